@@ -1,0 +1,1199 @@
+#include "source/controls/FlyCon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "source/gas/GasProps.h"
+#include "vcl/ControlHelpers.h"
+#include "vcl/QZUTIL32.h"
+
+ZOL_REGISTER_CLASS(TFormFlyCon, TZOLFieldForm)
+
+namespace {
+
+// The vapour volume fraction is kept below 100 % before it is mixed into the
+// air, so that no relative humidity, however large, leaves the mixture
+// without air (and a negative air share): what lies beyond saturation
+// condenses anyway.
+constexpr double MaxVapourVolPerc = 99.999;
+
+constexpr int32_t DesignTag = 11;
+constexpr int32_t OffDesignTag = 22;
+constexpr int32_t AlwaysActiveTag = 9;
+
+const std::string Line80(const char c) {
+  return std::string(80, c);
+}
+
+// Moves the bound that leaves the current range first, as each setter keeps
+// Min <= Max by moving the other bound.
+void SetRange(TNumFld* Fld, Extended Min, Extended Max) {
+  if (Min > Fld->Max()) {
+    Fld->SetMax(Max);
+    Fld->SetMin(Min);
+  } else {
+    Fld->SetMin(Min);
+    Fld->SetMax(Max);
+  }
+}
+
+// A derived value into its field, held inside the field's range and never
+// as a number that is none.
+void SetDerived(TNumFld* Fld, double Value) {
+  if (std::isfinite(Value)) Fld->SetValue_inside_MinMax(Value);
+}
+
+// Atmosphere type of a table "Type" text: "ISA" 0, "ISA+C" 1, anything else 2.
+int32_t TypeOfText(const std::string& Text) {
+  if (Text == "ISA") return atISA;
+  if (Text == "ISA+C") return atISAplusC;
+  return atCustom;
+}
+
+// The name of a posted output value: parameter + station; with the output
+// option for object names, object + "." + parameter, or "F" + station + "."
+// + parameter for a value without object.
+std::string OutputName(bool OOParamOutput, const std::string& Object, const std::string& Param,
+                       const std::string& Station) {
+  if (!OOParamOutput) return Param + Station;
+  if (!Object.empty()) return Object + "." + Param;
+  return "F" + Station + "." + Param;
+}
+
+// The published Double properties, in their declared order.
+struct TFlyConProp {
+  const char* Name;
+  TNumFld* TFormFlyCon::*Field;
+  bool Clamp; // the setter keeps the value inside the field's limits
+};
+const TFlyConProp FlyConProps[] = {
+    {"_Ps", &TFormFlyCon::Ps, false},    {"_Ts", &TFormFlyCon::Ts, false},
+    {"_dTs", &TFormFlyCon::Dts, true},   {"_Mach", &TFormFlyCon::Mach, true},
+    {"_Vt", &TFormFlyCon::Vt, true},     {"_Vc", &TFormFlyCon::Vc, true},
+    {"_Zp", &TFormFlyCon::Zp, true},     {"__Mach", &TFormFlyCon::Machdes, true},
+    {"__Zp", &TFormFlyCon::Zpdes, true}, {"__dTs", &TFormFlyCon::dTsdes, true},
+    {"__Vt", &TFormFlyCon::Vtdes, true}, {"__Vc", &TFormFlyCon::Vcdes, true}};
+
+bool StartsWithText(const std::string& S, const std::string& Prefix) {
+  return S.size() >= Prefix.size() && SameText(S.substr(0, Prefix.size()), Prefix);
+}
+
+// The property of a resolved name (without regard to case). A design name
+// spelled with its field's suffix ("__Zpdes") finds the design property
+// ("__Zp") that reads that field.
+const TFlyConProp* FindProp(const std::string& Name) {
+  for (const TFlyConProp& p : FlyConProps)
+    if (SameText(p.Name, Name)) return &p;
+  if (StartsWithText(Name, "__") && Name.size() > 5 &&
+      SameText(Name.substr(Name.size() - 3), "des")) {
+    std::string bare = Name.substr(0, Name.size() - 3);
+    for (const TFlyConProp& p : FlyConProps)
+      if (SameText(p.Name, bare)) return &p;
+  }
+  return nullptr;
+}
+
+class TFlyConBuilder {
+public:
+  explicit TFlyConBuilder(TFormFlyCon* Form) : FForm(Form) {}
+
+  template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t H) {
+    Control->SetName(Name);
+    Control->SetParent(Parent);
+    int32_t& top = FTop[Parent];
+    Control->SetBounds(8, 8 + top, 300, H);
+    top += H + 4;
+    return Control;
+  }
+  TTabSheet* Tab(TPageControl* Pages, const char* Name, const char* Caption) {
+    auto* t = new TTabSheet(FForm);
+    t->SetName(Name);
+    t->SetPageControl(Pages);
+    t->SetCaption(Caption);
+    return t;
+  }
+  TGroupBox* Group(TWinControl* Parent, const char* Name, const char* Caption) {
+    auto* g = Place(new TGroupBox(FForm), Parent, Name, 120);
+    g->SetCaption(Caption);
+    return g;
+  }
+  TRadioGrpFld* Radio(TWinControl* Parent, const char* Name, const char* Caption,
+                      std::initializer_list<const char*> Items, int32_t Tag, TColor Color) {
+    auto* r = Place(new TRadioGrpFld(FForm), Parent, Name, 24 + 20 * int32_t(Items.size()));
+    r->SetCaption(Caption);
+    for (const char* item : Items)
+      r->Items()->Add(item);
+    r->SetItemIndex(0);
+    r->SetTag(Tag);
+    r->SetFontColor(Color);
+    return r;
+  }
+  TNumFld* Num(TWinControl* Parent, const char* Name, const char* Caption, TParType ParType,
+               Extended Min, Extended Max, Extended Value, int32_t Tag, TColor Color,
+               bool ReadOnly = false) {
+    auto* n = Place(new TNumFld(FForm), Parent, Name, 21);
+    n->EditLabel()->SetCaption(Caption);
+    n->SetParType(ParType);
+    n->SetNumericType(ntParType);
+    SetRange(n, Min, Max);
+    n->SetValue(Value);
+    n->SetTag(Tag);
+    n->SetFontColor(Color);
+    n->SetReadOnly(ReadOnly);
+    return n;
+  }
+  TCheckFld* Check(TWinControl* Parent, const char* Name, const char* Caption, bool Checked) {
+    auto* c = Place(new TCheckFld(FForm), Parent, Name, 17);
+    c->SetCaption(Caption);
+    c->SetChecked(Checked);
+    return c;
+  }
+
+private:
+  TFormFlyCon* FForm;
+  std::map<TWinControl*, int32_t> FTop;
+};
+
+void DefineColumn(TNumGrid* Grid, int32_t Col, const char* Title, TParType ParType, Extended Min,
+                  Extended Max, const char* Format) {
+  TNumColumn* c = Grid->Columns()->Items(Col);
+  c->Title()->SetCaption(Title);
+  c->SetParType(ParType);
+  c->SetCustomFormat(Format);
+  c->SetMin(Min);
+  c->SetMax(Max);
+}
+
+void DefineTextColumn(TNumGrid* Grid, int32_t Col, const char* Title, const char* Default,
+                      bool CheckBox) {
+  TNumColumn* c = Grid->Columns()->Items(Col);
+  c->Title()->SetCaption(Title);
+  c->SetStringCol(true);
+  c->SetCheckBoxCol(CheckBox);
+  c->SetDefaultStr(Default);
+}
+
+} // namespace
+
+// ---- creation --------------------------------------------------------------------------
+
+TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+  SetName("FormFlyCon");
+  SetCaption("Ambient/Flight Conditions");
+  SetHelpContext(21000);
+  SetClientWidth(640);
+  SetClientHeight(560);
+
+  TFlyConBuilder b(this);
+  auto* top = b.Place(new TPanel(this), this, "TopPanel", 60);
+  top->SetCaption("");
+  top->SetAlign(alTop);
+  CompName = b.Place(new TStringFld(this), top, "CompName", 21);
+  CompName->SetText("Ambient/Flight Conditions");
+  UnitsCBoxFld = b.Place(new TComboBoxFld(this), top, "UnitsCBoxFld", 21);
+  UnitsCBoxFld->SetStyle(csDropDownList);
+  for (const char* item : {"As Model", "SI", "Imperial"})
+    UnitsCBoxFld->Items()->Add(item);
+  UnitsCBoxFld->SetItemIndex(0);
+
+  PageControl = new TPageControl(this);
+  PageControl->SetName("PageControl");
+  PageControl->SetParent(this);
+  PageControl->SetAlign(alClient);
+  DesignTSheet = b.Tab(PageControl, "DesignTSheet", "Design conditions");
+  OffDesignTSheet = b.Tab(PageControl, "OffDesignTSheet", "Off-design conditions");
+  TransTSheet = b.Tab(PageControl, "TransTSheet", "Series");
+  OutpOptTSheet = b.Tab(PageControl, "OutpOptTSheet", "Output");
+
+  // The two condition pages have the same fields: design ones navy with
+  // Tag 11, off-design ones Tag 22.
+  struct TPageFieldPtrs {
+    TRadioGrpFld** Model;
+    TNumFld **Zp, **dTs, **Ps, **Ts, **Rho, **Pt, **Tt;
+    TRadioGrpFld** Speed;
+    TNumFld **Mach, **Vt, **Vc;
+    TRadioGrpFld** Hum;
+    TNumFld **HumM, **HumV, **HumR, **Liq;
+  };
+  auto makePage = [&](TTabSheet* Sheet, bool Design, const TPageFieldPtrs& p,
+                      std::initializer_list<const char*> Names) {
+    const int32_t tag = Design ? DesignTag : OffDesignTag;
+    const TColor color = Design ? clNavy : clWindowText;
+    auto n = Names.begin();
+    auto next = [&n] { return *n++; };
+    *p.Model = b.Radio(Sheet, next(), "Model type", {"ISA", "ISA+", "Custom"}, tag, color);
+    *p.Zp = b.Num(Sheet, next(), "Pressure altitude", ptZp, -5000, 80000, 0, tag, color);
+    *p.dTs = b.Num(Sheet, next(), "dTs", ptTemp, -1e12, 1e12, 0, tag, color);
+    *p.Ps = b.Num(Sheet, next(), "Ps", ptPress, 0, 1e12, 101325, tag, color);
+    *p.Ts = b.Num(Sheet, next(), "Ts", ptTemp, 0, 1e12, 288.15, tag, color);
+    *p.Rho = b.Num(Sheet, next(), "Rho", ptRho, -1e30, 1e30, 1.225, tag, color, true);
+    *p.Pt = b.Num(Sheet, next(), "Pt", ptPress, -1e30, 1e30, 101325, tag, color, true);
+    *p.Tt = b.Num(Sheet, next(), "Tt", ptTemp, -1e30, 1e30, 288.15, tag, color, true);
+    *p.Speed = b.Radio(Sheet, next(), "Air speed", {"Mach", "Vt  [m/s]", "Vc [m/s]"}, tag, color);
+    *p.Mach = b.Num(Sheet, next(), "Mach", ptRatio, 0, 1e12, 0, tag, color);
+    *p.Vt = b.Num(Sheet, next(), "Vt", ptVelocity, 0, 1e12, 0, tag, color);
+    *p.Vc = b.Num(Sheet, next(), "Vc", ptVelocity, 0, 1e12, 0, tag, color);
+    *p.Hum = b.Radio(Sheet, next(), "Humidity", {"Mass %", "Vol %", "Rel. humidity %"}, tag, color);
+    *p.HumM = b.Num(Sheet, next(), "Water mass %", ptConcM, 0, 100, 0, tag, color);
+    *p.HumV = b.Num(Sheet, next(), "Vapour volume %", ptConcV, 0, 100, 0, tag, color);
+    *p.HumR = b.Num(Sheet, next(), "Relative humidity %", ptPercent, 0, 1e30, 0, tag, color);
+    *p.Liq = b.Num(Sheet, next(), "Liquid water mass %", ptPercent, 0, 100, 0, tag, color, true);
+  };
+  makePage(DesignTSheet, true,
+           {&AtmosModelTypedes, &Zpdes, &dTsdes, &Psdes, &Tsdes, &Rhodes, &Ptdes, &Ttdes,
+            &SpeedTypedes, &Machdes, &Vtdes, &Vcdes, &DesHumiditySpec, &DesHumMassPerc,
+            &DesHumVolPerc, &DesHumRelPerc, &DesMassPercLiqNumFld},
+           {"AtmosModelTypedes", "Zpdes", "dTsdes", "Psdes", "Tsdes", "Rhodes", "Ptdes", "Ttdes",
+            "SpeedTypedes", "Machdes", "Vtdes", "Vcdes", "DesHumiditySpec", "DesHumMassPerc",
+            "DesHumVolPerc", "DesHumRelPerc", "DesMassPercLiqNumFld"});
+  makePage(OffDesignTSheet, false,
+           {&AtmosModelType, &Zp, &Dts, &Ps, &Ts, &rho, &Pt, &Tt, &SpeedType, &Mach, &Vt, &Vc,
+            &HumiditySpec, &HumMassPerc, &HumVolPerc, &HumRelPerc, &MassPercLiqNumFld},
+           {"AtmosModelType", "Zp", "Dts", "Ps", "Ts", "rho", "Pt", "Tt", "SpeedType", "Mach", "Vt",
+            "Vc", "HumiditySpec", "HumMassPerc", "HumVolPerc", "HumRelPerc", "MassPercLiqNumFld"});
+
+  // Series/transient table: the page decides whether it is used.
+  TransEnable = b.Check(TransTSheet, "TransEnable", "Active", true);
+  TransEnable->SetTag(AlwaysActiveTag);
+  TransGrid = b.Place(new TTimeSeriesGrid(this), TransTSheet, "TransGrid", 300);
+  TransGrid->SetTag(AlwaysActiveTag);
+  TransGrid->SetFixedCols(0);
+  TransGrid->SetColCount(FlyConTableColCount);
+  TransGrid->InsertCopyRow = true;
+  TransGrid->AlwaysPasteFromLeftCol = true;
+  DefineColumn(TransGrid, fcTime, "Pnt/Time", ptTime, -1e12, 1e12, "###0.000");
+  TransGrid->Columns()->Items(fcTime)->SetCustomUnitStr("[-]/[s]");
+  DefineColumn(TransGrid, fcZp, "Zp", ptZp, -5000, 80000, "###0");
+  DefineColumn(TransGrid, fcdTs, "dTs", ptTemp, -1e12, 1e12, "###0.00");
+  DefineColumn(TransGrid, fcPs, "Ps", ptPress, 0, 0, "###0");
+  DefineColumn(TransGrid, fcTs, "Ts", ptTemp, 0, 0, "###0.00");
+  DefineColumn(TransGrid, fcRho, "Rho", ptRho, 0, 0, "###0.0000");
+  DefineColumn(TransGrid, fcPt, "Pt", ptPress, 0, 0, "###0");
+  DefineColumn(TransGrid, fcTt, "Tt", ptTemp, 0, 0, "###0.00");
+  DefineColumn(TransGrid, fcMach, "Mach", ptRatio, 0, 0, "###0.000");
+  DefineColumn(TransGrid, fcVt, "Vt", ptVelocity, 0, 0, "###0.00");
+  DefineColumn(TransGrid, fcVc, "Vc", ptVelocity, 0, 0, "###0.00");
+  DefineTextColumn(TransGrid, fcType, "Type", "ISA", false);
+  DefineTextColumn(TransGrid, fcBrk, "Brk", "FALSE", true);
+  TransGrid->InitCells();
+  TransGrid->AfterPaste = [this](TObject*, int32_t ACol, int32_t, int32_t, int32_t) {
+    TransGridAfterPaste(ACol);
+  };
+
+  // Output page.
+  auto* stat = b.Group(OutpOptTSheet, "StaticGroupBox", "Static conditions data");
+  Ozp = b.Check(stat, "Ozp", "Altitude", false);
+  Odts = b.Check(stat, "Odts", "dTs", false);
+  Ops = b.Check(stat, "Ops", "Ps", false);
+  Ots = b.Check(stat, "Ots", "Ts", false);
+  Orho = b.Check(stat, "Orho", "Rho", false);
+  auto* speed = b.Group(OutpOptTSheet, "SpeedGroupBox", "Air speed data");
+  Omach = b.Check(speed, "Omach", "Mach", false);
+  Ovt = b.Check(speed, "Ovt", "Vt", false);
+  Ovc = b.Check(speed, "Ovc", "Vc", false);
+  Opdyn = b.Check(speed, "Opdyn", "q", false);
+  auto* total = b.Group(OutpOptTSheet, "TotalGroupBox", "Total conditions data");
+  Opt = b.Check(total, "Opt", "Pt", false);
+  Ott = b.Check(total, "Ott", "Tt", false);
+  OGC = b.Check(OutpOptTSheet, "OGC", "Species in Model Output Options", false);
+  Ohummass = b.Check(OutpOptTSheet, "Ohummass", "Mass %", false);
+  OHumvol = b.Check(OutpOptTSheet, "OHumvol", "Volume % (vapour only)", false);
+  OHumrel = b.Check(OutpOptTSheet, "OHumrel", "Rel. humidity %", false);
+  Ompercliquid = b.Check(OutpOptTSheet, "Ompercliquid", "Mass % liquid water", false);
+
+  PageControl->SetActivePage(DesignTSheet);
+
+  // A change of option re-enables the fields of its page; on the
+  // off-design page the envelope scheduler may need to hear of it.
+  for (TRadioGrpFld* r : {AtmosModelTypedes, SpeedTypedes, DesHumiditySpec, HumiditySpec})
+    r->OnClick = [this](TObject*) {
+      EnablePageFields(DesignPage());
+      EnablePageFields(OffDesignPage());
+    };
+  AtmosModelType->OnClick = [this](TObject*) {
+    EnablePageFields(OffDesignPage());
+    WarnIfEnvelopeScheduled(false);
+  };
+  SpeedType->OnClick = [this](TObject*) {
+    EnablePageFields(OffDesignPage());
+    WarnIfEnvelopeScheduled(true);
+  };
+}
+
+IFlyConModel* TFormFlyCon::Model() const {
+  if (FModel) return FModel;
+  return dynamic_cast<IFlyConModel*>(Owner());
+}
+
+void TFormFlyCon::FormCreate(TObject* Sender) {
+  TZOLFieldForm::FormCreate(Sender);
+  AmbConditions.Zp = 0;
+  DesignAmbConditions.Zp = 0;
+  OffDesignAmbConditions.Zp = 0;
+  DesignAmbConditions.Composition = StdAirComposition;
+  OffDesignAmbConditions.Composition = StdAirComposition;
+  for (TRadioGrpFld* r :
+       {AtmosModelTypedes, SpeedTypedes, AtmosModelType, SpeedType, DesHumiditySpec, HumiditySpec})
+    r->SetItemIndex(0);
+  RefreshOffDesignCond();
+  SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  // The table is in use only once the model's case says so.
+  SetTransTabState();
+}
+
+// ---- pages ------------------------------------------------------------------------------
+
+TFormFlyCon::TPage TFormFlyCon::DesignPage() {
+  return {AtmosModelTypedes,
+          SpeedTypedes,
+          DesHumiditySpec,
+          {Zpdes, dTsdes, Psdes, Tsdes, Rhodes, Ptdes, Ttdes, Machdes, Vtdes, Vcdes},
+          DesHumMassPerc,
+          DesHumVolPerc,
+          DesHumRelPerc,
+          DesMassPercLiqNumFld,
+          &DesignAmbConditions};
+}
+
+TFormFlyCon::TPage TFormFlyCon::OffDesignPage() {
+  return {AtmosModelType,
+          SpeedType,
+          HumiditySpec,
+          {Zp, Dts, Ps, Ts, rho, Pt, Tt, Mach, Vt, Vc},
+          HumMassPerc,
+          HumVolPerc,
+          HumRelPerc,
+          MassPercLiqNumFld,
+          &OffDesignAmbConditions};
+}
+
+bool TFormFlyCon::RefreshDesignCond() {
+  return RefreshPage(DesignPage());
+}
+
+bool TFormFlyCon::RefreshOffDesignCond() {
+  return RefreshPage(OffDesignPage());
+}
+
+bool TFormFlyCon::RefreshPage(const TPage& Page) {
+  TAmbConditions& r = *Page.Record;
+  FieldsToAmbConditions(r, Page.Fields);
+  // Outside the altitude range the atmosphere has said so; the page still
+  // shows what it holds, and the caller learns of the failure.
+  const bool ok = CalcAtmosphere(Page.ModelType->ItemIndex(), Page.SpeedType->ItemIndex(), r);
+  AmbConditionsToFields(r, Page.Fields);
+
+  // Humidity: the field of the chosen option keeps the user's value; the
+  // others show what the mixture holds.
+  const int32_t option = Page.HumiditySpec->ItemIndex();
+  const double M = GlobalCxHyOzMolemass;
+  const double Psat = SaturationPressure(r.Ts);
+  TGasComposition m = StdAirComposition;
+  if (option == 0) {
+    const double w = static_cast<double>(Page.HumMass->Value());
+    MixCompositions(StdAirComposition, PureH2OgComposition, m, 100 - w, w);
+  } else {
+    double v = static_cast<double>(Page.HumVol->Value());
+    if (option == 2) v = static_cast<double>(Page.HumRel->Value()) * Psat / r.Ps;
+    if (!std::isfinite(v)) v = 0;
+    v = std::clamp(v, 0.0, MaxVapourVolPerc);
+    TGasComposition xAir, xWater, x;
+    MassToMoleFractionsGas(StdAirComposition, xAir, M);
+    MassToMoleFractionsGas(PureH2OgComposition, xWater, M);
+    MixCompositions(xAir, xWater, x, 100 - v, v);
+    MoleToMassFractions(x, m, M);
+    SetDerived(Page.HumMass, m[gtH2Og] * 100);
+  }
+  CondenseWater(m, m, {r.Ts, r.Ps});
+  TGasComposition xGas;
+  MassToMoleFractionsGas(m, xGas, M);
+  const double vapour = xGas[gtH2Og] * 100;
+  if (option != 1) SetDerived(Page.HumVol, vapour);
+  if (option != 2 && Psat > 0) SetDerived(Page.HumRel, vapour * r.Ps / Psat);
+  SetDerived(Page.Liquid, m[gtH2Ol] * 100);
+  r.Composition = m;
+  return ok;
+}
+
+void TFormFlyCon::EnablePageFields(const TPage& Page) {
+  const TAmbConditionFields& f = Page.Fields;
+  if (Page.ModelType->Enabled()) {
+    const int32_t t = Page.ModelType->ItemIndex();
+    f.Zp->SetEnabled(t == atISA || t == atISAplusC);
+    f.dTs->SetEnabled(t == atISAplusC);
+    f.Ps->SetEnabled(t == atCustom);
+    f.Ts->SetEnabled(t == atCustom);
+  }
+  if (Page.SpeedType->Enabled()) {
+    const int32_t s = Page.SpeedType->ItemIndex();
+    f.Mach->SetEnabled(s == skMach);
+    f.Vt->SetEnabled(s == skVt);
+    f.Vc->SetEnabled(s == skVc);
+  }
+  if (Page.HumiditySpec->Enabled()) {
+    const int32_t h = Page.HumiditySpec->ItemIndex();
+    Page.HumMass->SetEnabled(h == 0);
+    Page.HumVol->SetEnabled(h == 1);
+    Page.HumRel->SetEnabled(h == 2);
+  }
+}
+
+// ---- the conditions of a pass -----------------------------------------------------------
+
+bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
+  const bool tableMode = CalcMode == cmStStSeries || CalcMode == cmTransient ||
+                         CalcMode == cmTransInitStSt || CalcMode == cmCaseCtrl;
+  if (tableMode && TransEnable->Enabled() && TransEnable->Checked()) {
+    try {
+      if (!ConsultTable(AtTime)) return false;
+    } catch (const Exception& e) {
+      MessageDlg(e.Message, mtError, {mbOK}, e.HelpContext);
+      return false;
+    } catch (const std::exception& e) {
+      MessageDlg(e.what(), mtError, {mbOK}, 0);
+      return false;
+    }
+  }
+  const bool offDesignOk = RefreshOffDesignCond();
+  const bool designOk = RefreshDesignCond();
+  const bool offDesign = CalcMode > cmDesSeries;
+  // A record whose atmosphere could not be calculated is not passed on.
+  if (!(offDesign ? offDesignOk : designOk)) return false;
+  if (offDesign) {
+    AmbConditions = OffDesignAmbConditions;
+    Hummperc = static_cast<double>(HumMassPerc->Value());
+    Humvperc = static_cast<double>(HumVolPerc->Value());
+    Humrperc = static_cast<double>(HumRelPerc->Value());
+  } else {
+    AmbConditions = DesignAmbConditions;
+    Hummperc = static_cast<double>(DesHumMassPerc->Value());
+    Humvperc = static_cast<double>(DesHumVolPerc->Value());
+    Humrperc = static_cast<double>(DesHumRelPerc->Value());
+  }
+  Hummpercliq = AmbConditions.Composition[gtH2Ol] * 100;
+  return true;
+}
+
+bool TFormFlyCon::ConsultTable(double AtTime) {
+  if (!TransGrid->CalcTimeRowAtTime(AtTime)) return false;
+  const std::vector<double> row = TransGrid->TimeRow;
+  const std::vector<std::string> texts = TransGrid->TimeRowStrings;
+  TAmbConditions c = OffDesignAmbConditions;
+  c.Zp = row[fcZp];
+  c.dTs = row[fcdTs];
+  c.Ps = row[fcPs];
+  c.Ts = row[fcTs];
+  c.Rho = row[fcRho];
+  c.Pt = row[fcPt];
+  c.Tt = row[fcTt];
+  c.Mach = row[fcMach];
+  c.Vt = row[fcVt];
+  c.Vc = row[fcVc];
+  const TPage page = OffDesignPage();
+  AmbConditionsToFields(c, page.Fields);
+  // A value that its field refused (with its message) would leave the
+  // conditions of an earlier point in place.
+  TAmbConditions check = c;
+  FieldsToAmbConditions(check, page.Fields);
+  for (double TAmbConditions::*v :
+       {&TAmbConditions::Zp, &TAmbConditions::dTs, &TAmbConditions::Ps, &TAmbConditions::Ts,
+        &TAmbConditions::Mach, &TAmbConditions::Vt, &TAmbConditions::Vc})
+    if (!(check.*v == c.*v)) return false;
+
+  int32_t type = TypeOfText(texts[fcType]);
+  int32_t row2 = 0;
+  double f = 0;
+  if (!TransGrid->GetInterpPars(fcTime, true, AtTime, row2, f)) return false;
+  // Between rows of two types the higher one governs the interval.
+  if (row2 > 0) type = std::max(type, TypeOfText(TransGrid->Cells(fcType, row2)));
+  AtmosModelType->SetItemIndex(type);
+
+  IFlyConModel* m = Model();
+  if (m && !m->AutoBreakPending() && row2 != LastBreakRow + 1 &&
+      UpperCase(texts[fcBrk]) == "TRUE") {
+    m->SetAutoBreakPending(true);
+    LastBreakRow = row2 - 1;
+  }
+  return true;
+}
+
+void TFormFlyCon::ResetToDesign() {
+  RefreshDesignCond();
+  OffDesignAmbConditions = DesignAmbConditions;
+  AmbConditionsToFields(OffDesignAmbConditions, OffDesignPage().Fields);
+  AtmosModelType->SetItemIndex(AtmosModelTypedes->ItemIndex());
+  SpeedType->SetItemIndex(SpeedTypedes->ItemIndex());
+  HumiditySpec->SetItemIndex(DesHumiditySpec->ItemIndex());
+  switch (HumiditySpec->ItemIndex()) {
+  case 0:
+    HumMassPerc->SetValue(DesHumMassPerc->Value());
+    break;
+  case 1:
+    HumVolPerc->SetValue(DesHumVolPerc->Value());
+    break;
+  case 2:
+    HumRelPerc->SetValue(DesHumRelPerc->Value());
+    break;
+  default:
+    break;
+  }
+  RefreshOffDesignCond();
+  LastBreakRow = -1;
+}
+
+void TFormFlyCon::AfterModelLoad() {
+  InitializeControlStates();
+  SetUnits();
+  FieldsToAmbConditions(DesignAmbConditions, DesignPage().Fields);
+  FieldsToAmbConditions(OffDesignAmbConditions, OffDesignPage().Fields);
+}
+
+// ---- preserving the inputs as entered ---------------------------------------------------
+
+namespace {
+enum class TPreserve { Store, Restore };
+void PreserveFields(TFormFlyCon* Form, bool DesignFields, TPreserve What) {
+  for (int32_t i = 0; i < Form->ComponentCount(); ++i) {
+    auto* f = dynamic_cast<TNumFld*>(Form->Components(i));
+    if (!f || (f->FontColor() == clNavy) != DesignFields) continue;
+    if (What == TPreserve::Store)
+      f->SetRefValue(f->Value());
+    else
+      f->SetValueToRefValue();
+  }
+}
+} // namespace
+
+bool TFormFlyCon::CalcInit() {
+  IFlyConModel* m = Model();
+  if (m && m->RunTimeCaseControlActive() && m->PreserveOrgInputData())
+    PreserveFields(this, m->SimulationType() == stDP, TPreserve::Store);
+  return true;
+}
+
+bool TFormFlyCon::CalcStart(TCalcMode) {
+  IFlyConModel* m = Model();
+  if (m && m->RunTimeCaseControlActive() && m->PreserveOrgInputData() &&
+      m->SimulationType() == stOD)
+    PreserveFields(this, false, TPreserve::Store);
+  return true;
+}
+
+bool TFormFlyCon::CalcFinish(TCalcMode) {
+  IFlyConModel* m = Model();
+  if (m && m->RunTimeCaseControlActive() && m->PreserveOrgInputData())
+    PreserveFields(this, m->SimulationType() == stDP, TPreserve::Restore);
+  return true;
+}
+
+bool TFormFlyCon::CalcFinally(TCalcMode) {
+  return true;
+}
+
+// ---- identity, units and outputs --------------------------------------------------------
+
+std::string TFormFlyCon::ObjectStr() {
+  IFlyConModel* m = Model();
+  return m && m->OOParamOutput() ? "Amb" : "";
+}
+
+std::string TFormFlyCon::IDstr() {
+  std::string s = ObjectStr();
+  return s.empty() ? "Ambient / Flight conditions" : s;
+}
+
+std::string TFormFlyCon::getAmbCondString() {
+  IFlyConModel* m = Model();
+  if (m && m->AltStationOutput()) return m->StationLabel("a");
+  return "a";
+}
+
+TUnitSystem TFormFlyCon::FlyConUnitSystem() {
+  switch (UnitsCBoxFld->ItemIndex()) {
+  case 1:
+    return usSI;
+  case 2:
+    return usImperial;
+  default: {
+    IFlyConModel* m = Model();
+    return m ? m->ModelUnitSystem() : usSI;
+  }
+  }
+}
+
+void TFormFlyCon::SetUnits() {
+  const TUnitSystem us = FlyConUnitSystem();
+  for (int32_t i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    if (auto* g = dynamic_cast<TNumGrid*>(c))
+      g->SetUnitSystem(us);
+    else if (auto* n = dynamic_cast<TNumFld*>(c); n && n->ParType() != ptNone)
+      n->SetUnitSystem(us);
+  }
+  for (auto [group, vt, vc] : {std::tuple{SpeedTypedes, Vtdes, Vcdes}, {SpeedType, Vt, Vc}}) {
+    group->Items()->SetStrings(1, "Vt " + ParTypeUnits[ptVelocity][vt->UnitSystem()]);
+    group->Items()->SetStrings(2, "Vc " + ParTypeUnits[ptVelocity][vc->UnitSystem()]);
+  }
+}
+
+void TFormFlyCon::OutputDataTo(TOutputTarget Target) {
+  IFlyConModel* m = Model();
+  if (!m) return;
+  const TUnitSystem us = FlyConUnitSystem();
+  const std::string S = getAmbCondString();
+  const bool A = m->AltStationOutput();
+  const bool rename = m->RenameParams();
+  const bool ooParam = m->OOParamOutput();
+  const std::string object = ObjectStr();
+  enum TStation { stS, stAltA, stAltNotA };
+  auto post = [&](TCheckFld* Box, const char* Name, bool AltName, bool WithObject, TStation Station,
+                  double Value, TParType ParType) {
+    if (!Box->Checked()) return;
+    const std::string name = AltName ? m->GetAlternativeParameterName(Name, rename) : Name;
+    const std::string station =
+        Station == stS ? S : m->GetAlternativeStationString(name, S, Station == stAltA ? A : !A);
+    m->AddToOutput(Target, OutputName(ooParam, WithObject ? object : "", name, station), Value,
+                   ParType, us);
+  };
+  const TAmbConditions& c = AmbConditions;
+  post(Ozp, "Zp", true, true, stAltA, c.Zp, ptZp);
+  post(Odts, "dTs", false, true, stS, c.dTs, ptTemp);
+  post(Ops, "Ps", false, true, stS, c.Ps, ptPress);
+  post(Ots, "Ts", false, true, stS, c.Ts, ptTemp);
+  post(Orho, "Rho", true, true, stAltA, c.Rho, ptRho);
+  post(Omach, "Mach", true, false, stAltNotA, c.Mach, ptRatio);
+  post(Ovt, "Vt", true, false, stAltNotA, c.Vt, ptVelocity);
+  post(Ovc, "Vc", true, false, stAltNotA, c.Vc, ptVelocity);
+  if (Opdyn->Checked())
+    post(Opdyn, "q", true, false, stAltA, DynamicPressure(c.Composition, c.Mach, {c.Ts, c.Ps}),
+         ptPress);
+  post(Opt, "Pt", false, false, stS, c.Pt, ptPress);
+  post(Ott, "Tt", false, false, stS, c.Tt, ptTemp);
+  post(Ohummass, "HumM", true, true, stAltA, Hummperc, ptConcM);
+  post(OHumvol, "HumV", true, true, stAltA, Humvperc, ptConcV);
+  post(OHumrel, "Hum.Rel", true, true, stAltA, Humrperc, ptPercent);
+  post(Ompercliquid, "Mliquid", true, true, stAltA, Hummpercliq, ptPercent);
+  if (OGC->Checked()) m->AddSpecieConcentrations(Target, S, c.Composition, us);
+}
+
+// ---- report ------------------------------------------------------------------------------
+
+void TFormFlyCon::FormDataToLines(TStrings* Lines) {
+  auto block = [&](const std::string& Heading,
+                   std::initializer_list<std::tuple<const char*, const char*, TNumFld*>> Items,
+                   bool Close) {
+    Lines->Add(Heading);
+    Lines->Add(Line80('-'));
+    for (const auto& [caption, id, fld] : Items)
+      TEditToLines(Lines, caption, id, fld);
+    if (Close) {
+      Lines->Add(Line80('-'));
+      Lines->Add(" ");
+    }
+  };
+  auto speedName = [](TRadioGrpFld* Group, const char* Suffix) {
+    static const char* const names[] = {"Mach", "Vt", "Vc"};
+    const int32_t i = std::clamp(Group->ItemIndex(), 0, 2);
+    return std::string(names[i]) + Suffix;
+  };
+  Lines->Add(IDstr());
+  Lines->Add(Line80('='));
+  const int32_t model = AtmosModelType->ItemIndex();
+  Lines->Add("Atmosphere model: " + (model >= 0 && model < AtmosModelType->Items()->Count()
+                                         ? AtmosModelType->Items()->Strings(model)
+                                         : std::string()));
+  Lines->Add(" ");
+  block("Design Conditions:",
+        {{"Pressure Altitude", "Zpdes", Zpdes},
+         {"Deviation from ISA temperature", "dTsdes", dTsdes},
+         {"Static Pressure", "Ps0des", Psdes},
+         {"Static temperature", "Ts0des", Tsdes},
+         {"Density", "rho0des", Rhodes}},
+        true);
+  block("Design Air speed data  (" + speedName(SpeedTypedes, "des") + " was specified):",
+        {{"Mach number", "Machdes", Machdes},
+         {"True air speed", "Vtdes", Vtdes},
+         {"Calibrated air speed", "Vcdes", Vcdes}},
+        true);
+  block("Design Total free stream conditions:",
+        {{"Total pressure", "Pt0des", Ptdes}, {"Total temperature", "Tt0des", Ttdes}}, true);
+  block("Design Humidity:",
+        {{"Mass percent water", "Hum [m%]", DesHumMassPerc},
+         {"Vapour volume percent", "Hum [v%]", DesHumVolPerc},
+         {"Relative humidity", "Hum.Res [%]", DesHumRelPerc}},
+        true);
+  block("Off-design Conditions:",
+        {{"Pressure Altitude", "Zp", Zp},
+         {"Deviation from ISA temperature", "dTs", Dts},
+         {"Static Pressure", "Ps0", Ps},
+         {"Static temperature", "Ts0", Ts},
+         {"Density", "rho0", rho}},
+        true);
+  block("Air speed data  (" + speedName(SpeedType, "") + " was specified):",
+        {{"Mach number", "Mach", Mach},
+         {"True air speed", "Vt", Vt},
+         {"Calibrated air speed", "Vc", Vc}},
+        true);
+  block("Total free stream conditions:",
+        {{"Total pressure", "Pt0", Pt}, {"Total temperature", "Tt0", Tt}}, true);
+  block("Humidity:",
+        {{"Mass percent water", "Hum [m%]", HumMassPerc},
+         {"Vapour volume percent", "Hum [v%]", HumVolPerc},
+         {"Relative humidity", "Hum.Res [%]", HumRelPerc}},
+        false);
+  const int32_t dataRows = TransGrid->RowCount() - TransGrid->FixedRows();
+  if (dataRows > 1 || (dataRows == 1 && TransGrid->DValues(fcdTs, 1) > 1e-14L)) {
+    Lines->Add(Line80('-'));
+    Lines->Add(" ");
+    Lines->Add("Flight conditions transient input data:");
+    Lines->Add(Line80('-'));
+    TStringList table;
+    TColIndexSet cols;
+    for (int32_t c = 0; c < FlyConTableColCount; ++c)
+      cols.insert(c);
+    TransGrid->AddToLines(&table, cols, " ", 10, true);
+    for (int32_t i = 0; i < table.Count(); ++i)
+      Lines->Add("  " + table[i]);
+  }
+}
+
+// ---- properties by name -----------------------------------------------------------------
+
+bool TFormFlyCon::PropKeyMatches(const std::string& PropName, const std::string& PropKeyStr) {
+  return StartsWithText(PropName, PropKeyStr) && !StartsWithText(PropName, PropKeyStr + PropKeyStr);
+}
+
+bool TFormFlyCon::PropActive(const std::string& PropName) {
+  const int32_t model = AtmosModelType->ItemIndex();
+  const int32_t speed = SpeedType->ItemIndex();
+  if (SameText(PropName, "_Ps") || SameText(PropName, "_Ts")) return model == atCustom;
+  if (SameText(PropName, "_dTs")) return model == atISAplusC;
+  if (SameText(PropName, "_Mach")) return speed == skMach;
+  if (SameText(PropName, "_Vt")) return speed == skVt;
+  if (SameText(PropName, "_Vc")) return speed == skVc;
+  return true;
+}
+
+void TFormFlyCon::GetPropertyList(TStrings* AList, const std::string& PropKeyStr) {
+  for (const TFlyConProp& p : FlyConProps) {
+    const std::string name = p.Name;
+    if (PropKeyMatches(name, PropKeyStr) && PropActive(name))
+      AList->Add(name.substr(PropKeyStr.size()) + " : Double");
+  }
+}
+
+void TFormFlyCon::GetProperties_into_ComboBox(TCustomComboBox* AComboBox,
+                                              const std::string& PropKeyStr) {
+  TStringList list;
+  GetPropertyList(&list, PropKeyStr);
+  AComboBox->Items()->Assign(&list);
+  if (auto* fld = dynamic_cast<TComboBoxFld*>(AComboBox)) fld->RevertToSavedText();
+}
+
+std::string TFormFlyCon::GetPropNameFromStr(const std::string& Text) {
+  std::string s = Text.substr(0, Text.find(' '));
+  if (!s.empty() && s[0] != '-') s = "_" + s;
+  if (UpperCase(s).find("DES") != std::string::npos) s = "_" + s;
+  return s;
+}
+
+double TFormFlyCon::GetPropertyValue(const std::string& PropName) {
+  const TFlyConProp* p = FindProp(GetPropNameFromStr(PropName));
+  return p ? static_cast<double>((this->*(p->Field))->Value()) : 0;
+}
+
+void TFormFlyCon::SetPropertyValue(const std::string& PropName, double Value) {
+  const TFlyConProp* p = FindProp(GetPropNameFromStr(PropName));
+  if (!p) return;
+  TNumFld* f = this->*(p->Field);
+  if (p->Clamp)
+    f->SetValue_inside_MinMax(Value);
+  else
+    f->SetValue(Value);
+}
+
+// ---- table rows ----------------------------------------------------------------------------
+
+void TFormFlyCon::GetTransRowData(int32_t arow, TAmbConditions& Conditions,
+                                  TRadioGrpFld* ModelTypeRGrpFld) {
+  auto v = [&](int32_t col) { return static_cast<double>(TransGrid->DValues(col, arow)); };
+  Conditions.Zp = v(fcZp);
+  Conditions.dTs = v(fcdTs);
+  Conditions.Ps = v(fcPs);
+  Conditions.Ts = v(fcTs);
+  Conditions.Rho = v(fcRho);
+  Conditions.Pt = v(fcPt);
+  Conditions.Tt = v(fcTt);
+  Conditions.Mach = v(fcMach);
+  Conditions.Vt = v(fcVt);
+  Conditions.Vc = v(fcVc);
+  if (!ModelTypeRGrpFld) return;
+  const std::string type = TransGrid->Cells(fcType, arow);
+  if (type == "ISA")
+    ModelTypeRGrpFld->SetItemIndex(atISA);
+  else if (type == "ISA+C")
+    ModelTypeRGrpFld->SetItemIndex(atISAplusC);
+  else if (type == "Custom")
+    ModelTypeRGrpFld->SetItemIndex(atCustom);
+}
+
+namespace {
+void WriteRowValues(TNumGrid* Grid, int32_t arow, const TAmbConditions& c,
+                    const std::string& TypeText) {
+  Grid->SetDValues(fcZp, arow, c.Zp);
+  Grid->SetDValues(fcdTs, arow, c.dTs);
+  Grid->SetDValues(fcPs, arow, c.Ps);
+  Grid->SetDValues(fcTs, arow, c.Ts);
+  Grid->SetDValues(fcRho, arow, c.Rho);
+  Grid->SetDValues(fcPt, arow, c.Pt);
+  Grid->SetDValues(fcTt, arow, c.Tt);
+  Grid->SetDValues(fcMach, arow, c.Mach);
+  Grid->SetDValues(fcVt, arow, c.Vt);
+  Grid->SetDValues(fcVc, arow, c.Vc);
+  Grid->SetCells(fcType, arow, TypeText);
+}
+} // namespace
+
+void TFormFlyCon::SetTransRowData(int32_t arow, const TAmbConditions& Conditions,
+                                  TRadioGrpFld* ModelTypeRGrpFld) {
+  WriteRowValues(TransGrid, arow, Conditions, AtmosModelTypeStr(ModelTypeRGrpFld->ItemIndex()));
+}
+
+void TFormFlyCon::Set_or_ClearBreak(int32_t arow, bool BreakActive) {
+  TransGrid->SetCheckedStatus(fcBrk, arow, BreakActive);
+}
+
+bool TFormFlyCon::BreakActive(int32_t arow) {
+  return TransGrid->CheckedStatus(fcBrk, arow);
+}
+
+void TFormFlyCon::ToggleBreak() {
+  const int32_t r = TransGrid->Row();
+  if (r >= TransGrid->FixedRows() && r < TransGrid->RowCount())
+    TransGrid->ToggleCheckedStatus(fcBrk, r);
+}
+
+void TFormFlyCon::EnableAllBreaks() {
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r)
+    Set_or_ClearBreak(r, true);
+}
+
+void TFormFlyCon::DisableAllBreaks() {
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r)
+    Set_or_ClearBreak(r, false);
+}
+
+void TFormFlyCon::InvertAllBreaks() {
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r)
+    TransGrid->ToggleCheckedStatus(fcBrk, r);
+}
+
+void TFormFlyCon::ClearTable() {
+  TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
+  TransGrid->InitRow(1);
+  SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+}
+
+void TFormFlyCon::TransGridAfterPaste(int32_t Col) {
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r) {
+    bool ok = false;
+    try {
+      TAmbConditions& t = TempAmbConditions;
+      GetTransRowData(r, t, nullptr);
+      const bool zpGiven = std::fabs(t.Zp) > 1e-14 && Col >= fcZp;
+      const bool dTsGiven = std::fabs(t.dTs) > 1e-14 && Col >= fcdTs;
+      const bool psGiven = !(t.Ps <= 1e-14) && Col >= fcPs;
+      const bool tsGiven = !(t.Ts <= 1e-14) && Col >= fcTs;
+      int32_t model = atISA;
+      if (psGiven && !zpGiven && !dTsGiven)
+        model = atCustom;
+      else if (dTsGiven)
+        model = atISAplusC;
+      else if (tsGiven)
+        model = atGivenTs;
+      int32_t speed = skMach;
+      if (t.Mach >= 1e-14)
+        speed = skMach;
+      else if (!(t.Vt <= 1e-14))
+        speed = skVt;
+      else if (!(t.Vc <= 1e-14))
+        speed = skVc;
+      // A row whose atmosphere cannot be calculated is not written back.
+      if (CalcAtmosphere(model, speed, t)) {
+        WriteRowValues(TransGrid, r, t,
+                       model == atGivenTs ? AtmosModelTypeStr(atISAplusC)
+                                          : AtmosModelTypeStr(model));
+        ok = true;
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (!ok) {
+      MessageDlg("Invalid data in Flight Conditions Trans.Grid!\rpress Form's Cancel button to "
+                 "Cancel modification",
+                 mtError, {mbOK}, 85102);
+      return;
+    }
+  }
+}
+
+bool TFormFlyCon::CheckTransGrid() {
+  TNumColumn* col = TransGrid->Columns()->Items(fcZp);
+  const double factor = ParTypeFactors[ptZp][col->UnitSystem()];
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r) {
+    // The cell as typed: reading it through the column would clamp it.
+    Extended shown = 0;
+    const std::string text = Trim(col->PlainNumberText(TransGrid->Cells(fcZp, r)));
+    if (!text.empty() && !TryStrToFloatAnyLocale(text, shown)) continue; // the cell check says so
+    const Extended z = shown * factor;
+    if (z < Zp->Min() || z > Zp->Max()) {
+      MessageDlg("Invalid data in Flight Conditions Trans.Grid!\rZp of row " + IntToStr(r) +
+                     " must lie within the altitude range " + Zp->GetValueString(Zp->Min()) +
+                     " .. " + Zp->GetValueString(Zp->Max()) + " " +
+                     ParTypeUnits[ptZp][Zp->UnitSystem()],
+                 mtError, {mbOK, mbHelp}, 85101);
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- dialog state ---------------------------------------------------------------------------
+
+bool TFormFlyCon::SeriesTransientInputUsed() {
+  IFlyConModel* m = Model();
+  if (!m) return false;
+  const TCaseType t = m->GetCaseType();
+  return (t == ctpStStSeries || t == ctpTransient) && !m->CaseControlActive();
+}
+
+void TFormFlyCon::EnsureBreakColumn() {
+  if (TransGrid->ColCount() >= FlyConTableColCount) return;
+  TransGrid->SetColCount(FlyConTableColCount);
+  DefineTextColumn(TransGrid, fcBrk, "Brk", "FALSE", true);
+  TransGrid->InitCol(fcBrk);
+  TransGrid->ResetTitles();
+}
+
+void TFormFlyCon::SetTransTabState() {
+  IFlyConModel* m = Model();
+  const TCaseType t = m ? m->GetCaseType() : ctpNone;
+  switch (t) {
+  case ctpDesSeries:
+    TransTSheet->SetCaption("DP Series");
+    break;
+  case ctpStStSeries:
+    TransTSheet->SetCaption("St.St. OD Series");
+    break;
+  case ctpTransient:
+    TransTSheet->SetCaption("Transient");
+    break;
+  default:
+    TransTSheet->SetCaption("Series");
+    break;
+  }
+  const bool shown = SeriesTransientInputUsed();
+  TransTSheet->SetTabVisible(shown);
+  TransEnable->SetEnabled(shown);
+}
+
+void TFormFlyCon::InitializeControlStates() {
+  EnablePageFields(DesignPage());
+  EnablePageFields(OffDesignPage());
+  if (AtmosModelTypedes->ItemIndex() == atISA) dTsdes->SetValue(0);
+  if (AtmosModelType->ItemIndex() == atISA) Dts->SetValue(0);
+  RefreshOffDesignCond();
+  RefreshDesignCond();
+  if (PageControl->ActivePage() != TransTSheet &&
+      TransGrid->RowCount() - TransGrid->FixedRows() == 1)
+    SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  EnsureBreakColumn();
+  SetTransTabState();
+}
+
+bool TFormFlyCon::Apply() {
+  RefreshOffDesignCond();
+  RefreshDesignCond();
+  if (PageControl->ActivePage() != TransTSheet &&
+      TransGrid->RowCount() - TransGrid->FixedRows() == 1)
+    SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  if (UnitsCBoxFld->ItemIndex() != FUnitsOnShow) {
+    SetUnits();
+    if (IFlyConModel* m = Model(); m && m->ModelUnitsChangedAction(IDstr()) == mrCancel)
+      return false;
+    FUnitsOnShow = UnitsCBoxFld->ItemIndex();
+  }
+  return true;
+}
+
+bool TFormFlyCon::ControlActive(TControl* AControl) {
+  return TabSheetVisible(AControl);
+}
+
+bool TFormFlyCon::ControlActiveForCfgAndCase(TControl* AControl, bool IncludeTag0) {
+  IFlyConModel* m = Model();
+  if (AControl == TransTSheet) {
+    const TCaseType t = m ? m->GetCaseType() : ctpNone;
+    return t == ctpStStSeries || t == ctpTransient;
+  }
+  if (!m)
+    return InputControlActiveByTag(AControl, IncludeTag0, ControlActive(AControl), false, false,
+                                   false, false, stDP);
+  return InputControlActiveByTag(AControl, IncludeTag0, ControlActive(AControl), m->IsCase(),
+                                 m->CaseInputinConfigs(), m->ODInputinDPcases(),
+                                 m->DPInputinODPcases(), m->SimulationType());
+}
+
+void TFormFlyCon::EnableDisableControlsbyCaseTypeandCfg() {
+  // A child container is enabled only when its parent is; the output page
+  // is always open.
+  std::function<void(TWinControl*, bool)> walk = [&](TWinControl* Parent, bool ParentEnabled) {
+    for (int32_t i = 0; i < Parent->ControlCount(); ++i) {
+      TControl* c = Parent->Controls(i);
+      if (c == OutpOptTSheet) continue;
+      const bool enabled = ParentEnabled && ControlActiveForCfgAndCase(c, true);
+      c->SetEnabled(enabled);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) walk(w, enabled);
+    }
+  };
+  for (int32_t i = 0; i < PageControl->PageCount(); ++i) {
+    TTabSheet* sheet = PageControl->Pages(i);
+    if (sheet == OutpOptTSheet) continue;
+    const bool enabled = ControlActiveForCfgAndCase(sheet, true);
+    sheet->SetEnabled(enabled);
+    walk(sheet, enabled);
+  }
+  TransTSheet->SetTabVisible(TransTSheet->Enabled());
+}
+
+int32_t TFormFlyCon::GetInputNumFldList(TStringList* AStringList, bool EditLabelsInsteadOfNames) {
+  EnableDisableControlsbyCaseTypeandCfg();
+  InitializeControlStates();
+  IFlyConModel* m = Model();
+  const bool isCase = m && m->IsCase();
+  const bool caseInCfg = m && m->CaseInputinConfigs();
+  const TSimulationType sim = m ? m->SimulationType() : stDP;
+  AStringList->SetSorted(true);
+  for (int32_t i = 0; i < ComponentCount(); ++i) {
+    auto* f = dynamic_cast<TNumFld*>(Components(i));
+    if (!f || f->ReadOnly() || !NumFldEnabledInPage(f, PageControl)) continue;
+    if (!InputControlActiveByTag(f, false, ControlActive(f), isCase, caseInCfg, false, false, sim))
+      continue;
+    AStringList->AddObject(EditLabelsInsteadOfNames ? f->GetIDstring() : f->Name(), f);
+  }
+  return AStringList->Count();
+}
+
+void TFormFlyCon::WarnIfEnvelopeScheduled(bool SpeedTypeChanged) {
+  IFlyConModel* m = Model();
+  if (!Visible() || !m || !m->HasEnvelopeScheduler()) return;
+  const std::string what = SpeedTypeChanged ? "Atmosphere model speed type" : "Atmosphere model";
+  MessageDlg(what + " changed while controlled by Operating Envelope Scheduler.\r\n"
+                    "Note that this disables, enables or changes the series parameter(s) in the "
+                    "scheduler.\r\nInspect and update Operating Envelope Scheduler.",
+             mtWarning, {mbOK}, 0);
+}
+
+// ---- case-type checks ------------------------------------------------------------------------
+
+void TFormFlyCon::CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) {
+  IFlyConModel* m = Model();
+  if (!AbortCaseChange && m && m->DeleteUnusedTransientInputs() && !SeriesTransientInputUsed())
+    m->DeleteUnusedTransGridInput(
+        TransGrid, TransEnable, AlwaysEnforceXMLchanged, IDstr(),
+        "upon changing to a non-OD series Case type or adding a case control", "Delete now?",
+        AbortCaseChange);
+  InitializeControlStates();
+}
+
+void TFormFlyCon::CaseTypeCheck() {
+  IFlyConModel* m = Model();
+  bool aborted = false;
+  if (m && m->DeleteUnusedTransientInputs() && !SeriesTransientInputUsed())
+    m->DeleteUnusedTransGridInput(
+        TransGrid, TransEnable, false, IDstr(),
+        "upon changing to a non-OD series Case type or adding a case control", "Delete now?",
+        aborted);
+}
+
+bool TFormFlyCon::BeforeWriteToXmlCheck() {
+  IFlyConModel* m = Model();
+  bool aborted = false;
+  if (m && m->DeleteUnusedTransientInputs() && !SeriesTransientInputUsed())
+    m->DeleteUnusedTransGridInput(TransGrid, TransEnable, false, IDstr(), "upon saving the Case",
+                                  "Ok to Delete; Cancel will abort.", aborted);
+  return !aborted;
+}
+
+void TFormFlyCon::TransTSheetShow() {
+  IFlyConModel* m = Model();
+  bool aborted = false;
+  if (m && m->DeleteUnusedTransientInputs() && !SeriesTransientInputUsed())
+    m->DeleteUnusedTransGridInput(TransGrid, TransEnable, false, IDstr(), "", "Delete now?",
+                                  aborted);
+}
+
+// ---- showing and closing ---------------------------------------------------------------------
+
+void TFormFlyCon::FormShow(TObject* Sender) {
+  EnableDisableControlsbyCaseTypeandCfg();
+  TZOLFieldForm::FormShow(Sender);
+  OutputColorOnShow = ZOLcomponentColor;
+  FUnitsOnShow = UnitsCBoxFld->ItemIndex();
+  InitializeControlStates();
+  RefreshOffDesignCond();
+  RefreshDesignCond();
+  SetUnits();
+}
+
+void TFormFlyCon::OKbtnClick(TObject* Sender) {
+  TZOLFieldForm::OKbtnClick(Sender);
+  if (ModalResult() != mrOk) return;
+  if (!CheckTransGrid()) SetModalResult(mrNone);
+}
+
+void TFormFlyCon::FormClose(TObject* Sender, TCloseAction& Action) {
+  TZOLFieldForm::FormClose(Sender, Action);
+  if (ModalResult() == mrCancel) {
+    ZOLcomponentColor = OutputColorOnShow;
+    SetUnits();
+  }
+}
+
+// ---- persistence -------------------------------------------------------------------------------
+
+void TFormFlyCon::CustomWriteToXML(TXmlNode Node) {
+  TZOLFieldForm::CustomWriteToXML(Node);
+  // Only a configuration stores the colour; a case never does.
+  if (IFlyConModel* m = Model(); m && m->IsConfig())
+    Node.WriteString("ZOLcomponentColor", IntToStr(ZOLcomponentColor));
+}
+
+void TFormFlyCon::CustomReadFromXML(TXmlNode Node) {
+  TZOLFieldForm::CustomReadFromXML(Node);
+  for (const TXmlNode& child : Node.Children())
+    if (SameText(child.Name(), "ZOLcomponentColor")) {
+      int64_t color = 0;
+      if (TryStrToInt64(Trim(child.Value()), color)) ZOLcomponentColor = static_cast<TColor>(color);
+    }
+}
+
+void TFormFlyCon::WriteToCfgNode(TXmlNode CfgNode) {
+  TXmlNode node;
+  for (const TXmlNode& child : CfgNode.Children())
+    if (SameText(child.Name(), AmbConditionsElementName)) node = child;
+  if (!node) node = CfgNode.NodeNew(AmbConditionsElementName);
+  WriteToXML(node);
+}
+
+bool TFormFlyCon::ReadFromCfgNode(TXmlNode CfgNode, bool Warn) {
+  for (const TXmlNode& child : CfgNode.Children())
+    if (SameText(child.Name(), AmbConditionsElementName)) return ReadFromXML(child, Warn);
+  return false;
+}
