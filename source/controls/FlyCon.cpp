@@ -271,10 +271,12 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   TransGrid->Columns()->Items(fcTime)->SetCustomUnitStr("[-]/[s]");
   DefineColumn(TransGrid, fcZp, "Zp", ptZp, -5000, 80000, "###0");
   DefineColumn(TransGrid, fcdTs, "dTs", ptTemp, -1e12, 1e12, "###0.00");
-  DefineColumn(TransGrid, fcPs, "Ps", ptPress, 0, 0, "###0");
+  // Pressures are shown in bar or psi, where a whole-number format would
+  // round the table to a bar: they take the unit table's format instead.
+  DefineColumn(TransGrid, fcPs, "Ps", ptPress, 0, 0, "");
   DefineColumn(TransGrid, fcTs, "Ts", ptTemp, 0, 0, "###0.00");
   DefineColumn(TransGrid, fcRho, "Rho", ptRho, 0, 0, "###0.0000");
-  DefineColumn(TransGrid, fcPt, "Pt", ptPress, 0, 0, "###0");
+  DefineColumn(TransGrid, fcPt, "Pt", ptPress, 0, 0, "");
   DefineColumn(TransGrid, fcTt, "Tt", ptTemp, 0, 0, "###0.00");
   DefineColumn(TransGrid, fcMach, "Mach", ptRatio, 0, 0, "###0.000");
   DefineColumn(TransGrid, fcVt, "Vt", ptVelocity, 0, 0, "###0.00");
