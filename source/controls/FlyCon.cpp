@@ -345,6 +345,8 @@ void TFormFlyCon::FormCreate(TObject* Sender) {
     r->SetItemIndex(0);
   RefreshOffDesignCond();
   SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  EnablePageFields(DesignPage());
+  EnablePageFields(OffDesignPage());
   // The table is in use only once the model's case says so.
   SetTransTabState();
 }
@@ -484,8 +486,8 @@ bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
 
 bool TFormFlyCon::ConsultTable(double AtTime) {
   if (!TransGrid->CalcTimeRowAtTime(AtTime)) return false;
-  const std::vector<double> row = TransGrid->TimeRow;
-  const std::vector<std::string> texts = TransGrid->TimeRowStrings;
+  const std::vector<double>& row = TransGrid->TimeRow;
+  const std::vector<std::string>& texts = TransGrid->TimeRowStrings;
   TAmbConditions c = OffDesignAmbConditions;
   c.Zp = row[fcZp];
   c.dTs = row[fcdTs];
@@ -1100,6 +1102,18 @@ void TFormFlyCon::WarnIfEnvelopeScheduled(bool SpeedTypeChanged) {
                     "Note that this disables, enables or changes the series parameter(s) in the "
                     "scheduler.\r\nInspect and update Operating Envelope Scheduler.",
              mtWarning, {mbOK}, 0);
+}
+
+void TFormFlyCon::ResetToDefaultColor() {
+  ZOLcomponentColor = DefaultFlyConColor;
+}
+
+void TFormFlyCon::RevertToParentBtnClick() {
+  if (IFlyConModel* m = Model()) m->RevertOptionsSetToParent(this);
+}
+
+void TFormFlyCon::CopyToParentBtnClick() {
+  if (IFlyConModel* m = Model()) m->CopyOptionsSetToParent(this);
 }
 
 // ---- case-type checks ------------------------------------------------------------------------

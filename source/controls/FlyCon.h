@@ -299,6 +299,11 @@ public:
   // Offers to delete the unused table when its page is shown.
   void TransTSheetShow();
   void WarnIfEnvelopeScheduled(bool SpeedTypeChanged);
+  // "Reset to Default Color", "Revert to parent case/configuration" and
+  // "Copy to parent case/configuration" (the option set of these conditions).
+  void ResetToDefaultColor();
+  void RevertToParentBtnClick();
+  void CopyToParentBtnClick();
 
   // ---- field form
   void FormCreate(TObject* Sender) override;

@@ -56,6 +56,7 @@ public:
   std::vector<std::string> SpeciesStations;
   std::vector<TDeleteOffer> DeleteOffers;
   std::vector<std::string> UnitWarnings;
+  std::vector<TFieldForm*> Reverted, Copied;
 
   std::vector<std::string> PostedNames() const {
     std::vector<std::string> n;
@@ -131,8 +132,8 @@ public:
     UnitWarnings.push_back(GoBackString);
     return UnitsAnswer;
   }
-  void RevertOptionsSetToParent(TFieldForm*) override {}
-  void CopyOptionsSetToParent(TFieldForm*) override {}
+  void RevertOptionsSetToParent(TFieldForm* Form) override { Reverted.push_back(Form); }
+  void CopyOptionsSetToParent(TFieldForm* Form) override { Copied.push_back(Form); }
 };
 
 } // namespace flycon_test
