@@ -310,6 +310,20 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   Ompercliquid = b.Check(OutpOptTSheet, "Ompercliquid", "Mass % liquid water", false);
 
   PageControl->SetActivePage(DesignTSheet);
+  // A page is left only with a valid entry in the focused field or table.
+  PageControl->OnChanging = [this](TObject*, bool& AllowChange) {
+    if (auto* n = dynamic_cast<TNumFld*>(ActiveControl()))
+      AllowChange = n->UpdateValue(true);
+    else if (auto* g = dynamic_cast<TNumGrid*>(ActiveControl()))
+      AllowChange = g->CheckGrid();
+  };
+  PageControl->OnChange = [this](TObject*) {
+    if (PageControl->ActivePage() == TransTSheet) TransTSheetShow();
+  };
+  TransGrid->AfterClear = [this](TObject*) {
+    SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  };
+  TransGrid->OnRowEdit = [this](TObject*, int32_t) { EditTransRow(); };
 
   // A change of option re-enables the fields of its page; on the
   // off-design page the envelope scheduler may need to hear of it.
@@ -901,7 +915,16 @@ void TFormFlyCon::InvertAllBreaks() {
 void TFormFlyCon::ClearTable() {
   TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
   TransGrid->InitRow(1);
-  SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
+  if (TransGrid->AfterClear) TransGrid->AfterClear(TransGrid);
+}
+
+void TFormFlyCon::EditTransRow() {
+  const int32_t r = TransGrid->Row();
+  if (r < TransGrid->FixedRows() || r >= TransGrid->RowCount()) return;
+  if (TransGrid->Col() == fcBrk)
+    ToggleBreak();
+  else if (OnEditTransRow)
+    OnEditTransRow(r);
 }
 
 void TFormFlyCon::TransGridAfterPaste(int32_t Col) {

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ComCtrls.h"
@@ -285,6 +286,11 @@ public:
   void InvertAllBreaks();
   // An empty table holds the off-design conditions in row 1.
   void ClearTable();
+  // "&Edit" and a double click: the break flag in its column, else the row
+  // editor on the current row.
+  void EditTransRow();
+  // The row editor of the table (given the row to edit).
+  std::function<void(int32_t ARow)> OnEditTransRow;
   // Every row's Zp within the Zp field's limits; otherwise the error and False.
   bool CheckTransGrid();
 

@@ -153,6 +153,22 @@ TEST_F(FlyConFormTest, CancelRestoresTheFieldsTheUnitsAndTheColour) {
   EXPECT_EQ(V(f->Zp), 0);
 }
 
+TEST_F(FlyConFormTest, APageIsLeftOnlyWithAValidEntryInTheFocusedField) {
+  model->Simulation = stOD; // an off-design case: its page is open
+  f->SetVisible(true);
+  f->PageControl->SetActivePage(f->OffDesignTSheet);
+  f->Zp->SetFocus();
+  ASSERT_EQ(f->ActiveControl(), f->Zp);
+  f->Zp->SetText("90000"); // beyond the field's limits
+  EXPECT_FALSE(f->PageControl->ClickTab(f->DesignTSheet));
+  EXPECT_EQ(f->PageControl->ActivePage(), f->OffDesignTSheet);
+  EXPECT_EQ(Messages().size(), 1u);
+  f->Zp->SetText("9000");
+  EXPECT_TRUE(f->PageControl->ClickTab(f->DesignTSheet));
+  EXPECT_DOUBLE_EQ(V(f->Zp), 9000);
+  f->SetVisible(false);
+}
+
 TEST_F(FlyConFormTest, TheButtonsOfTheOptionSetAskTheModel) {
   f->RevertToParentBtnClick();
   f->CopyToParentBtnClick();

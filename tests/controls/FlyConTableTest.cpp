@@ -237,6 +237,16 @@ TEST_F(FlyConTableTest, BreakOperationsOnAllRowsAndClearingTheTable) {
   f->TransGrid->SetRow(2);
   f->ToggleBreak();
   EXPECT_TRUE(f->BreakActive(2));
+  // Editing in the break column toggles; elsewhere the row editor opens.
+  std::vector<int> edited;
+  f->OnEditTransRow = [&](int r) { edited.push_back(r); };
+  f->TransGrid->SetCol(fcBrk);
+  f->EditTransRow();
+  EXPECT_FALSE(f->BreakActive(2));
+  f->TransGrid->SetCol(fcZp);
+  f->EditTransRow();
+  EXPECT_EQ(edited, std::vector<int>{2});
+  EXPECT_FALSE(f->BreakActive(2));
 
   Set(f->Zp, 4000);
   ASSERT_TRUE(f->RefreshOffDesignCond());
