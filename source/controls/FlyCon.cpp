@@ -327,15 +327,22 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
 
   // A change of option re-enables the fields of its page; on the
   // off-design page the envelope scheduler may need to hear of it.
-  for (TRadioGrpFld* r : {AtmosModelTypedes, SpeedTypedes, DesHumiditySpec, HumiditySpec})
+  for (TRadioGrpFld* r : {SpeedTypedes, DesHumiditySpec, HumiditySpec})
     r->OnClick = [this](TObject*) {
       EnablePageFields(DesignPage());
       EnablePageFields(OffDesignPage());
     };
+  // The standard atmosphere has no temperature offset.
+  AtmosModelTypedes->OnClick = [this](TObject*) {
+    if (AtmosModelTypedes->ItemIndex() == atISA) dTsdes->SetValue(0);
+    EnablePageFields(DesignPage());
+  };
   AtmosModelType->OnClick = [this](TObject*) {
+    if (AtmosModelType->ItemIndex() == atISA) Dts->SetValue(0);
     EnablePageFields(OffDesignPage());
     WarnIfEnvelopeScheduled(false);
   };
+  OnActivate = [this](TObject*) { FormActivate(); };
   SpeedType->OnClick = [this](TObject*) {
     EnablePageFields(OffDesignPage());
     WarnIfEnvelopeScheduled(true);
@@ -1189,6 +1196,13 @@ void TFormFlyCon::FormShow(TObject* Sender) {
   RefreshOffDesignCond();
   RefreshDesignCond();
   SetUnits();
+}
+
+void TFormFlyCon::FormActivate() {
+  EnablePageFields(DesignPage());
+  EnablePageFields(OffDesignPage());
+  TransGrid->SetCol(1);
+  TransGrid->SetRow(1);
 }
 
 void TFormFlyCon::OKbtnClick(TObject* Sender) {

@@ -314,6 +314,8 @@ public:
   // ---- field form
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
+  // The options take effect again and the table's first cell is selected.
+  void FormActivate();
   void FormClose(TObject* Sender, TCloseAction& Action) override;
   void OKbtnClick(TObject* Sender) override;
   void CustomReadFromXML(TXmlNode Node) override;

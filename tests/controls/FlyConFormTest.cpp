@@ -45,6 +45,13 @@ TEST_F(FlyConFormTest, TheOptionsEnableTheirFields) {
   f->InitializeControlStates();
   EXPECT_TRUE(f->Ps->Enabled());
   EXPECT_FALSE(f->Zp->Enabled());
+  // Activating the dialog applies the options again and selects the
+  // table's first value.
+  f->AtmosModelType->SetEnabled(true);
+  f->FormActivate();
+  EXPECT_TRUE(f->Zp->Enabled());
+  EXPECT_EQ(f->TransGrid->Col(), fcZp);
+  EXPECT_EQ(f->TransGrid->Row(), 1);
 }
 
 TEST_F(FlyConFormTest, StandardAtmosphereClearsTheTemperatureOffset) {
@@ -52,7 +59,13 @@ TEST_F(FlyConFormTest, StandardAtmosphereClearsTheTemperatureOffset) {
        {std::pair{f->AtmosModelType, f->Dts}, {f->AtmosModelTypedes, f->dTsdes}}) {
     group->SetItemIndex(atISAplusC);
     Set(dts, 12);
+    group->SetItemIndex(atCustom);
+    EXPECT_EQ(V(dts), 12) << dts->Name();
     group->SetItemIndex(atISA);
+    EXPECT_EQ(V(dts), 0) << dts->Name();
+    // Also when the offset was typed while the standard atmosphere was chosen.
+    dts->SetEnabled(true);
+    Set(dts, 7);
     f->InitializeControlStates();
     EXPECT_EQ(V(dts), 0) << dts->Name();
   }
