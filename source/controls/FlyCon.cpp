@@ -537,7 +537,14 @@ bool TFormFlyCon::ConsultTable(double AtTime) {
   if (!TransGrid->GetInterpPars(fcTime, true, AtTime, row2, f)) return false;
   // Between rows of two types the higher one governs the interval.
   if (row2 > 0) type = std::max(type, TypeOfText(TransGrid->Cells(fcType, row2)));
-  AtmosModelType->SetItemIndex(type);
+  // The table changes the type, not the user: nothing to warn the scheduler of.
+  {
+    struct TFlag {
+      bool& f;
+      ~TFlag() { f = false; }
+    } reading{FReadingTable = true};
+    AtmosModelType->SetItemIndex(type);
+  }
 
   IFlyConModel* m = Model();
   if (m && !m->AutoBreakPending() && row2 != LastBreakRow + 1 &&
@@ -1126,7 +1133,7 @@ int32_t TFormFlyCon::GetInputNumFldList(TStringList* AStringList, bool EditLabel
 
 void TFormFlyCon::WarnIfEnvelopeScheduled(bool SpeedTypeChanged) {
   IFlyConModel* m = Model();
-  if (!Visible() || !m || !m->HasEnvelopeScheduler()) return;
+  if (FReadingTable || !Visible() || !m || !m->HasEnvelopeScheduler()) return;
   const std::string what = SpeedTypeChanged ? "Atmosphere model speed type" : "Atmosphere model";
   MessageDlg(what + " changed while controlled by Operating Envelope Scheduler.\r\n"
                     "Note that this disables, enables or changes the series parameter(s) in the "

@@ -349,4 +349,5 @@ private:
 
   IFlyConModel* FModel = nullptr;
   int32_t FUnitsOnShow = 0;
+  bool FReadingTable = false;
 };

@@ -206,6 +206,14 @@ TEST_F(FlyConFormTest, ChangingTheOffDesignModelUnderAnEnvelopeSchedulerWarns) {
       "scheduler.\r\nInspect and update Operating Envelope Scheduler.";
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Atmosphere model" + tail,
                                                   "Atmosphere model speed type" + tail}));
+  // A table that sets the type at a point in time warns nobody.
+  zol::ClearDialogLog();
+  model->CaseType = ctpTransient;
+  f->InitializeControlStates();
+  f->TransGrid->SetCells(fcType, 1, "Custom");
+  EXPECT_TRUE(f->SetAmbConditions(cmTransient, 0));
+  EXPECT_EQ(f->AtmosModelType->ItemIndex(), atCustom);
+  EXPECT_TRUE(Messages().empty());
   f->SetVisible(false);
 }
 
