@@ -6,18 +6,6 @@ IModelOptionServices* OptionServicesOf(const TComponent* Form) {
   return Form ? dynamic_cast<IModelOptionServices*>(Form->Owner()) : nullptr;
 }
 
-void SetNumFldRange(TNumFld* Fld, Extended Min, Extended Max) {
-  // Each setter moves its own bound when it would pass the other one, so the
-  // bound that moves away from the current range goes first.
-  if (Min > Fld->Max()) {
-    Fld->SetMax(Max);
-    Fld->SetMin(Min);
-  } else {
-    Fld->SetMin(Min);
-    Fld->SetMax(Max);
-  }
-}
-
 namespace {
 constexpr int32_t Margin = 8;
 constexpr int32_t RowGap = 4;

@@ -12,6 +12,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
+#include "vcl/ControlHelpers.h"
 #include "vcl/FldForm.h"
 #include "vcl/NumFlds.h"
 
@@ -54,10 +55,6 @@ public:
 
 // The model window that owns Form, or nullptr.
 IModelOptionServices* OptionServicesOf(const TComponent* Form);
-
-// Sets a numeric field's range whatever its current bounds (the edit keeps
-// Min <= Max by moving the bound being set, so the order matters).
-void SetNumFldRange(TNumFld* Fld, Extended Min, Extended Max);
 
 // Creates the controls of an option form, owned by the form, each placed
 // below the previous one in the same parent.

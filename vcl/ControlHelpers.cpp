@@ -156,6 +156,16 @@ bool NumFldEnabledInPage(TNumFld* Fld, TWinControl* Container) {
   return true;
 }
 
+void SetNumFldRange(TNumFld* Fld, Extended Min, Extended Max) {
+  if (Min > Fld->Max()) {
+    Fld->SetMax(Max);
+    Fld->SetMin(Min);
+  } else {
+    Fld->SetMin(Min);
+    Fld->SetMax(Max);
+  }
+}
+
 bool GridLookup(TNumGrid* Grid, int32_t KeyCol, int32_t ValueCol, const std::string& Key,
                 std::string& Result) {
   Result = Key;

@@ -68,6 +68,11 @@ bool InputControlActiveByTag(TControl* Control, bool IncludeTag0, bool ControlAc
 // enabled.
 bool NumFldEnabledInPage(TNumFld* Fld, TWinControl* Container);
 
+// Sets a numeric field's range whatever its current bounds: each bound keeps
+// Min <= Max by moving the other one, so the bound that moves away from the
+// current range is set first.
+void SetNumFldRange(TNumFld* Fld, Extended Min, Extended Max);
+
 // Creates a form of the registered class FormClass (owned by the
 // application), shows it modally and frees it; the modal result. Raises
 // EClassNotFound for an unknown class and EInvalidOperation for a class that

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "vcl/ControlHelpers.h"
+
 TNumInpDlgForm::TNumInpDlgForm(TComponent* AOwner) : TFieldForm(AOwner) {
   SetName("NumInpDlgForm");
   SetCaption("Enter Numerical Value");
@@ -34,15 +36,7 @@ bool InputNumber(const std::string& Caption, const std::string& Prompt, int32_t 
   TNumFld* f = dlg->NumFld1;
   f->SetNumericType(NumericType);
   f->SetDecimals(Decimals);
-  // Each bound keeps Min <= Max by moving itself: set the one that moves
-  // away from the other first.
-  if (Min > f->Max()) {
-    f->SetMax(Max);
-    f->SetMin(Min);
-  } else {
-    f->SetMin(Min);
-    f->SetMax(Max);
-  }
+  SetNumFldRange(f, Min, Max);
   if (!(Value <= f->Max())) Value = f->Max();
   if (Value < f->Min()) Value = f->Min();
   f->SetValue(Value);

@@ -31,18 +31,6 @@ const std::string Line80(const char c) {
   return std::string(80, c);
 }
 
-// Moves the bound that leaves the current range first, as each setter keeps
-// Min <= Max by moving the other bound.
-void SetRange(TNumFld* Fld, Extended Min, Extended Max) {
-  if (Min > Fld->Max()) {
-    Fld->SetMax(Max);
-    Fld->SetMin(Min);
-  } else {
-    Fld->SetMin(Min);
-    Fld->SetMax(Max);
-  }
-}
-
 // A derived value into its field, held inside the field's range and never
 // as a number that is none.
 void SetDerived(TNumFld* Fld, double Value) {
@@ -141,7 +129,7 @@ public:
     n->EditLabel()->SetCaption(Caption);
     n->SetParType(ParType);
     n->SetNumericType(ntParType);
-    SetRange(n, Min, Max);
+    SetNumFldRange(n, Min, Max);
     n->SetValue(Value);
     n->SetTag(Tag);
     n->SetFontColor(Color);
