@@ -371,7 +371,8 @@ TFormFlyCon::TPage TFormFlyCon::DesignPage() {
           DesHumVolPerc,
           DesHumRelPerc,
           DesMassPercLiqNumFld,
-          &DesignAmbConditions};
+          &DesignAmbConditions,
+          &FDesignState};
 }
 
 TFormFlyCon::TPage TFormFlyCon::OffDesignPage() {
@@ -383,7 +384,8 @@ TFormFlyCon::TPage TFormFlyCon::OffDesignPage() {
           HumVolPerc,
           HumRelPerc,
           MassPercLiqNumFld,
-          &OffDesignAmbConditions};
+          &OffDesignAmbConditions,
+          &FOffDesignState};
 }
 
 bool TFormFlyCon::RefreshDesignCond() {
@@ -394,7 +396,28 @@ bool TFormFlyCon::RefreshOffDesignCond() {
   return RefreshPage(OffDesignPage());
 }
 
+void TFormFlyCon::ReadPageState(const TPage& Page, TPageState& State) {
+  State.Model = Page.ModelType->ItemIndex();
+  State.Speed = Page.SpeedType->ItemIndex();
+  State.Humidity = Page.HumiditySpec->ItemIndex();
+  const TAmbConditionFields& f = Page.Fields;
+  int32_t i = 0;
+  for (TNumFld* fld : {f.Zp, f.dTs, f.Ps, f.Ts, f.Rho, f.Pt, f.Tt, f.Mach, f.Vt, f.Vc, Page.HumMass,
+                       Page.HumVol, Page.HumRel, Page.Liquid})
+    State.Values[i++] = static_cast<double>(fld->Value());
+}
+
 bool TFormFlyCon::RefreshPage(const TPage& Page) {
+  TPageState now;
+  ReadPageState(Page, now);
+  const TPageState& last = *Page.State;
+  if (last.Valid && now.Model == last.Model && now.Speed == last.Speed &&
+      now.Humidity == last.Humidity && now.Values == last.Values) {
+    *Page.Record = last.Record;
+    return true;
+  }
+  Page.State->Valid = false;
+
   TAmbConditions& r = *Page.Record;
   FieldsToAmbConditions(r, Page.Fields);
   // Outside the altitude range the atmosphere has said so; the page still
@@ -431,6 +454,12 @@ bool TFormFlyCon::RefreshPage(const TPage& Page) {
   if (option != 2 && Psat > 0) SetDerived(Page.HumRel, vapour * r.Ps / Psat);
   SetDerived(Page.Liquid, m[gtH2Ol] * 100);
   r.Composition = m;
+  // A failure is calculated (and reported) again at the next refresh.
+  if (ok) {
+    ReadPageState(Page, *Page.State);
+    Page.State->Record = r;
+    Page.State->Valid = true;
+  }
   return ok;
 }
 
@@ -493,50 +522,88 @@ bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
   return true;
 }
 
-bool TFormFlyCon::ConsultTable(double AtTime) {
-  if (!TransGrid->CalcTimeRowAtTime(AtTime)) return false;
-  const std::vector<double>& row = TransGrid->TimeRow;
-  const std::vector<std::string>& texts = TransGrid->TimeRowStrings;
-  TAmbConditions c = OffDesignAmbConditions;
-  c.Zp = row[fcZp];
-  c.dTs = row[fcdTs];
-  c.Ps = row[fcPs];
-  c.Ts = row[fcTs];
-  c.Rho = row[fcRho];
-  c.Pt = row[fcPt];
-  c.Tt = row[fcTt];
-  c.Mach = row[fcMach];
-  c.Vt = row[fcVt];
-  c.Vc = row[fcVc];
-  const TPage page = OffDesignPage();
-  AmbConditionsToFields(c, page.Fields);
-  // A value that its field refused (with its message) would leave the
-  // conditions of an earlier point in place.
-  TAmbConditions check = c;
-  FieldsToAmbConditions(check, page.Fields);
-  for (double TAmbConditions::*v :
-       {&TAmbConditions::Zp, &TAmbConditions::dTs, &TAmbConditions::Ps, &TAmbConditions::Ts,
-        &TAmbConditions::Mach, &TAmbConditions::Vt, &TAmbConditions::Vc})
-    if (!(check.*v == c.*v)) return false;
+bool TFormFlyCon::TableReadStillValid(double AtTime) const {
+  const TTableRead& t = FTableRead;
+  if (!t.Valid || !(t.Time == AtTime) || t.Rows != TransGrid->RowCount() ||
+      t.Cols != TransGrid->ColCount())
+    return false;
+  size_t k = 0;
+  for (int32_t r = TransGrid->FixedRows(); r < t.Rows; ++r)
+    for (int32_t c = 0; c < t.Cols; ++c)
+      if (TransGrid->Cells(c, r) != t.Cells[k++]) return false;
+  return true;
+}
 
-  int32_t type = TypeOfText(texts[fcType]);
-  int32_t row2 = 0;
-  double f = 0;
-  if (!TransGrid->GetInterpPars(fcTime, true, AtTime, row2, f)) return false;
-  // Between rows of two types the higher one governs the interval.
-  if (row2 > 0) type = std::max(type, TypeOfText(TransGrid->Cells(fcType, row2)));
-  // The table changes the type, not the user: nothing to warn the scheduler of.
-  {
-    struct TFlag {
-      bool& f;
-      ~TFlag() { f = false; }
-    } reading{FReadingTable = true};
-    AtmosModelType->SetItemIndex(type);
+bool TFormFlyCon::ConsultTable(double AtTime) {
+  // The passes of one point read the same time of an unchanged table: the
+  // row found last time serves again.
+  TTableRead& t = FTableRead;
+  if (!TableReadStillValid(AtTime)) {
+    t.Valid = false;
+    if (!TransGrid->CalcTimeRowAtTime(AtTime)) return false;
+    const std::vector<double>& row = TransGrid->TimeRow;
+    const std::vector<std::string>& texts = TransGrid->TimeRowStrings;
+    if (!TransGrid->GetInterpPars(fcTime, true, AtTime, t.Row2, t.Factor)) return false;
+    // Between rows of two types the higher one governs the interval.
+    t.Type = TypeOfText(texts[fcType]);
+    if (t.Row2 > 0) t.Type = std::max(t.Type, TypeOfText(TransGrid->Cells(fcType, t.Row2)));
+    for (int32_t c = fcZp; c <= fcVc; ++c)
+      t.Values[c - fcZp] = row[c];
+    t.Break = SameText(texts[fcBrk], "TRUE");
+    // The cells as reading left them (a read writes numbers in their format).
+    t.Time = AtTime;
+    t.Rows = TransGrid->RowCount();
+    t.Cols = TransGrid->ColCount();
+    t.Cells.clear();
+    for (int32_t r = TransGrid->FixedRows(); r < t.Rows; ++r)
+      for (int32_t c = 0; c < t.Cols; ++c)
+        t.Cells.push_back(TransGrid->Cells(c, r));
+    t.Valid = true;
+  }
+  const int32_t row2 = t.Row2;
+  const int32_t type = t.Type;
+  const std::array<double, 10>& values = t.Values;
+  // The passes of one point ask for the same row: when the page still holds
+  // what that row gave it last time, there is nothing to write.
+  const TPage page = OffDesignPage();
+  bool unchanged = FTableRow.Valid && FTableRow.Values == values && FTableRow.Type == type &&
+                   FOffDesignState.Valid;
+  if (unchanged) {
+    TPageState now;
+    ReadPageState(page, now);
+    unchanged = now.Model == FOffDesignState.Model && now.Speed == FOffDesignState.Speed &&
+                now.Humidity == FOffDesignState.Humidity && now.Values == FOffDesignState.Values;
+  }
+  if (!unchanged) {
+    FTableRow.Valid = false;
+    const TAmbConditionFields& fl = page.Fields;
+    TNumFld* const fields[10] = {fl.Zp, fl.dTs, fl.Ps,   fl.Ts, fl.Rho,
+                                 fl.Pt, fl.Tt,  fl.Mach, fl.Vt, fl.Vc};
+    for (int32_t i = 0; i < 10; ++i)
+      if (!(static_cast<double>(fields[i]->Value()) == values[i])) fields[i]->SetValue(values[i]);
+    // A value that its field refused (with its message) would leave the
+    // conditions of an earlier point in place. The three results are
+    // calculated again anyway.
+    for (int32_t i = 0; i < 10; ++i)
+      if (i != fcRho - fcZp && i != fcPt - fcZp && i != fcTt - fcZp &&
+          !(static_cast<double>(fields[i]->Value()) == values[i]))
+        return false;
+    {
+      // The table changes the type, not the user: nothing to warn the
+      // scheduler of.
+      struct TFlag {
+        bool& f;
+        ~TFlag() { f = false; }
+      } reading{FReadingTable = true};
+      AtmosModelType->SetItemIndex(type);
+    }
+    FTableRow.Values = values;
+    FTableRow.Type = type;
+    FTableRow.Valid = true;
   }
 
   IFlyConModel* m = Model();
-  if (m && !m->AutoBreakPending() && row2 != LastBreakRow + 1 &&
-      UpperCase(texts[fcBrk]) == "TRUE") {
+  if (m && !m->AutoBreakPending() && row2 != LastBreakRow + 1 && t.Break) {
     m->SetAutoBreakPending(true);
     LastBreakRow = row2 - 1;
   }

@@ -30,9 +30,11 @@
 // window implements and which the form finds as its owner.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
@@ -326,6 +328,17 @@ public:
   bool ReadFromCfgNode(TXmlNode CfgNode, bool Warn);
 
 private:
+  // What a page's refresh reads (options, the ten condition fields, the four
+  // humidity fields) and what it gave. A refresh depends on nothing else, so
+  // a page that reads the same as after its last successful refresh gives
+  // the same conditions without being calculated and written again: the
+  // passes of one operating point cost next to nothing.
+  struct TPageState {
+    bool Valid = false;
+    int32_t Model = -1, Speed = -1, Humidity = -1;
+    std::array<double, 14> Values{};
+    TAmbConditions Record;
+  };
   // The fields of one page.
   struct TPage {
     TRadioGrpFld* ModelType;
@@ -337,7 +350,9 @@ private:
     TNumFld* HumRel;
     TNumFld* Liquid;
     TAmbConditions* Record;
+    TPageState* State;
   };
+  static void ReadPageState(const TPage& Page, TPageState& State);
   TPage DesignPage();
   TPage OffDesignPage();
   bool RefreshPage(const TPage& Page);
@@ -350,4 +365,24 @@ private:
   IFlyConModel* FModel = nullptr;
   int32_t FUnitsOnShow = 0;
   bool FReadingTable = false;
+  TPageState FDesignState, FOffDesignState;
+  // The table as last read at a time: the row found and the data cells.
+  struct TTableRead {
+    bool Valid = false;
+    double Time = 0;
+    int32_t Rows = 0, Cols = 0;
+    std::vector<std::string> Cells;
+    int32_t Row2 = 0;
+    double Factor = 0;
+    int32_t Type = 0;
+    std::array<double, 10> Values{};
+    bool Break = false;
+  } FTableRead;
+  bool TableReadStillValid(double AtTime) const;
+  // The table row last written into the off-design page.
+  struct {
+    bool Valid = false;
+    std::array<double, 10> Values{};
+    int32_t Type = -1;
+  } FTableRow;
 };

@@ -220,6 +220,9 @@ TEST_F(FlyConPointTest, AnAltitudeOutsideTheAtmosphereFailsThePassAndKeepsThePre
     Set(k.Fld, k.Zp);
     EXPECT_FALSE(f->SetAmbConditions(k.Mode, 0));
     EXPECT_EQ(Messages(), std::vector<std::string>{k.Message});
+    // Every pass fails, with its message.
+    EXPECT_FALSE(f->SetAmbConditions(k.Mode, 0));
+    EXPECT_EQ(Messages().size(), 2u);
     EXPECT_EQ(f->AmbConditions.Zp, before.Zp);
     EXPECT_EQ(f->AmbConditions.Ps, before.Ps);
     Set(k.Fld, 0);

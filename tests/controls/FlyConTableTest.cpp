@@ -181,6 +181,38 @@ TEST_F(FlyConTableTest, ABreakRowIsTakenOnceWhenTheTimeEntersItsInterval) {
   EXPECT_EQ(f->LastBreakRow, -1);
   model->BreakPending = false;
   EXPECT_TRUE(breaksAt(16));
+  // Asked again for the same time, the table is not read again, but a reset
+  // still lets the break be taken.
+  f->ResetToDesign();
+  EXPECT_TRUE(breaksAt(16));
+}
+
+TEST_F(FlyConTableTest, PassesAtOneTimeSeeEveryChangeMadeBetweenThem) {
+  Table({{0, 0, 0, 0, 0, 0, "ISA"}, {10, 2000, 0, 0, 0, 0.6, "ISA"}});
+  EXPECT_NEAR(At(5).Zp, 1000, 1e-9);
+  EXPECT_NEAR(At(5).Zp, 1000, 1e-9);
+  // A field changed between two passes: the table writes it again.
+  Set(f->Zp, 3000);
+  EXPECT_NEAR(At(5).Zp, 1000, 1e-9);
+  // The table edited between two passes.
+  f->TransGrid->SetDValues(fcZp, 2, 4000);
+  EXPECT_NEAR(At(5).Zp, 2000, 1e-9);
+  f->TransGrid->SetCells(fcType, 2, "ISA+C");
+  f->TransGrid->SetDValues(fcdTs, 2, 10);
+  EXPECT_NEAR(At(5).Ts, IsaT(2000) + 5, 1e-9);
+  f->TransGrid->SetRowCount(4);
+  f->TransGrid->SetDValues(fcTime, 3, 20);
+  f->TransGrid->SetDValues(fcZp, 3, 6000);
+  f->TransGrid->SetDValues(fcTime, 2, 2.5);
+  EXPECT_NEAR(At(5).Zp, 4000 + 2000 * 2.5 / 17.5, 1e-9);
+  // Options that the table does not set.
+  f->HumiditySpec->SetItemIndex(1);
+  Set(f->HumVolPerc, 1);
+  const TGasComposition& water = At(5).Composition; // total water: some has condensed
+  EXPECT_NEAR(water[gtH2Og] + water[gtH2Ol], MassFracOfMoleFrac(0.01), 1e-6);
+  f->SpeedType->SetItemIndex(skVt);
+  Set(f->Vt, 0); // the table's speed column is the one given now
+  EXPECT_NEAR(At(5).Mach, 0, 1e-12);
 }
 
 TEST_F(FlyConTableTest, RowDataReadsAndWritesTheTenValuesAndTheType) {
