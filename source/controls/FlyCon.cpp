@@ -27,7 +27,7 @@ constexpr int32_t DesignTag = 11;
 constexpr int32_t OffDesignTag = 22;
 constexpr int32_t AlwaysActiveTag = 9;
 
-const std::string Line80(const char c) {
+std::string Line80(char c) {
   return std::string(80, c);
 }
 
