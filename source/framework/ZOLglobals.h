@@ -30,7 +30,9 @@
 #include "vcl/ZOLutils.h"
 
 class TZOLcomp;
+class TZOLcompform;
 class TModelform;
+class TStringFld;
 
 // ---- enumerations ------------------------------------------------------------
 

@@ -234,6 +234,40 @@ public:
   TStringList ShaftIDList;
 
   // --- diagram linking kernel (core-A) ---
+  // Re-links the whole diagram (nothing while a configuration or case
+  // loads): unlinks every block, marks overlapping blocks red, links touching
+  // blocks twice over and resolves the model links without warnings. A
+  // circular line-link chain is reported once.
+  void TryAlllinks();
+  // Links Block (unless red) with every other block that is not red, then
+  // drops unfitting links; True (and the model marked changed) when the
+  // user entered a station number.
+  bool TryLinks(TZOLcomp* Block);
+  // Unlinks every block, gives it the button-face colour, marks overlaps.
+  void UnlinkAll();
+  // False when any two blocks overlap (both turn red); the first pair is
+  // reported when ShowWarningDlg.
+  bool ComponentsOverlapCheck(bool ShowWarningDlg);
+  // Makes the field's text unique among the blocks' forms (other than
+  // AForm) by appending 1, 2, ...; Confirm asks first. False when refused.
+  bool AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField,
+                               const std::string& DisplayName, bool Confirm);
+  // "LineLink1", "LineLink2", ...: the first name no other line link has.
+  void AssignUniqueLineLinkName(TZOLcomp* ALineLink);
+  TZOLcomp* FindZOLcomp(const std::string& ACompname, const TZOLcomp* ExcludeComp = nullptr) const;
+  TZOLcompform* FindZOLcompform(const std::string& ACompName,
+                                const TZOLcompform* ExcludeComp = nullptr) const;
+  // The form of the first block (not ExcludeComp) whose component named
+  // AStringFldName shows ATextValue (trimmed, case ignored).
+  TZOLcompform* FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
+                                             const std::string& ATextValue,
+                                             const TZOLcompform* ExcludeComp = nullptr) const;
+  TZOLcomp* FindLineLink(const std::string& ACompname) const;
+  // Every block that is not deleted has all its visible link points linked.
+  bool AllLinked() const;
+  // The last block whose bounds contain the point, or nullptr.
+  TZOLcomp* ZOLcompAtPoint(int32_t X, int32_t Y) const;
+  int32_t Nr_of_TZOLcomps() const;
   // --- end diagram linking kernel ---
 
   // --- solver (core-S) ---
