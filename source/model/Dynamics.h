@@ -268,6 +268,18 @@ public:
   double ShaftPowerSurplus() const;
 };
 
+// The station lists (GasPathStationNrList, one station per line) of the
+// blocks whose form is a TGasPathForm, concatenated in the order of Blocks
+// (the diagram's). Blocks without a form or with another form add nothing.
+template <class TGasPathForm, class TBlock>
+std::string GetStationNrsList(const std::vector<TBlock*>& Blocks) {
+  std::string list;
+  for (const TBlock* block : Blocks)
+    if (const auto* form = dynamic_cast<const TGasPathForm*>(block->Compform))
+      list += form->GasPathStationNrList();
+  return list;
+}
+
 // Whether off-design input is reset to design values: on request
 // (EnforceResetODtoDP), or in a design-point case when the general option
 // AutoDesReset is on.

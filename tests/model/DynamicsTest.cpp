@@ -475,4 +475,26 @@ TEST(ModelDynamics, AutoResetToDesign) {
   EXPECT_FALSE(ModelAutoResetToDesign(false, stOD, true));
 }
 
+// Stand-ins of the diagram block and of a gas-path and a control form.
+struct FormBase {
+  virtual ~FormBase() = default;
+};
+struct GasPathForm : FormBase {
+  std::string Stations;
+  explicit GasPathForm(std::string s) : Stations(std::move(s)) {}
+  std::string GasPathStationNrList() const { return Stations; }
+};
+struct ControlForm : FormBase {};
+struct Block {
+  FormBase* Compform = nullptr;
+};
+
+TEST(ModelDynamics, StationListsOfTheGasPathComponentsInDiagramOrder) {
+  GasPathForm inlet("2\r\n"), splitter("13\r\n21\r\n");
+  ControlForm control;
+  Block b1{&splitter}, b2{&control}, b3{nullptr}, b4{&inlet};
+  EXPECT_EQ((GetStationNrsList<GasPathForm, Block>({&b1, &b2, &b3, &b4})), "13\r\n21\r\n2\r\n");
+  EXPECT_EQ((GetStationNrsList<GasPathForm, Block>({})), "");
+}
+
 } // namespace
