@@ -64,8 +64,8 @@ double TFirstOrder::Ffirstorder(TCalcMode Mode, double dt, double Tau, double Xi
   }
   if (dt < kTiny) {
     // No time passes: the limit of the lag for dt -> 0 (the formula itself
-    // would divide by zero).
-    F = Fprev;
+    // would divide by zero); without a time constant the input.
+    F = Tau < kTiny ? Xin : Fprev;
     return F;
   }
   const double c = Tau < kTiny ? 0.0 : std::exp(-dt / Tau);

@@ -52,9 +52,11 @@ TEST(FirstOrderLag, EdgeCases) {
   // No time constant: the output is the input.
   lag.StepTime();
   EXPECT_EQ(lag.Ffirstorder(cmTransient, 0.1, 0, 8), 8);
-  // A step of no time changes nothing (and divides by nothing).
+  // A step of no time changes nothing (and divides by nothing), unless there
+  // is no lag at all.
   lag.StepTime();
   EXPECT_EQ(lag.Ffirstorder(cmTransient, 0, 0.7, 100), 8);
+  EXPECT_EQ(lag.Ffirstorder(cmTransient, 0, 0, 100), 100);
 }
 
 TEST(Backlash, OutputMovesOnlyWhenTheInputDragsTheBand) {
