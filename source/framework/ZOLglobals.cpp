@@ -112,7 +112,6 @@ int32_t CfgTypeLevel(TCfgType t) {
 
 // ---- shared variables -----------------------------------------------------------
 
-int32_t GlobalAFQUIRResult = 0;
 std::vector<TZOLcomp*> CompClipboard;
 TModelform* CompClipboardModelForm = nullptr;
 

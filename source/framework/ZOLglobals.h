@@ -10,7 +10,7 @@
 // its constants live with the gas model (source/gas/StdAir.h, GasProps.h) and
 // are reached through this header; so do the calculation mode (CalcMode.h),
 // the simulation type (vcl/ZOLutils.h) and the shared iteration object
-// (vcl/Numerics.h).
+// (vcl/Numerics.h) with its last step result (Equilibrium.h).
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@
 #include "platform/Classes.h"
 #include "platform/Exceptions.h"
 #include "source/gas/CalcMode.h"
+#include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
 #include "source/gas/StdAir.h"
@@ -161,8 +162,8 @@ int32_t CfgTypeLevel(TCfgType t);
 
 // ---- shared variables -----------------------------------------------------------
 
-// The last step result of loops on GlobalAFQUIR.
-extern int32_t GlobalAFQUIRResult;
+// GlobalAFQUIRResult, the last step result of loops on GlobalAFQUIR, is
+// kept by the gas model (Equilibrium.h), its first user.
 
 // Blocks copied from a model window (independent copies, owned here) and the
 // window they were copied from.
