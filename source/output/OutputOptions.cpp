@@ -189,15 +189,39 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   GlobalRadioButtonFld = RadioBtn(this, clearGroup, "GlobalRadioButtonFld", "System Perf.", false);
   ComponentsComboBoxFld = Make<TComboBoxFld>(this, comps, "ComponentsComboBoxFld");
   ComponentsComboBoxFld->SetStyle(csDropDownList);
+  ComponentsComboBoxFld->OnChange = [this](TObject*) { ComponentsComboBoxChange(); };
+  ApplyCompChangesBtn = Make<TButton>(this, comps, "ApplyCompChangesBtn");
+  ApplyCompChangesBtn->SetCaption("Apply Changes");
+  ApplyCompChangesBtn->OnClick = [this](TObject*) { ApplyComponentChanges(); };
+  ClearBtn = Make<TButton>(this, comps, "ClearBtn");
+  ClearBtn->SetCaption("&Clear");
+  ClearBtn->SetHint("This will clear selected output parameters.\r\nThis process is irreversible!");
+  ClearBtn->OnClick = [this](TObject*) { ClearOutputSelections(); };
+  EditCompBtn = Make<TButton>(this, comps, "EditCompBtn");
+  EditCompBtn->SetCaption("Edit");
+  EditCompBtn->OnClick = [this](TObject*) { EditComponent(); };
   for (const char* name : ComponentRemoteNames) {
     const std::string n = name;
     const char* caption = n == "Ocompnrs" ? "Comp. ID" : n == "Ostatnrs" ? "Station nrs." : name;
     ComponentRemoteFlds.push_back(
         Check(this, comps, name, caption, n == "Ocompnrs" || n == "Ostatnrs"));
   }
+  for (TCheckFld* f : ComponentRemoteFlds) {
+    f->AllowGrayed = true;
+    f->OnClick = [this, f](TObject*) { RemoteFieldClicked(f); };
+  }
   TTabSheet* flight = Tab(this, sub, "FlightCondTabSheet", "Flight/Ambient Conditions");
-  for (const NamedCaption& f : FlightRemoteFields)
-    FlightRemoteFlds.push_back(Check(this, flight, f.Name, f.Caption, false));
+  for (const NamedCaption& f : FlightRemoteFields) {
+    TCheckFld* c = Check(this, flight, f.Name, f.Caption, false);
+    c->OnClick = [this](TObject*) { FlightFieldClicked(); };
+    FlightRemoteFlds.push_back(c);
+  }
+  ApplyFlightChangesBtn = Make<TButton>(this, flight, "ApplyFlightChangesBtn");
+  ApplyFlightChangesBtn->SetCaption("Apply Changes");
+  ApplyFlightChangesBtn->OnClick = [this](TObject*) { ApplyFlightConditionChanges(); };
+  RefreshFlightBtn = Make<TButton>(this, flight, "RefreshFlightBtn");
+  RefreshFlightBtn->SetCaption("Refresh");
+  RefreshFlightBtn->OnClick = [this](TObject*) { ReadFlightConditionFields(); };
 
   // ---- System Performance
   TTabSheet* perf = Tab(this, Pages, "SystemPerfTabSheet", "System Performance");
@@ -421,8 +445,9 @@ void TOutputOptions::StationLabelNumGridRefresh() {
   std::map<std::string, std::string> labels;
   for (int r = g->FixedRows(); r < g->RowCount(); ++r)
     if (!TrimCell(g, 0, r).empty()) labels[TrimCell(g, 0, r)] = g->Cells(1, r);
+  IOutputOptionsModel* model = ModelServices();
   std::vector<std::string> stations =
-      OnGetStationNrs ? OnGetStationNrs() : std::vector<std::string>();
+      model ? model->OutputStationNrs() : std::vector<std::string>();
   std::sort(stations.begin(), stations.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
   stations.insert(stations.begin(), "a");
@@ -544,19 +569,241 @@ void TOutputOptions::FormShow(TObject* Sender) {
   OutputOptionsChanged = false;
   FlAmbOutputOptionsChanged = false;
   CalcColGridModified = false;
+  IOutputOptionsModel* model = ModelServices();
+  if (model) {
+    DataFieldComboBox->Items()->Clear();
+    model->FillOutputNames(DataFieldComboBox->Items());
+  }
+  const TUnitSystem us = model ? model->OutputUnitSystem() : usSI;
+  Otsfc->SetCaption("TSFC  (thrust specific fuel consumption,  " + ParTypeUnits[ptTSFC][us] + " )");
+  Opwshaftsfc->SetCaption("SFC  (shaft power specific fuel consumption,  " +
+                          ParTypeUnits[ptSFCshaft][us] + " )");
   UpdateControlStates();
+  ApplyCompChangesBtn->SetEnabled(false);
+  ApplyFlightChangesBtn->SetEnabled(false);
+  FillComponentsComboBox();
+  ComponentsComboBoxChange();
+  ReadFlightConditionFields();
 }
 
 void TOutputOptions::OKbtnClick(TObject* Sender) {
   TZOLFieldForm::OKbtnClick(Sender);
   if (ModalResult() != mrOk) return;
+  // Pending remote changes; the headless answer is the default Yes, which
+  // applies what the user set.
+  if (OutputOptionsChanged &&
+      MessageDlg(Format("Apply output option changes to \r\ncomponent '%s'?",
+                        {ComponentsComboBoxFld->Text()}),
+                 mtConfirmation, mbYesNo, 0) == mrYes)
+    ApplyComponentChanges();
+  if (FlAmbOutputOptionsChanged &&
+      MessageDlg("Apply output option changes to \r\nthe Flight/Ambient Conditions?",
+                 mtConfirmation, mbYesNo, 0) == mrYes)
+    ApplyFlightConditionChanges();
   // Refused definitions keep the dialog open with their message.
   if (CalcColGridModified && !CheckCalcColOrder()) {
     SetModalResult(mrNone);
     return;
   }
   CalcColGridModified = false;
+  IOutputOptionsModel* model = ModelServices();
+  if (model) {
+    for (INumFld* f : Fields(true))
+      if (f->FontColor() == clNavy && f->HasChanged()) {
+        model->OutputOptionsModelChanged();
+        break;
+      }
+  }
   ApplyUnitFormats();
+  Cancelbtn->SetEnabled(true);
+  if (model) model->SetStationLabels();
+}
+
+// ---- the model's services ---------------------------------------------------------------------
+
+IOutputOptionsModel* TOutputOptions::ModelServices() {
+  return Model ? Model : dynamic_cast<IOutputOptionsModel*>(Owner());
+}
+
+void TOutputOptions::OptionsChanged() {
+  if (IOutputOptionsModel* model = ModelServices()) model->OutputOptionsModified();
+}
+
+// ---- component remote -------------------------------------------------------------------------
+
+namespace {
+const char* const AllGasPathEntry = "All Gas Path Components";
+const char* const AllTurboEntry = "All Turbo Components";
+} // namespace
+
+void TOutputOptions::FillComponentsComboBox() {
+  IOutputOptionsModel* model = ModelServices();
+  if (!model) return;
+  const std::string current = ComponentsComboBoxFld->Text();
+  TStrings* items = ComponentsComboBoxFld->Items();
+  items->Clear();
+  for (IOutputRemoteComponent* c : model->RemoteComponents())
+    items->Add(c->RemoteCompName());
+  items->Add(AllGasPathEntry);
+  items->Add(AllTurboEntry);
+  ComponentsComboBoxFld->SetItemIndex(items->IndexOf(current));
+}
+
+std::vector<IOutputRemoteComponent*> TOutputOptions::CoveredComponents() {
+  std::vector<IOutputRemoteComponent*> covered;
+  IOutputOptionsModel* model = ModelServices();
+  const std::string entry = ComponentsComboBoxFld->Text();
+  if (!model || entry.empty()) return covered;
+  for (IOutputRemoteComponent* c : model->RemoteComponents()) {
+    if (!c->RemoteIsGasPath()) continue;
+    if (entry == AllGasPathEntry || (entry == AllTurboEntry && c->RemoteIsTurbo()) ||
+        c->RemoteCompName() == entry)
+      covered.push_back(c);
+  }
+  return covered;
+}
+
+void TOutputOptions::ComponentsComboBoxChange() {
+  FReadingRemote = true;
+  for (TCheckFld* f : ComponentRemoteFlds) {
+    f->SetTag(0);
+    f->SetChecked(false);
+  }
+  const std::string entry = ComponentsComboBoxFld->Text();
+  const bool group = entry == AllGasPathEntry || entry == AllTurboEntry;
+  for (IOutputRemoteComponent* c : CoveredComponents()) {
+    c->RemoteRefreshFromLinkedComponents();
+    for (TCheckFld* f : ComponentRemoteFlds) {
+      TCheckFld* own = c->RemoteOutputCheckFld(f->Name());
+      if (!own) continue;
+      if (!group) {
+        f->SetChecked(own->Checked());
+      } else if (f->Tag() != 3) {
+        f->SetChecked(own->Checked());
+        f->SetTag(3);
+      } else if (f->State() != cbGrayed && f->Checked() != own->Checked()) {
+        f->SetState(cbGrayed);
+      }
+    }
+  }
+  FReadingRemote = false;
+  OutputOptionsChanged = false;
+  ApplyCompChangesBtn->SetEnabled(false);
+  EditCompBtn->SetEnabled(!entry.empty() && !group);
+}
+
+void TOutputOptions::RemoteFieldClicked(TCheckFld*) {
+  if (FReadingRemote) return;
+  if (ComponentsComboBoxFld->Text().empty()) return;
+  OutputOptionsChanged = true;
+  ApplyCompChangesBtn->SetEnabled(true);
+}
+
+void TOutputOptions::ApplyComponentChanges() {
+  const std::string entry = ComponentsComboBoxFld->Text();
+  if (entry.empty()) {
+    MessageDlg("No component has been set!", mtInformation, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  IOutputOptionsModel* model = ModelServices();
+  TStrings* central = model ? model->CentralOutputOptions() : nullptr;
+  TStringList local;
+  TStrings* list = central ? central : &local;
+  list->Clear();
+  for (TCheckFld* f : ComponentRemoteFlds)
+    if (f->State() != cbGrayed) list->Add(f->Name() + "=" + (f->Checked() ? "True" : "False"));
+  ShaftIDList.Clear();
+  const std::vector<IOutputRemoteComponent*> covered = CoveredComponents();
+  for (IOutputRemoteComponent* c : covered) {
+    c->RemoteSetOutputOptionsFromList(list, DoSetMapParms);
+    if (c->RemoteIsTurbo()) ShaftIDList.Add(c->RemoteShaftID());
+  }
+  if (entry == AllGasPathEntry) {
+    if (model) model->SetOutputInTZOLcompForms();
+  } else {
+    for (IOutputRemoteComponent* c : covered)
+      if (entry != AllTurboEntry || c->RemoteIsTurbo()) c->RemoteAlignLinkedOutputs();
+  }
+  ShaftIDList.Clear();
+  OutputOptionsChanged = false;
+  DoSetMapParms = false;
+  ApplyCompChangesBtn->SetEnabled(false);
+}
+
+void TOutputOptions::ClearOutputSelections() {
+  IOutputOptionsModel* model = ModelServices();
+  if (AllMdlCompsRadioButtonFld->Checked()) {
+    if (model)
+      for (IOutputRemoteComponent* c : model->RemoteComponents())
+        c->RemoteClearOutputChecks();
+    ComponentsComboBoxChange();
+  } else if (FlAmbCondRadioButtonFld->Checked()) {
+    if (TFieldForm* fc = model ? model->FlightConditionsForm() : nullptr)
+      for (int i = 0; i < fc->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TCheckFld*>(fc->Components(i))) c->SetChecked(false);
+  } else if (GlobalRadioButtonFld->Checked()) {
+    for (TCheckFld* f : {Owf, Ow, Oatot, Oopr, Oa0, Oa1, Otsfc, Ofn, Ofg, Ord, Oinstalled, ODspill,
+                         ODaftbody, Opwshaft, Opwshaftsfc})
+      f->SetChecked(false);
+  }
+  // What was cleared cannot be restored by Cancel.
+  Cancelbtn->SetEnabled(false);
+}
+
+void TOutputOptions::EditComponent() {
+  IOutputOptionsModel* model = ModelServices();
+  const std::string entry = ComponentsComboBoxFld->Text();
+  if (!model || entry.empty() || entry == AllGasPathEntry || entry == AllTurboEntry) return;
+  model->OpenEditComp(entry, "Ocompnrs");
+}
+
+// ---- flight-condition remote -------------------------------------------------------------------
+
+namespace {
+// The flight conditions name their Mach number check "Omach".
+std::string FlightFieldName(const std::string& RemoteName) {
+  return RemoteName == "Omn" ? "Omach" : RemoteName;
+}
+} // namespace
+
+void TOutputOptions::FlightFieldClicked() {
+  if (FReadingRemote || ComponentsComboBoxFld->Text().empty()) return;
+  FlAmbOutputOptionsChanged = true;
+  ApplyFlightChangesBtn->SetEnabled(true);
+}
+
+void TOutputOptions::ApplyFlightConditionChanges() {
+  IOutputOptionsModel* model = ModelServices();
+  TFieldForm* fc = model ? model->FlightConditionsForm() : nullptr;
+  if (fc)
+    for (TCheckFld* f : FlightRemoteFlds)
+      if (auto* target = dynamic_cast<TCheckFld*>(fc->FindComponent(FlightFieldName(f->Name()))))
+        target->SetChecked(f->Checked());
+  FlAmbOutputOptionsChanged = false;
+  ApplyFlightChangesBtn->SetEnabled(false);
+}
+
+void TOutputOptions::ReadFlightConditionFields() {
+  IOutputOptionsModel* model = ModelServices();
+  TFieldForm* fc = model ? model->FlightConditionsForm() : nullptr;
+  if (!fc) return;
+  FReadingRemote = true;
+  for (TCheckFld* f : FlightRemoteFlds)
+    if (auto* source = dynamic_cast<TCheckFld*>(fc->FindComponent(FlightFieldName(f->Name()))))
+      f->SetChecked(source->Checked());
+  FReadingRemote = false;
+  FlAmbOutputOptionsChanged = false;
+}
+
+void TOutputOptions::ResetToCreateFormState(bool AlsoIfInvisible) {
+  TZOLFieldForm::ResetToCreateFormState(AlsoIfInvisible);
+  if (AlsoIfInvisible || ControlIsVisible(FormatsNumGrid)) ResetFormatsGridToStandard();
+  for (TNumGrid* g : {CalcColGrid, StationLabelNumGrid})
+    if (AlsoIfInvisible || ControlIsVisible(g)) {
+      g->SetRowCount(2);
+      g->InitRow(1);
+    }
+  UpdateControlStates();
 }
 
 void TOutputOptions::CustomReadFromXML(TXmlNode Node) {

@@ -50,6 +50,53 @@ enum TCalcColGridCol {
 };
 constexpr int32_t CalcColNameMaxLength = 23;
 
+// A component as the output options' remote sees it: its output check
+// fields by name, and what it does with a list of "field=True/False" lines.
+class IOutputRemoteComponent {
+public:
+  virtual ~IOutputRemoteComponent() = default;
+  virtual std::string RemoteCompName() = 0;
+  virtual bool RemoteIsGasPath() = 0;
+  virtual bool RemoteIsTurbo() = 0;
+  // Refreshes its station output checks from its linked components.
+  virtual void RemoteRefreshFromLinkedComponents() = 0;
+  // Its output check field of that name when the field exists and shows
+  // (visible, on a visible group box or tab sheet); else nullptr.
+  virtual TCheckFld* RemoteOutputCheckFld(const std::string& Name) = 0;
+  // Applies the lines (map-curve parameters too with MapParms).
+  virtual void RemoteSetOutputOptionsFromList(TStrings* List, bool MapParms) = 0;
+  // Aligns the coupled station outputs with its linked components.
+  virtual void RemoteAlignLinkedOutputs() = 0;
+  virtual std::string RemoteShaftID() { return ""; }
+  // Unchecks every check field of its output page.
+  virtual void RemoteClearOutputChecks() = 0;
+};
+
+// What the output options ask of their model window.
+class IOutputOptionsModel {
+public:
+  virtual ~IOutputOptionsModel() = default;
+  // The gas-path station numbers, one per entry.
+  virtual std::vector<std::string> OutputStationNrs() { return {}; }
+  // The project's options changed (the project is marked modified).
+  virtual void OutputOptionsModified() {}
+  // A design field changed: the model is marked changed.
+  virtual void OutputOptionsModelChanged() {}
+  virtual TUnitSystem OutputUnitSystem() { return usSI; }
+  // The model's components in diagram order.
+  virtual std::vector<IOutputRemoteComponent*> RemoteComponents() { return {}; }
+  // The lines "field=True/False" that the remote fills for the components.
+  virtual TStrings* CentralOutputOptions() { return nullptr; }
+  // Every gas-path component aligns its coupled outputs.
+  virtual void SetOutputInTZOLcompForms() {}
+  // The flight conditions' form (its output checks by name), or nullptr.
+  virtual TFieldForm* FlightConditionsForm() { return nullptr; }
+  virtual void OpenEditComp(const std::string& /*CompName*/, const std::string& /*FocusName*/) {}
+  virtual void SetStationLabels() {}
+  // Every output name of the model, in array order.
+  virtual void FillOutputNames(TStrings* /*Names*/) {}
+};
+
 class TOutputOptions : public TZOLFieldForm {
 public:
   ZOL_CLASS(TOutputOptions)
@@ -124,12 +171,13 @@ public:
   bool ResettingOutputOptions = false;
   bool DoSetMapParms = false;
   bool CalcColGridModified = false;
+  // The shafts of the turbomachinery components, while changes are applied.
+  TStringList ShaftIDList;
 
-  // ---- what the model supplies
-  // The gas-path station numbers of the model, one per entry.
-  std::function<std::vector<std::string>()> OnGetStationNrs;
-  // The project's options changed (the project is marked modified).
-  std::function<void()> OnOptionsChanged;
+  // The model window whose options these are: Model when set, else the
+  // owner when it offers the services; nullptr for a set on its own.
+  IOutputOptionsModel* Model = nullptr;
+  IOutputOptionsModel* ModelServices();
 
   std::string IDstr() override { return Caption(); }
 
@@ -190,11 +238,39 @@ public:
   // Accepts the fields, checks the calculated expressions (the dialog stays
   // open when they are refused), and applies the unit formats.
   void OKbtnClick(TObject* Sender) override;
+  // The grids' design values are their designed rows: the standard formats
+  // and one empty row of the other two.
+  void ResetToCreateFormState(bool AlsoIfInvisible) override;
   void CustomReadFromXML(TXmlNode Node) override;
   void CustomReadFromStream(TReader* Reader) override;
 
+  // ---- component remote
+  TButton* ApplyCompChangesBtn = nullptr; // "Apply Changes"
+  TButton* ClearBtn = nullptr;            // "&Clear"
+  TButton* EditCompBtn = nullptr;         // "Edit"
+  TButton* ApplyFlightChangesBtn = nullptr;
+  TButton* RefreshFlightBtn = nullptr;
+  // The remote's entries: the model's components, then the two groups.
+  void FillComponentsComboBox();
+  // Reads the remote's fields from the components that the chosen entry
+  // covers; a field whose components differ shows grey.
+  void ComponentsComboBoxChange();
+  // Writes the remote's fields that are not grey into the model's central
+  // output options and has every covered component apply them.
+  void ApplyComponentChanges();
+  // Unchecks the output checks of the model's components, of the flight
+  // conditions or of the system-performance page, by the radio choice.
+  void ClearOutputSelections();
+  void EditComponent();
+  // The flight-condition page to the flight conditions and back.
+  void ApplyFlightConditionChanges();
+  void ReadFlightConditionFields();
+
 private:
-  void OptionsChanged() {
-    if (OnOptionsChanged) OnOptionsChanged();
-  }
+  void OptionsChanged();
+  // The components the chosen entry covers.
+  std::vector<IOutputRemoteComponent*> CoveredComponents();
+  void RemoteFieldClicked(TCheckFld* Fld);
+  void FlightFieldClicked();
+  bool FReadingRemote = false;
 };

@@ -85,8 +85,11 @@ TEST_F(CalcColumnsTest, TheGridCheckRefusesDuplicatesAndExpressionsUsingLaterRow
     fields.push_back(n + "|" + u + "|" + f);
     return true;
   };
-  int changes = 0;
-  o->OnOptionsChanged = [&] { ++changes; };
+  struct TCountingModel : IOutputOptionsModel {
+    int Changes = 0;
+    void OutputOptionsModified() override { ++Changes; }
+  } model;
+  o->Model = &model;
   o->CalcColGrid->SetCells(ccStatus, 1, "invalid");
   zol::ClearDialogLog();
   EXPECT_TRUE(o->CheckCalcColOrder());
@@ -95,7 +98,7 @@ TEST_F(CalcColumnsTest, TheGridCheckRefusesDuplicatesAndExpressionsUsingLaterRow
   EXPECT_EQ(o->CalcColGrid->Cells(ccName, 2), "A");
   EXPECT_EQ(Status(1), "");
   EXPECT_EQ(fields, (std::vector<std::string>{"B|[bar]|0.00", "A||"}));
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(model.Changes, 1);
 }
 
 TEST_F(CalcColumnsTest, DefinitionsAreAddedDeletedAndFoundByName) {

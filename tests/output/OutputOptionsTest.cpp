@@ -130,6 +130,21 @@ TEST_F(OutputOptionsTest, ResetToStandardGivesOneBuiltInRowPerParameterType) {
     }
 }
 
+TEST_F(OutputOptionsTest, RevertAllGivesBackTheDesignedFieldsAndRows) {
+  o->Ofn->SetChecked(true);
+  o->NoEmptyComps->SetChecked(false);
+  o->FormatsNumGrid->SetRowCount(3);
+  o->AddCalcColToGrid("A", "Pt3", "", "");
+  o->AddCalcColToGrid("B", "Pt2", "", "");
+  o->ResetToCreateFormState(true);
+  EXPECT_FALSE(o->Ofn->Checked());
+  EXPECT_TRUE(o->NoEmptyComps->Checked());
+  EXPECT_EQ(o->FormatsNumGrid->RowCount(), 35);
+  EXPECT_EQ(o->FormatsNumGrid->Cells(3, ptPress + 1), "[bar]");
+  EXPECT_EQ(o->CalcColGrid->RowCount(), 2);
+  EXPECT_EQ(o->CalcColGrid->Cells(ccName, 1), "");
+}
+
 TEST_F(OutputOptionsTest, FormatRowsThatCannotConvertAreSkipped) {
   TNumGrid* g = o->FormatsNumGrid;
   KilopascalRow(o.get());
@@ -248,7 +263,10 @@ TEST_F(OutputOptionsTest, CompositionSelectionFollowsTheSpeciesList) {
 }
 
 TEST_F(OutputOptionsTest, StationRowsListTheAmbientStationFirstThenTheStationsAsText) {
-  o->OnGetStationNrs = [] { return std::vector<std::string>{"2", "13", "3"}; };
+  struct TStationModel : IOutputOptionsModel {
+    std::vector<std::string> OutputStationNrs() override { return {"2", "13", "3"}; }
+  } model;
+  o->Model = &model;
   TNumGrid* g = o->StationLabelNumGrid;
   g->SetRowCount(3);
   g->SetCells(0, 1, "13");
