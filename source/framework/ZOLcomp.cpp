@@ -114,6 +114,7 @@ bool TZOLLink::CanLink(const TZOLLink* AnotherLink) const {
   if (!AnotherLink || AnotherLink == this) return false;
   if (!Visible() || !AnotherLink->Visible() || Linked || AnotherLink->Linked) return false;
   const TLinktype o = AnotherLink->Ltype();
+  if (o == ltNone) return false; // a point without a type links with nothing
   switch (FLtype) {
   case ltLine:
     return true;
@@ -149,11 +150,19 @@ void TZOLLink::SetLinked(TZOLLink* AnotherLink, bool& Changed) {
 
   if (IsCtrlLink() || AnotherLink->IsCtrlLink()) return;
   if (IsLineOrNone(FLtype) && IsLineOrNone(AnotherLink->Ltype())) return;
+  // The numbers are settled from the side of the gas point, so that the
+  // result does not depend on which of the two blocks made the link.
+  if (IsLineOrNone(FLtype))
+    AnotherLink->SettleStation(this, Changed);
+  else
+    SettleStation(AnotherLink, Changed);
+}
 
+void TZOLLink::SettleStation(TZOLLink* Partner, bool& Changed) {
   TZOLLink* far = nullptr;
   OtherModelComp(far);
-  if (!far) far = AnotherLink;
-  if (IsLineOrNone(far->Ltype())) AnotherLink->SetStation(FStation);
+  if (!far) far = Partner;
+  if (IsLineOrNone(far->Ltype())) Partner->SetStation(FStation);
 
   if (!HasStation()) {
     if (far->HasStation()) SetStation(far->Station());

@@ -104,6 +104,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // Settles the station numbers of this gas point just linked to Partner.
+  void SettleStation(TZOLLink* Partner, bool& Changed);
   TZOLcomp* OtherModelCompFrom(TZOLLink*& OtherMLink, TZOLLink* Start,
                                std::set<const TZOLcomp*>& Visited);
 
