@@ -62,6 +62,20 @@ bool TOutputOptions::GetCalcColProperties(const std::string& aCalcFieldName,
   return false;
 }
 
+void TOutputOptions::AddAllCalcFields() {
+  TNumGrid* g = CalcColGrid;
+  const bool onlyRow = g->RowCount() - g->FixedRows() == 1;
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+    const std::string name = Cell(g, ccName, r);
+    if (name.empty()) {
+      g->SetCells(ccStatus, r, onlyRow ? "" : "invalid");
+      continue;
+    }
+    if (OnAddCalcField) OnAddCalcField(name, Cell(g, ccUnit, r), Cell(g, ccFormat, r));
+    g->SetCells(ccStatus, r, "OK");
+  }
+}
+
 bool TOutputOptions::HasCalcColumns() {
   for (int r = CalcColGrid->FixedRows(); r < CalcColGrid->RowCount(); ++r)
     if (!Cell(CalcColGrid, ccName, r).empty()) return true;
@@ -333,4 +347,70 @@ bool TCalcColumnRowEvaluator::EvaluateField(TOutputOptions& Options, const std::
   std::string expression, unit, format;
   if (!Options.GetCalcColProperties(FieldName, expression, unit, format)) return false;
   return EvaluateExpression(expression, Lookup, Value);
+}
+
+// ---- a column added from the table view ----------------------------------------------------
+
+bool AddCalcColumnFromTable(TOutputOptions& Options, ICalcColumnQuery& Query,
+                            const std::string& FocusedField, const TColCalcDialog& Dialog) {
+  if (!Query.FieldIsFloat(FocusedField)) {
+    ShowMessage("Cannot build calc expression with fields other that of type Float");
+    return false;
+  }
+  TColCalcDlgValues v;
+  for (const std::string& f : Query.NumericFieldNames())
+    if (!SameText(f, "Time") && !SameText(f, "Point")) v.DataFields.push_back(f);
+  v.Expression = FocusedField;
+  for (char& c : v.Expression)
+    if (c == '.') c = '$';
+  v.NewName = "F_" + FocusedField + "_1";
+  v.DataFieldIndex = 0;
+  for (size_t i = 0; i < v.DataFields.size(); ++i)
+    if (v.DataFields[i] == FocusedField) v.DataFieldIndex = static_cast<int32_t>(i);
+
+  std::string name;
+  while (true) {
+    if (!Dialog || !Dialog(v)) return false;
+    name = Trim(v.NewName);
+    if (name.empty()) {
+      MessageDlg("Must specify new field name", mtError, TMsgDlgButtons{mbOK, mbHelp},
+                 CalcColHelpCtx);
+      return false;
+    }
+    if (!Options.ValidParName_and_Expression(name, v.Expression)) return false;
+    if (static_cast<int32_t>(name.size()) <= CalcColNameMaxLength) break;
+    MessageDlg("Field name \"" + name + "\" exceeds maximum of" + "\r" + "of " +
+                   std::to_string(CalcColNameMaxLength) +
+                   " chars; try again and use \"New name\" field!",
+               mtError, TMsgDlgButtons{mbOK, mbHelp}, 81311);
+  }
+  const std::string expression = Trim(v.Expression);
+  const std::string unit = Trim(v.CommentUnit);
+  const std::string format = Trim(v.Format);
+  if (Query.HasField(name)) {
+    // Recalculating replaces the stored definition: the headless answer is
+    // Cancel, which keeps it.
+    if (MessageDlg("Field name " + name + " already exists!" + "\r" +
+                       "Press Ok to recalculate column.",
+                   mtWarning, TMsgDlgButtons{mbOK, mbCancel, mbHelp}, 81312, mbCancel) != mrOk)
+      return false;
+    TNumGrid* g = Options.CalcColGrid;
+    int row = -1;
+    for (int r = g->FixedRows(); r < g->RowCount() && row < 0; ++r)
+      if (Cell(g, ccName, r) == name) row = r;
+    if (row < 0) {
+      MessageDlg("Field name " + name + " not valid !" + "\r\n" +
+                     "Is already a ZOL output DATA field",
+                 mtError, TMsgDlgButtons{mbOK, mbHelp}, 81320);
+      return false;
+    }
+    g->SetCells(ccExpression, row, expression);
+    g->SetCells(ccUnit, row, unit);
+    g->SetCells(ccFormat, row, format);
+  } else {
+    Query.AddCalcField(name, unit, format);
+    Options.AddCalcColToGrid(name, expression, format, unit);
+  }
+  Query.CalcColumnAdded();
+  return true;
 }

@@ -86,3 +86,39 @@ private:
   TQZParser FParser;
   const TRowFieldLookup* FLookup = nullptr;
 };
+
+// ---- a column added from the table view ----------------------------------------------------
+
+// What adding a column asks of the output store's case query.
+class ICalcColumnQuery {
+public:
+  virtual ~ICalcColumnQuery() = default;
+  // The field's values are floating-point numbers.
+  virtual bool FieldIsFloat(const std::string& FieldName) = 0;
+  // The names of the query's numeric fields, in field order.
+  virtual std::vector<std::string> NumericFieldNames() = 0;
+  virtual bool HasField(const std::string& FieldName) = 0;
+  // Creates the calculated field of the query.
+  virtual bool AddCalcField(const std::string& Name, const std::string& Unit,
+                            const std::string& Format) = 0;
+  // The query goes to its first row, the graph's pickers are refreshed and
+  // the model rebuilds the output array and the query's fields.
+  virtual void CalcColumnAdded() = 0;
+};
+
+// The inputs of the dialog "Specify New Calculated Column".
+struct TColCalcDlgValues {
+  std::string NewName, Expression, CommentUnit, Format;
+  std::vector<std::string> DataFields; // the combo's items
+  int32_t DataFieldIndex = 0;
+};
+// Shows the dialog with the values; false when it was cancelled.
+using TColCalcDialog = std::function<bool(TColCalcDlgValues& Values)>;
+
+// "Add Calc Column" on the focused field of the table view: the dialog
+// prefilled from the field, its input checked (a name that is too long
+// shows the dialog again), and the definition added to the grid, or an
+// existing definition of that name replaced. True when a column was added
+// or replaced.
+bool AddCalcColumnFromTable(TOutputOptions& Options, ICalcColumnQuery& Query,
+                            const std::string& FocusedField, const TColCalcDialog& Dialog);

@@ -227,6 +227,9 @@ public:
   bool CheckCalcColOrder();
   std::function<bool(const std::string& Name, const std::string& Unit, const std::string& Format)>
       OnAddCalcField;
+  // The case-query field of every named definition (status "OK"); a blank
+  // name is "invalid", except in the grid's only row, whose status is cleared.
+  void AddAllCalcFields();
   // Some definition row has a non-blank name.
   bool HasCalcColumns();
 

@@ -101,6 +101,22 @@ TEST_F(CalcColumnsTest, TheGridCheckRefusesDuplicatesAndExpressionsUsingLaterRow
   EXPECT_EQ(model.Changes, 1);
 }
 
+TEST_F(CalcColumnsTest, EveryNamedDefinitionGetsItsQueryField) {
+  o->CalcColGrid->SetCells(ccStatus, 1, "invalid");
+  o->AddAllCalcFields();
+  EXPECT_EQ(Status(1), ""); // the only row, blank
+  Define({{"A", "Pt3", "[bar]", ""}, {"", "", "", ""}});
+  std::vector<std::string> fields;
+  o->OnAddCalcField = [&](const std::string& n, const std::string& u, const std::string&) {
+    fields.push_back(n + u);
+    return true;
+  };
+  o->AddAllCalcFields();
+  EXPECT_EQ(fields, std::vector<std::string>{"A[bar]"});
+  EXPECT_EQ(Status(1), "OK");
+  EXPECT_EQ(Status(2), "invalid");
+}
+
 TEST_F(CalcColumnsTest, DefinitionsAreAddedDeletedAndFoundByName) {
   EXPECT_EQ(o->AddCalcColToGrid("A", "Pt3/Pt2", "0.0", "[-]"), 1); // the empty row
   EXPECT_EQ(o->AddCalcColToGrid("B", "Tt3-Tt2", "", "[K]"), 2);    // appended
@@ -240,6 +256,102 @@ TEST_F(CalcColumnsTest, ARowWithANullInputGivesNull) {
   EXPECT_EQ(v, 4);
   EXPECT_FALSE(eval.EvaluateField(*o, "Other", lookup, v));
   EXPECT_TRUE(zol::DialogLog().empty());
+}
+
+class TTableQuery : public ICalcColumnQuery {
+public:
+  std::set<std::string> Fields = {"Time", "Point", "Comment", "PT2", "PT4.5", "F_PT2_1"};
+  std::vector<std::string> Added;
+  int Refreshed = 0;
+  bool FieldIsFloat(const std::string& f) override { return f != "Comment"; }
+  std::vector<std::string> NumericFieldNames() override {
+    return {"Time", "Point", "PT2", "PT4.5"};
+  }
+  bool HasField(const std::string& f) override { return Fields.count(f) > 0; }
+  bool AddCalcField(const std::string& n, const std::string& u, const std::string& f) override {
+    Added.push_back(n + "|" + u + "|" + f);
+    Fields.insert(n);
+    return true;
+  }
+  void CalcColumnAdded() override { ++Refreshed; }
+};
+
+TEST_F(CalcColumnsTest, AColumnAddedFromTheTableIsCheckedAndDefined) {
+  TTableQuery q;
+  int shown = 0;
+  // A text column cannot be used.
+  EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "Comment", [&](TColCalcDlgValues&) {
+    ++shown;
+    return true;
+  }));
+  EXPECT_EQ(zol::LastDialogText(),
+            "Cannot build calc expression with fields other that of type Float");
+  EXPECT_EQ(shown, 0);
+
+  // Prefilled from the focused field; a name of 24 characters shows the
+  // dialog again.
+  std::vector<std::string> names = {"ABCDEFGHIJKLMNOPQRSTUVWX", "Pratio"};
+  TColCalcDlgValues first;
+  auto dialog = [&](TColCalcDlgValues& v) {
+    if (shown == 0) first = v;
+    v.NewName = names[std::min<size_t>(shown, names.size() - 1)];
+    v.Expression = " PT4$5/PT2 ";
+    v.CommentUnit = "[-]";
+    ++shown;
+    return true;
+  };
+  zol::ClearDialogLog();
+  EXPECT_TRUE(AddCalcColumnFromTable(*o, q, "PT4.5", dialog));
+  EXPECT_EQ(first.NewName, "F_PT4.5_1");
+  EXPECT_EQ(first.Expression, "PT4$5");
+  EXPECT_EQ(first.DataFields, (std::vector<std::string>{"PT2", "PT4.5"}));
+  EXPECT_EQ(first.DataFieldIndex, 1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(
+      zol::LastDialogText(),
+      "Field name \"ABCDEFGHIJKLMNOPQRSTUVWX\" exceeds maximum of\rof 23 chars; try again and "
+      "use \"New name\" field!");
+  EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81311);
+  EXPECT_EQ(q.Added, (std::vector<std::string>{"Pratio|[-]|"}));
+  std::string e, u, f;
+  ASSERT_TRUE(o->GetCalcColProperties("Pratio", e, u, f));
+  EXPECT_EQ(e, "PT4$5/PT2");
+  EXPECT_EQ(q.Refreshed, 1);
+
+  // An existing name: headless, the stored definition is kept; answered OK
+  // it is replaced. A data field's name is refused.
+  names = {"Pratio"};
+  shown = 1;
+  auto again = [&](TColCalcDlgValues& v) {
+    v.NewName = names[0];
+    v.Expression = "PT2*2";
+    return true;
+  };
+  EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "PT2", again));
+  o->GetCalcColProperties("Pratio", e, u, f);
+  EXPECT_EQ(e, "PT4$5/PT2");
+  zol::QueueDialogAnswer(mrOk);
+  EXPECT_TRUE(AddCalcColumnFromTable(*o, q, "PT2", again));
+  o->GetCalcColProperties("Pratio", e, u, f);
+  EXPECT_EQ(e, "PT2*2");
+  names = {"PT2"};
+  zol::QueueDialogAnswer(mrOk);
+  EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "PT2", [&](TColCalcDlgValues& v) {
+    v.NewName = "F_PT2_1";
+    v.Expression = "PT2*3";
+    return true;
+  }));
+  EXPECT_EQ(zol::LastDialogText(),
+            "Field name F_PT2_1 not valid !\r\nIs already a ZOL output DATA field");
+
+  // A blank name and a cancelled dialog add nothing.
+  EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "PT2", [](TColCalcDlgValues& v) {
+    v.NewName = " ";
+    return true;
+  }));
+  EXPECT_EQ(zol::LastDialogText(), "Must specify new field name");
+  EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "PT2", [](TColCalcDlgValues&) { return false; }));
+  EXPECT_EQ(q.Refreshed, 2);
 }
 
 } // namespace

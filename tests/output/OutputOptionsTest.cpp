@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Filer.h"
+#include "platform/Streams.h"
 #include "platform/XmlDoc.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/NumInp.h"
@@ -244,6 +246,23 @@ TEST_F(OutputOptionsTest, AnOptionSetRoundTripsThroughTheProjectXmlAndAppliesIts
   ASSERT_TRUE(o3->ReadFromXML(doc2.Root(), true));
   EXPECT_EQ(ParTypeFactors[ptPress][usSI], 100000);
   EXPECT_TRUE(zol::DialogLog().empty());
+}
+
+TEST_F(OutputOptionsTest, ReadingALegacyStreamAppliesTheUnitFormatsToo) {
+  o->UseCustomFormatsCheckFld->SetChecked(true);
+  KilopascalRow(o.get());
+  o->GC_FAR->SetChecked(true);
+  TMemoryStream ms;
+  TWriter w(&ms);
+  o->WritetoStream(&w);
+  ms.SetPosition(0);
+  auto o2 = NewOptions();
+  TReader r(&ms);
+  ASSERT_TRUE(o2->ReadfromStream(&r, true));
+  EXPECT_EQ(o2->ReadResultCode, rrcOk);
+  EXPECT_TRUE(o2->GC_FAR->Checked());
+  EXPECT_EQ(ParTypeFactors[ptPress][usSI], 1000);
+  EXPECT_EQ(ParTypeUnits[ptPress][usSI], "[kPa]");
 }
 
 TEST_F(OutputOptionsTest, CompositionSelectionFollowsTheSpeciesList) {
