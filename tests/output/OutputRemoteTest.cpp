@@ -72,6 +72,8 @@ public:
   void OpenEditComp(const std::string& Comp, const std::string& Focus) override {
     Opened = Comp + "/" + Focus;
   }
+  TUnitSystem OutputUnitSystem() override { return usImperial; }
+  void FillOutputNames(TStrings* Names) override { Names->SetCommaText("Pt2,Tt3,Perf.FN"); }
   TCheckFld* FlightCheck(const char* name) {
     return dynamic_cast<TCheckFld*>(Flight->FindComponent(name));
   }
@@ -213,6 +215,23 @@ TEST_F(OutputRemoteTest, ConfirmingWithPendingChangesAsksAndApplies) {
   EXPECT_EQ(zol::test::MessageTexts(), expected);
   EXPECT_TRUE(model.Compressor.Checked("Owin"));
   EXPECT_TRUE(model.FlightCheck("Ott")->Checked());
+}
+
+TEST_F(OutputRemoteTest, ShowingTheDialogReadsTheModel) {
+  o->ComponentsComboBoxFld->Items()->Add("HPC");
+  o->ComponentsComboBoxFld->SetItemIndex(0);
+  model.FlightCheck("Ozp")->SetChecked(true);
+  o->FormShow(o.get());
+  EXPECT_EQ(o->DataFieldComboBox->Items()->CommaText(), "Pt2,Tt3,Perf.FN");
+  EXPECT_EQ(o->Otsfc->Caption(), "TSFC  (thrust specific fuel consumption,  [lb/(lbf h)] )");
+  EXPECT_EQ(o->Opwshaftsfc->Caption(),
+            "SFC  (shaft power specific fuel consumption,  [lb/(hp h)] )");
+  EXPECT_EQ(o->ComponentsComboBoxFld->Items()->Count(), 6);
+  EXPECT_EQ(o->ComponentsComboBoxFld->Text(), "HPC"); // the choice is kept
+  EXPECT_TRUE(Remote("Oeta")->Checked());             // and read
+  EXPECT_TRUE(Remote("Ozp")->Checked());
+  EXPECT_FALSE(o->ApplyCompChangesBtn->Enabled());
+  EXPECT_FALSE(o->OutputOptionsChanged);
 }
 
 } // namespace
