@@ -11,7 +11,8 @@ void TReportFrame::SetFileName(const std::string& FileName) {
 void TReportFrame::AddStringToOPreport(const std::string& Sreport) {
   if (Lines.Count() == 0) Lines.Add("");
   std::string last = Lines[Lines.Count() - 1];
-  if (static_cast<int32_t>(last.size() + Sreport.size()) > ReportLineWidth) {
+  // Columns are characters, not bytes: unit texts hold "²" and "°".
+  if (static_cast<int32_t>(Utf8Length(last) + Utf8Length(Sreport)) > ReportLineWidth) {
     Lines.Add(Sreport);
   } else {
     Lines.SetStrings(Lines.Count() - 1, last + Sreport);

@@ -73,7 +73,7 @@ void TOPReportGenerator::AddArrayFields(int32_t First, int32_t Last) {
 void TOPReportGenerator::AddReportSecurityMarkingToLines(TStringList& Lines, bool InsertLF) {
   const std::string text = FModel.SecurityMarkingString();
   if (Trim(text).empty()) return;
-  const int32_t L = static_cast<int32_t>(text.size());
+  const int32_t L = static_cast<int32_t>(Utf8Length(text));
   const int32_t b = std::max((ReportLineWidth - L) / 2, 0);
   if (InsertLF) Lines.Add("");
   Lines.Add(Dash80);
@@ -212,7 +212,7 @@ bool TOPReportGenerator::GenerateOPreport() {
   if (FOptions.GlobalPerfCheckFld->Checked()) {
     lines.Add("");
     lines.Add("Global system performance data:" +
-              Blanks(49 - static_cast<int32_t>(modeText.size())) + modeText);
+              Blanks(49 - static_cast<int32_t>(Utf8Length(modeText))) + modeText);
     lines.Add(Rule80);
     AddArrayFields(FArray.GlobalOutputDataArrayFirst, FArray.CalcOutputDataArrayFirst - 1);
     FFrame.AddStringToOPreport("Rotor speeds:" + Blanks(40));
@@ -224,7 +224,7 @@ bool TOPReportGenerator::GenerateOPreport() {
   }
   if (FOptions.StationTableCheckFld->Checked()) {
     lines.Add("");
-    lines.Add("Engine station data:" + Blanks(60 - static_cast<int32_t>(modeText.size())) +
+    lines.Add("Engine station data:" + Blanks(60 - static_cast<int32_t>(Utf8Length(modeText))) +
               modeText);
     lines.Add(Rule80);
     AddStationTables(FModel.AmbientStationString());

@@ -109,6 +109,30 @@ TEST_F(ReportTest, FieldsFillEightyColumnLinesTwoAtATime) {
   EXPECT_EQ(frame.Lines.Count(), 0);
 }
 
+TEST_F(ReportTest, ColumnsCountCharactersNotBytes) {
+  frame.AddFieldToOPreport("A9", "0.5000", "[m²]");
+  frame.AddFieldToOPreport("T", "15.0", "[°]");
+  ASSERT_EQ(frame.Lines.Count(), 1);
+  EXPECT_EQ(Utf8Length(frame.Lines[0]), 80u);
+}
+
+TEST_F(ReportTest, CompositionFieldsFollowTheSpeciesSelection) {
+  o->GC_FAR->SetChecked(true);
+  o->M_or_V->SetItemIndex(1);
+  o->GCoutputlist->SetChecked(gtCO2, true);
+  TGasconditions gc;
+  gc.FARat = 0.02;
+  gc.Composition = StdAirComposition;
+  generator.AddCompositionToOutputLines("3", gc, usSI);
+  ASSERT_EQ(frame.Lines.Count(), 1);
+  TGasComposition mole{};
+  MassToMoleFractionsGas(StdAirComposition, mole, 0);
+  EXPECT_EQ(frame.Lines[0],
+            Format("%-14s=%15s %-9s", {"FAR3", FormatFloat("0.###", 0.02), "[-]"}) +
+                Format("%-14s=%15s %-9s",
+                       {"[CO2]3", FormatFloat("0.0000E+00", mole[gtCO2] * 100), "[v%]"}));
+}
+
 TEST_F(ReportTest, TheMarkingIsBoxedInEightyColumns) {
   TStringList lines;
   generator.AddReportSecurityMarkingToLines(lines, true);
@@ -169,7 +193,7 @@ TEST_F(ReportTest, AReportAppendedToAnotherMatchesTheStoredText) {
   // are wider than their columns.
   for (int i = 0; i < frame.Lines.Count(); ++i)
     if (frame.Lines[i].rfind("Station ", 0) != 0) {
-      EXPECT_LE(frame.Lines[i].size(), 80u) << i << ": " << frame.Lines[i];
+      EXPECT_LE(Utf8Length(frame.Lines[i]), 80u) << i << ": " << frame.Lines[i];
     }
 
   // Saved as text, the report is the stored one byte for byte.
