@@ -282,8 +282,8 @@ int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTable
 
 void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DBaseTableList) {
   DeleteUnusedTables(DBaseTableList);
-  for (const std::string& t : DBaseTableList) {
-    if (!ZOLtableExists(t)) continue;
+  // What remains is the listed tables that exist, by their stored names.
+  for (const std::string& t : ZOL_FDConnection.GetTableNames()) {
     ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
                              {t, std::string("CASENAME"), std::string("VARCHAR(50)")});
     ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) + " ALTER COLUMN CASENAME POSITION 2");
