@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/Startup.h"
 #include "platform/SysUtils.h"
 
 using namespace Firebird;
@@ -26,11 +25,10 @@ constexpr unsigned CS_UTF8 = 4;
 constexpr unsigned CS_UNICODE_FSS = 3;
 constexpr unsigned SQLDialect = 3;
 
-bool EngineUsed = false;
-
+// The engine is never shut down: after that it refuses every connection for
+// the rest of the process, and a host may load the library again.
 IMaster* Master() {
   static IMaster* m = fb_get_master_interface();
-  EngineUsed = true;
   return m;
 }
 
@@ -40,13 +38,6 @@ IProvider* Provider() {
   static IProvider* p = Master()->getDispatcher();
   return p;
 }
-
-// The engine's threads and caches go with the library, before the process
-// exits.
-void ShutdownEngine() {
-  if (EngineUsed) fb_shutdown(0, fb_shutrsn_app_stopped);
-}
-ZOL_UNIT_INIT("Database", zol::uoPlatform, nullptr, ShutdownEngine)
 
 std::string StatusText(const IStatus* status) {
   char buf[2048];

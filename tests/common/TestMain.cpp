@@ -15,7 +15,7 @@
 // takes what cairo's font caches hold for lost. Only those reports are
 // dropped, quietly; every other leak is still one. The database engine keeps
 // its character-set converters (iconv, ICU) for the life of the process and
-// never frees them, even when it is shut down.
+// never frees them.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
 }
