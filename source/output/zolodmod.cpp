@@ -304,6 +304,7 @@ std::vector<std::string> TOutputDataModule::OutputColumnsOf(const std::string& a
 
 void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
                                         const std::string& NewTableName) {
+  if (!ZOLtableExists(OldTableName)) return; // nothing was written for the case
   std::vector<std::string> outputs = OutputColumnsOf(OldTableName);
   CreateCaseTable(NewTableName);
   for (const std::string& c : outputs)
@@ -440,7 +441,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
 bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList,
                                           bool NewAddedCase) {
   qryCase.Close();
-  if (SelectedTablenamesList.empty()) return false;
+  if (SelectedTablenamesList.empty() || !Connected()) return false;
   const std::string& first = SelectedTablenamesList[0];
   if (NewAddedCase && ZOLtableExists(first)) {
     // Headless answer Cancel: the table and its rows are kept.
@@ -465,8 +466,19 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
 
   std::string sql = "SELECT * FROM (\n";
   sql += "SELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) + " T0\n";
-  for (size_t k = 1; k < SelectedTablenamesList.size(); ++k) {
-    const std::string& tk = SelectedTablenamesList[k];
+  std::vector<std::string> shown{first};
+  for (size_t i = 1; i < SelectedTablenamesList.size(); ++i) {
+    const std::string& tk = SelectedTablenamesList[i];
+    CaseTableFieldsFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
+    CaseTableFieldsFDquery.Params = {tk};
+    CaseTableFieldsFDquery.Open();
+    std::set<std::string> have;
+    for (int r = 0; r < CaseTableFieldsFDquery.RecordCount(); ++r)
+      have.insert(std::get<std::string>(CaseTableFieldsFDquery.Row(r)[1]));
+    // A case that has not been calculated yet has no table and no rows.
+    if (have.empty()) continue;
+    shown.push_back(tk);
+    const size_t k = shown.size() - 1;
     // One separator row: UNION keeps one of the identical rows.
     sql += "UNION\n";
     sql += "SELECT NULL, NULL, " + std::to_string(ptCaseBreak) + ", NULL, NULL";
@@ -474,13 +486,6 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
       sql += ", NULL";
     sql += ", " + std::to_string(2 * k - 1) + " AS IORDER FROM " + QuotedIdent(first) + "\n";
     sql += "UNION ALL\n";
-    CaseTableFieldsFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
-    CaseTableFieldsFDquery.Params = {tk};
-    CaseTableFieldsFDquery.Open();
-    std::set<std::string> have;
-    for (int i = 0; i < CaseTableFieldsFDquery.RecordCount(); ++i)
-      have.insert(std::get<std::string>(CaseTableFieldsFDquery.Row(i)[1]));
-    if (have.empty()) throw EDatabaseError("Output table " + tk + " does not exist");
     std::string items;
     for (const std::string& f : firstFields)
       items += (items.empty() ? "" : ", ") + (have.count(f) ? QuotedIdent(f) : std::string("NULL"));
@@ -490,7 +495,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
   sql += ") ORDER BY IORDER, ID";
   qryCase.SQL = sql;
   qryCase.Params.clear();
-  FQueryTables = SelectedTablenamesList;
+  FQueryTables = shown;
   PrimaryOutputTableName = first;
   return true;
 }

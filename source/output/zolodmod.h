@@ -87,7 +87,8 @@ public:
   void Clean_And_UpdateDBase(const std::vector<std::string>& DBaseTableList);
   bool EmptyFDTable(const std::string& aTablename);
   // Copies every row (IDs, break rows, curve and group numbers) into a table
-  // of the new name, created with the same columns when missing.
+  // of the new name, created with the same columns when missing. Nothing
+  // happens when the old table does not exist.
   void CopyOutputTable(const std::string& OldTableName, const std::string& NewTableName);
 
   // Output columns (DOUBLE PRECISION). A name over the identifier limit gets
@@ -111,8 +112,9 @@ public:
   bool RebuildCaseTableIfNeeded(const std::string& aTableName);
 
   // Defines qryCase over the listed tables, the first one being the focused
-  // case's (created when missing). With NewAddedCase and an existing first
-  // table, the user is asked whether to empty it; headless answer: keep.
+  // case's (created when missing); further tables that do not exist are left
+  // out. With NewAddedCase and an existing first table, the user is asked
+  // whether to empty it; headless answer: keep. False when not connected.
   bool DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList, bool NewAddedCase);
   // Opens qryCase as defined, with the labels and formats of its fixed
   // fields; new records are written into the first table.

@@ -58,6 +58,23 @@ TEST_F(DbaseQueryTest, ThreeTablesGiveFiveOrdersWithCaseBreakRows) {
   EXPECT_EQ(TOutputDataModule::PointTypeText(6), "<case-break>");
 }
 
+TEST_F(DbaseQueryTest, AFurtherTableThatDoesNotExistIsLeftOut) {
+  Table("TA", {"X"}, {{{"X", 1}}});
+  Table("TC", {"X"}, {{{"X", 5}}});
+  ASSERT_TRUE(dm.DefineOutputQuery({"TA", "TB", "TC"}, false));
+  dm.OpenCaseQuery();
+  std::vector<Row> rows = QueryRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].IOrder, TDBValue(int64_t(1)));
+  EXPECT_EQ(rows[2].IOrder, TDBValue(int64_t(2)));
+  EXPECT_EQ(rows[2].X, TDBValue(5.0));
+  EXPECT_FALSE(dm.ZOLtableExists("TB"));
+  dm.CopyOutputTable("TB", "TD"); // nothing to copy
+  EXPECT_FALSE(dm.ZOLtableExists("TD"));
+  dm.CloseDatabase();
+  EXPECT_FALSE(dm.DefineOutputQuery({"TA"}, false));
+}
+
 TEST_F(DbaseQueryTest, AnEmptyFirstTableShowsNoCaseBreak) {
   Table("TA", {"X"}, {});
   Table("TB", {"X"}, {{{"X", 3}}});
