@@ -24,6 +24,7 @@ namespace {
 constexpr unsigned CS_UTF8 = 4;
 constexpr unsigned CS_UNICODE_FSS = 3;
 constexpr unsigned SQLDialect = 3;
+constexpr size_t MaxTextBytes = 32765; // the longest VARCHAR
 
 // The engine is never shut down: after that it refuses every connection for
 // the rest of the process, and a host may load the library again.
@@ -117,6 +118,9 @@ void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
       b->setLength(&st, i, sizeof(double));
     } else {
       const std::string* s = std::get_if<std::string>(&v);
+      if (s && s->size() > MaxTextBytes)
+        throw EDatabaseError(Format("Parameter %d: text of %d bytes, more than a column holds",
+                                    {static_cast<int>(i + 1), static_cast<int>(s->size())}));
       b->setType(&st, i, SQL_VARYING + 1);
       b->setCharSet(&st, i, CS_UTF8);
       b->setLength(&st, i, s && !s->empty() ? static_cast<unsigned>(s->size()) : 1u);

@@ -90,6 +90,14 @@ TEST_F(DbaseTest, AddAndDropColumnWorkOnceAndKeepQuotedNames) {
   c.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {std::string("T1_2"), std::string("Tt3")});
   EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"[CO2]4", "Pt3"}));
 
+  c.ExecSQL("EXECUTE PROCEDURE ALTER_COLUMN(?, ?, ?)",
+            {std::string("T1_2"), std::string("Pt3"), std::string("VARCHAR(40)")});
+  TDBQuery q(&c);
+  q.SQL = "SELECT * FROM T1_2";
+  q.Open();
+  EXPECT_EQ(q.FieldByName("Pt3").DataType, ftString);
+  EXPECT_EQ(q.FieldByName("Pt3").Size, 40);
+
   dm.DefineCaseTableColumns("T1_2", {"Pt3", "N1"}, false);
   EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"[CO2]4", "Pt3", "N1"}));
   dm.DefineCaseTableColumns("T1_2", {"Pt3", "N1"}, true);

@@ -110,6 +110,8 @@ TEST_F(DatabaseTest, FailuresAreDatabaseErrorsWithTheEnginesText) {
   }
   EXPECT_THROW(db.ExecSQL("INSERT INTO T (I) VALUES (?)"), EDatabaseError);
   EXPECT_THROW(db.ExecSQL("INSERT INTO T (V) VALUES (?)", {std::string(11, 'x')}), EDatabaseError);
+  EXPECT_THROW(db.ExecSQL("INSERT INTO T (V) VALUES (?)", {std::string(70000, 'x')}),
+               EDatabaseError);
   EXPECT_EQ(Count(), 0);
   TDBConnection other;
   other.Database = tmp.File("missing.fdb");
