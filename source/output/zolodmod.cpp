@@ -135,6 +135,14 @@ std::string OutputColumnsText(const std::vector<std::string>& cols) {
   return s;
 }
 
+// Names as a comma-separated list of quoted identifiers.
+std::string QuotedList(const std::vector<std::string>& names) {
+  std::string r;
+  for (const std::string& n : names)
+    r += (r.empty() ? "" : ", ") + QuotedIdent(n);
+  return r;
+}
+
 // The first Count characters of UTF-8 text.
 std::string Utf8Left(const std::string& s, size_t count) {
   size_t i = 0, n = 0;
@@ -251,14 +259,18 @@ bool TOutputDataModule::ZOLtableExists(const std::string& ATableName) {
   return std::get<int64_t>(n) > 0;
 }
 
-void TOutputDataModule::CreateCaseTable(const std::string& aTableName) {
-  if (ZOLtableExists(aTableName)) return;
+std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
+                                               const std::vector<std::string>& Outputs) const {
   std::string s = ZOL_FDScripts.Text("CreateZOLtable");
-  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText({}));
+  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs));
   s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
   s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
-  s = TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
-  ZOL_FDConnection.ExecuteScript(s);
+  return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
+}
+
+void TOutputDataModule::CreateCaseTable(const std::string& aTableName) {
+  if (ZOLtableExists(aTableName)) return;
+  ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, {}));
 }
 
 void TOutputDataModule::DeleteTable(const std::string& aTableName) {
@@ -309,9 +321,7 @@ void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
   CreateCaseTable(NewTableName);
   for (const std::string& c : outputs)
     AddOutputColumn(NewTableName, c);
-  std::string cols;
-  for (const std::string& f : ZOL_FDConnection.GetFieldNames(OldTableName))
-    cols += (cols.empty() ? "" : ", ") + QuotedIdent(f);
+  std::string cols = QuotedList(ZOL_FDConnection.GetFieldNames(OldTableName));
   ZOL_FDConnection.ExecSQL("INSERT INTO " + QuotedIdent(NewTableName) + " (" + cols + ") SELECT " +
                            cols + " FROM " + QuotedIdent(OldTableName));
   if (qryCase.Active()) qryCase.Refresh();
@@ -382,19 +392,14 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
 
   if (ZOLtableExists(bakName)) {
     if (std::get<int64_t>(c.ExecSQLScalar("SELECT COUNT(*) FROM " + table)) == 0) {
-      std::string bakCols;
-      for (const std::string& f : c.GetFieldNames(bakName))
-        bakCols += (bakCols.empty() ? "" : ", ") + QuotedIdent(f);
+      std::string bakCols = QuotedList(c.GetFieldNames(bakName));
       c.ExecSQL("INSERT INTO " + table + " (" + bakCols + ") SELECT " + bakCols + " FROM " + bak);
     }
     c.ExecSQL("DROP TABLE " + bak);
   }
 
   std::vector<std::string> outputs = OutputColumnsOf(aTableName);
-  std::vector<std::string> all = c.GetFieldNames(aTableName);
-  std::string cols;
-  for (const std::string& f : all)
-    cols += (cols.empty() ? "" : ", ") + QuotedIdent(f);
+  std::string cols = QuotedList(c.GetFieldNames(aTableName));
 
   // The rows also stay in memory while the table is rebuilt.
   TDBQuery rows(&c);
@@ -405,11 +410,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
   c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs) + ")");
   c.ExecSQL("INSERT INTO " + bak + " (" + cols + ") SELECT " + cols + " FROM " + table);
 
-  std::string s = ZOL_FDScripts.Text("CreateZOLtable");
-  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(outputs));
-  s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
-  s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
-  s = TDBScripts::ReplaceMacro(s, "%TABLENAME%", table);
+  std::string s = CaseTableScript(aTableName, outputs);
   c.StartTransaction();
   try {
     c.ExecSQL("DROP TABLE " + table);

@@ -143,6 +143,9 @@ public:
 private:
   void WarnOnce(const std::string& Name);
   void CreateSchema();
+  // The script that creates a case table with these output columns.
+  std::string CaseTableScript(const std::string& aTableName,
+                              const std::vector<std::string>& Outputs) const;
   std::vector<std::string> FQueryTables;
   std::set<std::string> FWarnedNames;
   std::string FDatabaseMessage;
