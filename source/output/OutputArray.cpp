@@ -54,7 +54,10 @@ void TOutputParameterArray::IndexInsert(int32_t i) {
     RebuildIndex(i, static_cast<size_t>(i) + 1);
   }
   const std::string& name = FEntries[i].S_name;
-  FSlots[FindSlot(name, HashName(name))] = i;
+  // Only unnamed entries (IncOutputDataArrays) can share a name: the first
+  // keeps the slot.
+  const size_t s = FindSlot(name, HashName(name));
+  if (FSlots[s] < 0) FSlots[s] = i;
   FIndexed = i + 1;
 }
 
@@ -66,7 +69,8 @@ void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
     std::fill(FSlots.begin(), FSlots.end(), -1);
   for (int32_t i = 0; i < Count; ++i) {
     const std::string& name = FEntries[i].S_name;
-    FSlots[FindSlot(name, HashName(name))] = i;
+    const size_t s = FindSlot(name, HashName(name));
+    if (FSlots[s] < 0) FSlots[s] = i;
   }
   FIndexed = Count;
 }

@@ -147,6 +147,18 @@ TEST_F(OutputArray, LookupIgnoresCaseAndUnknownNamesGiveMinusOne) {
   EXPECT_EQ(a.GetOutputParameterArrayIndex("Tt"), -1);
   EXPECT_EQ(a.GetOutputParameterArrayIndex("Tt33"), -1);
 
+  // Unnamed entries: the first one is found.
+  a.IncOutputDataArrays();
+  a.IncOutputDataArrays();
+  EXPECT_EQ(a.Length(), 5);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex(""), 3);
+  EXPECT_EQ(a[4].Scale, 1);
+  a.ClearOutputDataArrays();
+  a.AddToOutputDataArrays(&formA, "Tt3", 1, ptTemp, usSI);
+  a.AddToOutputDataArrays(&formA, "F.Pt0", 1, ptPress, usSI);
+  a.AddToOutputDataArrays(&formA, "[CO2]45", 1, ptConcM, usSI);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex(""), -1);
+
   EXPECT_TRUE(a.UpdateOutputParameterArrayValue("tt3", 42));
   EXPECT_EQ(a[0].Value, 42);
   EXPECT_FALSE(a.UpdateOutputParameterArrayValue("Tt4", 43));
