@@ -158,6 +158,10 @@ TZOLcompform::TZOLcompform(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   PageControl1->OnChanging = [this](TObject* Sender, bool& AllowChange) {
     PageControl1Changing(Sender, AllowChange);
   };
+  PageControl1->OwnerDraw = true;
+  PageControl1->OnDrawTab = [this](TObject* Control, int TabIndex, const TRect& Rect, bool Active) {
+    PageControl1DrawTab(Control, TabIndex, Rect, Active);
+  };
   ID->OnChange = [this](TObject* Sender) { IDChange(Sender); };
   Nr->OnChange = [this](TObject* Sender) { NrChange(Sender); };
 }
@@ -571,6 +575,22 @@ void TZOLcompform::PageControl1Changing(TObject*, bool& AllowChange) {
       AllowChange = false;
     }
   }
+}
+
+void TZOLcompform::PageControl1DrawTab(TObject*, int TabIndex, const TRect& Rect, bool Active) {
+  // The tab index counts visible tabs only.
+  TTabSheet* page = nullptr;
+  for (int i = 0, visible = 0; i < PageControl1->PageCount(); ++i)
+    if (PageControl1->Pages(i)->TabVisible() && visible++ == TabIndex)
+      page = PageControl1->Pages(i);
+  if (!page) return;
+  TCanvas* cv = PageControl1->Canvas();
+  cv->Brush()->SetStyle(bsSolid);
+  cv->Brush()->SetColor(clMenuBar);
+  cv->FillRect(Rect);
+  cv->Font()->SetColor(Active ? clMenuHighlight : clWindowText);
+  cv->Brush()->SetStyle(bsClear);
+  cv->TextOut(Rect.Left + (Active ? 7 : 3), Rect.Top + (Active ? 4 : 2), page->Caption());
 }
 
 void TZOLcompform::IDChange(TObject*) {

@@ -266,6 +266,8 @@ public:
   void OKbtnClick(TObject* Sender) override;
   virtual void FormCloseQuery(TObject* Sender, bool& CanClose);
   virtual void PageControl1Changing(TObject* Sender, bool& AllowChange);
+  // Tabs on the menu-bar colour, the active one's text highlighted.
+  virtual void PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active);
   virtual void FormDestroy(TObject* Sender);
   virtual void IDChange(TObject* Sender);
   virtual void NrChange(TObject* Sender);

@@ -169,6 +169,10 @@ TEST(CompForm, MeasurementsFieldsAndDescriptionLabel) {
   box->SetParent(f->OutpTSheet);
   box->SetChecked(true);
   EXPECT_TRUE(f->OutPutSelected());
+  // The form paints, its tabs drawn by the form.
+  auto bmp = f->PaintToBitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_GT(bmp->CountPixelsNot(clWhite), 0);
 }
 
 TEST(CompFormProperties, NamesFromListTexts) {
