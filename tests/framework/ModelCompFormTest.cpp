@@ -305,3 +305,47 @@ TEST(ModelCompForm, InputListForCaseControls) {
   f->GetInputNumFldList(&labels, true);
   EXPECT_EQ(labels.Count(), names.Count());
 }
+
+TEST(ModelCompForm, ComboBoxOfComponentNamesByClass) {
+  Model m;
+  TModelTestForm* a = m.Add("Ctrl2");
+  m.Add("Ctrl1", 100);
+  m.Add("Old", 200, "TDeprecatedTestForm");
+  auto* combo = new TComboBoxFld(a);
+  combo->SetStyle(csDropDownList);
+  combo->Items()->Add("Keep");
+  combo->SavedText = "Ctrl1";
+  a->SetComboBoxList_with_CnameList_and_class(combo, "TModelTestForm", false, false, true, true);
+  std::vector<std::string> items;
+  for (int i = 0; i < combo->Items()->Count(); ++i)
+    items.push_back(combo->Items()->Get(i));
+  EXPECT_EQ(items, (std::vector<std::string>{"Ctrl1", "Keep"}));
+  EXPECT_EQ(combo->Text(), "Ctrl1");
+  // With the descendants, without the old items and with itself.
+  a->SetComboBoxList_with_CnameList_and_class(combo, "TModelTestForm", true, false, false, false);
+  EXPECT_EQ(combo->Items()->Count(), 3);
+  EXPECT_EQ(combo->Text(), "Ctrl1");
+  // A text that is no longer there leaves a drop-down list without selection;
+  // a single item becomes the choice when asked.
+  combo->SavedText = "Gone";
+  a->SetComboBoxList_with_CnameList_and_class(combo, "TDeprecatedTestForm", false, false, false,
+                                              false);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  a->SetComboBoxList_with_CnameList_and_class(combo, "TDeprecatedTestForm", false, true, false,
+                                              false);
+  EXPECT_EQ(combo->Text(), "Old");
+}
+
+TEST(ModelCompForm, MessagesGoThroughTheModel) {
+  zol::test::DialogScope dialogs;
+  Model m;
+  TModelTestForm* f = m.Add("HPC");
+  const int before = m.M->ReportLines.Count();
+  f->CompMessageDlg("Map not found", mtError, TMsgDlgButtons{mbOK}, 0);
+  EXPECT_EQ(zol::LastDialogText(), "Map not found");
+  EXPECT_GE(m.M->ReportLines.Count(), before); // the model logs as its options say
+  // Without a model the message is shown directly.
+  std::unique_ptr<TModelTestForm> lone(NewComponent<TModelTestForm>(nullptr));
+  lone->CompMessageDlg("alone", mtWarning, TMsgDlgButtons{mbOK}, 0);
+  EXPECT_EQ(zol::LastDialogText(), "alone");
+}
