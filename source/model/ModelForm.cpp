@@ -3,8 +3,10 @@
 #include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
+#include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLmodelcompform.h"
 
 ZOL_REGISTER_CLASS(TModelform, TForm)
 
@@ -41,6 +43,10 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   IterOptions = NewComponent<TIteroptions>(this);
   TransOptions = NewComponent<TTransoptions>(this);
   GenOptions = NewComponent<TGenOptions>(this);
+  OutpOptions = NewComponent<TOutputOptions>(this);
+  OutputParameterArray.OnDuplicateNameWarning = [this](const std::string& Msg, int32_t HelpCtx) {
+    ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+  };
 
   ModelPerfParameters.SetOwnsObjects(true);
   CalculatedParameters.SetOwnsObjects(true);
@@ -62,7 +68,7 @@ std::vector<TZOLcomp*> TModelform::DiagramBlocks() const {
 }
 
 bool TModelform::IsModelCompform(const TZOLcompform* Form) {
-  return Form->InheritsFrom("TZOLmodelcompform");
+  return dynamic_cast<const TZOLmodelcompform*>(Form) != nullptr;
 }
 
 TUnitSystem TModelform::ModelUnitSystem() const {
@@ -73,13 +79,12 @@ bool TModelform::ModelAutoResetToDesign() const {
   return EnforceResetODtoDP;
 }
 
-void TModelform::ResetShaftsForPass() {}
-
-double TModelform::ShaftPowerSurplusTotal() const {
-  return 0;
+void TModelform::ResetShaftsForPass() {
+  for (const auto& s : Dynamics.Shafts) {
+    s->Pabsorbed = 0;
+    s->Speed_is_Set = false;
+  }
 }
-
-void TModelform::ResetUsedBleedFlows() {}
 
 void TModelform::SetModelChanged() {}
 
@@ -87,20 +92,55 @@ void TModelform::InitProgressBox() {}
 
 void TModelform::HideProgressBox() {}
 
-void TModelform::CopyCalculatedColumnValues() {}
+void TModelform::CopyCalculatedColumnValues() {
+  CalcColValues.fill(0);
+  TNumGrid* grid = OutpOptions->CalcColGrid;
+  const int32_t len = OutputParameterArray.Length();
+  const int32_t first = OutputParameterArray.CalcOutputDataArrayFirst;
+  for (int32_t r = 1; r < grid->RowCount(); ++r) {
+    const int32_t i = r + first - 1;
+    if (r > CalcColValueCount || r > len - 1 || i < 0 || i >= len) break;
+    const double v = OutputParameterArray[i].Value;
+    grid->SetDValues(ccValue, r, v);
+    CalcColValues[r] = v;
+  }
+}
 
 bool TModelform::ObjectOrientedOutputNames() const {
-  return false;
+  return OutpOptions->OOParamOutput->Checked();
 }
 
 bool TModelform::LogErrorsInTextReport() const {
-  return false;
+  return OutpOptions->LogErrorsinTextReport->Checked();
 }
 
 bool TModelform::ReportAutoClear() const {
-  return false;
+  return OutpOptions->ReportAutoClear->Checked();
 }
 
-void TModelform::AddGlobalDataToArrays() {}
+void TModelform::AddGlobalDataToArrays() {
+  TGlobalPerformance t;
+  t.FGtotal = FGtotal;
+  t.RDtotal = RDtotal;
+  t.FNtotal = FNtotal;
+  t.Wftotal = Wftotal;
+  t.Wtotal = Wtotal;
+  t.OPRtotal = OPRtotal;
+  t.A0total = A0total;
+  t.A1total = A1total;
+  t.Aexittotal = Aexittotal;
+  t.TSFCtotal = TSFCtotal;
+  t.FNtotalInstalled = FNtotalInstalled;
+  t.TSFCtotalInstalled = TSFCtotalInstalled;
+  t.TotalDSpill = TotalDSpill;
+  t.TotalDAftbody = TotalDAftbody;
+  t.ShaftPowerOutTotal = ShaftPowerOutTotal;
+  t.SFCshafttotal = SFCshafttotal;
+  OutpOptions->AddGlobalDataToArrays(OutputParameterArray, this, t, ModelUnitSystem());
+}
 
-void TModelform::AddCalcFieldsToArray() {}
+void TModelform::AddCalcFieldsToArray() {
+  CalcColumns.TransTime = TransTime;
+  CalcColumns.MapOutValue = &CalcColMapOutvalue;
+  CalcColumns.AddCalcFieldsToArray(*OutpOptions, OutputParameterArray, this, ModelUnitSystem());
+}

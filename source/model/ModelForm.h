@@ -21,6 +21,8 @@
 #include "platform/StringList.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
+#include "source/model/Dynamics.h"
+#include "source/output/CalcColumns.h"
 #include "source/output/OutputArray.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
@@ -32,9 +34,6 @@ class TOutputOptions;
 class TIteroptions;
 class TTransoptions;
 class TGenOptions;
-class TShaft;
-class TBleed;
-class TTransferfunction;
 
 // Why the last evaluation pass or point failed; kept until the next pass or
 // model reset, so that the host and the status bar can tell.
@@ -108,6 +107,13 @@ public:
   IModelFlightConditions* FlightConditions = nullptr;
   // The output store's array: the current output values, rebuilt by every pass.
   TOutputParameterArray OutputParameterArray;
+  // The calculated columns of the output options, evaluated every pass; the
+  // value of the variable MAPOUT; the values of the last pass by grid row
+  // (1-based, up to CalcColValueCount).
+  TCalcColumnPass CalcColumns;
+  double CalcColMapOutvalue = 0;
+  static constexpr int32_t CalcColValueCount = 253;
+  std::array<double, CalcColValueCount + 1> CalcColValues{};
 
   // ---- calculation order (preparation) ---------------------------------------------
   // Calculation order; a block may occur more than once (a heat exchanger
@@ -228,9 +234,7 @@ public:
   TStringList ReportLines;
 
   // ---- dynamic elements, shafts and bleeds (owned; freed by the model reset) -------
-  std::vector<TTransferfunction*> TransFunctions;
-  std::vector<TShaft*> Shafts;
-  std::vector<TBleed*> Bleeds;
+  TModelDynamics Dynamics;
   TStringList ShaftIDList;
 
   // --- diagram linking kernel (core-A) ---
@@ -287,10 +291,8 @@ private:
   static bool IsModelCompform(const TZOLcompform* Form);
   // Calculated-column values of the output array into the output store.
   void CopyCalculatedColumnValues();
-  // Shafts: power absorbed and speed-set flags cleared; sum of surplus power.
+  // Shafts: power absorbed and speed-set flags cleared.
   void ResetShaftsForPass();
-  double ShaftPowerSurplusTotal() const;
-  void ResetUsedBleedFlows();
   void SetModelChanged();
   void InitProgressBox();
   void HideProgressBox();

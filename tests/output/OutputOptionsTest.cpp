@@ -372,4 +372,20 @@ TEST_F(OutputOptionsTest, StateRulesFollowTheFieldsTheyDependOn) {
   EXPECT_TRUE(o->DebugOutputConfirm->Enabled());
 }
 
+TEST_F(OutputOptionsTest, ConfirmingWithDuplicateExpressionNamesKeepsTheDialogOpen) {
+  o->AddCalcColToGrid("Ratio", "Pt3/Pt2", "", "");
+  o->AddCalcColToGrid("ratio", "Tt3/Tt2", "", "");
+  o->UseCustomFormatsCheckFld->SetChecked(true);
+  KilopascalRow(o.get());
+  o->CalcColGridModified = true; // the user edited the grid
+  o->OKbtnClick(o.get());
+  EXPECT_EQ(o->ModalResult(), mrNone);
+  EXPECT_EQ(zol::LastDialogText(), "Duplicate Calculated Parameter name\r\nRatio");
+  EXPECT_EQ(ParTypeFactors[ptPress][usSI], 100000); // nothing applied
+  o->CalcColGrid->SetCells(ccName, 2, "Ratio2");
+  o->OKbtnClick(o.get());
+  EXPECT_EQ(o->ModalResult(), mrOk);
+  EXPECT_EQ(ParTypeFactors[ptPress][usSI], 1000);
+}
+
 } // namespace
