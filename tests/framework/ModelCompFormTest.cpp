@@ -349,3 +349,55 @@ TEST(ModelCompForm, MessagesGoThroughTheModel) {
   lone->CompMessageDlg("alone", mtWarning, TMsgDlgButtons{mbOK}, 0);
   EXPECT_EQ(zol::LastDialogText(), "alone");
 }
+
+namespace {
+// A map that takes another's data through Assign.
+class TTestMap : public TPersistent {
+public:
+  ZOL_CLASS(TTestMap)
+  std::string Data;
+  void Assign(TPersistent* Source) override {
+    if (auto* m = dynamic_cast<TTestMap*>(Source)) Data = m->Data;
+  }
+};
+// A map control frame holding one map.
+class TTestMapFrame : public TFrame, public IMapControlFrameLink {
+public:
+  ZOL_CLASS(TTestMapFrame)
+  explicit TTestMapFrame(TComponent* AOwner) : TFrame(AOwner) {}
+  TTestMap Map;
+  int PathNameCalls = 0;
+  TPersistent* FrameMap() override { return &Map; }
+  std::string SetMapPathName() override {
+    ++PathNameCalls;
+    return "";
+  }
+};
+TTestMapFrame* AddMapFrame(TZOLmodelcompform* Form, const char* Name, const char* Data) {
+  auto* fr = new TTestMapFrame(Form);
+  fr->SetName(Name);
+  fr->SetParent(Form->General);
+  fr->Map.Data = Data;
+  return fr;
+}
+} // namespace
+
+TEST(ModelCompForm, AssignTakesTheMapsOfSameNamedFrames) {
+  Model m;
+  TModelTestForm* src = m.Add("Src");
+  TModelTestForm* dst = m.Add("Dst", 100);
+  AddMapFrame(src, "MapFrame", "source map");
+  AddMapFrame(src, "OtherFrame", "other");
+  TTestMapFrame* mine = AddMapFrame(dst, "MapFrame", "old map");
+  TTestMapFrame* lone = AddMapFrame(dst, "LoneFrame", "lone");
+  std::unique_ptr<TStringList> list(src->GetMapList());
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Get(0), "MapFrame");
+  src->DesIn->SetValue(123);
+  dst->Assign(src);
+  EXPECT_EQ(mine->Map.Data, "source map");
+  EXPECT_EQ(lone->Map.Data, "lone");
+  EXPECT_EQ(dst->DesIn->Value(), 123);
+  dst->AfterLoad();
+  EXPECT_EQ(mine->PathNameCalls, 1);
+}
