@@ -43,7 +43,7 @@ TZOLcomp* MakeBlock(TComponent* Owner, TWinControl* Parent, const std::string& N
   b->SetName(Name);
   b->SetCompType(Kind);
   b->SetParent(Parent);
-  b->SetBounds(X, Y, Kind == ctLineLink ? 70 : 70, Kind == ctLineLink ? 10 : 70);
+  b->SetBounds(X, Y, 70, Kind == ctLineLink ? 10 : 70);
   for (const TLinkSpec& s : Links) {
     auto* l = new TZOLLink(b);
     l->SetParent(b);
