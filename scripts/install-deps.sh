@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  firebird3.0-server-core libfbclient2 firebird-dev
+  firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libpugixml-dev libssl-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -21,6 +21,11 @@
 //   ranges), the user fuel placeholder and kerosene vapour C12H23.
 // - Molar masses and formation enthalpies are the system's own values; they
 //   differ from the data file's in the last digits for some species.
+// - OH: the integration constant b1 of both ranges is raised by 248.8573211
+//   over the data file's, so that the enthalpy at 298.15 K equals the
+//   formation enthalpy of the table (39347.106 J/mol), which the equilibrium
+//   constants also assume; the data file's set gives 37278 J/mol. Cp and S are
+//   unchanged, and both ranges still meet at 1000 K.
 #pragma once
 
 #include "source/gas/GasMixture.h"
@@ -165,9 +170,9 @@ inline constexpr std::array<TGasProperties, GasSpecieCount> kSpecieProperties = 
     {17.00734,
      39347.106,
      {-1.998858990e3, 9.300136160e1, 3.050854229, 1.529529288e-3, -3.157890998e-6, 3.315446180e-9,
-      -1.138762683e-12, 0, 2.991214235e3, 4.674110790},
+      -1.138762683e-12, 0, 3.2400715561e3, 4.674110790},
      {1.017393379e6, -2.509957276e3, 5.116547860, 1.305299930e-4, -8.284322260e-8, 2.006475941e-11,
-      -1.556993656e-15, 0, 2.019640206e4, -1.101282337e1},
+      -1.556993656e-15, 0, 2.04452593811e4, -1.101282337e1},
      kZeroVis,
      {0.59711536, -461.00678, 37606.286, 2.4041761}},
     // NO

@@ -13,9 +13,11 @@
 // Fontconfig keeps the parts of its patterns and configuration as offsets from
 // their owner, not as pointers, so the leak checker cannot follow them and
 // takes what cairo's font caches hold for lost. Only those reports are
-// dropped, quietly; every other leak is still one.
+// dropped, quietly; every other leak is still one. The database engine keeps
+// its character-set converters (iconv, ICU) for the life of the process and
+// never frees them.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
 }
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
   return "print_suppressions=0";

@@ -225,7 +225,7 @@ TEST_F(EnvOptionsTest, ValuesChangedInTheDialogRoundTripThroughTheStore) {
     e->SaveIntervalNumFld->SetValue(30);
     e->DefProjFileExtComboBoxFld->SetItemIndex(1);
     e->CfgCaseLogOptionsRadioGrp->SetItemIndex(1);
-    e->StdModelPath->SetText("/work/models/");
+    e->StdModelPath->SetText("/srv/models/");
     e->OKbtn->Click();
   });
   EXPECT_EQ(f->ShowModal(), mrOk);
@@ -247,7 +247,7 @@ TEST_F(EnvOptionsTest, ValuesChangedInTheDialogRoundTripThroughTheStore) {
   EXPECT_EQ(f->SaveIntervalNumFld->Value(), 30);
   EXPECT_EQ(f->DefProjFileExtComboBoxFld->Text(), "xml");
   EXPECT_EQ(f->CfgCaseLogOptionsRadioGrp->ItemIndex(), 1);
-  EXPECT_EQ(f->StdModelPath->Text(), "/work/models/");
+  EXPECT_EQ(f->StdModelPath->Text(), "/srv/models/");
 }
 
 TEST_F(EnvOptionsTest, CancelKeepsTheValuesTheDialogOpenedWith) {

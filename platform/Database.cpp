@@ -1,0 +1,835 @@
+// The database access layer over the Firebird 3 object interface. Parameters
+// and result columns are described to the engine in a few plain types
+// (64-bit integer, double, UTF-8 text), and the engine converts to and from
+// the types of the columns.
+#include "platform/Database.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/SysUtils.h"
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned CS_UTF8 = 4;
+constexpr unsigned CS_UNICODE_FSS = 3;
+constexpr unsigned SQLDialect = 3;
+constexpr size_t MaxTextBytes = 32765; // the longest VARCHAR
+
+// The engine is never shut down: after that it refuses every connection for
+// the rest of the process, and a host may load the library again.
+IMaster* Master() {
+  static IMaster* m = fb_get_master_interface();
+  return m;
+}
+
+// The dispatcher picks the provider by the connection's configuration; the
+// connections here name the embedded engine alone.
+IProvider* Provider() {
+  static IProvider* p = Master()->getDispatcher();
+  return p;
+}
+
+std::string StatusText(const IStatus* status) {
+  char buf[2048];
+  Master()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
+  return buf;
+}
+
+// A status wrapper that throws FbException; disposed when it goes.
+struct Status : ThrowStatusWrapper {
+  Status() : ThrowStatusWrapper(Master()->getStatus()) {}
+  ~Status() { dispose(); }
+};
+
+template <typename F> auto Guard(const std::string& what, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const FbException& e) {
+    throw EDatabaseError(what + ":\n" + StatusText(e.getStatus()));
+  }
+}
+
+// Holds a reference-counted interface and releases it.
+template <typename T> struct Ref {
+  T* p = nullptr;
+  Ref() = default;
+  explicit Ref(T* q) : p(q) {}
+  ~Ref() {
+    if (p) p->release();
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  T* operator->() const { return p; }
+  T* get() const { return p; }
+};
+
+std::string RightTrimBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ')
+    s.pop_back();
+  return s;
+}
+
+// How a result column is handed over, and what it was.
+struct ColumnInfo {
+  std::string Name;
+  TFieldType FieldType = ftUnknown;
+  int Size = 0;
+  unsigned Type = SQL_VARYING; // type in our message
+  bool TrimBlanks = false;     // a CHAR column: its padding is dropped
+  unsigned Offset = 0, NullOffset = 0;
+};
+
+// One prepared statement with its input and output messages.
+struct Prepared {
+  Ref<IStatement> Stmt;
+  Ref<IMessageMetadata> InMeta, OutMeta;
+  std::vector<unsigned char> InBuf, OutBuf;
+  std::vector<ColumnInfo> Cols;
+  unsigned StmtType = 0;
+};
+
+void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
+  Ref<IMessageMetadata> meta(p.Stmt->getInputMetadata(&st));
+  unsigned n = meta->getCount(&st);
+  if (n != params.size())
+    throw EDatabaseError(Format("The statement takes %d parameters, %d were given",
+                                {static_cast<int>(n), static_cast<int>(params.size())}));
+  if (n == 0) return;
+  Ref<IMetadataBuilder> b(meta->getBuilder(&st));
+  for (unsigned i = 0; i < n; ++i) {
+    const TDBValue& v = params[i];
+    b->setScale(&st, i, 0);
+    if (std::holds_alternative<int64_t>(v)) {
+      b->setType(&st, i, SQL_INT64 + 1);
+      b->setLength(&st, i, sizeof(int64_t));
+    } else if (std::holds_alternative<double>(v)) {
+      b->setType(&st, i, SQL_DOUBLE + 1);
+      b->setLength(&st, i, sizeof(double));
+    } else {
+      const std::string* s = std::get_if<std::string>(&v);
+      if (s && s->size() > MaxTextBytes)
+        throw EDatabaseError(Format("Parameter %d: text of %d bytes, more than a column holds",
+                                    {static_cast<int>(i + 1), static_cast<int>(s->size())}));
+      b->setType(&st, i, SQL_VARYING + 1);
+      b->setCharSet(&st, i, CS_UTF8);
+      b->setLength(&st, i, s && !s->empty() ? static_cast<unsigned>(s->size()) : 1u);
+    }
+  }
+  p.InMeta.p = b->getMetadata(&st);
+  p.InBuf.assign(p.InMeta->getMessageLength(&st), 0);
+  for (unsigned i = 0; i < n; ++i) {
+    unsigned char* buf = p.InBuf.data();
+    unsigned off = p.InMeta->getOffset(&st, i);
+    short nul = 0;
+    const TDBValue& v = params[i];
+    if (auto iv = std::get_if<int64_t>(&v)) {
+      std::memcpy(buf + off, iv, sizeof *iv);
+    } else if (auto dv = std::get_if<double>(&v)) {
+      if (std::isfinite(*dv))
+        std::memcpy(buf + off, dv, sizeof *dv);
+      else
+        nul = -1; // no infinite or NaN value is stored: the engine takes NULL
+    } else if (auto sv = std::get_if<std::string>(&v)) {
+      uint16_t len = static_cast<uint16_t>(sv->size());
+      std::memcpy(buf + off, &len, sizeof len);
+      std::memcpy(buf + off + sizeof len, sv->data(), sv->size());
+    } else {
+      nul = -1;
+    }
+    std::memcpy(buf + p.InMeta->getNullOffset(&st, i), &nul, sizeof nul);
+  }
+}
+
+void DescribeOutput(Status& st, Prepared& p) {
+  Ref<IMessageMetadata> meta(p.Stmt->getOutputMetadata(&st));
+  unsigned n = meta->getCount(&st);
+  if (n == 0) return;
+  Ref<IMetadataBuilder> b(meta->getBuilder(&st));
+  p.Cols.resize(n);
+  for (unsigned i = 0; i < n; ++i) {
+    ColumnInfo& c = p.Cols[i];
+    c.Name = meta->getAlias(&st, i);
+    if (c.Name.empty()) c.Name = meta->getField(&st, i);
+    unsigned type = meta->getType(&st, i) & ~1u;
+    int scale = meta->getScale(&st, i);
+    unsigned len = meta->getLength(&st, i);
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      if (scale == 0) {
+        c.FieldType = type == SQL_SHORT ? ftSmallint : type == SQL_LONG ? ftInteger : ftLargeint;
+        c.Type = SQL_INT64;
+      } else {
+        c.FieldType = ftFloat;
+        c.Type = SQL_DOUBLE;
+      }
+      break;
+    case SQL_FLOAT:
+      c.FieldType = ftSingle;
+      c.Type = SQL_DOUBLE;
+      break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      c.FieldType = ftFloat;
+      c.Type = SQL_DOUBLE;
+      break;
+    case SQL_TEXT:
+    case SQL_VARYING: {
+      unsigned cs = meta->getCharSet(&st, i) & 0xFF;
+      unsigned perChar = cs == CS_UTF8 ? 4 : cs == CS_UNICODE_FSS ? 3 : 1;
+      c.FieldType = ftString;
+      c.Size = static_cast<int>(len / perChar);
+      c.TrimBlanks = type == SQL_TEXT;
+      c.Type = SQL_VARYING;
+      len = std::max(1u, static_cast<unsigned>(c.Size) * 4);
+      break;
+    }
+    case SQL_BLOB:
+    case SQL_ARRAY:
+      throw EDatabaseError("Column " + c.Name + ": this layer reads no BLOB or array columns");
+    default: // dates, times, Booleans: as text
+      c.FieldType = ftString;
+      c.Size = 64;
+      c.Type = SQL_VARYING;
+      len = 64;
+      break;
+    }
+    b->setType(&st, i, c.Type + 1);
+    b->setScale(&st, i, 0);
+    if (c.Type == SQL_VARYING) {
+      b->setCharSet(&st, i, CS_UTF8);
+      b->setLength(&st, i, len);
+    } else {
+      b->setLength(&st, i, 8);
+    }
+  }
+  p.OutMeta.p = b->getMetadata(&st);
+  p.OutBuf.assign(p.OutMeta->getMessageLength(&st), 0);
+  for (unsigned i = 0; i < n; ++i) {
+    p.Cols[i].Offset = p.OutMeta->getOffset(&st, i);
+    p.Cols[i].NullOffset = p.OutMeta->getNullOffset(&st, i);
+  }
+}
+
+std::vector<TDBValue> DecodeRow(const Prepared& p) {
+  std::vector<TDBValue> row(p.Cols.size());
+  const unsigned char* buf = p.OutBuf.data();
+  for (size_t i = 0; i < p.Cols.size(); ++i) {
+    const ColumnInfo& c = p.Cols[i];
+    short nul;
+    std::memcpy(&nul, buf + c.NullOffset, sizeof nul);
+    if (nul) continue;
+    if (c.Type == SQL_INT64) {
+      int64_t v;
+      std::memcpy(&v, buf + c.Offset, sizeof v);
+      row[i] = v;
+    } else if (c.Type == SQL_DOUBLE) {
+      double v;
+      std::memcpy(&v, buf + c.Offset, sizeof v);
+      row[i] = v;
+    } else {
+      uint16_t len;
+      std::memcpy(&len, buf + c.Offset, sizeof len);
+      std::string s(reinterpret_cast<const char*>(buf + c.Offset + sizeof len), len);
+      row[i] = c.TrimBlanks ? RightTrimBlanks(std::move(s)) : std::move(s);
+    }
+  }
+  return row;
+}
+
+const unsigned char TPB[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                             isc_tpb_rec_version, isc_tpb_nowait};
+
+std::string ShortSQL(const std::string& sql) {
+  return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql;
+}
+
+} // namespace
+
+struct TDBConnection::Impl {
+  IAttachment* Att = nullptr;
+  ITransaction* Tra = nullptr; // the explicit transaction, if any
+
+  // Runs f with a transaction: the explicit one, else one of its own that is
+  // committed when f returns and rolled back when it throws.
+  template <typename F> auto WithTransaction(Status& st, F&& f) -> decltype(f(nullptr)) {
+    if (!Att) throw EDatabaseError("The database is not open");
+    if (Tra) return f(Tra);
+    ITransaction* tra = Att->startTransaction(&st, sizeof TPB, TPB);
+    try {
+      if constexpr (std::is_void_v<decltype(f(tra))>) {
+        f(tra);
+        tra->commit(&st);
+        return;
+      } else {
+        auto r = f(tra);
+        tra->commit(&st);
+        return r;
+      }
+    } catch (...) {
+      try {
+        Status st2;
+        tra->rollback(&st2);
+      } catch (...) {
+        tra->release();
+      }
+      throw;
+    }
+  }
+
+  void Prepare(Status& st, ITransaction* tra, const std::string& sql, const TDBParams& params,
+               Prepared& p) {
+    p.Stmt.p =
+        Att->prepare(&st, tra, 0, sql.c_str(), SQLDialect, IStatement::PREPARE_PREFETCH_METADATA);
+    p.StmtType = p.Stmt->getType(&st);
+    DescribeInput(st, p, params);
+    DescribeOutput(st, p);
+  }
+
+  bool IsSelect(const Prepared& p) const {
+    return p.StmtType == isc_info_sql_stmt_select || p.StmtType == isc_info_sql_stmt_select_for_upd;
+  }
+
+  // Runs a statement; fills rows (all of them, or the one that an executed
+  // statement returns) when asked.
+  int64_t Run(const std::string& sql, const TDBParams& params,
+              std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols) {
+    return Guard("Database statement failed: " + ShortSQL(sql), [&]() -> int64_t {
+      Status st;
+      return WithTransaction(st, [&](ITransaction* tra) -> int64_t {
+        Prepared p;
+        Prepare(st, tra, sql, params, p);
+        if (cols) *cols = p.Cols;
+        if (IsSelect(p)) {
+          Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
+                                                p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                                                p.OutMeta.get(), 0));
+          while (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) {
+            if (rows) rows->push_back(DecodeRow(p));
+          }
+          rs->close(&st);
+          rs.p = nullptr;
+          return rows ? static_cast<int64_t>(rows->size()) : 0;
+        }
+        p.Stmt->execute(&st, tra, p.InMeta.get(), p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                        p.OutMeta.get(), p.OutBuf.empty() ? nullptr : p.OutBuf.data());
+        if (rows && !p.Cols.empty()) rows->push_back(DecodeRow(p));
+        return static_cast<int64_t>(p.Stmt->getAffectedRecords(&st));
+      });
+    });
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string QuotedIdent(const std::string& Name) {
+  if (Name.empty()) throw EDatabaseError("An empty name is no database identifier");
+  if (Name.size() > DBMaxIdentifierBytes)
+    throw EDatabaseError("The name \"" + Name + "\" is longer than the database's limit of " +
+                         std::to_string(DBMaxIdentifierBytes) + " bytes");
+  std::string r = "\"";
+  for (char c : Name) {
+    r += c;
+    if (c == '"') r += '"';
+  }
+  return r + "\"";
+}
+
+std::string QuotedLiteral(const std::string& Text) {
+  std::string r = "'";
+  for (char c : Text) {
+    r += c;
+    if (c == '\'') r += '\'';
+  }
+  return r + "'";
+}
+
+// ---------------------------------------------------------------------------
+// Fields and datasets
+
+bool TField::IsNull() const {
+  return DBValueIsNull(Value());
+}
+
+const TDBValue& TField::Value() const {
+  static const TDBValue null;
+  const TDataSet& d = *DataSet;
+  if (d.FState == dsInsert) return d.FBuffer.at(Index);
+  if (d.FCur < 0 || d.FCur >= d.RecordCount()) return null;
+  return d.FRows[d.FCur].at(Index);
+}
+
+double TField::AsFloat() const {
+  const TDBValue& v = Value();
+  if (auto d = std::get_if<double>(&v)) return *d;
+  if (auto i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+  if (auto s = std::get_if<std::string>(&v)) return static_cast<double>(StrToFloat(*s));
+  return std::nan("");
+}
+
+int64_t TField::AsInteger() const {
+  const TDBValue& v = Value();
+  if (auto i = std::get_if<int64_t>(&v)) return *i;
+  if (auto d = std::get_if<double>(&v)) return static_cast<int64_t>(std::llround(*d));
+  if (auto s = std::get_if<std::string>(&v)) return StrToInt64(*s);
+  return 0;
+}
+
+std::string TField::AsString() const {
+  const TDBValue& v = Value();
+  if (auto s = std::get_if<std::string>(&v)) return *s;
+  if (auto i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+  if (auto d = std::get_if<double>(&v)) return FloatToStr(*d);
+  return "";
+}
+
+void TField::SetValue(const TDBValue& V) {
+  TDataSet& d = *DataSet;
+  if (d.FState != dsInsert)
+    throw EDatabaseError("Dataset not in insert mode: field " + FieldName + " cannot be set");
+  TDBValue v = V;
+  if (auto dv = std::get_if<double>(&v); dv && !std::isfinite(*dv)) v = TDBValue{};
+  d.FBuffer.at(Index) = std::move(v);
+  d.FAssigned.at(Index) = true;
+}
+
+void TDataSet::Close() {
+  FFields.clear();
+  FRows.clear();
+  FBuffer.clear();
+  FAssigned.clear();
+  FState = dsInactive;
+  FCur = -1;
+  FEof = true;
+}
+
+TField* TDataSet::FindField(const std::string& Name) const {
+  for (const auto& f : FFields)
+    if (SameText(f->FieldName, Name)) return f.get();
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(const std::string& Name) const {
+  if (TField* f = FindField(Name)) return *f;
+  throw EDatabaseError("Field '" + Name + "' not found");
+}
+
+void TDataSet::First() {
+  FCur = FRows.empty() ? -1 : 0;
+  FEof = FRows.empty();
+}
+
+void TDataSet::Next() {
+  if (FCur + 1 < RecordCount())
+    ++FCur;
+  else
+    FEof = true;
+}
+
+void TDataSet::Last() {
+  FCur = RecordCount() - 1;
+  FEof = FRows.empty();
+}
+
+void TDataSet::Append() {
+  if (FState == dsInactive) throw EDatabaseError("Cannot append to a closed dataset");
+  FBuffer.assign(FFields.size(), TDBValue{});
+  FAssigned.assign(FFields.size(), false);
+  FState = dsInsert;
+  if (OnNewRecord) OnNewRecord(*this);
+}
+
+void TDataSet::Post() {
+  if (FState != dsInsert) return;
+  DoPost(FBuffer, FAssigned);
+  FRows.push_back(std::move(FBuffer));
+  FBuffer.clear();
+  FAssigned.clear();
+  FState = dsBrowse;
+  FCur = RecordCount() - 1;
+  FEof = false;
+}
+
+void TDataSet::Cancel() {
+  if (FState == dsInsert) FState = dsBrowse;
+  FBuffer.clear();
+  FAssigned.clear();
+}
+
+void TDataSet::DoPost(std::vector<TDBValue>&, const std::vector<bool>&) {}
+
+void TDataSet::SetFields(std::vector<std::unique_ptr<TField>> Fields) {
+  FFields = std::move(Fields);
+}
+
+void TDataSet::SetRows(std::vector<std::vector<TDBValue>> Rows) {
+  FRows = std::move(Rows);
+  FState = dsBrowse;
+  First();
+}
+
+void TDataSet::AppendRowsOf(const TDataSet& Source) {
+  std::vector<int> map(FFields.size(), -1);
+  for (size_t i = 0; i < FFields.size(); ++i)
+    if (TField* f = Source.FindField(FFields[i]->FieldName)) map[i] = f->Index;
+  for (int r = 0; r < Source.RecordCount(); ++r) {
+    Append();
+    for (size_t i = 0; i < map.size(); ++i)
+      if (map[i] >= 0 && !DBValueIsNull(Source.Row(r)[map[i]]))
+        FFields[i]->SetValue(Source.Row(r)[map[i]]);
+    Post();
+  }
+}
+
+void TDBMemTable::AddField(const std::string& Name, TFieldType Type, int Size) {
+  if (Active()) throw EDatabaseError("Fields cannot be added to an open table");
+  int index = FieldCount();
+  FFields.push_back(std::make_unique<TField>(this, index, Name, Type, Size));
+}
+
+void TDBMemTable::Open() {
+  if (!Active()) SetRows({});
+}
+
+void TDBMemTable::CopyDataSet(const TDataSet& Source) {
+  TDataSet::Close();
+  std::vector<std::unique_ptr<TField>> fields;
+  for (int i = 0; i < Source.FieldCount(); ++i) {
+    const TField& s = Source.Fields(i);
+    auto f = std::make_unique<TField>(this, i, s.FieldName, s.DataType, s.Size);
+    f->DisplayFormat = s.DisplayFormat;
+    f->DisplayLabel = s.DisplayLabel;
+    fields.push_back(std::move(f));
+  }
+  SetFields(std::move(fields));
+  std::vector<std::vector<TDBValue>> rows;
+  for (int r = 0; r < Source.RecordCount(); ++r)
+    rows.push_back(Source.Row(r));
+  SetRows(std::move(rows));
+}
+
+void TDBMemTable::EmptyDataSet() {
+  FRows.clear();
+  First();
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+void TDBQuery::Open() {
+  if (!Connection) throw EDatabaseError("The query has no connection");
+  std::vector<std::vector<TDBValue>> rows;
+  std::vector<ColumnInfo> cols;
+  Connection->Internal().Run(SQL, Params, &rows, &cols);
+  TDataSet::Close();
+  std::vector<std::unique_ptr<TField>> fields;
+  for (size_t i = 0; i < cols.size(); ++i)
+    fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), cols[i].Name,
+                                              cols[i].FieldType, cols[i].Size));
+  SetFields(std::move(fields));
+  SetRows(std::move(rows));
+}
+
+void TDBQuery::Refresh() {
+  // Formats and labels that the user of the query set stay with the fields.
+  std::map<std::string, std::pair<std::string, std::string>> kept;
+  for (const auto& f : FFields)
+    kept[UpperCase(f->FieldName)] = {f->DisplayFormat, f->DisplayLabel};
+  int pos = FCur;
+  Open();
+  for (const auto& f : FFields)
+    if (auto it = kept.find(UpperCase(f->FieldName)); it != kept.end())
+      std::tie(f->DisplayFormat, f->DisplayLabel) = it->second;
+  if (pos >= 0 && pos < RecordCount()) FCur = pos;
+}
+
+int64_t TDBQuery::ExecSQL() {
+  if (!Connection) throw EDatabaseError("The query has no connection");
+  return Connection->ExecSQL(SQL, Params);
+}
+
+void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
+  if (UpdateTableName.empty())
+    throw EDatabaseError("The query has no table to write its records to");
+  std::string names, marks;
+  TDBParams params;
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    if (!Assigned[i]) continue;
+    names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
+    marks += marks.empty() ? "?" : ", ?";
+    params.push_back(Buffer[i]);
+  }
+  TField* id = FindField("ID");
+  bool readId = id && !Assigned[id->Index];
+  std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
+  sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
+  if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
+  std::vector<std::vector<TDBValue>> rows;
+  Connection->Internal().Run(sql, params, readId ? &rows : nullptr, nullptr);
+  if (readId && !rows.empty() && !rows[0].empty()) Buffer[id->Index] = rows[0][0];
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void EnsureEmbeddedEngineEnvironment() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (const char* lock = std::getenv("FIREBIRD_LOCK"); lock && *lock) return;
+    // The engine's default lock folder belongs to the server package and is
+    // missing without it; a folder of this user's own serves every process
+    // that this one starts as well.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec) / ("zol-firebird-" + std::to_string(::getuid()));
+    ::mkdir(dir.c_str(), 0700);
+    struct stat sb {};
+    if (::lstat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || sb.st_uid != ::getuid()) {
+      // Someone else's folder of that name: take a fresh one.
+      std::string tmpl = (fs::temp_directory_path(ec) / "zol-firebird-XXXXXX").string();
+      if (::mkdtemp(tmpl.data()) == nullptr) return;
+      dir = tmpl;
+    }
+    ::setenv("FIREBIRD_LOCK", dir.c_str(), 1);
+  });
+}
+
+namespace {
+std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, int pageSize) {
+  IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+  try {
+    dpb->insertString(&st, isc_dpb_user_name, user.c_str());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    // The embedded engine only: a plain path never reaches a server.
+    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    if (pageSize > 0) {
+      dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+      dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+    }
+    const unsigned char* b = dpb->getBuffer(&st);
+    std::vector<unsigned char> r(b, b + dpb->getBufferLength(&st));
+    dpb->dispose();
+    return r;
+  } catch (...) {
+    dpb->dispose();
+    throw;
+  }
+}
+} // namespace
+
+TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
+
+TDBConnection::~TDBConnection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+bool TDBConnection::Connected() const {
+  return FImpl->Att != nullptr;
+}
+
+void TDBConnection::CreateDatabase(int PageSize) {
+  if (Connected()) throw EDatabaseError("Close the connection before creating a database");
+  EnsureEmbeddedEngineEnvironment();
+  Guard("Cannot create the database " + Database, [&] {
+    Status st;
+    auto dpb = ConnectionBlock(st, UserName, PageSize);
+    IAttachment* att = Provider()->createDatabase(&st, Database.c_str(),
+                                                  static_cast<unsigned>(dpb.size()), dpb.data());
+    att->detach(&st);
+  });
+}
+
+void TDBConnection::Open() {
+  if (Connected()) return;
+  EnsureEmbeddedEngineEnvironment();
+  Guard("Cannot open the database " + Database, [&] {
+    Status st;
+    auto dpb = ConnectionBlock(st, UserName, 0);
+    FImpl->Att = Provider()->attachDatabase(&st, Database.c_str(),
+                                            static_cast<unsigned>(dpb.size()), dpb.data());
+  });
+}
+
+void TDBConnection::Close() {
+  if (!FImpl->Att) return;
+  Status st;
+  if (FImpl->Tra) {
+    try {
+      FImpl->Tra->rollback(&st);
+    } catch (const FbException&) {
+      FImpl->Tra->release();
+    }
+    FImpl->Tra = nullptr;
+  }
+  try {
+    FImpl->Att->detach(&st);
+  } catch (const FbException&) {
+    FImpl->Att->release();
+  }
+  FImpl->Att = nullptr;
+}
+
+void TDBConnection::StartTransaction() {
+  if (!Connected()) throw EDatabaseError("The database is not open");
+  if (FImpl->Tra) throw EDatabaseError("A transaction is already active");
+  Guard("Cannot start a transaction", [&] {
+    Status st;
+    FImpl->Tra = FImpl->Att->startTransaction(&st, sizeof TPB, TPB);
+  });
+}
+
+void TDBConnection::Commit() {
+  if (!FImpl->Tra) return;
+  Guard("Cannot commit the transaction", [&] {
+    Status st;
+    FImpl->Tra->commit(&st);
+    FImpl->Tra = nullptr;
+  });
+}
+
+void TDBConnection::Rollback() {
+  if (!FImpl->Tra) return;
+  ITransaction* tra = FImpl->Tra;
+  FImpl->Tra = nullptr;
+  Guard("Cannot roll the transaction back", [&] {
+    Status st;
+    try {
+      tra->rollback(&st);
+    } catch (...) {
+      tra->release();
+      throw;
+    }
+  });
+}
+
+bool TDBConnection::InTransaction() const {
+  return FImpl->Tra != nullptr;
+}
+
+int64_t TDBConnection::ExecSQL(const std::string& SQL, const TDBParams& Params) {
+  return FImpl->Run(SQL, Params, nullptr, nullptr);
+}
+
+TDBValue TDBConnection::ExecSQLScalar(const std::string& SQL, const TDBParams& Params) {
+  std::vector<std::vector<TDBValue>> rows;
+  FImpl->Run(SQL, Params, &rows, nullptr);
+  if (rows.empty() || rows[0].empty()) return {};
+  return rows[0][0];
+}
+
+void TDBConnection::ExecuteScript(const std::string& Script) {
+  for (const std::string& s : SplitScript(Script))
+    ExecSQL(s);
+}
+
+std::vector<std::string> TDBConnection::GetTableNames() {
+  TDBQuery q(this);
+  q.SQL = "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+          "AND COALESCE(RDB$RELATION_TYPE, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1";
+  q.Open();
+  std::vector<std::string> r;
+  for (q.First(); !q.Eof(); q.Next())
+    r.push_back(q.Fields(0).AsString());
+  return r;
+}
+
+std::vector<std::string> TDBConnection::GetFieldNames(const std::string& TableName) {
+  TDBQuery q(this);
+  q.SQL = "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+          "ORDER BY RDB$FIELD_POSITION";
+  q.Params = {TableName};
+  q.Open();
+  std::vector<std::string> r;
+  for (q.First(); !q.Eof(); q.Next())
+    r.push_back(q.Fields(0).AsString());
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+
+std::vector<std::string> SplitScript(const std::string& Script) {
+  std::vector<std::string> out;
+  std::string term = ";";
+  std::string cur;
+  size_t i = 0, n = Script.size();
+  auto flush = [&] {
+    std::string s = Trim(cur);
+    cur.clear();
+    if (s.empty()) return;
+    std::string u = UpperCase(s.substr(0, 9));
+    if (u == "SET TERM " || u == "SET TERM\t") {
+      std::string t = Trim(s.substr(9));
+      if (t.empty()) throw EDatabaseError("SET TERM without a terminator");
+      term = t;
+      return;
+    }
+    out.push_back(s);
+  };
+  while (i < n) {
+    char c = Script[i];
+    if (c == '\'' || c == '"') { // quoted: copied as it is
+      size_t j = i + 1;
+      while (j < n) {
+        if (Script[j] == c) {
+          if (j + 1 < n && Script[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      cur.append(Script, i, j + 1 - i);
+      i = j + 1;
+    } else if (c == '-' && i + 1 < n && Script[i + 1] == '-') {
+      size_t j = Script.find('\n', i);
+      i = j == std::string::npos ? n : j;
+    } else if (c == '/' && i + 1 < n && Script[i + 1] == '*') {
+      size_t j = Script.find("*/", i + 2);
+      i = j == std::string::npos ? n : j + 2;
+    } else if (Script.compare(i, term.size(), term) == 0) {
+      i += term.size();
+      flush();
+    } else {
+      cur += c;
+      ++i;
+    }
+  }
+  flush();
+  return out;
+}
+
+const std::string& TDBScripts::Text(const std::string& Name) const {
+  auto it = FScripts.find(Name);
+  if (it == FScripts.end()) throw EDatabaseError("No script named " + Name);
+  return it->second;
+}
+
+std::string TDBScripts::ReplaceMacro(const std::string& Text, const std::string& Macro,
+                                     const std::string& Value, bool All) {
+  std::string r = Text;
+  size_t pos = 0;
+  while ((pos = r.find(Macro, pos)) != std::string::npos) {
+    r.replace(pos, Macro.size(), Value);
+    pos += Value.size();
+    if (!All) break;
+  }
+  return r;
+}

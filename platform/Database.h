@@ -1,0 +1,237 @@
+// The database access layer: connections, transactions, parameterised
+// queries, named scripts with macro substitution and in-memory tables, over
+// the Firebird 3 client library with its embedded engine. A database is a
+// plain file path; no server process takes part.
+//
+// Values always travel as parameters and names as quoted identifiers
+// (QuotedIdent): no statement is pasted together from user text. Outside an
+// explicit transaction every statement runs in a transaction of its own that
+// is committed at once, so whatever a call reported written is on disk.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Exceptions.h"
+
+ZOL_DECLARE_EXCEPTION(EDatabaseError, Exception)
+
+// One value of a field or parameter: NULL, an integer, a double or UTF-8 text.
+using TDBValue = std::variant<std::monostate, int64_t, double, std::string>;
+inline bool DBValueIsNull(const TDBValue& v) {
+  return std::holds_alternative<std::monostate>(v);
+}
+using TDBParams = std::vector<TDBValue>;
+
+// Firebird's limit on the length of a name, in bytes.
+constexpr size_t DBMaxIdentifierBytes = 31;
+
+// A name as a quoted identifier ("..." with inner quotes doubled): the name
+// is kept exactly, case included. Throws EDatabaseError for an empty name or
+// one over the identifier limit.
+std::string QuotedIdent(const std::string& Name);
+// Text as a string literal ('...' with inner quotes doubled).
+std::string QuotedLiteral(const std::string& Text);
+
+enum TFieldType { ftUnknown, ftSmallint, ftInteger, ftLargeint, ftSingle, ftFloat, ftString };
+
+class TDataSet;
+
+// One column of a dataset; its value is that of the dataset's current record.
+class TField {
+public:
+  TField(TDataSet* ADataSet, int AIndex, std::string AName, TFieldType AType, int ASize)
+      : FieldName(std::move(AName)), DataType(AType), Size(ASize), DataSet(ADataSet),
+        Index(AIndex) {}
+
+  std::string FieldName;
+  TFieldType DataType;
+  int Size;                  // characters of a text field, 0 for numbers
+  std::string DisplayFormat; // float format of a numeric field
+  std::string DisplayLabel;
+
+  bool IsNumeric() const { return DataType != ftString && DataType != ftUnknown; }
+  bool IsNull() const;
+  const TDBValue& Value() const;
+  double AsFloat() const;    // NaN when NULL
+  int64_t AsInteger() const; // 0 when NULL
+  std::string AsString() const;
+  void SetValue(const TDBValue& V);
+  void SetAsFloat(double V) { SetValue(V); }
+  void SetAsInteger(int64_t V) { SetValue(V); }
+  void SetAsString(const std::string& V) { SetValue(V); }
+  void Clear() { SetValue(TDBValue{}); }
+
+  TDataSet* DataSet;
+  int Index;
+};
+
+enum TDataSetState { dsInactive, dsBrowse, dsInsert };
+
+// Rows held in memory with a cursor over them, and the appending of a record
+// (Append, set fields, Post). The base class keeps posted records in memory;
+// a query writes them into its table first.
+class TDataSet {
+public:
+  TDataSet() = default;
+  virtual ~TDataSet() = default;
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  TDataSetState State() const { return FState; }
+  bool Active() const { return FState != dsInactive; }
+  virtual void Close();
+
+  int FieldCount() const { return static_cast<int>(FFields.size()); }
+  TField& Fields(int i) { return *FFields.at(i); }
+  const TField& Fields(int i) const { return *FFields.at(i); }
+  // The field of that name regardless of case, or nullptr.
+  TField* FindField(const std::string& Name) const;
+  // As FindField; throws EDatabaseError when there is none.
+  TField& FieldByName(const std::string& Name) const;
+
+  int RecordCount() const { return static_cast<int>(FRows.size()); }
+  int RecNo() const { return FCur; } // 0-based, -1 when empty
+  bool Eof() const { return FEof; }
+  void First();
+  void Next();
+  void Last();
+  bool IsEmpty() const { return FRows.empty(); }
+
+  // Starts a new record with every field NULL.
+  void Append();
+  // Stores the new record; it becomes the current one.
+  void Post();
+  void Cancel();
+
+  // Every row of a dataset, its fields matched by name (others stay NULL).
+  void AppendRowsOf(const TDataSet& Source);
+
+  // Field values of a row, for readers that walk the rows themselves.
+  const std::vector<TDBValue>& Row(int i) const { return FRows.at(i); }
+
+  // Called by Append for the new record, to give fields their first values.
+  std::function<void(TDataSet& DataSet)> OnNewRecord;
+
+protected:
+  friend class TField;
+  void SetFields(std::vector<std::unique_ptr<TField>> Fields);
+  void SetRows(std::vector<std::vector<TDBValue>> Rows);
+  // Stores the record being inserted (only the fields that were set are
+  // named in Assigned) and may complete it, e.g. with its key.
+  virtual void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned);
+
+  std::vector<std::unique_ptr<TField>> FFields;
+  std::vector<std::vector<TDBValue>> FRows;
+  std::vector<TDBValue> FBuffer; // the record being inserted
+  std::vector<bool> FAssigned;
+  TDataSetState FState = dsInactive;
+  int FCur = -1;
+  bool FEof = true;
+};
+
+// A table kept in memory only: define its fields, then append rows, or copy
+// another dataset's fields and rows with CopyDataSet.
+class TDBMemTable : public TDataSet {
+public:
+  void AddField(const std::string& Name, TFieldType Type, int Size = 0);
+  void Open();
+  // Takes over Source's fields and rows (the cursor goes to the first row).
+  void CopyDataSet(const TDataSet& Source);
+  void EmptyDataSet();
+};
+
+class TDBConnection;
+
+// A statement with positional parameters ("?"), in the order of Params. A
+// SELECT is opened into memory (Open); anything else is executed (ExecSQL).
+// With UpdateTableName set, Post inserts the new record into that table
+// (only the fields that were set) and reads back its ID when it has one.
+class TDBQuery : public TDataSet {
+public:
+  explicit TDBQuery(TDBConnection* AConnection = nullptr) : Connection(AConnection) {}
+
+  TDBConnection* Connection;
+  std::string SQL;
+  TDBParams Params;
+  std::string UpdateTableName;
+
+  void Open();
+  void Refresh(); // opens again, keeping the position where it can
+  int64_t ExecSQL();
+
+protected:
+  void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) override;
+};
+
+// One database file opened through the embedded engine.
+class TDBConnection {
+public:
+  TDBConnection();
+  ~TDBConnection();
+  TDBConnection(const TDBConnection&) = delete;
+  TDBConnection& operator=(const TDBConnection&) = delete;
+
+  std::string Database; // path of the database file
+  std::string UserName = "SYSDBA";
+
+  // Creates an empty database file with the given page size and UTF8 as its
+  // default character set. The file must not exist.
+  void CreateDatabase(int PageSize = 4096);
+  void Open();
+  void Close();
+  bool Connected() const;
+
+  // An explicit transaction: every statement until Commit or Rollback runs
+  // in it. Closing the connection rolls an open one back.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // Runs one statement that returns no rows; returns the rows it changed.
+  int64_t ExecSQL(const std::string& SQL, const TDBParams& Params = {});
+  // Runs one statement and returns its first field of its first row (NULL
+  // when it returns no row).
+  TDBValue ExecSQLScalar(const std::string& SQL, const TDBParams& Params = {});
+  // Runs a script: statements ended by the terminator, which "SET TERM"
+  // changes; each statement runs on its own unless a transaction is open.
+  void ExecuteScript(const std::string& Script);
+  // The names of the user tables (no system tables, no views), sorted.
+  std::vector<std::string> GetTableNames();
+  // The names of the columns of a table in their order.
+  std::vector<std::string> GetFieldNames(const std::string& TableName);
+
+  struct Impl;
+  Impl& Internal() { return *FImpl; }
+
+private:
+  std::unique_ptr<Impl> FImpl;
+};
+
+// Splits a script into its statements (see TDBConnection::ExecuteScript).
+std::vector<std::string> SplitScript(const std::string& Script);
+
+// Texts of scripts kept by name; the caller replaces the macros.
+class TDBScripts {
+public:
+  void Add(const std::string& Name, const std::string& Text) { FScripts[Name] = Text; }
+  // Throws EDatabaseError for an unknown name.
+  const std::string& Text(const std::string& Name) const;
+  // Text with the first (or every) occurrence of Macro replaced by Value.
+  static std::string ReplaceMacro(const std::string& Text, const std::string& Macro,
+                                  const std::string& Value, bool All = true);
+
+private:
+  std::map<std::string, std::string> FScripts;
+};
+
+// Prepares the embedded engine's environment: a lock folder of this user's
+// own unless FIREBIRD_LOCK names one. Done once, before the first database is
+// opened; child processes inherit it.
+void EnsureEmbeddedEngineEnvironment();

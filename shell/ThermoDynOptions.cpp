@@ -1,0 +1,43 @@
+#include "shell/ThermoDynOptions.h"
+
+#include "shell/OptionForms.h"
+
+ZOL_REGISTER_CLASS(TThermoDynOptionsForm, TZOLFieldForm)
+
+TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+  SetName("ThermoDynOptions");
+  SetCaption("Thermodynamic Options");
+  SetHelpContext(25045);
+  SetClientWidth(420);
+  SetClientHeight(200);
+
+  TOptionFormBuilder b(this);
+  auto* body = b.Panel(this, "BodyPanel", 0);
+  body->SetAlign(alClient);
+  GasModelGroupBox = b.Group(body, "GasModelGroupBox", "Gas model", 50);
+  RealGas = b.CheckFld(GasModelGroupBox, "RealGas", "Real gas effects map correction", true);
+  RealGas->SetHint("Correct map rotor speeds and flows for real gas effects");
+  RealGas->SetShowHint(true);
+
+  RevertToDefaultBtn =
+      b.Button(body, "RevertToDefaultBtn", "Revert To Default",
+               "Revert all now visible controls on the form to ZOL default values.");
+  RevertToParentBtn = b.Button(body, "RevertToParentBtn", "Revert to parent case/configuration");
+  CopyToParentBtn = b.Button(body, "CopyToParentBtn", "Copy to parent case/configuration");
+
+  RevertToDefaultBtn->OnClick = [this](TObject* Sender) { RevertToDefaultBtnClick(Sender); };
+  RevertToParentBtn->OnClick = [this](TObject* Sender) { RevertToParentBtnClick(Sender); };
+  CopyToParentBtn->OnClick = [this](TObject* Sender) { CopyToParentBtnClick(Sender); };
+}
+
+void TThermoDynOptionsForm::RevertToDefaultBtnClick(TObject*) {
+  ResetToCreateFormState(false);
+}
+
+void TThermoDynOptionsForm::RevertToParentBtnClick(TObject*) {
+  if (IModelOptionServices* model = OptionServicesOf(this)) model->RevertOptionsSetToParent(this);
+}
+
+void TThermoDynOptionsForm::CopyToParentBtnClick(TObject*) {
+  if (IModelOptionServices* model = OptionServicesOf(this)) model->CopyOptionsSetToParent(this);
+}

@@ -1,0 +1,146 @@
+#include "source/model/ModelForm.h"
+
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/TransOptions.h"
+#include "source/output/OutputOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLmodelcompform.h"
+
+ZOL_REGISTER_CLASS(TModelform, TForm)
+
+const char* const SimulationErrorTexts[SimulationErrorCount] = {"",
+                                                                "Aborted",
+                                                                "Init. Error",
+                                                                "State/Error Def. Error",
+                                                                "DP State/Error Def. Error",
+                                                                "Set State from Comp.Data Error",
+                                                                "Comp.Calc Error",
+                                                                "Model Calc Error",
+                                                                "Iter.Error",
+                                                                "Jac.Inv.Error",
+                                                                "Broyden Error",
+                                                                "CalcListBegin Error",
+                                                                "CalcModelGlobals Error",
+                                                                "CalcListEnd Error",
+                                                                "CalcEnd Error",
+                                                                "Outp.Error",
+                                                                "ABCD error"};
+
+TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
+  SetName("Modelform");
+  ModelBox = new TScrollBox(this);
+  ModelBox->SetName("ModelBox");
+  ModelBox->SetParent(this);
+  StatusBar = new TStatusBar(this);
+  StatusBar->SetName("StatusBar");
+  StatusBar->SetParent(this);
+  for (int i = 0; i < 3; ++i)
+    StatusBar->AddPanel();
+  StatusBar->Panels(1)->Text = "Not initialized";
+
+  IterOptions = NewComponent<TIteroptions>(this);
+  TransOptions = NewComponent<TTransoptions>(this);
+  GenOptions = NewComponent<TGenOptions>(this);
+  OutpOptions = NewComponent<TOutputOptions>(this);
+  OutputParameterArray.OnDuplicateNameWarning = [this](const std::string& Msg, int32_t HelpCtx) {
+    ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+  };
+
+  ModelPerfParameters.SetOwnsObjects(true);
+  CalculatedParameters.SetOwnsObjects(true);
+}
+
+TModelform::~TModelform() = default;
+
+void TModelform::SetSimError(TSimulationError Value) {
+  FSimError = Value;
+  if (StatusBar && StatusBar->PanelCount() > 2)
+    StatusBar->Panels(2)->Text = SimulationErrorTexts[Value];
+}
+
+std::vector<TZOLcomp*> TModelform::DiagramBlocks() const {
+  std::vector<TZOLcomp*> blocks;
+  for (int i = 0; i < ModelBox->ControlCount(); ++i)
+    if (auto* c = dynamic_cast<TZOLcomp*>(ModelBox->Controls(i))) blocks.push_back(c);
+  return blocks;
+}
+
+bool TModelform::IsModelCompform(const TZOLcompform* Form) {
+  return dynamic_cast<const TZOLmodelcompform*>(Form) != nullptr;
+}
+
+TUnitSystem TModelform::ModelUnitSystem() const {
+  return GenOptions->UnitSystemRGrpFld->ItemIndex() == 1 ? usImperial : usSI;
+}
+
+bool TModelform::ModelAutoResetToDesign() const {
+  return EnforceResetODtoDP;
+}
+
+void TModelform::ResetShaftsForPass() {
+  for (const auto& s : Dynamics.Shafts) {
+    s->Pabsorbed = 0;
+    s->Speed_is_Set = false;
+  }
+}
+
+void TModelform::SetModelChanged() {}
+
+void TModelform::InitProgressBox() {}
+
+void TModelform::HideProgressBox() {}
+
+void TModelform::CopyCalculatedColumnValues() {
+  CalcColValues.fill(0);
+  TNumGrid* grid = OutpOptions->CalcColGrid;
+  const int32_t len = OutputParameterArray.Length();
+  const int32_t first = OutputParameterArray.CalcOutputDataArrayFirst;
+  for (int32_t r = 1; r < grid->RowCount(); ++r) {
+    const int32_t i = r + first - 1;
+    if (r > CalcColValueCount || r > len - 1 || i < 0 || i >= len) break;
+    const double v = OutputParameterArray[i].Value;
+    grid->SetDValues(ccValue, r, v);
+    CalcColValues[r] = v;
+  }
+}
+
+bool TModelform::ObjectOrientedOutputNames() const {
+  return OutpOptions->OOParamOutput->Checked();
+}
+
+bool TModelform::LogErrorsInTextReport() const {
+  return OutpOptions->LogErrorsinTextReport->Checked();
+}
+
+bool TModelform::ReportAutoClear() const {
+  return OutpOptions->ReportAutoClear->Checked();
+}
+
+void TModelform::AddGlobalDataToArrays() {
+  TGlobalPerformance t;
+  t.FGtotal = FGtotal;
+  t.RDtotal = RDtotal;
+  t.FNtotal = FNtotal;
+  t.Wftotal = Wftotal;
+  t.Wtotal = Wtotal;
+  t.OPRtotal = OPRtotal;
+  t.A0total = A0total;
+  t.A1total = A1total;
+  t.Aexittotal = Aexittotal;
+  t.TSFCtotal = TSFCtotal;
+  t.FNtotalInstalled = FNtotalInstalled;
+  t.TSFCtotalInstalled = TSFCtotalInstalled;
+  t.TotalDSpill = TotalDSpill;
+  t.TotalDAftbody = TotalDAftbody;
+  t.ShaftPowerOutTotal = ShaftPowerOutTotal;
+  t.SFCshafttotal = SFCshafttotal;
+  OutpOptions->AddGlobalDataToArrays(OutputParameterArray, this, t, ModelUnitSystem());
+}
+
+void TModelform::AddCalcFieldsToArray() {
+  CalcColumns.TransTime = TransTime;
+  CalcColumns.MapOutValue = &CalcColMapOutvalue;
+  CalcColumns.AddCalcFieldsToArray(*OutpOptions, OutputParameterArray, this, ModelUnitSystem());
+}

@@ -1,0 +1,307 @@
+// The model: one model window's diagram turned into a calculation.
+//
+// TModelform is the model window without a screen. Its diagram canvas
+// (ModelBox) holds the blocks (TZOLcomp), each owning the component form that
+// computes it. Before a run the model re-links the blocks, checks them and
+// orders them into the calculation list (CalcList); every evaluation pass then
+// calls the components' calculation protocol along that list, sums the model
+// totals and rebuilds the output array of the output store. The solver drives
+// the passes; failures reach the user through ModelMessageDlg, which logs them
+// and, in batch mode, shows nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ComCtrls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/StringList.h"
+#include "source/framework/ZOLglobals.h"
+#include "source/gas/CalcMode.h"
+#include "source/model/Dynamics.h"
+#include "source/output/CalcColumns.h"
+#include "source/output/OutputArray.h"
+#include "vcl/LinAlg.h"
+#include "vcl/NumInp.h"
+
+class TZOLcomp;
+class TZOLcompform;
+class TZOLmodelcompform;
+class TOutputOptions;
+class TIteroptions;
+class TTransoptions;
+class TGenOptions;
+
+// Why the last evaluation pass or point failed; kept until the next pass or
+// model reset, so that the host and the status bar can tell.
+enum TSimulationError {
+  seNone,
+  seAbort,
+  seInit,
+  seStateErrordef,
+  seStateErrorDPdef,
+  seSetStatefromCompData,
+  seCompCalc,
+  seModelCalc,
+  seIter,
+  seJacInv,
+  seBroyden,
+  seCalcListBegin,
+  seCalcModelGlobals,
+  seCalcListEnd,
+  seCalcEnd,
+  seOutput,
+  seABCD
+};
+constexpr int32_t SimulationErrorCount = 17;
+
+// The status text of each simulation error, in enumeration order.
+extern const char* const SimulationErrorTexts[SimulationErrorCount];
+
+// The detail of the pass the solver asks for; components read it.
+enum TDetailLevel { dlLow, dlHigh };
+
+// What the model asks of its ambient and flight conditions object. That
+// object is no diagram block and not on the calculation list; the model calls
+// these operations on it directly. It belongs to the model window, which does
+// not own it through this interface.
+class IModelFlightConditions {
+public:
+  virtual ~IModelFlightConditions() = default;
+  // Sets the current ambient conditions for the mode at model time AtTime.
+  virtual bool SetAmbConditions(TCalcMode CalcMode, double AtTime) = 0;
+  // Off-design conditions back to the design ones.
+  virtual void ResetToDesign() = 0;
+  virtual bool CalcInit() = 0;
+  virtual bool CalcStart(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinish(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinally(TCalcMode CalcMode) = 0;
+  // Posts the ambient outputs: the first section of the output array.
+  virtual void PostOutputs() = 0;
+  // Applies the model's unit system to the fields.
+  virtual void SetUnits() = 0;
+};
+
+class TModelform : public TForm {
+public:
+  ZOL_CLASS(TModelform)
+  explicit TModelform(TComponent* AOwner);
+  ~TModelform() override;
+
+  // ---- diagram ----------------------------------------------------------------
+  // The diagram canvas; its child controls are the blocks, in child order.
+  TScrollBox* ModelBox = nullptr;
+  // Status bar: panel 0 change state, 1 model state, 2 simulation error.
+  TStatusBar* StatusBar = nullptr;
+  // Every block on the diagram, in child order.
+  std::vector<TZOLcomp*> DiagramBlocks() const;
+
+  // ---- option forms and services ------------------------------------------------
+  TIteroptions* IterOptions = nullptr;
+  TTransoptions* TransOptions = nullptr;
+  TGenOptions* GenOptions = nullptr;
+  TOutputOptions* OutpOptions = nullptr;
+  IModelFlightConditions* FlightConditions = nullptr;
+  // The output store's array: the current output values, rebuilt by every pass.
+  TOutputParameterArray OutputParameterArray;
+  // The calculated columns of the output options, evaluated every pass; the
+  // value of the variable MAPOUT; the values of the last pass by grid row
+  // (1-based, up to CalcColValueCount).
+  TCalcColumnPass CalcColumns;
+  double CalcColMapOutvalue = 0;
+  static constexpr int32_t CalcColValueCount = 253;
+  std::array<double, CalcColValueCount + 1> CalcColValues{};
+
+  // ---- calculation order (preparation) ---------------------------------------------
+  // Calculation order; a block may occur more than once (a heat exchanger
+  // once per side, each time after its control).
+  std::vector<TZOLcomp*> CalcList;
+  // The inlets, by inlet number and then by outlet station number.
+  std::vector<TZOLcomp*> InletList;
+  // Model totals and calculated columns as measurement parameters (owned).
+  TStringList ModelPerfParameters;
+  TStringList CalculatedParameters;
+
+  bool ODinit = false;
+  bool FirstSeriesPoint = false;
+  bool Ignore255PlusOutputParamWarnings = false;
+  std::string Last255PlusOutputParameter;
+  bool IgnoreDuplicateOutputParamWarnings = false;
+  bool EnforceResetODtoDP = false;
+  bool LoadingCfgCase = false;
+
+  bool Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine);
+  bool PrepareModel(TCalcMode Mode, bool Warnings);
+  bool MakeCalculationCompList(bool InletWarning);
+  bool CheckModelLinks(bool WarnIfNotLinked);
+  void ResetMeasurementsAndConditions();
+  void ResetModel();
+  bool ResetODinputtoDP(bool DoConfirm);
+  bool ResetDeteriorationValues();
+  bool NeedODmaps();
+  void SetStationLabels();
+  void RefreshCompLabs();
+  TModalResult ModelUnitsChangedAction(const std::string& GoBackString);
+
+  // ---- evaluation pass ------------------------------------------------------------
+  TCalcMode CalcMode = cmNone;
+  TDetailLevel DetailLevel = dlHigh;
+  TSimulationError SimError() const { return FSimError; }
+  // Stores the value and shows its status text in panel 2 of the status bar.
+  void SetSimError(TSimulationError Value);
+
+  // Model totals in SI units: components add to them during the pass.
+  double FGtotal = 0, RDtotal = 0, FNtotal = 0, FNtotalInstalled = 0;
+  double TotalDSpill = 0, TotalDAftbody = 0;
+  double Wftotal = 0, Wtotal = 0, Aexittotal = 0, A0total = 0, A1total = 0, OPRtotal = 0;
+  double ShaftPowerOutTotal = 0;
+  // Derived after the component sums.
+  double TSFCtotal = 0, TSFCtotalInstalled = 0, SFCshafttotal = 0;
+
+  std::string LastErrorMessage;
+  int32_t LastErrorHelpCtx = 0;
+  bool RunTimeCaseControlActive = false;
+  bool AtDesignPoint = false;
+  bool Simulating = false;
+
+  // Model time or series point number.
+  double TransTime = 0, TransStartTime = 0, StartTime = 0, TransEnd = 0, dt = 0;
+
+  // One evaluation pass.
+  bool Calc(TCalcMode Mode);
+  bool ResetGlobalModelParameters(TCalcMode Mode);
+  void CalcGlobalModelParameters();
+  void UpdateOutputParameterArray();
+  void UpdateOutputParameterArrayForOutputLists();
+  bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
+  bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged);
+  bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged);
+
+  // Phase broadcasts along the calculation list (or over the diagram).
+  bool CalcStart(TCalcMode Mode);
+  bool CalcNewStateStart(TCalcMode Mode);
+  bool CalcNewStateBegin(TCalcMode Mode);
+  bool CalcNewStateEnd(TCalcMode Mode);
+  bool CalcFinish(TCalcMode Mode);
+  bool CalcFinally(TCalcMode Mode);
+  bool CalcSimulationFinish();
+  bool InitTransient();
+  bool CalcInitComponents();
+  void CalculationReset();
+  void ResetComp();
+  void SaveDeterioration();
+  void BeforeRunSimulation();
+  void ResetAllUnits();
+  bool InitMaps();
+
+  // The item of the general options' unit system.
+  TUnitSystem ModelUnitSystem() const;
+  // Off-design input is reset to design values during design-point passes.
+  bool ModelAutoResetToDesign() const;
+
+  // ---- posting outputs -------------------------------------------------------------
+  // Posts an SI value under ANameStr (to the output array, or as a report
+  // cell with otOPreport), recording aOwningForm with the entry.
+  void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget, const std::string& ANameStr,
+                   double AValue, TParType AParType, TUnitSystem AUnitSystem);
+  // A value in display units with its own format and unit text.
+  void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget, const std::string& ANameStr,
+                   double AValue, const std::string& AFormat, const std::string& AUnitStr);
+  // Named parameter + station, or object + "." + parameter (or "F" + station
+  // + "." + parameter without an object) with object-oriented output names.
+  void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                   const std::string& AnObjectNameStr, const std::string& AParamNameStr,
+                   const std::string& AStationString, double AValue, TParType AParType,
+                   TUnitSystem AUnitSystem);
+  void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                   const std::string& AParamNameStr, const std::string& AStationString,
+                   double AValue, TParType AParType, TUnitSystem AUnitSystem);
+  // The model's global performance values and the calculated columns: the
+  // last two sections of the output array.
+  void AddGlobalDataToArrays();
+  void AddCalcFieldsToArray();
+
+  // ---- messages -------------------------------------------------------------------
+  // Logs the message; shows it unless the run goes on after errors (batch
+  // mode), in which case 0 is returned.
+  int ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                      int32_t HelpCtx);
+  void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow);
+  // The error log and report lines of the model window.
+  TStringList ReportLines;
+
+  // ---- dynamic elements, shafts and bleeds (owned; freed by the model reset) -------
+  TModelDynamics Dynamics;
+  TStringList ShaftIDList;
+
+  // --- diagram linking kernel (core-A) ---
+  // Re-links the whole diagram (nothing while a configuration or case
+  // loads): unlinks every block, marks overlapping blocks red, links touching
+  // blocks twice over and resolves the model links without warnings. A
+  // circular line-link chain is reported once.
+  void TryAlllinks();
+  // Links Block (unless red) with every other block that is not red, then
+  // drops unfitting links; True (and the model marked changed) when the
+  // user entered a station number.
+  bool TryLinks(TZOLcomp* Block);
+  // Unlinks every block, gives it the button-face colour, marks overlaps.
+  void UnlinkAll();
+  // False when any two blocks overlap (both turn red); the first pair is
+  // reported when ShowWarningDlg.
+  bool ComponentsOverlapCheck(bool ShowWarningDlg);
+  // Makes the field's text unique among the blocks' forms (other than
+  // AForm) by appending 1, 2, ...; Confirm asks first. False when refused.
+  bool AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField,
+                               const std::string& DisplayName, bool Confirm);
+  // "LineLink1", "LineLink2", ...: the first name no other line link has.
+  void AssignUniqueLineLinkName(TZOLcomp* ALineLink);
+  TZOLcomp* FindZOLcomp(const std::string& ACompname, const TZOLcomp* ExcludeComp = nullptr) const;
+  TZOLcompform* FindZOLcompform(const std::string& ACompName,
+                                const TZOLcompform* ExcludeComp = nullptr) const;
+  // The form of the first block (not ExcludeComp) whose component named
+  // AStringFldName shows ATextValue (trimmed, case ignored).
+  TZOLcompform* FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
+                                             const std::string& ATextValue,
+                                             const TZOLcompform* ExcludeComp = nullptr) const;
+  TZOLcomp* FindLineLink(const std::string& ACompname) const;
+  // Every block that is not deleted has all its visible link points linked.
+  bool AllLinked() const;
+  // The last block whose bounds contain the point, or nullptr.
+  TZOLcomp* ZOLcompAtPoint(int32_t X, int32_t Y) const;
+  int32_t Nr_of_TZOLcomps() const;
+  // --- end diagram linking kernel ---
+
+  // --- solver (core-S) ---
+  // --- end solver ---
+
+private:
+  // The step of the pass that runs, for reporting an exception it raises.
+  enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };
+  bool FailPass(TSimulationError Error);
+  // Reports the exception being handled (a silent abort is not reported).
+  void ReportPassException(TPassStep Step, TZOLcomp* Comp);
+  // Shows the exception being handled in a broadcast that goes on.
+  void ShowBroadcastException(TZOLcomp* Comp);
+  void RebuildOutputArray(bool Bookkeeping);
+  // The form of child Index of the diagram when it is a model component form.
+  TZOLcompform* ModelComponentFormAt(int Index) const;
+  static bool IsModelCompform(const TZOLcompform* Form);
+  // Calculated-column values of the output array into the output store.
+  void CopyCalculatedColumnValues();
+  // Shafts: power absorbed and speed-set flags cleared.
+  void ResetShaftsForPass();
+  void SetModelChanged();
+  void InitProgressBox();
+  void HideProgressBox();
+  // Options read by the pass.
+  bool ContinueOnError() const;
+  bool ObjectOrientedOutputNames() const;
+  bool LogErrorsInTextReport() const;
+  bool ReportAutoClear() const;
+
+  TSimulationError FSimError = seNone;
+  std::string FNameBuf; // output names built here keep its capacity
+};

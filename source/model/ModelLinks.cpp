@@ -1,0 +1,194 @@
+// The diagram's linking kernel: re-linking all blocks after every change,
+// overlap detection, unique component names, IDs and line-link names, and the
+// lookups of blocks and forms by name, field value and position. The links
+// are never stored: they follow from the block positions and station numbers
+// at every re-link.
+#include "source/model/ModelForm.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+
+namespace {
+
+bool IsRed(const TZOLcomp* c) {
+  return c->Color() == clRed;
+}
+
+// A line link lies horizontal when it is at least as wide as it is high.
+bool IsHorizontalLineLink(const TZOLcomp* c) {
+  return c->CompType() == ctLineLink && c->Width() >= c->Height();
+}
+
+bool RectsOverlap(const TRect& a, const TRect& b) {
+  // Edges that only touch do not overlap.
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+} // namespace
+
+void TModelform::TryAlllinks() {
+  if (LoadingCfgCase) return;
+  TCircularLinkReportScope once;
+  UnlinkAll();
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  for (int pass = 0; pass < 2; ++pass)
+    for (TZOLcomp* b : blocks)
+      TryLinks(b);
+  CheckModelLinks(false);
+}
+
+bool TModelform::TryLinks(TZOLcomp* Block) {
+  if (!Block || IsRed(Block)) return false;
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  bool stationEntered = false;
+  for (TZOLcomp* other : blocks) {
+    if (other == Block || IsRed(other)) continue;
+    bool modified = false;
+    Block->TryLinkwithComp(other, modified);
+    if (modified) stationEntered = true;
+  }
+  for (TZOLcomp* b : blocks)
+    b->CheckLinks();
+  // A re-link itself changes nothing that is stored; a station number that
+  // the user typed does.
+  if (stationEntered) SetModelChanged();
+  return stationEntered;
+}
+
+void TModelform::UnlinkAll() {
+  for (TZOLcomp* b : DiagramBlocks()) {
+    b->Unlink();
+    b->SetColor(clBtnFace);
+  }
+  ComponentsOverlapCheck(false);
+}
+
+bool TModelform::ComponentsOverlapCheck(bool ShowWarningDlg) {
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  bool any = false;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    TZOLcomp* a = blocks[i];
+    if (a->Deleted) continue;
+    for (size_t j = i + 1; j < blocks.size(); ++j) {
+      TZOLcomp* b = blocks[j];
+      if (b->Deleted) continue;
+      // A horizontal and a vertical line link may cross.
+      if (a->CompType() == ctLineLink && b->CompType() == ctLineLink &&
+          IsHorizontalLineLink(a) != IsHorizontalLineLink(b))
+        continue;
+      if (!RectsOverlap(a->BoundsRect(), b->BoundsRect())) continue;
+      a->SetColor(clRed);
+      b->SetColor(clRed);
+      if (!any && ShowWarningDlg)
+        MessageDlg("Components\r\n\r\n" + a->CompIDstr() + "\r\nand\r\n" + b->CompIDstr() +
+                       "\r\n\r\nare overlapping in model panel.",
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+      any = true;
+    }
+  }
+  return !any;
+}
+
+bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField,
+                                         const std::string& DisplayName, bool Confirm) {
+  if (!AForm || !AField) return true;
+  const std::string base = AField->Text();
+  auto taken = [&](const std::string& value) {
+    return FindZOLcompform_by_Fld_Value(AField->Name(), value, AForm) != nullptr;
+  };
+  std::string value = base;
+  bool suffixed = false;
+  if (taken(value)) {
+    suffixed = true;
+    bool found = false;
+    for (int i = 1; i <= 9999 && !found; ++i) {
+      value = base + IntToStr(i);
+      found = !taken(value);
+    }
+    if (!found) {
+      MessageDlg("Cannot generate unique value for " + DisplayName +
+                     "\r\nThis error should not occur,\r\nplease contact MRQ: "
+                     "the ZOL maintainers",
+                 mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+  }
+  if (suffixed && Confirm) {
+    // Headless: OK, the default, renames; nothing is lost either way.
+    if (MessageDlg(DisplayName + " '" + base + "' not unique!\r\n\r\nChange to '" + value + "'?",
+                   mtConfirmation, mbOKCancel, 0) != mrOk)
+      return false;
+  }
+  AField->SetText(value);
+  return true;
+}
+
+void TModelform::AssignUniqueLineLinkName(TZOLcomp* ALineLink) {
+  if (!ALineLink) return;
+  for (int i = 1; i <= 10000; ++i) {
+    const std::string name = "LineLink" + IntToStr(i);
+    TZOLcomp* holder = FindLineLink(name);
+    if (holder && holder != ALineLink) continue;
+    // Another component of the owner may carry the name already.
+    if (TComponent* owner = ALineLink->Owner()) {
+      TComponent* other = owner->FindComponent(name);
+      if (other && other != ALineLink) continue;
+    }
+    ALineLink->SetName(name);
+    ALineLink->SetCaption("");
+    return;
+  }
+}
+
+TZOLcomp* TModelform::FindZOLcomp(const std::string& ACompname, const TZOLcomp* ExcludeComp) const {
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b != ExcludeComp && Trim(b->ShortIDstr()) == ACompname) return b;
+  return nullptr;
+}
+
+TZOLcompform* TModelform::FindZOLcompform(const std::string& ACompName,
+                                          const TZOLcompform* ExcludeComp) const {
+  return FindZOLcompform_by_Fld_Value("CompName", ACompName, ExcludeComp);
+}
+
+TZOLcompform* TModelform::FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
+                                                       const std::string& ATextValue,
+                                                       const TZOLcompform* ExcludeComp) const {
+  for (TZOLcomp* b : DiagramBlocks()) {
+    TZOLcompform* f = b->Compform;
+    if (!f || f == ExcludeComp) continue;
+    auto* fld = dynamic_cast<TControl*>(f->FindComponent(AStringFldName));
+    if (fld && SameText(Trim(fld->Text()), ATextValue)) return f;
+  }
+  return nullptr;
+}
+
+TZOLcomp* TModelform::FindLineLink(const std::string& ACompname) const {
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b->CompType() == ctLineLink && b->Name() == ACompname) return b;
+  return nullptr;
+}
+
+bool TModelform::AllLinked() const {
+  for (TZOLcomp* b : DiagramBlocks())
+    if (!b->Deleted && !b->AllLinked()) return false;
+  return true;
+}
+
+TZOLcomp* TModelform::ZOLcompAtPoint(int32_t X, int32_t Y) const {
+  TZOLcomp* found = nullptr;
+  for (TZOLcomp* b : DiagramBlocks()) {
+    const TRect r = b->BoundsRect();
+    if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) found = b;
+  }
+  return found;
+}
+
+int32_t TModelform::Nr_of_TZOLcomps() const {
+  int32_t n = 0;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (dynamic_cast<TZOLcomp*>(Components(i))) ++n;
+  return n;
+}

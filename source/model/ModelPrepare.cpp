@@ -1,0 +1,330 @@
+// Model preparation: checking the components and ordering them into the
+// calculation list.
+//
+// The order: case controls first, then the unlinked components (each after
+// its control), then the gas path walked downstream from every inlet (by
+// inlet number, then outlet station). A component with two inlets joins the
+// list only once both upstream components are listed, so a mixer comes after
+// both branches of its splitter; a heat exchanger always joins and is listed
+// once per side, each time after its control. Whatever the walk from the
+// inlets did not reach is walked from the outlets of the listed components.
+//
+// The walk is bounded: no block is listed more than twice and the list never
+// grows beyond twice the number of blocks, so a diagram whose gas path loops
+// back on itself is refused with a message instead of growing without end.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "shell/GenOptions.h"
+#include "shell/TransOptions.h"
+#include "source/output/OutputOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/model/ModelForm.h"
+
+namespace {
+
+int CountIn(const std::vector<TZOLcomp*>& List, const TZOLcomp* c) {
+  return static_cast<int>(std::count(List.begin(), List.end(), c));
+}
+
+bool Listed(const std::vector<TZOLcomp*>& List, const TZOLcomp* c) {
+  return std::find(List.begin(), List.end(), c) != List.end();
+}
+
+bool FormIs(const TZOLcomp* c, const char* ClassName) {
+  return c && c->Compform && c->Compform->InheritsFrom(ClassName);
+}
+
+// The inlet's number field; inlets without one count as number 0.
+int32_t InletNrOf(const TZOLcomp* c) {
+  if (auto* f = dynamic_cast<TNumFld*>(c->Compform->FindComponent("InletNr")))
+    return static_cast<int32_t>(std::lround(static_cast<double>(f->Value())));
+  return 0;
+}
+
+void SetCalcNr(TZOLcomp* c, int32_t Nr) {
+  if (c->Compform && c->Compform->Nr) c->Compform->Nr->SetValue(Nr);
+}
+
+// The station strings of the exit links that are visible and named, one per
+// line, as a gas-path component lists them.
+std::vector<std::string> ExitStationNames(const TZOLcomp* c) {
+  std::vector<std::string> names;
+  for (TLinktype lt : {ltOut1, ltOut2}) {
+    TZOLLink* l = c->GetLink(lt);
+    if (!l || !l->Visible()) continue;
+    std::string s = Trim(c->LinkStationStr(lt));
+    if (!s.empty()) names.push_back(s);
+  }
+  return names;
+}
+
+} // namespace
+
+// ---- the walk ---------------------------------------------------------------------
+
+// The calculation list under construction, with the bound on its growth.
+class TCalcListBuilder {
+public:
+  TCalcListBuilder(std::vector<TZOLcomp*>& List, size_t BlockCount)
+      : FList(List), FMaxLength(2 * BlockCount) {}
+
+  // Appends b (after its control) unless b is listed already.
+  void Append(TZOLcomp* b) {
+    if (Listed(FList, b)) return;
+    if (b->Cctrl) Push(b->Cctrl);
+    Push(b);
+  }
+
+  // Walks the gas path from c; False when the walk had to be stopped because
+  // the path loops back on itself (LoopBlock tells where).
+  bool Walk(TZOLcomp* c, bool UpstreamTest) {
+    while (c) {
+      const bool recuperator = FormIs(c, "THXForm");
+      if (UpstreamTest && !recuperator) {
+        if (c->Cin1 && !Listed(FList, c->Cin1)) return true;
+        if (c->Cin2 && !Listed(FList, c->Cin2)) return true;
+      }
+      if (CountIn(FList, c) >= 2 || FList.size() + 2 > FMaxLength) {
+        LoopBlock = c;
+        return false;
+      }
+      if (c->Cctrl) Push(c->Cctrl);
+      Push(c);
+
+      if (c->Cout1 && !c->Cout2) {
+        c = c->Cout1;
+      } else if (!c->Cout1 && c->Cout2) {
+        c = c->Cout2;
+      } else if (!c->Cout1 && !c->Cout2) {
+        return true;
+      } else if (c->Cin1 && c->Cin2) {
+        // A heat exchanger leaves on the side it was entered: the entry
+        // before it (its control when it has one) tells which.
+        c = FList[FList.size() - 2] == c->Cin1 ? c->Cout1 : c->Cout2;
+      } else {
+        // A split: the branch of higher priority first, completely; on equal
+        // priority the one with the lower station number.
+        TZOLLink* l1 = c->GetLink(ltOut1);
+        TZOLLink* l2 = c->GetLink(ltOut2);
+        const TCalcOrderPriority p1 = l1 ? l1->CalcOrderPriority() : copNone;
+        const TCalcOrderPriority p2 = l2 ? l2->CalcOrderPriority() : copNone;
+        bool out1First = p1 > p2;
+        if (p1 == p2) out1First = c->LinkStationNr(ltOut1) <= c->LinkStationNr(ltOut2);
+        TZOLcomp* first = out1First ? c->Cout1 : c->Cout2;
+        TZOLcomp* second = out1First ? c->Cout2 : c->Cout1;
+        if (!Walk(first, UpstreamTest)) return false;
+        if (Listed(FList, second)) return true;
+        c = second;
+      }
+    }
+    return true;
+  }
+
+  TZOLcomp* LoopBlock = nullptr;
+
+private:
+  // Lists b; its calculation number is its first position.
+  void Push(TZOLcomp* b) {
+    if (!Listed(FList, b)) SetCalcNr(b, static_cast<int32_t>(FList.size()) + 1);
+    FList.push_back(b);
+  }
+
+  std::vector<TZOLcomp*>& FList;
+  size_t FMaxLength;
+};
+
+// ---- preparation ------------------------------------------------------------------
+
+bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine) {
+  (void)ForceTableRedefine; // the case tables are set up by the output database
+  Ignore255PlusOutputParamWarnings = false;
+  Last255PlusOutputParameter.clear();
+  // A refused output name is warned about once in a run, not every pass.
+  OutputParameterArray.ResetDuplicateNameWarnings();
+  TryAlllinks(); // does nothing while a configuration or case loads
+  ODinit = false;
+  if (!PrepareModel(Mode, Warnings)) return false;
+  RefreshCompLabs();
+  SetStationLabels();
+  StatusBar->Panels(1)->Text = "Checked";
+  FirstSeriesPoint = true;
+  return true;
+}
+
+bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (c->Deleted || c->CompType() == ctLineLink) continue;
+    if (!c->Compform) {
+      MessageDlg("Component has no form !", mtError, TMsgDlgButtons{mbOK, mbHelp}, 81322);
+      return false;
+    }
+    if (!c->Compform->CheckComponent(Mode)) return false;
+  }
+  if (!MakeCalculationCompList(Warnings)) return false;
+  if (Mode <= cmInit) ResetMeasurementsAndConditions();
+  if (Warnings) {
+    // A block listed twice (a heat exchanger) is checked once.
+    std::vector<std::string> seenComps, stations;
+    for (TZOLcomp* c : CalcList) {
+      if (!FormIs(c, "TGasiocompform")) continue;
+      const std::string name = c->Compform->CompName->Text();
+      if (std::find(seenComps.begin(), seenComps.end(), name) != seenComps.end()) continue;
+      seenComps.push_back(name);
+      for (const std::string& s : ExitStationNames(c)) {
+        if (std::find(stations.begin(), stations.end(), s) != stations.end()) {
+          MessageDlg(Format("Duplicate station \"%s\" found\r\nin component \"%s\",\r\nplease "
+                            "modify the station name.",
+                            {s, name}),
+                     mtWarning, TMsgDlgButtons{mbOK}, 0);
+          return false;
+        }
+        stations.push_back(s);
+      }
+    }
+  }
+  return true;
+}
+
+bool TModelform::CheckModelLinks(bool WarnIfNotLinked) {
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (c->Deleted) continue;
+    if (c->CompType() != ctModelComp && c->CompType() != ctNoGpLink) continue;
+    if (!c->SetModelLinks(WarnIfNotLinked)) return false;
+  }
+  return true;
+}
+
+bool TModelform::MakeCalculationCompList(bool InletWarning) {
+  if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
+  CalcList.clear();
+  InletList.clear();
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  TCalcListBuilder list(CalcList, blocks.size());
+
+  for (TZOLcomp* c : blocks)
+    if (!c->Deleted && c->CalcOrderPriority() == copFirst && c->Compform) list.Append(c);
+  for (TZOLcomp* c : blocks)
+    if (!c->Deleted && (c->CompType() == ctNoLink || c->CompType() == ctNoGpLink) && c->Compform)
+      list.Append(c);
+
+  for (TZOLcomp* c : blocks) {
+    if (c->Deleted || !FormIs(c, "TInlet")) continue;
+    const int32_t nr = InletNrOf(c);
+    const double station = c->LinkStationNr(ltOut1);
+    auto at = std::find_if(InletList.begin(), InletList.end(), [&](TZOLcomp* i) {
+      const int32_t inr = InletNrOf(i);
+      return inr > nr || (inr == nr && i->LinkStationNr(ltOut1) >= station);
+    });
+    InletList.insert(at, c);
+  }
+  if (InletWarning && InletList.empty()) {
+    MessageDlg("No Inlet component found!", mtError, TMsgDlgButtons{mbOK, mbHelp}, 81325);
+    return false;
+  }
+
+  bool ok = true;
+  for (TZOLcomp* inlet : InletList)
+    if (ok) ok = list.Walk(inlet, true);
+  // Whatever the inlets did not reach, from the outlets of what is listed.
+  const size_t listed = CalcList.size();
+  for (size_t i = 0; ok && i < listed; ++i) {
+    TZOLcomp* e = CalcList[i];
+    for (TZOLcomp* next : {e->Cout1, e->Cout2})
+      if (ok && next && !Listed(CalcList, next)) ok = list.Walk(next, false);
+  }
+  if (!ok) {
+    MessageDlg("The gas path could not be put in calculation order: it loops back on itself "
+               "at\r\n" +
+                   list.LoopBlock->CompIDstr() + "\r\nPlease check the links of the model.",
+               mtError, TMsgDlgButtons{mbOK}, 0);
+    CalcList.clear();
+    InletList.clear();
+    return false;
+  }
+  return true;
+}
+
+void TModelform::ResetMeasurementsAndConditions() {
+  for (TZOLcomp* c : CalcList) {
+    TZOLcompform* f = c->Compform;
+    if (!f) continue;
+    if (f->CompPerfParameters) f->CompPerfParameters->Clear();
+    if (f->Conditions) f->Conditions->Clear();
+    f->AddMeasurementsAndConditions();
+  }
+  const TUnitSystem us = ModelUnitSystem();
+  ModelPerfParameters.Clear();
+  ModelPerfParameters.AddObject("Wftotal",
+                                new TParameter("Wftotal", Wftotal, ptMassflow, us, "", ""));
+  ModelPerfParameters.AddObject("FN", new TParameter("FN", FNtotal, ptForce, us, "", ""));
+  ModelPerfParameters.AddObject("PWshaft",
+                                new TParameter("PWshaft", ShaftPowerOutTotal, ptPower, us, "", ""));
+  CalculatedParameters.Clear();
+  TNumGrid* grid = OutpOptions->CalcColGrid;
+  for (int32_t r = 1; r < grid->RowCount() && r <= CalcColValueCount; ++r) {
+    const std::string name = Trim(grid->Cells(ccName, r));
+    if (name.empty()) continue;
+    CalculatedParameters.AddObject(name, new TParameter(name, CalcColValues[r], ptNone, us,
+                                                        Trim(grid->Cells(ccUnit, r)),
+                                                        Trim(grid->Cells(ccFormat, r))));
+  }
+}
+
+bool TModelform::NeedODmaps() {
+  return ODinit || GenOptions->CalcMapSFsinDPcases->Checked();
+}
+
+void TModelform::RefreshCompLabs() {
+  for (TZOLcomp* c : DiagramBlocks())
+    c->Invalidate();
+}
+
+void TModelform::SetStationLabels() {
+  const bool alternative =
+      OutpOptions->AltStationOutput->Checked() && GenOptions->ShowAlternativeStation->Checked();
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (c->Compform) c->Compform->SetAltDescrLabelCaption();
+    for (TZOLLink* l : c->Links()) {
+      l->SetStationString(alternative && l->HasStation()
+                              ? OutpOptions->AlternativeStation(StationNrToStr(l->Station()))
+                              : std::string());
+      l->SetStationLabCaption(l->StationString());
+    }
+  }
+}
+
+TModalResult TModelform::ModelUnitsChangedAction(const std::string& GoBackString) {
+  return MessageDlg(Format("Unit system changed with existing output tables.\r\nTo avoid "
+                           "inconsistent units in tables, you are advised to\r\nre-define output "
+                           "tables.\r\n\r\nPress \"Ok\" to re-define output tables,\r\npress "
+                           "\"Cancel\" to go back to %s window,\r\npress \"Ignore\" to continue "
+                           "the table with different units.",
+                           {GoBackString}),
+                    mtWarning, TMsgDlgButtons{mbOK, mbCancel, mbIgnore}, 0);
+}
+
+// ---- resets -------------------------------------------------------------------------
+
+void TModelform::ResetModel() {
+  IgnoreDuplicateOutputParamWarnings = !OutpOptions->WarnDuplParNameCheckFld->Checked();
+  Dynamics.Clear();
+  TransTime = TransStartTime = static_cast<double>(TransOptions->tstartdef->Value());
+  CalcMode = cmNone;
+  ResetComp();
+  StatusBar->Panels(1)->Text = "Reset / Not initialized";
+  SetSimError(seNone);
+}
+
+bool TModelform::ResetDeteriorationValues() {
+  for (TZOLcomp* c : DiagramBlocks()) {
+    TZOLcompform* f = c->Compform;
+    if (!f || !f->DeteriorationTSheet || !FormIs(c, "TGasiocompform")) continue;
+    TTabSheet* sheet = f->DeteriorationTSheet;
+    for (int i = 0; i < sheet->ControlCount(); ++i)
+      if (auto* n = dynamic_cast<TNumFld*>(sheet->Controls(i))) n->SetValue(0);
+  }
+  return true;
+}

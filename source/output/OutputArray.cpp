@@ -1,0 +1,219 @@
+#include "source/output/OutputArray.h"
+
+#include <cmath>
+
+#include "platform/Dialogs.h"
+#include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
+#include "platform/TextCase.h"
+#include "source/gas/GasProps.h"
+
+namespace {
+
+char UpAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+
+// The unit factor of a table row; a factor that cannot convert counts as 1
+// (the output options refuse such rows, but the tables are shared).
+double TableFactor(TParType ParType, TUnitSystem UnitSystem) {
+  const double f = ParTypeFactors[ParType][UnitSystem];
+  return (std::isfinite(f) && f > 0) ? f : 1.0;
+}
+
+// Index slots: at least twice the entries, a power of two.
+size_t SlotCountFor(size_t Entries) {
+  size_t n = 16;
+  while (n < 2 * Entries)
+    n *= 2;
+  return n;
+}
+
+} // namespace
+
+uint64_t TOutputParameterArray::HashName(std::string_view Name) {
+  // FNV-1a over the upper-cased bytes.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : Name) {
+    h ^= static_cast<unsigned char>(UpAscii(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+size_t TOutputParameterArray::FindSlot(std::string_view Name, uint64_t Hash) const {
+  const size_t mask = FSlots.size() - 1;
+  size_t s = Hash & mask;
+  while (FSlots[s] >= 0 && !zol::SameTextAscii(FEntries[FSlots[s]].S_name, Name))
+    s = (s + 1) & mask;
+  return s;
+}
+
+void TOutputParameterArray::IndexInsert(int32_t i) {
+  if (FSlots.size() < SlotCountFor(static_cast<size_t>(i) + 1)) {
+    RebuildIndex(i, static_cast<size_t>(i) + 1);
+  }
+  const std::string& name = FEntries[i].S_name;
+  // Only unnamed entries (IncOutputDataArrays) can share a name: the first
+  // keeps the slot.
+  const size_t s = FindSlot(name, HashName(name));
+  if (FSlots[s] < 0) FSlots[s] = i;
+  FIndexed = i + 1;
+}
+
+void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
+  const size_t n = SlotCountFor(std::max(MinEntries, static_cast<size_t>(Count)));
+  if (FSlots.size() != n)
+    FSlots.assign(n, -1);
+  else
+    std::fill(FSlots.begin(), FSlots.end(), -1);
+  for (int32_t i = 0; i < Count; ++i) {
+    const std::string& name = FEntries[i].S_name;
+    const size_t s = FindSlot(name, HashName(name));
+    if (FSlots[s] < 0) FSlots[s] = i;
+  }
+  FIndexed = Count;
+}
+
+int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view ParName) const {
+  if (FCount == 0 || FSlots.empty()) return -1;
+  const int32_t i = FSlots[FindSlot(ParName, HashName(ParName))];
+  // An entry left from the previous rebuild is not part of the array.
+  return (i >= 0 && i < FCount) ? i : -1;
+}
+
+TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
+  const int32_t i = FCount;
+  if (i < static_cast<int32_t>(FEntries.size())) {
+    TOutputParameter& e = FEntries[i];
+    const bool sameName = zol::SameTextAscii(e.S_name, Name);
+    if (sameName && i < FIndexed) {
+      // The previous rebuild posted this name here: keep the entry and its slot.
+      if (e.S_name != Name) e.S_name.assign(Name.data(), Name.size());
+    } else {
+      // The names part from here on: the index keeps only the entries before.
+      if (i < FIndexed) RebuildIndex(i, FEntries.size());
+      e.S_name.assign(Name.data(), Name.size());
+      IndexInsert(i);
+    }
+  } else {
+    FEntries.emplace_back();
+    FEntries.back().S_name.assign(Name.data(), Name.size());
+    IndexInsert(i);
+  }
+  ++FCount;
+  return FEntries[i];
+}
+
+void TOutputParameterArray::IncOutputDataArrays() {
+  TOutputParameter& e = AppendEntry(std::string_view());
+  e.S_format.clear();
+  e.S_unit.clear();
+  e.Value = 0;
+  e.Scale = 1;
+  e.OwningForm = nullptr;
+}
+
+void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
+                                                  double AValue, TParType AParType,
+                                                  TUnitSystem AUnitSystem) {
+  int32_t i = GetOutputParameterArrayIndex(ANameStr);
+  if (i < 0) {
+    TOutputParameter& e = AppendEntry(ANameStr);
+    e.S_format = ParTypeFormats[AParType][AUnitSystem];
+    e.S_unit = ParTypeUnits[AParType][AUnitSystem];
+    e.Scale = TableFactor(AParType, AUnitSystem);
+    e.OwningForm = aOwningForm;
+    e.Value = 0;
+    i = FCount - 1;
+  }
+  // A second poster of the name converts with the entry's own scale, so that
+  // Value * Scale is the SI value whoever posted last.
+  if (CalcMode > cmInit) FEntries[i].Value = AValue / FEntries[i].Scale;
+}
+
+bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
+                                                  double AValue, const std::string& AFormat,
+                                                  const std::string& AUnitstr) {
+  if (GetOutputParameterArrayIndex(ANameStr) >= 0) {
+    // Warned once per name per run: the pass repeats every posting.
+    std::string key = zol::UpperCaseAscii(ANameStr);
+    if (FWarnedNames.insert(key).second) {
+      const std::string msg = Format(DuplicateOutputNameMsg, {std::string(ANameStr)});
+      if (OnDuplicateNameWarning)
+        OnDuplicateNameWarning(msg, DuplicateOutputNameHelpCtx);
+      else
+        MessageDlg(msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, DuplicateOutputNameHelpCtx);
+    }
+    return false;
+  }
+  TOutputParameter& e = AppendEntry(ANameStr);
+  e.Value = CalcMode > cmInit ? AValue : 0;
+  e.S_format = AFormat;
+  e.S_unit = AUnitstr;
+  e.Scale = 1;
+  e.OwningForm = aOwningForm;
+  return true;
+}
+
+void TOutputParameterArray::AddCompositionDataToArrays(
+    TObject* aCompForm, std::string_view StatStr, const TGasconditions& GConds,
+    TUnitSystem AUnitSystem, const TCompositionOutputSelection& Selection) {
+  if (Selection.FAR) {
+    FNameBuf.assign("FAR");
+    FNameBuf.append(StatStr);
+    AddToOutputDataArrays(aCompForm, FNameBuf, GConds.FARat, ptRatio, AUnitSystem);
+  }
+  AddSpecieConcentrationsToArrays(aCompForm, StatStr, GConds.Composition, AUnitSystem, Selection,
+                                  GConds.CxHyOz_MoleMass);
+}
+
+void TOutputParameterArray::AddSpecieConcentrationsToArrays(
+    TObject* aOwningForm, std::string_view StatStr, const TGasComposition& GC,
+    TUnitSystem AUnitSystem, const TCompositionOutputSelection& Selection, double CxHyOzMolemass) {
+  bool any = false;
+  for (bool s : Selection.Species)
+    any = any || s;
+  if (!any) return;
+  TGasComposition fractions{};
+  const bool calculated = CalcMode >= cmDesign;
+  if (calculated) {
+    if (Selection.VolumePercent)
+      MassToMoleFractionsGas(GC, fractions,
+                             CxHyOzMolemass > 0 ? CxHyOzMolemass : GlobalCxHyOzMolemass);
+    else
+      fractions = GC;
+  }
+  const TParType pt = Selection.VolumePercent ? ptConcV : ptConcM;
+  for (int g = 0; g < GasSpecieCount; ++g) {
+    if (!Selection.Species[g]) continue;
+    FNameBuf.assign("[");
+    FNameBuf.append(SpecieNames[g]);
+    FNameBuf.append("]");
+    FNameBuf.append(StatStr);
+    AddToOutputDataArrays(aOwningForm, FNameBuf, calculated ? fractions[g] * 100 : 0.0, pt,
+                          AUnitSystem);
+  }
+}
+
+bool TOutputParameterArray::UpdateOutputParameterArrayValue(std::string_view ANameStr,
+                                                            double AValue) {
+  const int32_t i = GetOutputParameterArrayIndex(ANameStr);
+  if (i < 0) return false;
+  FEntries[i].Value = AValue;
+  return true;
+}
+
+void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) const {
+  if (!AComboBox) return;
+  TStrings* items = AComboBox->Items();
+  items->BeginUpdate();
+  items->Clear();
+  for (int32_t i = 0; i < FCount; ++i)
+    items->Add(FEntries[i].S_name);
+  items->EndUpdate();
+}
+
+void TOutputParameterArray::ClearOutputDataArrays() {
+  FCount = 0;
+}

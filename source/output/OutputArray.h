@@ -1,0 +1,176 @@
+// The output parameter array: the current output values of a model, one named
+// entry per value, rebuilt by every evaluation pass of the solver. It is the
+// one place where a calculated operating point becomes a set of named numbers;
+// hosts, controls, limiters, schedules, calculated expressions, the report,
+// the output file and the case tables all read it by name.
+//
+// Units. An entry holds its Value in the display unit of its parameter type
+// and unit system, and the factor Scale from that unit to SI:
+//   SI value = Value * Scale.
+// Posting by parameter type takes an SI value and divides it by the working
+// unit table's factor (vcl/NumInp.h); posting with an explicit format and
+// unit takes the value as it is, with Scale 1.
+//
+// Sections. A rebuild posts, in this order: the ambient and flight
+// conditions, the components in diagram order, the global system
+// performance, the calculated expressions. The model records where each
+// section starts (ComponentOutputDataArrayFirst, GlobalOutputDataArrayFirst,
+// CalcOutputDataArrayFirst), and each component form the range of its own
+// entries.
+//
+// Names are unique without regard to (ASCII) case. Lookups go through a
+// hashed index and give the same entry as a scan from the start would.
+//
+// Speed. A rebuild that posts the same names in the same order as the
+// previous one updates the entries in place: no entry, name or index slot is
+// allocated again, so the solver's passes after the first allocate nothing
+// here. A rebuild whose names differ carries on from the first difference.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "source/gas/CalcMode.h"
+#include "source/gas/GasMixture.h"
+#include "vcl/NumInp.h"
+
+class TCustomComboBox;
+
+// One output value.
+struct TOutputParameter {
+  std::string S_name;   // the output name
+  std::string S_format; // display format pattern
+  std::string S_unit;   // unit text shown with the value
+  double Value = 0;     // in display units
+  double Scale = 1;     // display unit to SI: SI value = Value * Scale
+  // The form that posted the entry (a component form, the model window or
+  // the flight conditions); not owned.
+  TObject* OwningForm = nullptr;
+};
+
+// Which gas-composition outputs are wanted (set from the output options):
+// the fuel-air ratio, and the concentrations of the checked species, in
+// volume (mole) percent of the gas phase or in mass percent.
+struct TCompositionOutputSelection {
+  bool FAR = false;
+  bool VolumePercent = false;
+  std::array<bool, GasSpecieCount> Species{};
+};
+
+// The message that a duplicate explicit posting raises, and its help context.
+inline constexpr const char* DuplicateOutputNameMsg =
+    "The output name '%s' already exists, \r\nplease modify the name.";
+inline constexpr int32_t DuplicateOutputNameHelpCtx = 81328;
+
+// Receives the duplicate-name warning (the text, formatted, and its help
+// context). The model routes it through its message routine.
+using TOutputWarningEvent = std::function<void(const std::string& Msg, int32_t HelpCtx)>;
+
+class TOutputParameterArray {
+public:
+  TOutputParameterArray() = default;
+  TOutputParameterArray(const TOutputParameterArray&) = delete;
+  TOutputParameterArray& operator=(const TOutputParameterArray&) = delete;
+
+  // ---- the entries
+  int32_t Length() const { return FCount; }
+  bool Empty() const { return FCount == 0; }
+  // Entry i, 0 <= i < Length().
+  const TOutputParameter& operator[](int32_t i) const { return FEntries[i]; }
+  TOutputParameter& operator[](int32_t i) { return FEntries[i]; }
+  const TOutputParameter* begin() const { return FEntries.data(); }
+  const TOutputParameter* end() const { return FEntries.data() + FCount; }
+
+  // ---- section bookkeeping, set by the model while it rebuilds the array
+  // Entries before it are the ambient and flight conditions.
+  int32_t ComponentOutputDataArrayFirst = 0;
+  // The global system-performance section; the component section ends before it.
+  int32_t GlobalOutputDataArrayFirst = 0;
+  // The calculated expressions, to the end of the array.
+  int32_t CalcOutputDataArrayFirst = 0;
+
+  // The calculation mode of the pass being posted. Up to cmInit (no point
+  // calculated since reset) entries get their names, formats, units and
+  // scales, but every Value stays 0.
+  TCalcMode CalcMode = cmNone;
+
+  // Where duplicate-name warnings go. Without a handler they are shown
+  // through the dialog service (warning, OK and Help).
+  TOutputWarningEvent OnDuplicateNameWarning;
+
+  // ---- posting
+  // An SI value by parameter type in a unit system. A new name gets the
+  // working unit table's format, unit text and factor; an existing entry
+  // keeps its format, unit, scale and owner, and takes the value converted
+  // with its own Scale (the last poster wins). No message either way.
+  void AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr, double AValue,
+                             TParType AParType, TUnitSystem AUnitSystem);
+  // A value already in display units, with its format and unit text and
+  // Scale 1. A name that exists already is refused: the duplicate-name
+  // warning (once per name until ResetDuplicateNameWarnings) and no entry.
+  // False when refused.
+  bool AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr, double AValue,
+                             const std::string& AFormat, const std::string& AUnitstr);
+  // The fuel-air ratio ("FAR" + StatStr, ptRatio) when selected, then the
+  // selected species of the state's composition.
+  void AddCompositionDataToArrays(TObject* aCompForm, std::string_view StatStr,
+                                  const TGasconditions& GConds, TUnitSystem AUnitSystem,
+                                  const TCompositionOutputSelection& Selection);
+  // "[" + species + "]" + StatStr for each selected species in TGas order:
+  // mole percent of the gas phase (ptConcV) or mass percent (ptConcM). The
+  // user fuel species is counted with CxHyOzMolemass (the gas model's global
+  // one when 0 or less). Before cmDesign every value is 0.
+  void AddSpecieConcentrationsToArrays(TObject* aOwningForm, std::string_view StatStr,
+                                       const TGasComposition& GC, TUnitSystem AUnitSystem,
+                                       const TCompositionOutputSelection& Selection,
+                                       double CxHyOzMolemass = 0);
+  // Grows the array by one zeroed entry (empty name, Scale 1, no owner).
+  void IncOutputDataArrays();
+
+  // ---- reading
+  // The index of the entry whose name equals ParName without regard to case;
+  // -1 when there is none.
+  int32_t GetOutputParameterArrayIndex(std::string_view ParName) const;
+  // Sets the named entry's Value unchanged (no unit conversion); false, and
+  // nothing changed, when the name is absent.
+  bool UpdateOutputParameterArrayValue(std::string_view ANameStr, double AValue);
+  // Replaces the combo box's items by the names of all entries, in order.
+  void FillOutpParComboBoxFld(TCustomComboBox* AComboBox) const;
+
+  // ---- rebuilding
+  // Empties the array. The entries' storage is kept, so that the next
+  // rebuild can update them in place.
+  void ClearOutputDataArrays();
+  // Starts a new run: each duplicate name is warned about once again.
+  void ResetDuplicateNameWarnings() { FWarnedNames.clear(); }
+
+private:
+  // The entry for a new name at the end of the array: the stored one at that
+  // position when it has the same name (kept in place), else a fresh one.
+  TOutputParameter& AppendEntry(std::string_view Name);
+  // The index slot search: the slot holding Name, or the empty slot where it
+  // would go.
+  size_t FindSlot(std::string_view Name, uint64_t Hash) const;
+  void IndexInsert(int32_t i);
+  // Rebuilds the index from entries 0 .. Count - 1 with room for MinEntries.
+  void RebuildIndex(int32_t Count, size_t MinEntries);
+  static uint64_t HashName(std::string_view Name);
+
+  std::vector<TOutputParameter> FEntries; // stored entries; the first FCount are the array
+  int32_t FCount = 0;
+  // Open-addressed index of entry numbers (-1 empty). It holds the entries
+  // 0 .. FIndexed - 1; those beyond FCount are left from the previous
+  // rebuild and are found only to be reported absent.
+  std::vector<int32_t> FSlots;
+  int32_t FIndexed = 0;
+  // Upper-cased names already warned about in this run.
+  std::unordered_set<std::string> FWarnedNames;
+  // Scratch for names built here (composition outputs).
+  std::string FNameBuf;
+};

@@ -1,0 +1,596 @@
+// The output store's project database (see zolodmod.h).
+#include "source/output/zolodmod.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// The schema of a new database; the file itself, with its page size and
+// character set, is created through the client interface.
+const char* const CreateZOLdatabase = R"SQL(
+CREATE SEQUENCE CASERECORD_ID_GEN;
+SET TERM ^ ;
+CREATE PROCEDURE ADD_COLUMN (TABLE_NAME VARCHAR(31), COL_NAME VARCHAR(31), DATA_TYPE VARCHAR(100))
+AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS
+                 WHERE RDB$RELATION_NAME = :TABLE_NAME AND RDB$FIELD_NAME = :COL_NAME)) THEN
+    EXECUTE STATEMENT 'ALTER TABLE "' || REPLACE(:TABLE_NAME, '"', '""') || '" ADD "' ||
+                      REPLACE(:COL_NAME, '"', '""') || '" ' || :DATA_TYPE;
+END^
+CREATE PROCEDURE ALTER_COLUMN (TABLE_NAME VARCHAR(31), COL_NAME VARCHAR(31), DATA_TYPE VARCHAR(100))
+AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS
+             WHERE RDB$RELATION_NAME = :TABLE_NAME AND RDB$FIELD_NAME = :COL_NAME)) THEN
+    EXECUTE STATEMENT 'ALTER TABLE "' || REPLACE(:TABLE_NAME, '"', '""') || '" ALTER "' ||
+                      REPLACE(:COL_NAME, '"', '""') || '" TYPE ' || :DATA_TYPE;
+END^
+CREATE PROCEDURE DROP_COLUMN (TABLE_NAME VARCHAR(31), COL_NAME VARCHAR(31))
+AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS
+             WHERE RDB$RELATION_NAME = :TABLE_NAME AND RDB$FIELD_NAME = :COL_NAME)) THEN
+    EXECUTE STATEMENT 'ALTER TABLE "' || REPLACE(:TABLE_NAME, '"', '""') || '" DROP "' ||
+                      REPLACE(:COL_NAME, '"', '""') || '"';
+END^
+SET TERM ; ^
+)SQL";
+
+// A case table; %COLUMNS% holds the fixed columns and any output columns.
+const char* const CreateZOLtable = R"SQL(
+CREATE TABLE %TABLENAME% (
+%COLUMNS%,
+  CONSTRAINT %PKNAME% PRIMARY KEY (ID));
+SET TERM ^ ;
+CREATE TRIGGER %TRIGGERNAME% FOR %TABLENAME% ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(CASERECORD_ID_GEN, 10);
+END^
+SET TERM ; ^
+)SQL";
+
+const char* const FixedColumns = R"SQL(  ID BIGINT NOT NULL,
+  CASENAME VARCHAR(50),
+  POINTTYPE SMALLINT NOT NULL,
+  POINTTIME FLOAT,
+  "COMMENT" VARCHAR(100),
+  IDCURVE INTEGER,
+  IDGROUP INTEGER)SQL";
+
+const char* const SQLcase = "SELECT * FROM %TABLENAME%";
+
+const char* const TableFieldnamesSQL = R"SQL(
+SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_SOURCE, F.RDB$FIELD_LENGTH,
+       F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, F.RDB$FIELD_SUB_TYPE
+FROM RDB$RELATION_FIELDS RF
+JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME
+JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND RF.RDB$RELATION_NAME = ?
+ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION)SQL";
+
+const char* const DropZOLtable = R"SQL(
+EXECUTE BLOCK (TNAME VARCHAR(31) = ?)
+AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TNAME)) THEN
+    EXECUTE STATEMENT 'DROP TABLE "' || REPLACE(:TNAME, '"', '""') || '"';
+END)SQL";
+
+// Curves of a table, rows in ID order: one when it has rows; a break (type
+// above 2) that follows a data row and is not the last row starts another;
+// a break on the last row after another break takes back the one its
+// predecessor started; a break on the first row counts for nothing.
+const char* const GetNCurvesSQL = R"SQL(
+EXECUTE BLOCK RETURNS (NCURVES INTEGER)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE I INTEGER = 0;
+DECLARE VARIABLE PT SMALLINT;
+DECLARE VARIABLE PREVBREAK SMALLINT = 0;
+BEGIN
+  SELECT COUNT(*) FROM %TABLENAME% INTO :N;
+  NCURVES = 0;
+  IF (N > 0) THEN NCURVES = 1;
+  FOR SELECT POINTTYPE FROM %TABLENAME% ORDER BY ID INTO :PT DO
+  BEGIN
+    I = I + 1;
+    IF (PT > 2) THEN
+    BEGIN
+      IF (I > 1) THEN
+      BEGIN
+        IF (I < N AND PREVBREAK = 0) THEN NCURVES = NCURVES + 1;
+        ELSE IF (I = N AND PREVBREAK = 1) THEN NCURVES = NCURVES - 1;
+      END
+      PREVBREAK = 1;
+    END
+    ELSE PREVBREAK = 0;
+  END
+  SUSPEND;
+END)SQL";
+
+const char* const TableChangesCountSQL = "SELECT COUNT(*) AS MODCOUNT FROM RDB$FORMATS";
+
+const char* const FixedFieldNames[] = {"ID",      "CASENAME", "POINTTYPE", "POINTTIME",
+                                       "COMMENT", "IDCURVE",  "IDGROUP"};
+
+bool IsFixedField(const std::string& name) {
+  for (const char* f : FixedFieldNames)
+    if (SameText(name, f)) return true;
+  return false;
+}
+
+// The name of the table that keeps a case table's rows while it is rebuilt.
+std::string BackupTableName(const std::string& table) {
+  return "ZB_" + table;
+}
+
+std::string OutputColumnsText(const std::vector<std::string>& cols) {
+  std::string s = FixedColumns;
+  for (const std::string& c : cols)
+    s += ",\n  " + QuotedIdent(c) + " DOUBLE PRECISION";
+  return s;
+}
+
+// Names as a comma-separated list of quoted identifiers.
+std::string QuotedList(const std::vector<std::string>& names) {
+  std::string r;
+  for (const std::string& n : names)
+    r += (r.empty() ? "" : ", ") + QuotedIdent(n);
+  return r;
+}
+
+// The first Count characters of UTF-8 text.
+std::string Utf8Left(const std::string& s, size_t count) {
+  size_t i = 0, n = 0;
+  while (i < s.size() && n < count) {
+    NextUtf8(s, i);
+    ++n;
+  }
+  return s.substr(0, i);
+}
+
+} // namespace
+
+TOutputDataModule::TOutputDataModule()
+    : qryCase(&ZOL_FDConnection), FocusedCaseTableFieldNamesFDquery(&ZOL_FDConnection),
+      CaseTableFieldsFDquery(&ZOL_FDConnection) {
+  ZOL_FDScripts.Add("CreateZOLdatabase", CreateZOLdatabase);
+  ZOL_FDScripts.Add("CreateZOLtable", CreateZOLtable);
+  ZOL_FDScripts.Add("SQLcase", SQLcase);
+  ZOL_FDScripts.Add("TableFieldnamesSQL", TableFieldnamesSQL);
+  ZOL_FDScripts.Add("DropZOLtable", DropZOLtable);
+  ZOL_FDScripts.Add("GetNCurves", GetNCurvesSQL);
+  ZOL_FDScripts.Add("TableChangesCount", TableChangesCountSQL);
+  qryCase.OnNewRecord = [](TDataSet& d) {
+    if (TField* f = d.FindField("IDCURVE")) f->SetAsInteger(0);
+    if (TField* f = d.FindField("IDGROUP")) f->SetAsInteger(0);
+  };
+}
+
+TOutputDataModule::~TOutputDataModule() {
+  CloseDatabase();
+}
+
+void TOutputDataModule::WarnOnce(const std::string& Name) {
+  if (!FWarnedNames.insert(Name).second) return;
+  std::string msg = Format("The output name \"%s\" is longer than %d bytes: the case tables get no "
+                           "column for it",
+                           {Name, static_cast<int>(DBMaxIdentifierBytes)});
+  if (OnLogWarning)
+    OnLogWarning(msg);
+  else
+    MessageDlg(msg, mtWarning, {mbOK}, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The database file
+
+void TOutputDataModule::CreateSchema() {
+  ZOL_FDConnection.ExecuteScript(ZOL_FDScripts.Text("CreateZOLdatabase"));
+}
+
+bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileName) {
+  if (ZOL_FDConnection.Connected()) return true;
+  std::string path = ChangeFileExt(ProjectFileName, ".fdb");
+  ZOL_FDConnection.Database = path;
+  bool created = false;
+  try {
+    if (FileExists(path)) {
+      ZOL_FDConnection.Open();
+    } else {
+      ZOL_FDConnection.CreateDatabase(4096);
+      created = true;
+      ZOL_FDConnection.Open();
+      CreateSchema();
+    }
+    FDatabaseMessage.clear();
+    return true;
+  } catch (const std::exception& e) {
+    ZOL_FDConnection.Close();
+    // A file without its schema would fail at every later write.
+    if (created) DeleteFile(path);
+    FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
+                              "The calculation goes on without output to case tables.",
+                              {path, std::string(e.what())});
+    MessageDlg(FDatabaseMessage, mtWarning, {mbOK}, 0);
+    return false;
+  }
+}
+
+void TOutputDataModule::CloseDatabase() {
+  qryCase.Close();
+  FocusedCaseTableFieldNamesFDquery.Close();
+  CaseTableFieldsFDquery.Close();
+  ZOL_FDConnection.Close();
+}
+
+bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) {
+  std::string oldPath = ZOL_FDConnection.Database;
+  std::string newPath = ChangeFileExt(NewProjectFileName, ".fdb");
+  CloseDatabase();
+  if (!oldPath.empty() && FileExists(oldPath) &&
+      ExpandFileName(oldPath) != ExpandFileName(newPath)) {
+    // Copied beside the target and renamed: a failed copy leaves what was there.
+    std::string tmp = newPath + ".tmp";
+    if (!CopyFileTo(oldPath, tmp, false) || !RenameFile(tmp, newPath)) {
+      DeleteFile(tmp);
+      FDatabaseMessage = Format("The output database \"%s\" cannot be copied to \"%s\".\n"
+                                "The calculation goes on without output to case tables.",
+                                {oldPath, newPath});
+      MessageDlg(FDatabaseMessage, mtWarning, {mbOK}, 0);
+      return false;
+    }
+  }
+  return OpenOrCreateProjectDbase(NewProjectFileName);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+bool TOutputDataModule::ZOLtableExists(const std::string& ATableName) {
+  if (!Connected()) return false;
+  TDBValue n = ZOL_FDConnection.ExecSQLScalar(
+      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NULL",
+      {ATableName});
+  return std::get<int64_t>(n) > 0;
+}
+
+std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
+                                               const std::vector<std::string>& Outputs) const {
+  std::string s = ZOL_FDScripts.Text("CreateZOLtable");
+  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs));
+  s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
+  s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
+  return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
+}
+
+void TOutputDataModule::CreateCaseTable(const std::string& aTableName) {
+  if (ZOLtableExists(aTableName)) return;
+  ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, {}));
+}
+
+void TOutputDataModule::DeleteTable(const std::string& aTableName) {
+  if (aTableName == PrimaryOutputTableName) qryCase.Close();
+  ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName});
+}
+
+int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTableNamesList) {
+  if (!Connected()) return 0;
+  std::set<std::string> keep;
+  for (const std::string& t : aTableNamesList)
+    keep.insert(UpperCase(t));
+  int dropped = 0;
+  for (const std::string& t : ZOL_FDConnection.GetTableNames()) {
+    if (keep.count(UpperCase(t))) continue;
+    DeleteTable(t);
+    ++dropped;
+  }
+  return dropped;
+}
+
+void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DBaseTableList) {
+  DeleteUnusedTables(DBaseTableList);
+  // What remains is the listed tables that exist, by their stored names.
+  for (const std::string& t : ZOL_FDConnection.GetTableNames()) {
+    ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
+                             {t, std::string("CASENAME"), std::string("VARCHAR(50)")});
+    ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) + " ALTER COLUMN CASENAME POSITION 2");
+  }
+}
+
+bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
+  ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename));
+  return true;
+}
+
+std::vector<std::string> TOutputDataModule::OutputColumnsOf(const std::string& aTableName) {
+  std::vector<std::string> r;
+  for (const std::string& f : ZOL_FDConnection.GetFieldNames(aTableName))
+    if (!IsFixedField(f)) r.push_back(f);
+  return r;
+}
+
+void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
+                                        const std::string& NewTableName) {
+  if (!ZOLtableExists(OldTableName)) return; // nothing was written for the case
+  std::vector<std::string> outputs = OutputColumnsOf(OldTableName);
+  CreateCaseTable(NewTableName);
+  for (const std::string& c : outputs)
+    AddOutputColumn(NewTableName, c);
+  std::string cols = QuotedList(ZOL_FDConnection.GetFieldNames(OldTableName));
+  ZOL_FDConnection.ExecSQL("INSERT INTO " + QuotedIdent(NewTableName) + " (" + cols + ") SELECT " +
+                           cols + " FROM " + QuotedIdent(OldTableName));
+  if (qryCase.Active()) qryCase.Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Output columns
+
+bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
+                                        const std::string& aColumnName) {
+  if (aColumnName.size() > DBMaxIdentifierBytes) {
+    WarnOnce(aColumnName);
+    return false;
+  }
+  ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
+                           {aTableName, aColumnName, std::string("DOUBLE PRECISION")});
+  return true;
+}
+
+void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
+                                         const std::string& aColumnName) {
+  if (aColumnName.size() > DBMaxIdentifierBytes) return; // never had a column
+  ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {aTableName, aColumnName});
+}
+
+void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
+                                               const std::vector<std::string>& Names,
+                                               bool DropUnused) {
+  std::vector<std::string> existing = OutputColumnsOf(aTableName);
+  std::set<std::string> have(existing.begin(), existing.end());
+  for (const std::string& n : Names)
+    if (!have.count(n) && !IsFixedField(n)) AddOutputColumn(aTableName, n);
+  if (!DropUnused) return;
+  std::set<std::string> wanted(Names.begin(), Names.end());
+  for (const std::string& c : existing)
+    if (!wanted.count(c)) DropOutputColumn(aTableName, c);
+}
+
+// ---------------------------------------------------------------------------
+// Table rebuild
+
+int TOutputDataModule::TableChangesCount() {
+  return static_cast<int>(
+      std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(ZOL_FDScripts.Text("TableChangesCount"))));
+}
+
+bool TOutputDataModule::RebuildCaseTableIfNeeded(const std::string& aTableName) {
+  if (!ZOLtableExists(aTableName) || TableChangesCount() <= MaxTableChanges ||
+      OutputColumnsOf(aTableName).empty())
+    return false;
+  RebuildCaseTable(aTableName);
+  return true;
+}
+
+// The engine does not let a transaction write rows into a table that it
+// created itself, so the rows wait in a backup table: copied there (one
+// transaction), the table dropped and created anew with all its columns at
+// once (one transaction: a failure leaves the old table), the rows copied
+// back and the backup dropped (one transaction). Should the process end
+// between the last two, the next rebuild of that table restores the rows.
+void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
+  TDBConnection& c = ZOL_FDConnection;
+  const std::string table = QuotedIdent(aTableName);
+  const std::string bakName = BackupTableName(aTableName);
+  const std::string bak = QuotedIdent(bakName);
+  bool wasOpen = qryCase.Active() && SameText(PrimaryOutputTableName, aTableName);
+  qryCase.Close();
+
+  if (ZOLtableExists(bakName)) {
+    if (std::get<int64_t>(c.ExecSQLScalar("SELECT COUNT(*) FROM " + table)) == 0) {
+      std::string bakCols = QuotedList(c.GetFieldNames(bakName));
+      c.ExecSQL("INSERT INTO " + table + " (" + bakCols + ") SELECT " + bakCols + " FROM " + bak);
+    }
+    c.ExecSQL("DROP TABLE " + bak);
+  }
+
+  std::vector<std::string> outputs = OutputColumnsOf(aTableName);
+  std::string cols = QuotedList(c.GetFieldNames(aTableName));
+
+  // The rows also stay in memory while the table is rebuilt.
+  TDBQuery rows(&c);
+  rows.SQL = "SELECT " + cols + " FROM " + table + " ORDER BY ID";
+  rows.Open();
+  CaseFDMemTable.CopyDataSet(rows);
+
+  c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs) + ")");
+  c.ExecSQL("INSERT INTO " + bak + " (" + cols + ") SELECT " + cols + " FROM " + table);
+
+  std::string s = CaseTableScript(aTableName, outputs);
+  c.StartTransaction();
+  try {
+    c.ExecSQL("DROP TABLE " + table);
+    c.ExecuteScript(s);
+    c.Commit();
+  } catch (...) {
+    c.Rollback();
+    c.ExecSQL("DROP TABLE " + bak);
+    throw;
+  }
+
+  c.StartTransaction();
+  try {
+    c.ExecSQL("INSERT INTO " + table + " (" + cols + ") SELECT " + cols + " FROM " + bak);
+    c.Commit();
+  } catch (...) {
+    c.Rollback();
+    throw EDatabaseError("The rows of table " + aTableName +
+                         " could not be copied back; they are kept in table " + bakName);
+  }
+  c.ExecSQL("DROP TABLE " + bak);
+  CaseFDMemTable.EmptyDataSet();
+  if (wasOpen) OpenCaseQuery();
+}
+
+// ---------------------------------------------------------------------------
+// The case query
+
+bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList,
+                                          bool NewAddedCase) {
+  qryCase.Close();
+  if (SelectedTablenamesList.empty() || !Connected()) return false;
+  const std::string& first = SelectedTablenamesList[0];
+  if (NewAddedCase && ZOLtableExists(first)) {
+    // Headless answer Cancel: the table and its rows are kept.
+    int answer = MessageDlg(
+        Format("Output table %s already exists for the new case being added.\r\n(it is probably "
+               "from an earlier deleted case).\r\n\r\nDo you want to first delete it and start "
+               "with a new empty table (OK),\r\nor keep the table in the new case (Cancel)?",
+               {first}),
+        mtConfirmation, mbOKCancel, 0, mbCancel);
+    if (answer == mrOk) DeleteTable(first);
+  }
+  PrimaryOutputTableName.clear();
+  CreateCaseTable(first);
+
+  FocusedCaseTableFieldNamesFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
+  FocusedCaseTableFieldNamesFDquery.Params = {first};
+  FocusedCaseTableFieldNamesFDquery.Open();
+  std::vector<std::string> firstFields;
+  for (int i = 0; i < FocusedCaseTableFieldNamesFDquery.RecordCount(); ++i)
+    firstFields.push_back(std::get<std::string>(FocusedCaseTableFieldNamesFDquery.Row(i)[1]));
+  const size_t m = firstFields.size();
+
+  std::string sql = "SELECT * FROM (\n";
+  sql += "SELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) + " T0\n";
+  std::vector<std::string> shown{first};
+  for (size_t i = 1; i < SelectedTablenamesList.size(); ++i) {
+    const std::string& tk = SelectedTablenamesList[i];
+    CaseTableFieldsFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
+    CaseTableFieldsFDquery.Params = {tk};
+    CaseTableFieldsFDquery.Open();
+    std::set<std::string> have;
+    for (int r = 0; r < CaseTableFieldsFDquery.RecordCount(); ++r)
+      have.insert(std::get<std::string>(CaseTableFieldsFDquery.Row(r)[1]));
+    // A case that has not been calculated yet has no table and no rows.
+    if (have.empty()) continue;
+    shown.push_back(tk);
+    const size_t k = shown.size() - 1;
+    // One separator row: UNION keeps one of the identical rows.
+    sql += "UNION\n";
+    sql += "SELECT NULL, NULL, " + std::to_string(ptCaseBreak) + ", NULL, NULL";
+    for (size_t i = 5; i < m; ++i)
+      sql += ", NULL";
+    sql += ", " + std::to_string(2 * k - 1) + " AS IORDER FROM " + QuotedIdent(first) + "\n";
+    sql += "UNION ALL\n";
+    std::string items;
+    for (const std::string& f : firstFields)
+      items += (items.empty() ? "" : ", ") + (have.count(f) ? QuotedIdent(f) : std::string("NULL"));
+    sql += "SELECT " + items + ", " + std::to_string(2 * k) + " AS IORDER FROM " + QuotedIdent(tk) +
+           "\n";
+  }
+  sql += ") ORDER BY IORDER, ID";
+  qryCase.SQL = sql;
+  qryCase.Params.clear();
+  FQueryTables = shown;
+  PrimaryOutputTableName = first;
+  return true;
+}
+
+void TOutputDataModule::OpenCaseQuery() {
+  qryCase.UpdateTableName = PrimaryOutputTableName;
+  qryCase.Open();
+  struct Fixed {
+    const char* Name;
+    const char* Label;
+  };
+  static const Fixed labels[] = {{"CASENAME", "Case"},        {"POINTTYPE", "Type"},
+                                 {"POINTTIME", "Point/time"}, {"COMMENT", "Comment"},
+                                 {"IDCURVE", "curve #"},      {"IDGROUP", "group #"}};
+  for (const Fixed& l : labels)
+    if (TField* f = qryCase.FindField(l.Name)) f->DisplayLabel = l.Label;
+  if (TField* f = qryCase.FindField("POINTTIME")) f->DisplayFormat = "0.####";
+}
+
+std::string TOutputDataModule::PointTypeText(int Value) {
+  switch (Value) {
+  case ptDesignPoint:
+    return "Design point";
+  case ptOffDesign:
+    return "Off-design";
+  case ptTransient:
+    return "Transient";
+  case ptBreak:
+    return "<break>";
+  case ptAutoBreak:
+    return "<auto-break>";
+  case ptGroup:
+    return "<group>";
+  case ptCaseBreak:
+    return "<case-break>";
+  default:
+    return "";
+  }
+}
+
+std::string TOutputDataModule::PointTypeText(const TField& F) {
+  return F.IsNull() ? std::string() : PointTypeText(static_cast<int>(F.AsInteger()));
+}
+
+// ---------------------------------------------------------------------------
+// Curves
+
+int TOutputDataModule::GetNCurvesOfTable(const std::string& aTableName) {
+  if (!ZOLtableExists(aTableName)) return 0;
+  std::string s = TDBScripts::ReplaceMacro(ZOL_FDScripts.Text("GetNCurves"), "%TABLENAME%",
+                                           QuotedIdent(aTableName));
+  TDBValue v = ZOL_FDConnection.ExecSQLScalar(s);
+  return DBValueIsNull(v) ? 0 : static_cast<int>(std::get<int64_t>(v));
+}
+
+int TOutputDataModule::GetNCurves() {
+  if (!Connected()) return 0;
+  std::vector<std::string> tables = CaseTableNamesForSQL ? CaseTableNamesForSQL() : FQueryTables;
+  int n = 0;
+  for (const std::string& t : tables)
+    n += std::max(0, GetNCurvesOfTable(t));
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Row writing
+
+void TOutputDataModule::InitTableWrite() {
+  FieldsNotFound.Clear();
+}
+
+void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname, double Fvalue,
+                                          const std::string& AFormat) {
+  if (TField* f = T.FindField(Fname)) {
+    if (f->IsNumeric()) {
+      f->SetAsFloat(Fvalue); // NaN and infinite values become NULL
+      f->DisplayFormat = AFormat;
+    }
+    return;
+  }
+  if (Fname.size() > DBMaxIdentifierBytes) {
+    // Such a name never gets a column; noting it would redefine the tables
+    // at every point.
+    WarnOnce(Fname);
+    return;
+  }
+  if (FieldsNotFound.Count() < 10)
+    FieldsNotFound.Add(Fname);
+  else if (FieldsNotFound.Count() == 10)
+    FieldsNotFound.Add("and more...");
+}
+
+void TOutputDataModule::WriteTextField(TDataSet& T, const std::string& Fname,
+                                       const std::string& Text) {
+  TField& f = T.FieldByName(Fname);
+  f.SetAsString(f.Size > 0 ? Utf8Left(Text, static_cast<size_t>(f.Size)) : Text);
+}

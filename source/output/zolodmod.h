@@ -1,0 +1,152 @@
+// The output store's project database: one database file beside the project
+// file (the project's name with ".fdb"), one table per case of the project,
+// one row per calculated operating point or curve break. The store creates
+// the file and its schema, keeps the case tables in shape, writes the fields
+// of a row and defines the case query over one or several case tables that
+// the output table and the graphs show.
+//
+// Names of tables and columns always go into statements as quoted
+// identifiers, values as parameters. An output name longer than the
+// database's identifier limit (31 bytes) gets no column: it is reported once
+// per name and run and is never counted as a missing column.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Database.h"
+#include "platform/StringList.h"
+
+// Kinds of case-table rows (column POINTTYPE): 0 to 2 are data rows, the
+// others break rows; ptCaseBreak only appears in a multi-case query.
+enum TPointType : int {
+  ptDesignPoint = 0,
+  ptOffDesign = 1,
+  ptTransient = 2,
+  ptBreak = 3,
+  ptAutoBreak = 4,
+  ptGroup = 5,
+  ptCaseBreak = 6
+};
+
+class TOutputDataModule {
+public:
+  TOutputDataModule();
+  ~TOutputDataModule();
+  TOutputDataModule(const TOutputDataModule&) = delete;
+  TOutputDataModule& operator=(const TOutputDataModule&) = delete;
+
+  // The number of fixed columns of a case table (ID, CASENAME, POINTTYPE,
+  // POINTTIME, COMMENT, IDCURVE, IDGROUP), which come first.
+  static constexpr int qryFixedFieldCount = 7;
+  // A formats count of the database beyond which a refreshed case table is
+  // rebuilt (the engine allows 255 formats per table).
+  static constexpr int MaxTableChanges = 200;
+
+  TDBConnection ZOL_FDConnection;
+  TDBScripts ZOL_FDScripts;
+  TDBQuery qryCase;
+  TDBQuery FocusedCaseTableFieldNamesFDquery;
+  TDBQuery CaseTableFieldsFDquery;
+  TDBMemTable CaseFDMemTable;
+  TDBMemTable HelpFDMemTable;
+  std::string PrimaryOutputTableName;
+  TStringList FieldsNotFound;
+
+  // The case tables of the current query as the model lists them; GetNCurves
+  // sums over these. Unset, the tables of the last DefineOutputQuery serve.
+  std::function<std::vector<std::string>()> CaseTableNamesForSQL;
+  // Where warnings go (the model's error log); unset, to a warning dialog.
+  std::function<void(const std::string& Msg)> OnLogWarning;
+
+  // Opens the project's database, creating it with its schema when the file
+  // is missing. A database that cannot be opened or created is reported
+  // (warning dialog, saying that the run goes on without table output) and
+  // gives False; it never throws.
+  bool OpenOrCreateProjectDbase(const std::string& ProjectFileName);
+  void CloseDatabase();
+  bool Connected() const { return ZOL_FDConnection.Connected(); }
+  // The message of the last failure to open the database, "" after success.
+  const std::string& DatabaseMessage() const { return FDatabaseMessage; }
+  // Save-as: closes the connection, copies the database to the new project's
+  // ".fdb" path (replacing a file there) and opens it. False with a message
+  // when that fails; a missing old database only gives a new one.
+  bool CopyProjectDbase(const std::string& NewProjectFileName);
+
+  bool ZOLtableExists(const std::string& ATableName);
+  void CreateCaseTable(const std::string& aTableName);
+  void DeleteTable(const std::string& aTableName);
+  // Drops every user table whose upper-cased name is not in the list;
+  // returns how many; 0 when not connected.
+  int DeleteUnusedTables(const std::vector<std::string>& aTableNamesList);
+  // Drops the unused tables and brings the listed ones to the current layout
+  // (CASENAME as second column).
+  void Clean_And_UpdateDBase(const std::vector<std::string>& DBaseTableList);
+  bool EmptyFDTable(const std::string& aTablename);
+  // Copies every row (IDs, break rows, curve and group numbers) into a table
+  // of the new name, created with the same columns when missing. Nothing
+  // happens when the old table does not exist.
+  void CopyOutputTable(const std::string& OldTableName, const std::string& NewTableName);
+
+  // Output columns (DOUBLE PRECISION). A name over the identifier limit gets
+  // no column: False, reported once per name and run.
+  bool AddOutputColumn(const std::string& aTableName, const std::string& aColumnName);
+  void DropOutputColumn(const std::string& aTableName, const std::string& aColumnName);
+  // Adds the columns of the names that the table lacks; with DropUnused also
+  // drops the output columns that no name asks for any more.
+  void DefineCaseTableColumns(const std::string& aTableName, const std::vector<std::string>& Names,
+                              bool DropUnused);
+  // The output columns of a table (every column after the fixed ones).
+  std::vector<std::string> OutputColumnsOf(const std::string& aTableName);
+
+  // MODCOUNT: the number of table formats stored in the database.
+  int TableChangesCount();
+  // Rebuilds a case table with its columns and rows, which resets the count
+  // of its formats. A failure leaves the table and its rows as they were.
+  void RebuildCaseTable(const std::string& aTableName);
+  // Rebuilds the table when the formats count is beyond MaxTableChanges and
+  // the table has output columns; True when it did.
+  bool RebuildCaseTableIfNeeded(const std::string& aTableName);
+
+  // Defines qryCase over the listed tables, the first one being the focused
+  // case's (created when missing); further tables that do not exist are left
+  // out. With NewAddedCase and an existing first table, the user is asked
+  // whether to empty it; headless answer: keep. False when not connected.
+  bool DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList, bool NewAddedCase);
+  // Opens qryCase as defined, with the labels and formats of its fixed
+  // fields; new records are written into the first table.
+  void OpenCaseQuery();
+
+  // The number of curves over the tables of the current query.
+  int GetNCurves();
+  // The curves of one table (0 for an empty or missing table).
+  int GetNCurvesOfTable(const std::string& aTableName);
+
+  // Row writing: InitTableWrite, append to the dataset, the fixed fields,
+  // WriteToFloatField for POINTTIME and every output, Post.
+  void InitTableWrite();
+  void WriteToFloatField(TDataSet& T, const std::string& Fname, double Fvalue,
+                         const std::string& AFormat);
+  // A text field, cut to the width of its column.
+  static void WriteTextField(TDataSet& T, const std::string& Fname, const std::string& Text);
+
+  // The text shown for a POINTTYPE value ("" for NULL and unknown values).
+  static std::string PointTypeText(const TField& F);
+  static std::string PointTypeText(int Value);
+
+  // A new run: names over the identifier limit are reported again.
+  void ResetNameWarnings() { FWarnedNames.clear(); }
+
+private:
+  void WarnOnce(const std::string& Name);
+  void CreateSchema();
+  // The script that creates a case table with these output columns.
+  std::string CaseTableScript(const std::string& aTableName,
+                              const std::vector<std::string>& Outputs) const;
+  std::vector<std::string> FQueryTables;
+  std::set<std::string> FWarnedNames;
+  std::string FDatabaseMessage;
+};

@@ -1,0 +1,132 @@
+// The database file seen from other processes: a writer killed in the middle
+// of a series leaves a database that opens with every row it committed, and
+// the engine's own command-line tool opens what the store wrote.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "DbaseTestSupport.h"
+#include "platform/Files.h"
+
+namespace zol::test {
+namespace {
+
+const char* const ChildProjectVar = "ZOL_DB_CHILD_PROJECT";
+
+// Run only as the child of the test below: writes points into table TS, one
+// committed row at a time, reporting each ID on stdout, until it is killed.
+TEST(DbaseChildProcess, DISABLED_WritesPointsUntilKilled) {
+  const char* project = std::getenv(ChildProjectVar);
+  ASSERT_NE(project, nullptr);
+  TOutputDataModule dm;
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(project));
+  ASSERT_TRUE(dm.DefineOutputQuery({"TS"}, false));
+  dm.OpenCaseQuery();
+  for (int point = 0;; ++point) {
+    dm.InitTableWrite();
+    dm.qryCase.Append();
+    dm.qryCase.FieldByName("POINTTYPE").SetAsInteger(ptTransient);
+    dm.WriteToFloatField(dm.qryCase, "POINTTIME", point * 0.1, "0.####");
+    dm.WriteToFloatField(dm.qryCase, "N1", 1000.0 + point, "0.0");
+    dm.qryCase.Post();
+    std::printf("committed %lld\n",
+                static_cast<long long>(dm.qryCase.FieldByName("ID").AsInteger()));
+    std::fflush(stdout);
+  }
+}
+
+std::string ShellQuoted(const std::string& s) {
+  std::string r = "'";
+  for (char c : s)
+    r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
+  dm.CreateCaseTable("TS");
+  dm.AddOutputColumn("TS", "N1");
+  dm.CloseDatabase(); // the engine gives a database file to one process at a time
+
+  // Everything the child needs is made before the fork: this process has
+  // threads, so the child may only exec.
+  std::string var = std::string(ChildProjectVar) + "=" + Project();
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    env.push_back(*e);
+  env.push_back(var.data());
+  env.push_back(nullptr);
+  char arg0[] = "zol_tests_output", arg1[] = "--gtest_also_run_disabled_tests",
+       arg2[] = "--gtest_filter=DbaseChildProcess.DISABLED_WritesPointsUntilKilled";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execve("/proc/self/exe", argv, env.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* in = ::fdopen(out[0], "r");
+  std::set<int64_t> reported;
+  char line[256];
+  while (reported.size() < 25 && std::fgets(line, sizeof line, in)) {
+    long long id;
+    if (std::sscanf(line, "committed %lld", &id) == 1) reported.insert(id);
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::fclose(in);
+  ASSERT_EQ(reported.size(), 25u) << "the writer stopped before it was killed";
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(Project()));
+  Show("TS");
+  std::set<int64_t> stored;
+  for (dm.qryCase.First(); !dm.qryCase.Eof(); dm.qryCase.Next()) {
+    stored.insert(dm.qryCase.FieldByName("ID").AsInteger());
+    EXPECT_FALSE(dm.qryCase.FieldByName("N1").IsNull());
+  }
+  for (int64_t id : reported)
+    EXPECT_TRUE(stored.count(id)) << id;
+  WriteRow(ptTransient, {{"N1", 1.0}}); // and it takes new rows
+  EXPECT_GT(dm.qryCase.FieldByName("ID").AsInteger(), *stored.rbegin());
+}
+
+TEST_F(DbaseTest, TheEnginesCommandLineToolOpensAWrittenDatabase) {
+  dm.CreateCaseTable("T1_2");
+  dm.AddOutputColumn("T1_2", "Tt3");
+  Show("T1_2");
+  WriteRow(ptDesignPoint, {{"Tt3", 288.15}}, "Design Point");
+  WriteRow(ptOffDesign, {{"Tt3", 300.5}});
+  dm.CloseDatabase();
+
+  std::string script = tmp.File("check.sql");
+  WriteFileBytes(script, "SELECT 'rows=' || COUNT(*) FROM T1_2;\n"
+                         "SELECT 'max=' || MAX(\"Tt3\") FROM T1_2;\n"
+                         "SELECT 'page=' || MON$PAGE_SIZE FROM MON$DATABASE;\n");
+  std::string cmd =
+      "isql-fb -user SYSDBA -q -i " + ShellQuoted(script) + " " + ShellQuoted(DbFile()) + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[512];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p))
+    output.append(buf, n);
+  int rc = ::pclose(p);
+  ASSERT_EQ(rc, 0) << "isql-fb (package firebird3.0-utils) failed:\n" << output;
+  EXPECT_NE(output.find("rows=2"), std::string::npos) << output;
+  EXPECT_NE(output.find("max=300.5"), std::string::npos) << output;
+  EXPECT_NE(output.find("page=4096"), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace zol::test

@@ -1,0 +1,248 @@
+// The project database file, its schema, the case tables and the writing of
+// rows: IDs, missing columns, names the database cannot hold, values and
+// texts that do not fit.
+#include <cmath>
+#include <limits>
+
+#include "DbaseTestSupport.h"
+#include "platform/Files.h"
+
+namespace zol::test {
+namespace {
+
+std::vector<std::string> Names(TDBConnection& c, const std::string& sql) {
+  TDBQuery q(&c);
+  q.SQL = sql;
+  q.Open();
+  std::vector<std::string> r;
+  for (q.First(); !q.Eof(); q.Next())
+    r.push_back(q.Fields(0).AsString());
+  return r;
+}
+
+TEST_F(DbaseTest, ANewDatabaseHasTheGeneratorTheProceduresAndNoTable) {
+  EXPECT_TRUE(FileExists(DbFile()));
+  TDBConnection& c = dm.ZOL_FDConnection;
+  EXPECT_EQ(Names(c, "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0"),
+            std::vector<std::string>{"CASERECORD_ID_GEN"});
+  EXPECT_EQ(Names(c, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"),
+            (std::vector<std::string>{"ADD_COLUMN", "ALTER_COLUMN", "DROP_COLUMN"}));
+  EXPECT_TRUE(c.GetTableNames().empty());
+  EXPECT_EQ(std::get<int64_t>(c.ExecSQLScalar("SELECT MON$PAGE_SIZE FROM MON$DATABASE")), 4096);
+  EXPECT_EQ(
+      std::get<std::string>(c.ExecSQLScalar("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")),
+      "UTF8");
+}
+
+TEST_F(DbaseTest, OpeningAgainKeepsTheDatabaseAndItsTables) {
+  dm.CreateCaseTable("T1_2");
+  dm.CloseDatabase();
+  EXPECT_FALSE(dm.Connected());
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(Project()));
+  EXPECT_TRUE(dm.ZOLtableExists("T1_2"));
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(DbaseTest, ACaseTableHasTheFixedColumnsKeyAndInsertTrigger) {
+  dm.CreateCaseTable("T1_2");
+  dm.CreateCaseTable("T1_2"); // a second call leaves it be
+  TDBConnection& c = dm.ZOL_FDConnection;
+  EXPECT_EQ(c.GetFieldNames("T1_2"),
+            (std::vector<std::string>{"ID", "CASENAME", "POINTTYPE", "POINTTIME", "COMMENT",
+                                      "IDCURVE", "IDGROUP"}));
+  EXPECT_EQ(Names(c, "SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
+                     "RDB$RELATION_NAME = 'T1_2' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+            std::vector<std::string>{"PK_T1_2"});
+  EXPECT_EQ(Names(c, "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'T1_2' "
+                     "AND RDB$TRIGGER_TYPE = 1 AND RDB$TRIGGER_SEQUENCE = 0"),
+            std::vector<std::string>{"BI_T1_2_ID"});
+}
+
+TEST_F(DbaseTest, RowsGetIdsTenApartAcrossTables) {
+  Show("T1_2");
+  WriteRow(ptDesignPoint);
+  WriteRow(ptOffDesign);
+  int64_t a = dm.qryCase.FieldByName("ID").AsInteger();
+  Show("T1_3");
+  WriteRow(ptOffDesign);
+  int64_t b = dm.qryCase.FieldByName("ID").AsInteger();
+  EXPECT_EQ(b - a, 10);
+  Show("T1_2");
+  ASSERT_EQ(dm.qryCase.RecordCount(), 2);
+  EXPECT_EQ(dm.qryCase.Row(1)[0], TDBValue(a));
+  EXPECT_EQ(std::get<int64_t>(dm.qryCase.Row(0)[0]), a - 10);
+  // A new record starts on curve and group 0; break rows leave them empty.
+  EXPECT_EQ(dm.qryCase.FieldByName("IDCURVE").AsInteger(), 0);
+  EXPECT_FALSE(dm.qryCase.FieldByName("IDGROUP").IsNull());
+}
+
+TEST_F(DbaseTest, AddAndDropColumnWorkOnceAndKeepQuotedNames) {
+  dm.CreateCaseTable("T1_2");
+  TDBConnection& c = dm.ZOL_FDConnection;
+  // Exact case, a quote and a bracket: the names are kept as they are.
+  for (std::string name : {"Tt3", "W\"2", "[CO2]4", "Tt3"})
+    EXPECT_TRUE(dm.AddOutputColumn("T1_2", name));
+  c.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
+            {std::string("T1_2"), std::string("Pt3"), std::string("DOUBLE PRECISION")});
+  EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"Tt3", "W\"2", "[CO2]4", "Pt3"}));
+  dm.DropOutputColumn("T1_2", "W\"2");
+  dm.DropOutputColumn("T1_2", "nothing");
+  c.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {std::string("T1_2"), std::string("Tt3")});
+  EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"[CO2]4", "Pt3"}));
+
+  c.ExecSQL("EXECUTE PROCEDURE ALTER_COLUMN(?, ?, ?)",
+            {std::string("T1_2"), std::string("Pt3"), std::string("VARCHAR(40)")});
+  TDBQuery q(&c);
+  q.SQL = "SELECT * FROM T1_2";
+  q.Open();
+  EXPECT_EQ(q.FieldByName("Pt3").DataType, ftString);
+  EXPECT_EQ(q.FieldByName("Pt3").Size, 40);
+
+  dm.DefineCaseTableColumns("T1_2", {"Pt3", "N1"}, false);
+  EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"[CO2]4", "Pt3", "N1"}));
+  dm.DefineCaseTableColumns("T1_2", {"Pt3", "N1"}, true);
+  EXPECT_EQ(dm.OutputColumnsOf("T1_2"), (std::vector<std::string>{"Pt3", "N1"}));
+}
+
+TEST_F(DbaseTest, AQuoteInANameNeitherBreaksNorInjectsAStatement) {
+  const std::string evil = "x\"; DROP TABLE \"T1_2";
+  dm.CreateCaseTable("T1_2");
+  ASSERT_TRUE(dm.AddOutputColumn("T1_2", evil));
+  Show("T1_2");
+  WriteRow(ptOffDesign, {{evil, 4.5}}, "it's a \"comment\"");
+  EXPECT_TRUE(dm.FieldsNotFound.Count() == 0);
+  Show("T1_2");
+  EXPECT_EQ(dm.qryCase.FieldByName(evil).AsFloat(), 4.5);
+  EXPECT_EQ(dm.qryCase.FieldByName("COMMENT").AsString(), "it's a \"comment\"");
+  EXPECT_TRUE(dm.ZOLtableExists("T1_2"));
+
+  // The same for table names.
+  const std::string table = "T'1\"";
+  dm.CreateCaseTable(table);
+  Show(table);
+  WriteRow(ptDesignPoint);
+  EXPECT_EQ(Count(table), 1);
+  dm.DeleteTable(table);
+  EXPECT_FALSE(dm.ZOLtableExists(table));
+}
+
+TEST_F(DbaseTest, TwelveUnknownNamesLeaveElevenLines) {
+  dm.CreateCaseTable("T1_2");
+  dm.AddOutputColumn("T1_2", "Known");
+  Show("T1_2");
+  std::vector<std::pair<std::string, double>> values{{"Known", 1.0}};
+  for (int i = 1; i <= 12; ++i)
+    values.push_back({"U" + std::to_string(i), i});
+  WriteRow(ptOffDesign, values);
+  ASSERT_EQ(dm.FieldsNotFound.Count(), 11);
+  EXPECT_EQ(dm.FieldsNotFound[0], "U1");
+  EXPECT_EQ(dm.FieldsNotFound[9], "U10");
+  EXPECT_EQ(dm.FieldsNotFound[10], "and more...");
+  EXPECT_EQ(dm.qryCase.FieldByName("Known").AsFloat(), 1.0);
+  dm.InitTableWrite();
+  EXPECT_EQ(dm.FieldsNotFound.Count(), 0);
+}
+
+TEST_F(DbaseTest, ANameOverTheIdentifierLimitGetsNoColumnAndOneWarningPerRun) {
+  const std::string longName(40, 'N');
+  const std::string fits(31, 'F');
+  dm.CreateCaseTable("T1_2");
+  EXPECT_FALSE(dm.AddOutputColumn("T1_2", longName));
+  EXPECT_TRUE(dm.AddOutputColumn("T1_2", fits));
+  Show("T1_2");
+  for (int point = 0; point < 3; ++point) {
+    WriteRow(ptOffDesign, {{longName, 1.0}, {fits, 2.0}});
+    EXPECT_EQ(dm.FieldsNotFound.Count(), 0); // the tables need no redefinition
+  }
+  EXPECT_EQ(dm.OutputColumnsOf("T1_2"), std::vector<std::string>{fits});
+  auto warned = [&] {
+    int n = 0;
+    for (const std::string& t : MessageTexts())
+      n += t.find(longName) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(warned(), 1);
+  dm.ResetNameWarnings();
+  dm.AddOutputColumn("T1_2", longName);
+  EXPECT_EQ(warned(), 2);
+}
+
+TEST_F(DbaseTest, NonFiniteValuesAreNullAndTextsAreCutToTheirColumns) {
+  dm.CreateCaseTable("T1_2");
+  for (std::string n : {"A", "B", "C", "D"})
+    dm.AddOutputColumn("T1_2", n);
+  Show("T1_2");
+  const std::string longComment = std::string(99, 'c') + "\xC3\xA9\xC3\xA9"; // 101 characters
+  dm.InitTableWrite();
+  dm.qryCase.Append();
+  dm.qryCase.FieldByName("POINTTYPE").SetAsInteger(ptOffDesign);
+  TOutputDataModule::WriteTextField(dm.qryCase, "COMMENT", longComment);
+  TOutputDataModule::WriteTextField(dm.qryCase, "CASENAME", std::string(60, 'k'));
+  dm.WriteToFloatField(dm.qryCase, "POINTTIME", 2.5, "0.####");
+  dm.WriteToFloatField(dm.qryCase, "A", std::nan(""), "0.0");
+  dm.WriteToFloatField(dm.qryCase, "B", std::numeric_limits<double>::infinity(), "0.0");
+  dm.WriteToFloatField(dm.qryCase, "C", -std::numeric_limits<double>::infinity(), "0.0");
+  dm.WriteToFloatField(dm.qryCase, "D", 1.25e300, "0.00E+00");
+  dm.qryCase.Post();
+  EXPECT_EQ(dm.qryCase.FieldByName("D").DisplayFormat, "0.00E+00");
+
+  Show("T1_2");
+  ASSERT_EQ(dm.qryCase.RecordCount(), 1);
+  for (std::string n : {"A", "B", "C"})
+    EXPECT_TRUE(dm.qryCase.FieldByName(n).IsNull()) << n;
+  EXPECT_EQ(dm.qryCase.FieldByName("D").AsFloat(), 1.25e300);
+  EXPECT_EQ(dm.qryCase.FieldByName("POINTTIME").AsFloat(), 2.5);
+  EXPECT_EQ(dm.qryCase.FieldByName("COMMENT").AsString(), std::string(99, 'c') + "\xC3\xA9");
+  EXPECT_EQ(dm.qryCase.FieldByName("CASENAME").AsString(), std::string(50, 'k'));
+}
+
+TEST_F(DbaseTest, PointTypeTexts) {
+  const std::vector<std::pair<int, std::string>> cases{{0, "Design point"},
+                                                       {1, "Off-design"},
+                                                       {2, "Transient"},
+                                                       {3, "<break>"},
+                                                       {4, "<auto-break>"},
+                                                       {5, "<group>"},
+                                                       {6, "<case-break>"},
+                                                       {7, ""},
+                                                       {-1, ""}};
+  for (const auto& [v, text] : cases)
+    EXPECT_EQ(TOutputDataModule::PointTypeText(v), text) << v;
+  Show("T1_2");
+  WriteRow(ptBreak);
+  EXPECT_EQ(TOutputDataModule::PointTypeText(dm.qryCase.FieldByName("POINTTYPE")), "<break>");
+  EXPECT_EQ(dm.qryCase.FieldByName("POINTTIME").DisplayFormat, "0.####");
+  EXPECT_EQ(dm.qryCase.FieldByName("IDCURVE").DisplayLabel, "curve #");
+  EXPECT_TRUE(dm.qryCase.FieldByName("IDCURVE").IsNull());
+}
+
+// A database that cannot be created is a warning and False, never an exception.
+TEST(DbaseOpenTest, AnUnusableDatabaseIsReportedNotThrown) {
+  TempDir tmp;
+  DialogScope dialogs;
+  TOutputDataModule dm;
+  EXPECT_FALSE(dm.OpenOrCreateProjectDbase(tmp.File("no/such/folder/engine.mxl")));
+  EXPECT_FALSE(dm.Connected());
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_EQ(dialogs.Log()[0].Type, mtWarning);
+  EXPECT_NE(dialogs.Log()[0].Text.find("without output to case tables"), std::string::npos);
+
+  // A file that is no database is not replaced, and stays as it was.
+  WriteFileBytes(tmp.File("junk.fdb"), "not a database");
+  EXPECT_FALSE(dm.OpenOrCreateProjectDbase(tmp.File("junk.mxl")));
+  EXPECT_EQ(ReadFileBytes(tmp.File("junk.fdb")), "not a database");
+  EXPECT_EQ(dm.GetNCurves(), 0);
+  EXPECT_EQ(dm.DeleteUnusedTables({}), 0);
+}
+
+TEST_F(DbaseTest, SaveAsCopiesTheDatabaseToTheNewProjectsPath) {
+  Show("T1_2");
+  WriteRow(ptDesignPoint);
+  ASSERT_TRUE(dm.CopyProjectDbase(tmp.File("Copy.mxl")));
+  EXPECT_EQ(dm.ZOL_FDConnection.Database, tmp.File("Copy.fdb"));
+  EXPECT_EQ(Count("T1_2"), 1);
+  EXPECT_TRUE(FileExists(DbFile()));
+}
+
+} // namespace
+} // namespace zol::test

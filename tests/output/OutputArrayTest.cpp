@@ -1,0 +1,297 @@
+// The output parameter array: posting by parameter type and by explicit
+// format, the display-unit contract, duplicates, lookup without regard to
+// case, composition outputs, and rebuilds in place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/StdCtrls.h"
+#include "platform/TextCase.h"
+#include "source/output/OutputArray.h"
+#include "vcl/NumInp.h"
+
+#include "TestSupport.h"
+
+namespace {
+
+class OutputArray : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitParTypeTables();
+    a.CalcMode = cmDesign;
+  }
+  void TearDown() override { InitParTypeTables(); }
+  zol::test::DialogScope dialogs;
+  TOutputParameterArray a;
+  TObject formA, formB;
+};
+
+TEST_F(OutputArray, PostingByTypeStoresDisplayUnitsAndTheScaleToSI) {
+  // A custom kilopascal row: 101325 Pa reads back as 101.325 with Scale 1000.
+  ParTypeFactors[ptPress][usSI] = 1000;
+  ParTypeUnits[ptPress][usSI] = "[kPa]";
+  ParTypeFormats[ptPress][usSI] = "0.000";
+  a.AddToOutputDataArrays(&formA, "Pt2", 101325, ptPress, usSI);
+  // The built-in tables: Imperial force in lbf, SI temperature in K.
+  a.AddToOutputDataArrays(&formA, "FN", 4448.2208939, ptForce, usImperial);
+  a.AddToOutputDataArrays(&formB, "Tt2", 288.15, ptTemp, usSI);
+  ASSERT_EQ(a.Length(), 3);
+  struct Row {
+    const char* name;
+    double value, scale;
+    const char *format, *unit;
+    TObject* owner;
+  } rows[] = {{"Pt2", 101.325, 1000, "0.000", "[kPa]", &formA},
+              {"FN", 1000, 4.4482208939, "0.000", "[lbf]", &formA},
+              {"Tt2", 288.15, 1, "0.00", "[K]", &formB}};
+  for (int i = 0; i < 3; ++i) {
+    const TOutputParameter& e = a[i];
+    EXPECT_EQ(e.S_name, rows[i].name);
+    EXPECT_DOUBLE_EQ(e.Value, rows[i].value) << rows[i].name;
+    EXPECT_EQ(e.Scale, rows[i].scale) << rows[i].name;
+    EXPECT_EQ(e.S_format, rows[i].format) << rows[i].name;
+    EXPECT_EQ(e.S_unit, rows[i].unit) << rows[i].name;
+    EXPECT_EQ(e.OwningForm, rows[i].owner) << rows[i].name;
+  }
+  EXPECT_TRUE(zol::DialogLog().empty());
+}
+
+TEST_F(OutputArray, ADuplicateByTypeKeepsTheFirstEntryAndTakesTheLastValueInItsScale) {
+  a.AddToOutputDataArrays(&formA, "W2", 10, ptMassflow, usSI);
+  // A second poster in Imperial units: the value is converted with the
+  // existing entry's scale, so that Value * Scale stays SI.
+  a.AddToOutputDataArrays(&formB, "w2", 12, ptMassflow, usImperial);
+  ASSERT_EQ(a.Length(), 1);
+  EXPECT_EQ(a[0].S_name, "W2");
+  EXPECT_EQ(a[0].S_unit, "[kg/s]");
+  EXPECT_EQ(a[0].OwningForm, &formA);
+  EXPECT_DOUBLE_EQ(a[0].Value * a[0].Scale, 12);
+  // An explicit entry (Scale 1) posted over by type holds the SI value.
+  a.AddToOutputDataArrays(&formA, "X", 5, "0.0", "[-]");
+  a.AddToOutputDataArrays(&formB, "X", 200000, ptPress, usSI);
+  EXPECT_DOUBLE_EQ(a[1].Value, 200000);
+  EXPECT_TRUE(zol::DialogLog().empty());
+}
+
+TEST_F(OutputArray, AnExplicitDuplicateIsWarnedOncePerNameAndAddsNothing) {
+  std::vector<std::pair<std::string, int>> warnings;
+  a.OnDuplicateNameWarning = [&](const std::string& msg, int32_t ctx) {
+    warnings.emplace_back(msg, ctx);
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    a.ClearOutputDataArrays();
+    a.AddToOutputDataArrays(&formA, "Tt3", 600, ptTemp, usSI);
+    EXPECT_FALSE(a.AddToOutputDataArrays(&formB, "TT3", 1.5, "0.0", "[x]"));
+    EXPECT_TRUE(a.AddToOutputDataArrays(&formB, "Ratio", 1.5, "0.0", "[x]"));
+    EXPECT_FALSE(a.AddToOutputDataArrays(&formB, "ratio", 2.5, "0.0", "[x]"));
+    ASSERT_EQ(a.Length(), 2);
+    EXPECT_DOUBLE_EQ(a[0].Value, 600);
+    EXPECT_DOUBLE_EQ(a[1].Value, 1.5);
+  }
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].first, "The output name 'TT3' already exists, \r\nplease modify the name.");
+  EXPECT_EQ(warnings[0].second, 81328);
+  EXPECT_EQ(warnings[1].first,
+            "The output name 'ratio' already exists, \r\nplease modify the name.");
+  // A new run warns again; without a handler the dialog service shows it.
+  a.ResetDuplicateNameWarnings();
+  a.OnDuplicateNameWarning = nullptr;
+  a.AddToOutputDataArrays(&formB, "Tt3", 1.5, "0.0", "[x]");
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Type, mtWarning);
+  EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81328);
+  EXPECT_TRUE(zol::DialogLog()[0].Buttons.Contains(mbHelp));
+}
+
+TEST_F(OutputArray, BeforeAPointIsCalculatedEntriesHaveNamesAndUnitsButNoValues) {
+  for (TCalcMode mode : {cmNone, cmCheck, cmInit}) {
+    a.ClearOutputDataArrays();
+    a.CalcMode = mode;
+    a.AddToOutputDataArrays(&formA, "Pt2", 101325, ptPress, usSI);
+    a.AddToOutputDataArrays(&formA, "Pt2", 200000, ptPress, usSI);
+    a.AddToOutputDataArrays(&formA, "Calc1", 7, "0.0", "[u]");
+    ASSERT_EQ(a.Length(), 2);
+    EXPECT_EQ(a[0].Value, 0) << mode;
+    EXPECT_EQ(a[0].Scale, 100000);
+    EXPECT_EQ(a[0].S_unit, "[bar]");
+    EXPECT_EQ(a[1].Value, 0) << mode;
+    EXPECT_EQ(a[1].S_unit, "[u]");
+  }
+  // A pass that reuses the entries in place clears values of an earlier point.
+  a.ClearOutputDataArrays();
+  a.CalcMode = cmDesign;
+  a.AddToOutputDataArrays(&formA, "Pt2", 101325, ptPress, usSI);
+  a.ClearOutputDataArrays();
+  a.CalcMode = cmCheck;
+  a.AddToOutputDataArrays(&formA, "Pt2", 101325, ptPress, usSI);
+  EXPECT_EQ(a[0].Value, 0);
+}
+
+TEST_F(OutputArray, LookupIgnoresCaseAndUnknownNamesGiveMinusOne) {
+  auto* combo = new TComboBox(nullptr);
+  combo->Items()->Add("stale");
+  a.FillOutpParComboBoxFld(combo);
+  EXPECT_EQ(combo->Items()->Count(), 0);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("Tt3"), -1);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex(""), -1);
+
+  a.AddToOutputDataArrays(&formA, "Tt3", 1, ptTemp, usSI);
+  a.AddToOutputDataArrays(&formA, "F.Pt0", 1, ptPress, usSI);
+  a.AddToOutputDataArrays(&formA, "[CO2]45", 1, ptConcM, usSI);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("TT3"), 0);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("f.pt0"), 1);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("[co2]45"), 2);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("Tt"), -1);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex("Tt33"), -1);
+
+  // Unnamed entries: the first one is found.
+  a.IncOutputDataArrays();
+  a.IncOutputDataArrays();
+  EXPECT_EQ(a.Length(), 5);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex(""), 3);
+  EXPECT_EQ(a[4].Scale, 1);
+  a.ClearOutputDataArrays();
+  a.AddToOutputDataArrays(&formA, "Tt3", 1, ptTemp, usSI);
+  a.AddToOutputDataArrays(&formA, "F.Pt0", 1, ptPress, usSI);
+  a.AddToOutputDataArrays(&formA, "[CO2]45", 1, ptConcM, usSI);
+  EXPECT_EQ(a.GetOutputParameterArrayIndex(""), -1);
+
+  EXPECT_TRUE(a.UpdateOutputParameterArrayValue("tt3", 42));
+  EXPECT_EQ(a[0].Value, 42);
+  EXPECT_FALSE(a.UpdateOutputParameterArrayValue("Tt4", 43));
+  EXPECT_EQ(a.Length(), 3);
+
+  a.FillOutpParComboBoxFld(combo);
+  ASSERT_EQ(combo->Items()->Count(), 3);
+  EXPECT_EQ(combo->Items()->Strings(0), "Tt3");
+  EXPECT_EQ(combo->Items()->Strings(2), "[CO2]45");
+  delete combo;
+}
+
+TEST_F(OutputArray, CompositionOutputsFollowTheSelection) {
+  TGasconditions gc;
+  gc.FARat = 0.02;
+  gc.Composition = StdAirComposition;
+  TCompositionOutputSelection sel;
+  sel.Species[gtCO2] = true;
+  sel.Species[gtN2] = true;
+  a.AddCompositionDataToArrays(&formA, "3", gc, usSI, sel);
+  ASSERT_EQ(a.Length(), 2);
+  EXPECT_EQ(a[0].S_name, "[CO2]3");
+  EXPECT_EQ(a[0].S_unit, "[m%]");
+  EXPECT_DOUBLE_EQ(a[0].Value, StdAirComposition[gtCO2] * 100);
+  EXPECT_EQ(a[1].S_name, "[N2]3");
+
+  a.ClearOutputDataArrays();
+  sel.FAR = true;
+  sel.VolumePercent = true;
+  a.AddCompositionDataToArrays(&formA, "3", gc, usSI, sel);
+  ASSERT_EQ(a.Length(), 3);
+  EXPECT_EQ(a[0].S_name, "FAR3");
+  EXPECT_DOUBLE_EQ(a[0].Value, 0.02);
+  EXPECT_EQ(a[1].S_name, "[CO2]3");
+  EXPECT_EQ(a[1].S_unit, "[v%]");
+  TGasComposition mole{};
+  MassToMoleFractionsGas(StdAirComposition, mole, gc.CxHyOz_MoleMass);
+  EXPECT_DOUBLE_EQ(a[1].Value, mole[gtCO2] * 100);
+  EXPECT_NE(a[1].Value, StdAirComposition[gtCO2] * 100);
+
+  // Before the design point every concentration is 0.
+  a.ClearOutputDataArrays();
+  a.CalcMode = cmInit;
+  a.AddCompositionDataToArrays(&formA, "3", gc, usSI, sel);
+  for (const TOutputParameter& e : a)
+    EXPECT_EQ(e.Value, 0) << e.S_name;
+}
+
+// Names longer than the short-string buffer, so that their storage is on
+// the heap and its address shows whether it was allocated again.
+std::string LongName(int i) {
+  return "ComponentOutputParameter_" + std::to_string(i);
+}
+
+TEST_F(OutputArray, ARebuildWithTheSameNamesUpdatesTheEntriesInPlace) {
+  const int n = 300;
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i)
+    names.push_back(LongName(i));
+  auto rebuild = [&](double v) {
+    a.ClearOutputDataArrays();
+    a.ComponentOutputDataArrayFirst = 0;
+    for (int i = 0; i < n; ++i)
+      a.AddToOutputDataArrays(&formA, names[i], v + i, ptTemp, usSI);
+  };
+  rebuild(0);
+  const TOutputParameter* first = a.begin();
+  std::vector<const char*> nameData;
+  for (const TOutputParameter& e : a)
+    nameData.push_back(e.S_name.data());
+  rebuild(1000);
+  ASSERT_EQ(a.Length(), n);
+  EXPECT_EQ(a.begin(), first);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(a[i].S_name.data(), nameData[i]) << i;
+    EXPECT_EQ(a[i].Value, 1000 + i);
+    EXPECT_EQ(a.GetOutputParameterArrayIndex(names[i]), i);
+  }
+}
+
+// Rebuilds whose names change at random places (a component added, removed,
+// renamed, a name posted twice) must look up exactly as a scan from the
+// start of the array does, and never find a name of an earlier rebuild.
+TEST_F(OutputArray, LookupsAfterChangingRebuildsAgreeWithAScan) {
+  std::mt19937 rng(12345);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 60; ++i)
+    pool.push_back((i % 3 ? "n" : "ComponentOutputParameterName") + std::to_string(i));
+  std::vector<std::string> layout(pool.begin(), pool.begin() + 30);
+  auto scan = [&](const std::string& name) {
+    for (int i = 0; i < a.Length(); ++i)
+      if (zol::SameTextAscii(a[i].S_name, name)) return i;
+    return -1;
+  };
+  for (int round = 0; round < 200; ++round) {
+    // Mutate the layout: insert, delete, swap, change case or duplicate.
+    switch (rng() % 5) {
+    case 0:
+      layout.insert(layout.begin() + rng() % (layout.size() + 1), pool[rng() % pool.size()]);
+      break;
+    case 1:
+      if (!layout.empty()) layout.erase(layout.begin() + rng() % layout.size());
+      break;
+    case 2:
+      if (layout.size() > 1)
+        std::swap(layout[rng() % layout.size()], layout[rng() % layout.size()]);
+      break;
+    case 3:
+      if (!layout.empty()) {
+        std::string& s = layout[rng() % layout.size()];
+        s = (s[0] == 'n') ? zol::UpperCaseAscii(s) : zol::LowerCaseAscii(s);
+      }
+      break;
+    default:
+      if (!layout.empty()) layout.push_back(layout[rng() % layout.size()]);
+    }
+    a.ClearOutputDataArrays();
+    for (size_t i = 0; i < layout.size(); ++i)
+      a.AddToOutputDataArrays(&formA, layout[i], double(round * 1000 + i), ptNone, usSI);
+    for (const std::string& name : pool) {
+      const int expected = scan(name);
+      ASSERT_EQ(a.GetOutputParameterArrayIndex(name), expected) << name << " round " << round;
+      ASSERT_EQ(a.GetOutputParameterArrayIndex(zol::UpperCaseAscii(name)), expected);
+    }
+    // Names are unique and each holds the value of its last poster.
+    for (int i = 0; i < a.Length(); ++i) {
+      ASSERT_EQ(scan(a[i].S_name), i);
+      int last = -1;
+      for (size_t k = 0; k < layout.size(); ++k)
+        if (zol::SameTextAscii(layout[k], a[i].S_name)) last = int(k);
+      ASSERT_EQ(a[i].Value, double(round * 1000 + last));
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The database access layer against a real embedded database: parameters of
+// every kind, transactions, scripts, errors and in-memory tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "platform/Database.h"
+
+namespace zol::test {
+namespace {
+
+TEST(DatabaseScriptTest, SplitsAtTheTerminatorThatSetTermChooses) {
+  const struct {
+    std::string Script;
+    std::vector<std::string> Statements;
+  } cases[] = {
+      {"A; B ;\n\n C", {"A", "B", "C"}},
+      {"SELECT ';' FROM X; SELECT \"a;b\" FROM Y;", {"SELECT ';' FROM X", "SELECT \"a;b\" FROM Y"}},
+      {"A; -- a comment; with a terminator\nB; /* c; */ C;", {"A", "B", "C"}},
+      {"SELECT 'it''s;' FROM X;", {"SELECT 'it''s;' FROM X"}},
+      {"X;\nSET TERM ^ ;\nBEGIN A; B; END^\nSET TERM ; ^\nY;", {"X", "BEGIN A; B; END", "Y"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitScript(c.Script), c.Statements) << c.Script;
+  EXPECT_EQ(TDBScripts::ReplaceMacro("%T% and %T%", "%T%", "x", false), "x and %T%");
+  EXPECT_EQ(TDBScripts::ReplaceMacro("%T% and %T%", "%T%", "%T%%T%"), "%T%%T% and %T%%T%");
+  TDBScripts scripts;
+  EXPECT_THROW(scripts.Text("missing"), EDatabaseError);
+}
+
+TEST(DatabaseScriptTest, NamesAreQuotedAndLimited) {
+  EXPECT_EQ(QuotedIdent("Tt3"), "\"Tt3\"");
+  EXPECT_EQ(QuotedIdent("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(QuotedLiteral("it's"), "'it''s'");
+  EXPECT_NO_THROW(QuotedIdent(std::string(31, 'x')));
+  EXPECT_THROW(QuotedIdent(std::string(32, 'x')), EDatabaseError);
+  EXPECT_THROW(QuotedIdent(""), EDatabaseError);
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db.Database = tmp.File("layer.fdb");
+    db.CreateDatabase();
+    db.Open();
+    db.ExecSQL("CREATE TABLE T (I INTEGER, S SMALLINT, B BIGINT, F FLOAT, D DOUBLE PRECISION, "
+               "N NUMERIC(10, 2), V VARCHAR(10), C CHAR(5))");
+  }
+  int64_t Count() { return std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM T")); }
+  TempDir tmp;
+  TDBConnection db;
+};
+
+TEST_F(DatabaseTest, ParametersAndColumnsOfEveryKindRoundTrip) {
+  db.ExecSQL("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {int64_t(-7), int64_t(3), int64_t(1) << 40, 0.5, 1.0 / 3.0, 12.345,
+              std::string("\xC3\xA9t\xC3\xA9"), std::string("ab")});
+  db.ExecSQL("INSERT INTO T (I, D, V) VALUES (?, ?, ?)", {TDBValue{}, std::nan(""), std::string()});
+  TDBQuery q(&db);
+  q.SQL = "SELECT * FROM T ORDER BY I NULLS LAST";
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("I").AsInteger(), -7);
+  EXPECT_EQ(q.FieldByName("s").DataType, ftSmallint); // names regardless of case
+  EXPECT_EQ(q.FieldByName("B").AsInteger(), int64_t(1) << 40);
+  EXPECT_EQ(q.FieldByName("F").AsFloat(), 0.5);
+  EXPECT_EQ(q.FieldByName("F").DataType, ftSingle);
+  EXPECT_EQ(q.FieldByName("D").AsFloat(), 1.0 / 3.0);
+  EXPECT_NEAR(q.FieldByName("N").AsFloat(), 12.35, 1e-12); // rounded to the column's scale
+  EXPECT_EQ(q.FieldByName("V").AsString(), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(q.FieldByName("V").Size, 10);
+  EXPECT_EQ(q.FieldByName("C").AsString(), "ab"); // padding dropped
+  q.Next();
+  EXPECT_TRUE(q.FieldByName("I").IsNull());
+  EXPECT_TRUE(q.FieldByName("D").IsNull()); // NaN is stored as NULL
+  EXPECT_TRUE(std::isnan(q.FieldByName("D").AsFloat()));
+  EXPECT_EQ(q.FieldByName("V").AsString(), "");
+  EXPECT_FALSE(q.FieldByName("V").IsNull());
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(DatabaseTest, AnExplicitTransactionCommitsOrRollsBackAsOne) {
+  db.StartTransaction();
+  db.ExecSQL("INSERT INTO T (I) VALUES (1)");
+  db.ExecSQL("INSERT INTO T (I) VALUES (2)");
+  EXPECT_EQ(Count(), 2); // seen inside it
+  db.Rollback();
+  EXPECT_EQ(Count(), 0);
+  db.StartTransaction();
+  EXPECT_THROW(db.StartTransaction(), EDatabaseError);
+  db.ExecSQL("INSERT INTO T (I) VALUES (3)");
+  db.Commit();
+  EXPECT_EQ(Count(), 1);
+  db.StartTransaction();
+  db.ExecSQL("INSERT INTO T (I) VALUES (4)");
+  db.Close(); // an open transaction is rolled back
+  db.Open();
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(DatabaseTest, FailuresAreDatabaseErrorsWithTheEnginesText) {
+  try {
+    db.ExecSQL("SELECT NOPE FROM T");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("NOPE"), std::string::npos) << e.Message;
+  }
+  EXPECT_THROW(db.ExecSQL("INSERT INTO T (I) VALUES (?)"), EDatabaseError);
+  EXPECT_THROW(db.ExecSQL("INSERT INTO T (V) VALUES (?)", {std::string(11, 'x')}), EDatabaseError);
+  EXPECT_THROW(db.ExecSQL("INSERT INTO T (V) VALUES (?)", {std::string(70000, 'x')}),
+               EDatabaseError);
+  EXPECT_EQ(Count(), 0);
+  TDBConnection other;
+  other.Database = tmp.File("missing.fdb");
+  EXPECT_THROW(other.Open(), EDatabaseError);
+  EXPECT_FALSE(other.Connected());
+  EXPECT_THROW(other.ExecSQL("SELECT 1 FROM RDB$DATABASE"), EDatabaseError);
+  other.Database = db.Database;
+  EXPECT_THROW(other.CreateDatabase(), EDatabaseError); // never over an existing file
+}
+
+TEST_F(DatabaseTest, AQueryPostsItsNewRecordsIntoItsTable) {
+  db.ExecSQL("CREATE TABLE K (ID INTEGER GENERATED BY DEFAULT AS IDENTITY, X DOUBLE PRECISION)");
+  TDBQuery q(&db);
+  q.SQL = "SELECT * FROM K";
+  q.UpdateTableName = "K";
+  q.Open();
+  q.Append();
+  q.FieldByName("X").SetAsFloat(2.5);
+  q.Post();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1); // read back
+  EXPECT_EQ(q.RecordCount(), 1);
+  q.Append();
+  q.Cancel();
+  q.Refresh();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_THROW(q.FieldByName("X").SetAsFloat(1), EDatabaseError); // not inserting
+}
+
+TEST(DatabaseMemTableTest, KeepsRowsAndCopiesDatasetsByFieldName) {
+  TDBMemTable a;
+  a.AddField("ID", ftLargeint);
+  a.AddField("X", ftFloat);
+  a.Open();
+  for (int i = 1; i <= 3; ++i) {
+    a.Append();
+    a.FieldByName("ID").SetAsInteger(i * 10);
+    a.FieldByName("X").SetAsFloat(i * 0.5);
+    a.Post();
+  }
+  TDBMemTable copy;
+  copy.CopyDataSet(a);
+  EXPECT_EQ(copy.RecordCount(), 3);
+  EXPECT_EQ(copy.FieldByName("ID").AsInteger(), 10);
+  copy.Last();
+  EXPECT_EQ(copy.FieldByName("X").AsFloat(), 1.5);
+
+  TDBMemTable b;
+  b.AddField("X", ftFloat);
+  b.AddField("Y", ftFloat);
+  b.Open();
+  b.AppendRowsOf(a);
+  ASSERT_EQ(b.RecordCount(), 3);
+  b.First();
+  EXPECT_EQ(b.FieldByName("X").AsFloat(), 0.5);
+  EXPECT_TRUE(b.FieldByName("Y").IsNull());
+  b.EmptyDataSet();
+  EXPECT_TRUE(b.IsEmpty());
+  EXPECT_THROW(b.AddField("Z", ftFloat), EDatabaseError);
+}
+
+} // namespace
+} // namespace zol::test
