@@ -40,6 +40,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/StringList.h"
 #include "source/gas/Atmosphere.h"
+#include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
@@ -47,9 +48,6 @@
 #include "vcl/ZOLFldForm.h"
 #include "vcl/ZOLutils.h"
 
-// Where posted output values go: the model's output list, or the lines of the
-// operating-point report.
-enum TOutputTarget { otOutpArrays, otOPreport };
 
 // The name of the element that holds the conditions in every configuration
 // and case node of a project document.

@@ -16,7 +16,3 @@ enum TCalcMode {
   cmGenerateABCD,
   cmCaseCtrl
 };
-
-// The kind of the case that the project tree has focused: what the model
-// calculates for it and which inputs its forms offer.
-enum TCaseType { ctpNone, ctpDesign, ctpDesSeries, ctpSteadyState, ctpStStSeries, ctpTransient };
