@@ -323,7 +323,9 @@ public:
   void WriteColumnArgumentsBlock();
   void WriteRowBlock(int32_t Nvals, double ArgValue, const double* Vals);
   // An extra line: keyword, key 2 + (n + 1)/1000, n arguments, a row block.
-  bool ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args, double* Vals);
+  // With Expected >= 0 another count n is not read on (the caller reports it).
+  bool ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args, double* Vals,
+                     int32_t Expected);
   void WriteExtraLine(const std::string& Keyword, int32_t n, const double* Args,
                       const double* Vals);
   bool ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, TCrossTable& Vals,

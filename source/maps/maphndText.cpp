@@ -347,6 +347,10 @@ bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32
   }
   Rows = KeyRows(TableKey);
   Cols = KeyCols(TableKey);
+  // A grid that is empty or beyond the arrays is refused before its
+  // arguments are read.
+  AcceptGridCounts(Rows, Cols);
+  if (!CheckGridCounts()) return false;
   for (int32_t c = 1; c <= Cols; ++c) {
     double v;
     if (!ReadBlockNumber(Count, v)) {
@@ -383,8 +387,6 @@ bool TMap2in_1out::ReadCrossTable(const std::string& Keyword, int32_t /*crosstab
   int32_t count = 0, rows = 0, cols = 0;
   TRowarray args{};
   if (!ReadColumnArgumentsBlock(count, rows, cols, args)) return false;
-  AcceptGridCounts(rows, cols);
-  if (!CheckGridCounts()) return false;
   AcceptColumnArgs(cols, args);
   TColarray rowArgs{};
   for (int32_t r = 1; r <= Nrows; ++r)
@@ -393,8 +395,8 @@ bool TMap2in_1out::ReadCrossTable(const std::string& Keyword, int32_t /*crosstab
   return true;
 }
 
-bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args,
-                                 double* Vals) {
+bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args, double* Vals,
+                                 int32_t Expected) {
   if (!FindKeyword(Keyword)) return false;
   int32_t count = 0;
   double key;
@@ -404,9 +406,9 @@ bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double*
     return false;
   }
   n = KeyCols(key);
-  // The caller compares the count with its speed lines; a count that does
-  // not fit the arrays is not read.
-  if (n < 0 || n > MaxMapRows) return true;
+  // The caller compares the count with its speed lines: a count that is not
+  // the one expected, or does not fit the arrays, is not read on.
+  if (n < 0 || n > MaxMapRows || (Expected >= 0 && n != Expected)) return true;
   for (int32_t i = 1; i <= n; ++i)
     if (!ReadBlockNumber(count, Args[i])) {
       ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
@@ -476,7 +478,7 @@ bool TCompressorMap::ReadAllTables() {
   if (!TMap2in_3out::ReadAllTables()) return false;
   if (Ncols < 2) return true;
   int32_t n = 0;
-  if (!ReadExtraLine("Surge Line", n, Wc_stall.data(), PR_stall.data())) return false;
+  if (!ReadExtraLine("Surge Line", n, Wc_stall.data(), PR_stall.data(), Nrows)) return false;
   if (CountMismatch(this, n, Nrows, "SurgeLine")) return false;
   CalcBetaStall();
   return true;
@@ -485,7 +487,8 @@ bool TCompressorMap::ReadAllTables() {
 bool TPropellerMap::ReadAllTables() {
   if (!TMap2in_3out::ReadAllTables()) return false;
   int32_t n = 0;
-  if (!ReadExtraLine("Static Performance", n, Cp_static.data(), CfCp_static.data())) return false;
+  if (!ReadExtraLine("Static Performance", n, Cp_static.data(), CfCp_static.data(), Nrows))
+    return false;
   return !CountMismatch(this, n, Nrows, "Static Performance");
 }
 
@@ -493,9 +496,9 @@ bool TTurbineMap::ReadAllTables() {
   WarnOnReadingInconsistentData = false;
   int32_t nmin = 0, nmax = 0;
   TColarray speeds{};
-  if (!ReadExtraLine("Min Pressure", nmin, speeds.data(), PRmin_vals.data())) return false;
+  if (!ReadExtraLine("Min Pressure", nmin, speeds.data(), PRmin_vals.data(), -1)) return false;
   if (nmin < 0 || nmin > MaxMapRows) return !CountMismatch(this, nmin, -1, "Min Pressure");
-  if (!ReadExtraLine("Max Pressure", nmax, speeds.data(), PRmax_vals.data())) return false;
+  if (!ReadExtraLine("Max Pressure", nmax, speeds.data(), PRmax_vals.data(), nmin)) return false;
   // Both lines need one pressure ratio per speed line of the tables, else
   // the pressure-ratio table would take values from beyond them.
   if (CountMismatch(this, nmax, nmin, "Max Pressure")) return false;
