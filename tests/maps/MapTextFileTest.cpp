@@ -490,4 +490,16 @@ TEST_F(MapTextFileTest, RelativeNamesAndStoredWindowsPathsAreFound) {
   EXPECT_EQ(m->Nrows, 3);
 }
 
+TEST_F(MapTextFileTest, AMapStoredRelativeToTheProjectSurvivesMovingTheProject) {
+  ForceDirectories(dir.File("old/maps"));
+  WriteFileBytes(dir.File("old/maps/hpc.map"), Fixture("small_compressor.map"));
+  auto m = Make<TCompressorMap>(kCompKw, mtCompressor);
+  const std::string stored = m->SetPathName(dir.File("old/maps/hpc.map"), dir.File("old/"), false);
+  EXPECT_EQ(stored, "maps/hpc.map");
+  ASSERT_TRUE(RenameFile(dir.File("old"), dir.File("moved")));
+  m->SetPathName(stored, dir.File("moved/"), false);
+  EXPECT_TRUE(m->ReadFromTextFile("C1"));
+  EXPECT_EQ(m->Nrows, 3);
+}
+
 } // namespace
