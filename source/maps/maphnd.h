@@ -248,6 +248,8 @@ protected:
   // first number; after every fifth the rest of the line is skipped.
   bool ReadBlockNumber(int32_t& Count, double& Value);
   void EndBlock(int32_t Count);
+  // "Error reading Map Data Row from file:" (81214); False.
+  bool DataRowError();
   void WriteBlockNumber(int32_t& Count, double Value);
   void EndWriteBlock(int32_t Count);
 };
@@ -328,8 +330,7 @@ public:
                      int32_t Expected);
   void WriteExtraLine(const std::string& Keyword, int32_t n, const double* Args,
                       const double* Vals);
-  bool ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, TCrossTable& Vals,
-                         bool FirstTable);
+  bool ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, TCrossTable& Vals);
   void WriteXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, const TCrossTable& Vals);
 
 protected:
@@ -339,6 +340,7 @@ protected:
   void AcceptGridCounts(int32_t Rows, int32_t Cols);
   void AcceptColumnArgs(int32_t Cols, const TRowarray& Args);
   void AcceptRowArgs(int32_t Rows, const TColarray& Args);
+  void AcceptArgs(const double* Args, double* Target, int32_t n, const char* What);
   // Nrows and Ncols within 1..150 and 1..40, else the format message.
   bool CheckGridCounts();
   // Quadratic through three points of a row at X.

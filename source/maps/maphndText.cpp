@@ -254,6 +254,12 @@ bool TMap::ReadBlockNumber(int32_t& Count, double& Value) {
   return true;
 }
 
+bool TMap::DataRowError() {
+  ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
+  MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
+  return false;
+}
+
 void TMap::EndBlock(int32_t Count) {
   if (Count % 5 != 0) F.SkipLine();
 }
@@ -291,34 +297,29 @@ void TMap2in_1out::AcceptGridCounts(int32_t Rows, int32_t Cols) {
                mtWarning, {mbOK}, 0);
 }
 
+// Arguments Args[1..n] of a later table become the grid's Target, or, with
+// the inconsistent-data option on, are compared with it: one warning for
+// each argument that differs.
+void TMap2in_1out::AcceptArgs(const double* Args, double* Target, int32_t n, const char* What) {
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!WarnOnReadingInconsistentData)
+      Target[i] = Args[i];
+    else if (!(std::abs(Args[i] - Target[i]) <= 1e-15))
+      MessageDlg(Format("%s input values different for different crosstables in map "
+                        "%s\r\n\r\nValues for 1st crosstable retained",
+                        {What, IDstring}),
+                 mtWarning, {mbOK}, 0);
+  }
+}
+
 void TMap2in_1out::AcceptColumnArgs(int32_t Cols, const TRowarray& Args) {
   const int32_t n = std::min(Cols, MaxMapCols);
-  if (!WarnOnReadingInconsistentData) {
-    for (int32_t c = 1; c <= n; ++c)
-      Xin[c] = Args[c];
-    return;
-  }
-  for (int32_t c = 1; c <= std::min(n, Ncols); ++c)
-    if (!(std::abs(Args[c] - Xin[c]) <= 1e-15))
-      MessageDlg(Format("Column input values different for different crosstables in map "
-                        "%s\r\n\r\nValues for 1st crosstable retained",
-                        {IDstring}),
-                 mtWarning, {mbOK}, 0);
+  AcceptArgs(Args.data(), Xin.data(), WarnOnReadingInconsistentData ? std::min(n, Ncols) : n,
+             "Column");
 }
 
 void TMap2in_1out::AcceptRowArgs(int32_t Rows, const TColarray& Args) {
-  const int32_t n = std::min(Rows, MaxMapRows);
-  if (!WarnOnReadingInconsistentData) {
-    for (int32_t r = 1; r <= n; ++r)
-      Yin[r] = Args[r];
-    return;
-  }
-  for (int32_t r = 1; r <= n; ++r)
-    if (!(std::abs(Args[r] - Yin[r]) <= 1e-15))
-      MessageDlg(Format("Row input values different for different crosstables in map "
-                        "%s\r\n\r\nValues for 1st crosstable retained",
-                        {IDstring}),
-                 mtWarning, {mbOK}, 0);
+  AcceptArgs(Args.data(), Yin.data(), std::min(Rows, MaxMapRows), "Row");
 }
 
 bool TMap2in_1out::CheckGridCounts() {
@@ -341,9 +342,7 @@ bool TMap2in_1out::CheckGridCounts() {
 bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32_t& Cols,
                                             TRowarray& Args) {
   if (!ReadBlockNumber(Count, TableKey)) {
-    ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
-    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
-    return false;
+    return DataRowError();
   }
   Rows = KeyRows(TableKey);
   Cols = KeyCols(TableKey);
@@ -354,9 +353,7 @@ bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32
   for (int32_t c = 1; c <= Cols; ++c) {
     double v;
     if (!ReadBlockNumber(Count, v)) {
-      ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
-      MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
-      return false;
+      return DataRowError();
     }
     if (c <= MaxMapCols) Args[c] = v;
   }
@@ -373,9 +370,7 @@ bool TMap2in_1out::ReadRowBlock(int32_t Nvals, double& ArgValue, double* Vals) {
   }
   for (int32_t c = 1; c <= Nvals; ++c)
     if (!ReadBlockNumber(count, Vals[c])) {
-      ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
-      MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
-      return false;
+      return DataRowError();
     }
   EndBlock(count);
   return true;
@@ -401,9 +396,7 @@ bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double*
   int32_t count = 0;
   double key;
   if (!ReadBlockNumber(count, key)) {
-    ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
-    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
-    return false;
+    return DataRowError();
   }
   n = KeyCols(key);
   // The caller compares the count with its speed lines: a count that is not
@@ -411,9 +404,7 @@ bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double*
   if (n < 0 || n > MaxMapRows || (Expected >= 0 && n != Expected)) return true;
   for (int32_t i = 1; i <= n; ++i)
     if (!ReadBlockNumber(count, Args[i])) {
-      ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
-      MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
-      return false;
+      return DataRowError();
     }
   EndBlock(count);
   double arg;

@@ -106,30 +106,38 @@ std::vector<std::string> SplitStringToList(const std::string& Text) {
   return items;
 }
 
-// Count numbers of element name of n into target[1..count]. A missing
-// element, another number of items or an item that is no number is warned
-// about with the list's name and fails.
-bool ReadXMLValuesArray(TMap* m, TXmlNode n, const std::string& elem, const std::string& what,
-                        const std::string& kind, int32_t count, int32_t capacity, double* target) {
+// The numbers of element elem of n, which must be count: a missing element,
+// another number of items or an item that is no number is warned about with
+// the list's name and kind ("array ", "table ") and fails.
+bool ReadXMLList(TMap* m, TXmlNode n, const std::string& elem, const std::string& what,
+                 const std::string& kind, int64_t count, std::vector<double>& out) {
   const TXmlNode e = ChildCI(n, elem);
   const std::vector<std::string> items =
       e ? SplitStringToList(e.Value()) : std::vector<std::string>{};
-  if (!e || static_cast<int32_t>(items.size()) != count) {
+  if (!e || static_cast<int64_t>(items.size()) != count) {
     MessageDlg("Not enough parameters in \"" + what + "\" " + kind + "\r\n" + "in crosstable " +
                    m->IDstring,
                mtWarning, {mbOK}, 0);
     return false;
   }
-  for (int32_t i = 1; i <= count; ++i) {
-    double v;
-    if (!TryStrToDoubleAnyLocale(items[i - 1], v)) {
+  out.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!TryStrToDoubleAnyLocale(items[i], out[i])) {
       MessageDlg("Parsing string to float in \"" + what + "\" " + kind + "\r\n" + "in crosstable " +
                      m->IDstring + " failed!",
                  mtWarning, {mbOK}, 0);
       return false;
     }
-    if (i <= capacity) target[i] = v;
-  }
+  return true;
+}
+
+// An argument list into target[1..count], as far as capacity reaches.
+bool ReadXMLValuesArray(TMap* m, TXmlNode n, const std::string& elem, const std::string& what,
+                        int32_t count, int32_t capacity, double* target) {
+  std::vector<double> v;
+  if (!ReadXMLList(m, n, elem, what, "array ", count, v)) return false;
+  for (int32_t i = 1; i <= std::min(count, capacity); ++i)
+    target[i] = v[i - 1];
   return true;
 }
 
@@ -233,7 +241,7 @@ bool TMap1in_1out::WriteToXML(TXmlNode AnXmlNode) {
 // ---------------------------------------------------------------------------------------
 
 bool TMap2in_1out::ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword,
-                                     TCrossTable& Vals, bool /*FirstTable*/) {
+                                     TCrossTable& Vals) {
   const TXmlNode t = ChildWithID(AnXmlNode, "CrossTable", Keyword);
   if (!t) return true; // an absent table leaves its values as they are
   const int32_t xdim = IntAttr(t, "Xdim", 0);
@@ -243,33 +251,19 @@ bool TMap2in_1out::ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyw
   TRowarray xargs{};
   TColarray yargs{};
   if (xdim < 0 || ydim < 0 ||
-      !ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", "array ", xdim, MaxMapCols,
+      !ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", xdim, MaxMapCols,
                           xargs.data()) ||
-      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", "array ", ydim, MaxMapRows,
-                          yargs.data()))
+      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", ydim, MaxMapRows, yargs.data()))
     return false;
   AcceptColumnArgs(xdim, xargs);
   AcceptRowArgs(ydim, yargs);
   // Values row by row, laid out by this table's own dimensions.
-  const TXmlNode tv = ChildCI(t, "Tablevals");
-  const std::vector<std::string> items =
-      tv ? SplitStringToList(tv.Value()) : std::vector<std::string>{};
-  if (!tv || static_cast<int64_t>(items.size()) != int64_t{xdim} * ydim) {
-    MessageDlg("Not enough parameters in \"Function Values\" table \r\nin crosstable " + IDstring,
-               mtWarning, {mbOK}, 0);
+  std::vector<double> v;
+  if (!ReadXMLList(this, t, "Tablevals", "Function Values", "table ", int64_t{xdim} * ydim, v))
     return false;
-  }
-  for (int32_t r = 1; r <= ydim; ++r)
-    for (int32_t c = 1; c <= xdim; ++c) {
-      double v;
-      if (!TryStrToDoubleAnyLocale(items[(r - 1) * xdim + c - 1], v)) {
-        MessageDlg("Parsing string to float in \"Function Values\" table \r\nin crosstable " +
-                       IDstring + " failed!",
-                   mtWarning, {mbOK}, 0);
-        return false;
-      }
-      if (r <= MaxMapRows && c <= MaxMapCols) Vals[r][c] = v;
-    }
+  for (int32_t r = 1; r <= std::min(ydim, MaxMapRows); ++r)
+    for (int32_t c = 1; c <= std::min(xdim, MaxMapCols); ++c)
+      Vals[r][c] = v[static_cast<size_t>(r - 1) * xdim + c - 1];
   return true;
 }
 
@@ -315,7 +309,7 @@ bool TMap2in_1out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   WarnOnReadingInconsistentData = false;
   Nrows = 0;
   Ncols = 0;
-  return ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1, true);
+  return ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1);
 }
 
 bool TMap2in_1out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -326,7 +320,7 @@ bool TMap2in_1out::WriteAllXMLTables(TXmlNode AnXmlNode) {
 bool TMap2in_2out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (!TMap2in_1out::ReadAllXMLTables(AnXmlNode)) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2, false);
+  return ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2);
 }
 
 bool TMap2in_2out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -338,7 +332,7 @@ bool TMap2in_2out::WriteAllXMLTables(TXmlNode AnXmlNode) {
 bool TMap2in_3out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (!TMap2in_2out::ReadAllXMLTables(AnXmlNode)) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadXMLCrossTable(AnXmlNode, Keyword3, Ctable3, false);
+  return ReadXMLCrossTable(AnXmlNode, Keyword3, Ctable3);
 }
 
 bool TMap2in_3out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -385,26 +379,18 @@ bool TPropellerMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
     return false;
   }
   TColarray dropped{};
-  if (!ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", "array ", xdim, MaxMapRows,
+  if (!ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", xdim, MaxMapRows,
                           Cp_static.data()) ||
-      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", "array ", ydim, MaxMapRows,
+      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", ydim, MaxMapRows,
                           dropped.data()))
     return false;
-  const TXmlNode tv = ChildCI(t, "Tablevals");
-  const std::vector<std::string> items =
-      tv ? SplitStringToList(tv.Value()) : std::vector<std::string>{};
-  if (!tv || ydim < 1 || static_cast<int64_t>(items.size()) != int64_t{xdim} * ydim) {
-    MessageDlg("Not enough parameters in \"Function Values\" table \r\nin crosstable " + IDstring,
-               mtWarning, {mbOK}, 0);
+  // The first row of the values is the line.
+  std::vector<double> v;
+  if (!ReadXMLList(this, t, "Tablevals", "Function Values", "table ",
+                   ydim < 1 ? -1 : int64_t{xdim} * ydim, v))
     return false;
-  }
   for (int32_t i = 1; i <= xdim; ++i)
-    if (!TryStrToDoubleAnyLocale(items[i - 1], CfCp_static[i])) {
-      MessageDlg("Parsing string to float in \"Function Values\" table \r\nin crosstable " +
-                     IDstring + " failed!",
-                 mtWarning, {mbOK}, 0);
-      return false;
-    }
+    CfCp_static[i] = v[i - 1];
   return true;
 }
 
@@ -439,7 +425,7 @@ bool TTurbineMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
     if (!ReadXMLPairTable(t, nmax, speeds.data(), PRmax_vals.data())) return false;
   Nrows = 0;
   Ncols = 0;
-  if (!ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1, true)) return false;
+  if (!ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1)) return false;
   // The pressure-ratio table needs one point of each line per speed line.
   if (nmin != Nrows || nmax != Nrows) {
     ErrorStr = "Nr. of " + std::string(nmin != Nrows ? "Min" : "Max") +
@@ -448,7 +434,7 @@ bool TTurbineMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
     return false;
   }
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  if (!ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2, false)) return false;
+  if (!ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2)) return false;
   BuildPRTable();
   return true;
 }
