@@ -250,6 +250,9 @@ protected:
   void EndBlock(int32_t Count);
   // "Error reading Map Data Row from file:" (81214); False.
   bool DataRowError();
+  // Anything raised while reading: "Error opening/reading Map from file:"
+  // (81213), the file closed; False.
+  bool ReadException();
   void WriteBlockNumber(int32_t& Count, double Value);
   void EndWriteBlock(int32_t Count);
 };

@@ -254,6 +254,13 @@ bool TMap::ReadBlockNumber(int32_t& Count, double& Value) {
   return true;
 }
 
+bool TMap::ReadException() {
+  ErrorStr = "Error opening/reading Map from file:" + MapFilename;
+  MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81213);
+  F.Close();
+  return false;
+}
+
 bool TMap::DataRowError() {
   ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
   MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
@@ -428,10 +435,7 @@ bool TMap2in_1out::ReadFromTextFile(const std::string& CompIDstr) {
     MapLoaded = Nrows > 0;
     return true;
   } catch (const std::exception&) {
-    ErrorStr = "Error opening/reading Map from file:" + MapFilename;
-    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81213);
-    F.Close();
-    return false;
+    return ReadException();
   }
 }
 
@@ -556,10 +560,7 @@ bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
     MapLoaded = Nrows > 0;
     return true;
   } catch (const std::exception&) {
-    ErrorStr = "Error opening/reading Map from file:" + MapFilename;
-    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81213);
-    F.Close();
-    return false;
+    return ReadException();
   }
 }
 
