@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,15 @@ public:
   // second or third table of a map whose grid differs from the first is
   // reported and the first table's grid kept.
   virtual bool WarnInconsistentMapData() = 0;
+  // The project file; its folder is the base of relative map file names.
+  virtual std::string ProjectFileName() { return ""; }
+  // The model is calculating.
+  virtual bool Simulating() { return false; }
+  // The project tree shows a configuration / a case.
+  virtual bool IsConfig() { return true; }
+  virtual bool IsCase() { return false; }
+  // The general option "Warn on deleting embedded map" (default on).
+  virtual bool WarnOnDeleteEmbeddedMap() { return true; }
 };
 
 // The model window of a form: the first owner up the chain that provides the
@@ -218,6 +228,19 @@ public:
   void CheckandAbortIfNotLoaded() const;
   void CheckandAbortIfNotScaled() const;
   void CheckandAbortIfNotLoadedandScaled() const;
+
+  // ---- external editing (MapControlFrame.cpp)
+  // Opens the map in the map editor and takes the changes back: an embedded
+  // map (LoadFromFile False) through a temporary text map in the temp
+  // folder, a file map in its file (CompMapFileName, "NewMap" when blank).
+  // With ModelReadOnly nothing is read back.
+  void ExportOrEdit(const std::string& CompIDstr, const std::string& CompMapFileName,
+                    bool LoadFromFile, bool ModelReadOnly);
+  // The map editor: runs the editor on a file and returns when it ends;
+  // False when it could not be started. None is set on this platform (no
+  // one could use it), so that no program is launched.
+  using TMapEditorRunner = std::function<bool(const std::string& FileName)>;
+  static TMapEditorRunner MapEditorRunner;
 
   // ---- embedded XML (maphndXml.cpp)
   void ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName);
