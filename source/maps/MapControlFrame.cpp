@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Grids.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "vcl/ControlHelpers.h"
@@ -463,4 +464,58 @@ void TMap::ExportOrEdit(const std::string& CompIDstr, const std::string& CompMap
     DeleteFile(file);
     MapFilename.clear();
   }
+}
+
+// ---- map grids
+// ------------------------------------------------------------------------------------
+
+void FreeMapGridMaps(TStringGrid* Grid, int32_t ARow, TMap2in_1out*& Map, TMapControlFrame* Frame) {
+  const int32_t first = ARow < 0 ? Grid->FixedRows() : ARow;
+  const int32_t last = ARow < 0 ? Grid->RowCount() - 1 : ARow;
+  for (int32_t r = first; r <= last; ++r)
+    for (int32_t c = 1; c < Grid->ColCount(); ++c) {
+      delete Grid->Objects(c, r);
+      Grid->SetObjects(c, r, nullptr);
+    }
+  Map = nullptr;
+  if (Frame) Frame->Map = nullptr;
+}
+
+TMap2in_1out* GetMapGridCellMap(TStringGrid* Grid, TMapControlFrame* Frame, TXmlDocument& GridDoc,
+                                bool NumberMeansNoMap, bool Renew, int32_t ARow, int32_t ACol,
+                                const std::vector<std::string>& Keywords,
+                                const std::string& MapName) {
+  if (ACol < 1) ACol = 1;
+  const std::string text = Trim(Grid->Cells(ACol, ARow));
+  double number;
+  if ((text.empty() && !Renew) || (NumberMeansNoMap && TryStrToFloat(text, number))) {
+    delete Grid->Objects(ACol, ARow);
+    Grid->SetObjects(ACol, ARow, nullptr);
+    Frame->Map = nullptr;
+    Frame->MapFileNameFld->SetText("");
+    Frame->MapTitleFld->SetText("");
+    return nullptr;
+  }
+  auto* map = dynamic_cast<TMap2in_1out*>(Grid->Objects(ACol, ARow));
+  if (!map || Renew) {
+    delete Grid->Objects(ACol, ARow);
+    map = new TMap2in_1out(mtGen2in1out, Frame->OwningModelCompForm, Keywords,
+                           Frame->MapFileNameFld->Text(), MapName, &Frame->Map);
+    Grid->SetObjects(ACol, ARow, map);
+    if (!Frame->IsLocal())
+      map->SetPathName(Frame->MapFileNameFld->Text(), Frame->ModelFolder(), false);
+  }
+  Frame->Map = map;
+  if (Frame->IsLocal()) {
+    if (!map->MapXmlDoc) map->MapXmlDoc = std::make_unique<TXmlDocument>();
+    const std::string col = IntToStr(ACol), row = IntToStr(ARow);
+    for (const TXmlNode& g : GridDoc.Root() ? GridDoc.Root().Children() : std::vector<TXmlNode>{})
+      if (SameText(g.Name(), "TGridMap") && Trim(XmlAttrCI(g, "Col")) == col &&
+          Trim(XmlAttrCI(g, "Row")) == row) {
+        map->MapXmlDoc->ReadFromString(g.WriteToString(false));
+        break;
+      }
+  }
+  Frame->MapFileNameFld->SetText(map->SetPathName(text, Frame->ModelFolder(), Frame->IsLocal()));
+  return map;
 }

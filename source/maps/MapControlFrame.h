@@ -98,10 +98,28 @@ public:
   void NoMapScalingCheckFldClick();
 
   bool IsLocal() const;
+  // The folder of the project file, base of relative map file names.
+  std::string ModelFolder() const;
 
 private:
   IMapModelServices* Model() const;
-  std::string ModelFolder() const;
   std::string OwnerID() const;
   bool FSwitching = false;
 };
+
+// ---- map grids: one map per cell of a string grid, shown in one frame ----------------------
+
+// Frees the cell maps of row ARow, or of every data row when ARow < 0
+// (columns 1 to the last), and forgets them in the caller's Map and the
+// frame's.
+void FreeMapGridMaps(TStringGrid* Grid, int32_t ARow, TMap2in_1out*& Map, TMapControlFrame* Frame);
+
+// The map of cell (ACol, ARow) (ACol below 1 counts as 1), bound to Frame.
+// A cell whose text is blank (unless Renew) or, with NumberMeansNoMap, a
+// plain number has no map: nullptr, with the cell's map freed and the
+// frame emptied. Otherwise the cell's map, made anew when missing or with
+// Renew; a "Local" frame gives it the cell's TGridMap element of GridDoc.
+TMap2in_1out* GetMapGridCellMap(TStringGrid* Grid, TMapControlFrame* Frame, TXmlDocument& GridDoc,
+                                bool NumberMeansNoMap, bool Renew, int32_t ARow, int32_t ACol,
+                                const std::vector<std::string>& Keywords,
+                                const std::string& MapName);

@@ -108,6 +108,11 @@ IMapModelServices* MapModelServicesOf(const TComponent* Form);
 // whatever the locale.
 const TFormatSettings& MapFormatSettings();
 
+// The first child element and an attribute of n, names matched without
+// regard to case as the project document requires.
+TXmlNode XmlChildCI(TXmlNode n, const std::string& name);
+std::string XmlAttrCI(TXmlNode n, const std::string& name, const std::string& def = "");
+
 // ---- lookups shared by every map -----------------------------------------------
 
 // Interval index i and fraction f of x in the ascending arguments a[1..n]:

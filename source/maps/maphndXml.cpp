@@ -22,21 +22,29 @@
 #include "platform/SysUtils.h"
 #include "source/maps/maphnd.h"
 
-namespace {
-
-const char* const kXmlLineEnd = "&#13;&#10;";
-
-TXmlNode ChildCI(TXmlNode n, const std::string& name) {
+TXmlNode XmlChildCI(TXmlNode n, const std::string& name) {
   if (!n) return {};
   for (const TXmlNode& c : n.Children())
     if (SameText(c.Name(), name)) return c;
   return {};
 }
 
-std::string AttrCI(TXmlNode n, const std::string& name, const std::string& def = "") {
+std::string XmlAttrCI(TXmlNode n, const std::string& name, const std::string& def) {
   for (int i = 0; n && i < n.AttributeCount(); ++i)
     if (SameText(n.AttributeName(i), name)) return n.AttributeValue(i);
   return def;
+}
+
+namespace {
+
+const char* const kXmlLineEnd = "&#13;&#10;";
+
+TXmlNode ChildCI(TXmlNode n, const std::string& name) {
+  return XmlChildCI(n, name);
+}
+
+std::string AttrCI(TXmlNode n, const std::string& name, const std::string& def = "") {
+  return XmlAttrCI(n, name, def);
 }
 
 bool HasAttrCI(TXmlNode n, const std::string& name) {

@@ -10,6 +10,7 @@
 #include "MapTestSupport.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
+#include "platform/Grids.h"
 #include "source/maps/MapControlFrame.h"
 
 using namespace maps_test;
@@ -264,6 +265,60 @@ TEST_F(MapControlFrameTest, OptionsOfACaseAndConfigurationOnlyFrames) {
   frame->EnableDisableMapControl(false);
   EXPECT_FALSE(frame->EditTBItem->Enabled());
   EXPECT_FALSE(frame->MapFileNameFld->Enabled());
+}
+
+// ---- map grids
+// --------------------------------------------------------------------------------------
+
+TEST_F(MapControlFrameTest, ACellOfAMapGridShowsItsMapInTheFrame) {
+  std::unique_ptr<TStringGrid> grid(new TStringGrid(nullptr));
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetFixedRows(1);
+  grid->SetCells(1, 1, "maps/sched.map");
+  grid->SetCells(2, 1, "12.5");
+  TXmlDocument gridDoc;
+  gridDoc.ReadFromString(
+      "<TMapGrid><TGridMap Col=\"2\" Row=\"2\" MapCodeStr=\"99\">"
+      "<CrossTable ID=\"Schedule\" Xdim=\"1\" Ydim=\"1\"><Xvals>0</Xvals>"
+      "<Yvals>0</Yvals><Tablevals>7</Tablevals></CrossTable></TGridMap></TMapGrid>");
+  frame->OwningModelCompForm = form;
+  frame->Map = nullptr;
+  const std::vector<std::string> kw{"Schedule"};
+
+  TMap2in_1out* m = GetMapGridCellMap(grid.get(), frame, gridDoc, true, false, 1, 0, kw, "PS");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(grid->Objects(1, 1), m) << "column 0 counts as column 1";
+  EXPECT_EQ(frame->Map, m);
+  EXPECT_EQ(m->MapFilename, "maps/sched.map");
+  EXPECT_EQ(m->ModelPath, dir.File("proj/"));
+  EXPECT_EQ(frame->MapFileNameFld->Text(), "maps/sched.map");
+  EXPECT_EQ(GetMapGridCellMap(grid.get(), frame, gridDoc, true, false, 1, 1, kw, "PS"), m)
+      << "the cell keeps its map";
+  EXPECT_NE(GetMapGridCellMap(grid.get(), frame, gridDoc, true, true, 1, 1, kw, "PS"), nullptr);
+
+  // A number means no map; so does an empty cell unless it is renewed.
+  EXPECT_EQ(GetMapGridCellMap(grid.get(), frame, gridDoc, true, false, 1, 2, kw, "PS"), nullptr);
+  EXPECT_EQ(frame->Map, nullptr);
+  EXPECT_EQ(frame->MapFileNameFld->Text(), "");
+  EXPECT_EQ(GetMapGridCellMap(grid.get(), frame, gridDoc, true, false, 2, 2, kw, "PS"), nullptr);
+
+  // A local frame gives the cell its stored map.
+  frame->MapLocalRadioBtnFld->SetChecked(true);
+  m = GetMapGridCellMap(grid.get(), frame, gridDoc, true, true, 2, 2, kw, "PS");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->MapXmlDoc, nullptr);
+  ASSERT_TRUE(m->ReadFromXML(m->MapXmlDoc->Root()));
+  EXPECT_EQ(m->Ctable1[1][1], 7);
+
+  TMap2in_1out* current = m;
+  FreeMapGridMaps(grid.get(), 2, current, frame);
+  EXPECT_EQ(grid->Objects(2, 2), nullptr);
+  EXPECT_NE(grid->Objects(1, 1), nullptr) << "another row";
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(frame->Map, nullptr);
+  FreeMapGridMaps(grid.get(), -1, current, frame);
+  EXPECT_EQ(grid->Objects(1, 1), nullptr);
 }
 
 // ---- external editing ---------------------------------------------------------------------------
