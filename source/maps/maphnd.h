@@ -146,6 +146,8 @@ public:
   // only those remain (Value := 0); rnBad for a token that is no number.
   enum TReadNum { rnOk, rnEof, rnBad };
   TReadNum ReadNumber(double& Value);
+  // Reads a line that must begin with two numbers (the rest is skipped).
+  bool ReadPairLine(double& X, double& Y);
   // The rest of the current line holds only blanks.
   bool RestOfLineBlank() const;
   // The next line is empty or blank, or only blanks and line ends remain.

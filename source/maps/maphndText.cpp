@@ -118,6 +118,23 @@ TMapTextFile::TReadNum TMapTextFile::ReadNumber(double& Value) {
   return ParseMapNumber(Text.substr(start, Pos - start), Value) ? rnOk : rnBad;
 }
 
+bool TMapTextFile::ReadPairLine(double& X, double& Y) {
+  std::string line;
+  ReadLine(line);
+  // The first two tokens of the line, each at most 64 characters.
+  std::string tok[2];
+  size_t p = 0;
+  for (auto& t : tok) {
+    while (p < line.size() && static_cast<unsigned char>(line[p]) <= ' ')
+      ++p;
+    const size_t start = p;
+    while (p < line.size() && static_cast<unsigned char>(line[p]) > ' ' && p - start < 64)
+      ++p;
+    t = line.substr(start, p - start);
+  }
+  return ParseMapNumber(tok[0], X) && ParseMapNumber(tok[1], Y);
+}
+
 bool TMapTextFile::RestOfLineBlank() const {
   for (size_t p = Pos; p < Text.size() && Text[p] != '\r' && Text[p] != '\n'; ++p)
     if (static_cast<unsigned char>(Text[p]) > ' ') return false;
@@ -512,39 +529,27 @@ bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
       F.Close();
       return false;
     }
-    // Lines before the first pair of numbers are skipped.
+    // Lines before the first pair of numbers are skipped; a point counts
+    // only when its line holds both numbers.
     int32_t count = 0;
     bool tooMany = false;
-    for (;;) {
-      double x, y;
-      const bool ok =
-          F.ReadNumber(x) == TMapTextFile::rnOk && F.ReadNumber(y) == TMapTextFile::rnOk;
-      F.SkipLine();
-      if (ok) {
+    double x, y;
+    while (!F.Eof())
+      if (F.ReadPairLine(x, y)) {
         InC1[1] = x;
         OutC1[1] = y;
         count = 1;
         break;
       }
-      if (F.OnlyBlanksRemain()) break;
-    }
-    if (count == 1) {
-      for (;;) {
-        if (F.OnlyBlanksRemain()) break;
-        double x, y;
-        const bool ok =
-            F.ReadNumber(x) == TMapTextFile::rnOk && F.ReadNumber(y) == TMapTextFile::rnOk;
-        F.SkipLine();
-        if (!ok) break;
-        if (count == MaxMapRows) {
-          tooMany = true;
-          break;
-        }
-        ++count;
-        InC1[count] = x;
-        OutC1[count] = y;
-        if (F.NextLineBlankOrEnd()) break;
+    while (count > 0 && !F.NextLineBlankOrEnd()) {
+      if (!F.ReadPairLine(x, y)) break;
+      if (count == MaxMapRows) {
+        tooMany = true;
+        break;
       }
+      ++count;
+      InC1[count] = x;
+      OutC1[count] = y;
     }
     Nrows = count;
     if (tooMany || Nrows < 2) {

@@ -271,6 +271,25 @@ TEST_F(MapTextFileTest, BlockLayoutRules) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+TEST_F(MapTextFileTest, AOneDimensionalTableEndsAtALineThatIsNoPair) {
+  auto m = Make<TMap1in_1out>({"Wc - dPrel"}, mtXY);
+  const std::string head = "99 t\nReynolds: RNI=0.1 f=1 RNI=1 f=1\nWc - dPrel\n";
+  struct {
+    const char* body;
+    int points;
+  } cases[] = {
+      {"\n\n0 0\n1 1 comment\n2 4\n", 3}, // empty lines before the first point
+      {"0 0\n1 1\n2\n3 9\n", 2},          // a single number is no point
+      {"0 0\n1 1\n   \n3 9\n", 2},        // a blank line ends the table
+      {"0 0\n1 1\n2 x\n3 9\n", 2},        {"0 0\n1 1\n2 4", 3}, // the last line without line end
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Load(*m, Write("t.map", head + c.body))) << c.body;
+    EXPECT_EQ(m->Nrows, c.points) << c.body;
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
 TEST_F(MapTextFileTest, ACompressorWithOneBetaColumnNeedsNoSurgeLine) {
   auto m = Make<TCompressorMap>(kCompKw, mtCompressor);
   std::string text = "99 one column\r\nReynolds: RNI=0.1 f=1 RNI=1 f=1\r\n";
