@@ -44,6 +44,8 @@ void ShowTitle(TStringFld* title, const std::string& text, TFontStyles style) {
 
 } // namespace
 
+ZOL_REGISTER_CLASS(TMapControlFrame, TFrame)
+
 TMap::TMapEditorRunner TMap::MapEditorRunner;
 
 TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Grids.h"
+#include "platform/Menus.h"
 #include "source/maps/MapControlFrame.h"
 
 using namespace maps_test;
@@ -70,6 +71,36 @@ struct MapControlFrameTest : ::testing::Test {
   }
   TCompressorMap& map() { return *form->Map; }
 };
+
+TEST(MapControlFrame, ControlsAsCreated) {
+  std::unique_ptr<TComponent> c(CreateByClassName("TMapControlFrame", nullptr));
+  auto* f = dynamic_cast<TMapControlFrame*>(c.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->MapFileRadioBtnFld->Checked());
+  EXPECT_FALSE(f->IsLocal());
+  EXPECT_EQ(f->MapInterPolTypeComboBoxFld->Text(), "Linear");
+  EXPECT_EQ(f->MapInterPolTypeComboBoxFld->Items()->Count(), 2);
+  EXPECT_FALSE(f->NoMapScalingCheckFld->Checked());
+  EXPECT_TRUE(f->MapFileNameFld->ReadOnly());
+  struct {
+    TAction* item;
+    const char* caption;
+    const char* hint;
+    const char* shortcut;
+  } items[] = {
+      {f->OpenFileTBItem, "Open", "Open map file", "Ctrl+O"},
+      {f->SaveTBItem, "Save", "Save a copy of the map", "Ctrl+S"},
+      {f->EditTBItem, " Edit/view data", "", "Ctrl+E"},
+      {f->ClearTBItem, "Clear", "Clear map data", "Ctrl+X"},
+      {f->RevertTBItem, "Revert", "Revert (cancel) changes.", "Ctrl+R"},
+      {f->HelpTBItem, "Help", "", "F1"},
+  };
+  for (const auto& i : items) {
+    EXPECT_EQ(i.item->Caption(), i.caption);
+    EXPECT_EQ(i.item->Hint(), i.hint);
+    EXPECT_EQ(i.item->ShortCut(), TextToShortCut(i.shortcut)) << i.caption;
+  }
+}
 
 TEST_F(MapControlFrameTest, AFileMapInTheProjectFolderIsShownRelativeToIt) {
   Init(dir.File("proj/maps/hpc.map"));
