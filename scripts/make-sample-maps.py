@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Writes the sample component maps of examples/maps/ in the map text format.
+
+The maps are smooth analytic characteristics of our own, sized for the sample
+single-spool turbojet (compressor design pressure ratio about 13.5 at an
+efficiency of about 0.83, turbine efficiency about 0.86; design point at
+relative corrected speed 1.0 and map beta 0.5). Run from the repository root.
+"""
+import math
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "maps")
+
+
+def block(numbers):
+    """Numbers of one block, five a line, each "%12.5f"."""
+    lines = []
+    for i in range(0, len(numbers), 5):
+        lines.append("".join("%12.5f" % v for v in numbers[i:i + 5]))
+    return lines
+
+
+def cross_table(keyword, xs, ys, f):
+    lines = [keyword]
+    lines += block([len(ys) + 1 + (len(xs) + 1) / 1000.0] + list(xs))
+    for y in ys:
+        lines += block([y] + [f(x, y) for x in xs])
+    lines.append("")
+    return lines
+
+
+def extra_line(keyword, args, vals):
+    lines = [keyword]
+    lines += block([2 + (len(args) + 1) / 1000.0] + list(args))
+    lines += block([1.0] + list(vals))
+    return lines
+
+
+def real23(v):
+    """The default real format: sign or blank, 15 digits, a four-digit exponent."""
+    m, e = ("%.14E" % v).split("E")
+    return "%s%sE%s%04d" % ("" if v < 0 else " ", m, e[0], abs(int(e)))
+
+
+def write(name, lines):
+    with open(os.path.join(OUT, name), "w", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+BETAS = [i / 10.0 for i in range(11)]  # 0 = choke side, 1 = surge side
+
+
+# ---- compressor -----------------------------------------------------------------------
+def c_prs(n):  # pressure ratio at the surge side of speed line n
+    return 1 + 15.5 * n ** 2.2
+
+
+def c_pr(b, n):
+    prs = c_prs(n)
+    prc = 1 + (prs - 1) * 0.61
+    return prc + (prs - prc) * b
+
+
+def c_wc(b, n):
+    k = 0.06 + 0.14 * (1.1 - n) / 0.6  # flatter speed lines at low speed
+    return 20.5 * n ** 1.4 * (1 - k * b * b)
+
+
+def c_eta(b, n):
+    peak = 0.838 - 0.4 * (n - 0.9) ** 2
+    bopt = 0.6
+    c = 0.25 if b < bopt else 0.12  # efficiency falls faster towards choke
+    return peak - c * (b - bopt) ** 2
+
+
+def compressor():
+    speeds = [0.5, 0.6, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 1.0, 1.05, 1.1]
+    lines = ["99 ZOL sample compressor map (single-spool turbojet, design PR 13.5)",
+             "Relative corrected speed lines 0.5 .. 1.1, map beta 0 (choke) .. 1 (surge)",
+             "Reynolds: RNI=0.05 f=0.97 RNI=0.5 f=1.0",
+             ""]
+    lines += cross_table("Mass Flow", BETAS, speeds, c_wc)
+    lines += cross_table("Efficiency", BETAS, speeds, c_eta)
+    lines += cross_table("Pressure Ratio", BETAS, speeds, c_pr)
+    bs = 0.95
+    lines += extra_line("Surge Line", [c_wc(bs, n) for n in speeds], [c_pr(bs, n) for n in speeds])
+    write("turbojet_compressor.map", lines)
+
+
+# ---- turbine ----------------------------------------------------------------------------
+def t_prmin(n):
+    return 1.3 + 0.2 * n
+
+
+def t_prmax(n):
+    return 5.5 + 1.5 * n
+
+
+def t_pr(b, n):
+    return t_prmin(n) + (t_prmax(n) - t_prmin(n)) * b
+
+
+def t_wc(b, n):
+    pr = t_pr(b, n)
+    return 4.2 * (1.03 - 0.03 * n) * (1 - math.exp(-2.2 * (pr - 1)))
+
+
+def t_eta(b, n):
+    pr = t_pr(b, n)
+    propt = 1 + 3.4 * n ** 1.5
+    return 0.862 - 0.2 * (n - 1.0) ** 2 - 0.12 * math.log(pr / propt) ** 2
+
+
+def turbine():
+    speeds = [0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1]
+    lines = ["99 ZOL sample turbine map (single-spool turbojet)",
+             "Reynolds: RNI=0.05 f=0.98 RNI=0.5 f=1.0",
+             ""]
+    lines += extra_line("Min Pressure", speeds, [t_prmin(n) for n in speeds]) + [""]
+    lines += extra_line("Max Pressure", speeds, [t_prmax(n) for n in speeds]) + [""]
+    lines += cross_table("Mass Flow", BETAS, speeds, t_wc)
+    lines += cross_table("Efficiency", BETAS, speeds, t_eta)
+    write("turbojet_turbine.map", lines)
+
+
+# ---- 1-D table: combustor pressure loss -----------------------------------------------
+def pressure_loss():
+    lines = ["99 ZOL sample combustor pressure loss map",
+             "Reynolds: RNI=0.1 f=1.0 RNI=1.0 f=1.0",
+             "Relative pressure loss versus relative corrected flow",
+             "Wc - dPrel"]
+    for i in range(15):
+        x = 0.1 * i
+        y = x ** 1.9
+        lines.append(real23(x) + " " + real23(y))
+    write("turbojet_combustor_dp.map", lines)
+
+
+compressor()
+turbine()
+pressure_loss()

@@ -1,0 +1,518 @@
+// Component performance maps: the characteristics that turbomachinery and
+// several other components read at every evaluation pass.
+//
+// A map is one of three shapes:
+//   - a one-dimensional table y(x) (TMap1in_1out), at most 150 points;
+//   - a cross table over a grid of column arguments X (at most 40) and row
+//     arguments Y (at most 150) holding one, two or three tables of values on
+//     the same grid (TMap2in_1out, TMap2in_2out, TMap2in_3out);
+//   - the kind-specific maps built on the cross table: inlet ram recovery,
+//     propeller (rows = pitch angle, columns = map beta; J, efficiency, power
+//     coefficient and a static-performance line), and the turbomachinery maps
+//     (rows = corrected speed, columns = map beta; corrected flow, efficiency,
+//     pressure ratio), with the compressor's surge line and the turbine's
+//     pressure-ratio table built from its minimum and maximum pressure lines.
+//
+// Lookups interpolate linearly or quadratically and extend the end intervals
+// beyond the table. Every map carries model, deterioration, variable-geometry
+// and graph scale factors per parameter (index 1 = X, 2 = Y, 3..5 = the
+// tables' values) and a two-point Reynolds correction, linear in log10 of the
+// Reynolds number index:
+//   f(RNI) = f1 + (log10 RNI - log10 RNI1) / (log10 RNI2 - log10 RNI1) (f2 - f1)
+// and f2 above RNI2.
+//
+// Tables come from a text map file (maphndText.cpp) or from the XML copy
+// embedded in the project document (maphndXml.cpp). The map holds its data
+// and evaluation only; its graph is drawn by the map graph view.
+//
+// All arrays are 1-based as the tables are numbered (index 0 is unused), so
+// that row r and column c of a table are Ctable1[r][c].
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+#include "platform/XmlDoc.h"
+#include "vcl/QZUTIL32.h"
+#include "vcl/NumInp.h"
+
+class TFieldForm;
+class TStringGrid;
+
+// Array bounds of every map: a cross table holds at most this many rows
+// (row arguments) and columns (column arguments); a 1-D map or extra line at
+// most MaxMapRows points.
+constexpr int32_t MaxMapRows = 150;
+constexpr int32_t MaxMapCols = 40;
+
+using TScalefactors = std::array<double, 6>;               // [1..5]
+using TColarray = std::array<double, MaxMapRows + 1>;      // [1..150]
+using TRowarray = std::array<double, MaxMapCols + 1>;      // [1..40]
+using TCrossTable = std::array<TRowarray, MaxMapRows + 1>; // [row 1..150][col 1..40]
+using TParnames = std::array<std::string, 6>;              // [1..5]
+using TParTypes = std::array<TParType, 6>;                 // [1..5]
+
+enum TMaptype {
+  mtNone,
+  mtXY,
+  mtCompressor,
+  mtTurbine,
+  mtCombustor,
+  mtInlet,
+  mtCorrInlet,
+  mtHX,
+  mtPropeller,
+  mtGen2in2out,
+  mtGen2in1out,
+  mtSpillCoeffs,
+  mtAftBodyCoeffs,
+  mtMaxRHEff
+};
+
+// The name of a map kind ("mtCompressor"), and the kind of a name (any case);
+// False for a name that is no kind.
+std::string MaptypeToStr(TMaptype t);
+bool StrToMaptype(const std::string& s, TMaptype& t);
+
+// What a map needs of the model window that owns its component. The model
+// window implements it; a map without one sees the options' defaults.
+class IMapModelServices {
+public:
+  virtual ~IMapModelServices() = default;
+  // The project option "Warn on inconsistent map data" (default on): a
+  // second or third table of a map whose grid differs from the first is
+  // reported and the first table's grid kept.
+  virtual bool WarnInconsistentMapData() = 0;
+  // The project file; its folder is the base of relative map file names.
+  virtual std::string ProjectFileName() { return ""; }
+  // The model is calculating.
+  virtual bool Simulating() { return false; }
+  // The project tree shows a configuration / a case.
+  virtual bool IsConfig() { return true; }
+  virtual bool IsCase() { return false; }
+  // The general option "Warn on deleting embedded map" (default on).
+  virtual bool WarnOnDeleteEmbeddedMap() { return true; }
+};
+
+// The model window of a form: the first owner up the chain that provides the
+// map services, or nullptr.
+IMapModelServices* MapModelServicesOf(const TComponent* Form);
+
+// Numbers in map files and map XML are written and read with a point,
+// whatever the locale.
+const TFormatSettings& MapFormatSettings();
+
+// The first child element and an attribute of n, names matched without
+// regard to case as the project document requires.
+TXmlNode XmlChildCI(TXmlNode n, const std::string& name);
+std::string XmlAttrCI(TXmlNode n, const std::string& name, const std::string& def = "");
+
+// ---- lookups shared by every map -----------------------------------------------
+
+// Interval index i and fraction f of x in the ascending arguments a[1..n]:
+// x between a[i] and a[i+1] gives 0 <= f <= 1; below a[1] the first interval
+// and above a[n] the last one are extended (f < 0, f > 1); a NaN x counts as
+// above. n <= 1 gives i = 1, f = 0.
+void FindMapArgIndex(const double* a, int32_t n, int32_t& i, double& f, double x);
+// v[i] + f (v[i+1] - v[i]); a fraction of exactly 0 gives v[i] without
+// reading v[i+1], which lies beyond a single-point table.
+double InterpolateMapRow(const double* v, int32_t i, double f);
+
+// ---- map text file ---------------------------------------------------------------
+
+// The text map file being read or written: its whole text in memory, read
+// by lines and by number tokens as the map format lays them out.
+class TMapTextFile {
+public:
+  bool Open = false;
+  std::string Text;
+  size_t Pos = 0;
+
+  void Assign(std::string text);
+  void Close();
+  bool Eof() const { return Pos >= Text.size(); }
+  // Reads the rest of the current line (without its line end) and moves to
+  // the next line; False at the end of the text.
+  bool ReadLine(std::string& Line);
+  // Skips the rest of the current line and its line end.
+  void SkipLine();
+  // The next number token, skipping blanks, tabs and line ends. rnEof when
+  // only those remain (Value := 0); rnBad for a token that is no number.
+  enum TReadNum { rnOk, rnEof, rnBad };
+  TReadNum ReadNumber(double& Value);
+  // Reads a line that must begin with two numbers (the rest is skipped).
+  bool ReadPairLine(double& X, double& Y);
+  // The rest of the current line holds only blanks.
+  bool RestOfLineBlank() const;
+  // The next line is empty or blank, or only blanks and line ends remain.
+  bool NextLineBlankOrEnd() const;
+  // Only blanks and line ends remain.
+  bool OnlyBlanksRemain() const;
+};
+
+// ---- the map base --------------------------------------------------------------------
+
+class TMap : public TObject {
+public:
+  ZOL_CLASS(TMap)
+  // Creates a map of kind Amaptype for component form aCompform (may be
+  // nullptr), taking Keywords[0] as its first table's keyword, aFileName
+  // (a bare name is taken in the application folder) and its name aNameStr.
+  // MapControlHandle (the map control frame's map field) is set to the new
+  // map last.
+  TMap(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+       const std::string& aFileName, const std::string& aNameStr,
+       TMap** MapControlHandle = nullptr);
+  ~TMap() override;
+
+  // ---- fields, in declaration order
+  TMapTextFile F;
+  std::string Sline;
+  bool MapLoaded = false;
+  bool MapScaled = false;
+  bool EditingMap = false;
+  bool WarnOnReadingInconsistentData = false;
+  bool Embedded = false;
+  TScalefactors SFmg{1, 1, 1, 1, 1, 1};
+  TScalefactors SF{1, 1, 1, 1, 1, 1};
+  TScalefactors SFdeter{1, 1, 1, 1, 1, 1};
+  TScalefactors SFvg{1, 1, 1, 1, 1, 1};
+  std::string MapCodeStr = "99 ";
+  std::string IDstring;
+  std::string Keyword1;
+  std::string Description;
+  std::string ErrorStr;
+  std::string NameStr;
+  double TableKey = 0;
+  int32_t Nrows = 0;
+  TMaptype Maptype = mtNone;
+  std::string MapFilename;
+  std::string ModelPath;
+  TFieldForm* CompForm = nullptr;
+  IMapModelServices* OwningModelForm = nullptr;
+  TParnames Parnames;
+  TParnames Fldnames;
+  TParTypes MapParTypes{};
+  std::array<double, 3> RNI{0, 0.1, 1.0};   // [1..2]
+  std::array<double, 3> f_RNI{0, 1.0, 1.0}; // [1..2]
+  bool MapScaleReset = false;
+  bool NoScaling = false;
+  TInterpolationType InterpolationType = itLinear;
+  std::unique_ptr<TXmlDocument> MapXmlDoc;
+
+  // ---- virtual operations
+  virtual bool ReadFromXML(TXmlNode AnXmlNode) = 0;
+  virtual bool WriteToXML(TXmlNode AnXmlNode) = 0;
+  virtual bool ReadFromTextFile(const std::string& CompIDstr) = 0;
+  virtual bool WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) = 0;
+  // " Scale factors: SFbeta=1 SFnc=..." with the graph scale factors.
+  virtual std::string SFinfoString();
+  // Map value to graph value with SFmg, and back.
+  virtual double FScale(int32_t ipar, double Value);
+  virtual double FUnScale(int32_t ipar, double Value);
+  // Forgets the tables: not loaded, no rows, no title, file name or XML copy.
+  virtual void ClearMapData();
+  // Copies the embedded document (not the tables) of Source.
+  virtual void Assign(TMap* Source);
+
+  // ---- scale factors and Reynolds correction
+  // SF x SFdeter x SFvg of parameter SFindex; exactly 1 with NoScaling.
+  double SFeff(int32_t SFindex) const;
+  double ReynoldsFactor(double aRNI) const;
+
+  // ---- file name and checks
+  std::string SetPathName(const std::string& NewFileName, const std::string& aModelPath,
+                          bool AnEmbedded);
+  // True when loaded; else the error "<InitMsg> in component <owner>,\r\nno map loaded".
+  bool CheckLoaded(const std::string& InitMsg);
+  // Raise Exception when the map is not loaded / not scaled.
+  void CheckandAbortIfNotLoaded() const;
+  void CheckandAbortIfNotScaled() const;
+  void CheckandAbortIfNotLoadedandScaled() const;
+
+  // ---- external editing (MapControlFrame.cpp)
+  // Opens the map in the map editor and takes the changes back: an embedded
+  // map (LoadFromFile False) through a temporary text map in the temp
+  // folder, a file map in its file (CompMapFileName, "NewMap" when blank).
+  // With ModelReadOnly nothing is read back.
+  void ExportOrEdit(const std::string& CompIDstr, const std::string& CompMapFileName,
+                    bool LoadFromFile, bool ModelReadOnly);
+  // The map editor: runs the editor on a file and returns when it ends;
+  // False when it could not be started. None is set on this platform (no
+  // one could use it), so that no program is launched.
+  using TMapEditorRunner = std::function<bool(const std::string& FileName)>;
+  static TMapEditorRunner MapEditorRunner;
+
+  // ---- embedded XML (maphndXml.cpp)
+  void ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName);
+  void SaveMapToLocalModelXml();
+  void WriteMapToXml(TXmlNode ParentXmlNode, const std::string& MapXmlName, bool IsLocalMap);
+  bool OpenMapFromXML_ReadMapHeader_and_ReynoldsIndexData(TXmlNode AnXmlNode);
+  void WriteXML_MapHeader_and_ReynoldsIndexData(TXmlNode AnXmlNode);
+  // Pairs (X[i], Y[i]) of a "Table" element; Count := its Nrows.
+  bool ReadXMLPairTable(TXmlNode TableNode, int32_t& Count, double* X, double* Y);
+  void WriteXMLPairTable(TXmlNode TableNode, const std::string& ID, int32_t Count, const double* X,
+                         const double* Y);
+
+  // ---- text file (maphndText.cpp)
+  bool OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompIDstr);
+  bool ReadReynoldsIndexData();
+  bool FindKeyword(const std::string& Keyword);
+  bool WriteToTextFile_MapHeader_and_ReynoldsIndexData(const std::string& CompIDstr);
+
+protected:
+  // The message of a failed lookup (help context 81208).
+  void LookupError(const std::string& Prefix, const std::string& IDstr) const;
+  // The text being written, saved through a temporary file on close.
+  std::string FOut;
+  bool FlushTextFile();
+  // The project option that guards the grids of later tables.
+  bool WarnInconsistentOption() const;
+  // Reads a block's numbers five to a line: the count runs from the block's
+  // first number; after every fifth the rest of the line is skipped.
+  bool ReadBlockNumber(int32_t& Count, double& Value);
+  void EndBlock(int32_t Count);
+  // "Error reading Map Data Row from file:" (81214); False.
+  bool DataRowError();
+  // Anything raised while reading: "Error opening/reading Map from file:"
+  // (81213), the file closed; False.
+  bool ReadException();
+  void WriteBlockNumber(int32_t& Count, double Value);
+  void EndWriteBlock(int32_t Count);
+};
+
+// ---- one-dimensional table ----------------------------------------------------------
+
+class TMap1in_1out : public TMap {
+public:
+  ZOL_CLASS(TMap1in_1out)
+  using TMap::TMap;
+
+  double In1design = 0;
+  double Outval = 0;
+  TColarray InC1{};
+  TColarray OutC1{};
+
+  bool ReadFromXML(TXmlNode AnXmlNode) override;
+  bool WriteToXML(TXmlNode AnXmlNode) override;
+  bool ReadFromTextFile(const std::string& CompIDstr) override;
+  bool WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) override;
+
+  // The table at Invalue: quadratic with InterpolationType itQuadratic and
+  // more than two points, else linear. False (O1 unchanged) with the lookup
+  // message when the result is no finite number.
+  bool Out1(double Invalue, const std::string& IDstr, double& O1);
+  bool Outquad(double Invalue, const std::string& IDstr, double& O1);
+};
+
+// ---- cross tables -------------------------------------------------------------------------
+
+class TMap2in_1out : public TMap {
+public:
+  ZOL_CLASS(TMap2in_1out)
+  TMap2in_1out(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+               const std::string& aFileName, const std::string& aNameStr,
+               TMap** MapControlHandle = nullptr);
+
+  // ---- working fields of the last lookup
+  std::string ValStr;
+  int32_t xindex = 1, yindex = 1;
+  double Fintpx = 0, Fintpy = 0;
+  double Ctablemin = 0, Ctablemax = 0;
+  double valy1 = 0, valy2 = 0;
+
+  int32_t Ncols = 0;
+  double Xindesign = 0, Yindesign = 0;
+  TRowarray Xin{};
+  TColarray Yin{};
+  TCrossTable Ctable1{};
+
+  bool ReadFromXML(TXmlNode AnXmlNode) override;
+  bool WriteToXML(TXmlNode AnXmlNode) override;
+  bool ReadFromTextFile(const std::string& CompIDstr) override;
+  bool WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) override;
+  void ClearMapData() override;
+
+  virtual bool WriteAllXMLTables(TXmlNode AnXmlNode);
+  virtual bool ReadAllXMLTables(TXmlNode AnXmlNode);
+  virtual bool ReadAllTables();
+  virtual bool WriteAllTables();
+
+  // Value of the first table at (X, Y); the search result stays for the
+  // other tables.
+  bool Out1(double X, double Y, const std::string& IDstr, double& O1);
+  // Table C at the stored search result.
+  bool CtableOut(double X, double Y, const TCrossTable& C, const std::string& IDstr, double& O);
+
+  // ---- text and XML tables
+  bool ReadCrossTable(const std::string& Keyword, int32_t crosstablenr, TCrossTable& Vals);
+  bool ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32_t& Cols, TRowarray& Args);
+  bool ReadRowBlock(int32_t Nvals, double& ArgValue, double* Vals);
+  void WriteCrossTable(const std::string& Keyword, const TCrossTable& Vals);
+  void WriteColumnArgumentsBlock();
+  void WriteRowBlock(int32_t Nvals, double ArgValue, const double* Vals);
+  // An extra line: keyword, key 2 + (n + 1)/1000, n arguments, a row block.
+  // With Expected >= 0 another count n is not read on (the caller reports it).
+  bool ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args, double* Vals,
+                     int32_t Expected);
+  void WriteExtraLine(const std::string& Keyword, int32_t n, const double* Args,
+                      const double* Vals);
+  bool ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, TCrossTable& Vals);
+  void WriteXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, const TCrossTable& Vals);
+
+protected:
+  // Takes the grid of a table just read (rows, columns, arguments) or, with
+  // the inconsistent-data option on, keeps the first table's grid and warns
+  // of each difference.
+  void AcceptGridCounts(int32_t Rows, int32_t Cols);
+  void AcceptColumnArgs(int32_t Cols, const TRowarray& Args);
+  void AcceptRowArgs(int32_t Rows, const TColarray& Args);
+  void AcceptArgs(const double* Args, double* Target, int32_t n, const char* What);
+  // Nrows and Ncols within 1..150 and 1..40, else the format message.
+  bool CheckGridCounts();
+  // Quadratic through three points of a row at X.
+  double QuadAt(const double* xs, const double* ys, double x) const;
+};
+
+class TInletMap : public TMap2in_1out {
+public:
+  ZOL_CLASS(TInletMap)
+  using TMap2in_1out::TMap2in_1out;
+  // Ram recovery (parameter 3) is scaled on its loss 1 - RR.
+  double FScale(int32_t ipar, double Value) override;
+  double FUnScale(int32_t ipar, double Value) override;
+};
+
+class TMap2in_2out : public TMap2in_1out {
+public:
+  ZOL_CLASS(TMap2in_2out)
+  TMap2in_2out(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+               const std::string& aFileName, const std::string& aNameStr,
+               TMap** MapControlHandle = nullptr);
+  std::string Keyword2;
+  TCrossTable Ctable2{};
+  double O2 = 0;
+
+  bool ReadAllTables() override;
+  bool WriteAllTables() override;
+  bool ReadAllXMLTables(TXmlNode AnXmlNode) override;
+  bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
+
+  bool Out2(double X, double Y, const std::string& IDstr, double& O1, double& O2);
+};
+
+class TMap2in_3out : public TMap2in_2out {
+public:
+  ZOL_CLASS(TMap2in_3out)
+  TMap2in_3out(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+               const std::string& aFileName, const std::string& aNameStr,
+               TMap** MapControlHandle = nullptr);
+  std::string Keyword3;
+  TCrossTable Ctable3{};
+  double O3 = 0;
+
+  bool ReadAllTables() override;
+  bool WriteAllTables() override;
+  bool ReadAllXMLTables(TXmlNode AnXmlNode) override;
+  bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
+
+  bool Out3(double X, double Y, const std::string& IDstr, double& O1, double& O2, double& O3);
+};
+
+class TPropellerMap : public TMap2in_3out {
+public:
+  ZOL_CLASS(TPropellerMap)
+  TPropellerMap(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+                const std::string& aFileName, const std::string& aNameStr,
+                TMap** MapControlHandle = nullptr);
+  double Betamap = 0, CPWmap = 0, ETAmap = 0, PropBetamap = 0, Jmap = 0;
+  TColarray Cp_static{};
+  TColarray CfCp_static{};
+
+  bool ReadAllTables() override;
+  bool WriteAllTables() override;
+  bool ReadAllXMLTables(TXmlNode AnXmlNode) override;
+  bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
+
+  // Map beta at a pitch angle where the advance ratio is Jin (J falls with
+  // map beta).
+  bool FindMapBeta_for_given_PropPitchAngle_and_J(double PitchAnglein, double Jin,
+                                                  double& OutputMapBeta);
+  bool Out3for_given_PropPitchAngle_and_J(double PitchAnglein, double Jin, const std::string& IDstr,
+                                          double& BetaMapOut, double& Etaout, double& CPWout);
+  // The static-performance line at Invalue (linear).
+  bool GetStaticCondOut(double Invalue, const std::string& IDstr, double& O1);
+};
+
+class TTurbCompMap : public TMap2in_3out {
+public:
+  ZOL_CLASS(TTurbCompMap)
+  TTurbCompMap(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::string>& Keywords,
+               const std::string& aFileName, const std::string& aNameStr,
+               TMap** MapControlHandle = nullptr);
+  double Wcmap = 0, ETAmap = 0, PRmap = 0;
+  // Pressure ratio (parameter 5) is scaled on its excess over 1.
+  double FScale(int32_t ipar, double Value) override;
+  double FUnScale(int32_t ipar, double Value) override;
+};
+
+class TCompressorMap : public TTurbCompMap {
+public:
+  ZOL_CLASS(TCompressorMap)
+  using TTurbCompMap::TTurbCompMap;
+  TColarray Beta_stall{};
+  TColarray PR_stall{};
+  TColarray Wc_stall{};
+
+  bool ReadAllTables() override;
+  bool WriteAllTables() override;
+  bool ReadAllXMLTables(TXmlNode AnXmlNode) override;
+  bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
+
+  // Map beta of the surge line on every speed line.
+  void CalcBetaStall();
+  // (PRsurge - APR) x 100 / APR in percent, PRsurge on the surge line at AWc
+  // (map values). A surge line of fewer than two points, two points of equal
+  // flow or a zero APR give the lookup message and 0.
+  double SurgeMargin(double AWc, double APR);
+};
+
+class TTurbineMap : public TTurbCompMap {
+public:
+  ZOL_CLASS(TTurbineMap)
+  using TTurbCompMap::TTurbCompMap;
+  TColarray PRmin_vals{};
+  TColarray PRmax_vals{};
+
+  bool ReadAllTables() override;
+  bool WriteAllTables() override;
+  bool ReadAllXMLTables(TXmlNode AnXmlNode) override;
+  bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
+
+  // Ctable3 := PRmin + (PRmax - PRmin) x beta on every speed line.
+  void BuildPRTable();
+};
+
+// ---- map grid XML ---------------------------------------------------------------------------
+
+// Creates a cell map of a map grid.
+using TMapFactory = TMap2in_1out* (*)(TMaptype, TFieldForm*, const std::vector<std::string>&,
+                                      const std::string&, const std::string&);
+
+void LoadMapGridFromModelXml(TXmlNode ParentNode, TXmlDocument& GridDoc, TStringGrid* Grid,
+                             const std::string& MapName, const std::string& MapClass,
+                             TMapFactory Factory, TMaptype Maptype,
+                             const std::vector<std::string>& Keywords, TFieldForm* OwnerForm);
+void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* OwnerForm,
+                        const std::string& MapName, const std::string& MapClass,
+                        TMapFactory Factory, TMaptype Maptype,
+                        const std::vector<std::string>& Keywords);
+void SaveMapGridToXml(TXmlDocument& GridDoc, TStringGrid* Grid, const std::string& MapClass);
+void WriteMapGridToModelXml(TXmlNode ParentNode, TStringGrid* Grid, TMaptype Maptype, bool IsLocal,
+                            TXmlDocument& GridDoc, const std::string& MapClass);

@@ -1,0 +1,687 @@
+// The component map text file: a "99 " header with the title, a "Reynolds:"
+// line and keyword-headed tables.
+//
+//   99 Title of the map
+//   Reynolds: RNI=0.1 f=1 RNI=1 f=1
+//   Mass Flow                       <- keyword line of a cross table
+//   R.0CC  X1 X2 X3 X4              <- size key (rows+1).(cols+1)/1000, column arguments
+//   X5 ...                             five numbers a line
+//   Y1  V11 V12 V13 V14             <- row argument, then the row's values
+//   V15 ...
+//
+// Extra lines (surge line, static performance, minimum and maximum pressure)
+// are one-row cross tables whose key gives the number of points. A 1-D table
+// is a keyword line followed by x y pairs, one a line, ended by an empty line.
+//
+// The reader finds each table by searching forward for its keyword, so text
+// between tables is skipped. Files are read as UTF-8 when valid, else as
+// Windows-1252, and numbers are read and written with a point whatever the
+// locale.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "source/maps/maphnd.h"
+
+namespace {
+
+// A number token of the tables: optional sign, digits with an optional
+// point, optional exponent. No INF, NAN or hexadecimal.
+bool ParseMapNumber(const std::string& tok, double& v) {
+  size_t p = 0;
+  if (p < tok.size() && (tok[p] == '+' || tok[p] == '-')) ++p;
+  if (p >= tok.size() || !(std::isdigit(static_cast<unsigned char>(tok[p])) || tok[p] == '.'))
+    return false;
+  const char* first = tok.data() + (tok[0] == '+' ? 1 : 0);
+  const char* last = tok.data() + tok.size();
+  auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  return ec == std::errc() && ptr == last;
+}
+
+// The shortest text that reads back as the same Double.
+std::string ShortestNumber(double v) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, ptr) : FloatToStr(v, MapFormatSettings());
+}
+
+// x in the default real format of the map files: sign or blank, one digit,
+// a point, 14 digits, "E", the exponent's sign and four digits.
+std::string Real23(double v) {
+  std::string s = FloatToStrF(v, ffExponent, 15, 4, MapFormatSettings());
+  return (std::signbit(v) ? "" : " ") + s;
+}
+
+int32_t KeyRows(double key) {
+  return std::isfinite(key) && std::abs(key) < 1e6 ? static_cast<int32_t>(std::trunc(key)) - 1 : 0;
+}
+
+int32_t KeyCols(double key) {
+  if (!std::isfinite(key) || std::abs(key) >= 1e6) return 0;
+  return static_cast<int32_t>(std::lround((key - std::trunc(key)) * 1000)) - 1;
+}
+
+void ErrorOk(const std::string& msg) {
+  MessageDlg(msg, mtError, {mbOK}, 0);
+}
+
+} // namespace
+
+// ---- TMapTextFile -------------------------------------------------------------------------------
+
+void TMapTextFile::Assign(std::string text) {
+  Text = std::move(text);
+  Pos = 0;
+  Open = true;
+}
+
+void TMapTextFile::Close() {
+  Open = false;
+  Text.clear();
+  Pos = 0;
+}
+
+bool TMapTextFile::ReadLine(std::string& Line) {
+  Line.clear();
+  if (Eof()) return false;
+  const size_t e = Text.find_first_of("\r\n", Pos);
+  if (e == std::string::npos) {
+    Line = Text.substr(Pos);
+    Pos = Text.size();
+    return true;
+  }
+  Line = Text.substr(Pos, e - Pos);
+  Pos = e + 1;
+  if (Text[e] == '\r' && Pos < Text.size() && Text[Pos] == '\n') ++Pos;
+  return true;
+}
+
+void TMapTextFile::SkipLine() {
+  std::string dummy;
+  ReadLine(dummy);
+}
+
+TMapTextFile::TReadNum TMapTextFile::ReadNumber(double& Value) {
+  while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) <= ' ')
+    ++Pos;
+  if (Eof()) {
+    Value = 0;
+    return rnEof;
+  }
+  const size_t start = Pos;
+  while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) > ' ' && Pos - start < 64)
+    ++Pos;
+  return ParseMapNumber(Text.substr(start, Pos - start), Value) ? rnOk : rnBad;
+}
+
+bool TMapTextFile::ReadPairLine(double& X, double& Y) {
+  std::string line;
+  ReadLine(line);
+  // The first two tokens of the line, each at most 64 characters.
+  std::string tok[2];
+  size_t p = 0;
+  for (auto& t : tok) {
+    while (p < line.size() && static_cast<unsigned char>(line[p]) <= ' ')
+      ++p;
+    const size_t start = p;
+    while (p < line.size() && static_cast<unsigned char>(line[p]) > ' ' && p - start < 64)
+      ++p;
+    t = line.substr(start, p - start);
+  }
+  return ParseMapNumber(tok[0], X) && ParseMapNumber(tok[1], Y);
+}
+
+bool TMapTextFile::RestOfLineBlank() const {
+  for (size_t p = Pos; p < Text.size() && Text[p] != '\r' && Text[p] != '\n'; ++p)
+    if (static_cast<unsigned char>(Text[p]) > ' ') return false;
+  return true;
+}
+
+bool TMapTextFile::NextLineBlankOrEnd() const {
+  return RestOfLineBlank() || OnlyBlanksRemain();
+}
+
+bool TMapTextFile::OnlyBlanksRemain() const {
+  for (size_t p = Pos; p < Text.size(); ++p)
+    if (static_cast<unsigned char>(Text[p]) > ' ') return false;
+  return true;
+}
+
+// ---- header and Reynolds line
+// ---------------------------------------------------------------------
+
+bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompIDstr) {
+  MapLoaded = false;
+  ErrorStr.clear();
+  if (Trim(MapFilename).empty()) {
+    ErrorStr = "No Map Text File name specified in\r\n" + CompIDstr;
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81202);
+    return false;
+  }
+  IDstring = "Map Text File \"" + MapFilename + "\" in " + CompIDstr;
+  const std::string path = AddBasePath(ModelPath, MapFilename);
+  if (!FileExists(path)) {
+    ErrorStr = IDstring + " does not exist" + "\r\n" +
+               "Use Browse button on Component\"s Map Tabsheet to find map.";
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81210);
+    return false;
+  }
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(path);
+  } catch (const std::exception&) {
+    const int code = errno;
+    ErrorStr = "I/O error opening " + IDstring + "\r" + "Error code=" + IntToStr(code);
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81211);
+    return false;
+  }
+  F.Assign(AnsiToUtf8Text(bytes));
+  std::string header;
+  F.ReadLine(header);
+  // The code is the first three characters, the title the rest of the line.
+  const std::string code = header.substr(0, 3);
+  if (code != "99 ") {
+    ErrorStr = "Invalid first line map code string: \"" + code + "\"" + "\r\n" + "in " + IDstring +
+               "\r" + "(should be 99 + space character + map title)";
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81205);
+    F.Close();
+    return false;
+  }
+  MapCodeStr = code;
+  Description = header.substr(3);
+  if (!ReadReynoldsIndexData()) {
+    ErrorStr = "Invalid Reynolds Index data line\rin " + IDstring;
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81206);
+    F.Close();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The value after Key in S up to the next blank; S loses everything up to
+// and including the value.
+bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
+  const size_t p = S.find(Key);
+  if (p == std::string::npos) return false;
+  S.erase(0, p + Key.size());
+  const size_t e = S.find(' ');
+  const std::string v = S.substr(0, e);
+  S.erase(0, e == std::string::npos ? S.size() : e);
+  return TryStrToDoubleAnyLocale(v, Value) && !Trim(v).empty() && v == Trim(v);
+}
+
+} // namespace
+
+bool TMap::ReadReynoldsIndexData() {
+  bool found = false;
+  while (!found && F.ReadLine(Sline))
+    found = Sline.find("Reynolds:") != std::string::npos;
+  if (!found) {
+    ErrorStr = "Keyword \"Reynolds:\" not found in map file " + MapFilename;
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81204);
+    F.Close();
+    return false;
+  }
+  std::string s = Sline.size() > 9 ? Sline.substr(9) : "";
+  double v[4];
+  if (!ReadReynoldsValue(s, "RNI=", v[0]) || !ReadReynoldsValue(s, "f=", v[1]) ||
+      !ReadReynoldsValue(s, "RNI=", v[2]) || !ReadReynoldsValue(s, "f=", v[3]))
+    return false;
+  RNI[1] = v[0];
+  f_RNI[1] = v[1];
+  RNI[2] = v[2];
+  f_RNI[2] = v[3];
+  return true;
+}
+
+bool TMap::FindKeyword(const std::string& Keyword) {
+  bool found = false;
+  if (!Keyword.empty()) {
+    while (F.ReadLine(Sline)) {
+      found = Sline.find(Keyword) != std::string::npos;
+      if (found || F.Eof()) break;
+    }
+  }
+  // A table needs lines after its keyword line.
+  if (!found || F.Eof()) {
+    ErrorStr = "Keyword \"" + Keyword + "\" not found in " + "\r" + IDstring + "\r" +
+               "(invalid map format or wrong type of map)";
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81207);
+    F.Close();
+    return false;
+  }
+  return true;
+}
+
+// ---- block numbers
+// ----------------------------------------------------------------------------------
+
+bool TMap::ReadBlockNumber(int32_t& Count, double& Value) {
+  // The end of the file inside a block is as wrong as a bad number: the
+  // table would otherwise be completed with zeros.
+  if (F.ReadNumber(Value) != TMapTextFile::rnOk) return false;
+  ++Count;
+  if (Count % 5 == 0) F.SkipLine();
+  return true;
+}
+
+bool TMap::ReadException() {
+  ErrorStr = "Error opening/reading Map from file:" + MapFilename;
+  MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81213);
+  F.Close();
+  return false;
+}
+
+bool TMap::DataRowError() {
+  ErrorStr = "Error reading Map Data Row from file:" + MapFilename;
+  MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81214);
+  return false;
+}
+
+void TMap::EndBlock(int32_t Count) {
+  if (Count % 5 != 0) F.SkipLine();
+}
+
+void TMap::WriteBlockNumber(int32_t& Count, double Value) {
+  const std::string s = Format("%12.5f", {Value}, MapFormatSettings());
+  if (Count % 5 != 0 && !s.empty() && s[0] != ' ') FOut += ' ';
+  FOut += s;
+  ++Count;
+  if (Count % 5 == 0) FOut += "\r\n";
+}
+
+void TMap::EndWriteBlock(int32_t Count) {
+  if (Count % 5 != 0) FOut += "\r\n";
+}
+
+// ---- cross tables
+// ------------------------------------------------------------------------------------
+
+void TMap2in_1out::AcceptGridCounts(int32_t Rows, int32_t Cols) {
+  if (!WarnOnReadingInconsistentData) {
+    Nrows = Rows;
+    Ncols = Cols;
+    return;
+  }
+  if (Rows != Nrows)
+    MessageDlg(Format("Nr of rows different for different crosstables in map %s\r\n\r\nValue for "
+                      "1st crosstable (%d) retained",
+                      {IDstring, Nrows}),
+               mtWarning, {mbOK}, 0);
+  if (Cols != Ncols)
+    MessageDlg(Format("Nr of cols different for different crosstables in map %s\r\n\r\nValue for "
+                      "1st crosstable (%d) retained",
+                      {IDstring, Ncols}),
+               mtWarning, {mbOK}, 0);
+}
+
+// Arguments Args[1..n] of a later table become the grid's Target, or, with
+// the inconsistent-data option on, are compared with it: one warning for
+// each argument that differs.
+void TMap2in_1out::AcceptArgs(const double* Args, double* Target, int32_t n, const char* What) {
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!WarnOnReadingInconsistentData)
+      Target[i] = Args[i];
+    else if (!(std::abs(Args[i] - Target[i]) <= 1e-15))
+      MessageDlg(Format("%s input values different for different crosstables in map "
+                        "%s\r\n\r\nValues for 1st crosstable retained",
+                        {What, IDstring}),
+                 mtWarning, {mbOK}, 0);
+  }
+}
+
+void TMap2in_1out::AcceptColumnArgs(int32_t Cols, const TRowarray& Args) {
+  const int32_t n = std::min(Cols, MaxMapCols);
+  AcceptArgs(Args.data(), Xin.data(), WarnOnReadingInconsistentData ? std::min(n, Ncols) : n,
+             "Column");
+}
+
+void TMap2in_1out::AcceptRowArgs(int32_t Rows, const TColarray& Args) {
+  AcceptArgs(Args.data(), Yin.data(), std::min(Rows, MaxMapRows), "Row");
+}
+
+bool TMap2in_1out::CheckGridCounts() {
+  // Beyond the arrays is as invalid as empty: such a map is refused whole.
+  if (Nrows <= 0 || Nrows > MaxMapRows) {
+    ErrorStr = Format("Nr of crosstable rows (=%d) invalid/wrong map format\r\n\r\n in %s.",
+                      {Nrows, IDstring});
+    ErrorOk(ErrorStr);
+    return false;
+  }
+  if (Ncols <= 0 || Ncols > MaxMapCols) {
+    ErrorStr = Format("Nr of crosstable columns (=%d) invalid/wrong map format\r\n\r\n in %s.",
+                      {Ncols, IDstring});
+    ErrorOk(ErrorStr);
+    return false;
+  }
+  return true;
+}
+
+bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32_t& Cols,
+                                            TRowarray& Args) {
+  if (!ReadBlockNumber(Count, TableKey)) {
+    return DataRowError();
+  }
+  Rows = KeyRows(TableKey);
+  Cols = KeyCols(TableKey);
+  // A grid that is empty or beyond the arrays is refused before its
+  // arguments are read.
+  AcceptGridCounts(Rows, Cols);
+  if (!CheckGridCounts()) return false;
+  for (int32_t c = 1; c <= Cols; ++c) {
+    double v;
+    if (!ReadBlockNumber(Count, v)) {
+      return DataRowError();
+    }
+    if (c <= MaxMapCols) Args[c] = v;
+  }
+  EndBlock(Count);
+  return true;
+}
+
+bool TMap2in_1out::ReadRowBlock(int32_t Nvals, double& ArgValue, double* Vals) {
+  int32_t count = 0;
+  if (!ReadBlockNumber(count, ArgValue)) {
+    ErrorStr = "Error reading Map Data Row Block from file:" + MapFilename;
+    MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81215);
+    return false;
+  }
+  for (int32_t c = 1; c <= Nvals; ++c)
+    if (!ReadBlockNumber(count, Vals[c])) {
+      return DataRowError();
+    }
+  EndBlock(count);
+  return true;
+}
+
+bool TMap2in_1out::ReadCrossTable(const std::string& Keyword, int32_t /*crosstablenr*/,
+                                  TCrossTable& Vals) {
+  if (!FindKeyword(Keyword)) return false;
+  int32_t count = 0, rows = 0, cols = 0;
+  TRowarray args{};
+  if (!ReadColumnArgumentsBlock(count, rows, cols, args)) return false;
+  AcceptColumnArgs(cols, args);
+  TColarray rowArgs{};
+  for (int32_t r = 1; r <= Nrows; ++r)
+    if (!ReadRowBlock(Ncols, rowArgs[r], Vals[r].data())) return false;
+  AcceptRowArgs(Nrows, rowArgs);
+  return true;
+}
+
+bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double* Args, double* Vals,
+                                 int32_t Expected) {
+  if (!FindKeyword(Keyword)) return false;
+  int32_t count = 0;
+  double key;
+  if (!ReadBlockNumber(count, key)) {
+    return DataRowError();
+  }
+  n = KeyCols(key);
+  // The caller compares the count with its speed lines: a count that is not
+  // the one expected, or does not fit the arrays, is not read on.
+  if (n < 0 || n > MaxMapRows || (Expected >= 0 && n != Expected)) return true;
+  for (int32_t i = 1; i <= n; ++i)
+    if (!ReadBlockNumber(count, Args[i])) {
+      return DataRowError();
+    }
+  EndBlock(count);
+  double arg;
+  return ReadRowBlock(n, arg, Vals);
+}
+
+// ---- readers per class
+// ---------------------------------------------------------------------------------
+
+bool TMap2in_1out::ReadFromTextFile(const std::string& CompIDstr) {
+  Nrows = 0;
+  Ncols = 0;
+  try {
+    if (!OpenMap_ReadMapHeader_and_ReynoldsIndexData(CompIDstr)) {
+      F.Close();
+      return false;
+    }
+    const bool ok = ReadAllTables();
+    F.Close();
+    if (!ok) return false;
+    MapLoaded = Nrows > 0;
+    return true;
+  } catch (const std::exception&) {
+    return ReadException();
+  }
+}
+
+bool TMap2in_1out::ReadAllTables() {
+  WarnOnReadingInconsistentData = false;
+  return ReadCrossTable(Keyword1, 1, Ctable1);
+}
+
+bool TMap2in_2out::ReadAllTables() {
+  if (!TMap2in_1out::ReadAllTables()) return false;
+  WarnOnReadingInconsistentData = WarnInconsistentOption();
+  return ReadCrossTable(Keyword2, 2, Ctable2);
+}
+
+bool TMap2in_3out::ReadAllTables() {
+  if (!TMap2in_2out::ReadAllTables()) return false;
+  WarnOnReadingInconsistentData = WarnInconsistentOption();
+  return ReadCrossTable(Keyword3, 3, Ctable3);
+}
+
+namespace {
+
+bool CountMismatch(TMap* m, int32_t n, int32_t Nrows, const std::string& What) {
+  if (n == Nrows) return false;
+  m->ErrorStr = "Nr. of " + What +
+                " points does not correspond to nr. of speed lines\rin map file " + m->MapFilename;
+  MessageDlg(m->ErrorStr, mtError, {mbOK, mbHelp}, 81209);
+  m->F.Close();
+  return true;
+}
+
+} // namespace
+
+bool TCompressorMap::ReadAllTables() {
+  if (!TMap2in_3out::ReadAllTables()) return false;
+  if (Ncols < 2) return true;
+  int32_t n = 0;
+  if (!ReadExtraLine("Surge Line", n, Wc_stall.data(), PR_stall.data(), Nrows)) return false;
+  if (CountMismatch(this, n, Nrows, "SurgeLine")) return false;
+  CalcBetaStall();
+  return true;
+}
+
+bool TPropellerMap::ReadAllTables() {
+  if (!TMap2in_3out::ReadAllTables()) return false;
+  int32_t n = 0;
+  if (!ReadExtraLine("Static Performance", n, Cp_static.data(), CfCp_static.data(), Nrows))
+    return false;
+  return !CountMismatch(this, n, Nrows, "Static Performance");
+}
+
+bool TTurbineMap::ReadAllTables() {
+  WarnOnReadingInconsistentData = false;
+  int32_t nmin = 0, nmax = 0;
+  TColarray speeds{};
+  if (!ReadExtraLine("Min Pressure", nmin, speeds.data(), PRmin_vals.data(), -1)) return false;
+  if (nmin < 0 || nmin > MaxMapRows) return !CountMismatch(this, nmin, -1, "Min Pressure");
+  if (!ReadExtraLine("Max Pressure", nmax, speeds.data(), PRmax_vals.data(), nmin)) return false;
+  // Both lines need one pressure ratio per speed line of the tables, else
+  // the pressure-ratio table would take values from beyond them.
+  if (CountMismatch(this, nmax, nmin, "Max Pressure")) return false;
+  if (!ReadCrossTable(Keyword1, 1, Ctable1)) return false;
+  if (CountMismatch(this, nmin, Nrows, "Min Pressure")) return false;
+  WarnOnReadingInconsistentData = WarnInconsistentOption();
+  if (!ReadCrossTable(Keyword2, 2, Ctable2)) return false;
+  BuildPRTable();
+  return true;
+}
+
+bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
+  Nrows = 0;
+  try {
+    if (!OpenMap_ReadMapHeader_and_ReynoldsIndexData(CompIDstr) || !FindKeyword(Keyword1)) {
+      F.Close();
+      return false;
+    }
+    // Lines before the first pair of numbers are skipped; a point counts
+    // only when its line holds both numbers.
+    int32_t count = 0;
+    bool tooMany = false;
+    double x, y;
+    while (!F.Eof())
+      if (F.ReadPairLine(x, y)) {
+        InC1[1] = x;
+        OutC1[1] = y;
+        count = 1;
+        break;
+      }
+    while (count > 0 && !F.NextLineBlankOrEnd()) {
+      if (!F.ReadPairLine(x, y)) break;
+      if (count == MaxMapRows) {
+        tooMany = true;
+        break;
+      }
+      ++count;
+      InC1[count] = x;
+      OutC1[count] = y;
+    }
+    Nrows = count;
+    if (tooMany || Nrows < 2) {
+      ErrorStr = tooMany ? "Error reading map file " + MapFilename + "\r" + "more than " +
+                               IntToStr(MaxMapRows) + " points"
+                         : "Error reading map file " + MapFilename + "\r" + "only " +
+                               IntToStr(Nrows) + " valid lines read";
+      MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81212);
+      F.Close();
+      return false;
+    }
+    F.Close();
+    MapLoaded = Nrows > 0;
+    return true;
+  } catch (const std::exception&) {
+    return ReadException();
+  }
+}
+
+// ---- writers
+// -----------------------------------------------------------------------------------------------
+
+bool TMap::WriteToTextFile_MapHeader_and_ReynoldsIndexData(const std::string& /*CompIDstr*/) {
+  FOut.clear();
+  if (MapFilename.empty()) return false;
+  FOut += Format("%s %s", {Trim(MapCodeStr), Trim(Description)}) + "\r\n";
+  // Enough digits to read back the same correction.
+  FOut += "Reynolds: RNI=" + ShortestNumber(RNI[1]) + " f=" + ShortestNumber(f_RNI[1]) +
+          " RNI=" + ShortestNumber(RNI[2]) + " f=" + ShortestNumber(f_RNI[2]) + "\r\n";
+  return true;
+}
+
+bool TMap::FlushTextFile() {
+  const std::string path = AddBasePath(ModelPath, MapFilename);
+  try {
+    // Through a temporary file: a failed write leaves the old file whole.
+    WriteFileAtomically(path, FOut);
+  } catch (const std::exception&) {
+    FOut.clear();
+    ErrorOk(Format("Could not create temp map file:\r\n%s!", {MapFilename}));
+    return false;
+  }
+  FOut.clear();
+  return true;
+}
+
+void TMap2in_1out::WriteColumnArgumentsBlock() {
+  int32_t count = 0;
+  WriteBlockNumber(count, (Nrows + 1) + (Ncols + 1) / 1000.0);
+  for (int32_t c = 1; c <= Ncols; ++c)
+    WriteBlockNumber(count, Xin[c]);
+  EndWriteBlock(count);
+}
+
+void TMap2in_1out::WriteRowBlock(int32_t Nvals, double ArgValue, const double* Vals) {
+  int32_t count = 0;
+  WriteBlockNumber(count, ArgValue);
+  for (int32_t c = 1; c <= Nvals; ++c)
+    WriteBlockNumber(count, Vals[c]);
+  EndWriteBlock(count);
+}
+
+void TMap2in_1out::WriteCrossTable(const std::string& Keyword, const TCrossTable& Vals) {
+  FOut += Keyword + "\r\n";
+  WriteColumnArgumentsBlock();
+  for (int32_t r = 1; r <= Nrows; ++r)
+    WriteRowBlock(Ncols, Yin[r], Vals[r].data());
+  FOut += "\r\n";
+}
+
+void TMap2in_1out::WriteExtraLine(const std::string& Keyword, int32_t n, const double* Args,
+                                  const double* Vals) {
+  FOut += Keyword + "\r\n";
+  int32_t count = 0;
+  WriteBlockNumber(count, 2 + (n + 1) / 1000.0);
+  for (int32_t i = 1; i <= n; ++i)
+    WriteBlockNumber(count, Args[i]);
+  EndWriteBlock(count);
+  WriteRowBlock(n, 1.0, Vals);
+}
+
+bool TMap2in_1out::WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) {
+  MapFilename = TmpFileName;
+  if (!WriteToTextFile_MapHeader_and_ReynoldsIndexData(CompIDstr)) return false;
+  WriteAllTables();
+  return FlushTextFile();
+}
+
+bool TMap2in_1out::WriteAllTables() {
+  WriteCrossTable(Keyword1, Ctable1);
+  return true;
+}
+
+bool TMap2in_2out::WriteAllTables() {
+  TMap2in_1out::WriteAllTables();
+  WriteCrossTable(Keyword2, Ctable2);
+  return true;
+}
+
+bool TMap2in_3out::WriteAllTables() {
+  TMap2in_2out::WriteAllTables();
+  WriteCrossTable(Keyword3, Ctable3);
+  return true;
+}
+
+bool TCompressorMap::WriteAllTables() {
+  TMap2in_3out::WriteAllTables();
+  if (Ncols >= 2) WriteExtraLine("Surge Line", Nrows, Wc_stall.data(), PR_stall.data());
+  return true;
+}
+
+bool TPropellerMap::WriteAllTables() {
+  TMap2in_3out::WriteAllTables();
+  WriteExtraLine("Static Performance", Nrows, Cp_static.data(), CfCp_static.data());
+  return true;
+}
+
+bool TTurbineMap::WriteAllTables() {
+  WriteExtraLine("Min Pressure", Nrows, Yin.data(), PRmin_vals.data());
+  FOut += "\r\n";
+  WriteExtraLine("Max Pressure", Nrows, Yin.data(), PRmax_vals.data());
+  FOut += "\r\n";
+  WriteCrossTable(Keyword1, Ctable1);
+  WriteCrossTable(Keyword2, Ctable2);
+  return true;
+}
+
+bool TMap1in_1out::WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) {
+  MapFilename = TmpFileName;
+  if (!WriteToTextFile_MapHeader_and_ReynoldsIndexData(CompIDstr)) return false;
+  FOut += Keyword1 + "\r\n";
+  for (int32_t i = 1; i <= Nrows; ++i)
+    FOut += Real23(InC1[i]) + " " + Real23(OutC1[i]) + "\r\n";
+  return FlushTextFile();
+}
