@@ -50,7 +50,9 @@ TEST_F(DbaseQueryTest, ThreeTablesGiveFiveOrdersWithCaseBreakRows) {
     bool caseBreak = orders[i] % 2 == 1;
     EXPECT_EQ(rows[i].PointType, TDBValue(int64_t(caseBreak ? ptCaseBreak : ptOffDesign)));
     EXPECT_EQ(DBValueIsNull(rows[i].Id), caseBreak);
-    if (!caseBreak) EXPECT_EQ(rows[i].X, TDBValue(xs[i]));
+    if (!caseBreak) {
+      EXPECT_EQ(rows[i].X, TDBValue(xs[i]));
+    }
   }
   // TB has no Y: NULL in its rows; TC's Y is found by name, not position.
   EXPECT_TRUE(DBValueIsNull(rows[3].Y));
