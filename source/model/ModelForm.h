@@ -275,6 +275,100 @@ public:
   // --- end diagram linking kernel ---
 
   // --- solver (core-S) ---
+  // The damped Newton iteration that solves each operating point; see
+  // ModelSolver.cpp for the method. Components register their states and
+  // errors (1-based, at most MaxStates), read State[their state numbers] and
+  // write Error[their error numbers] during a pass.
+  static constexpr int32_t MaxStates = DvectorSize;
+  enum TSteptype { stFirstStep, stStep, stBroyden, stJacobian };
+
+  // A new model stands at the design point: every state 1, every error 0.
+  static Dvector FilledVector(double v) {
+    Dvector d;
+    d.Fill(v);
+    return d;
+  }
+  Dvector State = FilledVector(1.0), Error;          // current states and errors, 1..Nstates
+  Dvector SavedState = FilledVector(1.0), SavedError; // where the current step started
+  Dvector ConvState = FilledVector(1.0), ConvError;   // the last converged point
+  Dvector Dstate;                 // Newton correction of the last step
+  Dvector LimDstate;              // the correction applied (limited and relaxed)
+  Dmatrix Jac;                    // Jac[error i][state j] = dError i / dState j
+  // The iteration matrix: LU factors of Jac (pivots in Vind), or, while
+  // Broyden updates are allowed, the transposed explicit inverse of Jac that
+  // the updates work on (JacinvExplicit).
+  Dmatrix Jacinv;
+  Dmatrix JacLU; // the LU factors while the explicit inverse is formed from them
+  Ivector Vind;
+  bool JacinvExplicit = false;
+  bool Jacinvpresent = false;
+  bool CalculatingJac = false;
+  int32_t Nstates = 0, Nerrors = 0;
+  int32_t NstatesDP = 0; // design-point states of the last design-point definition
+  TVector50<std::string> StateCompID, StateDescription, ErrorCompID, ErrorDescription;
+  bool DP_States_and_Errors_Defined = false, OD_States_and_Errors_Defined = false;
+  int32_t istep = 0, ibroyden = 0, ijacobian = 0; // in the current point
+  int32_t ijacobian_pvr = 0;      // Jacobians since the step relaxation was reset
+  int32_t istepwithnewJacinv = 0; // steps with the current iteration matrix
+  int32_t ibroydenwithnewJac = 0; // Broyden updates since the last Jacobian
+  int32_t isteptr = 0, ibroydentr = 0, ijacobiantr = 0; // totals of a series or transient
+  double pvr = 1.0; // step relaxation of the step limiter
+  // Oscillation control ("Automatic"): after every step the signed largest
+  // error E is compared with the previous step's P when it stayed on the same
+  // equation (any equation with "Multiple states") and P > 1e-14. Same sign:
+  // pvr_oscil *= |P/E| while the error shrinks (so a step can exceed
+  // StateCorrLimit), else 1; sign change: pvr_oscil *= |P/(E - P)| (< 1).
+  // Otherwise, and without the option, 1; every new matrix resets it to 1.
+  double pvr_oscil = 1.0;
+  double TotalSquaredError = 0, PrevTotalSquaredError = 0;
+  int32_t Previmax = 0; // index of the largest error of the previous step
+  double PrevEmax = 0;  // its signed value
+  TSteptype Steptype = stFirstStep;
+  // Set by a component during the additional outputs of a converged point:
+  // the point is solved again (a bounded number of times).
+  bool ReCalcNewState = false;
+  bool PreviousConv = true; // convergence flag of the last iteration report line
+  double JacobianTime = -1e12, ConvergedJacobianTime = -1e12;
+  TDPiterationState DPiterState = dpInit;
+  // The comment of the current point, written into its table row.
+  std::string OPointComment;
+  // Set when a recalculated point is to be stored before it is solved again.
+  bool HiddenRunTableOutput = false;
+  // Time at which the transient step was last reduced.
+  double t_newtimestepstart = -1e12;
+  // The calculation progress box and the convergence monitor, owned by the
+  // model and made at their first use (ModelProgressBox).
+  class TZOLsimProgrbox* ProgressBox = nullptr;
+  class TConvergenceForm* ConvergenceForm = nullptr;
+  class TZOLsimProgrbox* ModelProgressBox();
+
+  void AddState(int32_t& CompStateNr, const std::string& ACompID, const std::string& ADescription);
+  void AddError(int32_t& CompErrorNr, const std::string& ACompID, const std::string& ADescription);
+  void ClearStatesAndErrors();
+  bool DefineModelStatesAndErrors(TCalcMode Mode, bool OD);
+  // Solves one operating point; False when it failed (SimError says why).
+  bool CalcNewState(TCalcMode Mode, bool ShowProgress);
+  bool CalcNewJacobian(TCalcMode Mode);
+  bool IterationStep(TCalcMode Mode, bool& Converged);
+  bool EvaluateStep(bool& Abort);
+  void LimitStateCorrection();
+  bool BroydenUpdate();
+  bool StatesConverged();
+  void ResetIterationState(bool ResetCounters);
+  void RestoreSavedState();
+  void SetSteadyStateDynamics();
+  TModalResult ConfirmIterOptionsRetry(const std::string& Msg);
+  void ResetDesignState();
+  // Time-step changes of transients (the solver halves the step).
+  bool ResetTimeStep(double dt_new);
+  bool StepBackTime(bool NewTimeStep, double dt_new);
+  // Iteration debug output into the report lines.
+  void InitIterDebugOutput(TCalcMode Cmode, bool AllowClear);
+  void StatesErrorInfoOutput(TCalcMode Cmode, bool ClearFirst);
+  void States_and_Errors_report_header();
+  void ReportStates_and_Errors(bool Conv);
+  void ReportJacobian();
+  void ReportJacobianinverse(const std::string& IntroStr);
   // --- end solver ---
 
 private:
