@@ -152,6 +152,19 @@ void CheckStoredCells(TReader* Reader, int32_t Rows, int32_t Cols) {
     throw EReadError("Invalid property value");
 }
 
+// An element whose row count announces more rows than it holds is damaged:
+// refused before the table is sized for them. A written element holds every
+// row, the title row too; one without rows may size a table of one data row.
+// (A row may hold fewer cells than the table has columns: those cells are
+// empty, so the column count keeps its ceiling only.)
+void CheckXmlRowCount(TXmlNode Node, int32_t Rows, int32_t FixedRows) {
+  TXmlNode rows = Node.NodeByName("Rows");
+  const int32_t held = rows ? rows.NodeCount() : 0;
+  if (Rows > std::max(held, FixedRows + 1))
+    throw EConvertError("Invalid row count " + IntToStr(Rows) + " for " + IntToStr(held) +
+                        " stored rows");
+}
+
 // Sets a flag for the lifetime of the object, also when an error leaves.
 struct FlagScope {
   explicit FlagScope(bool& f) : flag(f) { flag = true; }
@@ -312,6 +325,7 @@ void TNumGrid::ReadXmlValue(TXmlNode Node) {
   }
   if (int64_t(rowCount) * cols > MaxStoredCells)
     throw EConvertError("Invalid table size " + IntToStr(rowCount) + " x " + IntToStr(cols));
+  if (rowsCountNode && !IgnoreRowCountRead) CheckXmlRowCount(Node, rowCount, FixedRows());
   SetColCount(cols);
   SetRowCount(rowCount);
   if (!IgnoreColPropsRead) {

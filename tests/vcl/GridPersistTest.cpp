@@ -248,6 +248,23 @@ TEST_F(GridXmlTest, HugeCountsAreRefusedBeforeTheTableGrows) {
   EXPECT_EQ(back->Grid->Columns()->Count(), 400);
 }
 
+TEST_F(GridXmlTest, ARowCountBeyondTheStoredRowsIsRefusedBeforeTheTableGrows) {
+  // A small element that announces a million rows builds no table of them.
+  g->WriteToXML(el);
+  const int stored = el.NodeByName("Rows").NodeCount();
+  el.WriteString("Rowcount", "1000000");
+  auto back = Fresh();
+  EXPECT_ANY_THROW(back->Grid->ReadFromXML(el));
+  EXPECT_EQ(back->Grid->RowCount(), 5);
+  // One row more than stored is refused as well; the stored count reads.
+  el.WriteString("Rowcount", std::to_string(stored + 1));
+  EXPECT_ANY_THROW(Fresh()->Grid->ReadFromXML(el));
+  el.WriteString("Rowcount", std::to_string(stored));
+  auto ok = Fresh();
+  ok->Grid->ReadFromXML(el);
+  EXPECT_EQ(ok->Grid->RowCount(), stored);
+}
+
 TEST_F(GridXmlTest, AGridInsideAFieldFormRoundTrips) {
   FillSample(g);
   TXmlNode formNode = doc.New("CompForm");
