@@ -1,0 +1,996 @@
+// The gas-path component base: form controls, gas transfer, station names,
+// outputs, measurement parameters, the output choices shared over a gas link,
+// map glue and report lines. Bleeds are in GasioBleeds.cpp, the physical
+// extras in GasioHeat.cpp.
+#include "source/framework/Gasiocompform.h"
+
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "platform/TextCase.h"
+#include "shell/IterOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/ControlHelpers.h"
+
+ZOL_REGISTER_CLASS(TGasiocompform, TZOLmodelcompform)
+
+namespace {
+
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                 const char* ID = nullptr, bool Checked = false) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  c->SetChecked(Checked);
+  if (ID) c->SetCustomIDstring(ID);
+  return c;
+}
+
+TGroupBox* Group(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* g = Make<TGroupBox>(Owner, Parent, Name);
+  g->SetCaption(Caption);
+  return g;
+}
+
+TTabSheet* Tab(TComponent* Owner, TPageControl* Pages, const char* Name, const char* Caption) {
+  auto* t = new TTabSheet(Owner);
+  t->SetName(Name);
+  t->SetPageControl(Pages);
+  t->SetCaption(Caption);
+  return t;
+}
+
+TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+             const char* ID, TParType Pt, double Default) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  if (ID) f->SetCustomIDstring(ID);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMax(1.7e308);
+  f->SetMin(0);
+  f->SetValue(Default);
+  return f;
+}
+
+TNumGrid* NewGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
+                  std::initializer_list<const char*> Titles) {
+  auto* g = Make<TNumGrid>(Owner, Parent, Name);
+  g->BeginUpdate();
+  g->SetFixedCols(0);
+  g->SetColCount(static_cast<int32_t>(Titles.size()));
+  g->SetRowCount(2);
+  int c = 0;
+  for (const char* title : Titles)
+    g->Columns()->Items(c++)->Title()->SetCaption(title);
+  g->EndUpdate();
+  g->ResetTitles();
+  return g;
+}
+
+// An Out1 field as a published property.
+TPropInfo Out1Prop(const char* Name, double TGasconditions::*Field) {
+  return {
+      Name,
+      pkFloat,
+      "Double",
+      0,
+      [Field](const TZOLcompform& f) { return static_cast<const TGasiocompform&>(f).Out1.*Field; },
+      [Field](TZOLcompform& f, double v) { static_cast<TGasiocompform&>(f).Out1.*Field = v; }};
+}
+
+} // namespace
+
+ZOL_PROPERTY_TABLE(TGasiocompform, TZOLmodelcompform, Out1Prop("_Ttout", &TGasconditions::Tt),
+                   Out1Prop("_Ptout", &TGasconditions::Pt), Out1Prop("_Wout", &TGasconditions::W),
+                   Out1Prop("_Wcout", &TGasconditions::Wc), Out1Prop("_Vout", &TGasconditions::V),
+                   Out1Prop("_Aout", &TGasconditions::A),
+                   Out1Prop("_Machout", &TGasconditions::Mach),
+                   DoubleProp("_SFeta", &TGasiocompform::GetSFeta, &TGasiocompform::SetSFeta),
+                   DoubleProp("_SFwc", &TGasiocompform::GetSFwc, &TGasiocompform::SetSFwc))
+
+// ---- construction ----------------------------------------------------------------------------
+
+TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
+  SetName("Gasiocompform");
+
+  // Output names
+  Ostatnrs = Check(this, Onamesgbox, "Ostatnrs", "Station nrs.", nullptr, true);
+
+  // Output tab
+  OPressGBox = Group(this, OutpTSheet, "OPressGBox", "Pressure");
+  Optin = Check(this, OPressGBox, "Optin", "Total In", "Pt in");
+  Optout = Check(this, OPressGBox, "Optout", "Total Out", "Pt out");
+  Opsin = Check(this, OPressGBox, "Opsin", "Static In", "Ps in");
+  Opsout = Check(this, OPressGBox, "Opsout", "Static Out", "Ps out");
+  Opr = Check(this, OPressGBox, "Opr", "Total PR");
+  Odp = Check(this, OPressGBox, "Odp", "Delta Ptotal");
+  OTempGBox = Group(this, OutpTSheet, "OTempGBox", "Temperature");
+  Ottin = Check(this, OTempGBox, "Ottin", "Total In", "Tt in");
+  Ottout = Check(this, OTempGBox, "Ottout", "Total Out", "Tt out");
+  Otsin = Check(this, OTempGBox, "Otsin", "Static In", "Ts in");
+  Otsout = Check(this, OTempGBox, "Otsout", "Static Out", "Ts out");
+  Odt = Check(this, OTempGBox, "Odt", "Delta Ttotal");
+  Otr = Check(this, OTempGBox, "Otr", "Total TR");
+  OFlowsGBox = Group(this, OutpTSheet, "OFlowsGBox", "Flows");
+  Owin = Check(this, OFlowsGBox, "Owin", "In", "W in");
+  Owout = Check(this, OFlowsGBox, "Owout", "Out", "W out");
+  Owcin = Check(this, OFlowsGBox, "Owcin", "Corrected in", "Wc in");
+  Omach = Check(this, OFlowsGBox, "Omach", "Mach");
+  Ov = Check(this, OFlowsGBox, "Ov", "Velocity");
+  Oa = Check(this, OFlowsGBox, "Oa", "Cross Areas");
+  OHSGBox = Group(this, OutpTSheet, "OHSGBox", "H, S");
+  OHSin = Check(this, OHSGBox, "OHSin", "In", "H,S in");
+  OHSout = Check(this, OHSGBox, "OHSout", "Out", "H, S out");
+  Odhds = Check(this, OHSGBox, "Odhds", "dH,dS");
+  ORH = Check(this, OHSGBox, "ORH", "RH");
+  OEffectsGBox = Group(this, OutpTSheet, "OEffectsGBox", "Effects data");
+  Ovoldyn = Check(this, OEffectsGBox, "Ovoldyn", "Gas Vol. dyn.");
+  OHeatX = Check(this, OEffectsGBox, "OHeatX", "Heat soakage");
+  Oheatsink = Check(this, OEffectsGBox, "Oheatsink", "Heat sink");
+  Odeterioration = Check(this, OEffectsGBox, "Odeterioration", "Deterioration");
+  OGCGBox = Group(this, OutpTSheet, "OGCGBox", "Gas comp.");
+  OGCin = Check(this, OGCGBox, "OGCin", "In", "Gas composition in");
+  OGCout = Check(this, OGCGBox, "OGCout", "Out", "Gas composition out");
+  OCpGmGBox = Group(this, OutpTSheet, "OCpGmGBox", "Cp,Gamma,Rho,R,Mu");
+  OCpGmRhoRin = Check(this, OCpGmGBox, "OCpGmRhoRin", "In", "Cp,Gamma,Rho,R,Mu in");
+  OCpGmRhoRout = Check(this, OCpGmGBox, "OCpGmRhoRout", "Out", "Cp,Gamma,Rho,R,Mu out");
+  ORNIGBox = Group(this, OutpTSheet, "ORNIGBox", "RNI, Re");
+  ORNIRein = Check(this, ORNIGBox, "ORNIRein", "In", "RNI, Re in");
+  ORNIReout = Check(this, ORNIGBox, "ORNIReout", "Out", "RNI, Re out");
+  OBleedsGBox = Group(this, OutpTSheet, "OBleedsGBox", "Bleeds");
+  OBleedsGBox->SetVisible(false);
+  Owbleed = Check(this, OBleedsGBox, "Owbleed", "W flow", "Bleeds W flow");
+  Owfrac = Check(this, OBleedsGBox, "Owfrac", "W fraction", "Bleeds W fraction");
+  Otbleed = Check(this, OBleedsGBox, "Otbleed", "T", "Bleeds T bleed");
+  Ohbleed = Check(this, OBleedsGBox, "Ohbleed", "H", "Bleeds H bleed");
+  Opbleed = Check(this, OBleedsGBox, "Opbleed", "P", "Bleeds P bleed");
+  OMapGBox = Group(this, OutpTSheet, "OMapGBox", "Map");
+  Omapscalefact = Check(this, OMapGBox, "Omapscalefact", "Scale factors", "Map scale factors");
+  Omappars = Check(this, OMapGBox, "Omappars", "Oper.curve pars", "Map oper.curve pars");
+  Ounscaledmappars =
+      Check(this, OMapGBox, "Ounscaledmappars", "Unscaled", "Unscaled map parameters");
+
+  // Exit statics (design tab)
+  ExitStaticGBox = Group(this, Design, "ExitStaticGBox", "Exit static conditions");
+  Aexit1 = Num(this, ExitStaticGBox, "Aexit1", "Aexit", "Exit area", ptArea, 0);
+  Aexit1->SetDecimals(6);
+  Aexit2 = Num(this, ExitStaticGBox, "Aexit2", "Aexit 2", "Exit area flow 2", ptArea, 0);
+  Aexit2->SetDecimals(6);
+  Aexit2->SetVisible(false);
+  for (TNumFld* f : {Aexit1, Aexit2})
+    f->Font()->SetColor(clNavy);
+  ExitStaticOptionCBoxFld = Make<TComboBoxFld>(this, ExitStaticGBox, "ExitStaticOptionCBoxFld");
+  ExitStaticOptionCBoxFld->SetStyle(csDropDownList);
+  for (const char* item : {"Area", "Mach", "Velocity"})
+    ExitStaticOptionCBoxFld->Items()->Add(item);
+  ExitStaticOptionCBoxFld->SetItemIndex(0);
+
+  // Volume dynamics and heat soak
+  GasDynTSheet = Tab(this, PageControl1, "GasDynTSheet", "Gas dynamics / Heat soak");
+  VolFlow1GBox = Group(this, GasDynTSheet, "VolFlow1GBox", "Volume dynamics");
+  Voldyn = Check(this, VolFlow1GBox, "Voldyn", "Calculate volume dynamics during transient");
+  Volume = Num(this, VolFlow1GBox, "Volume", "Effective volume", nullptr, ptVolume, 0);
+  VolFlow2GBox = Group(this, GasDynTSheet, "VolFlow2GBox", "Volume dynamics flow 2");
+  VolFlow2GBox->SetVisible(false);
+  Voldyn2 =
+      Check(this, VolFlow2GBox, "Voldyn2", "Calculate volume dynamics during transient in flow 2");
+  Volume2 = Num(this, VolFlow2GBox, "Volume2", "Effective volume", nullptr, ptVolume, 0);
+  HeatSoakActiveLabel = Make<TLabel>(this, GasDynTSheet, "HeatSoakActiveLabel");
+  HeatSoakActiveLabel->SetCaption("Heat soakage active");
+  HeatSoakPanel1 = Make<TPanel>(this, GasDynTSheet, "HeatSoakPanel1");
+  HeatX = Check(this, HeatSoakPanel1, "HeatX", "Flow 1");
+  AGmtl =
+      Num(this, HeatSoakPanel1, "AGmtl", "effective contact surface", "Heatsoak A", ptArea, 1.0);
+  FCds = Num(this, HeatSoakPanel1, "FCds", "film coefficient at design point", "Heat soak FChsoak",
+             ptNone, 0.78);
+  Mmtl = Num(this, HeatSoakPanel1, "Mmtl", "effective mass", "Heat soak mass", ptMass, 1.0);
+  CPmtl = Num(this, HeatSoakPanel1, "CPmtl", "specific heat component material", "Heat soak Cp",
+              ptCpS, 470.0);
+  Lmtl = Num(this, HeatSoakPanel1, "Lmtl", "effective length heat flow transport", "Heat soak Leff",
+             ptLength, 0.01);
+  Kmtl = Num(this, HeatSoakPanel1, "Kmtl", "material thermal conductivity", "Heat soak k", ptNone,
+             50.0);
+  HeatSoakPanel2 = Make<TPanel>(this, GasDynTSheet, "HeatSoakPanel2");
+  HeatSoakPanel2->SetVisible(false);
+  HeatX_2 = Check(this, HeatSoakPanel2, "HeatX_2", "Flow 2");
+  AGmtl_2 =
+      Num(this, HeatSoakPanel2, "AGmtl_2", "effective contact surface", "Heatsoak A2", ptArea, 1.0);
+  FCds_2 = Num(this, HeatSoakPanel2, "FCds_2", "film coefficient at design point",
+               "Heat soak FChsoak2", ptNone, 0.78);
+  Mmtl_2 = Num(this, HeatSoakPanel2, "Mmtl_2", "effective mass", "Heat soak mass2", ptMass, 1.0);
+  CPmtl_2 = Num(this, HeatSoakPanel2, "CPmtl_2", "specific heat component material",
+                "Heat soak Cp2", ptCpS, 470.0);
+  Lmtl_2 = Num(this, HeatSoakPanel2, "Lmtl_2", "effective length heat flow transport",
+               "Heat soak Leff2", ptLength, 0.01);
+  Kmtl_2 = Num(this, HeatSoakPanel2, "Kmtl_2", "material thermal conductivity", "Heat soak k2",
+               ptNone, 50.0);
+  for (TNumFld* k : {Kmtl, Kmtl_2}) {
+    k->SetNumericType(ntGeneral);
+    k->SetCustomFormat("0.00##E+00");
+    k->SetCustomUnitStr("[W/m K]");
+  }
+
+  // Heat sinks
+  HeatSinkTSheet = Tab(this, PageControl1, "HeatSinkTSheet", "Heat sinks");
+  HeatSinkPages = Make<TPageControl>(this, HeatSinkTSheet, "HeatSinkPages");
+  HeatSinkFlow1TSheet = Tab(this, HeatSinkPages, "HeatSinkFlow1TSheet", "Flow 1");
+  HeatSinkFlow2TSheet = Tab(this, HeatSinkPages, "HeatSinkFlow2TSheet", "Flow 2");
+  HeatSinkFlow1EnabledCheckFld = Check(this, HeatSinkFlow1TSheet, "HeatSinkFlow1EnabledCheckFld",
+                                       "Heat transfer with heat sink(s) enabled");
+  HeatSinkFlow2EnabledCheckFld = Check(this, HeatSinkFlow2TSheet, "HeatSinkFlow2EnabledCheckFld",
+                                       "Heat transfer with heat sink(s) enabled");
+  auto heatSinkGrid = [this](TWinControl* Parent, const char* Name) {
+    TNumGrid* g = NewGrid(this, Parent, Name,
+                          {"Heat sink component", "A_ht", "A_flow", "D_re", "Re", "k_gas", "Pr",
+                           "Nu expression", "Nu", "d_mat", "k_mat", "h_total", "Q_convcond",
+                           "Eps_rad", "T_wall", "Q_rad", "Q_total", "User spec Q"});
+    g->BeginUpdate();
+    for (int c : {hsName, hsNuExpr})
+      g->Columns()->Items(c)->SetStringCol(true);
+    g->Columns()->Items(hsUserSpecQ)->SetCheckBoxCol(true);
+    for (int c : {hsRe, hsPr, hsNu, hsHtotal, hsQconvcond, hsTwall, hsQrad})
+      g->Columns()->Items(c)->SetReadOnly(true);
+    g->EndUpdate();
+    return g;
+  };
+  Flow1HeatSinkNumGrid = heatSinkGrid(HeatSinkFlow1TSheet, "Flow1HeatSinkNumGrid");
+  Flow2HeatSinkNumGrid = heatSinkGrid(HeatSinkFlow2TSheet, "Flow2HeatSinkNumGrid");
+  HeatSinkComboBox = Make<TComboBox>(this, HeatSinkTSheet, "HeatSinkComboBox");
+  HeatSinkComboBox->SetVisible(false);
+
+  // Bleeds
+  BleedsTSheet = Tab(this, PageControl1, "BleedsTSheet", "Bleeds");
+  BleedsTSheet->SetTabVisible(false);
+  BleedsGrid = NewGrid(this, BleedsTSheet, "BleedsGrid",
+                       {"Nr", "Type", "W bleed", "Bleed fraction", "dH fraction"});
+  BleedsGrid->BeginUpdate();
+  BleedsGrid->Columns()->Items(bcNr)->SetParType(ptCount);
+  BleedsGrid->Columns()->Items(bcType)->SetStringCol(true);
+  BleedsGrid->Columns()->Items(bcW)->SetParType(ptMassflow);
+  BleedsGrid->Columns()->Items(bcFrac)->SetParType(ptFraction);
+  BleedsGrid->Columns()->Items(bcFrac)->SetMax(1.0);
+  BleedsGrid->Columns()->Items(bcdHFrac)->SetParType(ptFraction);
+  BleedsGrid->Columns()->Items(bcdHFrac)->SetMax(1.0);
+  BleedsGrid->EndUpdate();
+  BleedTypeComboBox = Make<TComboBox>(this, BleedsTSheet, "BleedTypeComboBox");
+  BleedTypeComboBox->SetVisible(false);
+
+  // Deterioration: map modifiers
+  MapModifiersGBox = Group(this, DeteriorationTSheet, "MapModifiersGBox", "Map modifiers");
+  dWcperc = Num(this, MapModifiersGBox, "dWcperc", "Delta corrected flow", nullptr, ptPercent, 0);
+  dWcperc->SetMin(-100);
+  dWcperc->SetMax(1000);
+
+  // Map
+  MapTSheet = Tab(this, PageControl1, "MapTSheet", "Map");
+  MapTSheet->SetTabVisible(false);
+  MapOptionsRadioGrpFld = Make<TRadioGrpFld>(this, MapTSheet, "MapOptionsRadioGrpFld");
+  MapOptionsRadioGrpFld->SetCaption("Map Options");
+  for (const char* item : {"Map", "Operating Line", "No Map (DP only)"})
+    MapOptionsRadioGrpFld->Items()->Add(item);
+  MapOptionsRadioGrpFld->SetItemIndex(0);
+  MapOptionsRadioGrpFld->SetVisible(false);
+
+  // Variable geometry
+  VarGeomTSheet = Tab(this, PageControl1, "VarGeomTSheet", "Variable Geometry");
+  VarGeomTSheet->SetTabVisible(false);
+  ApplyVarGeomSchedule =
+      Check(this, VarGeomTSheet, "ApplyVarGeomSchedule", "Apply variable geometry schedule");
+  VarGeomSchedGBox = Group(this, VarGeomTSheet, "VarGeomSchedGBox", "Schedule");
+  VarGeomEffectsGBox = Group(this, VarGeomTSheet, "VarGeomEffectsGBox", "Effects");
+
+  // Older fields: read, never written
+  MapFileNameFld = Make<TStringFld>(this, BackwCompatibleControlsTabSheet, "MapFileNameFld");
+  MapFileNameFld->SetCustomIDstring("File name");
+  MapLocalRadioBtnFld =
+      Make<TRadioBtnFld>(this, BackwCompatibleControlsTabSheet, "MapLocalRadioBtnFld");
+  MapLocalRadioBtnFld->SetCaption("Local");
+  MapFileRadioBtnFld =
+      Make<TRadioBtnFld>(this, BackwCompatibleControlsTabSheet, "MapFileRadioBtnFld");
+  MapFileRadioBtnFld->SetCaption("File");
+  MapNameFld = Make<TStringFld>(this, BackwCompatibleControlsTabSheet, "MapNameFld");
+  ResetMapSFCheckFld =
+      Check(this, BackwCompatibleControlsTabSheet, "ResetMapSFCheckFld", "Reset map scale factors");
+  MapInterpolType = Make<TComboBoxFld>(this, BackwCompatibleControlsTabSheet, "MapInterpolType");
+  MapInterpolType->Items()->Add("Linear");
+  MapInterpolType->Items()->Add("Quadratic");
+  MapInterpolType->SetItemIndex(0);
+
+  HeatSinkNusseltParser = new TQZParser(this);
+  HeatSinkNusseltParser->SetName("HeatSinkNusseltParser");
+
+  // Events
+  ExitStaticOptionCBoxFld->OnChange = [this](TObject*) {
+    SetExitStaticOptionLabels();
+    if (Visible()) InitializeControlStates();
+  };
+  for (TCheckFld* c : {Voldyn, Voldyn2, HeatX, HeatX_2, Deteriorated, ApplyVarGeomSchedule})
+    c->OnClick = [this](TObject*) {
+      if (Visible()) InitializeControlStates();
+    };
+  Omappars->OnClick = [this](TObject*) { SetMapCurveOutput(); };
+  BleedsGrid->OnNewRow = [this](TObject*, int32_t ARow) { InitBleedsRow(ARow); };
+}
+
+TGasiocompform::~TGasiocompform() = default;
+
+// ---- published properties -----------------------------------------------------------------
+
+double TGasiocompform::GetSFeta() const {
+  return Map ? Map->SF[iSFeta] : 0.0;
+}
+void TGasiocompform::SetSFeta(double v) {
+  if (Map) Map->SF[iSFeta] = v;
+}
+double TGasiocompform::GetSFwc() const {
+  return Map ? Map->SF[iSFwc] : 0.0;
+}
+void TGasiocompform::SetSFwc(double v) {
+  if (Map) Map->SF[iSFwc] = v;
+}
+
+// ---- small services --------------------------------------------------------------------------
+
+TModelDynamics* TGasiocompform::ModelDynamics() const {
+  return OwningModelForm ? &OwningModelForm->Dynamics : nullptr;
+}
+
+double TGasiocompform::Acrcy() {
+  if (OwningModelForm && OwningModelForm->IterOptions) {
+    const double a = static_cast<double>(OwningModelForm->IterOptions->Acrcy->Value());
+    if (std::isfinite(a) && a > 0) return a;
+  }
+  return 0.001;
+}
+
+bool TGasiocompform::RealGasCorrection() {
+  // The model does not carry its thermodynamic options yet; the option is on
+  // by default.
+  return true;
+}
+
+void TGasiocompform::GasioError(const std::string& Msg, int32_t HelpCtx) {
+  MessageDlg(Msg, mtError, HelpCtx ? TMsgDlgButtons{mbOK, mbHelp} : TMsgDlgButtons{mbOK}, HelpCtx);
+}
+
+bool TGasiocompform::UseStdMap() {
+  return false;
+}
+void TGasiocompform::SetMapCurveOutput() {}
+void TGasiocompform::ReSetMapCurveOutput() {}
+
+// ---- gas transfer ------------------------------------------------------------------------------
+
+void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
+  TZOLcomp* b = Block();
+  if (!b) return;
+  const bool realGas = RealGasCorrection();
+  auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In,
+                      TGasconditions& Indes) {
+    if (!Up || !Up->Compform || !Up->Compform->Calculated) return; // keeps the previous pass
+    if (auto* g = dynamic_cast<TGasiocompform*>(Up->Compform)) {
+      if (OtherSide == ltOut1)
+        In = g->Out1;
+      else if (OtherSide == ltOut2)
+        In = g->Out2;
+    }
+    CalcCorrectedFlow(In, realGas);
+    In.Wliquid = In.W - In.Wgas;
+    if (Mode == cmDesign) {
+      Indes = In;
+      Indes.RNIrel = 1;
+    }
+    // Before any design point the design index is unknown: the ratio is 1.
+    In.RNIrel = Indes.RNI > 1e-15 ? In.RNI / Indes.RNI : 1.0;
+  };
+  transfer(b->Cin1, b->In1othersidelinktype, In1, In1des);
+  transfer(b->Cin2, b->In2othersidelinktype, In2, In2des);
+}
+
+bool TGasiocompform::Calc(TCalcMode Mode) {
+  if (!TZOLmodelcompform::Calc(Mode)) return false;
+  GetInputConditionsFromLinkedComponents(Mode);
+  if (Mode == cmDesign && AutoResetToDesign()) Deteriorated->SetChecked(false);
+  if (Mode != cmTransient) Mdot = Mdot_2 = Qhsoak = Thsoak = 0;
+  Wcomp = In1.W;
+  Wcompc = In1.Wc;
+  return true;
+}
+
+bool TGasiocompform::CalcListBegin(TCalcMode Mode) {
+  const bool ok = TZOLmodelcompform::CalcListBegin(Mode);
+  Qheatsinkflow1 = Qheatsinkflow2 = 0;
+  return ok;
+}
+
+bool TGasiocompform::CalcEnd(TCalcMode Mode) {
+  const bool base = TZOLmodelcompform::CalcEnd(Mode);
+  const bool statics = CalcStaticExitProps(Mode);
+  return base && statics;
+}
+
+bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
+  TZOLmodelcompform::CalcAdditionalOutput(Mode, Converged);
+  TZOLcomp* b = Block();
+  if (b) {
+    if (b->Cin1) SetSCpRNI(In1);
+    if (b->Cin2) SetSCpRNI(In2);
+    if (b->Cout1) SetSCpRNI(Out1);
+    if (b->Cout2) SetSCpRNI(Out2);
+    if (b->Cin1 && b->Cout1)
+      dS = GetS(Out1.Composition, {.T = Out1.Tt, .P = Out1.Pt}) -
+           GetS(In1.Composition, {.T = In1.Tt, .P = In1.Pt});
+    if (b->Cin2 && b->Cout2)
+      dS2 = GetS(Out2.Composition, {.T = Out2.Tt, .P = Out2.Pt}) -
+            GetS(In2.Composition, {.T = In2.Tt, .P = In2.Pt});
+  }
+  DHWin = (Out1.H - In1.H) * In1.W;
+  DHWin2 = (Out2.H - In2.H) * In2.W;
+  return true;
+}
+
+// ---- stations ----------------------------------------------------------------------------------
+
+bool TGasiocompform::UseSecondInOutPars() {
+  TZOLcomp* b = Block();
+  if (!b) return false;
+  return ((b->Cin1 || b->Cin2) && b->Cout1 && b->Cout2) ||
+         ((b->Cout1 || b->Cout2) && b->Cin1 && b->Cin2);
+}
+
+void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
+  TZOLcomp* b = Block();
+  if (Ostatnrs->Checked()) {
+    InStatstr1 = b ? b->LinkStationStr(ltIn1) : std::string();
+    InStatstr2 = b ? b->LinkStationStr(ltIn2) : std::string();
+    OutStatstr1 = b ? b->LinkStationStr(ltOut1) : std::string();
+    OutStatstr2 = b ? b->LinkStationStr(ltOut2) : std::string();
+    TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+    if (oo && oo->AltStationOutput->Checked())
+      for (std::string* s : {&InStatstr1, &InStatstr2, &OutStatstr1, &OutStatstr2})
+        if (!s->empty()) {
+          // A station without a label, or with an empty one, keeps its number.
+          const std::string alt = oo->AlternativeStation(*s);
+          if (!Trim(alt).empty()) *s = alt;
+        }
+  } else {
+    const std::string id = CompParID();
+    InStatstr1 = "in1" + id;
+    OutStatstr1 = "out1" + id;
+    InStatstr2 = "in2" + id;
+    OutStatstr2 = "out2" + id;
+  }
+  RatioStr1 = UseSecondInOutPars() ? "1" : "";
+  RatioStr2 = InNrStr2 = OutNrStr2 = "2";
+  InNrStr1 = HasLink(ltIn2) ? "1" : "";
+  OutNrStr1 = b && b->Cout2 ? "1" : "";
+  Flowstr1 = Two_separate_flows ? "1" : "";
+  Flowstr2 = Two_separate_flows ? "2" : "";
+}
+
+void TGasiocompform::SetStationAndCompositionParIDs(TOutputTarget OutputTarget) {
+  if (OutputTarget == otOPreport) {
+    StationParID_In1 = "in" + InNrStr1;
+    StationParID_In2 = "in" + InNrStr2;
+    StationParID_Out1 = "out" + OutNrStr1;
+    StationParID_Out2 = "out" + OutNrStr2;
+  } else {
+    StationParID_In1 = InStatstr1;
+    StationParID_In2 = InStatstr2;
+    StationParID_Out1 = OutStatstr1;
+    StationParID_Out2 = OutStatstr2;
+    const std::string id = CompParID();
+    RatioStr1 += id;
+    RatioStr2 += id;
+  }
+  CompositionID_In1 = StationParID_In1;
+  CompositionID_In2 = StationParID_In2;
+  CompositionID_Out1 = StationParID_Out1;
+  CompositionID_Out2 = StationParID_Out2;
+}
+
+std::string TGasiocompform::GasPathStationNrList() {
+  std::string list;
+  TZOLcomp* b = Block();
+  if (!b) return list;
+  for (TLinktype t : {ltOut1, ltOut2}) {
+    TZOLLink* l = b->GetLink(t);
+    const std::string s = Trim(b->LinkStationStr(t));
+    if (l && l->Visible() && !s.empty()) list += s + "\r\n";
+  }
+  return list;
+}
+
+// ---- station values --------------------------------------------------------------------------
+
+double TGasiocompform::GetStationGamma(const TGasconditions& S) {
+  if (CompositionEmpty(S.Composition)) return 0;
+  return GetGamma(S.Composition, S.Ts < 1e-14 ? S.Tt : S.Ts);
+}
+
+double TGasiocompform::GetStationRho(const TGasconditions& S) {
+  if (CompositionEmpty(S.Composition) || S.Ts < 1e-14) return 0;
+  const double R = GetR(S.Composition);
+  return R > 0 ? S.Ps / (R * S.Ts) : 0.0;
+}
+
+double TGasiocompform::GetStationMu(const TGasconditions& S) {
+  const TCalcMode m = OwningModelForm ? OwningModelForm->CalcMode : cmNone;
+  if (m < cmDesign || CompositionEmpty(S.Composition) || S.Ts < 1e-14) return 0;
+  return GetViscosity(S.Composition, S.Ts);
+}
+
+double TGasiocompform::GetStationRe(const TGasconditions& S) {
+  const TCalcMode m = OwningModelForm ? OwningModelForm->CalcMode : cmNone;
+  if (m < cmDesign) return 0;
+  return StdP0 / StdT0 / StdAirR / 1.7977237926e-5 * S.RNI * S.V;
+}
+
+// ---- outputs
+// -------------------------------------------------------------------------------------
+
+void TGasiocompform::PostComposition(TOutputTarget T, const TGasconditions& S,
+                                     const std::string& ID) {
+  if (T != otOutpArrays || !OwningModelForm || !OwningModelForm->OutpOptions) return;
+  OwningModelForm->OutputParameterArray.AddCompositionDataToArrays(
+      this, ID, S, CompUnitSystem(), OwningModelForm->OutpOptions->CompositionSelection());
+}
+
+void TGasiocompform::OutputDataTo(TOutputTarget T) {
+  TZOLmodelcompform::OutputDataTo(T);
+  SetMapCurveOutput();
+  Set_Station_and_Par_NumberStrings(T);
+  SetStationAndCompositionParIDs(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+
+  struct TStation {
+    TLinktype Link;
+    const TGasconditions* S;
+    const std::string* ID;
+    const std::string* GCID;
+  };
+  const TStation ins[] = {{ltIn1, &In1, &StationParID_In1, &CompositionID_In1},
+                          {ltIn2, &In2, &StationParID_In2, &CompositionID_In2}};
+  const TStation outs[] = {{ltOut1, &Out1, &StationParID_Out1, &CompositionID_Out1},
+                           {ltOut2, &Out2, &StationParID_Out2, &CompositionID_Out2}};
+
+  auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
+    m->AddToOutput(this, T, Name, Stat, V, Pt, us);
+  };
+  // One group of station values for the stations of one side.
+  auto side = [&](const TStation(&Stations)[2], bool In) {
+    TCheckFld* tt = In ? Ottin : Ottout;
+    TCheckFld* ts = In ? Otsin : Otsout;
+    TCheckFld* hs = In ? OHSin : OHSout;
+    TCheckFld* cp = In ? OCpGmRhoRin : OCpGmRhoRout;
+    TCheckFld* rni = In ? ORNIRein : ORNIReout;
+    TCheckFld* pt = In ? Optin : Optout;
+    TCheckFld* ps = In ? Opsin : Opsout;
+    TCheckFld* w = In ? Owin : Owout;
+    TCheckFld* gc = In ? OGCin : OGCout;
+    auto each = [&](TCheckFld* Fld, TGasioLinkPar Group, auto&& Fn) {
+      if (!Fld->Checked()) return;
+      for (const TStation& s : Stations)
+        if (CheckLinkForOutput(s.Link, Group)) Fn(s);
+    };
+    each(tt, glpTt, [&](const TStation& s) { post("Tt", *s.ID, s.S->Tt, ptTemp); });
+    each(ts, glpTs, [&](const TStation& s) { post("Ts", *s.ID, s.S->Ts, ptTemp); });
+    each(hs, glpHS, [&](const TStation& s) {
+      post("H", *s.ID, s.S->H, ptH);
+      post("S", *s.ID, s.S->S, ptCpS);
+    });
+    if (In && ORH->Checked()) {
+      for (const TStation* list : {ins, outs})
+        for (int i = 0; i < 2; ++i)
+          if (CheckLinkForOutput(list[i].Link, glpRH))
+            m->AddToOutput(this, T, "RH" + *list[i].ID,
+                           CompositionDeltaH298(list[i].S->Composition, list[i].S->Tt), ptH, us);
+    }
+    each(cp, glpCpGmRhoR, [&](const TStation& s) {
+      post("Cp", *s.ID, s.S->Cp, ptCpS);
+      post("Gamma", *s.ID, GetStationGamma(*s.S), ptRatio);
+      post("Rho", *s.ID, GetStationRho(*s.S), ptRho);
+      post("R", *s.ID, GetR(s.S->Composition), ptCpS);
+      post("Mu", *s.ID, GetStationMu(*s.S), ptMu);
+    });
+    each(rni, glpRNIRe, [&](const TStation& s) {
+      post("RNI", *s.ID, s.S->RNI, ptRatio);
+      post("Re", *s.ID, GetStationRe(*s.S), ptNone);
+    });
+    each(pt, glpPt, [&](const TStation& s) { post("Pt", *s.ID, s.S->Pt, ptPress); });
+    each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, s.S->Ps, ptPress); });
+    each(w, glpW, [&](const TStation& s) { post("W", *s.ID, s.S->W, ptMassflow); });
+    if (In && Owcin->Checked())
+      for (const TStation& s : Stations)
+        if (HasLink(s.Link)) post("Wc", *s.ID, s.S->Wc, ptMassflow);
+    each(gc, glpGC, [&](const TStation& s) { PostComposition(T, *s.S, *s.GCID); });
+  };
+  side(ins, true);
+  side(outs, false);
+
+  for (const TStation& s : outs) {
+    if (!HasLink(s.Link)) continue;
+    if (Omach->Checked()) post("M", *s.ID, s.S->Mach, ptRatio);
+  }
+  for (const TStation& s : outs)
+    if (HasLink(s.Link) && Ov->Checked()) post("V", *s.ID, s.S->V, ptVelocity);
+  for (const TStation& s : outs)
+    if (HasLink(s.Link) && Oa->Checked()) post("A", *s.ID, s.S->A, ptArea);
+
+  // Ratios and rises, with the component name as object.
+  const bool flow1 = HasLink(ltOut1) && HasLink(ltIn1);
+  const bool flow2 = UseSecondInOutPars();
+  const std::string obj = CompName->Text();
+  auto ratio = [&](TCheckFld* Fld, const char* Name, double V1, double V2, TParType Pt) {
+    if (!Fld->Checked()) return;
+    if (flow1) m->AddToOutput(this, T, obj, Name, RatioStr1, V1, Pt, us);
+    if (flow2) m->AddToOutput(this, T, obj, Name, RatioStr2, V2, Pt, us);
+  };
+  ratio(Opr, "PR", PR, PR2, ptPR);
+  ratio(Otr, "TR", TR, TR2, ptPR);
+  ratio(Odp, "dPt", dPt, dPt2, ptPress);
+  ratio(Odt, "dTt", dTt, dTt2, ptTemp);
+  if (Odhds->Checked()) {
+    if (flow1) {
+      m->AddToOutput(this, T, "dH" + RatioStr1, dH, ptH, us);
+      m->AddToOutput(this, T, "dS" + RatioStr1, dS, ptCpS, us);
+      m->AddToOutput(this, T, "DHWin" + RatioStr1, DHWin, ptPower, us);
+    }
+    if (flow2) {
+      m->AddToOutput(this, T, "dH" + RatioStr2, dH2, ptH, us);
+      m->AddToOutput(this, T, "dS" + RatioStr2, dS2, ptCpS, us);
+      m->AddToOutput(this, T, "DHWin2" + RatioStr2, DHWin2, ptPower, us);
+    }
+  }
+
+  const std::string id = CompParID();
+  if (OHeatX->Checked()) {
+    auto heatx = [&](const std::string& F, double Q, double Tm, double Tau, double FC, double U) {
+      m->AddToOutput(this, T, "Qhsoak" + F + id, Q, ptQ, us);
+      m->AddToOutput(this, T, "Tmat" + F + id, Tm, ptTemp, us);
+      m->AddToOutput(this, T, "Tauhsoak" + F + id, Tau, ptRatio, us);
+      m->AddToOutput(this, T, "FChsoak" + F + id, FC, ptNone, us);
+      m->AddToOutput(this, T, "Uhsoak" + F + id, U, ptNone, us);
+    };
+    heatx(Flowstr1, Qhsoak, Thsoak, Tauhsoak, FChsoak, Uhsoak);
+    if (Two_separate_flows) heatx(Flowstr2, Qhsoak_2, Thsoak_2, Tauhsoak2, FChsoak2, Uhsoak2);
+  }
+  if (Oheatsink->Checked()) {
+    m->AddToOutput(this, T, "Qhsink" + Flowstr1 + id, Qheatsinkflow1, ptQ, us);
+    if (Two_separate_flows)
+      m->AddToOutput(this, T, "Qhsink" + Flowstr2 + id, Qheatsinkflow2, ptQ, us);
+  }
+  if (Ovoldyn->Checked()) {
+    m->AddToOutput(this, T, "Mdot" + Flowstr1 + id, Mdot, ptMassflow, us);
+    if (Two_separate_flows) m->AddToOutput(this, T, "Mdot" + Flowstr2 + id, Mdot_2, ptMassflow, us);
+  }
+  // Bleeds
+  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
+    TBleed* bl = RowBleed(r);
+    if (!bl || BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
+    const std::string nr = Trim(BleedsGrid->Cells(bcNr, r)) + id;
+    const TGasconditions& c = bl->BleedFlowConditions;
+    if (Owbleed->Checked()) m->AddToOutput(this, T, "Wbld" + nr, c.W, ptMassflow, us);
+    if (Owfrac->Checked()) m->AddToOutput(this, T, "Fbld" + nr, bl->FracW, ptFraction, us);
+    if (Otbleed->Checked()) m->AddToOutput(this, T, "Tbld" + nr, c.Tt, ptTemp, us);
+    if (Ohbleed->Checked()) m->AddToOutput(this, T, "Hbld" + nr, c.H, ptH, us);
+    if (Opbleed->Checked()) m->AddToOutput(this, T, "Pbld" + nr, c.Pt, ptPress, us);
+  }
+  if (Map && Omapscalefact->Checked()) {
+    m->AddToOutput(this, T, "SFwc" + RatioStr1, Map->SF[iSFwc], ptRatio, us);
+    m->AddToOutput(this, T, "SFeta" + RatioStr1, Map->SF[iSFeta], ptRatio, us);
+  }
+  if (Ounscaledmappars->Checked()) OutputUnscaledMapParsTo(T);
+}
+
+void TGasiocompform::OutputUnscaledMapParsTo(TOutputTarget T) {
+  if (OwningModelForm)
+    OwningModelForm->AddToOutput(this, T, "Wcmap" + CompParID(), Wcmap, ptMassflow,
+                                 CompUnitSystem());
+}
+
+void TGasiocompform::AddMeasurementsAndConditions() {
+  TZOLmodelcompform::AddMeasurementsAndConditions();
+  TZOLcomp* b = Block();
+  if (!b) return;
+  const TUnitSystem us = CompUnitSystem();
+  auto station = [&](const char* Side, const std::string& Nr, TGasconditions& S) {
+    const std::string side = Side;
+    AddMeasurement("Tt" + side + Nr, S.Tt, ptTemp, us);
+    AddMeasurement("Ts" + side + Nr, S.Ts, ptTemp, us);
+    AddMeasurement("Pt" + side + Nr, S.Pt, ptPress, us);
+    AddMeasurement("Ps" + side + Nr, S.Ps, ptPress, us);
+  };
+  if (b->Cin1) station("in", InNrStr1, In1);
+  if (b->Cin2) station("in", InNrStr2, In2);
+  if (b->Cout1) station("out", OutNrStr1, Out1);
+  if (b->Cout2) station("out", OutNrStr2, Out2);
+}
+
+// ---- output choices shared over a gas link ------------------------------------------------
+
+void TGasiocompform::ExchangeLinkedOutputs(bool FromUpstream) {
+  TZOLcomp* b = Block();
+  if (!b) return;
+  for (TZOLLink* l : b->Links()) {
+    if (!l->Visible() || !l->Linked) continue;
+    if (l->Ltype() != ltIn1 && l->Ltype() != ltIn2) continue;
+    TZOLLink* far = nullptr;
+    TZOLcomp* up = l->OtherModelComp(far);
+    if (l->Ltype() == ltIn1)
+      b->Cin1 = up;
+    else
+      b->Cin2 = up;
+    auto* g = up ? dynamic_cast<TGasiocompform*>(up->Compform) : nullptr;
+    if (!g) continue;
+    const std::pair<TCheckFld*, TCheckFld*> pairs[] = {{Optin, g->Optout},
+                                                       {Opsin, g->Opsout},
+                                                       {Ottin, g->Ottout},
+                                                       {Otsin, g->Otsout},
+                                                       {Owin, g->Owout},
+                                                       {OHSin, g->OHSout},
+                                                       {OCpGmRhoRin, g->OCpGmRhoRout},
+                                                       {OGCin, g->OGCout},
+                                                       {ORNIRein, g->ORNIReout}};
+    for (const auto& [in, out] : pairs) {
+      if (FromUpstream)
+        in->SetChecked(out->Checked());
+      else
+        out->SetChecked(in->Checked());
+    }
+  }
+}
+
+void TGasiocompform::GetOutputOptionsFromLinkedComponents() {
+  ExchangeLinkedOutputs(true);
+}
+
+void TGasiocompform::SetINOutputOptionsInLinkedComps() {
+  ExchangeLinkedOutputs(false);
+}
+
+void TGasiocompform::SetOutputOptionsFromList(bool DoSetMapParms) {
+  TStrings* list = nullptr;
+  if (OwningModelForm && OwningModelForm->OutpOptions)
+    if (IOutputOptionsModel* s = OwningModelForm->OutpOptions->ModelServices())
+      list = s->CentralOutputOptions();
+  SetOutputOptionsFromList(list, DoSetMapParms);
+}
+
+void TGasiocompform::SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms) {
+  if (List)
+    for (int i = 0; i < List->Count(); ++i) {
+      const std::string line = List->Get(i);
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      auto* f = dynamic_cast<TCheckFld*>(FindComponent(Trim(line.substr(0, eq))));
+      if (!f || !f->Visible()) continue;
+      TWinControl* parent = f->Parent();
+      const bool shownParent =
+          parent && parent->Visible() &&
+          (dynamic_cast<TGroupBox*>(parent) || dynamic_cast<TTabSheet*>(parent));
+      if (!shownParent) continue;
+      f->SetChecked(SameText(Trim(line.substr(eq + 1)), "True"));
+    }
+  if (DoSetMapParms) ReSetMapCurveOutput();
+  SetMapCurveOutput();
+}
+
+// ---- load, show, close -------------------------------------------------------------------------
+
+void TGasiocompform::AfterLoad() {
+  TZOLmodelcompform::AfterLoad();
+  Flow1IDstr = Two_separate_flows ? "flow 1" : "";
+  Flow2IDstr = "flow 2";
+}
+
+void TGasiocompform::AfterModelLoad() {
+  TZOLmodelcompform::AfterModelLoad();
+  CreateBleeds(); // its result does not matter here
+}
+
+void TGasiocompform::FormCreate(TObject* Sender) {
+  TZOLmodelcompform::FormCreate(Sender);
+  HeatSoakActiveLabel->Font()->SetColor(clNavy);
+  for (TNumFld* f : {FCds, FCds_2}) {
+    f->Font()->SetColor(clNavy);
+    f->EditLabel()->Font()->SetColor(clNavy);
+  }
+  for (TNumGrid* g : {Flow1HeatSinkNumGrid, Flow2HeatSinkNumGrid}) {
+    for (TFont* font : {g->TitleFont(), g->Font()}) {
+      font->SetName("MS Sans Serif");
+      font->SetStyle(TFontStyles{fsBold});
+      font->SetSize(9);
+    }
+  }
+  dH = dH2 = dS = dS2 = 0;
+  Two_separate_flows = Two_gasflows = false;
+  Map.reset();
+  if (BleedsGrid->RowCount() == 2 && Trim(BleedsGrid->Cells(bcType, 1)).empty()) InitBleedsRow(1);
+  HeatSinkNusseltParser->OnCheckVariable = [](TObject*, const std::string& Name, bool& CheckOK,
+                                              bool& VarIsNull) {
+    CheckOK = SameText(Name, "PR") || SameText(Name, "RE");
+    VarIsNull = false;
+  };
+  auto hook = [this](TObject* s, const std::string& n, bool& ok, bool& isNull) {
+    GlobalConstantCheckVariable(s, n, ok, isNull);
+  };
+  for (int c : {bcW, bcFrac, bcdHFrac})
+    BleedsGrid->Columns()->Items(c)->OnExprCheckVariable = hook;
+  for (TNumGrid* g : {Flow1HeatSinkNumGrid, Flow2HeatSinkNumGrid})
+    for (int c : {hsAht, hsAflow, hsDre, hsDmat, hsKmat, hsEpsRad, hsQtotal})
+      g->Columns()->Items(c)->OnExprCheckVariable = hook;
+  BleedTypeComboBox->Items()->Clear();
+  for (int i = 0; i < 4; ++i)
+    BleedTypeComboBox->Items()->Add(BleedTypeNames[i]);
+}
+
+void TGasiocompform::FormShow(TObject* Sender) {
+  TZOLmodelcompform::FormShow(Sender);
+  HeatSinkFlow2TSheet->SetTabVisible(Two_gasflows);
+  HeatSinkFlow1TSheet->SetTabVisible(Two_gasflows);
+  HeatSoakPanel2->SetVisible(Two_separate_flows);
+  SetMapCurveOutput();
+  GetOutputOptionsFromLinkedComponents();
+  SetComboBoxList_with_CnameList_and_class(HeatSinkComboBox, "THeatSinkform", true, false, false,
+                                           true);
+}
+
+void TGasiocompform::FormClose(TObject* Sender, TCloseAction& Action) {
+  TZOLmodelcompform::FormClose(Sender, Action);
+  if (Action != caNone && ModalResult() == mrOk) SetINOutputOptionsInLinkedComps();
+}
+
+void TGasiocompform::OKbtnClick(TObject* Sender) {
+  if (!CheckBleedNumbers()) {
+    SetModalResult(mrNone);
+    return;
+  }
+  TZOLmodelcompform::OKbtnClick(Sender);
+}
+
+void TGasiocompform::FormDestroy(TObject* Sender) {
+  Map.reset();
+  TZOLmodelcompform::FormDestroy(Sender);
+}
+
+void TGasiocompform::InitializeControlStates() {
+  TZOLmodelcompform::InitializeControlStates();
+  MapModifiersGBox->SetEnabled(Deteriorated->Checked() &&
+                               ControlActiveForCfgAndCase(MapModifiersGBox, true));
+  Volume->SetEnabled(Voldyn->Checked() && ControlActiveForCfgAndCase(Volume, true));
+  Volume2->SetEnabled(Voldyn2->Checked() && ControlActiveForCfgAndCase(Volume2, true));
+  for (TNumFld* f : {AGmtl, FCds, Mmtl, CPmtl, Lmtl, Kmtl})
+    f->SetEnabled(HeatX->Checked() && ControlActiveForCfgAndCase(f, true));
+  for (TNumFld* f : {AGmtl_2, FCds_2, Mmtl_2, CPmtl_2, Lmtl_2, Kmtl_2})
+    f->SetEnabled(HeatX_2->Checked() && ControlActiveForCfgAndCase(f, true));
+  for (TGroupBox* g : {VarGeomSchedGBox, VarGeomEffectsGBox})
+    g->SetEnabled(ApplyVarGeomSchedule->Checked() && ControlActiveForCfgAndCase(g, true));
+  // Bleed numbers and types are configuration data.
+  // The model shows its base configuration until it tells which node is
+  // focused: the columns stay editable.
+  const bool config = true;
+  BleedsGrid->Columns()->Items(bcNr)->SetReadOnly(!config);
+  BleedsGrid->Columns()->Items(bcType)->SetReadOnly(!config);
+  SetExitStaticOptionLabels();
+  InitializeMapControls();
+}
+
+// ---- map glue
+// ------------------------------------------------------------------------------------
+
+bool TGasiocompform::InitMaps() {
+  return TZOLmodelcompform::InitMaps();
+}
+
+void TGasiocompform::CustomReadFromXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomReadFromXML(Node);
+  if (Map && Node && MapLocalRadioBtnFld->Checked()) Map->ReadMapFromXml(Node, "Map");
+}
+
+void TGasiocompform::CustomWriteToXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomWriteToXML(Node);
+  if (Map && Node) Map->WriteMapToXml(Node, "Map", MapLocalRadioBtnFld->Checked());
+}
+
+double TGasiocompform::GetMapModPercentage(TGasPathMap* AMap, int32_t SFindex, TNumFld* Fld) {
+  if (!OwningModelForm) return 0;
+  if (Deteriorated->Checked() && OwningModelForm->CalcMode > cmDesign && Fld)
+    return static_cast<double>(Fld->Value());
+  (void)AMap;
+  (void)SFindex;
+  return 0;
+}
+
+// ---- report lines
+// --------------------------------------------------------------------------------
+
+void TGasiocompform::FormDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::FormDataToLines(Lines);
+  using TSection = void (TGasiocompform::*)(TStrings*);
+  for (TSection s : {&TGasiocompform::MapDataToLines, &TGasiocompform::VarGeometryDataToLines,
+                     &TGasiocompform::GasDynHXToLines}) {
+    const int before = Lines->Count();
+    (this->*s)(Lines);
+    if (Lines->Count() > before) Lines->Add(RuleLine('-'));
+  }
+}
+
+void TGasiocompform::MapDataToLines(TStrings* Lines) {
+  if (!MapTSheet->TabVisible()) return;
+  Lines->Add(" ");
+  Lines->Add("Map data:");
+  Lines->Add(RuleLine('-'));
+  if (MapFileRadioBtnFld->Checked()) TEditToLines(Lines, "File name", "", MapFileNameFld);
+}
+
+void TGasiocompform::VarGeometryDataToLines(TStrings* Lines) {
+  if (!ApplyVarGeomSchedule->Checked()) return;
+  Lines->Add(" ");
+  Lines->Add("Variable geometry data:");
+  Lines->Add(RuleLine('-'));
+}
+
+void TGasiocompform::GasDynHXToLines(TStrings* Lines) {
+  const bool vol2 = VolFlow2GBox->Visible() && Voldyn2->Checked();
+  if (Voldyn->Checked() || Voldyn2->Checked()) {
+    Lines->Add(" ");
+    Lines->Add("Volume effects data:");
+    Lines->Add(RuleLine('-'));
+    if (Voldyn->Checked())
+      TEditToLines(Lines, Format("Effective component volume %s", {Flow1IDstr}), "V [m3]", Volume);
+    if (vol2)
+      TEditToLines(Lines, Format("Effective component volume %s", {Flow2IDstr}), "V [m3]", Volume2);
+    Lines->Add(RuleLine('-'));
+  }
+  const bool hx2 = HeatSoakPanel2->Visible() && HeatX_2->Checked();
+  if (HeatX->Checked() || HeatX_2->Checked()) {
+    Lines->Add(" ");
+    Lines->Add("Heat soakage data:");
+    Lines->Add(RuleLine('-'));
+    auto six = [&](TNumFld* A, TNumFld* F, TNumFld* M, TNumFld* C, TNumFld* L, TNumFld* K) {
+      TEditToLines(Lines, "Effective contact surface", "AGmtl", A);
+      TEditToLines(Lines, "Film coeff. at design point", "FCds", F);
+      TEditToLines(Lines, "Effective mass", "Mmtl", M);
+      TEditToLines(Lines, "Material specific heat", "CPmtl", C);
+      TEditToLines(Lines, "Eff. length heat transfer", "Lmtl", L);
+      TEditToLines(Lines, "Thermal conductivity", "Kmtl", K);
+    };
+    if (HeatX->Checked()) {
+      if (!Flow1IDstr.empty()) Lines->Add(Flow1IDstr + ":");
+      six(AGmtl, FCds, Mmtl, CPmtl, Lmtl, Kmtl);
+    }
+    if (hx2) {
+      Lines->Add(Flow2IDstr + ":");
+      six(AGmtl_2, FCds_2, Mmtl_2, CPmtl_2, Lmtl_2, Kmtl_2);
+    }
+    Lines->Add(RuleLine('-'));
+  }
+}
+
+void TGasiocompform::DesignDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::DesignDataToLines(Lines);
+  const std::string option = ExitStaticOptionCBoxFld->Text();
+  const bool two = Aexit2->Visible();
+  TEditToLines(Lines, (two ? "Exit 1 " : "Exit ") + option, "Aexit1 " + option, Aexit1);
+  if (two) TEditToLines(Lines, "Exit 2 " + option, "Aexit2 " + option, Aexit2);
+}
+
+void TGasiocompform::DeteriorationDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::DeteriorationDataToLines(Lines);
+  if (DeteriorationTSheet->TabVisible() && Deteriorated->Checked())
+    TEditToLines(Lines, "Delta corrected flow", "dWc " + ParTypeUnits[ptPercent][CompUnitSystem()],
+                 dWcperc);
+}

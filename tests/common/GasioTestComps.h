@@ -1,0 +1,126 @@
+// Small gas-path test components on a real model: a source that delivers a
+// given gas state (registered as an inlet, so that the model starts its
+// calculation order there), a duct that passes its inlet state on with a
+// pressure ratio and a temperature rise (one or two exits), and the two
+// neighbours the gas-path base looks up: a heat sink (THeatSinkform) and a
+// bleed control (TBldCtrlForm) with the fields the base reads of them.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "source/framework/Gasiocompform.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/ModelForm.h"
+
+namespace zol::test {
+
+// Standard air at the given total state, with its enthalpy.
+TGasconditions AirState(double Tt, double Pt, double W);
+
+// The source of a gas path: Out1 is the given state in every pass (its area
+// kept, so that the exit statics use the design area off-design).
+class TGasioTestSource : public TGasiocompform {
+public:
+  ZOL_CLASS(TGasioTestSource)
+  explicit TGasioTestSource(TComponent* AOwner);
+  TNumFld* InletNr = nullptr;
+  TGasconditions Delivered;
+  bool Calc(TCalcMode Mode) override;
+};
+
+// A duct (or, with two exit links, a splitter): every exit is the inlet
+// state with Pt times PRset and Tt plus dTset; the ratios and rises follow.
+class TGasioTestDuct : public TGasiocompform {
+public:
+  ZOL_CLASS(TGasioTestDuct)
+  using TGasiocompform::TGasiocompform;
+  double PRset = 1, dTset = 0;
+  double dTset2 = 0; // the second exit's temperature rise
+  int CalcCount = 0;
+  bool Calc(TCalcMode Mode) override;
+  // Protected members of the base, for the tests.
+  using TGasiocompform::AFQcode;
+  using TGasiocompform::Fin;
+  using TGasiocompform::Fout;
+  using TGasiocompform::HeatSoakTFnr;
+  using TGasiocompform::Pr_hs;
+  using TGasiocompform::Re_hs;
+  using TGasiocompform::StationParID_In1;
+  using TGasiocompform::StationParID_In2;
+  using TGasiocompform::StationParID_Out1;
+  using TGasiocompform::StationParID_Out2;
+  using TGasiocompform::VoldynTFnr1;
+  using TGasiocompform::VoldynTFnr2;
+  using TGasiocompform::Wcmap;
+};
+
+// A heat sink as the gas-path base sees it. The real heat-sink component
+// must offer the same: T_heatsink, its "Enabled" check field, and the heat
+// flow count and heat balance of the pass (IGasPathHeatSink).
+class THeatSinkform : public TZOLmodelcompform, public IGasPathHeatSink {
+public:
+  ZOL_CLASS(THeatSinkform)
+  explicit THeatSinkform(TComponent* AOwner);
+  double T_heatsink = 0;
+  TCheckFld* EnabledCheckFld = nullptr;
+  int32_t Heatfluxcount = 0;
+  double Qtotal = 0;
+  double HeatSinkT() override { return T_heatsink; }
+  bool HeatSinkEnabled() override { return EnabledCheckFld->Checked(); }
+  int32_t& HeatFluxCount() override { return Heatfluxcount; }
+  double& HeatSinkQtotal() override { return Qtotal; }
+};
+
+// A bleed control as the gas-path base and the bleed see it: the number
+// field "BleedNr" and the bleed's view (IBleedControl).
+class TBldCtrlForm : public TZOLmodelcompform, public IBleedControl {
+public:
+  ZOL_CLASS(TBldCtrlForm)
+  explicit TBldCtrlForm(TComponent* AOwner);
+  TNumFld* BleedNr = nullptr;
+  double Input1valdes() const override { return 1; }
+  double Input1val() const override { return 1; }
+  double SFleak() const override { return 1; }
+  bool FractionOfFlow() const override { return false; }
+};
+
+struct TGasioTestLink {
+  TLinktype Type = ltNone;
+  double Station = -1; // none
+};
+
+// A model window with gas-path test blocks.
+class TGasioTestModel {
+public:
+  TGasioTestModel();
+  ~TGasioTestModel();
+  TGasioTestModel(const TGasioTestModel&) = delete;
+  TGasioTestModel& operator=(const TGasioTestModel&) = delete;
+
+  TModelform* Model = nullptr;
+
+  // A block named Name with a form of class T (component name Name).
+  template <class T>
+  T* Add(const std::string& Name, std::initializer_list<TGasioTestLink> Links,
+         TCompType Type = ctModelComp) {
+    TZOLcomp* b = NewBlock(Name, T::StaticClassName(), Links, Type);
+    auto* f = NewComponent<T>(b);
+    Attach(b, f, Name);
+    return f;
+  }
+  TGasioTestSource* Source(const std::string& Name, double OutStation);
+  TGasioTestDuct* Duct(const std::string& Name, double InStation, double OutStation);
+  // Links outlet Out of From to inlet In of To (the inlet takes the station).
+  void Connect(TZOLcompform* From, TLinktype Out, TZOLcompform* To, TLinktype In);
+  // Links the diagram and orders the calculation list.
+  bool Prepare();
+
+private:
+  TZOLcomp* NewBlock(const std::string& Name, const std::string& FormClass,
+                     std::initializer_list<TGasioTestLink> Links, TCompType Type);
+  void Attach(TZOLcomp* Block, TZOLcompform* Form, const std::string& Name);
+  int32_t FBlockCount = 0;
+};
+
+} // namespace zol::test

@@ -1,0 +1,312 @@
+// The gas-path base on a real model: gas transfer between components, station
+// and ratio names in the output array, measurement parameters, the output
+// choices shared over a gas link and the exit statics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GasioTestComps.h"
+#include "TestSupport.h"
+#include "source/gas/GasProps.h"
+#include "source/output/OutputOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+// Source (exit station 2) -> HPC (2 -> 3) -> Nozzle (3, the end).
+class GasioModel : public ::testing::Test {
+protected:
+  TGasioTestModel t;
+  DialogScope dialogs;
+  TGasioTestSource* src = nullptr;
+  TGasioTestDuct *hpc = nullptr, *noz = nullptr;
+
+  void SetUp() override {
+    src = t.Source("Inlet", 2);
+    hpc = t.Duct("Compressor", 2, 3);
+    noz = t.Add<TGasioTestDuct>("Nozzle", {{ltIn1, 3}});
+    t.Connect(src, ltOut1, hpc, ltIn1);
+    t.Connect(hpc, ltOut1, noz, ltIn1);
+    hpc->ID->SetText("HPC");
+    hpc->PRset = 4;
+    hpc->dTset = 150;
+    ASSERT_TRUE(t.Prepare());
+  }
+  TOutputParameterArray& Out() { return t.Model->OutputParameterArray; }
+  bool Has(const std::string& Name) { return Out().GetOutputParameterArrayIndex(Name) >= 0; }
+  double SI(const std::string& Name) {
+    const int i = Out().GetOutputParameterArrayIndex(Name);
+    EXPECT_GE(i, 0) << Name;
+    return i < 0 ? NAN : Out()[i].Value * Out()[i].Scale;
+  }
+};
+
+TEST_F(GasioModel, AComponentTakesTheCalculatedUpstreamExitState) {
+  src->Delivered = AirState(300, 2e5, 20);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(hpc->In1.Tt, 300);
+  EXPECT_DOUBLE_EQ(hpc->In1.Pt, 2e5);
+  EXPECT_DOUBLE_EQ(hpc->In1.W, 20);
+  EXPECT_EQ(hpc->In1.Composition, StdAirComposition);
+  EXPECT_GT(hpc->In1.FlowCorrectionFactor, 0);
+  EXPECT_DOUBLE_EQ(hpc->In1.Wc, 20 * hpc->In1.FlowCorrectionFactor);
+  EXPECT_DOUBLE_EQ(hpc->In1.Wliquid, hpc->In1.W - hpc->In1.Wgas);
+  // The design point fixes the design inlet state; its RNI ratio is 1.
+  EXPECT_DOUBLE_EQ(hpc->In1des.Tt, 300);
+  EXPECT_EQ(hpc->In1des.RNIrel, 1);
+  EXPECT_DOUBLE_EQ(hpc->In1.RNIrel, 1);
+  // The next component gets the compressor's exit.
+  EXPECT_DOUBLE_EQ(noz->In1.Pt, 8e5);
+  EXPECT_DOUBLE_EQ(noz->In1.Tt, 450);
+
+  // Off design the RNI is related to the design value, which stays.
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_DOUBLE_EQ(hpc->In1des.Pt, 2e5);
+  EXPECT_NEAR(hpc->In1.RNIrel, hpc->In1.RNI / hpc->In1des.RNI, 1e-15);
+  EXPECT_NEAR(hpc->In1.RNIrel, 0.5, 1e-9);
+}
+
+TEST_F(GasioModel, AComponentBeforeItsUpstreamInTheOrderKeepsThePreviousPass) {
+  src->Delivered = AirState(300, 2e5, 20);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  // The compressor now runs before the source: as in a loop, its inlet is
+  // the state of the pass before, in every pass.
+  std::vector<TZOLcomp*>& list = t.Model->CalcList;
+  std::swap(list[0], list[1]);
+  src->Delivered = AirState(400, 3e5, 30);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+    EXPECT_DOUBLE_EQ(hpc->In1.Tt, 300);
+    EXPECT_DOUBLE_EQ(hpc->In1.W, 20);
+  }
+  EXPECT_DOUBLE_EQ(src->Out1.Tt, 400);
+}
+
+TEST_F(GasioModel, WithoutADesignPointTheRNIRatioIsOne) {
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_GT(hpc->In1.RNI, 0);
+  EXPECT_EQ(hpc->In1.RNIrel, 1);
+}
+
+TEST_F(GasioModel, OutsideTransientsTheStorageAndSoakResultsAreZero) {
+  hpc->Mdot = hpc->Mdot_2 = hpc->Qhsoak = hpc->Thsoak = 7;
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_EQ(hpc->Mdot, 0);
+  EXPECT_EQ(hpc->Mdot_2, 0);
+  EXPECT_EQ(hpc->Qhsoak, 0);
+  EXPECT_EQ(hpc->Thsoak, 0);
+}
+
+TEST_F(GasioModel, StationNamesFollowNumbersAlternativeLabelsOrTheComponentID) {
+  hpc->Ottin->SetChecked(true);
+  hpc->Ottout->SetChecked(true);
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("Tt2"), 300);
+  EXPECT_DOUBLE_EQ(SI("Tt3"), 450);
+
+  TOutputOptions* oo = t.Model->OutpOptions;
+  oo->AltStationOutput->SetChecked(true);
+  oo->StationLabelNumGrid->SetRowCount(3);
+  oo->StationLabelNumGrid->SetCells(0, 1, "3");
+  oo->StationLabelNumGrid->SetCells(1, 1, "25");
+  oo->StationLabelNumGrid->SetCells(0, 2, "2");
+  oo->StationLabelNumGrid->SetCells(1, 2, ""); // no label: the number stays
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("Tt25"), 450);
+  EXPECT_DOUBLE_EQ(SI("Tt2"), 300);
+  EXPECT_FALSE(Has("Tt3"));
+
+  hpc->Ostatnrs->SetChecked(false);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("Ttin1_HPC"), 300);
+  EXPECT_DOUBLE_EQ(SI("Ttout1_HPC"), 450);
+}
+
+TEST_F(GasioModel, RatiosCarryTheComponentIDAndASecondPathTheSuffix2) {
+  hpc->Opr->SetChecked(true);
+  hpc->Odt->SetChecked(true);
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("PR_HPC"), 4);
+  EXPECT_DOUBLE_EQ(SI("dTt_HPC"), 150);
+  EXPECT_FALSE(Has("PR2_HPC"));
+
+  // A splitter: one inlet, two exits.
+  TGasioTestModel s;
+  auto* in = s.Source("In", 2);
+  auto* spl = s.Add<TGasioTestDuct>("Splitter", {{ltIn1, 2}, {ltOut1, 21}, {ltOut2, 13}});
+  auto* core = s.Add<TGasioTestDuct>("Core", {{ltIn1, 21}});
+  auto* bypass = s.Add<TGasioTestDuct>("Bypass", {{ltIn1, 13}});
+  s.Connect(in, ltOut1, spl, ltIn1);
+  s.Connect(spl, ltOut1, core, ltIn1);
+  s.Connect(spl, ltOut2, bypass, ltIn1);
+  spl->ID->SetText("SPL");
+  spl->PRset = 1.5;
+  spl->dTset2 = 20;
+  spl->Opr->SetChecked(true);
+  spl->Ottout->SetChecked(true);
+  ASSERT_TRUE(s.Prepare());
+  ASSERT_TRUE(s.Model->Calc(cmDesign));
+  auto& a = s.Model->OutputParameterArray;
+  for (const char* name : {"PR1_SPL", "PR2_SPL", "Tt21", "Tt13"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  // The component on the second exit takes the splitter's Out2.
+  EXPECT_DOUBLE_EQ(bypass->In1.Tt, 308.15);
+  EXPECT_DOUBLE_EQ(core->In1.Tt, 288.15);
+}
+
+TEST_F(GasioModel, ReportStationIDsNumberInletsOnlyWithASecondInlet) {
+  hpc->Set_Station_and_Par_NumberStrings(otOPreport);
+  hpc->SetStationAndCompositionParIDs(otOPreport);
+  EXPECT_EQ(hpc->StationParID_In1, "in");
+  EXPECT_EQ(hpc->StationParID_Out1, "out");
+
+  auto* mixer = t.Add<TGasioTestDuct>("Mixer", {{ltIn1, 5}, {ltIn2, 6}, {ltOut1, 7}});
+  mixer->Set_Station_and_Par_NumberStrings(otOPreport);
+  mixer->SetStationAndCompositionParIDs(otOPreport);
+  EXPECT_EQ(mixer->StationParID_In1, "in1");
+  EXPECT_EQ(mixer->StationParID_In2, "in2");
+  EXPECT_EQ(mixer->StationParID_Out1, "out");
+}
+
+TEST_F(GasioModel, StationOutputsAreNamedByTheirGroupsAndTypes) {
+  for (TCheckFld* f :
+       {hpc->Otsin, hpc->OHSin, hpc->OCpGmRhoRin, hpc->ORNIRein, hpc->Optin, hpc->Opsin, hpc->Owin,
+        hpc->Owcin, hpc->ORH, hpc->Omach, hpc->Ov, hpc->Oa, hpc->OHeatX, hpc->Oheatsink,
+        hpc->Ovoldyn, hpc->Odhds, hpc->Ounscaledmappars})
+    f->SetChecked(true);
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  for (const char* name :
+       {"Ts2",        "H2",         "S2",       "Cp2",          "Gamma2",      "Rho2",
+        "R2",         "Mu2",        "RNI2",     "Re2",          "Pt2",         "Ps2",
+        "W2",         "Wc2",        "RH2",      "RH3",          "M3",          "V3",
+        "A3",         "Qhsoak_HPC", "Tmat_HPC", "Tauhsoak_HPC", "FChsoak_HPC", "Uhsoak_HPC",
+        "Qhsink_HPC", "Mdot_HPC",   "dH_HPC",   "dS_HPC",       "DHWin_HPC",   "Wcmap_HPC"})
+    EXPECT_TRUE(Has(name)) << name;
+  EXPECT_DOUBLE_EQ(SI("Wc2"), hpc->In1.Wc);
+  EXPECT_NEAR(SI("RH2"), CompositionDeltaH298(StdAirComposition, 300), 1e-6);
+  // The exit is not an inlet: no "in" values of station 3 here.
+  EXPECT_FALSE(Has("Pt3"));
+}
+
+TEST_F(GasioModel, ViscosityAndReynoldsNumberAreZeroBeforeTheDesignPoint) {
+  TGasconditions s = AirState(300, 1e5, 10);
+  s.Ts = 290;
+  s.Ps = 9e4;
+  s.V = 100;
+  s.RNI = 0.9;
+  t.Model->CalcMode = cmInit;
+  EXPECT_EQ(hpc->GetStationMu(s), 0);
+  EXPECT_EQ(hpc->GetStationRe(s), 0);
+  t.Model->CalcMode = cmDesign;
+  EXPECT_DOUBLE_EQ(hpc->GetStationMu(s), GetViscosity(StdAirComposition, 290));
+  EXPECT_GT(hpc->GetStationRe(s), 0);
+  EXPECT_DOUBLE_EQ(hpc->GetStationRho(s), 9e4 / (GetR(StdAirComposition) * 290));
+  // An empty state has no properties.
+  const TGasconditions empty;
+  EXPECT_EQ(hpc->GetStationGamma(empty), 0);
+  EXPECT_EQ(hpc->GetStationRho(empty), 0);
+}
+
+TEST_F(GasioModel, MeasurementParametersCoverTheLinkedStations) {
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  hpc->Set_Station_and_Par_NumberStrings(otOutpArrays);
+  hpc->AddMeasurementsAndConditions();
+  std::vector<std::string> names;
+  for (int i = 0; i < hpc->CompPerfParameters->Count(); ++i)
+    names.push_back(hpc->CompPerfParameters->Get(i));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ttin", "Tsin", "Ptin", "Psin", "Ttout", "Tsout",
+                                             "Ptout", "Psout"}));
+  auto* p = static_cast<TParameter*>(hpc->CompPerfParameters->Objects(4));
+  EXPECT_EQ(p->Pvalue, &hpc->Out1.Tt);
+}
+
+TEST_F(GasioModel, InAndOutChoicesOfAStationAgreeOverTheLink) {
+  hpc->Optout->SetChecked(true);
+  hpc->OGCout->SetChecked(true);
+  noz->GetOutputOptionsFromLinkedComponents();
+  EXPECT_TRUE(noz->Optin->Checked());
+  EXPECT_TRUE(noz->OGCin->Checked());
+  EXPECT_FALSE(noz->Ottin->Checked());
+  // Closing the nozzle's form with OK writes its choices back.
+  noz->Optin->SetChecked(false);
+  noz->SetModalResult(mrOk);
+  TCloseAction action = caHide;
+  noz->FormClose(noz, action);
+  EXPECT_FALSE(hpc->Optout->Checked());
+  EXPECT_TRUE(hpc->OGCout->Checked());
+}
+
+TEST_F(GasioModel, CentralOutputOptionsSetOnlyShownCheckFields) {
+  TStringList list;
+  list.Add("Optin=True");
+  list.Add("Ottout=TRUE");
+  list.Add("Owbleed=True"); // its group is hidden in the base
+  list.Add("NoSuchField=True");
+  list.Add("Odt=False");
+  hpc->Odt->SetChecked(true);
+  hpc->SetOutputOptionsFromList(&list, false);
+  EXPECT_TRUE(hpc->Optin->Checked());
+  EXPECT_TRUE(hpc->Ottout->Checked());
+  EXPECT_FALSE(hpc->Owbleed->Checked());
+  EXPECT_FALSE(hpc->Odt->Checked());
+}
+
+TEST_F(GasioModel, ExitStationsAreListedOnePerLine) {
+  auto* spl = t.Add<TGasioTestDuct>("Splitter", {{ltIn1, 9}, {ltOut1, 21}, {ltOut2, 13}});
+  EXPECT_EQ(spl->GasPathStationNrList(), "21\r\n13\r\n");
+  EXPECT_EQ(hpc->GasPathStationNrList(), "3\r\n");
+  EXPECT_EQ(noz->GasPathStationNrList(), "");
+}
+
+TEST_F(GasioModel, AMachNumberAtTheDesignPointFixesTheExitAreaForOffDesign) {
+  hpc->ExitStaticOptionCBoxFld->SetItemIndex(1); // "Mach"
+  hpc->Aexit1->SetValue(0.5);
+  src->Delivered = AirState(300, 1e5, 10);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_NEAR(hpc->Out1.Mach, 0.5, 1e-9);
+  EXPECT_GT(hpc->Aexit1des, 0);
+  EXPECT_DOUBLE_EQ(hpc->Aexit1des, hpc->Out1.A);
+  EXPECT_LT(hpc->Out1.Ps, hpc->Out1.Pt);
+  const double Ades = hpc->Aexit1des;
+
+  // Less flow through the same area: a lower Mach number.
+  src->Delivered = AirState(300, 1e5, 8);
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_DOUBLE_EQ(hpc->Out1.A, Ades);
+  EXPECT_DOUBLE_EQ(hpc->Aexit1des, Ades);
+  EXPECT_LT(hpc->Out1.Mach, 0.45);
+  EXPECT_GT(hpc->Out1.Mach, 0.3);
+}
+
+TEST_F(GasioModel, TheExitStaticOptionSetsLabelAndParameterType) {
+  struct Case {
+    int Item;
+    TParType Type;
+    const char* Label;
+  };
+  for (const Case& c :
+       {Case{0, ptArea, "Area"}, Case{1, ptRatio, "Mach"}, Case{2, ptVelocity, "V"}}) {
+    hpc->ExitStaticOptionCBoxFld->SetItemIndex(c.Item);
+    hpc->SetExitStaticOptionLabels();
+    EXPECT_EQ(hpc->Aexit1->ParType(), c.Type);
+    EXPECT_EQ(hpc->Aexit1->EditLabel()->Caption(), c.Label);
+  }
+}
+
+TEST_F(GasioModel, PublishedPropertiesReachTheExitState) {
+  hpc->Out1.Tt = 500;
+  EXPECT_DOUBLE_EQ(hpc->GetPropertyValue("Ttout"), 500);
+  EXPECT_TRUE(hpc->SetPropertyValue("Machout", 0.3));
+  EXPECT_DOUBLE_EQ(hpc->Out1.Mach, 0.3);
+  // No map yet: the scale factors read 0 and take nothing.
+  EXPECT_EQ(hpc->GetPropertyValue("SFeta"), 0);
+}
+
+} // namespace
