@@ -3,6 +3,7 @@
 #include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
+#include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"

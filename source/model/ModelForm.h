@@ -19,18 +19,19 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/StringList.h"
+#include "platform/XmlDoc.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
 #include "source/model/Dynamics.h"
 #include "source/output/CalcColumns.h"
 #include "source/output/OutputArray.h"
+#include "source/output/OutputOptions.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
 
 class TZOLcomp;
 class TZOLcompform;
 class TZOLmodelcompform;
-class TOutputOptions;
 class TIteroptions;
 class TTransoptions;
 class TGenOptions;
@@ -85,7 +86,7 @@ public:
   virtual void SetUnits() = 0;
 };
 
-class TModelform : public TForm {
+class TModelform : public TForm, public IOutputOptionsModel {
 public:
   ZOL_CLASS(TModelform)
   explicit TModelform(TComponent* AOwner);
@@ -142,8 +143,11 @@ public:
   bool ResetODinputtoDP(bool DoConfirm);
   bool ResetDeteriorationValues();
   bool NeedODmaps();
-  void SetStationLabels();
+  void SetStationLabels() override;
   void RefreshCompLabs();
+  // The exit stations of the gas-path components, in diagram order, one per
+  // line.
+  std::string GetStationNrsList() const;
   TModalResult ModelUnitsChangedAction(const std::string& GoBackString);
 
   // ---- evaluation pass ------------------------------------------------------------
@@ -201,6 +205,12 @@ public:
   TUnitSystem ModelUnitSystem() const;
   // Off-design input is reset to design values during design-point passes.
   bool ModelAutoResetToDesign() const;
+
+  // ---- what the output options ask of the model ----------------------------------------
+  std::vector<std::string> OutputStationNrs() override;
+  void OutputOptionsModelChanged() override { SetModelChanged(); }
+  TUnitSystem OutputUnitSystem() override { return ModelUnitSystem(); }
+  void FillOutputNames(TStrings* Names) override;
 
   // ---- posting outputs -------------------------------------------------------------
   // Posts an SI value under ANameStr (to the output array, or as a report
@@ -370,6 +380,139 @@ public:
   void ReportJacobian();
   void ReportJacobianinverse(const std::string& IntroStr);
   // --- end solver ---
+
+  // --- project document (projdoc) ---
+  // The project document: configurations and cases, each node holding its
+  // model data as differences from its parents (ProjectDoc.cpp, CfgTree.cpp).
+  TXmlDocument ProjectXmlDoc;
+  // The configuration or case node the window shows.
+  TXmlNode LastLoadedXmlNode;
+  bool LoadingProject = false;
+  bool InhibitModelReload = false;
+  bool InsertingConfig_or_Case = false;
+  bool DeletingNode = false;
+  // The model shown differs from the focused node as stored.
+  bool Modified = false;
+  // The document differs from its file.
+  bool ProjectModified = false;
+  // Set by a project save: leaving a changed node stores it unasked.
+  bool AutoSave = false;
+  // Some form read data of an older version.
+  bool VersionUpdated = false;
+  // The version that wrote the open file; empty before one is read.
+  std::string ProjectFileZOLversion;
+  // The last answers to the propagation questions (mrNone, or the answers).
+  int LastConfirmPropChangesAnswer = mrNone;
+  int LastConfirmDependingParResetAnswer = mrNone;
+  // "NrOfModelComponents" of the node being read, for the progress bar.
+  int32_t NrOfModelComponentsRead = 0;
+  // The node's notes and log memos (the log newest first).
+  TStringList NotesMemo, LogMemo;
+  // The project options that the tree and the propagation consult, with
+  // their design values, until the project options form holds them.
+  struct TProjectTreeOptions {
+    bool ShowNodeIndex = true;
+    bool AutoCfgSave = true;
+    bool AutoCaseSave = true;
+    bool PropChangesToChilds = true;
+    bool ConfirmPropChanges = true;
+  } ProjectTreeOptions;
+  // Receives each session-file line; none: nothing is written.
+  std::function<void(const std::string& Line)> OnSessionFileLine;
+  // The thermodynamic options form of the window, made at first use.
+  class TThermoDynOptionsForm* ThermoDynOptionsForm();
+  // The headless project tree, made at first use.
+  class TProjectTree* XmlTree();
+
+  // Node kinds and the document's base configuration.
+  TCfgType GetXmlNodeType(TXmlNode Node) const;
+  bool XmlNodeIsRefModel(TXmlNode Node) const;
+  // Writing and reading one node's model data.
+  void WriteModelDataToXmlNode(TXmlNode ModelDataXmlNode);
+  void WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp, bool WriteLocation_and_Size);
+  void ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromParentNode, bool& Aborted,
+                                class TProgressBox* ProgressBox,
+                                TCfgCaseOptionsElementSet CfgReadCompsSet,
+                                const std::string& AReadCompID);
+  bool ReadFldFormFromXML(TXmlNode ActiveNode, class TFieldForm* AFldForm,
+                          const std::string& NodeName, bool Warn);
+  TZOLcomp* ZOLcompFromCfgNode(TXmlNode ZOLcompXmlNode) const;
+  // Template blocks: the palette first, then the open component libraries.
+  TZOLcomp* GetZOLcompFromCompLib(const std::string& AFormClassName) const;
+  void GetModelCompGroupZOLlibcomps(const std::string& AModelCompGroup,
+                                    std::vector<TZOLcomp*>& LibZOLcompList) const;
+  TXmlNode ZOLcomponentXmlNode(TXmlNode CfgNode, TZOLcomp* ZOLcomp) const;
+  void RemoveDeletedZOLcomponentsFromXml(TXmlNode CfgNode);
+  TZOLcomp* ZOLcompOfControl(TControl* Control) const;
+
+  // The configuration/case tree: loading, storing, propagation.
+  bool LoadModelDataFromTreeNode(class TXmlTreeNode* ATreeNode, bool& Aborted,
+                                 class TProgressBox* AProgressBox, bool AlwaysReloadFromRefModel,
+                                 TCfgCaseOptionsElementSet CfgReadCompsSet,
+                                 const std::string& ACompID);
+  bool LoadTreeNode(class TXmlTreeNode* Node, int32_t Column, const std::string& ACompID,
+                    TCfgCaseOptionsElementSet CfgReadCompsSet, bool AlwaysReload);
+  bool SaveNodeData();
+  void ReduceToDifferences(TXmlNode Node);
+  bool XmlNodesEqual(TXmlNode A, TXmlNode B) const;
+  bool HasInheritedNodesInChildCfgs(TXmlNode ACfgNode, const std::string& ANodeCfgIDPath) const;
+  void DeleteInheritedNodesInChildCfgs(TComponent* Sender, TXmlNode ACfgNode,
+                                       const std::string& ANodeCfgIDPath,
+                                       const std::string& NumFldID, const std::string& CompID,
+                                       class INumFld* DependingOnNumFld, int& LastConfirmAnswer);
+  void RenameInheritedNodesInChildCfgs(TXmlNode ACfgNode, const std::string& ANodeCfgIDPath,
+                                       const std::string& NewName);
+  // The change handler of the option forms' fields.
+  void OptionFormNumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node);
+  // Read-only nodes.
+  bool CfgXMLReadOnly(TXmlNode AnCfgXmlNode) const;
+  bool FocusedCfgXMLReadOnly() const;
+  bool FocusedCfgReadOnly() const;
+  bool TargetCfgReadOnly(TXmlNode Node);
+  bool CanWriteFocusedNode();
+  void ReadOnlyActionExecute(bool Checked);
+  // The focused node and its case type.
+  TXmlNode GetFocusedXmlNode() const;
+  TCfgType GetFocusedXmlNodeType() const;
+  bool IsCase() const;
+  bool IsConfig() const;
+  bool IsRefModel() const;
+  TCaseType GetCaseType() const;
+  bool SeriesCaseType() const;
+  TSimulationType SimulationType() const;
+  TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const;
+  void CaseTypeCheck();
+  void CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange);
+  void CheckCaseComponentsInConfig();
+  bool IsConfigComponent(const TZOLcomp* Block) const;
+  // Bulk switches: 0 all off, 1 all on, 2 mixed (with DoSet: the value set).
+  int CheckOrSetTransInputState(bool DoSet, bool ToValue);
+  int CheckOrSetDeteriorationState(bool DoSet, bool ToValue);
+  bool DeleteUnusedTransGridInput(class TTimeSeriesGrid* ATransGrid, class TCheckFld* ATransEnableFld,
+                                  bool AlwaysEnforceXMLchanged, const std::string& AnIDstr,
+                                  const std::string& EventDescription,
+                                  const std::string& LastMsgLine, bool& DeleteAborted);
+  // The tree and node logs.
+  void RegenerateXmlTree();
+  class TXmlTreeNode* BaseCfgXmlTreeNode();
+  class TXmlTreeNode* FindXmlTreeNode(class TXmlTreeNode* FromNode, const std::string& Aname,
+                                      const std::string& AnAttr, const std::string& AnAttrval);
+  bool IsProjectTreeXmlNode(TXmlNode Node) const;
+  std::string TreeNodeIndexText(const class TXmlTreeNode* Node) const;
+  std::string XmlTreeGetText(class TXmlTreeNode* Node, int32_t Column);
+  // Moves the focus as a click would; False when refused.
+  bool FocusXmlTreeNode(class TXmlTreeNode* Node, int32_t Column = 0);
+  bool CheckConfigSave(class TXmlTreeNode* ANode);
+  void UncheckOtherCases();
+  void AddLogLine(const std::string& InfoString);
+  void AddLogLineToXml(TXmlNode CfcCaseXmlNode, const std::string& LogLineStr);
+  void WriteCfgCaseLogToXml(TXmlNode AnXmlNode, const std::string& ALogText);
+  std::string MemoLogLineString(const std::string& InfoString) const;
+  void AddSessionLogFileLine(TXmlNode AnXmlNode, const std::string& ALineString);
+  // Binds the option forms' writable fields to the change handler.
+  void HookOptionFormFields();
+  bool FVersionLogPending = false; // the loaded node is to log the version update
+  // --- end project document ---
 
 private:
   // The step of the pass that runs, for reporting an exception it raises.

@@ -198,6 +198,15 @@ TZOLcompform* TModelform::ModelComponentFormAt(int Index) const {
   return IsModelCompform(c->Compform) ? c->Compform : nullptr;
 }
 
+void TModelform::FillOutputNames(TStrings* Names) {
+  UpdateOutputParameterArrayForOutputLists();
+  Names->BeginUpdate();
+  Names->Clear();
+  for (const TOutputParameter& p : OutputParameterArray)
+    Names->Add(p.S_name);
+  Names->EndUpdate();
+}
+
 // ---- posting --------------------------------------------------------------------------
 
 void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,

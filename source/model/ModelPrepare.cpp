@@ -48,8 +48,8 @@ void SetCalcNr(TZOLcomp* c, int32_t Nr) {
   if (c->Compform && c->Compform->Nr) c->Compform->Nr->SetValue(Nr);
 }
 
-// The station strings of the exit links that are visible and named, one per
-// line, as a gas-path component lists them.
+// The station strings of the exit links that are visible and named, as a
+// gas-path component lists them.
 std::vector<std::string> ExitStationNames(const TZOLcomp* c) {
   std::vector<std::string> names;
   for (TLinktype lt : {ltOut1, ltOut2}) {
@@ -294,6 +294,24 @@ void TModelform::SetStationLabels() {
       l->SetStationLabCaption(l->StationString());
     }
   }
+}
+
+std::string TModelform::GetStationNrsList() const {
+  std::string list;
+  for (TZOLcomp* c : DiagramBlocks())
+    if (FormIs(c, "TGasiocompform"))
+      for (const std::string& s : ExitStationNames(c))
+        list += s + "\r\n";
+  return list;
+}
+
+std::vector<std::string> TModelform::OutputStationNrs() {
+  std::vector<std::string> nrs;
+  for (TZOLcomp* c : DiagramBlocks())
+    if (FormIs(c, "TGasiocompform"))
+      for (const std::string& s : ExitStationNames(c))
+        nrs.push_back(s);
+  return nrs;
 }
 
 TModalResult TModelform::ModelUnitsChangedAction(const std::string& GoBackString) {
