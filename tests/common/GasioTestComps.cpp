@@ -7,8 +7,9 @@ namespace zol::test {
 // The source is an inlet to the model's calculation order.
 ZOL_REGISTER_CLASS(TGasioTestSource, TInlet)
 ZOL_REGISTER_CLASS(TGasioTestDuct, TGasiocompform)
-ZOL_REGISTER_CLASS(THeatSinkform, TZOLmodelcompform)
-ZOL_REGISTER_CLASS(TBldCtrlForm, TZOLmodelcompform)
+// The heat sink and the bleed control stay out of the class registry: the
+// palette's classes of those names are the real components', which these
+// only stand in for. The base finds them by class name and interface.
 
 TGasconditions AirState(double Tt, double Pt, double W) {
   TGasconditions s;
