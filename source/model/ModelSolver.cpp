@@ -221,6 +221,9 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   const TCursor savedCursor = Screen->Cursor();
   Screen->SetCursor(crAppStart);
   TZOLsimProgrbox* box = ModelProgressBox();
+  // A point of its own is a new use of the box: a Cancel of an earlier run is
+  // forgotten. The points of a series share the run's box, started by the run.
+  if (!IsSeriesMode(savedMode)) box->Init();
   ResetIterationState(true);
   const std::string comment = OPointComment;
   bool ok = false;
@@ -294,6 +297,13 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   };
 
   auto solve = [&]() -> bool {
+    // Without a valid definition (it failed, or was cleared) the components'
+    // state numbers mean nothing, and the counts may exceed the vectors.
+    if ((!OD_States_and_Errors_Defined && !DP_States_and_Errors_Defined) || Nstates != Nerrors ||
+        Nstates > MaxStates) {
+      SetSimError(seStateErrordef);
+      return false;
+    }
     for (;;) {
       if (OPointComment.find(comment) == std::string::npos)
         OPointComment = Trim(comment + " " + OPointComment);

@@ -34,11 +34,12 @@ bool TEquationComp::Calc(TCalcMode Mode) {
   if (!TTestComp::Calc(Mode)) return false;
   const int32_t nErrors = NErrors < 0 ? NStates : NErrors;
   double x[Capacity] = {}, e[Capacity] = {};
+  // Only registered numbers are used (a failed definition leaves none).
   for (int32_t i = 0; i < NStates; ++i)
-    x[i] = m->State[StateNr[i]];
+    x[i] = StateNr[i] >= 1 && StateNr[i] <= TModelform::MaxStates ? m->State[StateNr[i]] : 1.0;
   if (Residual) Residual(x, e);
   for (int32_t i = 0; i < nErrors; ++i)
-    m->Error[ErrorNr[i]] = e[i];
+    if (ErrorNr[i] >= 1 && ErrorNr[i] <= TModelform::MaxStates) m->Error[ErrorNr[i]] = e[i];
   return true;
 }
 

@@ -104,6 +104,9 @@ TEST_F(SolverTest, DefinitionsThatCannotBeSolvedFail) {
     EXPECT_FALSE(model.Model->DefineModelStatesAndErrors(cmSteadyState, true));
     EXPECT_EQ(model.Model->SimError(), c.simError);
     EXPECT_FALSE(model.Model->OD_States_and_Errors_Defined);
+    // Solving after a failed definition fails at once.
+    EXPECT_FALSE(model.Model->CalcNewState(cmSteadyState, false));
+    EXPECT_EQ(comp->Passes, 0);
     if (*c.message) {
       ASSERT_EQ(zol::DialogLog().size(), 1u);
       EXPECT_EQ(zol::DialogLog()[0].Text, c.message);
@@ -516,10 +519,14 @@ TEST_F(SolverTest, ACancelPressedDuringTheIterationStopsThePointWithAbort) {
   EXPECT_EQ(m->OPointComment, "Aborted by user! P");
   EXPECT_FALSE(box->Visible()); // not a series: hidden after the point
 
-  // The next run starts the box un-cancelled.
-  box->Init();
+  // The next point starts un-cancelled, shown or not; the points of a series
+  // share the run's box, so a Cancel stays until the run starts it again.
   c->Residual = Square;
   EXPECT_TRUE(m->CalcNewState(cmSteadyState, false));
+  box->ExitLoop = true;
+  m->CalcMode = cmStStSeries;
+  EXPECT_FALSE(m->CalcNewState(cmStStSeries, false));
+  EXPECT_EQ(m->SimError(), seAbort);
 }
 
 // ---- transients ---------------------------------------------------------------------------------
