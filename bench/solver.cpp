@@ -6,15 +6,32 @@
 // solver's own work: the LU factorisation, the back substitutions, the step
 // limiting and the bookkeeping. The counter "solver_ns_per_iteration" is the
 // time per point beyond the passes (measured alone beforehand), divided by
-// the point's steps and Jacobians.
+// the point's steps and Jacobians; "allocs_per_point" counts the heap
+// allocations of a point (the solver itself makes none).
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include <benchmark/benchmark.h>
 
 #include "SolverTestComps.h"
 #include "platform/Startup.h"
 #include "source/model/ModelForm.h"
+
+// Counts the allocations of the program.
+static long long gAllocations = 0;
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -51,6 +68,7 @@ void BM_CalcNewState(benchmark::State& state) {
 
   int64_t passes = 0;
   double pointNs = 0;
+  const long long allocationsBefore = gAllocations;
   for (auto _ : state) {
     model->ConvState.Fill(1.0);
     model->ConvError.Fill(0.0);
@@ -64,6 +82,7 @@ void BM_CalcNewState(benchmark::State& state) {
     passes += comp->Passes - before;
   }
   const double n = static_cast<double>(state.iterations());
+  state.counters["allocs_per_point"] = static_cast<double>(gAllocations - allocationsBefore) / n;
   state.counters["passes_per_point"] = passes / n;
   state.counters["steps"] = steps;
   state.counters["jacobians"] = jacobians;
