@@ -89,9 +89,13 @@ void TModelform::ResetShaftsForPass() {
 
 void TModelform::SetModelChanged() {}
 
-void TModelform::InitProgressBox() {}
+void TModelform::InitProgressBox() {
+  ModelProgressBox()->Init();
+}
 
-void TModelform::HideProgressBox() {}
+void TModelform::HideProgressBox() {
+  if (ProgressBox) ProgressBox->Hide();
+}
 
 void TModelform::CopyCalculatedColumnValues() {
   CalcColValues.fill(0);

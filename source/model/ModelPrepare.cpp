@@ -328,7 +328,10 @@ TModalResult TModelform::ModelUnitsChangedAction(const std::string& GoBackString
 
 void TModelform::ResetModel() {
   IgnoreDuplicateOutputParamWarnings = !OutpOptions->WarnDuplParNameCheckFld->Checked();
+  ClearStatesAndErrors();
   Dynamics.Clear();
+  // Back to the design point.
+  ResetDesignState();
   TransTime = TransStartTime = static_cast<double>(TransOptions->tstartdef->Value());
   CalcMode = cmNone;
   ResetComp();

@@ -95,6 +95,7 @@ TEST_F(ModelPrepare, TheModelResetReturnsToTheDesignPointWithNothingCalculated) 
   m.Model->Dynamics.AddShaft(std::make_unique<TShaft>(1, "HP", 10000, 1));
   m.Model->TransOptions->tstartdef->SetValue(3);
   m.Model->SetSimError(seIter);
+  m.Model->State[1] = 1.2;
   m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(false);
   m.Trace.Calls.clear();
 
@@ -106,6 +107,8 @@ TEST_F(ModelPrepare, TheModelResetReturnsToTheDesignPointWithNothingCalculated) 
   EXPECT_TRUE(m.Model->Dynamics.Shafts.empty());
   EXPECT_EQ(m.Model->TransTime, 3);
   EXPECT_EQ(m.Model->TransStartTime, 3);
+  EXPECT_EQ(m.Model->State[1], 1.0);
+  EXPECT_EQ(m.Model->Nstates, 0);
   EXPECT_TRUE(m.Model->IgnoreDuplicateOutputParamWarnings);
 }
 
