@@ -34,7 +34,7 @@ TProgressBox::TProgressBox(TComponent* AOwner) : TForm(AOwner) {
   FormStyle = fsStayOnTop;
   KeyPreview = true;
   Position = poScreenCenter;
-  SetClientWidth(390);
+  SetClientWidth(428);
   SetClientHeight(64);
   SetVisible(false);
 
@@ -52,7 +52,7 @@ TProgressBox::TProgressBox(TComponent* AOwner) : TForm(AOwner) {
   PauseBtn->SetName("PauseBtn");
   PauseBtn->SetParent(this);
   PauseBtn->SetCaption("Pause");
-  PauseBtn->SetBounds(306, 36, 36, 22);
+  PauseBtn->SetBounds(306, 58, 50, 22);
   PauseBtn->GroupIndex = 1;
   PauseBtn->SetVisible(false);
 
@@ -60,7 +60,7 @@ TProgressBox::TProgressBox(TComponent* AOwner) : TForm(AOwner) {
   PlayBtn->SetName("PlayBtn");
   PlayBtn->SetParent(this);
   PlayBtn->SetCaption("Continue");
-  PlayBtn->SetBounds(345, 36, 36, 22);
+  PlayBtn->SetBounds(358, 58, 62, 22);
   PlayBtn->GroupIndex = 1;
   PlayBtn->SetDown(true);
   PlayBtn->SetVisible(false);
