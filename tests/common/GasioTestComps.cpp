@@ -25,6 +25,7 @@ TGasioTestSource::TGasioTestSource(TComponent* AOwner) : TGasiocompform(AOwner) 
   InletNr = new TNumFld(this);
   InletNr->SetName("InletNr");
   InletNr->SetParent(General);
+  InletNr->SetMax(1000);
   InletNr->SetValue(1);
   Delivered = AirState(288.15, 101325, 10);
 }
@@ -71,6 +72,7 @@ TBldCtrlForm::TBldCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   BleedNr = new TNumFld(this);
   BleedNr->SetName("BleedNr");
   BleedNr->SetParent(General);
+  BleedNr->SetMax(1000);
   BleedNr->SetValue(0);
 }
 
