@@ -45,8 +45,11 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   TransOptions = NewComponent<TTransoptions>(this);
   GenOptions = NewComponent<TGenOptions>(this);
   OutpOptions = NewComponent<TOutputOptions>(this);
+  // A refused output name is said through the model's message routine,
+  // unless the output options switch the warning off (taken at the reset).
   OutputParameterArray.OnDuplicateNameWarning = [this](const std::string& Msg, int32_t HelpCtx) {
-    ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+    if (!IgnoreDuplicateOutputParamWarnings)
+      ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
   };
 
   ModelPerfParameters.SetOwnsObjects(true);

@@ -178,6 +178,17 @@ TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
   ASSERT_TRUE(m.Model->Calc(cmDesign));
   EXPECT_TRUE(dialogs.Log().empty());
   EXPECT_NE(m.Model->LastErrorMessage.find("already exists"), std::string::npos);
+
+  // With the warning switched off (taken at the model reset) nothing is said.
+  m.Model->TransOptions->ContinueOnError->SetChecked(false);
+  m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(false);
+  m.Model->ResetModel();
+  m.Model->LastErrorMessage.clear();
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_TRUE(dialogs.Log().empty());
+  EXPECT_EQ(m.Model->LastErrorMessage, "");
+  EXPECT_EQ(m.Model->OutputParameterArray.Length(), 10);
 }
 
 TEST_F(ModelOutput, TheListForSelectionKeepsTheSectionsOfThePass) {

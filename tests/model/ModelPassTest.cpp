@@ -138,6 +138,15 @@ TEST_F(ModelPass, ExceptionsOfComponentsAreReportedAndEndThePass) {
   ASSERT_EQ(dialogs.Log().size(), 1u);
   EXPECT_EQ(dialogs.Log()[0].Text, "Boom exception in CalcListBegin method of\r\n" + id);
 
+  // Elsewhere in the pass (here: posting outputs) it is the model's.
+  BatchMode(false);
+  B(compressor).ThrowAt = "OutputDataTo";
+  zol::ClearDialogLog();
+  EXPECT_FALSE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(m.Model->SimError(), seModelCalc);
+  EXPECT_EQ(MessageTexts(), Names{"Boom exception in Model Calc method"});
+  BatchMode(true);
+
   const std::pair<const char*, TSimulationError> logged[] = {{"CalcEnd", seCalcEnd},
                                                              {"CalcListEnd", seCalcListEnd}};
   for (const auto& [method, error] : logged) {

@@ -143,6 +143,22 @@ TEST_F(ModelPrepare, StationLabelsShowTheAlternativeLabelsOnlyWhenBothOptionsAre
   EXPECT_EQ(inlet->GetLink(ltOut1)->StationString(), "2");
 }
 
+TEST_F(ModelPrepare, DeteriorationValuesOfGasPathComponentsGoBackToZero) {
+  auto field = [](TZOLcomp* b, TWinControl* parent) {
+    auto* f = new TNumFld(b->Compform);
+    f->SetParent(parent);
+    f->SetMin(-10);
+    f->SetMax(10);
+    f->SetValue(2.5);
+    return f;
+  };
+  TNumFld* deterioration = field(duct, duct->Compform->DeteriorationTSheet);
+  TNumFld* design = field(duct, duct->Compform->Design);
+  EXPECT_TRUE(m.Model->ResetDeteriorationValues());
+  EXPECT_EQ(deterioration->Value(), 0);
+  EXPECT_EQ(design->Value(), 2.5L);
+}
+
 TEST_F(ModelPrepare, AUnitChangeWithTablesAsksWhatToDo) {
   zol::QueueDialogAnswer(mrIgnore);
   EXPECT_EQ(m.Model->ModelUnitsChangedAction("Output Options"), mrIgnore);
