@@ -282,6 +282,26 @@ TEST_F(SolverTest, BroydenUpdatesReplaceJacobiansWhenAllowed) {
   }
 }
 
+// A step that leaves every error as it was gives the update nothing to work
+// with: the point fails and the states go back to the last converged point.
+TEST_F(SolverTest, ABroydenUpdateWithoutAChangeOfTheErrorsFails) {
+  SetOpt(Iter()->NBroydenmax, 3);
+  bool jacobianPass = false;
+  TEquationComp* c = tm.AddEquations("Stuck", 1, [&](const double*, double* e) {
+    e[0] = jacobianPass ? 0.0 : 1.0; // the steps never change the error
+  });
+  c->OnPass = [&](TModelform& M) { jacobianPass = M.CalculatingJac; };
+  m->ConvState[1] = 1.0;
+  EXPECT_FALSE(tm.Solve());
+  EXPECT_EQ(m->SimError(), seBroyden);
+  EXPECT_EQ(m->ibroyden, 0);
+  EXPECT_FALSE(m->Jacinvpresent);
+  EXPECT_EQ(m->State[1], 1.0);
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Text, "Error in Broyden update: Division by zero");
+  EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81404);
+}
+
 // ---- oscillation control ----------------------------------------------------------------
 
 TEST_F(SolverTest, OscillationControlFollowsTheLargestError) {
