@@ -1,0 +1,723 @@
+#include "source/model/CfgTree.h"
+
+#include <algorithm>
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "shell/EnvOptions.h"
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/ThermoDynOptions.h"
+#include "shell/TransOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLmodelcompform.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
+#include "source/model/ProjectDoc.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/TimeSeriesGrid.h"
+
+ZOL_REGISTER_CLASS(TProjectTree, TComponent)
+
+namespace {
+
+constexpr int32_t NoPropagationTagXML = 101;
+const char* const ReadOnlyFieldPath = "/Options/GenOptions/INumFld:ReadOnlyCheckFld";
+
+std::vector<TXmlNode> CfgChildren(TXmlNode n) {
+  std::vector<TXmlNode> out;
+  if (!n) return out;
+  for (TXmlNode c : n.Children())
+    if (IsCfgOrCaseXmlNode(c)) out.push_back(c);
+  return out;
+}
+
+bool EnvChecked(TCheckFld* TEnvOptionsForm::*Field) {
+  return EnvOptionsForm && (EnvOptionsForm->*Field) && (EnvOptionsForm->*Field)->Checked();
+}
+
+void CollectNodes(TXmlTreeNode* n, std::vector<TXmlTreeNode*>& out) {
+  if (!n) return;
+  out.push_back(n);
+  for (auto& c : n->Children)
+    CollectNodes(c.get(), out);
+}
+
+} // namespace
+
+// ---- the tree model ------------------------------------------------------------------------
+
+int32_t TXmlTreeNode::Index() const {
+  if (!Parent) return 0;
+  for (size_t i = 0; i < Parent->Children.size(); ++i)
+    if (Parent->Children[i].get() == this) return static_cast<int32_t>(i);
+  return 0;
+}
+
+void TProjectTree::Clear() {
+  FocusedNode = nullptr;
+  FTop.reset();
+}
+
+std::vector<TXmlTreeNode*> TProjectTree::AllNodes() const {
+  std::vector<TXmlTreeNode*> out;
+  CollectNodes(FTop.get(), out);
+  return out;
+}
+
+TXmlTreeNode* TProjectTree::NodeOf(TXmlNode Element) const {
+  if (!Element) return nullptr;
+  for (TXmlTreeNode* n : AllNodes())
+    if (n->Element == Element) return n;
+  return nullptr;
+}
+
+void TProjectTree::Rebuild(TModelform* Model) {
+  const TXmlNode focused = FocusedNode ? FocusedNode->Element : TXmlNode();
+  Clear();
+  TXmlNode root = Model->ProjectXmlDoc.Root();
+  if (!root) return;
+  auto init = [&](auto&& self, TXmlTreeNode* node) -> void {
+    TXmlNode e = node->Element;
+    node->Col1Value = e.AttributeByName("Mode");
+    const std::string name = e.Name();
+    if ((name == "Case" || name == "Config") && e.HasAttribute("ID")) {
+      node->Col0Value = e.AttributeByName("ID");
+      node->EditKind0 = 1;
+    }
+    node->HasCheckBox = name == "Case";
+    node->EditKind1 = name == "Case" ? 2 : 0;
+    for (TXmlNode c : e.Children())
+      if (Model->IsProjectTreeXmlNode(c)) {
+        auto child = std::make_unique<TXmlTreeNode>();
+        child->Element = c;
+        child->Parent = node;
+        self(self, child.get());
+        node->Children.push_back(std::move(child));
+      }
+  };
+  FTop = std::make_unique<TXmlTreeNode>();
+  FTop->Element = root;
+  init(init, FTop.get());
+  FocusedNode = NodeOf(focused);
+}
+
+TProjectTree* TModelform::XmlTree() {
+  if (auto* t = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"))) return t;
+  auto* t = NewComponent<TProjectTree>(this);
+  t->SetName("ProjectXmlTree");
+  return t;
+}
+
+void TModelform::RegenerateXmlTree() {
+  XmlTree()->Rebuild(this);
+}
+
+bool TModelform::IsProjectTreeXmlNode(TXmlNode Node) const {
+  if (!Node) return false;
+  const std::string n = Node.Name();
+  TXmlNode parent = Node.Parent();
+  if (!parent) return n == "Project";
+  if (n == "Options") return !parent.Parent();
+  return n == "BaseCfg" || n == "ReferenceModel" || n == "Config" || n == "Case";
+}
+
+TXmlTreeNode* TModelform::FindXmlTreeNode(TXmlTreeNode* FromNode, const std::string& Aname,
+                                          const std::string& AnAttr, const std::string& AnAttrval) {
+  std::vector<TXmlTreeNode*> nodes;
+  CollectNodes(FromNode ? FromNode : XmlTree()->Top(), nodes);
+  for (TXmlTreeNode* n : nodes) {
+    if (n->Element.Name() != Aname) continue;
+    if (Trim(AnAttr).empty() || n->Element.AttributeByName(AnAttr) == AnAttrval) return n;
+  }
+  return nullptr;
+}
+
+TXmlTreeNode* TModelform::BaseCfgXmlTreeNode() {
+  if (TXmlTreeNode* n = FindXmlTreeNode(nullptr, "BaseCfg", "", "")) return n;
+  return FindXmlTreeNode(nullptr, "ReferenceModel", "", "");
+}
+
+std::string TModelform::TreeNodeIndexText(const TXmlTreeNode* Node) const {
+  if (!Node || !Node->Parent) return "";
+  const TCfgType t = XmlNodeCfgType(Node->Element);
+  if (t == ctCfgBaseCfg) return "1";
+  if (t != ctCfgConfig && t != ctCfgCase) return "";
+  std::string parent = TreeNodeIndexText(Node->Parent);
+  if (!parent.empty()) parent += ".";
+  return parent + std::to_string(Node->Index() + 1);
+}
+
+std::string TModelform::XmlTreeGetText(TXmlTreeNode* Node, int32_t Column) {
+  if (!Node || !Node->Element) return "";
+  TXmlNode e = Node->Element;
+  if (Column == 1) return e.AttributeByName("Mode");
+  std::string text;
+  if (!Node->Parent) {
+    // The project's name, as the project options store it.
+    text = Trim(e.FindNode("Options")
+                    .NodeByAttribute("INumFld", "ID", "ProjectNameStringFld")
+                    .ReadString("Value", ""));
+    if (text.empty()) text = "<Unnamed>";
+  } else if (e.HasAttribute("ID")) {
+    text = e.AttributeByName("ID");
+  } else if (XmlNodeIsRefModel(e)) {
+    e.SetAttribute("ID", BaseCfgName);
+    text = BaseCfgName;
+  } else {
+    text = e.Name();
+  }
+  const std::string index = TreeNodeIndexText(Node);
+  if (ProjectTreeOptions.ShowNodeIndex && !index.empty()) text = index + " " + text;
+  return text;
+}
+
+bool TModelform::FocusXmlTreeNode(TXmlTreeNode* Node, int32_t Column) {
+  TProjectTree* tree = XmlTree();
+  if (!Node || !Node->Parent) return false; // the top node is never focused
+  TXmlTreeNode* old = tree->FocusedNode;
+  if (old != Node && !InhibitModelReload && !LoadingProject && !LoadingCfgCase &&
+      !InsertingConfig_or_Case) {
+    if (old && old->HasCheckBox) old->Checked = false;
+    if (!CheckConfigSave(old)) {
+      if (old && old->HasCheckBox) old->Checked = true;
+      return false;
+    }
+  }
+  tree->FocusedNode = Node;
+  if (InhibitModelReload || DeletingNode) return true;
+  if (Node->HasCheckBox) Node->Checked = true;
+  return LoadTreeNode(Node, Column, "", {}, true);
+}
+
+bool TModelform::CheckConfigSave(TXmlTreeNode* ANode) {
+  if (!ANode || !ANode->Element || !Modified) return true;
+  TXmlNode e = ANode->Element;
+  const TCfgType t = XmlNodeCfgType(e);
+  if (t == ctCfgProject || t == ctCfgNone) return true; // the options node
+  auto store = [&] {
+    const bool ok = SaveNodeData();
+    Modified = false;
+    return ok;
+  };
+  if (AutoSave) {
+    store();
+    return true;
+  }
+  if (((t == ctCfgBaseCfg || t == ctCfgConfig) && ProjectTreeOptions.AutoCfgSave) ||
+      (t == ctCfgCase && ProjectTreeOptions.AutoCaseSave)) {
+    store();
+    return true;
+  }
+  const std::string id =
+      e.HasAttribute("ID") ? " \"" + e.AttributeByName("ID") + "\"" : std::string();
+  // Headless answer Cancel: neither overwrites the node nor drops the changes.
+  const int r = MessageDlg(Format("Save %s%s changes?", {CfgTypeToStr(t), id}), mtConfirmation,
+                           TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0, mbCancel);
+  if (r == mrYes) return store();
+  if (r == mrNo) {
+    Modified = false;
+    return true;
+  }
+  return false;
+}
+
+void TModelform::UncheckOtherCases() {
+  TProjectTree* tree = XmlTree();
+  for (TXmlTreeNode* n : tree->AllNodes())
+    if (n->HasCheckBox && n != tree->FocusedNode) n->Checked = false;
+}
+
+// ---- loading and storing nodes ---------------------------------------------------------
+
+bool TModelform::LoadModelDataFromTreeNode(TXmlTreeNode* ATreeNode, bool& Aborted,
+                                           TProgressBox* AProgressBox,
+                                           bool AlwaysReloadFromRefModel,
+                                           TCfgCaseOptionsElementSet CfgReadCompsSet,
+                                           const std::string& ACompID) {
+  Aborted = false;
+  TXmlNode node = ATreeNode ? ATreeNode->Element : TXmlNode();
+  if (!node || InhibitModelReload || (node == LastLoadedXmlNode && !AlwaysReloadFromRefModel))
+    return false;
+  if (XmlTree()->NodeOf(node)) XmlTree()->FocusedNode = XmlTree()->NodeOf(node);
+  LoadingCfgCase = true;
+  struct TLoadingScope {
+    TModelform* m;
+    ~TLoadingScope() { m->LoadingCfgCase = false; }
+  } scope{this};
+
+  std::vector<TXmlNode> chain;
+  for (TXmlNode n = node; n; n = n.Parent())
+    chain.insert(chain.begin(), n);
+  const bool full = CfgReadCompsSet.Empty() && ACompID.empty();
+  if (full) {
+    UnlinkAll();
+    // The chain starts at the document root, which holds no components:
+    // every block is made again by the nodes of the chain.
+    for (TZOLcomp* b : DiagramBlocks())
+      delete b;
+    for (int i = ComponentCount() - 1; i >= 0; --i)
+      if (auto* b = dynamic_cast<TZOLcomp*>(Components(i))) delete b;
+  }
+  // Component maps: no component form holds a map yet.
+
+  LastLoadedXmlNode = TXmlNode();
+  bool ok = true;
+  try {
+    for (TXmlNode n : chain) {
+      if (!IsCfgOrCaseXmlNode(n)) continue;
+      const bool focused = n == node;
+      ReadConfigurationFromXml(n, !focused, Aborted, AProgressBox, CfgReadCompsSet, ACompID);
+      if (Aborted) break;
+      if (XmlNodeIsRefModel(n) && !ProjectFileZOLversion.empty() &&
+          ProjectFileZOLversion != ZOL_VERSION_STRING) {
+        const std::string line = std::string("Updated to ZOL version ") + ZOL_VERSION_STRING;
+        const bool diagram = !DiagramBlocks().empty();
+        if (focused) {
+          if (diagram) AddLogLine(line);
+          WriteModelDataToXmlNode(n);
+        } else {
+          // The base configuration is rewritten with its own notes and log;
+          // the node being loaded shows the line once it is read.
+          const std::string notes = NotesMemo.Text(), log = LogMemo.Text();
+          NotesMemo.SetText(DecodeXmlMultiLineText(n.ReadString("Notes", "")));
+          LogMemo.SetText(DecodeXmlMultiLineText(n.ReadString("Log", "")));
+          if (diagram) AddLogLine(line);
+          WriteModelDataToXmlNode(n);
+          NotesMemo.SetText(notes);
+          LogMemo.SetText(log);
+          if (diagram) FVersionLogPending = true;
+        }
+        ProjectFileZOLversion = ZOL_VERSION_STRING;
+      }
+    }
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), mtError, TMsgDlgButtons{mbOK}, 0);
+    ok = false;
+  }
+  if (FVersionLogPending && ok && !Aborted)
+    AddLogLine(std::string("Updated to ZOL version ") + ZOL_VERSION_STRING);
+  FVersionLogPending = false;
+  CalcMode = cmNone;
+  LoadingCfgCase = false;
+  TryAlllinks();
+  return ok && !Aborted;
+}
+
+bool TModelform::LoadTreeNode(TXmlTreeNode* Node, int32_t, const std::string& ACompID,
+                              TCfgCaseOptionsElementSet CfgReadCompsSet, bool AlwaysReload) {
+  bool aborted = false;
+  if (!Node) return false;
+  if (!LoadModelDataFromTreeNode(Node, aborted, LoadingProject ? ModelProgressBox() : nullptr,
+                                 AlwaysReload, CfgReadCompsSet, ACompID) &&
+      aborted)
+    return false;
+  const bool isCase = XmlNodeCfgType(Node->Element) == ctCfgCase;
+  if (isCase && OutpOptions->OutputToDbaseTablesActiveCheckFld &&
+      OutpOptions->OutputToDbaseTablesActiveCheckFld->Checked() &&
+      !Check_and_Prepare_Model(cmCheck, false, true))
+    return false;
+  ComponentsOverlapCheck(false);
+  if (isCase && !Check_and_Prepare_Model(cmCheck, false, false)) return false;
+  return true;
+}
+
+bool TModelform::SaveNodeData() {
+  if (!CanWriteFocusedNode()) return false;
+  TXmlNode node = GetFocusedXmlNode();
+  if (!node) return false;
+  AddLogLine("Changed");
+  WriteModelDataToXmlNode(node);
+  ReduceToDifferences(node);
+  Modified = false;
+  return true;
+}
+
+bool TModelform::XmlNodesEqual(TXmlNode A, TXmlNode B) const {
+  const std::string a = A ? Trim(A.WriteToString(false)) : std::string();
+  const std::string b = B ? Trim(B.WriteToString(false)) : std::string();
+  return a == b;
+}
+
+void TModelform::ReduceToDifferences(TXmlNode Node) {
+  if (!Node || XmlNodeIsRefModel(Node)) return;
+  auto reduce = [this](auto&& self, TXmlNode N) -> void {
+    int i = 0;
+    while (i < N.NodeCount()) {
+      TXmlNode C = N.Nodes(i);
+      TXmlNode P = FindXmlNodeInParentCfg(C);
+      if (!P || P == N) {
+        ++i;
+        continue;
+      }
+      if (XmlNodesEqual(C, P)) {
+        if (C.HasAttribute("NoMND"))
+          ++i;
+        else
+          N.NodeRemove(C);
+        continue;
+      }
+      const bool hadChildren = C.NodeCount() > 0;
+      if (hadChildren && !C.HasAttribute("NoMSND")) self(self, C);
+      if ((hadChildren || C.HasAttribute("ID")) && C.NodeCount() == 0 && C.Value().empty())
+        N.NodeRemove(C);
+      else
+        ++i;
+    }
+  };
+  reduce(reduce, Node);
+}
+
+// ---- propagation ---------------------------------------------------------------------------
+
+bool TModelform::HasInheritedNodesInChildCfgs(TXmlNode ACfgNode,
+                                              const std::string& ANodeCfgIDPath) const {
+  for (TXmlNode c : CfgChildren(ACfgNode))
+    if (FindXmlNodeByPath(c, ANodeCfgIDPath, c, TXmlNode()) ||
+        HasInheritedNodesInChildCfgs(c, ANodeCfgIDPath))
+      return true;
+  return false;
+}
+
+void TModelform::DeleteInheritedNodesInChildCfgs(TComponent* Sender, TXmlNode ACfgNode,
+                                                 const std::string& ANodeCfgIDPath,
+                                                 const std::string& NumFldID,
+                                                 const std::string& CompID,
+                                                 INumFld* DependingOnNumFld,
+                                                 int& LastConfirmAnswer) {
+  auto* field = dynamic_cast<INumFld*>(Sender);
+  for (TXmlNode child : CfgChildren(ACfgNode)) {
+    if (LastConfirmAnswer == mrNoToAll) return;
+    if (TXmlNode el = FindXmlNodeByPath(child, ANodeCfgIDPath, child, TXmlNode())) {
+      bool remove = true;
+      const bool differs = field ? field->XmlValueChanged(el) : true;
+      if (ProjectTreeOptions.ConfirmPropChanges && LastConfirmAnswer != mrYesToAll && differs) {
+        const std::string oldValue = field ? field->GetXMLValueText(el) : NoValueText;
+        const std::string newValue = field ? field->GetValueText() : NoValueText;
+        const std::string childID = child.AttributeByName("ID");
+        std::string msg;
+        if (!DependingOnNumFld)
+          msg = Format("Propagate change of '%s' of '%s' into %s '%s'?\r\n\r\nOld value = "
+                       "%s\r\n\r\nNew value = %s",
+                       {NumFldID, CompID, child.Name(), childID, oldValue, newValue});
+        else
+          msg = Format("Field '%0:s' of '%1:s' is depending on '%2:s' which has just been "
+                       "adapted to '%3:s'.\r\n\r\n'%0:s' has been adapted in %4:s '%5:s'. to "
+                       "'%6:s'.\r\n\r\nIt should be reset to inherited (='%7:s') for "
+                       "consistency.\r\n\r\nReset now?",
+                       {NumFldID, CompID, DependingOnNumFld->GetIDstring(),
+                        DependingOnNumFld->GetValueText(), child.Name(), childID, oldValue,
+                        newValue});
+        // Headless answer No: a library call keeps the child's own value.
+        LastConfirmAnswer = MessageDlg(msg, mtConfirmation,
+                                       TMsgDlgButtons{mbYes, mbNo, mbNoToAll, mbYesToAll}, 0, mbNo);
+        remove = LastConfirmAnswer == mrYes || LastConfirmAnswer == mrYesToAll;
+      }
+      if (remove) el.Parent().NodeRemove(el);
+    }
+    if (LastConfirmAnswer == mrNone || LastConfirmAnswer == mrYes ||
+        LastConfirmAnswer == mrYesToAll)
+      DeleteInheritedNodesInChildCfgs(Sender, child, ANodeCfgIDPath, NumFldID, CompID,
+                                      DependingOnNumFld, LastConfirmAnswer);
+  }
+}
+
+void TModelform::RenameInheritedNodesInChildCfgs(TXmlNode ACfgNode,
+                                                 const std::string& ANodeCfgIDPath,
+                                                 const std::string& NewName) {
+  for (TXmlNode child : CfgChildren(ACfgNode)) {
+    // Each rename moves the element off the old path.
+    for (int guard = 0; guard < 1000; ++guard) {
+      TXmlNode el = FindXmlNodeByPath(child, ANodeCfgIDPath, child, TXmlNode());
+      if (!el || el.AttributeByName("ID") == NewName) break;
+      el.SetAttribute("ID", NewName);
+    }
+    RenameInheritedNodesInChildCfgs(child, ANodeCfgIDPath, NewName);
+  }
+}
+
+void TModelform::OptionFormNumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node) {
+  if (LoadingCfgCase || LoadingProject || !ProjectTreeOptions.PropChangesToChilds ||
+      LastConfirmPropChangesAnswer == mrNoToAll)
+    return;
+  TXmlNode cfg = OwnerCfgXmlNode(Node);
+  if (!cfg) return;
+  const std::string path = XmlNodePathInCfg(Node);
+  if (!HasInheritedNodesInChildCfgs(cfg, path)) return;
+  auto* comp = dynamic_cast<TComponent*>(Sender);
+  auto* field = dynamic_cast<INumFld*>(Sender);
+  auto* form = comp ? dynamic_cast<TFieldForm*>(comp->Owner()) : nullptr;
+  DeleteInheritedNodesInChildCfgs(comp, cfg, path, field ? field->GetIDstring() : std::string(),
+                                  form ? form->IDstr() : std::string(), nullptr,
+                                  LastConfirmPropChangesAnswer);
+}
+
+void TModelform::HookOptionFormFields() {
+  auto hook = [this](TObject* s, TXmlNode n) { OptionFormNumFldXmlWriteValueChanged(s, n); };
+  for (TFieldForm* form : std::initializer_list<TFieldForm*>{
+           GenOptions, IterOptions, ThermoDynOptionsForm(), TransOptions, OutpOptions}) {
+    if (!form) continue;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* f = dynamic_cast<INumFld*>(form->Components(i));
+          f && f->GetTagXML() != NoPropagationTagXML && !f->GetReadOnly())
+        f->AssignXmlWriteValueChanged(hook);
+  }
+}
+
+// ---- read-only nodes -----------------------------------------------------------------------
+
+bool TModelform::CfgXMLReadOnly(TXmlNode AnCfgXmlNode) const {
+  if (!IsCfgOrCaseXmlNode(AnCfgXmlNode)) return false;
+  TXmlNode f = FindXmlNodeByPath(AnCfgXmlNode, ReadOnlyFieldPath, AnCfgXmlNode, TXmlNode());
+  TXmlNode v = f ? f.NodeByName("Value") : TXmlNode();
+  return v && XmlTextToBool(v.Value());
+}
+
+bool TModelform::FocusedCfgXMLReadOnly() const {
+  return CfgXMLReadOnly(GetFocusedXmlNode());
+}
+
+bool TModelform::FocusedCfgReadOnly() const {
+  return FocusedCfgXMLReadOnly() && GenOptions->ReadOnlyCheckFld->Checked();
+}
+
+bool TModelform::TargetCfgReadOnly(TXmlNode Node) {
+  if (!CfgXMLReadOnly(Node)) return false;
+  MessageDlg("Cannot save, target configuration or case is set to Read-only (see Node menu or "
+             "General options)",
+             mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return true;
+}
+
+bool TModelform::CanWriteFocusedNode() {
+  if (FocusedCfgReadOnly()) {
+    // A refused store says why.
+    MessageDlg("Cannot save, target configuration or case is set to Read-only (see Node menu or "
+               "General options)",
+               mtWarning, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  for (TZOLcomp* b : DiagramBlocks())
+    if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform); f && !b->Deleted)
+      if (!f->BeforeWriteToXmlCheck()) return false;
+  if (auto* fc = dynamic_cast<TZOLmodelcompform*>(FlightConditions))
+    if (!fc->BeforeWriteToXmlCheck()) return false;
+  return true;
+}
+
+void TModelform::ReadOnlyActionExecute(bool Checked) {
+  GenOptions->ReadOnlyCheckFld->SetChecked(Checked);
+  TXmlNode node = GetFocusedXmlNode();
+  if (!IsCfgOrCaseXmlNode(node)) return;
+  TXmlNode gen = node.NodeFindOrCreate("Options").NodeFindOrCreate("GenOptions");
+  WriteFldToXmlNode(gen, GenOptions->ReadOnlyCheckFld, "");
+  ProjectModified = true;
+}
+
+// ---- the focused node and its case type --------------------------------------------------
+
+TXmlNode TModelform::GetFocusedXmlNode() const {
+  TProjectTree* tree = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"));
+  return tree && tree->FocusedNode ? tree->FocusedNode->Element : TXmlNode();
+}
+
+TCfgType TModelform::GetFocusedXmlNodeType() const {
+  return XmlNodeCfgType(GetFocusedXmlNode());
+}
+
+bool TModelform::IsCase() const {
+  return GetFocusedXmlNodeType() == ctCfgCase;
+}
+
+bool TModelform::IsConfig() const {
+  const TCfgType t = GetFocusedXmlNodeType();
+  return t == ctCfgBaseCfg || t == ctCfgConfig;
+}
+
+bool TModelform::IsRefModel() const {
+  return GetFocusedXmlNodeType() == ctCfgBaseCfg;
+}
+
+TCaseType TModelform::GetCaseType() const {
+  TXmlNode n = GetFocusedXmlNode();
+  if (XmlNodeCfgType(n) != ctCfgCase) return ctpNone;
+  const std::string mode = n.AttributeByName("Mode");
+  for (int i = 1; i < CaseTypeCount; ++i)
+    if (mode == CaseTypeNames[static_cast<size_t>(i)]) return static_cast<TCaseType>(i);
+  return ctpNone;
+}
+
+bool TModelform::SeriesCaseType() const {
+  const TCaseType t = GetCaseType();
+  return t == ctpDesSeries || t == ctpStStSeries || t == ctpTransient;
+}
+
+TSimulationType TModelform::SimulationType() const {
+  switch (GetCaseType()) {
+  case ctpNone:
+  case ctpDesign:
+  case ctpDesSeries:
+    return stDP;
+  case ctpSteadyState:
+  case ctpStStSeries:
+  case ctpTransient:
+    return stOD;
+  }
+  throw Exception("Illegal case type for determining simulation type");
+}
+
+TZOLcompform* TModelform::Find1stComponentbyClass(const std::string& AZOLcompformClass) const {
+  for (TZOLcomp* b : DiagramBlocks())
+    if (!b->Deleted && b->Compform && b->Compform->InheritsFrom(AZOLcompformClass))
+      return b->Compform;
+  return nullptr;
+}
+
+void TModelform::CaseTypeCheck() {
+  for (TZOLcomp* b : DiagramBlocks())
+    if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform); f && !b->Deleted)
+      f->CompCaseTypeCheck();
+}
+
+void TModelform::CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) {
+  AbortCaseChange = false;
+  if (GenOptions->ReinitModelCaseTypeChangedCheckFld->Checked()) ResetModel();
+  for (TZOLcomp* b : DiagramBlocks()) {
+    if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) {
+      f->CompCaseTypeChanged(AlwaysEnforceXMLchanged, AbortCaseChange);
+      if (AbortCaseChange) return;
+    }
+  }
+  ProjectModified = true;
+}
+
+void TModelform::CheckCaseComponentsInConfig() {
+  if (!EnvChecked(&TEnvOptionsForm::CaseInputinConfigsCheckBox)) {
+    for (TZOLcomp* b : DiagramBlocks()) {
+      if (b->ModelConfigType() != ctCfgCase || IsCase()) continue;
+      // Headless answer No: a library call never removes a component itself.
+      if (MessageDlg(Format("Case component %0:s found in selected Configuration\r\nwith \"Allow "
+                            "Case input in configurations\" Environment option not set\r\n\r\nThis "
+                            "component should be removed for consistency.\r\nRemove case "
+                            "component %0:s now?",
+                            {b->CompIDstr()}),
+                     mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0, mbNo) == mrYes) {
+        delete b;
+        Modified = true;
+      }
+    }
+  }
+  if (GetCaseType() != ctpNone) CaseTypeCheck();
+}
+
+bool TModelform::IsConfigComponent(const TZOLcomp* Block) const {
+  if (!Block) return false;
+  const TCfgType t = Block->ModelConfigType();
+  return t == ctCfgProject || t == ctCfgBaseCfg || t == ctCfgConfig;
+}
+
+namespace {
+
+int CheckOrSetFields(const std::vector<TCheckFld*>& Fields, bool DoSet, bool ToValue) {
+  if (DoSet) {
+    for (TCheckFld* f : Fields)
+      f->SetChecked(ToValue);
+    return ToValue ? 1 : 0;
+  }
+  size_t on = 0;
+  for (TCheckFld* f : Fields)
+    if (f->Checked()) ++on;
+  if (on == 0) return 0;
+  return on == Fields.size() ? 1 : 2;
+}
+
+} // namespace
+
+int TModelform::CheckOrSetTransInputState(bool DoSet, bool ToValue) {
+  std::vector<TCheckFld*> fields;
+  if (auto* fc = dynamic_cast<TFieldForm*>(FlightConditions))
+    if (auto* f = dynamic_cast<TCheckFld*>(fc->FindNumFld("TransEnable"))) fields.push_back(f);
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b->Compform && b->Compform->InheritsFrom("TCtrlForm"))
+      if (auto* f = dynamic_cast<TCheckFld*>(b->Compform->FindNumFld("TransEnable")))
+        fields.push_back(f);
+  return CheckOrSetFields(fields, DoSet, ToValue);
+}
+
+int TModelform::CheckOrSetDeteriorationState(bool DoSet, bool ToValue) {
+  std::vector<TCheckFld*> fields;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (TZOLcompform* f = b->Compform;
+        f && f->DeteriorationTSheet && f->DeteriorationTSheet->TabVisible() && f->Deteriorated)
+      fields.push_back(f->Deteriorated);
+  return CheckOrSetFields(fields, DoSet, ToValue);
+}
+
+bool TModelform::DeleteUnusedTransGridInput(TTimeSeriesGrid* ATransGrid, TCheckFld* ATransEnableFld,
+                                            bool AlwaysEnforceXMLchanged,
+                                            const std::string& AnIDstr,
+                                            const std::string& EventDescription,
+                                            const std::string& LastMsgLine, bool& DeleteAborted) {
+  DeleteAborted = false;
+  if (!ATransGrid) return false;
+  if (ATransGrid->RowCount() > 2) {
+    // Headless answer Cancel: a library call keeps the series input.
+    if (MessageDlg(Format("There are unused series/transient input data (%d rows) present in "
+                          "%s.\r\nWith the \"Delete unused series/transient input "
+                          "data\"\r\nEnvironment option active, these must be deleted "
+                          "%s.\r\n\r\n%s",
+                          {ATransGrid->RowCount() - 1, AnIDstr, EventDescription, LastMsgLine}),
+                   mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0, mbCancel) != mrOk) {
+      DeleteAborted = true;
+      return false;
+    }
+    ATransGrid->SetEnforceXMLchanged(true);
+    Modified = true; // "Input changed"
+  }
+  ATransGrid->SetRowCount(2);
+  for (int32_t c = 0; c < ATransGrid->ColCount(); ++c)
+    ATransGrid->SetCells(c, 1, "");
+  if (ATransEnableFld) ATransEnableFld->SetChecked(false);
+  if (AlwaysEnforceXMLchanged) {
+    ATransGrid->SetEnforceXMLchanged(true);
+    Modified = true;
+  }
+  return true;
+}
+
+// ---- node logs -----------------------------------------------------------------------------
+
+std::string TModelform::MemoLogLineString(const std::string& InfoString) const {
+  const std::string user = EnvOptionsForm ? Trim(EnvOptionsForm->UserNameIDstring()) : "";
+  return Format("%s, %s - %s", {FormatDateTime("dd-mm-yyy hh:mm:ss", Now()), user, InfoString});
+}
+
+void TModelform::AddLogLine(const std::string& InfoString) {
+  LogMemo.Insert(0, MemoLogLineString(InfoString));
+  AddSessionLogFileLine(GetFocusedXmlNode(), InfoString);
+}
+
+void TModelform::AddLogLineToXml(TXmlNode CfcCaseXmlNode, const std::string& LogLineStr) {
+  if (!CfcCaseXmlNode) return;
+  // The stored log decoded first, so that a log ending with its line break
+  // gets no empty line.
+  std::string log = DecodeXmlMultiLineText(CfcCaseXmlNode.ReadString("Log", ""));
+  if (!log.empty() && log.back() != '\n' && log.back() != '\r') log += "\r\n";
+  log += LogLineStr + "\r\n";
+  WriteCfgCaseLogToXml(CfcCaseXmlNode, log);
+  AddSessionLogFileLine(CfcCaseXmlNode, LogLineStr);
+}
+
+void TModelform::WriteCfgCaseLogToXml(TXmlNode AnXmlNode, const std::string& ALogText) {
+  if (!AnXmlNode) return;
+  AnXmlNode.WriteString("Log", EncodeXmlMultiLineText(ALogText));
+  AnXmlNode.NodeByName("Log").SetAttribute("NoMSND", "");
+}
+
+void TModelform::AddSessionLogFileLine(TXmlNode AnXmlNode, const std::string& ALineString) {
+  if (!OnSessionFileLine) return;
+  const std::string id =
+      AnXmlNode && AnXmlNode.HasAttribute("ID") ? AnXmlNode.AttributeByName("ID") : "unknown";
+  OnSessionFileLine(ALineString + " " + id + " in " + Caption());
+}

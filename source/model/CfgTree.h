@@ -1,0 +1,63 @@
+// The configuration and case tree of a project, without a screen.
+//
+// A project holds one engine model in many variants: the base configuration
+// holds the complete model, configurations below it and cases below either
+// hold only what they change. The model window shows one node at a time: it
+// reads the chain of nodes from the root down to the node (each stored value
+// overriding the same value of every ancestor), stores the model back into
+// the node as its differences, pushes a changed value into the child nodes
+// that hold their own, and refuses writes into locked nodes. The methods are
+// TModelform's (CfgTree.cpp); this header holds the tree model that the
+// project pane shows: one tree node per project element (the root, the
+// project options, every configuration and case), bound to its element.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/XmlDoc.h"
+
+class TModelform;
+
+class TXmlTreeNode {
+public:
+  TXmlNode Element;
+  TXmlTreeNode* Parent = nullptr;
+  std::vector<std::unique_ptr<TXmlTreeNode>> Children;
+  // 1: plain text editor (a configuration or case with an "ID"); 0: none.
+  int32_t EditKind0 = 0;
+  // 2: the case type drop-down list (a case); 0: none.
+  int32_t EditKind1 = 0;
+  std::string Col0Value; // the element's "ID"
+  std::string Col1Value; // the element's "Mode"
+  bool ModeChanged = false;
+  // Only cases have check boxes.
+  bool HasCheckBox = false;
+  bool Checked = false;
+
+  // The position among the parent's tree children, from 0.
+  int32_t Index() const;
+};
+
+class TProjectTree : public TComponent {
+public:
+  ZOL_CLASS(TProjectTree)
+  explicit TProjectTree(TComponent* AOwner) : TComponent(AOwner) {}
+
+  // Rebuilds the nodes from the document; the focus stays on the element it
+  // was on when that element is still there.
+  void Rebuild(TModelform* Model);
+  void Clear();
+  TXmlTreeNode* Top() const { return FTop.get(); }
+  TXmlTreeNode* FocusedNode = nullptr;
+  // Every node in tree order.
+  std::vector<TXmlTreeNode*> AllNodes() const;
+  // The tree node of an element, or nullptr.
+  TXmlTreeNode* NodeOf(TXmlNode Element) const;
+
+private:
+  std::unique_ptr<TXmlTreeNode> FTop;
+};

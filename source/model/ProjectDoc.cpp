@@ -1,0 +1,728 @@
+#include "source/model/ProjectDoc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <pugixml.hpp>
+
+#include "platform/Dialogs.h"
+#include "shell/EnvOptions.h"
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/ThermoDynOptions.h"
+#include "shell/TransOptions.h"
+#include "source/framework/CompLib.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLmodelcompform.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
+#include "source/output/OutputOptions.h"
+
+const std::array<const char*, 11> CfgCaseOptionsElementNames = {
+    "Notes",       "ModelNotes",       "Log",          "Description", "AmbConditions", "GenOptions",
+    "IterOptions", "ThermoDynOptions", "TransOptions", "OutpOptions", "XYGraphSets"};
+
+namespace {
+
+const std::array<const char*, 4> CompTypeNames = {"ctModelComp", "ctLineLink", "ctNoLink",
+                                                  "ctNoGpLink"};
+
+pugi::xml_node P(TXmlNode n) {
+  return pugi::xml_node(n.Handle());
+}
+
+// The element children of n.
+std::vector<TXmlNode> Elements(TXmlNode n) {
+  return n ? n.Children() : std::vector<TXmlNode>{};
+}
+
+std::string PathSegment(TXmlNode n) {
+  std::string s = "/" + n.Name();
+  if (n.HasAttribute("ID")) s += ":" + n.AttributeByName("ID");
+  return s;
+}
+
+// Without regard to case, as the whole paths are compared: a component
+// named "fan" in one node is "Fan" of another.
+bool StartsWithText(const std::string& s, const std::string& prefix) {
+  return s.size() >= prefix.size() &&
+         SameText(std::string_view(s).substr(0, prefix.size()), prefix);
+}
+
+std::vector<TComponent*>& Libraries() {
+  static std::vector<TComponent*> libs;
+  return libs;
+}
+
+bool LinktypeOfName(const std::string& Name, TLinktype& t) {
+  for (int i = ltNone; i <= ltCtrlout; ++i)
+    if (Name == LinktypeName(static_cast<TLinktype>(i))) {
+      t = static_cast<TLinktype>(i);
+      return true;
+    }
+  return false;
+}
+
+} // namespace
+
+// ---- vocabulary and encodings ---------------------------------------------------------------
+
+const char* CompTypeName(TCompType t) {
+  const auto i = static_cast<size_t>(t);
+  return i < CompTypeNames.size() ? CompTypeNames[i] : "";
+}
+
+bool CompTypeOfName(const std::string& Name, TCompType& t) {
+  for (size_t i = 0; i < CompTypeNames.size(); ++i)
+    if (Name == CompTypeNames[i]) {
+      t = static_cast<TCompType>(i);
+      return true;
+    }
+  return false;
+}
+
+TDateTime NowUTC() {
+  using namespace std::chrono;
+  const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  // Day 25569 is 1970-01-01.
+  return 25569.0 + static_cast<double>(ms) / 86400000.0;
+}
+
+std::string XmlDateTimeText(TDateTime UtcTime) {
+  uint16_t y, mo, d, h, mi, s, ms;
+  DecodeDateTime(UtcTime, y, mo, d, h, mi, s, ms);
+  if (h == 0 && mi == 0 && s == 0 && ms == 0) return Format("%.4d-%.2d-%.2d", {y, mo, d});
+  return Format("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", {y, mo, d, h, mi, s, ms});
+}
+
+std::string EncodeXmlMultiLineText(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (char c : Text) {
+    if (c == '\r')
+      out += "&#13;";
+    else if (c == '\n')
+      out += "&#10;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string DecodeXmlMultiLineText(const std::string& Stored) {
+  return StringReplace(StringReplace(StringReplace(Stored, "&#13;&#10;", "\r\n", {rfReplaceAll}),
+                                     "&#13;", "\r", {rfReplaceAll}),
+                       "&#10;", "\n", {rfReplaceAll});
+}
+
+bool XmlAttrBool(const std::string& Text) {
+  const std::string t = Trim(Text);
+  return SameText(t, "TRUE") || SameText(t, "yes") || SameText(t, "y") || t == "1" ||
+         SameText(t, "T") || (StrToIntDef(t, 0) != 0);
+}
+
+// ---- element routines -------------------------------------------------------------------
+
+TCfgType XmlNodeCfgType(TXmlNode Node) {
+  if (!Node) return ctCfgNone;
+  const std::string n = Node.Name();
+  if (n == "Project") return ctCfgProject;
+  if (n == "BaseCfg" || n == "ReferenceModel") return ctCfgBaseCfg;
+  if (n == "Config") return ctCfgConfig;
+  if (n == "Case") return ctCfgCase;
+  return ctCfgNone;
+}
+
+TXmlNode FindXmlNodeByNameAndAttr(TXmlNode Node, const std::string& Name,
+                                  const std::string& AttrName, bool MustHaveAttr, bool Recursive,
+                                  const std::string& AttrValue) {
+  for (TXmlNode c : Elements(Node)) {
+    if (SameText(c.Name(), Name)) {
+      if (AttrName.empty()) return c;
+      if (c.HasAttribute(AttrName)) {
+        if (SameText(c.AttributeByName(AttrName), AttrValue)) return c;
+      } else if (!MustHaveAttr) {
+        return c;
+      }
+    }
+    if (Recursive)
+      if (TXmlNode r = FindXmlNodeByNameAndAttr(c, Name, AttrName, MustHaveAttr, true, AttrValue))
+        return r;
+  }
+  return {};
+}
+
+TXmlNode FindXmlNodeByTwoAttrs(TXmlNode Node, const std::string& Name, const std::string& Attr1,
+                               const std::string& Value1, const std::string& Attr2,
+                               const std::string& Value2) {
+  for (TXmlNode c : Elements(Node))
+    if (c.Name() == Name && c.HasAttribute(Attr1) && c.HasAttribute(Attr2) &&
+        SameText(c.AttributeByName(Attr1), Value1) && SameText(c.AttributeByName(Attr2), Value2))
+      return c;
+  return {};
+}
+
+void XmlNodesByNameAndAttr(TXmlNode Node, const std::string& Name, const std::string& AttrName,
+                           const std::string& AttrValue, std::vector<TXmlNode>& List) {
+  List.clear();
+  auto walk = [&](auto&& self, TXmlNode n) -> void {
+    for (TXmlNode c : Elements(n)) {
+      if (c.Name() == Name && c.HasAttribute(AttrName) && c.AttributeByName(AttrName) == AttrValue)
+        List.push_back(c);
+      self(self, c);
+    }
+  };
+  walk(walk, Node);
+}
+
+TXmlNode ZOLcompByFormClassNameFromCfg(TXmlNode CfgNode, const std::string& FormClassName,
+                                       bool Recursive) {
+  if (!IsCfgOrCaseXmlNode(CfgNode))
+    throw ZOLexception("ZOLcompByFormClassNameFromCfg called fron invalid Xml node");
+  if (TXmlNode r = FindXmlNodeByNameAndAttr(CfgNode.NodeByName("Components"), "TZOLcomp",
+                                            "FormClassName", true, false, FormClassName))
+    return r;
+  if (Recursive)
+    for (TXmlNode c : Elements(CfgNode))
+      if (IsCfgOrCaseXmlNode(c))
+        if (TXmlNode r = ZOLcompByFormClassNameFromCfg(c, FormClassName, true)) return r;
+  return {};
+}
+
+TXmlNode BaseCfgXmlNode(TXmlNode Node) {
+  if (!Node) return {};
+  TXmlNode root = Node;
+  while (root.Parent())
+    root = root.Parent();
+  if (TXmlNode b = root.NodeByName("BaseCfg")) return b;
+  return root.NodeByName("ReferenceModel");
+}
+
+bool IsCfgOrCaseXmlNode(TXmlNode Node) {
+  if (!Node) return false;
+  const std::string n = Node.Name();
+  return n == "Case" || n == "Config" || n == "BaseCfg" || n == "ReferenceModel";
+}
+
+TXmlNode OwnerCfgXmlNode(TXmlNode Node) {
+  for (TXmlNode n = Node; n; n = n.Parent())
+    if (IsCfgOrCaseXmlNode(n)) return n;
+  return {};
+}
+
+std::string XmlNodePath(TXmlNode Node, TXmlNode StopNode) {
+  std::string path;
+  for (TXmlNode n = Node; n && !(n == StopNode); n = n.Parent())
+    path.insert(0, PathSegment(n));
+  return path;
+}
+
+std::string XmlNodePathInCfg(TXmlNode Node) {
+  return XmlNodePath(Node, OwnerCfgXmlNode(Node));
+}
+
+TXmlNode FindXmlNodeByPath(TXmlNode Node, const std::string& Path, TXmlNode StopNode,
+                           TXmlNode SkipNode) {
+  if (Path.empty()) return Node;
+  for (TXmlNode c : Elements(Node)) {
+    if (c == SkipNode) continue;
+    const std::string p = XmlNodePath(c, StopNode);
+    if (SameText(p, Path)) return c;
+    if (!p.empty() && StartsWithText(Path, p))
+      if (TXmlNode r = FindXmlNodeByPath(c, Path, StopNode, SkipNode)) return r;
+  }
+  return {};
+}
+
+TXmlNode FindXmlNodeInParentCfg(TXmlNode Node) {
+  TXmlNode cfg = OwnerCfgXmlNode(Node);
+  if (!cfg) return {};
+  const std::string path = XmlNodePath(Node, cfg);
+  TXmlNode skip = cfg;
+  for (TXmlNode anc = cfg.Parent(); anc && IsCfgOrCaseXmlNode(anc); anc = anc.Parent()) {
+    if (TXmlNode r = FindXmlNodeByPath(anc, path, anc, skip)) return r;
+    if (XmlNodeCfgType(anc) == ctCfgBaseCfg) break;
+    skip = anc;
+  }
+  return {};
+}
+
+bool CompIDHasTypeInCfgChain(TXmlNode Node, const std::string& CompID, TCompType CompType) {
+  TXmlNode cfg = OwnerCfgXmlNode(Node);
+  for (TXmlNode anc = cfg ? cfg.Parent() : TXmlNode(); anc && IsCfgOrCaseXmlNode(anc);
+       anc = anc.Parent())
+    if (FindXmlNodeByTwoAttrs(anc.NodeByName("Components"), "TZOLcomp", "ID", CompID, "CompType",
+                              CompTypeName(CompType)))
+      return true;
+  return false;
+}
+
+bool HasCaseXmlChild(TXmlNode Node) {
+  return Node && Node.NodeByName("Case");
+}
+
+bool HasConfigXmlChild(TXmlNode Node) {
+  return Node && Node.NodeByName("Config");
+}
+
+bool CompIDExistsInXml(TXmlNode Node, const std::string& CompID) {
+  return static_cast<bool>(FindXmlNodeByNameAndAttr(Node, "TZOLcomp", "ID", true, true, CompID));
+}
+
+std::string XmlNodeIndexPath(TXmlNode Node) {
+  if (!Node) return "";
+  std::string path;
+  TXmlNode n = Node;
+  for (; n.Parent(); n = n.Parent())
+    path.insert(0, "." + std::to_string(n.IndexInParent()));
+  // The root: counted among every top-level node of the document.
+  pugi::xml_node root = P(n);
+  int index = 0;
+  bool declaration = false;
+  for (pugi::xml_node c = root.parent().first_child(); c && c != root; c = c.next_sibling()) {
+    ++index;
+    declaration = declaration || c.type() == pugi::node_declaration;
+  }
+  if (!declaration) ++index; // the declaration that every written file starts with
+  return "." + std::to_string(index) + path;
+}
+
+TXmlNode FindXmlNodeByIndexPath(TXmlNode Node, const std::string& IndexPath) {
+  if (!Node || IndexPath.empty() || IndexPath[0] != '.') return {};
+  if (SameText(XmlNodeIndexPath(Node), IndexPath)) return Node;
+  for (TXmlNode c : Elements(Node))
+    if (TXmlNode r = FindXmlNodeByIndexPath(c, IndexPath)) return r;
+  return {};
+}
+
+void MergeXmlNodeTree(TXmlNode Dest, TXmlNode Source) {
+  if (!Dest || !Source) return;
+  Dest.SetName(Source.Name());
+  for (int i = 0; i < Source.AttributeCount(); ++i)
+    Dest.SetAttribute(Source.AttributeName(i), Source.AttributeValue(i));
+  for (TXmlNode c : Elements(Source)) {
+    if (c.HasAttribute("ID")) {
+      TXmlNode d = Dest.NodeByAttribute(c.Name(), "ID", c.AttributeByName("ID"));
+      if (d)
+        MergeXmlNodeTree(d, c);
+      else
+        Dest.NodeCopy(c);
+    } else {
+      TXmlNode d = Dest.NodeByName(c.Name());
+      if (!d)
+        Dest.NodeCopy(c);
+      else if (d.NodeCount() > 0)
+        MergeXmlNodeTree(d, c);
+    }
+  }
+}
+
+void DeleteXmlChildNode(TXmlNode Node, const std::string& Name) {
+  if (!Node) return;
+  if (TXmlNode c = Node.NodeByName(Name)) Node.NodeRemove(c);
+}
+
+void RegisterComplibform(TComponent* Library) {
+  if (Library && std::find(Libraries().begin(), Libraries().end(), Library) == Libraries().end())
+    Libraries().push_back(Library);
+}
+
+void UnregisterComplibform(TComponent* Library) {
+  auto& l = Libraries();
+  l.erase(std::remove(l.begin(), l.end(), Library), l.end());
+}
+
+const std::vector<TComponent*>& OpenComplibforms() {
+  return Libraries();
+}
+
+// ---- the model window's nodes --------------------------------------------------------------
+
+TThermoDynOptionsForm* TModelform::ThermoDynOptionsForm() {
+  if (auto* f = dynamic_cast<TThermoDynOptionsForm*>(FindComponent("ThermoDynOptionsForm")))
+    return f;
+  auto* f = NewComponent<TThermoDynOptionsForm>(this);
+  f->SetName("ThermoDynOptionsForm");
+  return f;
+}
+
+TCfgType TModelform::GetXmlNodeType(TXmlNode Node) const {
+  return XmlNodeCfgType(Node);
+}
+
+bool TModelform::XmlNodeIsRefModel(TXmlNode Node) const {
+  return XmlNodeCfgType(Node) == ctCfgBaseCfg;
+}
+
+namespace {
+
+// The blocks owned by the window, in the order of ownership.
+std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
+  std::vector<TZOLcomp*> blocks;
+  for (int i = 0; i < m->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TZOLcomp*>(m->Components(i))) blocks.push_back(b);
+  // Blocks placed by another owner still belong to the diagram.
+  for (TZOLcomp* b : m->DiagramBlocks())
+    if (std::find(blocks.begin(), blocks.end(), b) == blocks.end()) blocks.push_back(b);
+  return blocks;
+}
+
+TFieldForm* AmbConditionsFieldForm(TModelform* m) {
+  return dynamic_cast<TFieldForm*>(m->FlightConditions);
+}
+
+// The option forms of a node, in the order they are written.
+std::vector<std::pair<const char*, TFieldForm*>> OptionForms(TModelform* m) {
+  return {{"GenOptions", m->GenOptions},
+          {"IterOptions", m->IterOptions},
+          {"ThermoDynOptions", m->ThermoDynOptionsForm()},
+          {"TransOptions", m->TransOptions},
+          {"OutpOptions", m->OutpOptions}};
+}
+
+} // namespace
+
+void TModelform::WriteModelDataToXmlNode(TXmlNode ModelDataXmlNode) {
+  if (!ModelDataXmlNode) return;
+  HookOptionFormFields();
+  LastConfirmPropChangesAnswer = mrNone;
+  LastConfirmDependingParResetAnswer = mrNone;
+  RemoveDeletedZOLcomponentsFromXml(ModelDataXmlNode);
+  CheckCaseComponentsInConfig();
+  // Stored positions are absolute.
+  ModelBox->HorzScrollBar.Position = 0;
+  ModelBox->VertScrollBar.Position = 0;
+
+  const std::vector<TZOLcomp*> blocks = OwnedBlocks(this);
+  ModelDataXmlNode.WriteString("NrOfModelComponents", std::to_string(blocks.size()));
+  const bool isCase = GetXmlNodeType(ModelDataXmlNode) == ctCfgCase;
+  TXmlNode comps = ModelDataXmlNode.NodeFindOrCreate("Components");
+  for (TZOLcomp* b : blocks) {
+    const bool placeFromConfig =
+        isCase && (b->CompType() == ctModelComp || b->CompType() == ctLineLink ||
+                   b->CompType() == ctNoGpLink);
+    WriteZOLcompToXml(comps, b, !placeFromConfig);
+  }
+  if (comps.NodeCount() == 0) ModelDataXmlNode.NodeRemove(comps);
+
+  ModelDataXmlNode.WriteString("Notes", EncodeXmlMultiLineText(NotesMemo.Text()));
+  WriteCfgCaseLogToXml(ModelDataXmlNode, LogMemo.Text());
+
+  if (TFieldForm* fc = AmbConditionsFieldForm(this))
+    fc->WriteToXML(ModelDataXmlNode.NodeFindOrCreate("AmbConditions"));
+
+  TXmlNode options = ModelDataXmlNode.NodeFindOrCreate("Options");
+  for (auto& [name, form] : OptionForms(this))
+    if (form) form->WriteToXML(options.NodeFindOrCreate(name));
+  if (options.NodeCount() == 0) ModelDataXmlNode.NodeRemove(options);
+
+  if (!LoadingProject && !LoadingCfgCase) ProjectModified = true;
+}
+
+void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
+                                   bool WriteLocation_and_Size) {
+  if (!ComponentsNode || !ZOLcomp) return;
+  const std::string id = ZOLcomp->ShortIDstr();
+  TXmlNode el = FindXmlNodeByNameAndAttr(ComponentsNode, "TZOLcomp", "ID", true, false, id);
+  if (!el) el = ComponentsNode.NodeNew("TZOLcomp");
+  if (WriteLocation_and_Size) {
+    el.WriteString("Left", std::to_string(ZOLcomp->Left()));
+    el.WriteString("Top", std::to_string(ZOLcomp->Top()));
+    el.WriteString("RotAngle", std::to_string(ZOLcomp->RotAngle()));
+  } else {
+    for (const char* n : {"Left", "Top", "RotAngle"})
+      DeleteXmlChildNode(el, n);
+  }
+  el.SetAttribute("ID", id);
+  el.SetAttribute("CompType", CompTypeName(ZOLcomp->CompType()));
+  // Only a deleted block carries the mark: a block that is no longer deleted
+  // loses it, so that it cannot come back deleted.
+  if (ZOLcomp->Deleted)
+    el.SetAttribute("Deleted", "TRUE");
+  else
+    el.DeleteAttribute("Deleted");
+
+  if (ZOLcomp->CompType() == ctLineLink) {
+    if (WriteLocation_and_Size) {
+      el.WriteString("Width", std::to_string(ZOLcomp->Width()));
+      el.WriteString("Height", std::to_string(ZOLcomp->Height()));
+    } else {
+      DeleteXmlChildNode(el, "Width");
+      DeleteXmlChildNode(el, "Height");
+    }
+  } else {
+    el.SetAttribute("FormClassName", ZOLcomp->Formclassname());
+    if (ZOLcomp->Compform) ZOLcomp->Compform->WriteToXML(el.NodeFindOrCreate("CompForm"));
+    TXmlNode links = el.NodeFindOrCreate("Links");
+    for (TZOLLink* l : ZOLcomp->Links()) {
+      const std::string lid = LinktypeName(l->Ltype());
+      TXmlNode le = links.NodeByAttribute("TZOLLink", "ID", lid);
+      if (!le) {
+        le = links.NodeNew("TZOLLink");
+        le.SetAttribute("ID", lid);
+      }
+      le.WriteString("Station", StationNrToStr(l->Station()));
+    }
+    if (links.NodeCount() == 0) el.NodeRemove(links);
+  }
+
+  // A renamed component: its elements in the child nodes follow the name.
+  const std::string saved = Trim(ZOLcomp->SavedXmlIDstr);
+  if (!saved.empty() && saved != id) {
+    const std::string path = XmlNodePathInCfg(el);
+    const std::string oldPath = path.substr(0, path.rfind(':') + 1) + saved;
+    RenameInheritedNodesInChildCfgs(OwnerCfgXmlNode(ComponentsNode), oldPath, id);
+    ZOLcomp->SavedXmlIDstr = id;
+  }
+}
+
+bool TModelform::ReadFldFormFromXML(TXmlNode ActiveNode, TFieldForm* AFldForm,
+                                    const std::string& NodeName, bool Warn) {
+  if (!ActiveNode || !AFldForm) return false;
+  TXmlNode el = ActiveNode.NodeByName(NodeName);
+  if (!el) return false;
+  AFldForm->ReadFromXML(el, Warn);
+  if (AFldForm->VersionUpdated) VersionUpdated = true;
+  return true;
+}
+
+TZOLcomp* TModelform::ZOLcompFromCfgNode(TXmlNode ZOLcompXmlNode) const {
+  if (!ZOLcompXmlNode || ZOLcompXmlNode.Name() != "TZOLcomp") return nullptr;
+  const std::string id = Trim(ZOLcompXmlNode.AttributeByName("ID"));
+  TCompType t = ctModelComp;
+  if (!CompTypeOfName(ZOLcompXmlNode.AttributeByName("CompType"), t) || t == ctLineLink)
+    return FindZOLcomp(id);
+  TZOLcompform* f = FindZOLcompform(id);
+  return f ? f->Block() : nullptr;
+}
+
+TZOLcomp* TModelform::GetZOLcompFromCompLib(const std::string& AFormClassName) const {
+  if (TZOLcomp* t = ::GetZOLcompFromCompLib(AFormClassName)) return t;
+  const std::string name = Trim(AFormClassName);
+  for (TComponent* lib : OpenComplibforms())
+    for (int i = 0; i < lib->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TZOLcomp*>(lib->Components(i))) {
+        const std::string& n = b->CompType() == ctLineLink ? b->Name() : b->Formclassname();
+        if (!name.empty() && SameText(n, name)) return b;
+      }
+  return nullptr;
+}
+
+void TModelform::GetModelCompGroupZOLlibcomps(const std::string& AModelCompGroup,
+                                              std::vector<TZOLcomp*>& LibZOLcompList) const {
+  LibZOLcompList.clear();
+  for (TZOLcomp* b : ComponentLibrary()->Templates())
+    if (b->ModelCompGroup() == AModelCompGroup) LibZOLcompList.push_back(b);
+  for (TComponent* lib : OpenComplibforms())
+    for (int i = 0; i < lib->ComponentCount(); ++i)
+      if (auto* b = dynamic_cast<TZOLcomp*>(lib->Components(i));
+          b && b->ModelCompGroup() == AModelCompGroup)
+        LibZOLcompList.push_back(b);
+}
+
+TXmlNode TModelform::ZOLcomponentXmlNode(TXmlNode CfgNode, TZOLcomp* ZOLcomp) const {
+  if (!CfgNode || !ZOLcomp) return {};
+  return FindXmlNodeByNameAndAttr(CfgNode.NodeByName("Components"), "TZOLcomp", "ID", true, false,
+                                  ZOLcomp->ShortIDstr());
+}
+
+void TModelform::RemoveDeletedZOLcomponentsFromXml(TXmlNode CfgNode) {
+  TXmlNode comps = CfgNode ? CfgNode.NodeByName("Components") : TXmlNode();
+  for (TXmlNode c : Elements(comps))
+    if (c.Name() == "TZOLcomp" && !ZOLcompFromCfgNode(c)) comps.NodeRemove(c);
+}
+
+TZOLcomp* TModelform::ZOLcompOfControl(TControl* Control) const {
+  if (auto* b = dynamic_cast<TZOLcomp*>(Control)) return b;
+  if (auto* l = dynamic_cast<TLabel*>(Control)) return dynamic_cast<TZOLcomp*>(l->Parent());
+  return dynamic_cast<TZOLcomp*>(Control);
+}
+
+void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromParentNode,
+                                          bool& Aborted, TProgressBox* ProgressBox,
+                                          TCfgCaseOptionsElementSet CfgReadCompsSet,
+                                          const std::string& AReadCompID) {
+  Aborted = false;
+  VersionUpdated = false;
+  const bool Warn =
+      EnvOptionsForm && EnvOptionsForm->WarnUpgrade && EnvOptionsForm->WarnUpgrade->Checked();
+  LastLoadedXmlNode = ConfigNode;
+  if (!ConfigNode) return;
+  const bool all = CfgReadCompsSet.Empty() && AReadCompID.empty();
+  auto reads = [&](TCfgCaseOptionsElement e) { return all || CfgReadCompsSet.Contains(e); };
+  auto progress = [&](double v) {
+    if (ProgressBox && ProgressBox->AddProgress_or_Exit(v)) Aborted = true;
+    return !Aborted;
+  };
+
+  if (!ReadingFromParentNode) {
+    if (reads(crcNotes)) {
+      TXmlNode n = ConfigNode.NodeByName("Notes");
+      NotesMemo.SetText(n ? DecodeXmlMultiLineText(n.Value()) : std::string());
+    }
+    if (reads(crcLog)) {
+      TXmlNode n = ConfigNode.NodeByName("Log");
+      LogMemo.SetText(n ? DecodeXmlMultiLineText(n.Value()) : std::string());
+    }
+    NrOfModelComponentsRead = StrToIntDef(ConfigNode.ReadString("NrOfModelComponents", "0"), 0);
+  }
+  if (reads(crcAmbConditions))
+    if (TFieldForm* fc = AmbConditionsFieldForm(this))
+      ReadFldFormFromXML(ConfigNode, fc, "AmbConditions", Warn);
+  // The read-only lock is never inherited: only the node's own options set it.
+  if (!ReadingFromParentNode && (all || CfgReadCompsSet.Contains(crcGenOptions)))
+    GenOptions->ReadOnlyCheckFld->SetChecked(false);
+  if (TXmlNode options = ConfigNode.NodeByName("Options")) {
+    if (reads(crcGenOptions)) ReadFldFormFromXML(options, GenOptions, "GenOptions", Warn);
+    if (!progress(5)) return;
+    if (reads(crcIterOptions)) ReadFldFormFromXML(options, IterOptions, "IterOptions", Warn);
+    if (reads(crcThermoDynOptions))
+      ReadFldFormFromXML(options, ThermoDynOptionsForm(), "ThermoDynOptions", Warn);
+    if (!progress(5)) return;
+    if (reads(crcTransOptions)) ReadFldFormFromXML(options, TransOptions, "TransOptions", Warn);
+    if (reads(crcOutpOptions)) ReadFldFormFromXML(options, OutpOptions, "OutpOptions", Warn);
+    if (!progress(5)) return;
+  }
+
+  TXmlNode comps = ConfigNode.NodeByName("Components");
+  if (CfgReadCompsSet.Empty() && comps && comps.NodeCount() > 0) {
+    const bool isBase = XmlNodeIsRefModel(ConfigNode);
+    for (TXmlNode el : comps.ChildrenByName("TZOLcomp")) {
+      const std::string id = el.AttributeByName("ID");
+      const std::string ctypeName = el.AttributeByName("CompType");
+      if (!AReadCompID.empty() && AReadCompID != id) continue;
+      const int32_t left = StrToIntDef(el.ReadString("Left", ""), AbsentPosition);
+      const int32_t top = StrToIntDef(el.ReadString("Top", ""), AbsentPosition);
+      const int32_t rot = StrToIntDef(el.ReadString("RotAngle", ""), AbsentPosition);
+      auto readStations = [&](TZOLcomp* b) {
+        for (TXmlNode le : el.FindNode("Links").ChildrenByName("TZOLLink")) {
+          TLinktype t;
+          if (!LinktypeOfName(le.AttributeByName("ID"), t)) continue;
+          if (TZOLLink* l = b->GetLink(t))
+            l->SetStation(StrToFloatDef(Trim(le.ReadString("Station", "")), l->Station()));
+        }
+      };
+      TCompType ctype = ctModelComp;
+      const bool knownType = CompTypeOfName(ctypeName, ctype);
+
+      TZOLcomp* b = ZOLcompFromCfgNode(el);
+      bool made = false;
+      if (b) {
+        if (isBase) b->Deleted = false;
+        if (el.HasAttribute("Deleted") && XmlAttrBool(el.AttributeByName("Deleted")))
+          b->Deleted = true;
+        b->SetVisible(!b->Deleted);
+        if (TXmlNode cf = el.NodeByName("CompForm"); cf && b->Compform) {
+          b->Compform->ReadFromXML(cf, Warn);
+          if (b->Compform->VersionUpdated) VersionUpdated = true;
+        }
+        readStations(b);
+      } else if (knownType && ctype == ctLineLink) {
+        b = CopyZOLcompForModel(GetZOLcompFromCompLib("Linkbar"), this);
+        if (!b) continue;
+        made = true;
+        if (Trim(id).empty())
+          AssignUniqueLineLinkName(b);
+        else
+          b->SetName(Trim(id));
+      } else {
+        if (!knownType) throw ZOLexception("Illegal Comptype");
+        const std::string cls = el.AttributeByName("FormClassName");
+        // A template whose form class is not part of the running program
+        // counts as none.
+        TZOLcomp* tmpl = GetZOLcompFromCompLib(cls);
+        if (tmpl && !GetClass(tmpl->Formclassname())) tmpl = nullptr;
+        b = tmpl ? CopyZOLcompForModel(tmpl, this) : nullptr;
+        if (!b || !b->Compform) {
+          delete b;
+          // Headless answer No: a library call keeps the project's component.
+          if (MessageDlg(Format("Cannot load component %s of class %s\r\ncomponent class unknown, "
+                                "may belong to ZOL component\r\nlibrary that is not available or "
+                                "not loaded.\r\nDelete component from configuration (Y/N)?",
+                                {id, cls}),
+                         mtError, TMsgDlgButtons{mbYes, mbNo, mbHelp}, 0, mbNo) == mrYes)
+            comps.NodeRemove(el);
+          continue;
+        }
+        made = true;
+        if (TXmlNode cf = el.NodeByName("CompForm")) {
+          b->Compform->ReadFromXML(cf, Warn);
+          if (b->Compform->VersionUpdated) VersionUpdated = true;
+        }
+        b->Compform->CompName->SetText(id);
+        readStations(b);
+      }
+
+      if (AReadCompID.empty()) {
+        b->SetCaption("");
+        if (knownType) b->SetCompType(ctype);
+        if (left != AbsentPosition) b->SetLeft(left);
+        if (top != AbsentPosition) b->SetTop(top);
+        b->SetVisible(!b->Deleted);
+        if (b->Deleted) {
+          b->SetLeft(-100);
+          b->SetTop(-100);
+        }
+        if (rot != AbsentPosition) b->SetRotAngle(rot);
+        b->SetWidth(StrToIntDef(el.ReadString("Width", ""), b->Width()));
+        b->SetHeight(StrToIntDef(el.ReadString("Height", ""), b->Height()));
+        b->Wold = b->Width();
+        b->Hold = b->Height();
+        b->SavedXmlIDstr = id;
+      }
+      if (b->CompType() == ctLineLink) {
+        bool first = true;
+        for (TZOLLink* l : b->Links()) {
+          if (first) {
+            l->SetLeft(0);
+            l->SetTop(0);
+            first = false;
+          } else if (b->Height() > b->Width()) {
+            l->SetLeft(0);
+            l->SetTop(b->Height() - l->Height());
+          } else {
+            l->SetTop(0);
+            l->SetLeft(b->Width() - l->Width());
+          }
+        }
+      }
+      b->Modelcopy = true;
+      b->SetTag(1);
+      if (made) b->SetParent(ModelBox);
+      if (b->CompType() != ctLineLink && b->Compform) {
+        if (!b->CompLab) b->CreateCompLab();
+        b->CreateStationLabs();
+        b->Compform->AfterLoad();
+      }
+      if (ProgressBox && NrOfModelComponentsRead >= 1 &&
+          ProgressBox->AddProgress_or_Exit(90.0 / NrOfModelComponentsRead)) {
+        Aborted = true;
+        break;
+      }
+    }
+  }
+
+  // Lower calculation numbers lie behind; line links stay in front.
+  std::vector<TZOLcomp*> order;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b->CompType() != ctLineLink && b->Compform) order.push_back(b);
+  std::stable_sort(order.begin(), order.end(),
+                   [](TZOLcomp* a, TZOLcomp* b) { return a->CalcNr() > b->CalcNr(); });
+  for (TZOLcomp* b : order)
+    b->SendToBack();
+  if (!ReadingFromParentNode) TryAlllinks();
+  if (Aborted) return;
+  if (!progress(5)) return;
+
+  if (!ReadingFromParentNode) {
+    for (TZOLcomp* b : DiagramBlocks())
+      if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) f->AfterModelLoad();
+    if (auto* fc = dynamic_cast<TZOLcompform*>(FlightConditions)) fc->AfterModelLoad();
+    // The invisible-components pane has nothing to refresh yet.
+    SetStationLabels();
+    CheckCaseComponentsInConfig();
+  }
+  // The change status "Version changed".
+  if (VersionUpdated) Modified = true;
+}
