@@ -20,6 +20,7 @@
 #include "shell/TransOptions.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/ModelForm.h"
 
@@ -253,6 +254,11 @@ void TModelform::ResetMeasurementsAndConditions() {
     if (!f) continue;
     if (f->CompPerfParameters) f->CompPerfParameters->Clear();
     if (f->Conditions) f->Conditions->Clear();
+    // The measurement names are those of the output array.
+    if (auto* g = dynamic_cast<TGasiocompform*>(f)) {
+      g->Set_Station_and_Par_NumberStrings(otOutpArrays);
+      g->SetStationAndCompositionParIDs(otOutpArrays);
+    }
     f->AddMeasurementsAndConditions();
   }
   const TUnitSystem us = ModelUnitSystem();
