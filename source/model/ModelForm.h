@@ -379,6 +379,17 @@ public:
   void ReportStates_and_Errors(bool Conv);
   void ReportJacobian();
   void ReportJacobianinverse(const std::string& IntroStr);
+  // State as the dynamic elements and shafts read it (ShaftRelativeSpeed).
+  const IModelStates& ModelStates() const { return FStateReader; }
+  class TStateReader final : public IModelStates {
+  public:
+    explicit TStateReader(const TModelform& M) : FModel(M) {}
+    double State(int32_t i) const override { return FModel.State[i]; }
+
+  private:
+    const TModelform& FModel;
+  };
+  TStateReader FStateReader{*this};
   // --- end solver ---
 
   // --- project document (projdoc) ---

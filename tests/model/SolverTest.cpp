@@ -636,6 +636,14 @@ TEST_F(SolverTest, ResetsReturnToTheConvergedOrDesignPoint) {
   EXPECT_TRUE(m->AtDesignPoint);
 }
 
+TEST_F(SolverTest, ShaftsReadTheirSpeedStatesFromTheModel) {
+  TShaft shaft(1, "N1", 10000, 1);
+  shaft.Nt = 9500;
+  m->State[2] = 0.97;
+  EXPECT_EQ(ShaftRelativeSpeed(shaft, 2, m->ModelStates()), 0.97);
+  EXPECT_EQ(ShaftRelativeSpeed(shaft, 0, m->ModelStates()), 0.95);
+}
+
 // ---- convergence monitor --------------------------------------------------------------------
 
 TEST_F(SolverTest, TheConvergenceMonitorFollowsTheIteration) {
