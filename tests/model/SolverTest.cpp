@@ -644,6 +644,61 @@ TEST_F(SolverTest, ShaftsReadTheirSpeedStatesFromTheModel) {
   EXPECT_EQ(ShaftRelativeSpeed(shaft, 0, m->ModelStates()), 0.95);
 }
 
+TEST_F(SolverTest, SteadyPointsSettleTheDynamicsAndTransientPointsKeepTheirHistory) {
+  TShaft* shaft = m->Dynamics.AddShaft(std::make_unique<TShaft>(1, "N1", 10000, 1));
+  m->Dynamics.AddTransFunction(std::make_unique<TFirstOrder>());
+  TTransferfunction* lag = m->Dynamics.TransFunctions[0].get();
+  tm.AddEquations("Root", 1, Square);
+  auto disturb = [&] {
+    shaft->Nt = 9000;
+    shaft->Ntprev = 8000;
+    lag->F = 2;
+    lag->Fprev = 1;
+  };
+  // The definition starts every shaft without its speed state.
+  shaft->istate = 3;
+  shaft->FreePwr = true;
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmSteadyState, true));
+  EXPECT_EQ(shaft->istate, 0);
+  EXPECT_FALSE(shaft->FreePwr);
+
+  disturb();
+  ASSERT_TRUE(m->CalcNewState(cmSteadyState, false));
+  EXPECT_EQ(shaft->Ntprev, 9000);
+  EXPECT_EQ(lag->Fprev, 2);
+
+  disturb();
+  m->CalcMode = cmTransient;
+  m->ConvState[1] = 1.0;
+  ASSERT_TRUE(m->CalcNewState(cmTransient, false));
+  EXPECT_EQ(shaft->Ntprev, 8000);
+  EXPECT_EQ(lag->Fprev, 1);
+}
+
+TEST_F(SolverTest, IterationDebugOutputStartsWithTheStatesAndErrorsInformation) {
+  m->OutpOptions->StatesDebug->SetChecked(true);
+  m->OutpOptions->ReportAutoClear->SetChecked(true);
+  tm.AddEquations("Root", 1, Square);
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmDesign, false));
+  m->ReportLines.Add("an old report");
+  m->InitIterDebugOutput(cmDesign, true);
+  std::vector<std::string> lines;
+  for (int i = 0; i < m->ReportLines.Count(); ++i)
+    lines.push_back(m->ReportLines[i]);
+  std::vector<std::string> expected = {
+      "STATES AND ERRORS INFORMATION",
+      "Index indicates index in global Model State/Error arrays",
+      "Indexes \"0\" or \"-1\" indicate unused state or error",
+      "Root: states from 1, errors from 1",
+      "",
+      "States/Errors during steps following new jacobian (\"x\" indicates error exceeding "
+      "required accuracy=0.001):",
+      std::string(38, '-'),
+      "Status Detail   State 01    Error 01  ",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 // ---- convergence monitor --------------------------------------------------------------------
 
 TEST_F(SolverTest, TheConvergenceMonitorFollowsTheIteration) {
