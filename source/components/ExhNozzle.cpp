@@ -1,0 +1,944 @@
+// The exhaust nozzle: flow regimes, area sizing, thrust, outputs and report
+// lines (see ExhNozzle.h).
+#include "source/components/ExhNozzle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "shell/GenOptions.h"
+#include "source/components/Inlet.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/gas/Equilibrium.h"
+#include "source/gas/GasProps.h"
+#include "source/gas/Isentropic.h"
+#include "source/model/ModelForm.h"
+#include "source/output/OutputOptions.h"
+
+ZOL_REGISTER_CLASS(TExhNozzleForm, TGasiocompform)
+
+namespace {
+
+constexpr int32_t HelpDesignPR = 85901;
+constexpr int32_t HelpNoConvergence = 81401;
+constexpr int32_t HelpBackPressure = 85902;
+
+// The residual scale of an energy balance Ht - H(Ts) - V^2/2: the absolute
+// enthalpy crosses zero (air near 300 K), so it is judged against at least
+// Cp Tt.
+double EnergyScale(const TGasconditions& In1) {
+  return std::max(std::fabs(In1.H), GetCp(In1.Composition, In1.Tt) * In1.Tt);
+}
+
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                 int32_t Tag = 0) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  c->SetTag(Tag);
+  return c;
+}
+
+TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+             TParType Pt, double Default, int32_t Tag) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(0);
+  f->SetMax(1.7e308);
+  f->SetValue(Default);
+  f->SetTag(Tag);
+  if (Tag == 11) f->Font()->SetColor(clNavy);
+  return f;
+}
+
+double Val(TNumFld* f) {
+  return static_cast<double>(f->Value());
+}
+
+// A design setter: the value clamped into the field's limits.
+void SetClamped(TNumFld* f, double v) {
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
+}
+
+} // namespace
+
+// ---- the flow calculation ----------------------------------------------------------------
+
+bool TNozzleFlow::FlowFails(const std::string& Msg, int32_t HelpCtx) {
+  if (FlowFailure.empty()) {
+    FlowFailure = Msg;
+    FlowFailureHelpCtx = HelpCtx;
+  }
+  Regime = nrNone;
+  return false;
+}
+
+bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGasconditions& Out1,
+                                 double Acrcy, const std::string& CompIDstr,
+                                 const std::string& IDstr) {
+  FlowFailure.clear();
+  FlowFailureHelpCtx = 0;
+  Regime = nrNone;
+  const TGasComposition& C = In1.Composition;
+  const double R = GetR(C);
+  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
+  if (!(Pe > 0))
+    return FlowFails(Format("Exhaust pressure (=%s) must be larger than 0 in %s",
+                            {FormatFloat("0.###", Pe), IDstr}),
+                     HelpBackPressure);
+  Out1.Ps = Pe;
+  const double PR = In1.Pt / Pe;
+  TStaticState st;
+
+  // Reverse flow: the entry pressure lies below the exhaust pressure.
+  if (PR < 1) {
+    if (Mode == cmDesign)
+      return FlowFails(Format("Design point exhaust pressure ratio(=%s)\r\nsmaller than 1.0 in "
+                              "%s\r\n(probably due to design power required\r\nby preceding "
+                              "turbine(s)=too high)",
+                              {FormatFloat("0.0000", PR), IDstr}),
+                       HelpDesignPR);
+    st.Ts = In1.Tt;
+    if (!ExpandToPressure(C, {.Ht = In1.H, .Pt = In1.Pt, .Tt = In1.Tt, .P = Pe, .Acc = Acrcy}, st,
+                          CompIDstr))
+      return FlowFails(failed, HelpNoConvergence);
+    Throat.Ps = Pe;
+    Throat.Ts = st.Ts;
+    Throat.V = st.V;
+    Throat.Mach = st.Mach;
+    Hsthroat = st.Hs;
+    Throat.W = Throat.V * Athroat * Pe / (R * Throat.Ts);
+    Throat.Wgas = Throat.W;
+    // The exit is the throat of the reverse flow.
+    Out1.Ts = Throat.Ts;
+    Out1.V = Throat.V;
+    Out1.Mach = Throat.Mach;
+    Out1.W = Out1.Wgas = Throat.W;
+    Hsexit = st.Hs;
+    Tsshock = Psshock = Vshock = Mshock = 0;
+    Regime = nrReverse;
+    return true;
+  }
+
+  // Convergent geometry (also a con-di nozzle whose exit is not wider).
+  if (Out1.A < Athroat + 1e-14) {
+    if (!ConvergentDuctExit(C,
+                            {.Ht = In1.H,
+                             .Pt = In1.Pt,
+                             .Tt = In1.Tt,
+                             .Pback = Pe,
+                             .A = Out1.A,
+                             .CV = CV,
+                             .Acc = Acrcy},
+                            st, CompIDstr))
+      return FlowFails(failed, HelpNoConvergence);
+    Out1.Ps = st.Ps;
+    Out1.Ts = st.Ts;
+    Rhoexit = st.Rho;
+    Out1.Wgas = st.W;
+    Out1.V = st.V;
+    Out1.Mach = st.Mach;
+    Hsexit = st.Hs;
+    Out1.W = Out1.Wgas + In1.Wliquid;
+    Regime = st.Mach >= 1 - 1e-12 && st.Ps > Pe + 1e-9 ? nrConvergentChoked : nrConvergent;
+    if (!ConDi || Acondiratio >= 0.99999999999999) {
+      Throat = Out1;
+    } else {
+      // The exit is narrower than the throat: the throat statics for its area.
+      Throat = Out1;
+      Throat.A = Athroat;
+      TStaticState ts;
+      if (!GetStatic(C, {.W = Throat.Wgas, .Pt = In1.Pt, .Tt = In1.Tt, .A = Athroat, .Acc = Acrcy},
+                     ts, CompIDstr))
+        return FlowFails(failed, HelpNoConvergence);
+      Throat.Ps = ts.Ps;
+      Throat.Ts = ts.Ts;
+      Throat.V = ts.V;
+      Throat.Mach = ts.Mach;
+    }
+    Hsthroat = GetH(C, Throat.Ts);
+    Tsshock = Psshock = Vshock = Mshock = 0;
+    return true;
+  }
+
+  // Con-di geometry. Full expansion to Pe first.
+  st.Ts = In1.Tt;
+  if (!ExpandToPressure(C, {.Ht = In1.H, .Pt = In1.Pt, .Tt = In1.Tt, .P = Pe, .Acc = Acrcy}, st,
+                        CompIDstr))
+    return FlowFails(failed, HelpNoConvergence);
+  Out1.V = CV * st.V;
+  Hsexit = In1.H - Out1.V * Out1.V / 2;
+  Out1.Ts = st.Ts;
+  if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
+    return FlowFails(failed, HelpNoConvergence);
+  Out1.Mach = Out1.V / GetSoundSpeed(C, Out1.Ts);
+  Out1.Wgas = Out1.V * Out1.A * Pe / (R * Out1.Ts);
+  Out1.W = Out1.Wgas + In1.Wliquid;
+
+  // The sonic throat: H(T*) + a(T*)^2/2 = Ht.
+  const double scale = EnergyScale(In1);
+  Tsthroatcrit = 0.8 * In1.Tt;
+  bool converged = false;
+  for (int i = 0; i < 25 && !converged; ++i) {
+    if (!GetPis(C, Throat.Ps, CompIDstr,
+                {.P1 = In1.Pt, .T1 = In1.Tt, .T2 = Tsthroatcrit, .Acc = Acrcy}))
+      return FlowFails(failed, HelpNoConvergence);
+    Cthroat = GetSoundSpeed(C, Tsthroatcrit);
+    Hsthroatcrit = GetH(C, Tsthroatcrit);
+    const double E = In1.H - Hsthroatcrit - Cthroat * Cthroat / 2;
+    Tsthroatcrit += E / GetCp(C, Tsthroatcrit);
+    converged = std::fabs(E / scale) < 0.01 * Acrcy;
+  }
+  if (!converged)
+    return FlowFails("No convergence in Con-Di nozzle choked throat\rTs iteration in " + CompIDstr,
+                     HelpNoConvergence);
+  Hsthroatcrit = GetH(C, Tsthroatcrit);
+  Cthroat = GetSoundSpeed(C, Tsthroatcrit);
+  if (!GetPis(C, Throat.Ps, CompIDstr,
+              {.P1 = In1.Pt, .T1 = In1.Tt, .T2 = Tsthroatcrit, .Acc = Acrcy}))
+    return FlowFails(failed, HelpNoConvergence);
+  Wthroatcrit = Athroat * Cthroat * Throat.Ps / (R * Tsthroatcrit);
+
+  if (Out1.Wgas > Wthroatcrit || Out1.Mach > 1)
+    return ChokedConDiExit(In1, Out1, R, Acrcy, CompIDstr);
+  return UnchokedConDiThroat(In1, Out1, R, Acrcy, CompIDstr);
+}
+
+bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out1, double R,
+                                  double Acrcy, const std::string& CompIDstr) {
+  const TGasComposition& C = In1.Composition;
+  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
+  Throat.Wgas = Out1.Wgas = Wthroatcrit;
+  Throat.W = Out1.W = Wthroatcrit + In1.Wliquid;
+  Throat.Mach = 1;
+  Throat.Ts = Tsthroatcrit;
+  Hsthroat = Hsthroatcrit;
+  Throat.V = Cthroat;
+  if (IdealCompleteExpansion) {
+    Psshock = Tsshock = Mshock = Vshock = 0;
+    Regime = nrIdealExpansion;
+    return true;
+  }
+
+  // The supersonic exit temperature that passes the throat flow.
+  TStaticState st;
+  FIter.Reset();
+  FIter.ReportError = false;
+  Tsshock = 0.9 * Tsthroatcrit;
+  for (;;) {
+    if (!ExpandToTemperature(C,
+                             {.Ht = In1.H,
+                              .Pt = In1.Pt,
+                              .Tt = In1.Tt,
+                              .R = R,
+                              .A = Out1.A,
+                              .Ts = Tsshock,
+                              .Acc = Acrcy},
+                             st, CompIDstr))
+      return FlowFails(failed, HelpNoConvergence);
+    Psshock = st.Ps;
+    Hsshock = st.Hs;
+    Wshock = st.W;
+    Vshock = st.V;
+    const double res = (Throat.Wgas - Wshock) / Throat.Wgas;
+    const double dir = Wshock > 1e-15 ? std::sqrt(Throat.Wgas / Wshock) : 0.5;
+    Tsshock1 = Tsshock;
+    const int32_t r = FIter.doAFQUIR(Tsshock1, res, 0, 0.01 * Acrcy, dir, 25, CompIDstr, Tsshock);
+    if (r == afqConverged) break;
+    if (r == afqFailed)
+      return FlowFails("No convergence in Con-Di nozzle supersonic exit\rTs iteration in " +
+                           CompIDstr,
+                       HelpNoConvergence);
+    if (Tsshock >= Tsthroatcrit) Tsshock = 0.999 * Tsthroatcrit;
+    if (Tsshock < 100) Tsshock = 100;
+  }
+  Mshock = Vshock / GetSoundSpeed(C, Tsshock);
+  Rhoshock = Psshock / (R * Tsshock);
+
+  auto supersonicExit = [&] {
+    Out1.Ts = Tsshock;
+    Out1.Ps = Psshock;
+    Out1.V = Vshock;
+  };
+  if (Psshock > Pe - 1e-14) {
+    supersonicExit();
+    Regime = nrUnderExpanded;
+  } else {
+    // Over-expanded: a normal shock at the exit plane.
+    Gam1 = GetGamma(C, Tsshock);
+    Psexit1 = Psshock * (2 * Gam1 * Mshock * Mshock - Gam1 + 1) / (Gam1 + 1);
+    FIter.Reset();
+    FIter.ReportError = false;
+    for (;;) {
+      const double V2 = (Vshock * Vshock * Rhoshock + Psshock - Psexit1) / (Vshock * Rhoshock);
+      Hsexit = In1.H - V2 * V2 / 2;
+      if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
+        return FlowFails(failed, HelpNoConvergence);
+      Out1.V = V2;
+      Out1.Wgas = Out1.A * V2 * Psexit1 / (R * Out1.Ts);
+      Out1.W = Out1.Wgas + In1.Wliquid;
+      const double res = (Throat.W - Out1.W) / Throat.W;
+      const double dir = Out1.W > 1e-15 ? std::sqrt(Throat.W / Out1.W) : 0.5;
+      const double p = Psexit1;
+      const int32_t r = FIter.doAFQUIR(p, res, 0, 0.01 * Acrcy, dir, 25, CompIDstr, Psexit1);
+      if (r == afqConverged) break;
+      if (r == afqFailed)
+        return FlowFails("No convergence in Con-Di nozzle normal shock\rPs iteration in " +
+                             CompIDstr,
+                         HelpNoConvergence);
+    }
+    // The flow through the exit is the throat flow whatever the shock does.
+    Out1.Wgas = Throat.Wgas;
+    Out1.W = Throat.W;
+    if (Psexit1 > Pe - 1e-14) {
+      supersonicExit();
+      Regime = nrShockOutside;
+    } else {
+      // The shock moves inside: the exit is subsonic at Pe.
+      Out1.Ps = Pe;
+      Out1.Ts = (Throat.Ts + In1.Tt) / 2;
+      const double scale = EnergyScale(In1);
+      bool converged = false;
+      for (int i = 0; i < 25 && !converged; ++i) {
+        Hsexit = GetH(C, Out1.Ts);
+        Out1.V = Throat.Wgas * R * Out1.Ts / (Out1.A * Pe);
+        const double E = In1.H - Hsexit - Out1.V * Out1.V / 2;
+        Out1.Ts += E / GetCp(C, Out1.Ts);
+        converged = std::fabs(E / scale) < 0.01 * Acrcy;
+      }
+      if (!converged)
+        return FlowFails("No convergence in Con-Di nozzle in\rafter shock/exit Ts iteration in " +
+                             CompIDstr,
+                         HelpNoConvergence);
+      Regime = nrShockInside;
+    }
+  }
+  Out1.V = CV * Out1.V;
+  Hsexit = In1.H - Out1.V * Out1.V / 2;
+  if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
+    return FlowFails(failed, HelpNoConvergence);
+  Out1.Mach = Out1.V / GetSoundSpeed(C, Out1.Ts);
+  return true;
+}
+
+bool TNozzleFlow::UnchokedConDiThroat(const TGasconditions& In1, TGasconditions& Out1, double R,
+                                      double Acrcy, const std::string& CompIDstr) {
+  const TGasComposition& C = In1.Composition;
+  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
+  double lower = Tsthroatcrit;
+  Tsthroatmax = In1.Tt;
+  double upper = Tsthroatmax;
+  Throat.Ts = (lower + upper) / 2;
+  TStaticState st;
+  FIter.Reset();
+  FIter.ReportError = false;
+  for (;;) {
+    if (!ExpandToTemperature(C,
+                             {.Ht = In1.H,
+                              .Pt = In1.Pt,
+                              .Tt = In1.Tt,
+                              .R = R,
+                              .A = Athroat,
+                              .Ts = Throat.Ts,
+                              .Acc = Acrcy},
+                             st, CompIDstr))
+      return FlowFails(failed, HelpNoConvergence);
+    Throat.Ps = st.Ps;
+    Hsthroat = st.Hs;
+    Throat.Wgas = st.W;
+    Throat.V = st.V;
+    Throat.W = Throat.Wgas + In1.Wliquid;
+    const double res = (Out1.W - Throat.W) / Out1.W;
+    // Keep the iteration on the subsonic branch between the bounds.
+    double dir = 1;
+    if (Throat.Wgas > Out1.Wgas && lower < Throat.Ts) {
+      lower = Throat.Ts;
+      dir = upper / Throat.Ts / 2 + 0.5;
+    } else if (Out1.Wgas > Throat.Wgas && upper > Throat.Ts) {
+      upper = Throat.Ts;
+      dir = lower / Throat.Ts / 2 + 0.5;
+    }
+    Tsthroat1 = Throat.Ts;
+    const int32_t r =
+        FIter.doAFQUIR(Tsthroat1, res, 0, 0.01 * Acrcy, dir, 50, CompIDstr, Throat.Ts);
+    if (r == afqConverged) break;
+    if (r == afqFailed)
+      return FlowFails("No convergence in Con-Di nozzle unchoked throat\rTs iteration in " +
+                           CompIDstr,
+                       HelpNoConvergence);
+    if (Throat.Ts < lower) Throat.Ts = lower;
+  }
+  Throat.Mach = Throat.V / GetSoundSpeed(C, Throat.Ts);
+  Tsshock = Psshock = Vshock = Mshock = 0;
+  Regime = nrConDiUnchoked;
+  return true;
+}
+
+// ---- the form ------------------------------------------------------------------------------
+
+ZOL_PROPERTY_TABLE(
+    TExhNozzleForm, TGasiocompform,
+    TPropInfo{
+        "_CV", pkFloat, "Double", 0,
+        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Cvjet_OD); },
+        [](TZOLcompform& f, double v) { static_cast<TExhNozzleForm&>(f).Cvjet_OD->SetValue(v); }},
+    TPropInfo{"_CX", pkFloat, "Double", 0,
+              [](const TZOLcompform& f) {
+                return Val(static_cast<const TExhNozzleForm&>(f).CxInpFld_OD);
+              },
+              [](TZOLcompform& f, double v) {
+                static_cast<TExhNozzleForm&>(f).CxInpFld_OD->SetValue(v);
+              }},
+    TPropInfo{
+        "__CV", pkFloat, "Double", 0,
+        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Cvjet); },
+        [](TZOLcompform& f, double v) { SetClamped(static_cast<TExhNozzleForm&>(f).Cvjet, v); }},
+    TPropInfo{
+        "__CX", pkFloat, "Double", 0,
+        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).CXInpFld); },
+        [](TZOLcompform& f, double v) { SetClamped(static_cast<TExhNozzleForm&>(f).CXInpFld, v); }},
+    TPropInfo{"__CDth", pkFloat, "Double", 0,
+              [](const TZOLcompform& f) {
+                return Val(static_cast<const TExhNozzleForm&>(f).CDthrdesNumFld);
+              },
+              [](TZOLcompform& f, double v) {
+                SetClamped(static_cast<TExhNozzleForm&>(f).CDthrdesNumFld, v);
+              }},
+    TPropInfo{"__CDexit", pkFloat, "Double", 0,
+              [](const TZOLcompform& f) {
+                return Val(static_cast<const TExhNozzleForm&>(f).CDexitdesNumFld);
+              },
+              [](TZOLcompform& f, double v) {
+                SetClamped(static_cast<TExhNozzleForm&>(f).CDexitdesNumFld, v);
+              }},
+    TPropInfo{"__Ath", pkFloat, "Double", 0,
+              [](const TZOLcompform& f) {
+                return Val(static_cast<const TExhNozzleForm&>(f).AthrgeomdesNumFld);
+              },
+              [](TZOLcompform& f, double v) {
+                SetClamped(static_cast<TExhNozzleForm&>(f).AthrgeomdesNumFld, v);
+              }},
+    TPropInfo{
+        "__ConDiRatio", pkFloat, "Double", 0,
+        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Aratiodes); },
+        [](TZOLcompform& f, double v) {
+          SetClamped(static_cast<TExhNozzleForm&>(f).Aratiodes, v);
+        }},
+    DoubleProp("_CDthroat", &TExhNozzleForm::GetCDthroat, &TExhNozzleForm::SetCDthroat),
+    DoubleProp("_CDexit", &TExhNozzleForm::GetCDexit, &TExhNozzleForm::SetCDexit))
+
+TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
+  SetName("ExhNozzleForm");
+  SetCaption("Exhaust nozzle");
+  SetHelpContext(41500);
+  ModelOpt->Items()->Add("Fixed area nozzle");
+  ModelOpt->Items()->Add("Variable area nozzle");
+  ModelOpt->SetTag(4);
+
+  ConDiNozzle = Check(this, Design, "ConDiNozzle", "Convergent-Divergent nozzle", 11);
+  Adespecoption = Make<TRadioGrpFld>(this, Design, "Adespecoption");
+  Adespecoption->SetCaption("Specify areas as");
+  Adespecoption->Items()->Add("Effective");
+  Adespecoption->Items()->Add("Geometric");
+  Adespecoption->SetItemIndex(0);
+  Adespecoption->SetTag(11);
+  CDthrdesNumFld = Num(this, Design, "CDthrdesNumFld", "CD", ptRatio, 1, 11);
+  CDthrdesNumFld->SetCustomIDstring("CD throat");
+  AthrgeomdesNumFld = Num(this, Design, "AthrgeomdesNumFld", "A geom", ptArea, 0, 11);
+  ExitGBox = Make<TGroupBox>(this, Design, "ExitGBox");
+  ExitGBox->SetCaption("Exit");
+  Aratiodes = Num(this, ExitGBox, "Aratiodes", "Con-Di area ratio", ptRatio, 1.2, 11);
+  CDexitdesNumFld = Num(this, ExitGBox, "CDexitdesNumFld", "CD", ptRatio, 1, 11);
+  CDexitdesNumFld->SetCustomIDstring("CD exit");
+  IdealCompleteExpansionCheckFld = Check(this, ExitGBox, "IdealCompleteExpansionCheckFld",
+                                         "Ideal con-di nozzle complete expansion", 11);
+  Cvjet = Num(this, Design, "Cvjet", "Velocity coefficient CV", ptRatio, 1, 11);
+  CXInpFld = Num(this, Design, "CXInpFld", "Thrust coefficient CX", ptRatio, 1, 11);
+  SeparateODCVCXCheckFld =
+      Check(this, General, "SeparateODCVCXCheckFld", "Separate OD CV and CX", 22);
+  Cvjet_OD = Num(this, General, "Cvjet_OD", "Velocity coefficient CV", ptRatio, 1, 22);
+  CxInpFld_OD = Num(this, General, "CxInpFld_OD", "Thrust coefficient CX", ptRatio, 1, 22);
+  NoWErrEq = Check(this, Design, "NoWErrEq", "Disable Massflow \r\nError Equation", 11);
+  ExhaustExitStationStringFld = Make<TStringFld>(this, General, "ExhaustExitStationStringFld");
+  ExhaustExitStationStringFld->SetCustomIDstring("Nozzle exit");
+  ExhaustExitStationStringFld->SetText("9");
+  ExhaustThroatStationStringFld = Make<TStringFld>(this, General, "ExhaustThroatStationStringFld");
+  ExhaustThroatStationStringFld->SetCustomIDstring("Throat");
+  ExhaustThroatStationStringFld->SetText("8");
+  UseNozzleCtrlLabel = Make<TLabel>(this, General, "UseNozzleCtrlLabel");
+  UseNozzleCtrlLabel->SetCaption("Use Nozzle control component !");
+
+  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "ONozzleGBox");
+  outputs->SetCaption("Nozzle");
+  Othroat = Check(this, outputs, "Othroat", "Throat data");
+  OFg = Check(this, outputs, "OFg", "FG");
+  OShock = Check(this, outputs, "OShock", "Shock data");
+  OTsfinal = Check(this, outputs, "OTsfinal", "Ts_final");
+  Ocv = Check(this, outputs, "Ocv", "CV");
+  Ocx = Check(this, outputs, "Ocx", "CX");
+  Ocd = Check(this, outputs, "Ocd", "CD");
+  Oageom = Check(this, outputs, "Oageom", "Geom areas");
+  OWerr = Check(this, outputs, "OWerr", "Werror");
+
+  ModelOpt->OnClick = [this](TObject* Sender) {
+    ModelOptClick(Sender);
+    if (Visible()) InitializeControlStates();
+  };
+  for (TCheckFld* c : {ConDiNozzle, IdealCompleteExpansionCheckFld, SeparateODCVCXCheckFld})
+    c->OnClick = [this](TObject*) {
+      if (Visible()) InitializeControlStates();
+    };
+  Adespecoption->OnClick = [this](TObject*) {
+    if (Visible()) InitializeControlStates();
+  };
+}
+
+void TExhNozzleForm::FormCreate(TObject* Sender) {
+  TGasiocompform::FormCreate(Sender);
+  ModelOpt->SetItemIndex(0);
+}
+
+bool TExhNozzleForm::FixedAreaNozzle() const {
+  return ModelOpt->ItemIndex() != 1;
+}
+bool TExhNozzleForm::ConDi_() const {
+  return ConDiNozzle->Checked();
+}
+bool TExhNozzleForm::GeometricSpec() const {
+  return Adespecoption->ItemIndex() == 1;
+}
+
+TColor TExhNozzleForm::DefaultCompColor() {
+  return static_cast<TColor>(14003199);
+}
+
+double TExhNozzleForm::FlightVt() const {
+  const TAmbConditions* a = ModelAmbConditions(OwningModelForm);
+  return a ? a->Vt : 0.0;
+}
+
+double TExhNozzleForm::AmbientPs() const {
+  const TAmbConditions* a = ModelAmbConditions(OwningModelForm);
+  return a ? a->Ps : StdP0;
+}
+
+// ---- areas and coefficients -------------------------------------------------------------
+
+double TExhNozzleForm::GetThroatCD(TCalcMode) {
+  return Val(CDthrdesNumFld);
+}
+double TExhNozzleForm::GetExitCD(TCalcMode) {
+  return Val(CDexitdesNumFld);
+}
+double TExhNozzleForm::GetCV(TCalcMode Mode) {
+  return Mode > cmDesign && SeparateODCVCXCheckFld->Checked() ? Val(Cvjet_OD) : Val(Cvjet);
+}
+double TExhNozzleForm::GetCX(TCalcMode Mode) {
+  return Mode > cmDesign && SeparateODCVCXCheckFld->Checked() ? Val(CxInpFld_OD) : Val(CXInpFld);
+}
+
+void TExhNozzleForm::CalcDesignThroatCD(TCalcMode Mode) {
+  if (GeometricSpec()) {
+    Athroatgeom = Val(AthrgeomdesNumFld);
+    CD_thrdes = Athroatgeom > 1e-14 ? Athroat / Athroatgeom : 1.0;
+  } else {
+    CD_thrdes = GetThroatCD(Mode);
+    Athroatgeom = CD_thrdes > 1e-14 ? Athroat / CD_thrdes : Athroat;
+  }
+  CD_thr = CD_thrdes;
+  CDthrdesNumFld->SetValue(CD_thrdes);
+}
+
+void TExhNozzleForm::SetNozzleAreas(TCalcMode Mode) {
+  CD_thr = GetThroatCD(Mode);
+  ConDi = ConDi_();
+  if (Mode == cmDesign) {
+    Athroat = 1;
+    Athroatrel = 1;
+    Acondiratio = ConDi ? Val(Aratiodes) : 1.0;
+    Acondiratiodes = Acondiratio;
+    CalcDesignThroatCD(Mode);
+  } else {
+    if (FixedAreaNozzle()) Athroatrel = 1;
+    if (GeometricSpec()) {
+      Athroatgeom = Athroatrel * Athrgeomdes;
+      Athroat = CD_thr * Athroatgeom;
+    } else {
+      Athroat = Athroatrel * Athroatdes;
+      Athroatgeom = CD_thr > 1e-14 ? Athroat / CD_thr : Athroat;
+    }
+  }
+  Throat.A = Athroat;
+  CD_exit = GetExitCD(Mode);
+  if (Mode == cmDesign) CD_exitdes = CD_exit;
+  if (!ConDi) {
+    Out1.A = Athroat;
+    Aexitgeom = Athroatgeom;
+  } else if (GeometricSpec()) {
+    Aexitgeom = Acondiratio * Athroatgeom;
+    Out1.A = CD_exit * Aexitgeom;
+  } else {
+    Out1.A = Acondiratio * Athroat;
+    Aexitgeom = CD_exit > 1e-14 ? Out1.A / CD_exit : Out1.A;
+  }
+}
+
+void TExhNozzleForm::CalcDesignAreas(TCalcMode Mode) {
+  Athroatdes = Athroat = Out1.Wgas > 1e-15 ? In1.Wgas / Out1.Wgas : 0.0;
+  Throat.W = Out1.W = In1.W;
+  Throat.Wgas = Out1.Wgas = In1.Wgas;
+  Throat.A = Athroat;
+  CalcDesignThroatCD(Mode);
+  if (ConDi) {
+    CD_exitdes = GetExitCD(Mode);
+    if (GeometricSpec()) {
+      Aexitgeom = Acondiratio * Athroatgeom;
+      Out1.A = Aexitgeom * CD_exitdes;
+    } else {
+      Out1.A = Acondiratio * Athroatdes;
+      Aexitgeom = CD_exitdes > 1e-14 ? Out1.A / CD_exitdes : Out1.A;
+    }
+  } else {
+    Out1.A = Athroatdes;
+    Aexitgeom = Athroatgeom;
+  }
+  Athrgeomdes = Athroatgeom;
+  Aexitgeomdes = Aexitgeom;
+  CD_exit = CD_exitdes;
+}
+
+void TExhNozzleForm::SetThroatAreaFromFlow(TCalcMode Mode) {
+  Athroat = Out1.Wgas > 1e-15 ? In1.Wgas / Out1.Wgas : 0.0;
+  Throat.W = Out1.W = In1.W;
+  Throat.A = Athroat;
+  SetNozzleAreas(Mode);
+}
+
+// ---- inputs from the links ----------------------------------------------------------------
+
+void TExhNozzleForm::GetExhInputConditions(TCalcMode) {
+  Pe = AmbientPs();
+}
+
+void TExhNozzleForm::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
+  TGasiocompform::GetInputConditionsFromLinkedComponents(Mode);
+  // The nozzle controls read here are not part of the system yet: a variable
+  // nozzle keeps its relative throat area and design area ratio.
+  Acondiratio = ConDi_() ? Val(Aratiodes) : 1.0;
+  GetExhInputConditions(Mode);
+}
+
+// ---- the calculation ------------------------------------------------------------------------
+
+bool TExhNozzleForm::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TGasiocompform::DefineStatesAndErrors(Mode)) return false;
+  ierror1 = 0;
+  if (!NoWErrEq->Checked() && OwningModelForm)
+    OwningModelForm->AddError(ierror1, ShortIDstr(), "Win-Wout");
+  return true;
+}
+
+bool TExhNozzleForm::CalcNewStateBegin(TCalcMode CalcMode) {
+  PassFailure.clear();
+  PassFailureHelpCtx = 0;
+  return TGasiocompform::CalcNewStateBegin(CalcMode);
+}
+
+bool TExhNozzleForm::Calc(TCalcMode Mode) {
+  try {
+    if (!TGasiocompform::Calc(Mode)) return false;
+    if (Mode == cmDesign && AutoResetToDesign()) {
+      CxInpFld_OD->SetValue(Val(CXInpFld));
+      Cvjet_OD->SetValue(Val(Cvjet));
+    }
+    CV = GetCV(Mode);
+    IdealCompleteExpansion = ConDi_() && IdealCompleteExpansionCheckFld->Checked();
+    Out1 = In1;
+    Throat = In1;
+    SetNozzleAreas(Mode);
+    const std::string compID = Block() ? Block()->CompIDstr() : CompName->Text();
+    if (Mode == cmDesign && !(Pe > 0)) {
+      // A back pressure of zero or below cannot size a nozzle.
+      CompMessageDlg(Format("Design point exhaust pressure (=%s) must be larger than 0 in %s",
+                            {FormatFloat("0.###", Pe), IDstr()}),
+                     mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpBackPressure);
+      return false;
+    }
+    if (CalcNozzleFlow(Mode, In1, Out1, Acrcy(), compID, IDstr())) {
+      if (Mode == cmDesign) CalcDesignAreas(Mode);
+    } else if (PassFailure.empty()) {
+      PassFailure = FlowFailure;
+      PassFailureHelpCtx = FlowFailureHelpCtx;
+    }
+    const double Wdes = In1des.W > 1e-14 ? In1des.W : (In1.W > 1e-14 ? In1.W : 1.0);
+    Werror = (In1.W - Throat.W) / Wdes;
+    if (!NoWErrEq->Checked() && OwningModelForm && ierror1 > 0)
+      OwningModelForm->Error[ierror1] = Werror;
+    Out1.H = Out1.V * Out1.V / 2 + Hsexit;
+    Out1.Ttis = Out1.Tt = In1.Tt;
+    Out1.His = In1.H;
+    if (FlowFailure.empty()) {
+      if (!GetPis(Out1.Composition, Out1.Pt, CompName->Text(),
+                  {.P1 = Out1.Ps, .T1 = Out1.Ts, .T2 = Out1.Tt, .Acc = Acrcy()}))
+        return false;
+    }
+    Out1.Cp = GetCp(Out1.Composition, Out1.Tt);
+    CX = GetCX(Mode);
+    Fg = ((Out1.Ps - Pe) * Out1.A + Out1.W * Out1.V) * CX;
+    if (!std::isfinite(Fg)) Fg = 0;
+    return true;
+  } catch (const std::exception& e) {
+    CompMessageDlg(Format("Exception in %s\r\nMessage: %s", {IDstr(), std::string(e.what())}),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+}
+
+bool TExhNozzleForm::CalcEnd(TCalcMode Mode) {
+  // Condensation and dissociation of the exit gas. The nozzle's own statics
+  // stand (a supersonic exit has no static update by area), and a failure is
+  // logged without dropping the nozzle from the model totals.
+  if (FlowFailure.empty() && OwningModelForm) {
+    std::string msg;
+    int help = 0;
+    TGasconditions eq = Out1;
+    if (SetEquilibrium(IDstr(),
+                       {.Mode = Mode, .Option = ssoNone, .SpecValue = Out1.A, .Acc = Acrcy()}, eq,
+                       false, msg, help)) {
+      Out1 = eq;
+    } else {
+      const bool now = OwningModelForm->OutpOptions &&
+                       OwningModelForm->OutpOptions->ChemEqCalcCheckFld->Checked();
+      OwningModelForm->LogErrorMessage(msg, help, now);
+    }
+  }
+  if (ConDi_() && IdealCompleteExpansionCheckFld->Checked() && Out1.Mach > 1e-14 && Pe > 0) {
+    const double g = GetGamma(Out1.Composition, Out1.Ts);
+    Out1.A = Out1.W * Out1.V / (g * Out1.Ps * Out1.Mach * Out1.Mach);
+    Acondiratio = Throat.A > 1e-14 ? Out1.A / Throat.A : 1.0;
+    Aexitgeom = CD_exit > 1e-14 ? Out1.A / CD_exit : Out1.A;
+    if (Mode == cmDesign) {
+      Acondiratiodes = Acondiratio;
+      Aexitgeomdes = Aexitgeom;
+    }
+  }
+  if (OwningModelForm) {
+    OwningModelForm->FGtotal += Fg;
+    OwningModelForm->Aexittotal += Out1.A;
+  }
+  return true;
+}
+
+bool TExhNozzleForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
+  TGasiocompform::CalcAdditionalOutput(Mode, Converged);
+  if (Converged && !PassFailure.empty()) {
+    // The point converged with the nozzle flow failed: it is no result.
+    CompMessageDlg(PassFailure, mtError, TMsgDlgButtons{mbOK, mbHelp}, PassFailureHelpCtx);
+    return false;
+  }
+  if (Out1.W > 1e-14) {
+    const double Vt = FlightVt();
+    FNw = Fg - Out1.W * Vt;
+    Ppropw = FNw * Vt;
+    Tsfinal = Out1.Ts;
+    const std::string loc = "Error calculating Tsfinal in" + (Block() ? Block()->CompIDstr() : "");
+    return GetT(Out1.Composition, Tsfinal, loc,
+                {.H = (Out1.W * Out1.H - Ppropw) / Out1.W + Vt * Vt / 2, .Acc = Acrcy()});
+  }
+  return true;
+}
+
+// ---- stations and links ------------------------------------------------------------------
+
+bool TExhNozzleForm::HasLink(TLinktype ALinkType) {
+  return ALinkType == ltOut1 || TGasiocompform::HasLink(ALinkType);
+}
+
+bool TExhNozzleForm::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
+  return ALinkType == ltOut1 || TGasiocompform::CheckLinkForOutput(ALinkType, aglp);
+}
+
+std::string TExhNozzleForm::GetExhaustOutStationString(bool getAlternative) {
+  std::string s = Trim(ExhaustExitStationStringFld->Text());
+  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  if (getAlternative && oo && oo->AltStationOutput->Checked()) {
+    const std::string alt = oo->AlternativeStation(s);
+    if (!Trim(alt).empty()) s = alt;
+  }
+  return s;
+}
+
+void TExhNozzleForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
+  TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
+  if (!Ostatnrs->Checked()) {
+    InterStatStr1 = "thr" + CompParID();
+    return;
+  }
+  OutStatstr1 = GetExhaustOutStationString(true);
+  InterStatStr1 = Trim(ExhaustThroatStationStringFld->Text());
+  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  if (oo && oo->AltStationOutput->Checked()) {
+    const std::string alt = oo->AlternativeStation(InterStatStr1);
+    if (!Trim(alt).empty()) InterStatStr1 = alt;
+  }
+}
+
+std::string TExhNozzleForm::GasPathStationNrList() {
+  return Trim(ExhaustThroatStationStringFld->Text()) + "\r\n" +
+         Trim(ExhaustExitStationStringFld->Text()) + "\r\n";
+}
+
+namespace {
+TLabel* StationLabelOf(TZOLcomp* b) {
+  if (!b) return nullptr;
+  for (int i = 0; i < b->ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
+  return nullptr;
+}
+} // namespace
+
+void TExhNozzleForm::SetDescrLabelCaption() {
+  TGasiocompform::SetDescrLabelCaption();
+  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetExhaustOutStationString(false));
+}
+
+void TExhNozzleForm::SetAltDescrLabelCaption() {
+  TGasiocompform::SetAltDescrLabelCaption();
+  const bool alt = OwningModelForm && OwningModelForm->GenOptions &&
+                   OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
+  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetExhaustOutStationString(alt));
+}
+
+void TExhNozzleForm::AfterLoad() {
+  TGasiocompform::AfterLoad();
+  SetDescrLabelCaption();
+}
+
+// ---- form states ---------------------------------------------------------------------------
+
+void TExhNozzleForm::InitializeControlStates() {
+  TGasiocompform::InitializeControlStates();
+  const bool variable = !FixedAreaNozzle();
+  UseNozzleCtrlLabel->SetVisible(variable);
+  if (TZOLcomp* b = Block())
+    if (TZOLLink* l = b->GetLink(ltCtrlin)) l->SetVisible(variable);
+  CDthrdesNumFld->SetEnabled(!GeometricSpec() && ControlActiveForCfgAndCase(CDthrdesNumFld, true));
+  AthrgeomdesNumFld->SetEnabled(GeometricSpec() &&
+                                ControlActiveForCfgAndCase(AthrgeomdesNumFld, true));
+  ExitGBox->SetVisible(ConDi_());
+  IdealCompleteExpansionCheckFld->SetVisible(ConDi_());
+  Aratiodes->SetEnabled(!IdealCompleteExpansionCheckFld->Checked() &&
+                        ControlActiveForCfgAndCase(Aratiodes, true));
+  const bool separate = SeparateODCVCXCheckFld->Checked();
+  Cvjet_OD->SetEnabled(separate && ControlActiveForCfgAndCase(Cvjet_OD, true));
+  CxInpFld_OD->SetEnabled(separate && ControlActiveForCfgAndCase(CxInpFld_OD, true));
+}
+
+void TExhNozzleForm::UpdateToDPClick(TObject*) {
+  AthrgeomdesNumFld->SetValue(Athrgeomdes);
+  CDthrdesNumFld->SetValue(CD_thrdes);
+  if (ConDi_() && IdealCompleteExpansionCheckFld->Checked()) Aratiodes->SetValue(Acondiratiodes);
+  CDexitdesNumFld->SetValue(CD_exitdes);
+}
+
+// ---- outputs --------------------------------------------------------------------------------
+
+void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
+  // The nozzle is its own outlet neighbour while posting, so that the base
+  // posts the exit station.
+  TZOLcomp* b = Block();
+  TZOLcomp* savedOut = b ? b->Cout1 : nullptr;
+  if (b) b->Cout1 = b;
+  TGasiocompform::OutputDataTo(T);
+  if (b) b->Cout1 = savedOut;
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string& th = InterStatStr1;
+  const std::string& ex = OutStatstr1;
+  const std::string id = CompParID();
+  const std::string obj = CompName->Text();
+  if (Othroat->Checked()) {
+    m->AddToOutput(this, T, obj, "Tt", th, Throat.Tt, ptTemp, us);
+    m->AddToOutput(this, T, obj, "Ts", th, Throat.Ts, ptTemp, us);
+    m->AddToOutput(this, T, obj, "Hs", th, Hsthroat, ptH, us);
+    m->AddToOutput(this, T, obj, "Pt", th, Throat.Pt, ptPress, us);
+    m->AddToOutput(this, T, obj, "Ps", th, Throat.Ps, ptPress, us);
+    m->AddToOutput(this, T, obj, "M", th, Throat.Mach, ptRatio, us);
+    m->AddToOutput(this, T, obj, "V", th, Throat.V, ptVelocity, us);
+  }
+  if (Oa->Checked()) {
+    m->AddToOutput(this, T, obj, "A", th, Athroat, ptArea, us);
+    m->AddToOutput(this, T, obj, "Athr_rel", id, Athroatrel, ptRatio, us);
+    m->AddToOutput(this, T, obj, "Aratio", id, Acondiratio, ptRatio, us);
+  }
+  if (OFg->Checked()) m->AddToOutput(this, T, "FG" + id, Fg, ptForce, us);
+  if (ConDi_() && OShock->Checked()) {
+    m->AddToOutput(this, T, "Pshock" + id, Psshock, ptPress, us);
+    m->AddToOutput(this, T, "Tshock" + id, Tsshock, ptTemp, us);
+    m->AddToOutput(this, T, "Mshock" + id, Mshock, ptRatio, us);
+    m->AddToOutput(this, T, "Vshock" + id, Vshock, ptVelocity, us);
+  }
+  if (OTsfinal->Checked()) m->AddToOutput(this, T, "Tsfinal" + id, Tsfinal, ptTemp, us);
+  if (Oageom->Checked()) {
+    m->AddToOutput(this, T, obj, "Ageom", th, Athroatgeom, ptArea, us);
+    m->AddToOutput(this, T, obj, "Ageom", ex, Aexitgeom, ptArea, us);
+  }
+  if (Ocd->Checked()) {
+    m->AddToOutput(this, T, obj, "CD", th, CD_thr, ptRatio, us);
+    m->AddToOutput(this, T, obj, "CD", ex, CD_exit, ptRatio, us);
+  }
+  if (Ocx->Checked()) m->AddToOutput(this, T, "CX" + id, CX, ptRatio, us);
+  if (Ocv->Checked()) m->AddToOutput(this, T, "CV" + id, CV, ptRatio, us);
+  if (OWerr->Checked()) m->AddToOutput(this, T, obj, "Werror" + id, Werror, ptRatio, us);
+}
+
+// ---- report lines ---------------------------------------------------------------------------
+
+void TExhNozzleForm::GeneralDataToLines(TStrings* Lines) {
+  TGasiocompform::GeneralDataToLines(Lines);
+  TEditToLines(Lines, "Velocity coefficient", "CV", Cvjet_OD);
+  TEditToLines(Lines, "Thrust coefficient", "CX", CxInpFld_OD);
+  Lines->Add(FixedAreaNozzle() ? "Fixed throat area nozzle"
+                               : "Variable throat area nozzle (needs Nozzle Ctrl. Component!)");
+  Lines->Add(ConDi_() ? "Convergent-Divergent(\"Con-Di\") nozzle" : "Convergent nozzle");
+}
+
+void TExhNozzleForm::DesignDataToLines(TStrings* Lines) {
+  TGasiocompform::DesignDataToLines(Lines);
+  TEditToLines(Lines, "Design Velocity coefficient", "CV", Cvjet);
+  TEditToLines(Lines, "Design Thrust coefficient", "CX", CXInpFld);
+  if (ConDi_()) TEditToLines(Lines, "Design Exit/Throat area ratio", "Aratiodes", Aratiodes);
+  if (!GeometricSpec())
+    TEditToLines(Lines, "Effective nozzle area", "CD throat", CDthrdesNumFld);
+  else
+    TEditToLines(Lines, "Geometric nozzle area",
+                 "Ageom throat " + ParTypeUnits[ptArea][CompUnitSystem()], AthrgeomdesNumFld);
+  if (ConDi_()) {
+    TEditToLines(Lines, "Exit discharge coefficient", "CD exit", CDexitdesNumFld);
+    TEditToLines(Lines, "Convergent-Divergent area ratio", "Con-Di ratio", Aratiodes);
+  }
+  if (NoWErrEq->Checked()) Lines->Add("Disabled massflow error equation");
+}
+
+void TExhNozzleForm::StateErrorInfoToLines(TStrings* Lines) {
+  TGasiocompform::StateErrorInfoToLines(Lines);
+  Lines->Add("");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  if (!NoWErrEq->Checked())
+    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow (in - out)")}));
+  Lines->Add(RuleLine('-'));
+}
+
+void TExhNozzleForm::VarGeometryDataToLines(TStrings*) {}

@@ -1,0 +1,580 @@
+// The inlet: entry from the flight conditions, ram recovery models, the flow
+// state, ram drag and capture areas, outputs and report lines (see Inlet.h).
+#include "source/components/Inlet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "shell/GenOptions.h"
+#include "source/controls/FlyCon.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/gas/GasProps.h"
+#include "source/gas/Isentropic.h"
+#include "source/maps/maphnd.h"
+#include "source/model/ModelForm.h"
+#include "source/output/OutputOptions.h"
+
+ZOL_REGISTER_CLASS(TInlet, TGasiocompform)
+
+namespace {
+
+constexpr int32_t HelpInletExit = 85201;
+constexpr int32_t HelpInletCalc = 85202;
+
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+             TParType Pt, double Default, int32_t Tag) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(0);
+  f->SetMax(1.7e308);
+  f->SetValue(Default);
+  f->SetTag(Tag);
+  if (Tag == 11) f->Font()->SetColor(clNavy);
+  return f;
+}
+
+TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  return c;
+}
+
+double Val(TNumFld* f) {
+  return static_cast<double>(f->Value());
+}
+
+void SetClamped(TNumFld* f, double v) {
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
+}
+
+const TFormFlyCon* FlyConOf(const TModelform* Model) {
+  return Model ? dynamic_cast<const TFormFlyCon*>(Model->FlightConditions) : nullptr;
+}
+
+} // namespace
+
+double MilStdRamRecovery(double M) {
+  if (M <= 1) return 1;
+  if (M < 5) return 1 - 0.075 * std::pow(M - 1, 1.35);
+  return 800 / (M * M * M * M + 935);
+}
+
+const TAmbConditions* ModelAmbConditions(const TModelform* Model) {
+  const TFormFlyCon* f = FlyConOf(Model);
+  return f ? &f->AmbConditions : nullptr;
+}
+
+const TAmbConditions* ModelDesignAmbConditions(const TModelform* Model) {
+  const TFormFlyCon* f = FlyConOf(Model);
+  return f ? &f->DesignAmbConditions : nullptr;
+}
+
+// ---- properties ----------------------------------------------------------------------------
+
+double TInlet::GetSFRR() const {
+  return InletMap ? InletMap->SF[iSFRR] : 1.0;
+}
+void TInlet::SetSFRR(double v) {
+  if (InletMap) InletMap->SF[iSFRR] = v;
+}
+double TInlet::GetSFmach() const {
+  return InletMap ? InletMap->SF[iSFmach] : 1.0;
+}
+void TInlet::SetSFmach(double v) {
+  if (InletMap) InletMap->SF[iSFmach] = v;
+}
+
+namespace {
+TPropInfo FieldProp(const char* Name, TNumFld* TInlet::*Fld, bool Clamp) {
+  return {Name,
+          pkFloat,
+          "Double",
+          0,
+          [Fld](const TZOLcompform& f) { return Val(static_cast<const TInlet&>(f).*Fld); },
+          [Fld, Clamp](TZOLcompform& f, double v) {
+            TNumFld* n = static_cast<TInlet&>(f).*Fld;
+            if (Clamp)
+              SetClamped(n, v);
+            else
+              n->SetValue(v);
+          }};
+}
+} // namespace
+
+ZOL_PROPERTY_TABLE(TInlet, TGasiocompform, FieldProp("_RR", &TInlet::RRuser, false),
+                   DoubleProp("_SFRR", &TInlet::GetSFRR, &TInlet::SetSFRR),
+                   DoubleProp("_SFmach", &TInlet::GetSFmach, &TInlet::SetSFmach),
+                   FieldProp("__Wdes", &TInlet::Wdes, true),
+                   FieldProp("__PRdes", &TInlet::RRdes, true),
+                   FieldProp("__Aindes", &TInlet::Ainletfront, true))
+
+// ---- construction ----------------------------------------------------------------------------
+
+TInlet::TInlet(TComponent* AOwner) : TGasiocompform(AOwner) {
+  SetName("Inlet");
+  SetCaption("Inlet");
+  SetHelpContext(41100);
+  for (const char* item :
+       {"MIL-E-5008B standard", "User specified PR", "User specified PR design only", "RR map"})
+    ModelOpt->Items()->Add(item);
+  RRuser = Num(this, General, "RRuser", "RR", ptRatio, 1, 22);
+  RRuser->SetMax(1);
+  Wdes = Num(this, Design, "Wdes", "W", ptMassflow, 19.9, 11);
+  RRdes = Num(this, Design, "RRdes", "RR", ptRatio, 1, 11);
+  RRdes->SetMax(1);
+  RRdes->SetHint("Total-to-total inlet pressure ratio, for aero engines:\r\nDesign ram recovery "
+                 "factor");
+  Ainletfront = Num(this, ExitStaticGBox, "Ainletfront", "A in", ptArea, 0, 11);
+  InletNr = Num(this, General, "InletNr", "Inlet nr.", ptNone, 1, 4);
+  InletNr->SetMin(1);
+  InletNr->SetMax(1000);
+  Wcmapdes = Num(this, Design, "Wcmapdes", "Wc map", ptMassflow, 0, 11);
+  Minmapdes = Num(this, Design, "Minmapdes", "Mach map", ptRatio, 0, 11);
+  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "OInletGBox");
+  outputs->SetCaption("Inlet");
+  Ord = Check(this, outputs, "Ord", "Ram drag");
+  OA0 = Check(this, outputs, "OA0", "Free stream capture area");
+  OCaptureRatio = Check(this, outputs, "OCaptureRatio", "Capture Ratio");
+  InletEntryStationNumber = Make<TStringFld>(this, General, "InletEntryStationNumber");
+  InletEntryStationNumber->SetText("1");
+  AmbientGBox = Make<TGroupBox>(this, Design, "AmbientGBox");
+  AmbientGBox->SetCaption("Ambient conditions");
+  Ps0des = Num(this, AmbientGBox, "Ps0des", "Ps", ptPress, 101325, 0);
+  Ts0des = Num(this, AmbientGBox, "Ts0des", "Ts", ptTemp, 288.15, 0);
+  Pt0des = Num(this, AmbientGBox, "Pt0des", "Pt", ptPress, 101325, 0);
+  Mach0des = Num(this, AmbientGBox, "Mach0des", "Mach", ptRatio, 0, 0);
+  MILStdRR = Num(this, AmbientGBox, "MILStdRR", "MIL Std RR", ptRatio, 1, 0);
+  for (TNumFld* f : {Ps0des, Ts0des, Pt0des, Mach0des, MILStdRR})
+    f->SetEnabled(false);
+  SetToMilStdBtn = Make<TButton>(this, AmbientGBox, "SetToMilStdBtn");
+  SetToMilStdBtn->SetCaption("Set to MIL Std RR");
+  SetToMilStdBtn->OnClick = [this](TObject*) { SetToMilStdRR(); };
+  ModelOpt->OnClick = [this](TObject* Sender) {
+    ModelOptClick(Sender);
+    if (Visible()) InitializeControlStates();
+  };
+
+  InletMap =
+      std::make_unique<TInletMap>(mtInlet, this, std::vector<std::string>{"Ram Recovery Factor"},
+                                  "", "ZOL Inlet Ram Recovery Map");
+  InletMap->Description = "ZOL Inlet Ram Recovery Map";
+}
+
+TInlet::~TInlet() = default;
+
+TColor TInlet::DefaultCompColor() {
+  return static_cast<TColor>(16777113);
+}
+
+bool TInlet::UseStdMap() {
+  return ModelOpt->ItemIndex() == 3;
+}
+
+bool TInlet::Fail(const std::string& Msg, int32_t HelpCtx) {
+  CompMessageDlg(Msg, mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+  return false;
+}
+
+void TInlet::SetToMilStdRR() {
+  RRdes->SetValue(Val(MILStdRR));
+}
+
+void TInlet::RefreshAmbientInfo() {
+  if (const TAmbConditions* d = ModelDesignAmbConditions(OwningModelForm)) {
+    Ps0des->SetValue(d->Ps);
+    Ts0des->SetValue(d->Ts);
+    Pt0des->SetValue(d->Pt);
+    Mach0des->SetValue(d->Mach);
+  }
+  MILStdRR->SetValue(MilStdRamRecovery(Val(Mach0des)));
+}
+
+// ---- entry conditions and state ----------------------------------------------------------
+
+void TInlet::GetInputConditionsFromLinkedComponents(TCalcMode) {
+  // The free stream: the inlet has no upstream component.
+  if (const TAmbConditions* a = ModelAmbConditions(OwningModelForm)) {
+    In1.Pt = a->Pt;
+    In1.Tt = a->Tt;
+    Vta = a->Vt;
+    Macha = a->Mach;
+    In1.Composition = a->Composition;
+  } else {
+    In1.Pt = StdP0;
+    In1.Tt = StdT0;
+    Vta = Macha = 0;
+    In1.Composition = StdAirComposition;
+  }
+  if (CompositionEmpty(In1.Composition)) In1.Composition = StdAirComposition;
+  In1.Cp = GetCp(In1.Composition, In1.Tt);
+  In1.H = GetH(In1.Composition, In1.Tt);
+  In1.FARat = 0;
+  SetCorrectionFactors(In1, RealGasCorrection());
+}
+
+bool TInlet::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TGasiocompform::DefineStatesAndErrors(Mode)) return false;
+  istate1 = 0;
+  if (OwningModelForm) OwningModelForm->AddState(istate1, ShortIDstr(), "Wc exit");
+  return true;
+}
+
+bool TInlet::SetStateFromData() {
+  if (!TGasiocompform::SetStateFromData()) return false;
+  if (OwningModelForm && istate1 > 0 && Outdes.Wc > 1e-14)
+    OwningModelForm->State[istate1] = Out1.Wc / Outdes.Wc;
+  return true;
+}
+
+bool TInlet::CalcDesignExitPt(TCalcMode, double& Pt) {
+  Pt = Val(RRdes) * In1.Pt;
+  return true;
+}
+
+bool TInlet::CalcRRforOtherOption(TCalcMode) {
+  return true;
+}
+
+bool TInlet::GetRRfromMap(TCalcMode, double MachNr, double Wcin, double& RRmap) {
+  return InletMap->Out1(MachNr, Wcin, IDstr() + " Ram.Rec.Map", RRmap);
+}
+
+bool TInlet::CalcInletFrontStatics(TCalcMode Mode, bool RefuseSupersonic) {
+  TStaticSpecOption o = ssoArea;
+  if (Mode == cmDesign) {
+    o = ExitStaticOption();
+    const double v = Val(Ainletfront);
+    if (o == ssoArea)
+      In1.A = v;
+    else if (o == ssoMach)
+      In1.Mach = v;
+    else
+      In1.V = v;
+  }
+  return CalcStaticConditions(In1, o, IDstr(), Acrcy(), RefuseSupersonic);
+}
+
+// ---- the calculation ------------------------------------------------------------------------
+
+bool TInlet::Calc(TCalcMode Mode) {
+  try {
+    if (!TGasiocompform::Calc(Mode)) return false;
+    const bool realGas = RealGasCorrection();
+    const bool design = Mode == cmDesign;
+    const double liquid = In1.Composition[gtH2Ol];
+    if (design) {
+      In1des = In1;
+      In1des.RNIrel = 1;
+      Outdes = In1des;
+      const double v = Val(Aexit1);
+      switch (ExitStaticOption()) {
+      case ssoMach:
+        Outdes.Mach = v;
+        break;
+      case ssoVelocity:
+        Outdes.V = v;
+        break;
+      default:
+        Outdes.A = v;
+        break;
+      }
+      double pt = 0;
+      if (!CalcDesignExitPt(Mode, pt))
+        return Fail("Failed to calculate the inlet exit pressure of " + IDstr(), HelpInletExit);
+      Outdes.Pt = pt;
+      Outdes.Tt = In1.Tt;
+      SetCorrectionFactors(Outdes, realGas);
+      Outdes.W = Val(Wdes);
+      Outdes.Wc = Outdes.W * Outdes.FlowCorrectionFactor;
+      Outdes.Wgas = Outdes.W * (1 - liquid);
+      Outdes.Wgasc = Outdes.FlowCorrectionFactor * Outdes.Wgas;
+      Out1 = Outdes;
+    } else {
+      const double s = OwningModelForm && istate1 > 0 ? OwningModelForm->State[istate1] : 1.0;
+      Out1.Wc = s * Outdes.Wc;
+      // The solver may try a negative flow; the inlet passes none instead.
+      if (!(Out1.Wc >= 0)) Out1.Wc = 1e-14;
+    }
+    In1.RNIrel = In1des.RNI > 1e-15 ? In1.RNI / In1des.RNI : 1.0;
+
+    const double wcRatio = Outdes.Wc > 1e-14 ? Out1.Wc / Outdes.Wc : 1.0;
+    switch (ModelOpt->ItemIndex()) {
+    case 0: {
+      const double r = MilStdRamRecovery(Macha);
+      if (design) SetSFRR(Val(RRdes) / r);
+      RR = GetSFRR() * r;
+      break;
+    }
+    case 1:
+      if (design) {
+        RR = Val(RRdes);
+        if (AutoResetToDesign()) RRuser->SetValue(RR);
+      } else {
+        RR = Val(RRuser);
+      }
+      break;
+    case 2:
+      if (design) dPreldes = 1 - Val(RRdes);
+      RR = 1 - wcRatio * wcRatio * dPreldes;
+      break;
+    case 3: {
+      const bool needMaps = OwningModelForm && OwningModelForm->NeedODmaps();
+      if (design) {
+        // The map's design point must be given to scale the map onto it.
+        if (needMaps && !(Val(Wcmapdes) > 1e-14))
+          return Fail("Map design corrected flow must be larger than 0 in " + IDstr(),
+                      HelpInletExit);
+        if (needMaps && Val(Minmapdes) < 0)
+          return Fail("Map design Mach number must not be negative in " + IDstr(), HelpInletExit);
+        InletMap->SF[iSFwc] = Val(Wcmapdes) > 1e-14 ? Out1.Wc / Val(Wcmapdes) : 1.0;
+        InletMap->SF[iSFmach] =
+            Val(Minmapdes) < 1e-14 || Macha < 1e-14 ? 1.0 : Macha / Val(Minmapdes);
+      }
+      Wcmap = InletMap->SF[iSFwc] > 1e-14 ? Out1.Wc / InletMap->SF[iSFwc] : Out1.Wc;
+      Minmap = Macha / InletMap->SF[iSFmach];
+      double RRmap = Val(RRdes);
+      if (needMaps && !GetRRfromMap(Mode, Minmap, Wcmap, RRmap)) return false;
+      if (design) {
+        if (needMaps) {
+          if (Val(RRdes) > 0.99999999999999 || RRmap > 0.99999999999999)
+            return Fail("Both design RR and map design RR must be smaller\rthan 1 to enable map "
+                        "scaling! " +
+                            IDstr(),
+                        HelpInletExit);
+          InletMap->SF[iSFRR] = (1 - Val(RRdes)) / (1 - RRmap);
+          InletMap->MapScaled = true;
+        } else {
+          RRmap = Val(RRdes);
+          InletMap->SF[iSFRR] = 1;
+          InletMap->MapScaled = false;
+        }
+      } else {
+        InletMap->CheckandAbortIfNotLoadedandScaled();
+      }
+      RR = InletMap->ReynoldsFactor(In1.RNIrel) * (1 - (1 - RRmap) * InletMap->SF[iSFRR]);
+      break;
+    }
+    default:
+      if (!CalcRRforOtherOption(Mode)) return false;
+      break;
+    }
+
+    PR = RR;
+    Out1.Pt = RR * In1.Pt;
+    dPt = Out1.Pt - In1.Pt;
+    Out1.Tt = In1.Tt;
+    Out1.FARat = In1.FARat;
+    Out1.Composition = In1.Composition;
+    Out1.H = GetH(Out1.Composition, Out1.Tt);
+    SetCorrectionFactors(Out1, realGas);
+    Out1.W = Out1.Wc / Out1.FlowCorrectionFactor;
+    Out1.Wgas = (1 - liquid) * Out1.W;
+    Out1.Wgasc = Out1.FlowCorrectionFactor * Out1.Wgas;
+    Out1.Wliquid = Out1.W - Out1.Wgas;
+
+    In1.W = Out1.W;
+    In1.Wc = In1.W * In1.FlowCorrectionFactor;
+    In1.Wgas = (1 - liquid) * In1.W;
+    In1.Wgasc = In1.FlowCorrectionFactor * In1.Wgas;
+    In1.Wliquid = In1.W - In1.Wgas;
+    if (design) {
+      In1des = In1;
+      In1des.RNIrel = 1;
+    }
+
+    const TAmbConditions* a = ModelAmbConditions(OwningModelForm);
+    const double Vt = a ? a->Vt : 0.0, Rho = a ? a->Rho : 0.0;
+    FreeStreamArea = Vt > 1e-14 && Rho > 1e-14 ? Out1.W / (Vt * Rho) : 1e10;
+    return true;
+  } catch (const std::exception&) {
+    CompMessageDlg("Error in calculation of " + (Block() ? Block()->CompIDstr() : IDstr()), mtError,
+                   TMsgDlgButtons{mbOK, mbHelp}, HelpInletCalc);
+    return false;
+  }
+}
+
+bool TInlet::CalcEnd(TCalcMode Mode) {
+  CalcInletFrontStatics(Mode, true); // informative: its result does not stop the pass
+  CaptureRatio = In1.A > 1e-14 ? FreeStreamArea / In1.A : 0;
+  if (!TGasiocompform::CalcEnd(Mode)) return false;
+  RD = In1.W * Vta;
+  if (TModelform* m = OwningModelForm) {
+    m->RDtotal += RD;
+    m->A0total += FreeStreamArea;
+    m->A1total += In1.A;
+    m->Wtotal += In1.W;
+  }
+  dTt = Out1.Tt - In1.Tt;
+  dPt = Out1.Pt - In1.Pt;
+  dH = Out1.H - In1.H;
+  return true;
+}
+
+// ---- stations, links, outputs ------------------------------------------------------------
+
+bool TInlet::HasLink(TLinktype ALinkType) {
+  return ALinkType == ltIn1 || TGasiocompform::HasLink(ALinkType);
+}
+
+bool TInlet::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
+  return ALinkType == ltIn1 || TGasiocompform::CheckLinkForOutput(ALinkType, aglp);
+}
+
+std::string TInlet::GetInletInStationString(bool getAlternative) {
+  std::string s = Trim(InletEntryStationNumber->Text());
+  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  if (getAlternative && oo && oo->AltStationOutput->Checked()) {
+    const std::string alt = oo->AlternativeStation(s);
+    if (!Trim(alt).empty()) s = alt;
+  }
+  return s;
+}
+
+void TInlet::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
+  TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
+  if (Ostatnrs->Checked()) InStatstr1 = GetInletInStationString(true);
+}
+
+std::string TInlet::GasPathStationNrList() {
+  return Trim(InletEntryStationNumber->Text()) + "\r\n" + TGasiocompform::GasPathStationNrList();
+}
+
+namespace {
+TLabel* StationLabelOf(TZOLcomp* b) {
+  if (!b) return nullptr;
+  for (int i = 0; i < b->ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
+  return nullptr;
+}
+} // namespace
+
+void TInlet::SetDescrLabelCaption() {
+  TGasiocompform::SetDescrLabelCaption();
+  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetInletInStationString(false));
+}
+
+void TInlet::SetAltDescrLabelCaption() {
+  TGasiocompform::SetAltDescrLabelCaption();
+  const bool alt = OwningModelForm && OwningModelForm->GenOptions &&
+                   OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
+  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetInletInStationString(alt));
+}
+
+void TInlet::InitializeControlStates() {
+  TGasiocompform::InitializeControlStates();
+  const int opt = ModelOpt->ItemIndex();
+  RRuser->SetEnabled(opt == 1 && ControlActiveForCfgAndCase(RRuser, true));
+  Wcmapdes->SetEnabled(opt == 3 && ControlActiveForCfgAndCase(Wcmapdes, true));
+  Minmapdes->SetEnabled(opt == 3 && ControlActiveForCfgAndCase(Minmapdes, true));
+  const TStaticSpecOption o = ExitStaticOption();
+  Ainletfront->SetParType(o == ssoMach ? ptRatio : o == ssoVelocity ? ptVelocity : ptArea);
+  Ainletfront->EditLabel()->SetCaption(o == ssoMach       ? "Mach in"
+                                       : o == ssoVelocity ? "V in"
+                                                          : "A in");
+  Aexit1->EditLabel()->SetCaption(o == ssoMach ? "Mach out" : o == ssoVelocity ? "V out" : "A out");
+  RefreshAmbientInfo();
+  UpdateMilStdOptionCaption();
+}
+
+void TInlet::UpdateMilStdOptionCaption() {
+  std::string s = "MIL-E-5008B standard";
+  if (std::fabs(1 - Val(RRdes)) > 1e-14) s += Format(", scaled to PRdes=%s", {RRdes->Text()});
+  ModelOpt->Items()->Put(0, s);
+}
+
+void TInlet::OutputDataTo(TOutputTarget T) {
+  // The entry station is posted although no block is linked there.
+  TZOLcomp* b = Block();
+  TZOLcomp* savedIn = b ? b->Cin1 : nullptr;
+  if (b) b->Cin1 = b;
+  TGasiocompform::OutputDataTo(T);
+  if (b) b->Cin1 = savedIn;
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string id = CompParID();
+  const std::string obj = CompName->Text();
+  if (Omach->Checked()) m->AddToOutput(this, T, obj, "Mach", InStatstr1, In1.Mach, ptRatio, us);
+  if (Ov->Checked()) m->AddToOutput(this, T, obj, "V", InStatstr1, In1.V, ptVelocity, us);
+  if (Oa->Checked()) m->AddToOutput(this, T, obj, "A", InStatstr1, In1.A, ptArea, us);
+  if (Ord->Checked()) m->AddToOutput(this, T, "RD" + id, RD, ptForce, us);
+  if (Omappars->Checked()) m->AddToOutput(this, T, "WCout" + id, Out1.Wc, ptMassflow, us);
+  if (Omapscalefact->Checked()) {
+    m->AddToOutput(this, T, "SFmach" + RatioStr1, GetSFmach(), ptRatio, us);
+    m->AddToOutput(this, T, "SFRR" + RatioStr1, GetSFRR(), ptRatio, us);
+  }
+  if (OA0->Checked()) m->AddToOutput(this, T, "A0" + id, FreeStreamArea, ptArea, us);
+  if (OCaptureRatio->Checked()) m->AddToOutput(this, T, "CR" + id, CaptureRatio, ptRatio, us);
+}
+
+// ---- report lines ---------------------------------------------------------------------------
+
+void TInlet::GeneralDataToLines(TStrings* Lines) {
+  TGasiocompform::GeneralDataToLines(Lines);
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    Lines->Add("MIL standard Ram Recovery");
+    break;
+  case 1:
+    TEditToLines(Lines, "User specified Ram Recovery", "RRuser", RRuser);
+    break;
+  case 2:
+    Lines->Add("User specified design point Ram Recovery; off-design scaled with Wc²");
+    break;
+  default:
+    Lines->Add(ModelOpt->Items()->Get(ModelOpt->ItemIndex()));
+    break;
+  }
+  if (ModelOpt->Items()->Count() == 4) Lines->Add(RuleLine('-'));
+}
+
+void TInlet::DesignDataToLines(TStrings* Lines) {
+  TGasiocompform::DesignDataToLines(Lines);
+  if (Ainletfront->Enabled()) {
+    const std::string unit = ParTypeUnits[ptArea][CompUnitSystem()];
+    switch (ExitStaticOption()) {
+    case ssoMach:
+      TEditToLines(Lines, "inlet front Mach number", "Minlet front ", Ainletfront);
+      TEditToLines(Lines, "inlet exit Mach number", "Minlet exit ", Aexit1);
+      break;
+    case ssoVelocity:
+      TEditToLines(Lines, "inlet front flow velocity", "Vinlet front ", Ainletfront);
+      TEditToLines(Lines, "inlet exit flow velocity", "Vinlet exit ", Aexit1);
+      break;
+    default:
+      TEditToLines(Lines, "inlet front flow cross area", "Ainlet front " + unit, Ainletfront);
+      TEditToLines(Lines, "inlet exit flow cross area", "Ainlet exit " + unit, Aexit1);
+      break;
+    }
+  }
+  TEditToLines(Lines, "Mass flow", "Wdes", Wdes);
+  TEditToLines(Lines, "Ram recovery factor", "RRdes", RRdes);
+}
+
+void TInlet::MapDataToLines(TStrings* Lines) {
+  if (ModelOpt->ItemIndex() != 3) return;
+  TGasiocompform::MapDataToLines(Lines);
+  TEditToLines(Lines, "Map design corrected flow", "Wcmapdes", Wcmapdes);
+  TEditToLines(Lines, "Map design Mach number", "Minmapdes", Minmapdes);
+}
+
+void TInlet::StateErrorInfoToLines(TStrings* Lines) {
+  TGasiocompform::StateErrorInfoToLines(Lines);
+  Lines->Add("");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  Lines->Add(Format("State 1  %5d    %-s", {istate1, std::string("Exit corrected mass flow")}));
+  Lines->Add(RuleLine('-'));
+}

@@ -1,0 +1,28 @@
+#include "NozzleTestComps.h"
+
+namespace zol::test {
+
+TNozzleTestModel::TNozzleTestModel() {
+  FlyCon = NewComponent<TNozzleTestFlyCon>(Model);
+  Model->FlightConditions = FlyCon;
+}
+
+void TNozzleTestModel::SetDesignFlight(double Zp, double Mach) {
+  FlyCon->AtmosModelTypedes->SetItemIndex(0);
+  FlyCon->SpeedTypedes->SetItemIndex(0);
+  FlyCon->Zpdes->SetValue(Zp);
+  FlyCon->Machdes->SetValue(Mach);
+}
+
+void TNozzleTestModel::SetOffDesignFlight(double Zp, double Mach) {
+  FlyCon->AtmosModelType->SetItemIndex(0);
+  FlyCon->SpeedType->SetItemIndex(0);
+  FlyCon->Zp->SetValue(Zp);
+  FlyCon->Mach->SetValue(Mach);
+}
+
+bool TNozzleTestModel::Solve(TCalcMode Mode) {
+  return Model->DefineModelStatesAndErrors(Mode, true) && Model->CalcNewState(Mode, false);
+}
+
+} // namespace zol::test
