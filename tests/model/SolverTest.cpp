@@ -712,6 +712,11 @@ TEST_F(SolverTest, TheConvergenceMonitorFollowsTheIteration) {
   EXPECT_EQ(g->Cells(TConvergenceForm::colComponent, 2), "Root");
   EXPECT_DOUBLE_EQ(m->ConvergenceForm->RowValue(2), m->State[1]);
   EXPECT_EQ(m->ConvergenceForm->DetailStaticText->Caption(), "High");
+  // "States and Errors" shows the model's states and errors information.
+  zol::ClickControl(m->ConvergenceForm->StatesErrorsBtn);
+  ASSERT_GT(m->ReportLines.Count(), 3);
+  EXPECT_EQ(m->ReportLines[0], "STATES AND ERRORS INFORMATION");
+  EXPECT_EQ(m->ReportLines[3], "Root: states from 1, errors from 1");
 }
 
 } // namespace
