@@ -280,6 +280,7 @@ TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
     MapOptionsRadioGrpFld->Items()->Add(item);
   MapOptionsRadioGrpFld->SetItemIndex(0);
   MapOptionsRadioGrpFld->SetVisible(false);
+  Map1ControlFrame = Make<TMapControlFrame>(this, MapTSheet, "Map1ControlFrame");
 
   // Variable geometry
   VarGeomTSheet = Tab(this, PageControl1, "VarGeomTSheet", "Variable Geometry");
@@ -319,7 +320,32 @@ TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
       if (Visible()) InitializeControlStates();
     };
   Omappars->OnClick = [this](TObject*) { SetMapCurveOutput(); };
+  MapOptionsRadioGrpFld->OnClick = [this](TObject*) { InitializeMapControls(); };
   BleedsGrid->OnNewRow = [this](TObject*, int32_t ARow) { InitBleedsRow(ARow); };
+  // Cells that do not apply to a row's bleed type show blank and cannot be
+  // selected; the type column is edited with the drop-down.
+  BleedsGrid->OnGetCellText = [this](TObject*, int32_t ACol, int32_t ARow, std::string& Text) {
+    if (BleedCellBlank(ACol, ARow)) Text.clear();
+  };
+  BleedsGrid->OnSelectCell = [this](TObject*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+    CanSelect = !BleedCellBlank(ACol, ARow);
+    const bool typeCell =
+        CanSelect && ACol == bcType && !BleedsGrid->Columns()->Items(bcType)->ReadOnly();
+    BleedTypeComboBox->SetVisible(typeCell);
+    if (typeCell) BleedTypeComboBox->SetText(BleedsGrid->Cells(bcType, ARow));
+  };
+  BleedTypeComboBox->OnChange = [this](TObject* Sender) { BleedTypeComboBoxChange(Sender); };
+  for (TNumGrid* g : {Flow1HeatSinkNumGrid, Flow2HeatSinkNumGrid})
+    g->OnSelectCell = [this, g](TObject*, int32_t ACol, int32_t ARow, bool& CanSelect) {
+      CanSelect = true;
+      HeatSinkComboBox->SetVisible(ACol == hsName);
+      if (ACol == hsName) HeatSinkComboBox->SetText(g->Cells(hsName, ARow));
+    };
+  HeatSinkComboBox->OnChange = [this](TObject*) {
+    TNumGrid* g = HeatSinkPages->ActivePage() == HeatSinkFlow2TSheet ? Flow2HeatSinkNumGrid
+                                                                     : Flow1HeatSinkNumGrid;
+    if (g->Row() >= 1) g->SetCells(hsName, g->Row(), HeatSinkComboBox->Text());
+  };
 }
 
 TGasiocompform::~TGasiocompform() = default;
@@ -399,8 +425,9 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
 
 bool TGasiocompform::Calc(TCalcMode Mode) {
   if (!TZOLmodelcompform::Calc(Mode)) return false;
+  // (The model component base has cleared Deteriorated at an automatic
+  // reset to design.)
   GetInputConditionsFromLinkedComponents(Mode);
-  if (Mode == cmDesign && AutoResetToDesign()) Deteriorated->SetChecked(false);
   if (Mode != cmTransient) Mdot = Mdot_2 = Qhsoak = Thsoak = 0;
   Wcomp = In1.W;
   Wcompc = In1.Wc;
@@ -536,8 +563,7 @@ double TGasiocompform::GetStationRe(const TGasconditions& S) {
   return StdP0 / StdT0 / StdAirR / 1.7977237926e-5 * S.RNI * S.V;
 }
 
-// ---- outputs
-// -------------------------------------------------------------------------------------
+// ---- outputs --------------------------------------------------------------------------------
 
 void TGasiocompform::PostComposition(TOutputTarget T, const TGasconditions& S,
                                      const std::string& ID) {
@@ -854,11 +880,23 @@ void TGasiocompform::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 void TGasiocompform::OKbtnClick(TObject* Sender) {
+  if (Map && !Map1ControlFrame->SaveMapDataToModel()) {
+    SetModalResult(mrNone);
+    return;
+  }
   if (!CheckBleedNumbers()) {
     SetModalResult(mrNone);
     return;
   }
   TZOLmodelcompform::OKbtnClick(Sender);
+}
+
+void TGasiocompform::CancelbtnClick(TObject* Sender) {
+  if (Map && !Map1ControlFrame->RevertMapDataFromModel()) {
+    SetModalResult(mrNone);
+    return;
+  }
+  TZOLmodelcompform::CancelbtnClick(Sender);
 }
 
 void TGasiocompform::FormDestroy(TObject* Sender) {
@@ -888,34 +926,65 @@ void TGasiocompform::InitializeControlStates() {
   InitializeMapControls();
 }
 
-// ---- map glue
-// ------------------------------------------------------------------------------------
+void TGasiocompform::SetUnits() {
+  TZOLmodelcompform::SetUnits();
+  // The conductivities have a unit of their own.
+  const bool imperial = CompUnitSystem() == usImperial;
+  for (TNumFld* k : {Kmtl, Kmtl_2}) {
+    k->SetCustomUnitStr(imperial ? "[Btu/in R s]" : "[W/m K]");
+    k->SetCustomScale(imperial ? 23076.4776089 : 1);
+    k->SetCustomFormat("0.00##E+00");
+  }
+}
+
+void TGasiocompform::BleedTypeComboBoxChange(TObject*) {
+  const int32_t r = BleedsGrid->Row();
+  if (r < 1 || r >= BleedsGrid->RowCount()) return;
+  BleedsGrid->SetCells(bcType, r, BleedTypeComboBox->Text());
+  InitializeControlStates();
+}
+
+// ---- map glue -------------------------------------------------------------------------------
 
 bool TGasiocompform::InitMaps() {
-  return TZOLmodelcompform::InitMaps();
+  if (!TZOLmodelcompform::InitMaps()) return false;
+  return !UseStdMap() || Map1ControlFrame->InitMap(this, Map.get());
+}
+
+void TGasiocompform::InitializeMapControls() {
+  const int option = MapOptionsRadioGrpFld->ItemIndex(); // Map, Operating Line, No Map
+  Map1ControlFrame->EnableDisableMapControl(option == 0 || option == 1);
+  Map1ControlFrame->SetNoScalingOptionEnabled(option == 0);
+  Map1ControlFrame->SetInterpolationOptionEnabled(option == 0 || option == 1);
 }
 
 void TGasiocompform::CustomReadFromXML(TXmlNode Node) {
   TZOLmodelcompform::CustomReadFromXML(Node);
-  if (Map && Node && MapLocalRadioBtnFld->Checked()) Map->ReadMapFromXml(Node, "Map");
+  // Older projects kept the map's file and interpolation on the form.
+  if (!Trim(MapFileNameFld->Text()).empty()) {
+    Map1ControlFrame->MapFileNameFld->SetText(MapFileNameFld->Text());
+    Map1ControlFrame->MapInterPolTypeComboBoxFld->SetItemIndex(MapInterpolType->ItemIndex());
+  }
+  if (Map && Node && Map1ControlFrame->IsLocal()) Map->ReadMapFromXml(Node, "Map");
 }
 
 void TGasiocompform::CustomWriteToXML(TXmlNode Node) {
   TZOLmodelcompform::CustomWriteToXML(Node);
-  if (Map && Node) Map->WriteMapToXml(Node, "Map", MapLocalRadioBtnFld->Checked());
+  if (Map && Node) Map->WriteMapToXml(Node, "Map", Map1ControlFrame->IsLocal());
 }
 
-double TGasiocompform::GetMapModPercentage(TGasPathMap* AMap, int32_t SFindex, TNumFld* Fld) {
+double TGasiocompform::GetMapModPercentage(TMap* AMap, int32_t SFindex, TNumFld* Fld) {
   if (!OwningModelForm) return 0;
-  if (Deteriorated->Checked() && OwningModelForm->CalcMode > cmDesign && Fld)
-    return static_cast<double>(Fld->Value());
+  // (The model has no adaptive mode yet, in which the map's deterioration
+  // factor would give the percentage.)
   (void)AMap;
   (void)SFindex;
+  if (Deteriorated->Checked() && OwningModelForm->CalcMode > cmDesign && Fld)
+    return static_cast<double>(Fld->Value());
   return 0;
 }
 
-// ---- report lines
-// --------------------------------------------------------------------------------
+// ---- report lines ---------------------------------------------------------------------------
 
 void TGasiocompform::FormDataToLines(TStrings* Lines) {
   TZOLmodelcompform::FormDataToLines(Lines);

@@ -46,26 +46,14 @@
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/gas/GasMixture.h"
 #include "source/gas/Isentropic.h"
+#include "source/maps/MapControlFrame.h"
+#include "source/maps/maphnd.h"
 #include "source/model/Dynamics.h"
 #include "source/model/TurbcompformCalc.h"
 #include "vcl/NumGrid.h"
 #include "vcl/QZParser.h"
 
 class TNumFld;
-
-// What the gas-path base needs of a component's map: the scale-factor sets
-// (entries 1 to 5, see TurbcompformCalc.h) and its storage in the component's
-// XML node. The maps' TMap derives from it.
-class TGasPathMap : public TPersistent {
-public:
-  ZOL_CLASS(TGasPathMap)
-  TScaleFactorSet SF = UnitScaleFactors;
-  TScaleFactorSet SFdeter = UnitScaleFactors;
-  TScaleFactorSet SFvg = UnitScaleFactors;
-  virtual void ReadMapFromXml(TXmlNode /*ParentXmlNode*/, const std::string& /*MapXmlName*/) {}
-  virtual void WriteMapToXml(TXmlNode /*ParentXmlNode*/, const std::string& /*MapXmlName*/,
-                             bool /*IsLocalMap*/) {}
-};
 
 // What a gas-path component reads of, and books on, a heat-sink component
 // (the heat-sink form implements it): the sink temperature of the pass, its
@@ -105,7 +93,9 @@ constexpr int32_t HeatSinkColCount = 18;
 // Bleeds grid columns.
 enum TBleedsCol { bcNr = 0, bcType = 1, bcW = 2, bcFrac = 3, bcdHFrac = 4 };
 
-class TGasiocompform : public TZOLmodelcompform {
+// The map control frame asks its owner to set its controls' states
+// (IMapFrameOwner), which InitializeMapControls does.
+class TGasiocompform : public TZOLmodelcompform, public IMapFrameOwner {
 public:
   ZOL_CLASS(TGasiocompform)
   ZOL_PROPERTIES
@@ -181,6 +171,7 @@ public:
   TNumFld* dWcperc = nullptr;
   TTabSheet* MapTSheet = nullptr;
   TRadioGrpFld* MapOptionsRadioGrpFld = nullptr;
+  TMapControlFrame* Map1ControlFrame = nullptr;
   TTabSheet* VarGeomTSheet = nullptr;
   TCheckFld* ApplyVarGeomSchedule = nullptr;
   TGroupBox *VarGeomSchedGBox = nullptr, *VarGeomEffectsGBox = nullptr;
@@ -239,6 +230,8 @@ public:
   void AfterLoad() override;
   void AfterModelLoad() override;
   void InitializeControlStates() override;
+  void SetUnits() override;
+  void InitializeMapControls() override;
   bool InitMaps() override;
   void CustomReadFromXML(TXmlNode Node) override;
   void CustomWriteToXML(TXmlNode Node) override;
@@ -249,6 +242,7 @@ public:
   void FormShow(TObject* Sender) override;
   void FormClose(TObject* Sender, TCloseAction& Action) override;
   void OKbtnClick(TObject* Sender) override;
+  void CancelbtnClick(TObject* Sender) override;
   void FormDestroy(TObject* Sender) override;
 
   // ---- non-virtual operations
@@ -289,7 +283,7 @@ public:
   bool CalcStaticFromArea(TGasconditions& State, const std::string& MessageText, double A);
   bool CalcFundamentalPressureLoss(TGasconditions& GCin, TGasconditions& GCout, double A);
   // The effect of deterioration on a map parameter, %.
-  double GetMapModPercentage(TGasPathMap* AMap, int32_t SFindex, TNumFld* AMapmodFld);
+  double GetMapModPercentage(TMap* AMap, int32_t SFindex, TNumFld* AMapmodFld);
   // The option chosen for the exit statics.
   TStaticSpecOption ExitStaticOption();
   // The bleed of a grid row (nullptr when the row made none).
@@ -302,6 +296,8 @@ public:
   bool HeatSinkCellReadOnly(TNumGrid* Grid, int32_t ACol, int32_t ARow);
   // A new bleeds row: its number and "None".
   void InitBleedsRow(int32_t ARow);
+  // The bleed type chosen in the drop-down goes into the current type cell.
+  void BleedTypeComboBoxChange(TObject* Sender);
   // The model's iteration accuracy (0.001 without a model).
   double Acrcy();
   // The thermodynamic option "Real gas effects map correction".
@@ -316,7 +312,9 @@ public:
   void SetSFwc(double v);
 
 protected:
-  std::unique_ptr<TGasPathMap> Map;
+  // The component's map (nullptr until a descendant creates it); freed with
+  // the form.
+  std::unique_ptr<TMap> Map;
   int32_t iSFwc = ::iSFwc, iSFeta = ::iSFeta;
   double Wcmap = 0, Wcomp = 0, Wcompgas = 0, Wcompc = 0;
   std::string Flow1IDstr, Flow2IDstr, Flowstr1, Flowstr2;

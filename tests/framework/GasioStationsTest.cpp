@@ -310,3 +310,24 @@ TEST_F(GasioModel, PublishedPropertiesReachTheExitState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GasioModel, TheMaterialConductivityHasItsOwnUnitsPerSystem) {
+  struct Case {
+    int Item;
+    const char* Unit;
+    double Scale;
+  };
+  for (const Case& c : {Case{2, "[Btu/in R s]", 23076.4776089}, Case{1, "[W/m K]", 1}}) {
+    hpc->CompUnitsCBoxFld->SetItemIndex(c.Item);
+    hpc->SetUnits();
+    for (TNumFld* k : {hpc->Kmtl, hpc->Kmtl_2}) {
+      EXPECT_EQ(k->CustomUnitStr(), c.Unit);
+      EXPECT_DOUBLE_EQ(static_cast<double>(k->CustomScale()), c.Scale);
+      EXPECT_EQ(k->CustomFormat(), "0.00##E+00");
+    }
+  }
+}
+
+} // namespace
