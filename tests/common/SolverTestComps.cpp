@@ -52,6 +52,7 @@ bool TEquationComp::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
 }
 
 void TEquationComp::StateErrorInfoToLines(TStrings* Lines) {
+  Step("StateErrorInfoToLines");
   Lines->Add(CompName->Text() + ": states from " + IntToStr(StateNr[0]) + ", errors from " +
              IntToStr(ErrorNr[0]));
 }

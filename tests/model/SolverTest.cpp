@@ -832,6 +832,15 @@ TEST_F(SolverReportTest, TheStatesAndErrorsInformationListsEachComponentOnce) {
   EXPECT_EQ(Lines(), expected);
   m->StatesErrorInfoOutput(cmSteadyState, false);
   EXPECT_EQ(Lines()[4], "States and Errors Information");
+
+  // A component that cannot list its states ends the list with a message.
+  static_cast<TEquationComp*>(m->CalcList[0]->Compform)->Behaviour.ThrowAt =
+      "StateErrorInfoToLines";
+  zol::ClearDialogLog();
+  m->StatesErrorInfoOutput(cmSteadyState, true);
+  EXPECT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Error generating States and Errors Information report"});
 }
 
 } // namespace
