@@ -1,0 +1,179 @@
+// The inlet: the standard ram recovery relation, the recovery models on a
+// model with flight conditions, the flow state and its negative-value rule,
+// ram drag, capture area and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
+
+using namespace zol::test;
+
+TEST(InletRamRecovery, MilitaryStandardRelation) {
+  struct {
+    double M, RR;
+  } const cases[] = {{0, 1},
+                     {0.8, 1},
+                     {1, 1},
+                     {2, 0.925},
+                     {3, 0.808816},
+                     {5, 800.0 / 1560},
+                     {4.999, 1 - 0.075 * std::pow(3.999, 1.35)},
+                     {6, 800.0 / (1296 + 935)}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(MilStdRamRecovery(c.M), c.RR, 5e-7) << c.M;
+  EXPECT_NEAR(MilStdRamRecovery(5), 0.5128205, 1e-7);
+}
+
+namespace {
+
+// Inlet (exit station 2) -> nozzle (entry 2) on a model with flight
+// conditions: one state "Wc exit", one error "Win-Wout".
+class InletNozzleModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet* inlet = nullptr;
+  TExhNozzleForm* nozzle = nullptr;
+
+  void SetUp() override {
+    inlet = t.Add<TInlet>("Inlet", {{ltOut1, 2}});
+    nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, 2}});
+    t.Connect(inlet, ltOut1, nozzle, ltIn1);
+    ASSERT_TRUE(t.Prepare());
+  }
+  TModelform& M() { return *t.Model; }
+  double FN() { return M().FGtotal - M().RDtotal; }
+  // Design at Zp, Mach; then the off-design page set to the other point.
+  void Design(double Zp, double Mach) {
+    t.SetDesignFlight(Zp, Mach);
+    ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
+  }
+  void OffDesign(double Zp, double Mach) {
+    t.SetOffDesignFlight(Zp, Mach);
+    ASSERT_TRUE(t.Solve(cmSteadyState)) << ::testing::PrintToString(MessageTexts());
+  }
+};
+
+} // namespace
+
+TEST_F(InletNozzleModel, OneStateAndOneErrorSolvedAtDesignAndOffDesign) {
+  Design(0, 0.5);
+  EXPECT_EQ(M().Nstates, 1);
+  EXPECT_EQ(M().StateDescription[1], "Wc exit");
+  EXPECT_EQ(M().ErrorDescription[1], "Win-Wout");
+  EXPECT_NEAR(inlet->Out1.W, 19.9, 1e-9);
+  EXPECT_NEAR(nozzle->Out1.W, 19.9, 1e-6);
+  EXPECT_GT(nozzle->Athroatdes, 0);
+  // A lossless intake and nozzle at subsonic flight: the jet leaves as fast
+  // as the air came, no net thrust.
+  EXPECT_NEAR(FN(), 0, 0.002 * M().RDtotal);
+  const double Wdesign = inlet->Out1.W;
+
+  // Faster and higher: the fixed nozzle passes a different flow.
+  OffDesign(3000, 0.7);
+  EXPECT_NEAR(nozzle->Werror, 0, 1e-4);
+  EXPECT_NEAR(nozzle->Throat.W, inlet->Out1.W, 1e-3 * Wdesign);
+  EXPECT_NE(M().State[1], 1);
+  EXPECT_NEAR(FN(), 0, 0.002 * M().RDtotal);
+  EXPECT_GT(M().RDtotal, 0);
+  EXPECT_TRUE(dialogs.Log().empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+TEST_F(InletNozzleModel, MilitaryStandardScaledToTheDesignRecovery) {
+  inlet->ModelOpt->SetItemIndex(0);
+  Design(11000, 2);
+  // RRdes 1 at Mach 2: the relation is scaled by 1/0.925.
+  EXPECT_NEAR(inlet->GetSFRR(), 1 / 0.925, 1e-12);
+  EXPECT_NEAR(inlet->RR, 1, 1e-12);
+  OffDesign(11000, 3);
+  EXPECT_NEAR(inlet->RR, 0.808816 / 0.925, 1e-6);
+  EXPECT_NEAR(inlet->Out1.Pt, inlet->RR * inlet->In1.Pt, 1e-6);
+  // Subsonic: the design recovery itself.
+  OffDesign(0, 0.8);
+  EXPECT_NEAR(inlet->RR, 1 / 0.925, 1e-12);
+}
+
+TEST_F(InletNozzleModel, UserAndDesignOnlyRecoveries) {
+  inlet->ModelOpt->SetItemIndex(2);
+  inlet->RRdes->SetValue(0.98);
+  Design(0, 0.5);
+  EXPECT_NEAR(inlet->RR, 0.98, 1e-12);
+  // Half the design corrected flow: a quarter of the design loss.
+  ASSERT_TRUE(M().DefineModelStatesAndErrors(cmSteadyState, true));
+  M().State[inlet->istate1] = 0.5;
+  ASSERT_TRUE(M().Calc(cmSteadyState));
+  EXPECT_NEAR(inlet->RR, 1 - 0.25 * 0.02, 1e-12);
+
+  inlet->ModelOpt->SetItemIndex(1);
+  inlet->RRuser->SetValue(0.95);
+  ASSERT_TRUE(M().Calc(cmSteadyState));
+  EXPECT_NEAR(inlet->RR, 0.95, 1e-12);
+  EXPECT_NEAR(inlet->Out1.Pt, 0.95 * inlet->In1.Pt, 1e-6);
+}
+
+TEST_F(InletNozzleModel, ANegativeFlowStateGivesAlmostNoFlow) {
+  Design(0, 0.5);
+  ASSERT_TRUE(M().DefineModelStatesAndErrors(cmSteadyState, true));
+  for (double s : {-0.3, std::nan("")}) {
+    M().State[inlet->istate1] = s;
+    M().Calc(cmSteadyState);
+    EXPECT_EQ(inlet->Out1.Wc, 1e-14) << s;
+    EXPECT_GE(inlet->Out1.W, 0) << s;
+  }
+}
+
+TEST_F(InletNozzleModel, RamDragCaptureAreaAndTotals) {
+  inlet->Ainletfront->SetValue(0.5);
+  Design(0, 0.5);
+  const TAmbConditions& a = t.FlyCon->AmbConditions;
+  EXPECT_NEAR(inlet->RD, inlet->In1.W * a.Vt, 1e-9);
+  EXPECT_NEAR(inlet->FreeStreamArea, inlet->Out1.W / (a.Vt * a.Rho), 1e-12);
+  EXPECT_NEAR(inlet->CaptureRatio, inlet->FreeStreamArea / 0.5, 1e-12);
+  EXPECT_NEAR(M().RDtotal, inlet->RD, 1e-9);
+  EXPECT_NEAR(M().A1total, 0.5, 1e-12);
+  EXPECT_NEAR(M().Wtotal, 19.9, 1e-9);
+  EXPECT_NEAR(M().Aexittotal, nozzle->Out1.A, 1e-12);
+}
+
+TEST_F(InletNozzleModel, NoFlightSpeedGivesAHugeCaptureArea) {
+  inlet->Ainletfront->SetValue(0.5);
+  t.SetDesignFlight(0, 0);
+  M().Calc(cmDesign);
+  EXPECT_EQ(inlet->FreeStreamArea, 1e10);
+  EXPECT_NEAR(inlet->CaptureRatio, 1e10 / 0.5, 1);
+}
+
+TEST_F(InletNozzleModel, MapOptionRefusesANonPositiveMapDesignFlow) {
+  inlet->ModelOpt->SetItemIndex(3);
+  M().ODinit = true; // the map is needed
+  t.SetDesignFlight(0, 0.5);
+  EXPECT_FALSE(M().Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Map design corrected flow must be larger than 0 in " +
+                                      inlet->IDstr()}));
+  // Without maps needed the design point goes through on the design RR.
+  M().ODinit = false;
+  EXPECT_TRUE(M().Calc(cmDesign));
+  EXPECT_NEAR(inlet->RR, 1, 1e-12);
+}
+
+TEST_F(InletNozzleModel, PublishedPropertiesAndReportLines) {
+  EXPECT_TRUE(inlet->SetPropertyValue("Wdes : Double", 25));
+  EXPECT_DOUBLE_EQ(double(inlet->Wdes->Value()), 25);
+  EXPECT_TRUE(inlet->SetPropertyValue("PRdes : Double", 1.5)); // clamped to 1
+  EXPECT_DOUBLE_EQ(double(inlet->RRdes->Value()), 1);
+  EXPECT_TRUE(inlet->SetPropertyValue("RR : Double", 0.97));
+  EXPECT_DOUBLE_EQ(double(inlet->RRuser->Value()), 0.97);
+
+  TStringList lines;
+  inlet->StateErrorInfoToLines(&lines);
+  EXPECT_NE(lines.Text().find("Name     Index    Description"), std::string::npos);
+  TStringList general;
+  inlet->GeneralDataToLines(&general);
+  EXPECT_NE(general.Text().find("MIL standard Ram Recovery"), std::string::npos);
+  EXPECT_EQ(inlet->GasPathStationNrList().substr(0, 3), "1\r\n");
+}
