@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "shell/IterOptions.h"
+#include "shell/ThermoDynOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
@@ -380,9 +381,10 @@ double TGasiocompform::Acrcy() {
 }
 
 bool TGasiocompform::RealGasCorrection() {
-  // The model does not carry its thermodynamic options yet; the option is on
-  // by default.
-  return true;
+  // Without a model the option's default: on.
+  if (!OwningModelForm) return true;
+  TThermoDynOptionsForm* t = OwningModelForm->ThermoDynOptionsForm();
+  return !t || t->RealGas->Checked();
 }
 
 void TGasiocompform::GasioError(const std::string& Msg, int32_t HelpCtx) {
@@ -917,9 +919,7 @@ void TGasiocompform::InitializeControlStates() {
   for (TGroupBox* g : {VarGeomSchedGBox, VarGeomEffectsGBox})
     g->SetEnabled(ApplyVarGeomSchedule->Checked() && ControlActiveForCfgAndCase(g, true));
   // Bleed numbers and types are configuration data.
-  // The model shows its base configuration until it tells which node is
-  // focused: the columns stay editable.
-  const bool config = true;
+  const bool config = !OwningModelForm || OwningModelForm->IsConfig();
   BleedsGrid->Columns()->Items(bcNr)->SetReadOnly(!config);
   BleedsGrid->Columns()->Items(bcType)->SetReadOnly(!config);
   SetExitStaticOptionLabels();

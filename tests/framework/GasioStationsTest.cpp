@@ -8,6 +8,7 @@
 
 #include "GasioTestComps.h"
 #include "TestSupport.h"
+#include "shell/ThermoDynOptions.h"
 #include "source/gas/GasProps.h"
 #include "source/output/OutputOptions.h"
 
@@ -328,6 +329,25 @@ TEST_F(GasioModel, TheMaterialConductivityHasItsOwnUnitsPerSystem) {
       EXPECT_EQ(k->CustomFormat(), "0.00##E+00");
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GasioModel, TheRealGasOptionDecidesTheFlowCorrection) {
+  src->Delivered = AirState(1200, 10e5, 10);
+  for (bool realGas : {true, false}) {
+    t.Model->ThermoDynOptionsForm()->RealGas->SetChecked(realGas);
+    ASSERT_TRUE(t.Model->Calc(cmDesign));
+    TGasconditions expected = src->Out1;
+    CalcCorrectedFlow(expected, realGas);
+    EXPECT_DOUBLE_EQ(hpc->In1.FlowCorrectionFactor, expected.FlowCorrectionFactor) << realGas;
+  }
+  TGasconditions ideal = src->Out1, real = src->Out1;
+  CalcCorrectedFlow(ideal, false);
+  CalcCorrectedFlow(real, true);
+  EXPECT_NE(ideal.FlowCorrectionFactor, real.FlowCorrectionFactor);
 }
 
 } // namespace
