@@ -1,0 +1,732 @@
+#include "source/controls/CtrlForm.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/SysUtils.h"
+#include "platform/TextCase.h"
+#include "shell/EnvOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/Dynamics.h"
+#include "source/model/ModelForm.h"
+#include "source/output/RandomService.h"
+#include "vcl/ControlHelpers.h"
+#include "vcl/Numerics.h"
+
+ZOL_REGISTER_CLASS(TCtrlForm, TZOLmodelcompform)
+
+ZOL_PROPERTY_TABLE(TCtrlForm, TZOLmodelcompform,
+                   DoubleProp("_CtrlInput1", &TCtrlForm::CtrlInput1, &TCtrlForm::SetCtrlInput1),
+                   DoubleProp("_SFxin", &TCtrlForm::SFxin, &TCtrlForm::SetSFxin),
+                   DoubleProp("_SFyin", &TCtrlForm::SFyin, &TCtrlForm::SetSFyin),
+                   DoubleProp("_SFout", &TCtrlForm::SFout, &TCtrlForm::SetSFout))
+
+namespace {
+
+constexpr int32_t DesignTag = 11;
+constexpr int32_t OffDesignTag = 22;
+constexpr double Huge = 1.7e308;
+
+// Occurrences of Word in the upper-case text.
+int CountWord(const std::string& UpperText, const std::string& Word) {
+  int n = 0;
+  for (size_t p = UpperText.find(Word); p != std::string::npos;
+       p = UpperText.find(Word, p + Word.size()))
+    ++n;
+  return n;
+}
+
+std::string DollarsToDots(const std::string& Name) {
+  std::string s = Name;
+  for (char& c : s)
+    if (c == '$') c = '.';
+  return s;
+}
+
+bool EnvChecked(TCheckFld* TEnvOptionsForm::*Field) {
+  return EnvOptionsForm && (EnvOptionsForm->*Field) && (EnvOptionsForm->*Field)->Checked();
+}
+
+template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t Top) {
+  Control->SetName(Name);
+  Control->SetParent(Parent);
+  Control->SetBounds(8, Top, 200, 21);
+  return Control;
+}
+
+TNumFld* NewNumFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                   int32_t Top, int32_t Tag) {
+  auto* f = Place(new TNumFld(Owner), Parent, Name, Top);
+  f->EditLabel()->SetCaption(Caption);
+  SetNumFldRange(f, -Huge, Huge);
+  f->SetTag(Tag);
+  return f;
+}
+
+TCheckFld* NewCheckFld(TComponent* Owner, TWinControl* Parent, const char* Name,
+                       const char* Caption, int32_t Top, bool Checked) {
+  auto* c = Place(new TCheckFld(Owner), Parent, Name, Top);
+  c->SetCaption(Caption);
+  c->SetChecked(Checked);
+  return c;
+}
+
+TComboBoxFld* NewCombo(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t Top,
+                       std::initializer_list<const char*> Items) {
+  auto* c = Place(new TComboBoxFld(Owner), Parent, Name, Top);
+  for (const char* i : Items)
+    c->Items()->Add(i);
+  if (Items.size() > 0) {
+    c->SetStyle(csDropDownList);
+    c->SetItemIndex(0);
+  }
+  return c;
+}
+
+TTabSheet* NewTab(TComponent* Owner, TPageControl* Pages, const char* Name, const char* Caption) {
+  auto* t = new TTabSheet(Owner);
+  t->SetName(Name);
+  t->SetPageControl(Pages);
+  t->SetCaption(Caption);
+  return t;
+}
+
+void DefineColumn(TNumGrid* Grid, int32_t Col, const char* Title) {
+  TNumColumn* c = Grid->Columns()->Items(Col);
+  c->Title()->SetCaption(Title);
+  c->SetMin(-Huge);
+  c->SetMax(Huge);
+}
+
+} // namespace
+
+// ---- creation --------------------------------------------------------------------------
+
+TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
+  SetCaption("Control");
+  Input1 = NewNumFld(this, General, "Input1", "Name input1", 130, OffDesignTag);
+  Input1des = NewNumFld(this, Design, "Input1des", "Name input1", 8, DesignTag);
+  Input1des->SetFontColor(clNavy);
+  ActiveCheckFld = NewCheckFld(this, General, "ActiveCheckFld", "Active", 160, true);
+  ActiveCheckFld->SetHint("Uncheck to de-activate control");
+  ActiveCheckFld->SetVisible(false);
+
+  TransTabSheet = NewTab(this, PageControl1, "TransTabSheet", "Transient");
+  TransEnable = NewCheckFld(this, TransTabSheet, "TransEnable", "Active", 8, false);
+  TransEnable->SetHint("Enable transient/steady-state series \r\ninput if more than 1 input row");
+  TimeConst1NumFld = NewNumFld(this, TransTabSheet, "TimeConst1NumFld", "Time constant", 32, 0);
+  TimeConst1NumFld->SetParType(ptTime);
+  TimeConst1NumFld->SetNumericType(ntParType);
+  TimeConst1NumFld->SetHint("Transient table output first order lag time constant");
+  TransGrid = Place(new TTimeSeriesGrid(this), TransTabSheet, "TransGrid", 60);
+  TransGrid->SetColCount(2);
+  DefineColumn(TransGrid, 0, "Time/Point");
+  DefineColumn(TransGrid, 1, "X1");
+  TransGrid->InitCells();
+
+  TableTabSheet = NewTab(this, PageControl1, "TableTabSheet", "1D-Table");
+  TableTabSheet->SetTabVisible(false);
+  TableNumGrid = Place(new TNumGrid(this), TableTabSheet, "TableNumGrid", 60);
+  TableNumGrid->SetColCount(2);
+  DefineColumn(TableNumGrid, 0, "Input");
+  DefineColumn(TableNumGrid, 1, "Result");
+  TableNumGrid->InitCells();
+  TableInputComboBox = NewCombo(this, TableTabSheet, "TableInputComboBox", 8, {});
+  TableInterpolType =
+      NewCombo(this, TableTabSheet, "TableInterpolType", 32, {"Linear", "Quadratic"});
+  TableExtrapolType =
+      NewCombo(this, TableTabSheet, "TableExtrapolType", 32, {"Fix at edge value", "Extrapolate"});
+
+  MapTabSheet = NewTab(this, PageControl1, "MapTabSheet", "2D-Map");
+  MapTabSheet->SetTabVisible(false);
+  MapXinComboBoxFld = NewCombo(this, MapTabSheet, "MapXinComboBoxFld", 8, {});
+  MapYinComboBoxFld = NewCombo(this, MapTabSheet, "MapYinComboBoxFld", 32, {});
+  CtrlMapControlFrame = Place(new TMapControlFrame(this), MapTabSheet, "CtrlMapControlFrame", 60);
+  MapInterpolType = NewCombo(this, MapTabSheet, "MapInterpolType", 200, {"Linear", "Quadratic"});
+
+  ExpressionGroupBox = Place(new TGroupBox(this), General, "ExpressionGroupBox", 190);
+  ExpressionGroupBox->SetCaption(ExpresEnabledText);
+  ExpressionGroupBox->SetVisible(false);
+  OutputParNameComboBox = NewCombo(this, ExpressionGroupBox, "OutputParNameComboBox", 8, {});
+  ExpressionFld = Place(new TStringFld(this), ExpressionGroupBox, "ExpressionFld", 32);
+  CtrlEqParser = new TQZParser(this);
+  CtrlEqParser->SetName("CtrlEqParser");
+
+  Oinput1 = NewCheckFld(this, OutpTSheet, "Oinput1", "Control Input1", 8, false);
+  Oinput1cmd = NewCheckFld(this, OutpTSheet, "Oinput1cmd", "Control Input1 command", 28, false);
+  Oinput1cmd->SetVisible(false);
+
+  TransEnable->OnClick = [this](TObject* s) { TransEnableClick(s); };
+  ActiveCheckFld->OnClick = [this](TObject* s) { ActiveCheckFldClick(s); };
+}
+
+TCtrlForm::~TCtrlForm() {
+  // The frame's map pointer refers to Map.
+  if (CtrlMapControlFrame) CtrlMapControlFrame->Map = nullptr;
+}
+
+void TCtrlForm::FormCreate(TObject* Sender) {
+  TZOLmodelcompform::FormCreate(Sender);
+  TMap* handle = nullptr;
+  Map = std::make_unique<TMap2in_1out>(mtGen2in1out, this, std::vector<std::string>{"Schedule"},
+                                       CtrlMapControlFrame->MapFileNameFld->Text(),
+                                       "Generic Schedule Map", &handle);
+  CtrlMapControlFrame->Map = Map.get();
+}
+
+void TCtrlForm::FormShow(TObject* Sender) {
+  TZOLmodelcompform::FormShow(Sender);
+  CtrlMapControlFrame->InitializeMapControlFrame(
+      this, Map.get(), {"", "", "", "", ""}, {"Xin", "Yin", "Out", "", ""}, "Controller map",
+      {ptNone, ptNone, ptNone, ptNone, ptNone}, nullptr, nullptr, false, false);
+  TransGrid->ConfirmDelete = false;
+}
+
+void TCtrlForm::FormDestroy(TObject* Sender) {
+  CtrlMapControlFrame->Map = nullptr;
+  Map.reset();
+  TZOLmodelcompform::FormDestroy(Sender);
+}
+
+void TCtrlForm::OKbtnClick(TObject* Sender) {
+  TZOLmodelcompform::OKbtnClick(Sender);
+  if (ModalResult() == mrOk && MapTabSheet->TabVisible() &&
+      !CtrlMapControlFrame->SaveMapDataToModel())
+    SetModalResult(mrNone);
+}
+
+void TCtrlForm::TransEnableClick(TObject*) {
+  if (Visible()) InitializeControlStates();
+}
+
+void TCtrlForm::ActiveCheckFldClick(TObject*) {
+  if (Visible()) InitializeControlStates();
+}
+
+// ---- properties ----------------------------------------------------------------------------
+
+double TCtrlForm::CtrlInput1() const {
+  return static_cast<double>(Input1->Value());
+}
+
+void TCtrlForm::SetCtrlInput1(double v) {
+  Input1->SetValue(v);
+}
+
+double TCtrlForm::MapSF(int32_t i) const {
+  if (!Map || i < 1 || i > 5) return 1;
+  return Map->SF[static_cast<size_t>(i)];
+}
+
+void TCtrlForm::SetMapSF(int32_t i, double v) {
+  if (Map && i >= 1 && i <= 5) Map->SF[static_cast<size_t>(i)] = v;
+}
+
+// ---- series input ----------------------------------------------------------------------------
+
+bool TCtrlForm::ModelCaseControlActive() {
+  if (!OwningModelForm) return false;
+  TZOLcompform* f = OwningModelForm->Find1stComponentbyClass("TCaseCtrlForm");
+  if (!f) return false;
+  auto* active = dynamic_cast<TCheckFld*>(f->FindNumFld("ActiveCheckFld"));
+  return active && active->Checked();
+}
+
+bool TCtrlForm::CaseControlled() {
+  return false;
+}
+
+bool TCtrlForm::SeriesInputAllowed() {
+  if (!OwningModelForm) return false;
+  const TCaseType t = OwningModelForm->GetCaseType();
+  return (t == ctpStStSeries || t == ctpTransient) && !ModelCaseControlActive();
+}
+
+void TCtrlForm::SetTransTabSheetVisibleEnabledState() {
+  TransTabSheet->SetTabVisible(SeriesInputAllowed() && TransTabSheet->Tag() != -2);
+  TransEnable->SetEnabled(TransTabSheet->TabVisible());
+}
+
+void TCtrlForm::SetDesignInput() {
+  if (Design->TabVisible() && Input1des->Visible()) Input1valdes = Input1des->Value();
+  if (AutoResetToDesign()) Input1->SetValue(Input1valdes);
+  Input1valstst = Input1val = Input1valdes;
+}
+
+bool TCtrlForm::TableMode(TCalcMode Mode) {
+  return Mode == cmStStSeries || Mode == cmTransient || Mode == cmTransInitStSt ||
+         Mode == cmCaseCtrl;
+}
+
+void TCtrlForm::GetSeriesInputValue(TCalcMode CalcMode, int32_t Col, double& Value, double&,
+                                    TNumFld* Field) {
+  Value = static_cast<double>(Field->Value());
+  if (!TableMode(CalcMode) || !TransEnable->Checked() || !TransEnable->Enabled()) return;
+  if (Col >= TransGrid->ColCount() || TransGrid->RowCount() <= 2 || !OwningModelForm) return;
+  if (!TransGrid->CalcTimeRowAtTime(OwningModelForm->TransTime)) return;
+  if (Col >= static_cast<int32_t>(TransGrid->TimeRow.size())) return;
+  Value = TransGrid->TimeRow[static_cast<size_t>(Col)];
+  Field->SetValue_inside_MinMax(Value);
+  if (ExpressionFld->Visible()) ExpressionFld->SetText(FloatToStr(Value));
+}
+
+void TCtrlForm::CommandedInput1(TCalcMode Mode) {
+  if (Mode == cmDesign)
+    SetDesignInput();
+  else
+    GetSeriesInputValue(Mode, 1, Input1valstst, Input1valdes, Input1);
+}
+
+double TCtrlForm::Lag(int32_t Fnr, TCalcMode Mode, double Tau, double Xin) const {
+  TFirstOrder* lag =
+      OwningModelForm ? OwningModelForm->Dynamics.TransFunction<TFirstOrder>(Fnr) : nullptr;
+  if (!lag) return Xin;
+  return lag->Ffirstorder(Mode, OwningModelForm->dt, Tau, Xin);
+}
+
+void TCtrlForm::UpdateOutputEntry(const std::string& Name, double SIValue) {
+  if (!OwningModelForm || Name.empty()) return;
+  TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+  const int32_t i = a.GetOutputParameterArrayIndex(Name);
+  if (i < 0) return;
+  const double scale = a[i].Scale;
+  a[i].Value = scale != 0 ? SIValue / scale : SIValue;
+}
+
+// ---- protocol ------------------------------------------------------------------------------
+
+bool TCtrlForm::CalcInit() {
+  if (!TZOLmodelcompform::CalcInit()) return false;
+  if (OwningModelForm)
+    Input1FirstOrderFnr =
+        OwningModelForm->Dynamics.AddTransFunction(std::make_unique<TFirstOrder>());
+  SetTransTabSheetVisibleEnabledState();
+  return true;
+}
+
+bool TCtrlForm::CalcNewStateStart(TCalcMode CalcMode) {
+  if (!TZOLmodelcompform::CalcNewStateStart(CalcMode)) return false;
+  InitMaps();
+  CommandedInput1(CalcMode);
+  // One draw per operating point from the model's seeded service; GAUSS is
+  // the normal quantile of the same number, so both stay fixed for the point.
+  RandomValueForNewStateCalc = ModelRandomService().Uniform();
+  GaussValueForNewStateCalc = InvCumNorm(RandomValueForNewStateCalc);
+  return true;
+}
+
+bool TCtrlForm::CalcListBegin(TCalcMode Mode) {
+  if (!TZOLmodelcompform::CalcListBegin(Mode)) return false;
+  CommandedInput1(Mode);
+  Input1val =
+      Lag(Input1FirstOrderFnr, Mode, static_cast<double>(TimeConst1NumFld->Value()), Input1valstst);
+  if (Oinput1->Checked()) UpdateOutputEntry(FOutName1, Input1val);
+  if (Oinput1cmd->Checked()) UpdateOutputEntry(FOutName1cmd, Input1valstst);
+  return true;
+}
+
+void TCtrlForm::OutputDataTo(TOutputTarget OutPutTarget) {
+  TZOLmodelcompform::OutputDataTo(OutPutTarget);
+  if (!OwningModelForm) return;
+  const std::string id = CompParID();
+  FOutName1.assign(Input1_Name).append(id);
+  FOutName1cmd.assign(Input1_Name).append("cmd").append(id);
+  if (Oinput1->Checked())
+    OwningModelForm->AddToOutput(this, OutPutTarget, FOutName1, Input1val, Input1->ParType(),
+                                 CompUnitSystem());
+  if (Oinput1cmd->Checked())
+    OwningModelForm->AddToOutput(this, OutPutTarget, FOutName1cmd, Input1valstst, Input1->ParType(),
+                                 CompUnitSystem());
+}
+
+bool TCtrlForm::CheckComponent(TCalcMode Mode) {
+  if (!TZOLmodelcompform::CheckComponent(Mode)) return false;
+  const std::string text = Trim(ExpressionFld->Text());
+  if (Mode > cmInit && ExpressionGroupBox->Visible() && !CaseControlled() &&
+      ActiveCheckFld->Checked() && !TransEnable->Checked() && text.empty()) {
+    CompMessageDlg(ExpressionEmptyMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  const std::string upper = UpperCase(text);
+  if (CountWord(upper, "RANDOM") > 1) {
+    CompMessageDlg(TooManyRandomMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  if (CountWord(upper, "GAUSS") > 1) {
+    CompMessageDlg(TooManyGaussMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  return true;
+}
+
+bool TCtrlForm::InitMaps() {
+  if (UpperCase(ExpressionFld->Text()).find("MAPOUT") != std::string::npos) {
+    if (!Map || !CtrlMapControlFrame->InitMap(this, Map.get())) return false;
+  }
+  TableNumGrid->Extrapolate = TableExtrapolType->ItemIndex() == 1;
+  return true;
+}
+
+void TCtrlForm::InitializeMapControls() {
+  TZOLmodelcompform::InitializeMapControls();
+  if (MapTabSheet->TabVisible()) {
+    CtrlMapControlFrame->SetNoScalingOptionEnabled(true);
+    CtrlMapControlFrame->SetInterpolationOptionEnabled(true);
+  }
+}
+
+void TCtrlForm::CustomReadFromXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomReadFromXML(Node);
+  if (Node && Map && CtrlMapControlFrame->IsLocal()) Map->ReadMapFromXml(Node, "CtrlMap");
+}
+
+void TCtrlForm::CustomWriteToXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomWriteToXML(Node);
+  if (Node && Map) Map->WriteMapToXml(Node, "CtrlMap", CtrlMapControlFrame->IsLocal());
+}
+
+// ---- control states ------------------------------------------------------------------------
+
+void TCtrlForm::InitializeControlStates() {
+  TZOLmodelcompform::InitializeControlStates();
+  TModelform* m = OwningModelForm;
+  if (m) {
+    const bool active = ActiveCheckFld->Checked();
+    for (int i = 0; i < General->ControlCount(); ++i) {
+      TControl* c = General->Controls(i);
+      if (c != ActiveCheckFld && c->Owner() == this)
+        c->SetEnabled(active && ControlActiveForCfgAndCase(c, true));
+    }
+    m->FillOutputNames(OutputParNameComboBox->Items());
+    if (TableTabSheet->TabVisible()) {
+      const std::string saved = TableInputComboBox->Text();
+      m->FillOutputNames(TableInputComboBox->Items());
+      TableInputComboBox->Items()->Add(TableInputTimeItem);
+      TableInputComboBox->SetText(saved);
+      OutputParNameComboBox->Items()->Add("TABLEOUT");
+    }
+    if (MapTabSheet->TabVisible()) {
+      OutputParNameComboBox->Items()->Add("MAPOUT");
+      for (TComboBoxFld* c : {MapXinComboBoxFld, MapYinComboBoxFld}) {
+        const std::string saved = c->Text();
+        m->FillOutputNames(c->Items());
+        c->SetText(saved);
+      }
+    }
+  }
+  const TCaseType t = m ? m->GetCaseType() : ctpNone;
+  const bool transientOrCfg = t == ctpTransient || (m && m->IsConfig());
+  TimeConst1NumFld->SetEnabled(transientOrCfg);
+  Oinput1cmd->SetEnabled(transientOrCfg);
+  switch (t) {
+  case ctpDesSeries:
+    TransTabSheet->SetCaption("DP Series");
+    break;
+  case ctpStStSeries:
+    TransTabSheet->SetCaption("St.St. OD Series");
+    break;
+  case ctpTransient:
+    TransTabSheet->SetCaption("Transient");
+    break;
+  default:
+    TransTabSheet->SetCaption("Series");
+  }
+  SetTransTabSheetVisibleEnabledState();
+  InitializeMapControls();
+  const bool byCase = ExpressionMayBeCaseControlled && CaseControlled();
+  ExpressionGroupBox->SetCaption(byCase ? ExpresDisabledText : ExpresEnabledText);
+  if (byCase) ExpressionGroupBox->SetEnabled(false);
+  const bool seriesDriven = m && m->SeriesCaseType() && TransEnable->Checked();
+  Input1->SetEnabled(Input1->Enabled() && !seriesDriven && !CaseControlled());
+  TNumColumn* c0 = TransGrid->Columns()->Items(0);
+  if (t == ctpTransient) {
+    c0->Title()->SetCaption("Time");
+    c0->SetParType(ptTime);
+  } else {
+    c0->Title()->SetCaption("Point");
+    c0->SetParType(ptNone);
+  }
+  TableNumGrid->SetCells(0, 0, TableInputComboBox->Text());
+}
+
+void TCtrlForm::SetDescrLabelCaption() {
+  TZOLmodelcompform::SetDescrLabelCaption();
+}
+
+bool TCtrlForm::ControlActive(TControl* AControl) {
+  return TZOLmodelcompform::ControlActive(AControl) &&
+         (ActiveCheckFld->Checked() || !ActiveCheckFld->Visible() || AControl == ActiveCheckFld);
+}
+
+bool TCtrlForm::ControlActiveForCfgAndCase(TControl* AControl, bool IncludeTag0) {
+  if (AControl == TransTabSheet) {
+    const TCaseType t = OwningModelForm ? OwningModelForm->GetCaseType() : ctpNone;
+    return t == ctpStStSeries || t == ctpTransient;
+  }
+  return TZOLmodelcompform::ControlActiveForCfgAndCase(AControl, IncludeTag0);
+}
+
+void TCtrlForm::EnableDisableControlsbyCaseTypeandCfg() {
+  SetTransTabSheetVisibleEnabledState();
+  TZOLmodelcompform::EnableDisableControlsbyCaseTypeandCfg();
+}
+
+bool TCtrlForm::DesignEnabled() {
+  if (!OwningModelForm) return true;
+  const TCaseType t = OwningModelForm->GetCaseType();
+  return t == ctpDesign || t == ctpDesSeries || !OwningModelForm->IsCase();
+}
+
+void TCtrlForm::WarnIfOperatingEnvelopeCaseControlled() {
+  if (ModalResult() == mrCancel || !OwningModelForm) return;
+  TZOLcompform* sched = OwningModelForm->Find1stComponentbyClass("TOperEnvSchedForm");
+  if (!sched) return;
+  auto* combo = dynamic_cast<TComboBoxFld*>(sched->FindComponent("OperEncSchedCtrlCompCBoxFld"));
+  if (!combo || !SameText(Trim(combo->Text()), Trim(CompName->Text()))) return;
+  MessageDlg(Format("Input type/mode changed of %s\r\nwhile controlled by Operating Envelope "
+                    "Scheduler.\r\n\r\nNote that this disables, enables or changes the series "
+                    "parameter(s) in the scheduler.\r\nInspect and update Operating Envelope "
+                    "Scheduler.",
+                    {IDstr()}),
+             mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
+// ---- reports ---------------------------------------------------------------------------------
+
+void TCtrlForm::NumFldToLines(TStrings* Lines, TNumFld* Fld) {
+  TEditToLines(Lines, Fld->EditLabel()->Caption(), Fld->Name(), Fld);
+}
+
+void TCtrlForm::GeneralDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::GeneralDataToLines(Lines);
+  NumFldToLines(Lines, Input1);
+  if (TimeConst1NumFld->Visible() && TimeConst1NumFld->Enabled())
+    NumFldToLines(Lines, TimeConst1NumFld);
+}
+
+void TCtrlForm::DesignDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::DesignDataToLines(Lines);
+  NumFldToLines(Lines, Input1des);
+}
+
+void TCtrlForm::TransientDataToLines(TStrings* Lines) {
+  TZOLmodelcompform::TransientDataToLines(Lines);
+  if (!TransTabSheet->TabVisible() || TransGrid->RowCount() <= 2) return;
+  Lines->Add(" ");
+  Lines->Add("Series control input data:");
+  Lines->Add(std::string(26, '-'));
+  TColIndexSet cols;
+  for (int32_t c = 0; c < TransGrid->ColCount(); ++c)
+    if (TNumColumn* col = TransGrid->ColumnOf(c); col && col->Visible()) cols.insert(c);
+  std::unique_ptr<TStringList> grid(new TStringList());
+  TransGrid->AddToLines(grid.get(), cols, " ", 12, true);
+  for (int i = 0; i < grid->Count(); ++i)
+    Lines->Add("   " + grid->Get(i));
+}
+
+void TCtrlForm::AfterModelLoad() {
+  TZOLmodelcompform::AfterModelLoad();
+  AfterLoad();
+}
+
+// ---- unused series input ------------------------------------------------------------------
+
+void TCtrlForm::DeleteUnusedTransientInput(bool AlwaysEnforceXMLchanged,
+                                           const std::string& EventDescription,
+                                           const std::string& LastMsgLine, bool& DeleteAborted) {
+  DeleteAborted = false;
+  if (!OwningModelForm) return;
+  OwningModelForm->DeleteUnusedTransGridInput(TransGrid, TransEnable, AlwaysEnforceXMLchanged,
+                                              IDstr(), EventDescription, LastMsgLine,
+                                              DeleteAborted);
+}
+
+bool TCtrlForm::BeforeWriteToXmlCheck() {
+  if (!TZOLmodelcompform::BeforeWriteToXmlCheck()) return false;
+  if (!EnvChecked(&TEnvOptionsForm::DeleteUnusedTransientInputsCheckBox) || SeriesInputAllowed())
+    return true;
+  bool aborted = false;
+  DeleteUnusedTransientInput(false, "upon saving the Case", "Ok to Delete; Cancel will abort.",
+                             aborted);
+  return !aborted;
+}
+
+void TCtrlForm::CompCaseTypeCheck() {
+  TZOLmodelcompform::CompCaseTypeCheck();
+  if (!EnvChecked(&TEnvOptionsForm::DeleteUnusedTransientInputsCheckBox) || SeriesInputAllowed())
+    return;
+  bool aborted = false;
+  DeleteUnusedTransientInput(false,
+                             "upon changing to a non-OD series Case type or adding a case control",
+                             "Delete now?", aborted);
+}
+
+void TCtrlForm::CompCaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) {
+  TZOLmodelcompform::CompCaseTypeChanged(AlwaysEnforceXMLchanged, AbortCaseChange);
+  if (AbortCaseChange) return;
+  if (!EnvChecked(&TEnvOptionsForm::DeleteUnusedTransientInputsCheckBox) || SeriesInputAllowed())
+    return;
+  DeleteUnusedTransientInput(AlwaysEnforceXMLchanged,
+                             "upon changing to a non-OD series Case type or adding a case control",
+                             "Delete now?", AbortCaseChange);
+}
+
+// ---- expression ------------------------------------------------------------------------------
+
+bool TCtrlForm::TableOut(double& Value) {
+  const std::string input = Trim(TableInputComboBox->Text());
+  double x = 0;
+  if (SameText(input, TableInputTimeItem)) {
+    x = OwningModelForm ? OwningModelForm->TransTime : 0;
+  } else {
+    const int32_t i =
+        OwningModelForm ? OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(input)
+                        : -1;
+    if (i < 0) {
+      CompMessageDlg(TableInputInvalidMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    x = OwningModelForm->OutputParameterArray[i].Value;
+  }
+  if (TableInterpolType->ItemIndex() == 1)
+    return TableNumGrid->GetQuadInterpVal(0, 1, coAutoDetermine, x, Value);
+  int32_t row2 = 0;
+  double f = 0;
+  if (!TableNumGrid->GetInterpPars(0, coAutoDetermine, x, row2, f)) return false;
+  if (row2 == 0) {
+    Value = static_cast<double>(TableNumGrid->DValues(1, TableNumGrid->FixedRows()));
+    return true;
+  }
+  return TableNumGrid->GetInterpVal(1, row2, f, Value);
+}
+
+bool TCtrlForm::MapOut(double& Value) {
+  TOutputParameterArray* a = OwningModelForm ? &OwningModelForm->OutputParameterArray : nullptr;
+  const int32_t ix = a ? a->GetOutputParameterArrayIndex(Trim(MapXinComboBoxFld->Text())) : -1;
+  const int32_t iy = a ? a->GetOutputParameterArrayIndex(Trim(MapYinComboBoxFld->Text())) : -1;
+  if (ix < 0 || iy < 0) {
+    CompMessageDlg(MapInputInvalidMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  if (!Map) return false;
+  return Map->Out1((*a)[ix].Value, (*a)[iy].Value, IDstr() + " Schedule map", Value);
+}
+
+bool TCtrlForm::ResolveExpressionVariable(const std::string& Name, double& Value) {
+  const std::string dotted = UpperCase(DollarsToDots(Name));
+  if (OwningModelForm) {
+    const int32_t i = OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(dotted);
+    if (i >= 0) {
+      Value = OwningModelForm->OutputParameterArray[i].Value;
+      return true;
+    }
+  }
+  if (dotted == "TABLEOUT") return TableOut(Value);
+  if (dotted == "MAPOUT") return MapOut(Value);
+  if (dotted == "TIME" || dotted == "POINT") {
+    Value = OwningModelForm ? OwningModelForm->TransTime : 0;
+    return true;
+  }
+  if (dotted == "RANDOM") {
+    Value = RandomValueForNewStateCalc;
+    return true;
+  }
+  if (dotted == "GAUSS") {
+    Value = GaussValueForNewStateCalc;
+    return true;
+  }
+  return false;
+}
+
+double TCtrlForm::EvaluateExpression() {
+  const std::string& text = ExpressionFld->Text();
+  // The text is parsed again only when it changed: the variables stay bound
+  // to their cells and get fresh values at every evaluation.
+  if (!FParsed || text != FParsedExpression) {
+    FParsedExpression = text;
+    FBindings.clear();
+    CtrlEqParser->ClearVariables();
+    CtrlEqParser->OnCheckVariable = [this](TObject*, const std::string& Sname, bool& CheckOK,
+                                           bool& VarIsNull) {
+      VarIsNull = false;
+      const std::string dotted = UpperCase(DollarsToDots(Sname));
+      TVarKind kind = vkOutput;
+      if (dotted == "TABLEOUT")
+        kind = vkTableOut;
+      else if (dotted == "MAPOUT")
+        kind = vkMapOut;
+      else if (dotted == "TIME" || dotted == "POINT")
+        kind = vkTime;
+      else if (dotted == "RANDOM")
+        kind = vkRandom;
+      else if (dotted == "GAUSS")
+        kind = vkGauss;
+      else if (!OwningModelForm ||
+               OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(dotted) < 0) {
+        CheckOK = false;
+        return;
+      }
+      try {
+        PParserFloat cell = CtrlEqParser->SetVariable(Sname, 0);
+        FBindings.push_back({dotted, kind, cell});
+        CheckOK = true;
+      } catch (const Exception&) {
+        CheckOK = false;
+      }
+    };
+    CtrlEqParser->SetIDstring(IDstr());
+    try {
+      FParsed = CtrlEqParser->ParseExpression(text);
+    } catch (const EMathParserError& e) {
+      FParsed = false;
+      CompMessageDlg(e.Message + "\r\nin " + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  if (!FParsed) return std::numeric_limits<double>::quiet_NaN();
+  for (TBinding& b : FBindings) {
+    double v = 0;
+    bool ok = true;
+    switch (b.Kind) {
+    case vkOutput: {
+      const int32_t i =
+          OwningModelForm
+              ? OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(b.OutputName)
+              : -1;
+      ok = i >= 0;
+      if (ok) v = OwningModelForm->OutputParameterArray[i].Value;
+      break;
+    }
+    case vkTableOut:
+      ok = TableOut(v);
+      break;
+    case vkMapOut:
+      ok = MapOut(v);
+      break;
+    case vkTime:
+      v = OwningModelForm ? OwningModelForm->TransTime : 0;
+      break;
+    case vkRandom:
+      v = RandomValueForNewStateCalc;
+      break;
+    case vkGauss:
+      v = GaussValueForNewStateCalc;
+      break;
+    }
+    // A variable that cannot be resolved keeps its last value.
+    if (ok) *b.Cell = v;
+  }
+  return static_cast<double>(CtrlEqParser->Value());
+}
+
+void TCtrlForm::InsertIntoExpression(const std::string& Text) {
+  std::string s = Text;
+  for (char& c : s)
+    if (c == '.') c = '$';
+  const int32_t at = ExpressionFld->SelStart();
+  std::string t = ExpressionFld->Text();
+  const size_t pos = std::min(static_cast<size_t>(std::max(at, 0)), t.size());
+  t.insert(pos, s);
+  ExpressionFld->SetText(t);
+  ExpressionFld->SetSelStart(static_cast<int32_t>(pos + s.size()));
+}
