@@ -137,7 +137,9 @@ TEST_F(CtrlEquation, InactiveControlWithAnErrorButNoDeactivationStateIsRefused) 
     eq->DeactivateState->SetValue(c.State);
     EXPECT_EQ(eq->CheckComponent(c.Mode), c.Accepted);
     EXPECT_EQ(MessageTexts().size(), c.Accepted ? 0u : 1u);
-    if (!c.Accepted) EXPECT_EQ(MessageTexts()[0], InactiveErrorWithoutStateMsg + eq->IDstr());
+    if (!c.Accepted) {
+      EXPECT_EQ(MessageTexts()[0], InactiveErrorWithoutStateMsg + eq->IDstr());
+    }
   }
 }
 
