@@ -631,9 +631,20 @@ void TExhNozzleForm::GetExhInputConditions(TCalcMode) {
 
 void TExhNozzleForm::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
   TGasiocompform::GetInputConditionsFromLinkedComponents(Mode);
-  // The nozzle controls read here are not part of the system yet: a variable
-  // nozzle keeps its relative throat area and design area ratio.
   Acondiratio = ConDi_() ? Val(Aratiodes) : 1.0;
+  TZOLcomp* b = Block();
+  TZOLLink* ctrlLink = b ? b->GetLink(ltCtrlin) : nullptr;
+  if (!FixedAreaNozzle() && ctrlLink && ctrlLink->Visible() && b->Cctrl && b->Cctrl->Compform)
+    if (auto* c = dynamic_cast<INozzleControl*>(b->Cctrl->Compform)) {
+      Athroatrel = c->NozzleThroatAreaRel();
+      if (c->NozzleAreaRatioControl()) {
+        if (!ConDi_())
+          throw Exception(Format("Nozzle con-di ratio control conflict.\r\n%s cannot control "
+                                 "non-con-di nozzle %s",
+                                 {b->Cctrl->Compform->IDstr(), IDstr()}));
+        Acondiratio = c->NozzleAreaRatio();
+      }
+    }
   GetExhInputConditions(Mode);
 }
 

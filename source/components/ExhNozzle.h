@@ -97,6 +97,17 @@ private:
   TAFQUIR FIter; // the nozzle's own one-variable iteration
 };
 
+// What a variable nozzle reads of the nozzle control on its control link
+// (the nozzle control implements it): the throat area relative to design,
+// and, for an area ratio control, the con-di exit/throat area ratio.
+class INozzleControl {
+public:
+  virtual ~INozzleControl() = default;
+  virtual double NozzleThroatAreaRel() = 0;  // Input1val
+  virtual bool NozzleAreaRatioControl() = 0; // ModelOpt = 1
+  virtual double NozzleAreaRatio() = 0;      // Input2val
+};
+
 class TExhNozzleForm : public TGasiocompform, public TNozzleFlow {
 public:
   ZOL_CLASS(TExhNozzleForm)

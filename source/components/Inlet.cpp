@@ -83,16 +83,16 @@ const TAmbConditions* ModelDesignAmbConditions(const TModelform* Model) {
 // ---- properties ----------------------------------------------------------------------------
 
 double TInlet::GetSFRR() const {
-  return InletMap ? InletMap->SF[iSFRR] : 1.0;
+  return Map ? Map->SF[iSFRR] : 1.0;
 }
 void TInlet::SetSFRR(double v) {
-  if (InletMap) InletMap->SF[iSFRR] = v;
+  if (Map) Map->SF[iSFRR] = v;
 }
 double TInlet::GetSFmach() const {
-  return InletMap ? InletMap->SF[iSFmach] : 1.0;
+  return Map ? Map->SF[iSFmach] : 1.0;
 }
 void TInlet::SetSFmach(double v) {
-  if (InletMap) InletMap->SF[iSFmach] = v;
+  if (Map) Map->SF[iSFmach] = v;
 }
 
 namespace {
@@ -164,11 +164,25 @@ TInlet::TInlet(TComponent* AOwner) : TGasiocompform(AOwner) {
     ModelOptClick(Sender);
     if (Visible()) InitializeControlStates();
   };
+  MapTSheet->SetTabVisible(true);
+}
 
-  InletMap =
-      std::make_unique<TInletMap>(mtInlet, this, std::vector<std::string>{"Ram Recovery Factor"},
-                                  "", "ZOL Inlet Ram Recovery Map");
-  InletMap->Description = "ZOL Inlet Ram Recovery Map";
+void TInlet::FormCreate(TObject* Sender) {
+  TGasiocompform::FormCreate(Sender); // frees the base's map
+  Map = std::make_unique<TInletMap>(mtInlet, this, std::vector<std::string>{"Ram Recovery Factor"},
+                                    "", "ZOL Inlet Ram Recovery Map");
+  Map->Description = "ZOL Inlet Ram Recovery Map";
+}
+
+TInletMap* TInlet::InletMap() const {
+  return static_cast<TInletMap*>(Map.get());
+}
+
+void TInlet::InitializeMapControls() {
+  const bool mapUsed = ModelOpt->ItemIndex() == 3;
+  Map1ControlFrame->EnableDisableMapControl(mapUsed);
+  Map1ControlFrame->SetNoScalingOptionEnabled(mapUsed);
+  Map1ControlFrame->SetInterpolationOptionEnabled(mapUsed);
 }
 
 TInlet::~TInlet() = default;
@@ -247,7 +261,7 @@ bool TInlet::CalcRRforOtherOption(TCalcMode) {
 }
 
 bool TInlet::GetRRfromMap(TCalcMode, double MachNr, double Wcin, double& RRmap) {
-  return InletMap->Out1(MachNr, Wcin, IDstr() + " Ram.Rec.Map", RRmap);
+  return InletMap()->Out1(MachNr, Wcin, IDstr() + " Ram.Rec.Map", RRmap);
 }
 
 bool TInlet::CalcInletFrontStatics(TCalcMode Mode, bool RefuseSupersonic) {
@@ -337,12 +351,12 @@ bool TInlet::Calc(TCalcMode Mode) {
                       HelpInletExit);
         if (needMaps && Val(Minmapdes) < 0)
           return Fail("Map design Mach number must not be negative in " + IDstr(), HelpInletExit);
-        InletMap->SF[iSFwc] = Val(Wcmapdes) > 1e-14 ? Out1.Wc / Val(Wcmapdes) : 1.0;
-        InletMap->SF[iSFmach] =
+        InletMap()->SF[iSFwc] = Val(Wcmapdes) > 1e-14 ? Out1.Wc / Val(Wcmapdes) : 1.0;
+        InletMap()->SF[iSFmach] =
             Val(Minmapdes) < 1e-14 || Macha < 1e-14 ? 1.0 : Macha / Val(Minmapdes);
       }
-      Wcmap = InletMap->SF[iSFwc] > 1e-14 ? Out1.Wc / InletMap->SF[iSFwc] : Out1.Wc;
-      Minmap = Macha / InletMap->SF[iSFmach];
+      Wcmap = InletMap()->SF[iSFwc] > 1e-14 ? Out1.Wc / InletMap()->SF[iSFwc] : Out1.Wc;
+      Minmap = Macha / InletMap()->SF[iSFmach];
       double RRmap = Val(RRdes);
       if (needMaps && !GetRRfromMap(Mode, Minmap, Wcmap, RRmap)) return false;
       if (design) {
@@ -352,17 +366,17 @@ bool TInlet::Calc(TCalcMode Mode) {
                         "scaling! " +
                             IDstr(),
                         HelpInletExit);
-          InletMap->SF[iSFRR] = (1 - Val(RRdes)) / (1 - RRmap);
-          InletMap->MapScaled = true;
+          InletMap()->SF[iSFRR] = (1 - Val(RRdes)) / (1 - RRmap);
+          InletMap()->MapScaled = true;
         } else {
           RRmap = Val(RRdes);
-          InletMap->SF[iSFRR] = 1;
-          InletMap->MapScaled = false;
+          InletMap()->SF[iSFRR] = 1;
+          InletMap()->MapScaled = false;
         }
       } else {
-        InletMap->CheckandAbortIfNotLoadedandScaled();
+        InletMap()->CheckandAbortIfNotLoadedandScaled();
       }
-      RR = InletMap->ReynoldsFactor(In1.RNIrel) * (1 - (1 - RRmap) * InletMap->SF[iSFRR]);
+      RR = InletMap()->ReynoldsFactor(In1.RNIrel) * (1 - (1 - RRmap) * InletMap()->SF[iSFRR]);
       break;
     }
     default:

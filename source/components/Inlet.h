@@ -70,8 +70,8 @@ public:
   std::string TempAmbientHint;
   bool TempAmbientShowHint = false;
   // The ram recovery map ("Ram Recovery Factor" over Mach number and
-  // corrected flow).
-  std::unique_ptr<TInletMap> InletMap;
+  // corrected flow): the gas-path base's map, made with the form.
+  TInletMap* InletMap() const;
 
   // ---- virtual operations added, in slot order
   virtual bool CalcRRforOtherOption(TCalcMode Mode);
@@ -100,6 +100,8 @@ public:
   void MapDataToLines(TStrings* Lines) override;
   std::string GasPathStationNrList() override;
   bool UseStdMap() override;
+  void InitializeMapControls() override;
+  void FormCreate(TObject* Sender) override;
 
   // ---- non-virtual operations
   std::string GetInletInStationString(bool getAlternative);
