@@ -37,6 +37,13 @@ bool EnvChecked(TCheckFld* TEnvOptionsForm::*Field) {
   return EnvOptionsForm && (EnvOptionsForm->*Field) && (EnvOptionsForm->*Field)->Checked();
 }
 
+// Some element below n carries "NoMND".
+bool HoldsNoMND(TXmlNode n) {
+  for (TXmlNode c : n.Children())
+    if (c.HasAttribute("NoMND") || HoldsNoMND(c)) return true;
+  return false;
+}
+
 void CollectNodes(TXmlTreeNode* n, std::vector<TXmlTreeNode*>& out) {
   if (!n) return;
   out.push_back(n);
@@ -351,11 +358,18 @@ void TModelform::ReduceToDifferences(TXmlNode Node) {
         ++i;
         continue;
       }
-      if (XmlNodesEqual(C, P)) {
+      // An element holding a kept element inside is reduced around it, so
+      // that the mark is not lost with its container.
+      const bool keepsInside = !C.HasAttribute("NoMND") && HoldsNoMND(C);
+      if (XmlNodesEqual(C, P) && !keepsInside) {
         if (C.HasAttribute("NoMND"))
           ++i;
         else
           N.NodeRemove(C);
+        continue;
+      }
+      if (C.HasAttribute("NoMND") && XmlNodesEqual(C, P)) {
+        ++i;
         continue;
       }
       const bool hadChildren = C.NodeCount() > 0;

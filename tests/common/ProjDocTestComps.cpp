@@ -48,6 +48,8 @@ TPDGasCompForm::TPDGasCompForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   DeteriorationTSheet->SetTabVisible(true);
 }
 
+TPDSinkForm::TPDSinkForm(TComponent* AOwner) : TPDGasCompForm(AOwner) {}
+
 TPDNoteForm::TPDNoteForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   Level = Input(this, General, "Level", 130, 1);
 }
@@ -56,8 +58,8 @@ TPDCaseCompForm::TPDCaseCompForm(TComponent* AOwner) : TZOLmodelcompform(AOwner)
 
 TPDTestLibrary::TPDTestLibrary() : TComponent(nullptr) {
   SetName("PDTestLibrary");
-  Template(this, "PDGasComp", "TPDGasCompForm", ctModelComp, ctCfgConfig,
-           {{ltIn1, 2}, {ltOut1, 3}});
+  Template(this, "PDGasComp", "TPDGasCompForm", ctModelComp, ctCfgConfig, {{ltOut1, 3}});
+  Template(this, "PDSink", "TPDSinkForm", ctModelComp, ctCfgConfig, {{ltIn1, 3}});
   Template(this, "PDNote", "TPDNoteForm", ctNoLink, ctCfgConfig, {});
   Template(this, "PDCaseComp", "TPDCaseCompForm", ctNoLink, ctCfgCase, {});
   RegisterComplibform(this);
@@ -105,6 +107,7 @@ TPDGasCompForm* TProjectFixture::Gas(const std::string& Name) const {
 }
 
 ZOL_REGISTER_CLASS(TPDGasCompForm, TZOLmodelcompform)
+ZOL_REGISTER_CLASS(TPDSinkForm, TPDGasCompForm)
 ZOL_REGISTER_CLASS(TPDNoteForm, TZOLmodelcompform)
 ZOL_REGISTER_CLASS(TPDCaseCompForm, TZOLmodelcompform)
 

@@ -14,7 +14,7 @@
 
 namespace projdoc_test {
 
-// A gas-path component: inlet 1, outlet 1; "Wdes" (navy, design input) on
+// A gas-path source: outlet 1; "Wdes" (navy, design input) on
 // the Design tab and "Eta" (off-design input) on the General tab.
 class TPDGasCompForm : public TZOLmodelcompform {
 public:
@@ -22,6 +22,13 @@ public:
   explicit TPDGasCompForm(TComponent* AOwner);
   TNumFld* Wdes = nullptr;
   TNumFld* Eta = nullptr;
+};
+
+// A gas-path sink with the same inputs: inlet 1.
+class TPDSinkForm : public TPDGasCompForm {
+public:
+  ZOL_CLASS(TPDSinkForm)
+  explicit TPDSinkForm(TComponent* AOwner);
 };
 
 // A block without links that keeps its own place in every case.
@@ -64,6 +71,7 @@ struct TProjectFixture {
   // Focuses the node and loads it fully; the load's result.
   bool Load(const std::string& ID);
   TZOLcomp* Block(const std::string& Name) const;
+  // The form of a source or sink.
   TPDGasCompForm* Gas(const std::string& Name) const;
 };
 

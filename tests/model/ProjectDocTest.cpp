@@ -301,7 +301,7 @@ TEST(ProjectDocReadTest, PositionsMissingOrGivenAndTheOlderBaseName) {
   text = StringReplace(text, "<BaseCfg ", "<ReferenceModel ", {});
   text = StringReplace(text, "</BaseCfg>", "</ReferenceModel>", {});
   // The core has no "Left" in the base; the note stands at -2147483646.
-  text = StringReplace(text, "<Left>236</Left>", "", {});
+  text = StringReplace(text, "<Left>240</Left>", "", {});
   text = StringReplace(text, "<Left>10</Left>", "<Left>-2147483646</Left>", {});
   p.OpenText(text);
   ASSERT_TRUE(p.Load("Base configuration"));
