@@ -254,7 +254,13 @@ void TGasiocompform::CalcQheatsink(TNumGrid* g, TGasconditions& GCavg, TGascondi
       g->SetDValues(hsPr, r, Pr_hs);
       HeatSinkNusseltParser->SetVar("PR", Pr_hs);
       HeatSinkNusseltParser->SetVar("RE", Re_hs);
-      HeatSinkNusseltParser->ParseExpression(Trim(expr));
+      // Parsed again only when the row's expression differs from the last.
+      const std::string text = Trim(expr);
+      if (text != FParsedNuExpr) {
+        FParsedNuExpr.clear();
+        HeatSinkNusseltParser->ParseExpression(text);
+        FParsedNuExpr = text;
+      }
       const double Nu = static_cast<double>(HeatSinkNusseltParser->Value());
       g->SetDValues(hsNu, r, Nu);
       const double hgas = given(kgas) && given(Dre) ? kgas * Nu / Dre : 0.0;

@@ -868,7 +868,7 @@ void TGasiocompform::FormCreate(TObject* Sender) {
 void TGasiocompform::FormShow(TObject* Sender) {
   TZOLmodelcompform::FormShow(Sender);
   HeatSinkFlow2TSheet->SetTabVisible(Two_gasflows);
-  HeatSinkFlow1TSheet->SetTabVisible(Two_gasflows);
+  // One flow: its page alone, without a second tab.
   HeatSoakPanel2->SetVisible(Two_separate_flows);
   SetMapCurveOutput();
   GetOutputOptionsFromLinkedComponents();

@@ -342,6 +342,8 @@ private:
                    TLinktype Link, bool In);
   void PostComposition(TOutputTarget T, const TGasconditions& S, const std::string& ID);
   void ExchangeLinkedOutputs(bool FromUpstream);
+  // The Nusselt expression the parser holds, once parsed without error.
+  std::string FParsedNuExpr;
   // Bleeds created for the grid rows, by row (not owned: the model owns them).
   std::vector<TBleed*> FRowBleeds;
 };

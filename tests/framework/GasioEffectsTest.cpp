@@ -409,3 +409,35 @@ TEST_F(GasioEffects, TheEffectsReportListsVolumeAndHeatSoakData) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GasioEffects, TheDesignReportNamesTheExitStaticOption) {
+  duct->ExitStaticOptionCBoxFld->SetItemIndex(1); // "Mach"
+  duct->Aexit1->SetValue(0.4);
+  TStringList lines;
+  duct->DesignDataToLines(&lines);
+  ASSERT_GE(lines.Count(), 1);
+  const std::string last = lines.Get(lines.Count() - 1);
+  EXPECT_EQ(last.rfind("Exit Mach", 0), 0u) << last;
+  EXPECT_NE(last.find("Aexit1 Mach"), std::string::npos) << last;
+  // Heat sinks with the same expression in two rows are computed alike.
+  auto* sink = t.Add<THeatSinkform>("Sink", {}, ctNoLink);
+  sink->T_heatsink = 700;
+  TNumGrid* g = duct->Flow1HeatSinkNumGrid;
+  g->SetRowCount(3);
+  for (int r : {1, 2}) {
+    const char* cells[HeatSinkColCount] = {"Sink", "1", "0.1", "0.2", "",  "0.05", "", "3.66", "",
+                                           "0.01", "0", "",    "",    "0", "",     "", "",     ""};
+    for (int c = 0; c < HeatSinkColCount; ++c)
+      g->SetCells(c, r, cells[c]);
+  }
+  TGasconditions avg = AirState(500, 2e5, 5), in = avg, out = avg;
+  double q = 0;
+  duct->CalcQheatsink(g, avg, in, out, q, false);
+  // A wall that conducts nothing: no heat; 3.66 as the Nusselt number in both rows.
+  EXPECT_EQ(q, 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(hsNu, 2)), 3.66);
+}
+
+} // namespace
