@@ -215,7 +215,10 @@ void TFuelCtrlForm::GetSeriesInputValue(TCalcMode CalcMode, int32_t Col, double&
 void TFuelCtrlForm::SetDesignInput() {
   if (AutoResetToDesign())
     Input1->SetValue(SOTSelected() ? SOTdes : static_cast<double>(Input1des->Value()));
-  Input1valdes = Input1des->Value();
+  // The form has no design input: the design value stays what the last
+  // design point took from the combustor (a combustor that burns no fuel at
+  // its design point leaves it so) unless a descendant shows the field.
+  if (Design->TabVisible() && Input1des->Visible()) Input1valdes = Input1des->Value();
   Input1valstst = Input1val = Input1valdes;
 }
 
