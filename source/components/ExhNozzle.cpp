@@ -476,6 +476,9 @@ TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
   ExhaustThroatStationStringFld->SetText("8");
   UseNozzleCtrlLabel = Make<TLabel>(this, General, "UseNozzleCtrlLabel");
   UseNozzleCtrlLabel->SetCaption("Use Nozzle control component !");
+  UpdateToDPBtn = Make<TButton>(this, Design, "UpdateToDPBtn");
+  UpdateToDPBtn->SetCaption("Update to DP");
+  UpdateToDPBtn->OnClick = [this](TObject* Sender) { UpdateToDPClick(Sender); };
 
   auto* outputs = Make<TGroupBox>(this, OutpTSheet, "ONozzleGBox");
   outputs->SetCaption("Nozzle");
@@ -505,6 +508,29 @@ TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
 void TExhNozzleForm::FormCreate(TObject* Sender) {
   TGasiocompform::FormCreate(Sender);
   ModelOpt->SetItemIndex(0);
+  FAdespecWritten = Adespecoption->ItemIndex();
+}
+
+TNumFld* TExhNozzleForm::AreaSpecDependentFld() const {
+  return GeometricSpec() ? AthrgeomdesNumFld : CDthrdesNumFld;
+}
+
+void TExhNozzleForm::WriteToXML(TXmlNode Node) {
+  // A changed area specification makes the field that now depends on it an
+  // input of this node, even where it holds its parent's value.
+  if (Adespecoption->ItemIndex() != FAdespecWritten)
+    AreaSpecDependentFld()->SetEnforceXMLchanged(true);
+  TGasiocompform::WriteToXML(Node);
+  FAdespecWritten = Adespecoption->ItemIndex();
+}
+
+void TExhNozzleForm::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                                bool& AllowDelete,
+                                                                const std::string& ANodeCfgIDPath) {
+  TGasiocompform::BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, ACfgNode, AllowDelete,
+                                                             ANodeCfgIDPath);
+  if (Sender == Adespecoption)
+    CheckDeleteDependentNumFld(AreaSpecDependentFld(), Adespecoption, ACfgNode, AllowDelete);
 }
 
 bool TExhNozzleForm::FixedAreaNozzle() const {
@@ -831,6 +857,7 @@ void TExhNozzleForm::SetAltDescrLabelCaption() {
 
 void TExhNozzleForm::AfterLoad() {
   TGasiocompform::AfterLoad();
+  FAdespecWritten = Adespecoption->ItemIndex(); // as stored
   SetDescrLabelCaption();
 }
 
@@ -849,6 +876,8 @@ void TExhNozzleForm::InitializeControlStates() {
   IdealCompleteExpansionCheckFld->SetVisible(ConDi_());
   Aratiodes->SetEnabled(!IdealCompleteExpansionCheckFld->Checked() &&
                         ControlActiveForCfgAndCase(Aratiodes, true));
+  UpdateToDPBtn->SetEnabled(OwningModelForm && OwningModelForm->CalcMode > cmInit &&
+                            OwningModelForm->IsCase());
   const bool separate = SeparateODCVCXCheckFld->Checked();
   Cvjet_OD->SetEnabled(separate && ControlActiveForCfgAndCase(Cvjet_OD, true));
   CxInpFld_OD->SetEnabled(separate && ControlActiveForCfgAndCase(CxInpFld_OD, true));

@@ -132,6 +132,7 @@ public:
   TStringFld* ExhaustThroatStationStringFld = nullptr;
   TGroupBox* ExitGBox = nullptr; // "Exit": the con-di inputs
   TLabel* UseNozzleCtrlLabel = nullptr;
+  TButton* UpdateToDPBtn = nullptr; // "Update to DP"
   TCheckFld *Othroat = nullptr, *OFg = nullptr, *OShock = nullptr, *OTsfinal = nullptr,
             *Ocv = nullptr, *Ocx = nullptr, *Ocd = nullptr, *Oageom = nullptr, *OWerr = nullptr;
 
@@ -180,6 +181,10 @@ public:
   std::string GasPathStationNrList() override;
   void VarGeometryDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
+  void WriteToXML(TXmlNode Node) override;
+  void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                  bool& AllowDelete,
+                                                  const std::string& ANodeCfgIDPath) override;
 
   // ---- non-virtual operations
   // The exit station text; its alternative label only when asked and enabled.
@@ -197,6 +202,10 @@ public:
   void SetCDexit(double v) { CD_exit = v; }
 
 protected:
+  // The field that depends on the area specification option.
+  TNumFld* AreaSpecDependentFld() const;
+  // The area specification option as last written.
+  int FAdespecWritten = 0;
   // The flight true air speed of the pass, m/s (0 without conditions).
   double FlightVt() const;
   // The ambient static pressure of the pass, Pa (the standard one without

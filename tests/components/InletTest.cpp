@@ -177,3 +177,33 @@ TEST_F(InletNozzleModel, PublishedPropertiesAndReportLines) {
   EXPECT_NE(general.Text().find("MIL standard Ram Recovery"), std::string::npos);
   EXPECT_EQ(inlet->GasPathStationNrList().substr(0, 3), "1\r\n");
 }
+
+TEST_F(InletNozzleModel, InletInputsAreStoredUnderTheirNamesWithTheirDefaults) {
+  EXPECT_EQ(inlet->ModelOpt->ItemIndex(), 0);
+  EXPECT_DOUBLE_EQ(double(inlet->Wdes->Value()), 19.9);
+  EXPECT_DOUBLE_EQ(double(inlet->RRdes->Value()), 1);
+  EXPECT_DOUBLE_EQ(double(inlet->InletNr->Value()), 1);
+  EXPECT_EQ(inlet->InletEntryStationNumber->Text(), "1");
+  EXPECT_EQ(inlet->DefaultCompColor(), 16777113);
+  inlet->ModelOpt->SetItemIndex(2);
+  inlet->Wdes->SetValue(30);
+  inlet->InletNr->SetValue(2);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  inlet->WriteToXML(node);
+  for (const char* key :
+       {"ModelOpt", "RRuser", "Wdes", "RRdes", "Ainletfront", "InletNr", "Wcmapdes", "Minmapdes",
+        "Ord", "OA0", "OCaptureRatio", "InletEntryStationNumber"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+  TNozzleTestModel t2;
+  auto* other = t2.Add<TInlet>("Inlet", {{ltOut1, 2}});
+  other->ReadFromXML(node, false);
+  EXPECT_EQ(other->ModelOpt->ItemIndex(), 2);
+  EXPECT_DOUBLE_EQ(double(other->Wdes->Value()), 30);
+  EXPECT_DOUBLE_EQ(double(other->InletNr->Value()), 2);
+  // The standard option's caption tells the scaling.
+  inlet->RRdes->SetValue(0.97);
+  inlet->UpdateMilStdOptionCaption();
+  EXPECT_EQ(inlet->ModelOpt->Items()->Get(0),
+            "MIL-E-5008B standard, scaled to PRdes=" + inlet->RRdes->Text());
+}

@@ -306,3 +306,54 @@ TEST_F(BackPressureNozzleModel, ABackPressureAboveTheEntryPressureAtDesign) {
             std::string::npos);
   EXPECT_TRUE(MessageTexts().empty());
 }
+
+// ---- stored inputs ----------------------------------------------------------------------------
+
+TEST_F(NozzleModel, InputsAreStoredUnderTheirNamesWithTheirDefaults) {
+  EXPECT_EQ(nozzle->ModelOpt->ItemIndex(), 0);
+  EXPECT_FALSE(nozzle->ConDiNozzle->Checked());
+  EXPECT_EQ(nozzle->Adespecoption->ItemIndex(), 0);
+  EXPECT_DOUBLE_EQ(double(nozzle->Aratiodes->Value()), 1.2);
+  EXPECT_EQ(nozzle->ExhaustExitStationStringFld->Text(), "9");
+  EXPECT_EQ(nozzle->ExhaustThroatStationStringFld->Text(), "8");
+  EXPECT_EQ(nozzle->DefaultCompColor(), 14003199);
+
+  nozzle->ConDiNozzle->SetChecked(true);
+  nozzle->Aratiodes->SetValue(1.7);
+  nozzle->Adespecoption->SetItemIndex(1);
+  nozzle->AthrgeomdesNumFld->SetValue(0.05);
+  nozzle->ExhaustExitStationStringFld->SetText("19");
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  nozzle->WriteToXML(node);
+  for (const char* key : {"ConDiNozzle", "Adespecoption", "Aratiodes", "AthrgeomdesNumFld",
+                          "CDexitdesNumFld", "Cvjet", "CXInpFld", "Cvjet_OD", "CxInpFld_OD",
+                          "NoWErrEq", "ExhaustExitStationStringFld", "OFg", "OWerr"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+
+  TNozzleTestModel t2;
+  auto* other = t2.Add<TExhNozzleForm>("Nozzle", {{ltIn1, 7}});
+  other->ReadFromXML(node, false);
+  EXPECT_TRUE(other->ConDiNozzle->Checked());
+  EXPECT_DOUBLE_EQ(double(other->Aratiodes->Value()), 1.7);
+  EXPECT_EQ(other->Adespecoption->ItemIndex(), 1);
+  EXPECT_DOUBLE_EQ(double(other->AthrgeomdesNumFld->Value()), 0.05);
+  EXPECT_EQ(other->ExhaustExitStationStringFld->Text(), "19");
+}
+
+TEST_F(BackPressureNozzleModel, FixedConvergentWithSeparateCoefficients) {
+  EXPECT_FALSE(nozzle->ModelOpt->Visible());
+  EXPECT_TRUE(nozzle->SeparateODCVCXCheckFld->Checked());
+  EXPECT_FALSE(nozzle->ExitGBox->Visible());
+  EXPECT_FALSE(nozzle->ConDiNozzle->Checked());
+  EXPECT_DOUBLE_EQ(double(nozzle->PeDesNumFld->Value()), 0);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  nozzle->WriteToXML(node);
+  for (const char* key : {"BackPressChkFld", "ExtCtrlCheckFld", "PeDesNumFld", "PeNumFld"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+  // The external controller is offered only with a back pressure.
+  nozzle->BackPressChkFld->SetChecked(true);
+  nozzle->InitializeControlStates();
+  EXPECT_FALSE(nozzle->ExtCtrlCheckFld->Enabled());
+}
