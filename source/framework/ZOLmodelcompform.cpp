@@ -10,6 +10,7 @@
 #include "shell/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/NumGrid.h"
@@ -29,27 +30,16 @@ namespace {
 constexpr int32_t NoExpressionTag = 1414;
 constexpr int32_t NoPropagationTagXML = 101;
 
-// Focused-node queries. The model does not yet tell which node of the
-// project tree it shows; until it does, a model shows its base
-// configuration, and the simulation type follows the mode of the run.
-bool ModelIsCase(const TModelform*) {
-  return false;
+// Focused-node queries: a form without a model stands for a component of a
+// base configuration.
+bool ModelIsCase(const TModelform* m) {
+  return m && m->IsCase();
 }
 bool ModelIsConfig(const TModelform* m) {
-  return m != nullptr;
+  return m && m->IsConfig();
 }
 TSimulationType ModelSimulationType(const TModelform* m) {
-  if (!m) return stDP;
-  switch (m->CalcMode) {
-  case cmNone:
-  case cmCheck:
-  case cmInit:
-  case cmDesign:
-  case cmDesSeries:
-    return stDP;
-  default:
-    return stOD;
-  }
+  return m ? m->SimulationType() : stDP;
 }
 
 bool EnvOption(TCheckFld* TEnvOptionsForm::*Field) {
@@ -134,11 +124,22 @@ TZOLmodelcompform::TZOLmodelcompform(TComponent* AOwner) : TZOLcompform(AOwner) 
 
 // ---- added virtual operations --------------------------------------------------------
 
-void TZOLmodelcompform::NumFldXmlWriteValueChanged(TObject*, TXmlNode) {
-  // Propagation into child configurations and cases needs the project tree
-  // of the model (its loading flags, the propagation option and the
-  // question per child); nothing is propagated until the model has them.
-  if (!OwningModelForm || OwningModelForm->LoadingCfgCase) return;
+void TZOLmodelcompform::NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node) {
+  TModelform* m = OwningModelForm;
+  if (!m || !Node || m->LoadingProject || m->LoadingCfgCase) return;
+  if (!m->ProjectTreeOptions.PropChangesToChilds || m->LastConfirmPropChangesAnswer == mrNoToAll)
+    return;
+  TXmlNode cfg = OwnerCfgXmlNode(Node);
+  if (!cfg) return;
+  const std::string path = XmlNodePathInCfg(Node);
+  bool allowDelete = true;
+  BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, cfg, allowDelete, path);
+  if (!allowDelete || !m->HasInheritedNodesInChildCfgs(cfg, path)) return;
+  auto* fld = dynamic_cast<INumFld*>(Sender);
+  m->DeleteInheritedNodesInChildCfgs(dynamic_cast<TComponent*>(Sender), cfg, path,
+                                     fld ? fld->GetIDstring() : std::string(), IDstr(), nullptr,
+                                     m->LastConfirmPropChangesAnswer);
+  AfterDeleteInheritedNodes(Sender);
 }
 
 TColor TZOLmodelcompform::DefaultCompColor() {
@@ -498,15 +499,27 @@ std::string TZOLmodelcompform::GetNumFldCfgXmlPath(TComponent* ANumFld) {
          "/CompForm/INumFld:" + (ANumFld ? ANumFld->Name() : std::string());
 }
 
-TXmlNode TZOLmodelcompform::GetNumFldXmlNode(TComponent*) {
-  // Needs the focused node of the project tree, which the model does not
-  // offer yet: no node is focused.
-  return TXmlNode();
+TXmlNode TZOLmodelcompform::GetNumFldXmlNode(TComponent* ANumFld) {
+  TXmlNode focused = OwningModelForm ? OwningModelForm->GetFocusedXmlNode() : TXmlNode();
+  if (!focused) return TXmlNode();
+  return FindXmlNodeByPath(focused, GetNumFldCfgXmlPath(ANumFld), focused, TXmlNode());
 }
 
-void TZOLmodelcompform::CheckDeleteDependentNumFld(TControl*, TControl*, TXmlNode, bool&) {
-  // Needs the child nodes of the project tree and the model's question per
-  // child; with no project tree there is nothing to delete.
+void TZOLmodelcompform::CheckDeleteDependentNumFld(TControl* ACheckNumFld,
+                                                   TControl* ADependOnNumFld, TXmlNode ACfgNode,
+                                                   bool& AllowDelete) {
+  TModelform* m = OwningModelForm;
+  if (!m || !AllowDelete || !ACfgNode) return;
+  int& answer = m->LastConfirmDependingParResetAnswer;
+  if (answer == mrNo || answer == mrNoToAll) return;
+  const std::string path = GetNumFldCfgXmlPath(ACheckNumFld);
+  if (m->HasInheritedNodesInChildCfgs(ACfgNode, path)) {
+    auto* fld = dynamic_cast<INumFld*>(ACheckNumFld);
+    m->DeleteInheritedNodesInChildCfgs(ACheckNumFld, ACfgNode, path,
+                                       fld ? fld->GetIDstring() : std::string(), IDstr(),
+                                       dynamic_cast<INumFld*>(ADependOnNumFld), answer);
+  }
+  if (answer == mrNo || answer == mrNoToAll) AllowDelete = false;
 }
 
 void TZOLmodelcompform::CopyDesignValuesToRefValues() {
@@ -618,6 +631,10 @@ void TZOLmodelcompform::FormShow(TObject* Sender) {
   DesignPointInputChanged = false;
   FUnitsItemOnShow = CompUnitsCBoxFld->ItemIndex();
   TZOLcomp* b = Block();
+  // An inherited component keeps its name.
+  if (OwningModelForm && b)
+    CompName->SetReadOnly(CompIDHasTypeInCfgChain(OwningModelForm->GetFocusedXmlNode(),
+                                                  Trim(CompName->Text()), b->CompType()));
   ZOLcomponentColor->ShowButtons =
       ModelIsConfig(OwningModelForm) || (b && b->ModelConfigType() == ctCfgCase);
 }

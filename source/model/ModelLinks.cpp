@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/model/ProjectDoc.h"
 
 namespace {
 
@@ -19,6 +20,14 @@ bool IsRed(const TZOLcomp* c) {
 // A line link lies horizontal when it is at least as wide as it is high.
 bool IsHorizontalLineLink(const TZOLcomp* c) {
   return c->CompType() == ctLineLink && c->Width() >= c->Height();
+}
+
+// A component element ("TZOLcomp") with that "ID" anywhere below Node.
+bool ComponentElementHasID(TXmlNode Node, const std::string& ID) {
+  if (!Node) return false;
+  std::vector<TXmlNode> found;
+  XmlNodesByNameAndAttr(Node, "TZOLcomp", "ID", ID, found);
+  return !found.empty();
 }
 
 bool RectsOverlap(const TRect& a, const TRect& b) {
@@ -95,8 +104,12 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
                                          const std::string& DisplayName, bool Confirm) {
   if (!AForm || !AField) return true;
   const std::string base = AField->Text();
+  // Taken on the canvas, or by a component stored in the focused node or
+  // any node below it.
+  const TXmlNode focused = GetFocusedXmlNode();
   auto taken = [&](const std::string& value) {
-    return FindZOLcompform_by_Fld_Value(AField->Name(), value, AForm) != nullptr;
+    return FindZOLcompform_by_Fld_Value(AField->Name(), value, AForm) != nullptr ||
+           ComponentElementHasID(focused, value);
   };
   std::string value = base;
   bool suffixed = false;
@@ -127,10 +140,12 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
 
 void TModelform::AssignUniqueLineLinkName(TZOLcomp* ALineLink) {
   if (!ALineLink) return;
+  const TXmlNode focused = GetFocusedXmlNode();
   for (int i = 1; i <= 10000; ++i) {
     const std::string name = "LineLink" + IntToStr(i);
     TZOLcomp* holder = FindLineLink(name);
     if (holder && holder != ALineLink) continue;
+    if (ComponentElementHasID(focused, name)) continue;
     // Another component of the owner may carry the name already.
     if (TComponent* owner = ALineLink->Owner()) {
       TComponent* other = owner->FindComponent(name);

@@ -298,10 +298,16 @@ TEST(ComponentPalette, EveryClassHasATemplateThatCopiesWithItsLinks) {
       EXPECT_EQ(copy->Links()[i]->BoundsRect(), t->Links()[i]->BoundsRect());
       EXPECT_EQ(copy->Links()[i]->Station(), t->Links()[i]->Station());
     }
-    // No component class is built yet: creating the form says which.
+    // A class that is built gets its form; for one that is not, creating
+    // the form says which class is unknown.
     if (t->CompType() != ctLineLink) {
-      EXPECT_EQ(copy->Compform, nullptr);
-      EXPECT_NE(zol::LastDialogText().find("\"" + t->Formclassname() + "\""), std::string::npos);
+      if (GetClass(t->Formclassname())) {
+        ASSERT_NE(copy->Compform, nullptr) << key;
+        EXPECT_TRUE(SameText(copy->Compform->ClassName(), t->Formclassname())) << key;
+      } else {
+        EXPECT_EQ(copy->Compform, nullptr);
+        EXPECT_NE(zol::LastDialogText().find("\"" + t->Formclassname() + "\""), std::string::npos);
+      }
     }
   }
   const TZOLcomp* cc = GetZOLcompFromCompLib("TLoopCaseCtrlForm");
@@ -359,8 +365,9 @@ TEST(DiagramModel, ThreeBlocksLinkByStationsAndRenderToPng) {
   EXPECT_FALSE(m->AllLinked());
   EXPECT_EQ(m->ZOLcompAtPoint(100, 70), comp);
   EXPECT_EQ(m->ZOLcompAtPoint(5, 5), nullptr);
-  EXPECT_EQ(m->FindZOLcomp("Compr1"), comp); // without a form a block goes by its name
-  EXPECT_EQ(m->FindZOLcomp("Compr1", comp), nullptr);
+  // A block goes by its component name (its own name while it has no form).
+  EXPECT_EQ(m->FindZOLcomp(comp->ShortIDstr()), comp);
+  EXPECT_EQ(m->FindZOLcomp(comp->ShortIDstr(), comp), nullptr);
   EXPECT_TRUE(m->ComponentsOverlapCheck(true));
 
   const std::string png = dir.File("diagram.png");

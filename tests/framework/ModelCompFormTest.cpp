@@ -9,7 +9,9 @@
 #include "TestSupport.h"
 #include "shell/EnvOptions.h"
 #include "shell/GenOptions.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 
 using framework_test::MakeBlock;
@@ -40,6 +42,18 @@ struct Model {
     f->CompName->SetText(Name);
     f->AfterLoad();
     return f;
+  }
+  // Focuses a node of a small project: the base configuration "Base" with
+  // the cases "DP" (Design) and "Cruise" (Steady-State).
+  void Focus(const std::string& ID,
+             const std::string& Xml = "<Project><Options/><BaseCfg ID=\"Base\">"
+                                      "<Case ID=\"DP\" Mode=\"Design\"/>"
+                                      "<Case ID=\"Cruise\" Mode=\"Steady-State\"/>"
+                                      "</BaseCfg></Project>") {
+    M->ProjectXmlDoc.ReadFromString(Xml);
+    M->RegenerateXmlTree();
+    for (TXmlTreeNode* n : M->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) M->XmlTree()->FocusedNode = n;
   }
 };
 
@@ -140,6 +154,8 @@ TEST(ModelCompForm, ARunWithCaseControlRestoresTheInputs) {
   for (bool design : {true, false}) {
     Model m;
     TModelTestForm* f = m.Add("HPC");
+    m.Focus(design ? "DP" : "Cruise");
+    ASSERT_EQ(m.M->SimulationType(), design ? stDP : stOD);
     m.M->RunTimeCaseControlActive = true;
     m.M->GenOptions->PreserveOrgInputDataCheckFld->SetChecked(true);
     m.M->CalcMode = design ? cmDesign : cmSteadyState;
@@ -191,6 +207,7 @@ TEST(ModelCompForm, UnitsFollowTheModelUnlessChosen) {
 TEST(ModelCompForm, ColourIsStoredWithTheConfiguration) {
   Model m;
   TModelTestForm* f = m.Add("HPC");
+  m.Focus("Base");
   EXPECT_EQ(f->ZOLcomponentColor->ColorValue(), clWhite);
   f->ZOLcomponentColor->SetColorValue(0x00FF00);
   TXmlDocument doc;
@@ -209,6 +226,13 @@ TEST(ModelCompForm, ColourIsStoredWithTheConfiguration) {
   // Reset to the default colour.
   f->ResetToDefaultColor->Click();
   EXPECT_EQ(f->ZOLcomponentColor->ColorValue(), clWhite);
+  // A case writes the fields but never a colour.
+  m.Focus("Cruise");
+  TXmlNode caseNode = doc.New("CompForm");
+  f->ZOLcomponentColor->SetColorValue(0x00FF00);
+  f->WriteToXML(caseNode);
+  EXPECT_FALSE(caseNode.NodeByName("ZOLcomponentColor"));
+  EXPECT_TRUE(caseNode.NodeByAttribute("INumFld", "ID", "DesIn"));
 }
 
 TEST(ModelCompForm, ExpressionsExceptTag1414AndNoSavedBackwardFields) {
@@ -400,4 +424,102 @@ TEST(ModelCompForm, AssignTakesTheMapsOfSameNamedFrames) {
   EXPECT_EQ(dst->DesIn->Value(), 123);
   dst->AfterLoad();
   EXPECT_EQ(mine->PathNameCalls, 1);
+}
+
+TEST(ModelCompForm, ClosingAfterADesignInputChangeInAnOffDesignCaseAsks) {
+  zol::test::DialogScope dialogs;
+  Model m;
+  TModelTestForm* f = m.Add("HPC");
+  m.Focus("Cruise");
+  auto close = [&](int answer) {
+    f->ComponentCalcMode = cmSteadyState;
+    f->DesignPointInputChanged = true;
+    f->SetModalResult(mrOk);
+    zol::QueueDialogAnswer(answer);
+    TCloseAction action = caHide;
+    f->FormClose(f, action);
+    return action;
+  };
+  EXPECT_EQ(close(mrCancel), caNone);
+  EXPECT_FALSE(f->DesignPointInputChanged);
+  EXPECT_EQ(f->ComponentCalcMode, cmSteadyState);
+  EXPECT_EQ(zol::LastDialogText(),
+            "Design point input changed !\r\rPress Ok, if you want the model to be reset\r(and "
+            "Design point will have to be recalculated)\r\rPress Cancel to go back to HPC edit "
+            "form.");
+  EXPECT_EQ(close(mrOk), caHide);
+  EXPECT_EQ(f->ComponentCalcMode, cmNone);
+  // In a design case nothing is asked.
+  m.Focus("DP");
+  zol::ClearDialogLog();
+  zol::ClearDialogAnswers();
+  f->ComponentCalcMode = cmDesign;
+  f->DesignPointInputChanged = true;
+  TCloseAction action = caHide;
+  f->FormClose(f, action);
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST(ModelCompForm, AChangedInputIsOfferedToChildNodesThatHoldTheirOwn) {
+  zol::test::DialogScope dialogs;
+  const std::string xml =
+      "<Project><Options/><BaseCfg ID=\"Base\"><Components><TZOLcomp ID=\"HPC\"><CompForm>"
+      "<INumFld ID=\"DesIn\" ClassName=\"TNumFld\"><Value>100</Value></INumFld></CompForm>"
+      "</TZOLcomp></Components><Case ID=\"Cruise\" Mode=\"Steady-State\"><Components>"
+      "<TZOLcomp ID=\"HPC\"><CompForm><INumFld ID=\"DesIn\" ClassName=\"TNumFld\">"
+      "<Value>120</Value></INumFld></CompForm></TZOLcomp></Components></Case></BaseCfg>"
+      "</Project>";
+  for (bool propagate : {false, true}) {
+    Model m;
+    TModelTestForm* f = m.Add("HPC");
+    m.Focus("Base", xml);
+    m.M->ProjectTreeOptions.PropChangesToChilds = propagate;
+    TXmlNode base = m.M->GetFocusedXmlNode();
+    TXmlNode form = FindXmlNodeByPath(base, "/Components/TZOLcomp:HPC/CompForm", base, TXmlNode());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(f->GetNumFldXmlNode(f->DesIn).Name(), "INumFld");
+    f->DesIn->SetValue(150);
+    zol::ClearDialogLog();
+    zol::QueueDialogAnswer(mrYes);
+    f->WriteToXML(form);
+    zol::ClearDialogAnswers();
+    TXmlNode kase = base.NodeByAttribute("Case", "ID", "Cruise");
+    TXmlNode own = FindXmlNodeByPath(kase, "/Components/TZOLcomp:HPC/CompForm/INumFld:DesIn", kase,
+                                     TXmlNode());
+    if (propagate) {
+      ASSERT_EQ(dialogs.Log().size(), 1u);
+      EXPECT_EQ(dialogs.Log()[0].Text.rfind("Propagate change of", 0), 0u);
+      EXPECT_FALSE(own); // the case now inherits the new value
+    } else {
+      EXPECT_TRUE(dialogs.Log().empty());
+      EXPECT_TRUE(own);
+    }
+  }
+}
+
+TEST(ModelCompForm, AnInheritedComponentKeepsItsName) {
+  Model m;
+  TModelTestForm* f = m.Add("HPC");
+  m.Focus("Cruise", "<Project><Options/><BaseCfg ID=\"Base\"><Components><TZOLcomp ID=\"HPC\" "
+                    "CompType=\"ctModelComp\"/></Components><Case ID=\"Cruise\" "
+                    "Mode=\"Steady-State\"/></BaseCfg></Project>");
+  f->FormShow(f);
+  EXPECT_TRUE(f->CompName->ReadOnly());
+  m.Focus("Base");
+  f->FormShow(f);
+  EXPECT_FALSE(f->CompName->ReadOnly());
+}
+
+TEST(ModelCompForm, UniqueNamesAvoidComponentsStoredBelowTheFocusedNode) {
+  zol::test::DialogScope dialogs;
+  Model m;
+  TModelTestForm* f = m.Add("Fan");
+  m.Focus("Base", "<Project><Options/><BaseCfg ID=\"Base\"><Case ID=\"C\" Mode=\"Design\">"
+                  "<Components><TZOLcomp ID=\"Fan\"/><TZOLcomp ID=\"LineLink1\"/>"
+                  "</Components></Case></BaseCfg></Project>");
+  EXPECT_TRUE(m.M->AssignUniqueStrFldValue(f, f->CompName, "Comp.Name", false));
+  EXPECT_EQ(f->CompName->Text(), "Fan1");
+  TZOLcomp* l = MakeBlock(m.M.get(), m.M->ModelBox, "", 0, 300, {}, ctLineLink);
+  m.M->AssignUniqueLineLinkName(l);
+  EXPECT_EQ(l->Name(), "LineLink2");
 }
