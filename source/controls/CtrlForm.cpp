@@ -642,7 +642,9 @@ double TCtrlForm::EvaluateExpression() {
   const std::string& text = ExpressionFld->Text();
   // The text is parsed again only when it changed: the variables stay bound
   // to their cells and get fresh values at every evaluation.
-  if (!FParsed || text != FParsedExpression) {
+  // A text that failed to parse is reported once, not at every pass.
+  if (!FParseTried || text != FParsedExpression) {
+    FParseTried = true;
     FParsedExpression = text;
     FBindings.clear();
     CtrlEqParser->ClearVariables();

@@ -204,5 +204,5 @@ private:
   std::vector<TBinding> FBindings;
   std::string FParsedExpression;
   bool FParsed = false;
-  bool FResolveFailed = false;
+  bool FParseTried = false;
 };

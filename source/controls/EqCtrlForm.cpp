@@ -55,6 +55,7 @@ TEqCtrlForm::TEqCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
   ScheduleValue->EditLabel()->SetCaption("Schedule Value");
   SetNumFldRange(ScheduleValue, -1.7e308, 1.7e308);
   ScheduleValue->SetAllowEmpty(true);
+  ScheduleValue->SetClearIsNaN(true);
   ScheduleValue->SetVisible(false);
 }
 
