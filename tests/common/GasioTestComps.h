@@ -44,6 +44,7 @@ public:
   using TGasiocompform::Fin;
   using TGasiocompform::Fout;
   using TGasiocompform::HeatSoakTFnr;
+  using TGasiocompform::Map;
   using TGasiocompform::Pr_hs;
   using TGasiocompform::Re_hs;
   using TGasiocompform::StationParID_In1;

@@ -351,3 +351,20 @@ TEST_F(GasioModel, TheRealGasOptionDecidesTheFlowCorrection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GasioModel, MapScaleFactorsArePropertiesAndOutputs) {
+  hpc->Map =
+      std::make_unique<TMap2in_1out>(mtXY, hpc, std::vector<std::string>{"Test"}, "", "Test map");
+  EXPECT_TRUE(hpc->SetPropertyValue("SFwc", 1.1));
+  EXPECT_TRUE(hpc->SetPropertyValue("SFeta", 0.98));
+  EXPECT_DOUBLE_EQ(hpc->Map->SF[iSFwc], 1.1);
+  EXPECT_DOUBLE_EQ(hpc->GetPropertyValue("SFeta"), 0.98);
+  hpc->Omapscalefact->SetChecked(true);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("SFwc_HPC"), 1.1);
+  EXPECT_DOUBLE_EQ(SI("SFeta_HPC"), 0.98);
+}
+
+} // namespace
