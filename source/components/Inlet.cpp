@@ -532,6 +532,75 @@ void TInlet::OutputDataTo(TOutputTarget T) {
   if (OCaptureRatio->Checked()) m->AddToOutput(this, T, "CR" + id, CaptureRatio, ptRatio, us);
 }
 
+// ---- output choices shared with the flight conditions and the next component ------------
+
+TControl* TInlet::FlightSpeedOutputGroup() const {
+  const TFormFlyCon* fc = FlyConOf(OwningModelForm);
+  return fc ? dynamic_cast<TControl*>(fc->FindComponent("SpeedGroupBox")) : nullptr;
+}
+
+TGasiocompform* TInlet::Downstream() const {
+  TZOLcomp* b = Block();
+  return b && b->Cout1 ? dynamic_cast<TGasiocompform*>(b->Cout1->Compform) : nullptr;
+}
+
+void TInlet::SetMapCurveOutput() {
+  if (Omappars->Checked()) Owcin->SetChecked(true);
+  Owcin->SetEnabled(!Omappars->Checked() && Owcin->Tag() != 100);
+}
+
+void TInlet::ReSetMapCurveOutput() {
+  if (auto* fc = const_cast<TFormFlyCon*>(FlyConOf(OwningModelForm))) {
+    fc->Omach->SetChecked(false);
+    fc->Omach->SetEnabled(true);
+  }
+  if (TControl* g = FlightSpeedOutputGroup()) {
+    g->SetHint(TempAmbientHint);
+    g->SetShowHint(TempAmbientShowHint);
+  }
+  Owcin->SetChecked(false);
+  Owcin->SetEnabled(true);
+}
+
+void TInlet::SetINOutputOptionsInLinkedComps() {
+  TGasiocompform::SetINOutputOptionsInLinkedComps();
+  const bool curve = Omappars->Checked();
+  // The operating curve of the map needs the flight Mach number.
+  if (auto* fc = const_cast<TFormFlyCon*>(FlyConOf(OwningModelForm))) {
+    TControl* g = FlightSpeedOutputGroup();
+    if (curve) {
+      fc->Omach->SetChecked(true);
+      fc->Omach->SetEnabled(false);
+      if (g) {
+        TempAmbientHint = g->Hint();
+        TempAmbientShowHint = g->ShowHint();
+        g->SetHint("Mach disabled by \"Oper.curve pars\" output option of the inlet!");
+        g->SetShowHint(true);
+      }
+    } else {
+      fc->Omach->SetEnabled(true);
+      if (g && g->Hint() == "Mach disabled by \"Oper.curve pars\" output option of the inlet!") {
+        g->SetHint(TempAmbientHint);
+        g->SetShowHint(TempAmbientShowHint);
+      }
+    }
+  }
+  if (TGasiocompform* d = Downstream()) {
+    if (Owcin->Checked() && d->Owcin->Enabled()) d->Owcin->SetChecked(true);
+    d->Owcin->SetTag(curve ? 100 : 0);
+    d->Owcin->SetEnabled(!curve);
+  }
+}
+
+void TInlet::GetOutputOptionsFromLinkedComponents() {
+  TGasiocompform::GetOutputOptionsFromLinkedComponents();
+  if (Owcin->Checked()) return;
+  if (TGasiocompform* d = Downstream()) {
+    Owcin->SetChecked(d->Owcin->Checked() && d->Owcin->Enabled());
+    Owcin->SetTag(d->Owcin->Enabled() ? 0 : 100);
+  }
+}
+
 // ---- report lines ---------------------------------------------------------------------------
 
 void TInlet::GeneralDataToLines(TStrings* Lines) {

@@ -102,6 +102,10 @@ public:
   bool UseStdMap() override;
   void InitializeMapControls() override;
   void FormCreate(TObject* Sender) override;
+  void SetMapCurveOutput() override;
+  void ReSetMapCurveOutput() override;
+  void SetINOutputOptionsInLinkedComps() override;
+  void GetOutputOptionsFromLinkedComponents() override;
 
   // ---- non-virtual operations
   std::string GetInletInStationString(bool getAlternative);
@@ -117,6 +121,10 @@ public:
   void SetSFmach(double v);
 
 private:
+  // The flight conditions' "Air speed data" output group, or nullptr.
+  TControl* FlightSpeedOutputGroup() const;
+  // The gas-path form at the exit, or nullptr.
+  TGasiocompform* Downstream() const;
   // Fails the calculation with its message; False.
   bool Fail(const std::string& Msg, int32_t HelpCtx);
 };

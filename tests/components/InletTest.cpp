@@ -71,6 +71,10 @@ TEST_F(InletNozzleModel, OneStateAndOneErrorSolvedAtDesignAndOffDesign) {
   // A lossless intake and nozzle at subsonic flight: the jet leaves as fast
   // as the air came, no net thrust.
   EXPECT_NEAR(FN(), 0, 0.002 * M().RDtotal);
+  // The nozzle's own net thrust after convergence is the model's.
+  EXPECT_NEAR(nozzle->FNw, FN(), 1e-6 * M().RDtotal);
+  EXPECT_NEAR(nozzle->Ppropw, nozzle->FNw * t.FlyCon->AmbConditions.Vt, 1e-6);
+  EXPECT_GT(nozzle->Tsfinal, 200);
   const double Wdesign = inlet->Out1.W;
 
   // Faster and higher: the fixed nozzle passes a different flow.
@@ -206,4 +210,42 @@ TEST_F(InletNozzleModel, InletInputsAreStoredUnderTheirNamesWithTheirDefaults) {
   inlet->UpdateMilStdOptionCaption();
   EXPECT_EQ(inlet->ModelOpt->Items()->Get(0),
             "MIL-E-5008B standard, scaled to PRdes=" + inlet->RRdes->Text());
+}
+
+// The map's operating curve needs the flight Mach number and the corrected
+// flows: the inlet switches those outputs on where they are posted.
+TEST_F(InletNozzleModel, OperatingCurveOutputCouplesTheFlightMachAndTheNextFlow) {
+  TControl* speed = dynamic_cast<TControl*>(t.FlyCon->FindComponent("SpeedGroupBox"));
+  ASSERT_NE(speed, nullptr);
+  speed->SetHint("own hint");
+  inlet->Omappars->SetChecked(true);
+  EXPECT_TRUE(inlet->Owcin->Checked());
+  EXPECT_FALSE(inlet->Owcin->Enabled());
+  inlet->SetINOutputOptionsInLinkedComps();
+  EXPECT_TRUE(t.FlyCon->Omach->Checked());
+  EXPECT_FALSE(t.FlyCon->Omach->Enabled());
+  EXPECT_EQ(speed->Hint(), "Mach disabled by \"Oper.curve pars\" output option of the inlet!");
+  EXPECT_TRUE(nozzle->Owcin->Checked());
+  EXPECT_FALSE(nozzle->Owcin->Enabled());
+  EXPECT_EQ(nozzle->Owcin->Tag(), 100);
+
+  inlet->Omappars->SetChecked(false);
+  inlet->ReSetMapCurveOutput();
+  EXPECT_FALSE(t.FlyCon->Omach->Checked());
+  EXPECT_TRUE(t.FlyCon->Omach->Enabled());
+  EXPECT_EQ(speed->Hint(), "own hint");
+  inlet->SetINOutputOptionsInLinkedComps();
+  EXPECT_TRUE(nozzle->Owcin->Enabled());
+  EXPECT_EQ(nozzle->Owcin->Tag(), 0);
+}
+
+TEST_F(InletNozzleModel, InletOutputNames) {
+  inlet->ID->SetText("I");
+  for (TCheckFld* c : {inlet->Ord, inlet->OA0, inlet->OCaptureRatio, inlet->Omappars,
+                       inlet->Omapscalefact, inlet->Ottin, inlet->Optout})
+    c->SetChecked(true);
+  Design(0, 0.5);
+  TOutputParameterArray& a = M().OutputParameterArray;
+  for (const char* name : {"RD_I", "A0_I", "CR_I", "WCout_I", "SFmach_I", "SFRR_I", "Tt1", "Pt2"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
 }
