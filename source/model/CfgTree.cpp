@@ -588,6 +588,12 @@ TZOLcompform* TModelform::Find1stComponentbyClass(const std::string& AZOLcompfor
   return nullptr;
 }
 
+bool TModelform::CaseControlActive() const {
+  TZOLcompform* f = Find1stComponentbyClass("TCaseCtrlForm");
+  auto* active = f ? dynamic_cast<TCheckFld*>(f->FindNumFld("Active")) : nullptr;
+  return active && active->Checked();
+}
+
 void TModelform::CaseTypeCheck() {
   for (TZOLcomp* b : DiagramBlocks())
     if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform); f && !b->Deleted)

@@ -492,6 +492,8 @@ public:
   bool SeriesCaseType() const;
   TSimulationType SimulationType() const;
   TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const;
+  // The first case control exists and its "Active" field is checked.
+  bool CaseControlActive() const;
   void CaseTypeCheck();
   void CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange);
   void CheckCaseComponentsInConfig();

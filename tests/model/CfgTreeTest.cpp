@@ -12,6 +12,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
 #include "vcl/TimeSeriesGrid.h"
 
@@ -500,4 +501,28 @@ TEST_F(CfgTreeTest, AFieldDependingOnAnotherIsOfferedForResetInEachChild) {
                                        "HPC");
   EXPECT_TRUE(CompIDExistsInXml(El("Takeoff"), "HPC"));
   EXPECT_FALSE(CompIDExistsInXml(El("Takeoff"), "Core"));
+}
+
+TEST_F(CfgTreeTest, ACancelledLoadEndsWithTheBlocksAlreadyMade) {
+  auto* box = new TProgressBox(m());
+  box->ExitLoop = true;
+  bool aborted = false;
+  EXPECT_FALSE(
+      m()->LoadModelDataFromTreeNode(p.Node("Base configuration"), aborted, box, true, {}, ""));
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(m()->DiagramBlocks().size(), 1u);
+  EXPECT_FALSE(m()->LoadingCfgCase);
+  // Loading again completes; the same node is not reloaded unless forced.
+  box->ExitLoop = false;
+  EXPECT_TRUE(
+      m()->LoadModelDataFromTreeNode(p.Node("Base configuration"), aborted, box, true, {}, ""));
+  EXPECT_EQ(m()->DiagramBlocks().size(), 4u);
+  EXPECT_FALSE(
+      m()->LoadModelDataFromTreeNode(p.Node("Base configuration"), aborted, box, false, {}, ""));
+  EXPECT_FALSE(aborted);
+  EXPECT_FALSE(m()->CaseControlActive());
+  // A clicked label belongs to its block.
+  TZOLcomp* fan = p.Block("Fan");
+  EXPECT_EQ(m()->ZOLcompOfControl(fan->CompLab), fan);
+  EXPECT_EQ(m()->ZOLcompOfControl(fan), fan);
 }

@@ -2,6 +2,8 @@
 // reading one node's model data, and the stored sample project.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
@@ -201,11 +203,12 @@ TEST(ProjectDocFileTest, StoringEveryNodeTwiceGivesTheSameDocument) {
   auto storeAll = [&] {
     for (const char* id : {"Base configuration", "HighFlow", "Takeoff", "Cruise"}) {
       EXPECT_TRUE(p.Load(id)) << id;
-      p.Model->LogMemo.Clear(); // the log lines carry the time
+      p.Model->LogMemo.Clear(); // each store logs a line
       EXPECT_TRUE(p.Model->SaveNodeData()) << id;
     }
-    std::string text = p.Model->ProjectXmlDoc.WriteToString(false);
-    return text;
+    // The log lines carry the time of day.
+    return std::regex_replace(p.Model->ProjectXmlDoc.WriteToString(false),
+                              std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)"), "<time>");
   };
   const std::string first = storeAll();
   EXPECT_EQ(storeAll(), first);
