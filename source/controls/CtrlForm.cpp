@@ -451,6 +451,14 @@ void TCtrlForm::InitializeControlStates() {
 
 void TCtrlForm::SetDescrLabelCaption() {
   TZOLmodelcompform::SetDescrLabelCaption();
+  TZOLcomp* b = Block();
+  if (!b) return;
+  // An inactive control is marked on its block.
+  for (int i = 0; i < b->ControlCount(); ++i)
+    if (auto* l = dynamic_cast<TCustomLabel*>(b->Controls(i)); l && l->Tag() == 2) {
+      l->SetCaption(ActiveCheckFld->Visible() && !ActiveCheckFld->Checked() ? "X" : "");
+      return;
+    }
 }
 
 bool TCtrlForm::ControlActive(TControl* AControl) {

@@ -8,6 +8,7 @@
 
 #include "CtrlTestComps.h"
 #include "TestSupport.h"
+#include "platform/SysUtils.h"
 #include "shell/IterOptions.h"
 
 namespace zol::test {
@@ -173,6 +174,38 @@ TEST_F(FuelCtrl, ControlWithoutCombustorStillCalculates) {
   ASSERT_TRUE(m.Point(cmSteadyState));
   EXPECT_EQ(lone->TheCombustor, nullptr);
   EXPECT_DOUBLE_EQ(lone->Wf_ctrl, 0.4);
+}
+
+} // namespace
+} // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST_F(FuelCtrl, SelectingTheSOTOptionSwitchesTheCombustorsDesignSpecification) {
+  fc->SetVisible(true);
+  // Choosing the item runs the click handler.
+  fc->ModelOpt->SetItemIndex(TFuelCtrlForm::SOTOption);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{Format(SOTOptionWarningMsg, {fc->IDstr(), comb->IDstr()})});
+  EXPECT_EQ(comb->DesSpec, cpstSOT);
+  EXPECT_TRUE(comb->DesignPointChanged);
+  EXPECT_EQ(fc->Input1->EditLabel()->Caption(), "SOT");
+  EXPECT_EQ(fc->Input1->ParType(), ptTemp);
+  fc->SetVisible(false);
+}
+
+TEST_F(FuelCtrl, ReportLineNamesTheSpecifiedQuantityAndItsUnit) {
+  fc->ModelOpt->SetItemIndex(1);
+  fc->InitializeControlStates();
+  fc->Input1->SetValue(1300);
+  TStringList lines;
+  fc->GeneralDataToLines(&lines);
+  ASSERT_GE(lines.Count(), 1);
+  const std::string last = lines.Get(lines.Count() - 1);
+  EXPECT_EQ(last.rfind("Exit temp.", 0), 0u) << last;
+  EXPECT_NE(last.find("Ttexit " + ParTypeUnits[ptTemp][fc->CompUnitSystem()]), std::string::npos)
+      << last;
 }
 
 } // namespace
