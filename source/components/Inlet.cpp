@@ -532,6 +532,35 @@ void TInlet::OutputDataTo(TOutputTarget T) {
   if (OCaptureRatio->Checked()) m->AddToOutput(this, T, "CR" + id, CaptureRatio, ptRatio, us);
 }
 
+// ---- the dialog -----------------------------------------------------------------------------
+
+void TInlet::FormShow(TObject* Sender) {
+  TGasiocompform::FormShow(Sender);
+  if (auto* fc = const_cast<TFormFlyCon*>(FlyConOf(OwningModelForm))) fc->RefreshDesignCond();
+  const std::string id = CompParID();
+  Map1ControlFrame->InitializeMapControlFrame(
+      this, Map.get(), {"Macha", "WCout" + id, "PR" + id, "", ""}, {"Mach", "WC", "RRec", "", ""},
+      "Inlet map", {ptRatio, ptMassflow, ptRatio, ptNone, ptNone}, Minmapdes, Wcmapdes, false,
+      true);
+  InitializeControlStates();
+}
+
+void TInlet::OKbtnClick(TObject* Sender) {
+  if (RRdes->HasChanged() && std::fabs(1 - Val(RRdes)) > 1e-14 && ModelOpt->ItemIndex() == 0) {
+    const std::string msg = Format(
+        "Note that with a design inlet RR / PR other than the MIL-E-5008B standard\r\nvalue of %s "
+        "at design flight Mach number %s, the MIL-E-5008B\r\nstandard RR relation (option in "
+        "General tab sheet) will be\r\nscaled to this value.\r\n\r\nClick Ok to accept or Cancel "
+        "to go back.",
+        {MILStdRR->Text(), Mach0des->Text()});
+    if (MessageDlg(msg, mtWarning, TMsgDlgButtons{mbOK, mbCancel}, 0) == mrCancel) {
+      SetModalResult(mrNone);
+      return;
+    }
+  }
+  TGasiocompform::OKbtnClick(Sender);
+}
+
 // ---- output choices shared with the flight conditions and the next component ------------
 
 TControl* TInlet::FlightSpeedOutputGroup() const {

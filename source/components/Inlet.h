@@ -106,6 +106,8 @@ public:
   void ReSetMapCurveOutput() override;
   void SetINOutputOptionsInLinkedComps() override;
   void GetOutputOptionsFromLinkedComponents() override;
+  void FormShow(TObject* Sender) override;
+  void OKbtnClick(TObject* Sender) override;
 
   // ---- non-virtual operations
   std::string GetInletInStationString(bool getAlternative);

@@ -249,3 +249,29 @@ TEST_F(InletNozzleModel, InletOutputNames) {
   for (const char* name : {"RD_I", "A0_I", "CR_I", "WCout_I", "SFmach_I", "SFRR_I", "Tt1", "Pt2"})
     EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
 }
+
+TEST_F(InletNozzleModel, DialogShowsTheDesignFlightAndWarnsOfAScaledStandard) {
+  t.SetDesignFlight(0, 2);
+  inlet->FormShow(inlet);
+  EXPECT_NEAR(double(inlet->Mach0des->Value()), 2, 1e-12);
+  EXPECT_NEAR(double(inlet->MILStdRR->Value()), 0.925, 1e-12);
+  EXPECT_NEAR(double(inlet->Ps0des->Value()), 101325, 1e-6);
+  inlet->SetToMilStdRR();
+  EXPECT_NEAR(double(inlet->RRdes->Value()), 0.925, 1e-12);
+
+  // A changed design recovery with the standard option: Cancel goes back.
+  inlet->RRdes->SetValue(0.95);
+  zol::QueueDialogAnswer(mrCancel);
+  inlet->OKbtnClick(inlet);
+  EXPECT_EQ(inlet->ModalResult(), mrNone);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0].rfind("Note that with a design inlet RR / PR other than the "
+                                    "MIL-E-5008B standard\r\nvalue of " +
+                                        inlet->MILStdRR->Text() + " at design flight Mach number " +
+                                        inlet->Mach0des->Text(),
+                                    0),
+            0u)
+      << MessageTexts()[0];
+  inlet->OKbtnClick(inlet); // OK accepts
+  EXPECT_EQ(inlet->ModalResult(), mrOk);
+}
