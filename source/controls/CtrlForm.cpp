@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "shell/EnvOptions.h"
+#include "shell/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/Dynamics.h"
 #include "source/model/ModelForm.h"
@@ -156,6 +157,27 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   Oinput1cmd = NewCheckFld(this, OutpTSheet, "Oinput1cmd", "Control Input1 command", 28, false);
   Oinput1cmd->SetVisible(false);
 
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  auto item = [this](const char* Name, const char* Caption) {
+    auto* i = new TMenuItem(this);
+    i->SetName(Name);
+    i->SetCaption(Caption);
+    i->OnClick = [this, i](TObject*) { PopupMenuItemClick(i); };
+    PopupMenu1->Items()->Add(i);
+    return i;
+  };
+  EditTimeItem = item("EditTimeItem", "&Edit time");
+  DeleteRowItem = item("DeleteRowItem", "&Delete");
+  InsertRowItem = item("InsertRowItem", "&Insert");
+  AddRowItem = item("AddRowItem", "&Add");
+  PasteItem = item("PasteItem", "&Paste from  clipboard");
+  CopyItem = item("CopyItem", "&Copy to clipboard");
+  PopupMenu1->OnPopup = [this](TObject*) { EditTimeItem->SetVisible(PopupGrid() == TransGrid); };
+  TransGrid->SetPopupMenu(PopupMenu1);
+  TableNumGrid->SetPopupMenu(PopupMenu1);
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
   TransEnable->OnClick = [this](TObject* s) { TransEnableClick(s); };
   ActiveCheckFld->OnClick = [this](TObject* s) { ActiveCheckFldClick(s); };
 }
@@ -193,6 +215,35 @@ void TCtrlForm::OKbtnClick(TObject* Sender) {
   if (ModalResult() == mrOk && MapTabSheet->TabVisible() &&
       !CtrlMapControlFrame->SaveMapDataToModel())
     SetModalResult(mrNone);
+}
+
+void TCtrlForm::FormActivate(TObject*) {
+  TransGrid->SetRow(TransGrid->FixedRows());
+  TransGrid->SetCol(1);
+  if (OwningModelForm && OwningModelForm->GenOptions)
+    TransGrid->ConfirmDelete = OwningModelForm->GenOptions->ConfirmGridRowDel->Checked();
+}
+
+TNumGrid* TCtrlForm::PopupGrid() const {
+  auto* g = dynamic_cast<TNumGrid*>(PopupMenu1->PopupComponent);
+  return g ? g : TransGrid;
+}
+
+void TCtrlForm::PopupMenuItemClick(TMenuItem* Item) {
+  TNumGrid* g = PopupGrid();
+  if (Item == EditTimeItem) {
+    if (g == TransGrid) TransGrid->TimeEditDialog(TransGrid->Row());
+  } else if (Item == DeleteRowItem) {
+    g->DeleteARow(g->Row());
+  } else if (Item == InsertRowItem) {
+    g->InsertRow(g->Row());
+  } else if (Item == AddRowItem) {
+    g->InsertRow(g->RowCount());
+  } else if (Item == PasteItem) {
+    g->PasteFromClipboard();
+  } else if (Item == CopyItem) {
+    g->CopyToClipboard();
+  }
 }
 
 void TCtrlForm::TransEnableClick(TObject*) {
@@ -442,9 +493,11 @@ void TCtrlForm::InitializeControlStates() {
   if (t == ctpTransient) {
     c0->Title()->SetCaption("Time");
     c0->SetParType(ptTime);
+    EditTimeItem->SetCaption("&Edit time");
   } else {
     c0->Title()->SetCaption("Point");
     c0->SetParType(ptNone);
+    EditTimeItem->SetCaption("&Edit point value");
   }
   TableNumGrid->SetCells(0, 0, TableInputComboBox->Text());
 }
@@ -538,6 +591,15 @@ void TCtrlForm::AfterModelLoad() {
 }
 
 // ---- unused series input ------------------------------------------------------------------
+
+void TCtrlForm::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                           bool& AllowDelete,
+                                                           const std::string& ANodeCfgIDPath) {
+  TZOLmodelcompform::BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, ACfgNode, AllowDelete,
+                                                                ANodeCfgIDPath);
+  TransGrid->SetCustomIDstring(SeriesInputAllowed() ? "Transient/Series table"
+                                                    : "Transient/Series table (HIDDEN)");
+}
 
 void TCtrlForm::DeleteUnusedTransientInput(bool AlwaysEnforceXMLchanged,
                                            const std::string& EventDescription,

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/ComCtrls.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/maps/MapControlFrame.h"
@@ -85,6 +86,15 @@ public:
   TQZParser* CtrlEqParser = nullptr;
   TCheckFld* Oinput1 = nullptr;
   TCheckFld* Oinput1cmd = nullptr;
+  // The table menu of TransGrid and TableNumGrid; it acts on the grid it was
+  // opened on (PopupComponent).
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* EditTimeItem = nullptr; // "&Edit time" / "&Edit point value", TransGrid only
+  TMenuItem* DeleteRowItem = nullptr;
+  TMenuItem* InsertRowItem = nullptr;
+  TMenuItem* AddRowItem = nullptr;
+  TMenuItem* PasteItem = nullptr;
+  TMenuItem* CopyItem = nullptr;
 
   // ---- fields
   std::string ExpresDisabledText = "Expression (disabled by Case control override)";
@@ -145,6 +155,9 @@ public:
   bool BeforeWriteToXmlCheck() override;
   void CompCaseTypeCheck() override;
   void CompCaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) override;
+  void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                  bool& AllowDelete,
+                                                  const std::string& ANodeCfgIDPath) override;
 
   // ---- other operations
   bool DesignEnabled();
@@ -175,6 +188,12 @@ public:
   void OKbtnClick(TObject* Sender) override;
   virtual void TransEnableClick(TObject* Sender);
   virtual void ActiveCheckFldClick(TObject* Sender);
+  // The series grid's cursor to its first cell; its row deletion asks as the
+  // general option says.
+  virtual void FormActivate(TObject* Sender);
+  // The table menu: the grid it was opened on, and its items' actions.
+  TNumGrid* PopupGrid() const;
+  void PopupMenuItemClick(TMenuItem* Item);
 
 protected:
   // The lag of the input whose element has index Fnr, or the input itself

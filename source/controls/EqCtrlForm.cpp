@@ -69,6 +69,11 @@ void TEqCtrlForm::FormShow(TObject* Sender) {
   ScheduleValue->SetParType(Input1->ParType());
 }
 
+void TEqCtrlForm::FormActivate(TObject* Sender) {
+  TCtrlForm::FormActivate(Sender);
+  if (TransGrid->RowCount() == 2) TransGrid->SetDValues(1, 1, Input1->Value());
+}
+
 TColor TEqCtrlForm::DefaultCompColor() {
   return static_cast<TColor>(0xB8DABA);
 }

@@ -79,6 +79,8 @@ public:
   // ---- form events
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
+  // A series table of one row starts from the current input.
+  void FormActivate(TObject* Sender) override;
 
   // The deactivation state number as an integer (0: none).
   int32_t DeactivateStateNr() const;

@@ -101,6 +101,12 @@ void TInpCtrlForm::FormCreate(TObject* Sender) {
   Input2_Name = "Input2";
 }
 
+void TInpCtrlForm::FormActivate(TObject* Sender) {
+  TCtrlForm::FormActivate(Sender);
+  if (TransGrid->RowCount() == 2 && TransGrid->ColCount() >= 3)
+    TransGrid->SetDValues(2, 1, Input2->Value());
+}
+
 TColor TInpCtrlForm::DefaultCompColor() {
   return static_cast<TColor>(10732197);
 }

@@ -70,6 +70,8 @@ public:
   // ---- form events
   void FormCreate(TObject* Sender) override;
   virtual void InputStateOptClick(TObject* Sender);
+  // A series table of one row starts from the current second input.
+  void FormActivate(TObject* Sender) override;
 
 protected:
   // The input's value from its solver state: S x Des, or S - 1 near zero.

@@ -203,3 +203,42 @@ TEST_F(CtrlForm, PropertiesReadTheInputAndMapScaleFactors) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST_F(CtrlForm, TableMenuActsOnTheGridItWasOpenedOn) {
+  SetTable({{0, 1.0}, {10, 2.0}});
+  ctrl->TableNumGrid->SetRowCount(3);
+  struct Case {
+    TNumGrid* Grid;
+    TMenuItem* Item;
+    int32_t Rows;
+  } cases[] = {{ctrl->TransGrid, ctrl->AddRowItem, 4},
+               {ctrl->TransGrid, ctrl->DeleteRowItem, 3},
+               {ctrl->TableNumGrid, ctrl->InsertRowItem, 4},
+               {ctrl->TableNumGrid, ctrl->DeleteRowItem, 3}};
+  for (const Case& c : cases) {
+    ctrl->PopupMenu1->PopupComponent = c.Grid;
+    ctrl->PopupMenu1->Popup(0, 0);
+    EXPECT_EQ(ctrl->EditTimeItem->Visible(), c.Grid == ctrl->TransGrid);
+    c.Grid->SetRow(1);
+    c.Item->Click();
+    EXPECT_EQ(c.Grid->RowCount(), c.Rows) << c.Item->Caption();
+  }
+  // The other grid was not touched.
+  EXPECT_EQ(ctrl->TransGrid->RowCount(), 3);
+}
+
+TEST_F(CtrlForm, SeriesTableIsNamedForChildConfigurationsByWhetherTheCaseUsesIt) {
+  bool allow = true;
+  for (TCaseType t : {ctpTransient, ctpSteadyState}) {
+    m.SetCase(t);
+    ctrl->BeforeCheckDeleteInheritedNodesInChildCfgs(ctrl, TXmlNode(), allow, "");
+    EXPECT_EQ(ctrl->TransGrid->GetIDstring(),
+              t == ctpTransient ? "Transient/Series table" : "Transient/Series table (HIDDEN)");
+  }
+}
+
+} // namespace
+} // namespace zol::test
