@@ -1,0 +1,508 @@
+#include "source/components/Compressor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/SysUtils.h"
+#include "source/gas/Equilibrium.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+
+ZOL_REGISTER_CLASS(TComprform, TTurbcompform)
+
+namespace {
+
+constexpr int32_t kNoMapColumns = 0;
+
+TNumFld* NewNum(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+                const char* ID, TParType Pt, double Default, double Min, double Max) {
+  auto* f = new TNumFld(Owner);
+  f->SetName(Name);
+  f->SetParent(Parent);
+  f->EditLabel()->SetCaption(Label);
+  if (ID) f->SetCustomIDstring(ID);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(Min);
+  f->SetMax(Max);
+  f->SetValue(Default);
+  return f;
+}
+
+} // namespace
+
+ZOL_PROPERTY_TABLE(TComprform, TTurbcompform,
+                   {"_VGprEffect", pkFloat, "Double", 0,
+                    [](const TZOLcompform& f) {
+                      return static_cast<double>(
+                          static_cast<const TComprform&>(f).VGpreffect->Value());
+                    },
+                    [](TZOLcompform& f, double v) {
+                      static_cast<TComprform&>(f).VGpreffect->SetValue_inside_MinMax(v);
+                    }},
+                   DoubleProp("_dPRperc", &TComprform::GetdPRperc, &TComprform::SetdPRperc),
+                   {"__PRdes", pkFloat, "Double", 0,
+                    [](const TZOLcompform& f) {
+                      return static_cast<double>(
+                          static_cast<const TComprform&>(f).PRdesFld->Value());
+                    },
+                    [](TZOLcompform& f, double v) {
+                      static_cast<TComprform&>(f).PRdesFld->SetValue_inside_MinMax(v);
+                    }},
+                   {"__ETAdes", pkFloat, "Double", 0,
+                    [](const TZOLcompform& f) {
+                      return static_cast<double>(static_cast<const TComprform&>(f).ETAdes->Value());
+                    },
+                    [](TZOLcompform& f, double v) {
+                      static_cast<TComprform&>(f).ETAdes->SetValue_inside_MinMax(v);
+                    }})
+
+TComprform::TComprform(TComponent* AOwner) : TTurbcompform(AOwner) {
+  SetName("Comprform");
+  SetCaption("Compressor");
+  SetHelpContext(41200);
+  CompName->SetText("Compressor");
+  ID->SetText("c");
+  Nuserspec->SetValue(16540);
+  ETAdes->SetValue(0.825);
+  NoWErrEq->SetVisible(true);
+  BleedsTSheet->SetTabVisible(true);
+  OBleedsGBox->SetVisible(true);
+
+  PRdesFld = NewNum(this, Design, "PRdes", "Design pressure ratio", "PRdes", ptPR, 6.92, -1.7e308,
+                    1.7e308);
+  PRdesFld->SetDecimals(4);
+  PRdesFld->Font()->SetColor(clNavy);
+  PRdesFld->SetTag(11);
+  dPRperc = NewNum(this, MapModifiersGBox, "dPRperc", "Delta pressure ratio", nullptr, ptPercent, 0,
+                   -100, 1000);
+  HXratioNumFld = NewNum(this, GasDynTSheet, "HXratioNumFld", "Heat transfer fraction", nullptr,
+                         ptRatio, 0.5, 0, 1);
+  HXratioNumFld->SetDecimals(6);
+  Osm = new TCheckFld(this);
+  Osm->SetName("Osm");
+  Osm->SetParent(OCompPerfGBox);
+  Osm->SetCaption("Surge margin");
+  WerrorNoteLabel = new TLabel(this);
+  WerrorNoteLabel->SetName("WerrorNoteLabel");
+  WerrorNoteLabel->SetParent(MapTSheet);
+  WerrorNoteLabel->SetCaption("NOTE: Disable massflow error equation in turbine!");
+  WerrorNoteLabel->SetVisible(false);
+
+  (void)kNoMapColumns;
+  MakeMap();
+}
+
+void TComprform::FormCreate(TObject* Sender) {
+  TTurbcompform::FormCreate(Sender);
+  MakeMap();
+}
+
+void TComprform::MakeMap() {
+  // The gas-path base forgets its map when the form is created.
+  if (Map) return;
+  CreateTurbMap(std::make_unique<TCompressorMap>(
+      mtCompressor, this, std::vector<std::string>{"Mass Flow", "Efficiency", "Pressure Ratio"}, "",
+      "Compressor Map"));
+}
+
+TColor TComprform::DefaultCompColor() {
+  return RGB(135, 206, 250);
+}
+
+TCompressorMap* TComprform::CompressorMap() const {
+  return dynamic_cast<TCompressorMap*>(Map.get());
+}
+
+// ---- states and errors ----------------------------------------------------------------------
+
+bool TComprform::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TTurbcompform::DefineStatesAndErrors(Mode)) return false;
+  TModelform* m = OwningModelForm;
+  if (!m) return false;
+  istateBeta = 0;
+  ierror1 = 0;
+  if (Shaft && Shaft->istate == 0) {
+    // The first component of a shaft in calculation order decides whether
+    // the shaft speed is a solver state.
+    if (ModelOpt->ItemIndex() == 0)
+      m->AddState(istateN, ShortIDstr(), "rotor speed");
+    else
+      istateN = -1;
+    Shaft->istate = istateN;
+  }
+  if (MapOption() == 0) m->AddState(istateBeta, ShortIDstr(), "map beta value");
+  if (!NoWErrEq->Checked()) m->AddError(ierror1, ShortIDstr(), "W-Wmap");
+  return true;
+}
+
+bool TComprform::SetStateFromData() {
+  if (!TTurbcompform::SetStateFromData()) return false;
+  const double ndes = FieldValue(Ndes);
+  if (istateN >= 1 && OwningModelForm && ndes > 1e-14) OwningModelForm->State[istateN] = N / ndes;
+  if (MapOption() == 0) StateFromValue(istateBeta, Betamap, FieldValue(Betamapdes));
+  return true;
+}
+
+// ---- map -------------------------------------------------------------------------------------
+
+bool TComprform::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, double& AWcmap,
+                                   double& APRmap, double& AETAmap) {
+  TCompressorMap* m = CompressorMap();
+  if (!m) return false;
+  // Tables: mass flow, efficiency, pressure ratio.
+  return m->Out3(ABetamap, ANcmap, IDstr(), AWcmap, AETAmap, APRmap);
+}
+
+bool TComprform::CalcSurgeMargin() {
+  SurgeMargin = 0;
+  TCompressorMap* m = CompressorMap();
+  if (MapOption() != 0 || !OwningModelForm || !OwningModelForm->NeedODmaps() || !m) return true;
+  const double sm = m->SurgeMargin(Wcmap, PRmap);
+  SurgeMargin = sm * PRmap / (1 / SFeff(iSFpr) + PRmap - 1);
+  return true;
+}
+
+void TComprform::SetDeterioration(TCalcMode CalcMode) {
+  TTurbcompform::SetDeterioration(CalcMode);
+  if (!Map) return;
+  if (Deteriorated->Checked() && CalcMode > cmDesign)
+    Map->SFdeter[iSFpr] = 1 + FieldValue(dPRperc) / 100;
+  else
+    Map->SFdeter = UnitScaleFactors;
+}
+
+void TComprform::SaveDeterioration() {
+  TTurbcompform::SaveDeterioration();
+  if (Map) dPRperc->SetValue((Map->SFdeter[iSFpr] - 1) * 100);
+}
+
+double TComprform::GetdPRperc() const {
+  return const_cast<TComprform*>(this)->GetMapModPercentage(Map.get(), iSFpr, dPRperc);
+}
+
+void TComprform::SetdPRperc(double v) {
+  dPRperc->SetValue_inside_MinMax(v);
+}
+
+// ---- calculation ------------------------------------------------------------------------------
+
+bool TComprform::Calc(TCalcMode Mode) {
+  TModelform* m = OwningModelForm;
+  if (!m) return false;
+  const int32_t mapOpt = MapOption();
+  if (mapOpt == 2 && Mode > cmDesign) {
+    CompMessageDlg("\"No map\" option selected in " + IDstr() + "\r\n" + "!" +
+                       "Running model in Steady State, -Series or Transient" + "\r\n" +
+                       "is prohibited!",
+                   mtError, {mbOK, mbHelp}, 0);
+    return false;
+  }
+  if (!TTurbcompform::Calc(Mode)) return false;
+  const std::string loc = IDstr();
+  const double acc = Acrcy();
+  const double ndes = FieldValue(Ndes);
+  const bool odMaps = m->NeedODmaps();
+  const bool mapUsed = mapOpt == 0 || mapOpt == 1;
+
+  // Rotor speed
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    if (istateN >= 1)
+      N = ndes * m->State[istateN];
+    else if (istateN < 0 && Shaft)
+      N = Shaft->Nt * GearRatio; // set by the component that owns the shaft speed
+    else
+      N = ndes;
+    break;
+  case 1:
+    N = FieldValue(Nuserspec);
+    break;
+  default:
+    N = Shaft ? Shaft->Nt * GearRatio : ndes;
+    break;
+  }
+  if (Shaft && ModelOpt->ItemIndex() <= 1) Shaft->Nt = N / GearRatio;
+
+  const double rscf = In1.RotorspeedCorrectionFactor;
+  if (Mode == cmDesign) {
+    N = ndes;
+    if (Shaft) Shaft->Nt = ndes / GearRatio;
+    Ncmap = FieldValue(Ncmapdes);
+    SF()[iSFnc] = odMaps ? ndes / (Ncmap * rscf) : 1.0;
+  } else {
+    Ncmap = N / (SF()[iSFnc] * rscf);
+  }
+  Nc = N / rscf;
+  if (Mode == cmDesign) Ncdes = Nc;
+  Ncperc = 100 * Nc / Ncdes;
+  Nperc = FieldValue(Npercdes) * N / ndes;
+  Omega = N * std::numbers::pi / 30;
+
+  const double betades = FieldValue(Betamapdes);
+  Betamap = mapOpt == 0 ? ValueFromState(istateBeta, betades) : betades;
+
+  if (mapUsed && odMaps) {
+    if (!GetWcPRETAfromMap(Mode, Ncmap, Betamap, Wcmap, PRmap, ETAmap)) return false;
+    if (NoNegativeMapEtaCheckFld->Checked() && !(ETAmap >= 0)) ETAmap = 0;
+  }
+
+  const double prdes = FieldValue(PRdesFld);
+  if (Mode == cmDesign) {
+    if (mapUsed && odMaps) {
+      Wcmapdes = Wcmap;
+      PRmapdes = PRmap;
+      Etamapdes = ETAmap;
+      // A map design point of no pressure rise, flow or efficiency cannot be
+      // scaled to the design point.
+      auto refuse = [&](const char* Factor, const char* What) {
+        CompMessageDlg(Format("Cannot calculate map scale factor %s in %s:\r\n"
+                              "map %s is 0 at the map design point (Nc %g, Beta %g)",
+                              {std::string(Factor), loc, std::string(What), Ncmap, Betamap}),
+                       mtError, {mbOK}, 0);
+        return false;
+      };
+      if (!(std::fabs(PRmapdes - 1) > 1e-15)) return refuse("SFpr", "PR - 1");
+      if (!(std::fabs(Wcmapdes) > 1e-15)) return refuse("SFwc", "corrected flow");
+      if (!(std::fabs(Etamapdes) > 1e-15)) return refuse("SFeta", "efficiency");
+      SF()[iSFpr] = (prdes - 1) / (PRmapdes - 1);
+      SF()[iSFwc] = In1des.Wc / Wcmapdes;
+      Map->MapScaled = true;
+    } else {
+      PRmap = prdes;
+      Wcmap = In1.Wc;
+      ETAmap = FieldValue(ETAdes);
+      PRmapdes = PRmap;
+      Wcmapdes = Wcmap;
+      Etamapdes = ETAmap;
+      SF()[iSFpr] = 1;
+      SF()[iSFwc] = 1;
+      Map->MapScaled = false;
+    }
+  } else if (mapUsed) {
+    Map->CheckandAbortIfNotLoadedandScaled();
+  }
+
+  SetDeterioration(Mode);
+  if (!SetVariableGeom(Mode)) return false;
+
+  PR = SFeff(iSFpr) * (PRmap - 1) + 1;
+  if (!(PR >= 1e-14)) PR = 1e-14;
+  Wcompc = SFeff(iSFwc) * Wcmap;
+
+  const bool polyDes = Mode == cmDesign && PolytropicCheckFld->Checked();
+  TEfficiencies eta{0, 0};
+  if (Mode == cmDesign) {
+    if (polyDes)
+      eta.Polytropic = FieldValue(ETAdes);
+    else
+      eta.Isentropic = FieldValue(ETAdes);
+  } else {
+    eta.Isentropic = SFeff(iSFeta) * Map->ReynoldsFactor(In1.RNIrel) * ETAmap;
+  }
+
+  if (!CalcSurgeMargin()) return false;
+
+  if (!CalcCompression(In1, polyDes, loc, {.PR = PR, .Acc = acc}, eta, Out1)) return false;
+  ETA = eta.Isentropic;
+  ETApoly = eta.Polytropic;
+  if (Mode == cmDesign) {
+    if (!(std::fabs(Etamapdes) > 1e-15)) {
+      CompMessageDlg(Format("Cannot calculate map scale factor SFeta in %s:\r\n"
+                            "map efficiency is 0 at the map design point (Nc %g, Beta %g)",
+                            {loc, Ncmap, Betamap}),
+                     mtError, {mbOK}, 0);
+      return false;
+    }
+    SF()[iSFeta] = ETA / Etamapdes;
+  }
+
+  Wcompgas = Wcompc / In1.FlowCorrectionFactor;
+  Wcomp = Wcompgas + In1.Wliquid;
+  dH = Out1.H - In1.H;
+  Out1.W = Wcomp;
+  Out1.Wgas = Wcompgas;
+  Out1.A = Mode == cmDesign ? FieldValue(Aexit1) : Aexit1des;
+  dHWadiab = Wcomp * dH;
+
+  {
+    std::string msg;
+    int help = 0;
+    if (!SetEquilibrium(loc,
+                        {.Mode = Mode,
+                         .Option = ExitStaticOption(),
+                         .SpecValue = FieldValue(Aexit1),
+                         .Acc = acc},
+                        Out1, true, msg, help)) {
+      m->LogErrorMessage(msg, help, false);
+      return false;
+    }
+  }
+
+  dPt = Out1.Pt - In1.Pt;
+  TBleedSums sums;
+  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
+    if (BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
+    TBleed* bl = RowBleed(r);
+    if (!bl) continue;
+    if (!bl->CalcBleed(Mode, In1,
+                       {.GenAcrcy = acc, .Wext = 0, .dH = dH, .dP = dPt, .EtaPolytropic = ETApoly},
+                       sums))
+      return false;
+  }
+  Wtotbleed = sums.Wtot;
+  Weffbleed = sums.Weff;
+  WHbleed = sums.WH;
+  WRHbleed = sums.WRH;
+  dWHbleed = sums.dWH;
+  dHWadiab -= dWHbleed;
+  Out1.W -= Wtotbleed;
+  Out1.Wgas -= Wtotbleed;
+
+  if (In1des.Wgas < 1e-14) throw Exception("Design mass flow 0");
+  Werror = (In1.Wgas - Wcompgas) / In1des.Wgas;
+  if (ierror1 >= 1) m->Error[ierror1] = Werror;
+
+  // Heat
+  Thsoak = (In1.Tt + Out1.Tt) / 2;
+  Qhsoak = 0;
+  Qtotal = 0;
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  if (HeatX->Checked()) {
+    TGasconditions out = Out1;
+    double tmat = 0;
+    if (!CalcHeatSoakageEffect(Mode, HeatSoakTFnr, In1.W, Thsoak, FieldValue(AGmtl),
+                               FieldValue(FCds), FieldValue(Mmtl), FieldValue(CPmtl),
+                               FieldValue(Lmtl), FieldValue(Kmtl), In1, out, AvgGCFlowtemp,
+                               Wgashtdes, Cpgasavgdes, tmat, Qhsoak, Tauhsoak, Uhsoak, FChsoak))
+      return false;
+    if (Mode == cmTransient) Qtotal += Qhsoak;
+  }
+  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
+    Qtotal += Qheatsinkflow1;
+  }
+  if ((HeatX->Checked() && Mode == cmTransient) || HeatSinkFlow1EnabledCheckFld->Checked())
+    if (!CorrectCompression_with_Q(Qtotal)) return false;
+
+  if (Voldyn->Checked()) {
+    Winvoldyn = Wcomp - Wtotbleed;
+    RHinvoldyn = (CompositionDeltaH298(In1.Composition, In1.Tt) * Wcomp - WRHbleed) / Winvoldyn;
+    double mdot = 0;
+    if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2,
+                       {.Vol = FieldValue(Volume),
+                        .Qin = dHWadiab + Qtotal,
+                        .Tin = In1.Tt,
+                        .RHin = RHinvoldyn,
+                        .Pin = In1.Pt,
+                        .Win = Winvoldyn,
+                        .FARin = In1.FARat,
+                        .Pout = Out1.Pt,
+                        .FARout = Out1.FARat},
+                       In1.Composition, Out1.Composition, Out1.Tt, Out1.H, Out1.W, mdot, false))
+      return false;
+    Mdot = mdot;
+  }
+
+  dTt = Out1.Tt - In1.Tt;
+  dH = Out1.H - In1.H;
+  TR = Out1.Tt / In1.Tt;
+  TQshaft = N >= 1e-14 ? dHWadiab / (std::numbers::pi * N / 30) : 0.0;
+  if (Mode == cmDesign) dHWadiab_des = dHWadiab;
+
+  if (Shaft) {
+    Shaft->Pabsorbed += dHWadiab;
+    Shaft->Nperc = Nperc / GearRatio;
+    if (!Shaft->Speed_is_Set) {
+      Shaft->Ncperc = Ncperc / GearRatio;
+      Shaft->Tcorr = In1.Tt;
+      Shaft->Speed_is_Set = true;
+    }
+  }
+  return true;
+}
+
+bool TComprform::CorrectCompression_with_Q(double Q) {
+  const double hout = CompositionHsens(Out1.Composition, Out1.Tt);
+  const double hin = CompositionHsens(In1.Composition, In1.Tt);
+  dHWht = FieldValue(HXratioNumFld) * (hout / hin - 1) * Q / ETA;
+  dHWadiab += dHWht;
+  Out1.H = (Q + Wcomp * In1.H - WHbleed + dHWadiab) / Out1.W;
+  return GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = Out1.H, .Acc = Acrcy()});
+}
+
+// ---- outputs and report -----------------------------------------------------------------------
+
+void TComprform::AddMeasurementsAndConditions() {
+  TTurbcompform::AddMeasurementsAndConditions();
+  if (!Map || !Conditions) return;
+  const TUnitSystem us = CompUnitSystem();
+  auto cond = [&](const char* Name, int32_t Index) {
+    Conditions->AddObject(Name, new TParameter(Name, Map->SFdeter[Index], ptFraction, us, "", ""));
+  };
+  cond("Eta_is", iSFeta);
+  cond("Wc", iSFwc);
+  cond("PR", iSFpr);
+}
+
+void TComprform::OutputDataTo(TOutputTarget T) {
+  TTurbcompform::OutputDataTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  if (Obetamap->Checked())
+    m->AddToOutput(this, T, "Betamap" + CompParID(), Betamap, ptFraction, us);
+  if (Osm->Checked())
+    m->AddToOutput(this, T, CompName->Text(), "SM", CompParID(), SurgeMargin, ptPercent, us);
+  if (Odeterioration->Checked())
+    m->AddToOutput(this, T, CompName->Text(), "dPR_det", RatioStr1, GetdPRperc(), ptPercent, us);
+}
+
+void TComprform::DesignDataToLines(TStrings* Lines) {
+  TTurbcompform::DesignDataToLines(Lines);
+  TEditToLines(Lines, "Design pressure ratio", "PRdes", PRdesFld);
+}
+
+void TComprform::DeteriorationDataToLines(TStrings* Lines) {
+  TTurbcompform::DeteriorationDataToLines(Lines);
+  if (Deteriorated->Checked()) TEditToLines(Lines, "Delta Pressure Ratio", "dPR [%]", dPRperc);
+}
+
+void TComprform::FormDataToLines(TStrings* Lines) {
+  TTurbcompform::FormDataToLines(Lines);
+  const int32_t rows = BleedsGrid->RowCount() - 1;
+  const bool hasBleed =
+      rows > 1 || (rows == 1 && BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, 1))) != btNone);
+  if (!hasBleed) return;
+  Lines->Add(" ");
+  Lines->Add("Compressor Bleed flows:");
+  Lines->Add(RuleLine('-'));
+  TColIndexSet cols;
+  for (int32_t c = 0; c < BleedsGrid->ColCount(); ++c)
+    cols.insert(c);
+  TStringList rowsText;
+  BleedsGrid->AddToLines(&rowsText, cols, "   ", 25, false);
+  for (int32_t i = 0; i < rowsText.Count(); ++i)
+    Lines->Add("   " + rowsText[i]);
+}
+
+void TComprform::StateErrorInfoToLines(TStrings* Lines) {
+  TTurbcompform::StateErrorInfoToLines(Lines);
+  Lines->Add(" ");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  if (istateN >= 1)
+    Lines->Add(Format("State 1  %5d    %-s", {istateN, std::string("rotor speed")}));
+  if (MapOption() == 0)
+    Lines->Add(Format("State 2  %5d    %-s", {istateBeta, std::string("map beta value")}));
+  if (!NoWErrEq->Checked())
+    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow - map mass flow")}));
+  Lines->Add(RuleLine('-'));
+}
+
+void TComprform::InitializeMapControls() {
+  TTurbcompform::InitializeMapControls();
+  WerrorNoteLabel->SetVisible(MapOption() != 0);
+}

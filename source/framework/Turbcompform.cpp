@@ -1,0 +1,654 @@
+// The turbomachinery component base: form controls, shaft binding, speed and
+// gear ratio, variable geometry, deterioration, outputs and report lines.
+#include "source/framework/Turbcompform.h"
+
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/ModelForm.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/ControlHelpers.h"
+
+ZOL_REGISTER_CLASS(TTurbcompform, TGasiocompform)
+
+namespace {
+
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                 const char* ID = nullptr) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  c->SetChecked(false);
+  if (ID) c->SetCustomIDstring(ID);
+  return c;
+}
+
+TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+             const char* ID, TParType Pt, double Default, double Min = -1.7e308,
+             double Max = 1.7e308) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  if (ID) f->SetCustomIDstring(ID);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMax(Max);
+  f->SetMin(Min);
+  f->SetValue(Default);
+  return f;
+}
+
+TGroupBox* Group(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* g = Make<TGroupBox>(Owner, Parent, Name);
+  g->SetCaption(Caption);
+  return g;
+}
+
+} // namespace
+
+ZOL_PROPERTY_TABLE(
+    TTurbcompform, TGasiocompform,
+    DoubleProp("_SFnc", &TTurbcompform::GetSFnc, &TTurbcompform::SetSFnc),
+    DoubleProp("_SFpr", &TTurbcompform::GetSFpr, &TTurbcompform::SetSFpr),
+    {"_VGwcEffect", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).VGwceffect->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).VGwceffect->SetValue_inside_MinMax(v);
+     }},
+    {"_VGetaEffect", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).VGetaeffect->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).VGetaeffect->SetValue_inside_MinMax(v);
+     }},
+    DoubleProp("_VGangle", &TTurbcompform::VaneAngle),
+    DoubleProp("_dWcperc", &TTurbcompform::GetdWcpercProp, &TTurbcompform::SetdWcpercProp),
+    DoubleProp("_dETAperc", &TTurbcompform::GetdETApercProp, &TTurbcompform::SetdETApercProp),
+    {"_Nuserspec", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).Nuserspec->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).Nuserspec->SetValue_inside_MinMax(v);
+     }},
+    {"_GearRatio", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).GearRatioNumFld->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).GearRatioNumFld->SetValue_inside_MinMax(v);
+     }},
+    {"__MapDesBETA", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).Betamapdes->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).Betamapdes->SetValue_inside_MinMax(v);
+     }},
+    {"__MapDesN", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).Ncmapdes->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).Ncmapdes->SetValue_inside_MinMax(v);
+     }},
+    {"__DesGearRatio", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbcompform&>(f).DesGearRatioNumFld->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TTurbcompform&>(f).DesGearRatioNumFld->SetValue_inside_MinMax(v);
+     }})
+
+TTurbcompform::TTurbcompform(TComponent* AOwner) : TGasiocompform(AOwner) {
+  SetName("Turbcompform");
+  Shaft = nullptr;
+
+  // Speed option and shaft
+  for (const char* item : {"Free state rotor speed", "User specified rotor speed",
+                           "Speed determined by shaft (external control)"})
+    ModelOpt->Items()->Add(item);
+  ModelOpt->SetItemIndex(0);
+  ModelOpt->SetVisible(true);
+  ShaftID = Make<TStringFld>(this, General, "ShaftID");
+  ShaftID->SetCustomIDstring("Shaft nr./suffix");
+  Nuserspec = Num(this, General, "Nuserspec", "Rotor speed", "Nuser", ptNrpm, 100, 0);
+  GearRatioNumFld = Num(this, General, "GearRatioNumFld", "Gear ratio", "GR", ptRatio, 1.0, 0);
+
+  // Design
+  Ndes = Num(this, Design, "Ndes", "Design rotor speed", "Ndes", ptNrpm, 0, -1);
+  Npercdes = Num(this, Design, "Npercdes", "=  ", "N [%]", ptPercent, 100, 0);
+  DesGearRatioNumFld =
+      Num(this, Design, "DesGearRatioNumFld", "Design gear ratio", "GRdes", ptRatio, 1.0, 0);
+  ETAdes = Num(this, Design, "ETAdes", "Design efficiency", "ETAdes", ptRatio, 0, 0, 1);
+  PolytropicCheckFld = Check(this, Design, "PolytropicCheckFld", "Polytropic");
+  NoWErrEq = Check(this, Design, "NoWErrEq", "Disable massflow error equation");
+  NoWErrEq->SetVisible(false);
+  Dtip = Num(this, Design, "Dtip", "D tip", "Tip diameter", ptLength, 0, 0);
+  Dtip->SetVisible(false);
+  for (TNumFld* f : {Ndes, Npercdes, DesGearRatioNumFld, ETAdes, Dtip}) {
+    f->Font()->SetColor(clNavy);
+    f->SetTag(11);
+  }
+  for (TNumFld* f : {Nuserspec, GearRatioNumFld})
+    f->SetTag(22);
+
+  // Map
+  MapTSheet->SetTabVisible(true);
+  MapOptionsRadioGrpFld->SetVisible(true);
+  Ncmapdes = Num(this, MapTSheet, "Ncmapdes", "Map design rotor speed", "Map Design N", ptRatio,
+                 1.0, -1.7e308);
+  Betamapdes = Num(this, MapTSheet, "Betamapdes", "Map design Beta value", "Map Design Beta",
+                   ptRatio, 0.8, -1.7e308);
+  for (TNumFld* f : {Ncmapdes, Betamapdes}) {
+    f->Font()->SetColor(clNavy);
+    f->SetTag(11);
+  }
+  NoNegativeMapEtaCheckFld =
+      Check(this, MapTSheet, "NoNegativeMapEtaCheckFld", "Truncate negative eta to 0");
+
+  // Deterioration
+  dETAperc = Num(this, MapModifiersGBox, "dETAperc", "Delta efficiency", nullptr, ptPercent, 0,
+                 -100, 1000);
+
+  // Variable geometry
+  VarGeomTSheet->SetTabVisible(true);
+  VarGeomExternalControl =
+      Check(this, VarGeomTSheet, "VarGeomExternalControl", "External Vane/Blade angle control");
+  VarGeomExternalControl->SetEnabled(false);
+  SchedParamRadioGrp = Make<TRadioGrpFld>(this, VarGeomTSheet, "SchedParamRadioGrp");
+  SchedParamRadioGrp->SetCaption("Schedule parameter");
+  SchedParamRadioGrp->Items()->Add("Nc [%]");
+  SchedParamRadioGrp->Items()->Add("PR [-]");
+  SchedParamRadioGrp->SetItemIndex(0);
+  VarGeomScheduleGbox =
+      Group(this, VarGeomTSheet, "VarGeomScheduleGbox", "Schedule (ascending Nc)");
+  VarGeomGrid = Make<TNumGrid>(this, VarGeomScheduleGbox, "VarGeomGrid");
+  VarGeomGrid->BeginUpdate();
+  VarGeomGrid->SetFixedCols(0);
+  VarGeomGrid->SetColCount(2);
+  VarGeomGrid->SetRowCount(2);
+  VarGeomGrid->Columns()->Items(0)->Title()->SetCaption("Nc");
+  VarGeomGrid->Columns()->Items(0)->SetParType(ptPercent);
+  VarGeomGrid->Columns()->Items(1)->Title()->SetCaption("dAngle");
+  VarGeomGrid->Columns()->Items(1)->SetParType(ptAngle);
+  for (int c = 0; c < 2; ++c) {
+    VarGeomGrid->Columns()->Items(c)->SetMin(-1.7e308);
+    VarGeomGrid->Columns()->Items(c)->SetMax(1.7e308);
+  }
+  VarGeomGrid->EndUpdate();
+  VarGeomGrid->ResetTitles();
+  NumGridNavigator3 = Make<TPanel>(this, VarGeomScheduleGbox, "NumGridNavigator3");
+  EffectsGbox =
+      Group(this, VarGeomTSheet, "EffectsGbox", "Effects per degree vane- or blade angle");
+  VGwceffect = Num(this, EffectsGbox, "VGwceffect", "dMass flow / dAngle", nullptr, ptPercent, 1.0,
+                   -100, 1000);
+  VGpreffect =
+      Num(this, EffectsGbox, "VGpreffect", "d(PR - 1) / dAngle", nullptr, ptPercent, 0, -100, 1000);
+  VGetaeffect = Num(this, EffectsGbox, "VGetaeffect", "dETA / dAngle\xC2\xB2", nullptr, ptPercent,
+                    -0.01, -100);
+  ExtVarGeomCtrlGB =
+      Group(this, VarGeomTSheet, "ExtVarGeomCtrlGB", "Var Geometry external control");
+  ExtVarGeomCtrlGB->SetVisible(false);
+  VGcontrolnr = Num(this, ExtVarGeomCtrlGB, "VGcontrolnr", "Var.Geom. control nr.", "VG ctrl no",
+                    ptCount, 0, 0);
+  VGcontrolnr->SetEnabled(false);
+
+  // Outputs
+  OCompPerfGBox = Group(this, OutpTSheet, "OCompPerfGBox", "Component performance");
+  Oncperc = Check(this, OCompPerfGBox, "Oncperc", "Nc [%]");
+  Odhw = Check(this, OCompPerfGBox, "Odhw", "Power");
+  Oeta = Check(this, OCompPerfGBox, "Oeta", "ETAis");
+  Otq = Check(this, OCompPerfGBox, "Otq", "Torque");
+  Oetapoly = Check(this, OCompPerfGBox, "Oetapoly", "ETApoly");
+  OWerr = Check(this, OCompPerfGBox, "OWerr", "Werror");
+  Oncomprpm = Check(this, OCompPerfGBox, "Oncomprpm", "N [rpm]");
+  Oncompperc = Check(this, OCompPerfGBox, "Oncompperc", "N [%]");
+  Ogearratio = Check(this, OCompPerfGBox, "Ogearratio", "Gear ratio");
+  OVarGeomGBox = Group(this, OutpTSheet, "OVarGeomGBox", "Variable Geometry");
+  OIGVangleCheckFld = Check(this, OVarGeomGBox, "OIGVangleCheckFld", "Angle");
+  OShaftGBox = Group(this, OutpTSheet, "OShaftGBox", "Shaft");
+  Onrpm = Check(this, OShaftGBox, "Onrpm", "N [rpm]");
+  Onperc = Check(this, OShaftGBox, "Onperc", "N [%]");
+  Obetamap = Check(this, OMapGBox, "Obetamap", "Map Beta");
+
+  // Events
+  for (TControl* c : {static_cast<TControl*>(SchedParamRadioGrp),
+                      static_cast<TControl*>(VarGeomExternalControl)}) {
+    if (auto* r = dynamic_cast<TRadioGrpFld*>(c))
+      r->OnClick = [this](TObject*) {
+        if (Visible()) InitializeControlStates();
+      };
+    if (auto* k = dynamic_cast<TCheckFld*>(c))
+      k->OnClick = [this](TObject*) {
+        if (Visible()) InitializeControlStates();
+      };
+  }
+}
+
+// ---- map and scale factors -------------------------------------------------------------------
+
+TTurbCompMap* TTurbcompform::CreateTurbMap(std::unique_ptr<TTurbCompMap> AMap) {
+  TTurbCompMap* m = AMap.get();
+  Map = std::move(AMap);
+  return m;
+}
+
+TTurbCompMap* TTurbcompform::TurbMap() const {
+  return dynamic_cast<TTurbCompMap*>(Map.get());
+}
+
+TScaleFactorSet& TTurbcompform::SF() {
+  return Map->SF;
+}
+TScaleFactorSet& TTurbcompform::SFdeter() {
+  return Map->SFdeter;
+}
+TScaleFactorSet& TTurbcompform::SFvg() {
+  return Map->SFvg;
+}
+
+double TTurbcompform::SFeff(int32_t Index) const {
+  return Map ? Map->SFeff(Index) : 1.0;
+}
+
+int32_t TTurbcompform::MapOption() const {
+  return MapOptionsRadioGrpFld->ItemIndex();
+}
+
+double TTurbcompform::StateScale(double DesignValue) {
+  return std::fabs(DesignValue) < 1e-15 ? DesignValue + 1 : DesignValue;
+}
+
+double TTurbcompform::ValueFromState(int32_t istate, double Des) const {
+  if (istate < 1 || !OwningModelForm) return Des;
+  const double scale = StateScale(Des);
+  return OwningModelForm->State[istate] * scale - (scale - Des);
+}
+
+void TTurbcompform::StateFromValue(int32_t istate, double Value, double Des) {
+  if (istate < 1 || !OwningModelForm) return;
+  const double scale = StateScale(Des);
+  OwningModelForm->State[istate] = (Value + (scale - Des)) / scale;
+}
+
+double TTurbcompform::FieldValue(TNumFld* Fld) {
+  return static_cast<double>(Fld->Value());
+}
+
+void TTurbcompform::SetFieldInside(TNumFld* Fld, double v) {
+  Fld->SetValue_inside_MinMax(v);
+}
+
+double TTurbcompform::GetSFnc() const {
+  return Map ? Map->SF[iSFnc] : 0.0;
+}
+void TTurbcompform::SetSFnc(double v) {
+  if (Map) Map->SF[iSFnc] = v;
+}
+double TTurbcompform::GetSFpr() const {
+  return Map ? Map->SF[iSFpr] : 0.0;
+}
+void TTurbcompform::SetSFpr(double v) {
+  if (Map) Map->SF[iSFpr] = v;
+}
+double TTurbcompform::GetdWcpercProp() const {
+  return const_cast<TTurbcompform*>(this)->GetMapModPercentage(Map.get(), iSFwc, dWcperc);
+}
+void TTurbcompform::SetdWcpercProp(double v) {
+  dWcperc->SetValue_inside_MinMax(v);
+}
+double TTurbcompform::GetdETApercProp() const {
+  return const_cast<TTurbcompform*>(this)->GetMapModPercentage(Map.get(), iSFeta, dETAperc);
+}
+void TTurbcompform::SetdETApercProp(double v) {
+  dETAperc->SetValue_inside_MinMax(v);
+}
+
+bool TTurbcompform::GetWcPRETAfromMap(TCalcMode, double, double, double&, double&, double&) {
+  return false;
+}
+
+bool TTurbcompform::UseStdMap() {
+  const int32_t o = MapOption();
+  return o == 0 || o == 1;
+}
+
+// ---- shaft -------------------------------------------------------------------------------------
+
+std::string TTurbcompform::GetShaftID() {
+  return ShaftID->Text();
+}
+
+bool TTurbcompform::InitShaft() {
+  TModelDynamics* d = ModelDynamics();
+  if (!d) {
+    Shaft = nullptr;
+    return false;
+  }
+  Shaft = InitTurbShaft(*d, ShaftID->Text(), FieldValue(Ndes), IDstr());
+  return Shaft != nullptr;
+}
+
+double TTurbcompform::RelativeShaftSpeed() const {
+  if (!Shaft) return 1.0;
+  if (OwningModelForm) return ShaftRelativeSpeed(*Shaft, istateN, OwningModelForm->ModelStates());
+  return Shaft->Ntdes > 1e-14 ? Shaft->Nt / Shaft->Ntdes : 1.0;
+}
+
+// ---- protocol
+// ------------------------------------------------------------------------------------
+
+bool TTurbcompform::CalcInit() {
+  const bool base = TGasiocompform::CalcInit();
+  return base && InitShaft();
+}
+
+bool TTurbcompform::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TGasiocompform::DefineStatesAndErrors(Mode)) return false;
+  istateN = Shaft ? Shaft->istate : 0;
+  return true;
+}
+
+bool TTurbcompform::Calc(TCalcMode Mode) {
+  return TGasiocompform::Calc(Mode);
+}
+
+bool TTurbcompform::CalcListBegin(TCalcMode Mode) {
+  if (!TGasiocompform::CalcListBegin(Mode)) return false;
+  TTurbSpeedInputs in{FieldValue(Ndes), FieldValue(Nuserspec), FieldValue(DesGearRatioNumFld),
+                      FieldValue(GearRatioNumFld)};
+  GearRatio = GearRatioOfPass(Mode, Mode == cmDesign && AutoResetToDesign(), in);
+  if (Mode == cmDesign && AutoResetToDesign()) {
+    Nuserspec->SetValue(in.Nuserspec);
+    GearRatioNumFld->SetValue(in.GearRatio);
+  }
+  return true;
+}
+
+void TTurbcompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
+  TGasiocompform::GetInputConditionsFromLinkedComponents(Mode);
+  TZOLcomp* b = Block();
+  if (VarGeomExternalControl->Checked() && ControlLink && ControlLink->Visible() && b && b->Cctrl &&
+      b->Cctrl->Compform && b->Cctrl->Compform->InheritsFrom("TCtrlForm")) {
+    // The control's off-design input field is the commanded vane angle.
+    if (auto* f = dynamic_cast<TNumFld*>(b->Cctrl->Compform->FindComponent("Input1")))
+      VaneAngle = FieldValue(f);
+  }
+  In1.Wc = In1.Wgasc;
+}
+
+bool TTurbcompform::GetVaneAngle(double Ncval, double& AVaneAngle) {
+  TVarGeomSchedule s;
+  s.ApplySchedule = ApplyVarGeomSchedule->Checked();
+  s.ExternalControl = VarGeomExternalControl->Checked();
+  s.SchedParam = SchedParamRadioGrp->ItemIndex();
+  s.Grid = VarGeomGrid;
+  return ::GetVaneAngle(s, Ncval, AVaneAngle);
+}
+
+bool TTurbcompform::SetVariableGeom(TCalcMode CalcMode) {
+  if (!Map) return true;
+  TVarGeomSchedule s;
+  s.ApplySchedule = ApplyVarGeomSchedule->Checked();
+  s.ExternalControl = VarGeomExternalControl->Checked();
+  s.SchedParam = SchedParamRadioGrp->ItemIndex();
+  s.Grid = VarGeomGrid;
+  s.VGwceffect = FieldValue(VGwceffect);
+  s.VGpreffect = FieldValue(VGpreffect);
+  s.VGetaeffect = FieldValue(VGetaeffect);
+  const bool ok = ::SetVariableGeom(CalcMode, s, Ncperc, PR, InputVar, VaneAngle, Map->SFvg);
+  return ok;
+}
+
+void TTurbcompform::SetDeterioration(TCalcMode CalcMode) {
+  TGasiocompform::SetDeterioration(CalcMode);
+  if (!Map) return;
+  // The adaptive model sets the factors itself; it is not part of this
+  // library, so the mode is never on.
+  SetDeteriorationFactors(CalcMode, false, Deteriorated->Checked(), FieldValue(dWcperc),
+                          FieldValue(dETAperc), Map->SFdeter);
+}
+
+void TTurbcompform::SaveDeterioration() {
+  TGasiocompform::SaveDeterioration();
+  if (!Map) return;
+  double wc = 0, eta = 0;
+  SaveDeteriorationInputs(Map->SFdeter, wc, eta);
+  dWcperc->SetValue(wc);
+  dETAperc->SetValue(eta);
+}
+
+bool TTurbcompform::CheckComponent(TCalcMode Mode) {
+  if (!TGasiocompform::CheckComponent(Mode)) return false;
+  return CheckTurbDesignSpeed(FieldValue(Ndes), IDstr());
+}
+
+// ---- control states ----------------------------------------------------------------------------
+
+void TTurbcompform::InitializeControlStates() {
+  TGasiocompform::InitializeControlStates();
+  auto active = [this](TControl* c) { return ControlActiveForCfgAndCase(c, true); };
+  const bool schedule = ApplyVarGeomSchedule->Checked();
+  const bool external = VarGeomExternalControl->Checked();
+  const int32_t param = SchedParamRadioGrp->ItemIndex();
+  Nuserspec->SetEnabled(ModelOpt->ItemIndex() == 1 && active(Nuserspec));
+  const bool nav = schedule && !external && active(NumGridNavigator3);
+  NumGridNavigator3->SetEnabled(nav);
+  VarGeomGrid->SetEnabled(nav);
+  VarGeomExternalControl->SetEnabled(schedule && active(VarGeomExternalControl));
+  ExtVarGeomCtrlGB->SetVisible(false);
+  EnableControlTree(EffectsGbox, schedule && active(EffectsGbox), false, false);
+  SchedParamRadioGrp->SetEnabled(schedule && !external && active(SchedParamRadioGrp));
+  EnableControlTree(VarGeomScheduleGbox, schedule && !external && active(VarGeomScheduleGbox),
+                    false, false);
+  if (param == 1) {
+    VarGeomGrid->Columns()->Items(0)->Title()->SetCaption("PR");
+    VarGeomGrid->Columns()->Items(0)->SetParType(ptPR);
+    VarGeomScheduleGbox->SetCaption("Schedule (ascending PR)");
+    // A schedule on pressure ratio has no pressure-ratio effect.
+    VGpreffect->SetValue(0);
+  } else {
+    VarGeomGrid->Columns()->Items(0)->Title()->SetCaption("Nc");
+    VarGeomGrid->Columns()->Items(0)->SetParType(ptPercent);
+    VarGeomScheduleGbox->SetCaption("Schedule (ascending Nc)");
+  }
+  VGpreffect->SetEnabled(schedule && active(NumGridNavigator3) && (external || param == 0));
+  TZOLcomp* b = Block();
+  ControlLink = b ? b->GetLink(ltCtrlin) : nullptr;
+  if (ControlLink) {
+    ControlLink->SetVisible(external);
+    if (OwningModelForm && !OwningModelForm->LoadingProject) OwningModelForm->TryAlllinks();
+  }
+}
+
+void TTurbcompform::InitializeMapControls() {
+  TGasiocompform::InitializeMapControls();
+  const int32_t o = MapOption();
+  if (MapOptionsRadioGrpFld->Enabled() && o != 0) Betamapdes->SetValue(1.0);
+  const bool betaActive = ControlActiveForCfgAndCase(Betamapdes, false);
+  Betamapdes->SetEnabled(o == 0 && betaActive);
+  Ncmapdes->SetEnabled((o == 0 || o == 1) && betaActive);
+}
+
+void TTurbcompform::SetMapCurveOutput() {
+  TGasiocompform::SetMapCurveOutput();
+  const bool curve = Omappars->Checked();
+  if (curve) {
+    Opr->SetChecked(true);
+    Owcin->SetChecked(true);
+  }
+  Opr->SetEnabled(!curve);
+  Owcin->SetEnabled(!curve && Owcin->Tag() != 100);
+}
+
+void TTurbcompform::ReSetMapCurveOutput() {
+  TGasiocompform::ReSetMapCurveOutput();
+  for (TCheckFld* c : {Opr, Owcin}) {
+    c->SetChecked(false);
+    c->SetEnabled(true);
+  }
+}
+
+void TTurbcompform::SetOutputOptionsFromList(bool DoSetMapParms) {
+  TOutputOptions* o = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  const bool shaftTaken = o && o->ShaftIDList.IndexOf(ShaftID->Text()) >= 0;
+  const bool nrpm = Onrpm->Checked(), nperc = Onperc->Checked();
+  TGasiocompform::SetOutputOptionsFromList(DoSetMapParms);
+  if (shaftTaken) {
+    // Only the first component of a shaft posts the shaft's speed.
+    Onrpm->SetChecked(false);
+    Onperc->SetChecked(false);
+  }
+  (void)nrpm;
+  (void)nperc;
+  if (DoSetMapParms) ReSetMapCurveOutput();
+  SetMapCurveOutput();
+}
+
+// ---- outputs ----------------------------------------------------------------------------------
+
+void TTurbcompform::OutputDataTo(TOutputTarget T) {
+  TGasiocompform::OutputDataTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  if (Onrpm->Checked())
+    m->AddToOutput(this, T, "N" + GetShaftID(), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
+  if (Onperc->Checked())
+    m->AddToOutput(this, T, "N%" + GetShaftID(), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
+  const std::string obj = CompName->Text();
+  const std::string id = CompParID();
+  auto post = [&](TCheckFld* Fld, const char* Name, double V, TParType Pt) {
+    if (Fld->Checked()) m->AddToOutput(this, T, obj, Name, id, V, Pt, us);
+  };
+  post(Oncomprpm, "N", N, ptNrpm);
+  post(Oncompperc, "N%", Nperc, ptPercent);
+  post(Ogearratio, "GR%", GearRatio, ptRatio);
+  post(Oncperc, "Nc", Ncperc, ptPercent);
+  post(Odhw, "PWshaft", dHWadiab, ptPower);
+  post(Oeta, "Eta", ETA, ptFraction);
+  if (Oetapoly->Visible()) post(Oetapoly, "Etapol", ETApoly, ptFraction);
+  post(Otq, "TQ", TQshaft, ptTorque);
+  post(OIGVangleCheckFld, "VG_angle", VaneAngle, ptAngle);
+  if (OWerr->Visible()) post(OWerr, "Werror", Werror, ptRatio);
+  if (Map && Omapscalefact->Checked()) {
+    m->AddToOutput(this, T, obj, "SFpr", RatioStr1, Map->SF[iSFpr], ptRatio, us);
+    m->AddToOutput(this, T, obj, "SFNc", RatioStr1, Map->SF[iSFnc], ptRatio, us);
+  }
+  if (Odeterioration->Checked()) {
+    m->AddToOutput(this, T, obj, "dWc_det", RatioStr1, GetdWcpercProp(), ptPercent, us);
+    m->AddToOutput(this, T, obj, "dETA_det", RatioStr1, GetdETApercProp(), ptPercent, us);
+  }
+}
+
+void TTurbcompform::OutputUnscaledMapParsTo(TOutputTarget T) {
+  TGasiocompform::OutputUnscaledMapParsTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string id = CompParID();
+  m->AddToOutput(this, T, "Ncmap" + id, Ncmap, ptRatio, us);
+  m->AddToOutput(this, T, "ETAmap" + id, ETAmap, ptFraction, us);
+  m->AddToOutput(this, T, "PRmap" + id, PRmap, ptRatio, us);
+}
+
+void TTurbcompform::AddMeasurementsAndConditions() {
+  TGasiocompform::AddMeasurementsAndConditions();
+  const TUnitSystem us = CompUnitSystem();
+  AddMeasurement("N%", Nperc, ptPercent, us);
+  AddMeasurement("TQ", TQshaft, ptTorque, us);
+}
+
+// ---- map frame ---------------------------------------------------------------------------------
+
+std::array<std::string, 5> TTurbcompform::MapFrameFieldNames() {
+  const std::string id = CompParID();
+  return {"Betamap" + id, "Nc" + id, "WC" + InStatstr1, "Eta" + id, "PR" + id};
+}
+
+void TTurbcompform::FormShow(TObject* Sender) {
+  TGasiocompform::FormShow(Sender);
+  if (TTurbCompMap* m = TurbMap())
+    Map1ControlFrame->InitializeMapControlFrame(
+        this, m, MapFrameFieldNames(), {"Beta", "Nc", "WC", "Eta", "PR"}, "Compr./Turb. map",
+        {ptRatio, ptNrpm, ptMassflow, ptRatio, ptRatio}, Betamapdes, Ncmapdes, true, true);
+  InitializeMapControls();
+}
+
+// ---- report lines ------------------------------------------------------------------------------
+
+void TTurbcompform::GeneralDataToLines(TStrings* Lines) {
+  TGasiocompform::GeneralDataToLines(Lines);
+  const TUnitSystem us = CompUnitSystem();
+  TEditToLines(Lines, "Shaft nr./suffix", "ShaftID", ShaftID);
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    Lines->Add("Free State Rotor speed");
+    break;
+  case 1:
+    TEditToLines(Lines, "User specified Rotor speed", "Nuser " + ParTypeUnits[ptNrpm][us],
+                 Nuserspec);
+    break;
+  case 2:
+    Lines->Add("Externally controlled Rotor speed");
+    break;
+  case 3:
+    Lines->Add("Rotor speed determined by shaft");
+    break;
+  default:
+    break;
+  }
+  TEditToLines(Lines, "Gear ratio", "GR", GearRatioNumFld);
+}
+
+void TTurbcompform::DesignDataToLines(TStrings* Lines) {
+  TGasiocompform::DesignDataToLines(Lines);
+  const TUnitSystem us = CompUnitSystem();
+  TEditToLines(Lines, "Rotor speed", "Ndes " + ParTypeUnits[ptNrpm][us], Ndes);
+  TEditToLines(Lines, "Design % rotor speed", "Npercdes " + ParTypeUnits[ptPercent][us], Npercdes);
+  TEditToLines(Lines, "Design gear ratio", "GRdes", DesGearRatioNumFld);
+  TEditToLines(Lines, "Isentropic efficiency", "ETAis", ETAdes);
+}
+
+void TTurbcompform::MapDataToLines(TStrings* Lines) {
+  TGasiocompform::MapDataToLines(Lines);
+  TEditToLines(Lines, "Map design rotor speed", "Ncmapdes", Ncmapdes);
+  TEditToLines(Lines, "Map Design Beta value ", "Betamapdes", Betamapdes);
+}
+
+void TTurbcompform::DeteriorationDataToLines(TStrings* Lines) {
+  TGasiocompform::DeteriorationDataToLines(Lines);
+  if (DeteriorationTSheet->TabVisible() && Deteriorated->Checked())
+    TEditToLines(Lines, "Delta isentropic efficiency",
+                 "dETA " + ParTypeUnits[ptPercent][CompUnitSystem()], dETAperc);
+}
+
+void TTurbcompform::VarGeometryDataToLines(TStrings* Lines) {
+  if (!ApplyVarGeomSchedule->Checked()) return;
+  TGasiocompform::VarGeometryDataToLines(Lines);
+  const std::string pc = ParTypeUnits[ptPercent][CompUnitSystem()];
+  TEditToLines(Lines, "Delta corrected flow per o vane/blade angle defl.", "dWcVG " + pc,
+               VGwceffect);
+  if (ClassName() != "TTurbin")
+    TEditToLines(Lines, "Delta PR-1 per o vane/blade angle defl.", "dPRVG " + pc, VGpreffect);
+  TEditToLines(Lines, "Delta ETAis per o vane/blade angle defl.", "dETAVG " + pc, VGetaeffect);
+  if (VarGeomExternalControl->Checked()) {
+    TEditToLines(Lines, "Variable Geometry control nr", "VG ctrl no", VGcontrolnr);
+  } else {
+    Lines->Add(RuleLine('-'));
+    Lines->Add(" ");
+    Lines->Add("Variable geometry schedule:");
+    Lines->Add(RuleLine('-'));
+    VarGeomGrid->AddToLines(Lines, {0, 1}, "   ", 25, false);
+  }
+}
