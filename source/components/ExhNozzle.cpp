@@ -703,6 +703,7 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
     Throat = In1;
     SetNozzleAreas(Mode);
     const std::string compID = Block() ? Block()->CompIDstr() : CompName->Text();
+    PassFailure.clear();
     if (Mode == cmDesign && !(Pe > 0)) {
       // A back pressure of zero or below cannot size a nozzle.
       CompMessageDlg(Format("Design point exhaust pressure (=%s) must be larger than 0 in %s",
@@ -710,12 +711,13 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
                      mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpBackPressure);
       return false;
     }
+    // A failure belongs to this pass only: a Jacobian perturbation or an
+    // intermediate step may fail where the converged point does not.
     if (CalcNozzleFlow(Mode, In1, Out1, Acrcy(), compID, IDstr())) {
       if (Mode == cmDesign) CalcDesignAreas(Mode);
-    } else if (PassFailure.empty()) {
-      PassFailure = FlowFailure;
-      PassFailureHelpCtx = FlowFailureHelpCtx;
     }
+    PassFailure = FlowFailure;
+    PassFailureHelpCtx = FlowFailureHelpCtx;
     const double Wdes = In1des.W > 1e-14 ? In1des.W : (In1.W > 1e-14 ? In1.W : 1.0);
     Werror = (In1.W - Throat.W) / Wdes;
     if (!NoWErrEq->Checked() && OwningModelForm && ierror1 > 0)

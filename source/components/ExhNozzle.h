@@ -144,7 +144,8 @@ public:
   double Fg = 0, Werror = 0, Tsfinal = 0, FNw = 0, Ppropw = 0;
   int32_t ierror1 = 0;
   std::string InterStatStr1; // throat station text
-  // The failure remembered from the passes of the current point.
+  // The flow failure of the last pass, reported when the point converges
+  // with it.
   std::string PassFailure;
   int32_t PassFailureHelpCtx = 0;
 

@@ -189,6 +189,17 @@ TEST_F(NozzleModel, ADesignPressureRatioBelowOneIsReportedWhenThePointConverges)
   EXPECT_EQ(dialogs.Log()[0].HelpContext, 85901);
   EXPECT_EQ(M().SimError(), seOutput);
 
+  // Only the last pass counts: a pass that fails on the way to a good point
+  // leaves nothing to report.
+  ASSERT_TRUE(Pass(cmDesign));
+  EXPECT_FALSE(nozzle->PassFailure.empty());
+  SetEntryPt(2.5e5);
+  ASSERT_TRUE(Pass(cmDesign));
+  EXPECT_TRUE(nozzle->PassFailure.empty());
+  zol::ClearDialogLog();
+  EXPECT_TRUE(nozzle->CalcAdditionalOutput(cmDesign, true));
+  EXPECT_TRUE(MessageTexts().empty());
+
   // A later good point starts without the failure.
   zol::ClearDialogLog();
   SetEntryPt(2.5e5);
