@@ -594,6 +594,13 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   const TStation outs[] = {{ltOut1, &Out1, &StationParID_Out1, &CompositionID_Out1},
                            {ltOut2, &Out2, &StationParID_Out2, &CompositionID_Out2}};
 
+  // Full names are built in one buffer that keeps its capacity from pass to
+  // pass.
+  auto named = [this](std::string_view A, std::string_view B,
+                      std::string_view C = {}) -> const std::string& {
+    FNameBuf.assign(A).append(B).append(C);
+    return FNameBuf;
+  };
   auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, Stat, V, Pt, us);
   };
@@ -623,7 +630,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
       for (const TStation* list : {ins, outs})
         for (int i = 0; i < 2; ++i)
           if (CheckLinkForOutput(list[i].Link, glpRH))
-            m->AddToOutput(this, T, "RH" + *list[i].ID,
+            m->AddToOutput(this, T, named("RH", *list[i].ID),
                            CompositionDeltaH298(list[i].S->Composition, list[i].S->Tt), ptH, us);
     }
     each(cp, glpCpGmRhoR, [&](const TStation& s) {
@@ -672,37 +679,38 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   ratio(Odt, "dTt", dTt, dTt2, ptTemp);
   if (Odhds->Checked()) {
     if (flow1) {
-      m->AddToOutput(this, T, "dH" + RatioStr1, dH, ptH, us);
-      m->AddToOutput(this, T, "dS" + RatioStr1, dS, ptCpS, us);
-      m->AddToOutput(this, T, "DHWin" + RatioStr1, DHWin, ptPower, us);
+      m->AddToOutput(this, T, named("dH", RatioStr1), dH, ptH, us);
+      m->AddToOutput(this, T, named("dS", RatioStr1), dS, ptCpS, us);
+      m->AddToOutput(this, T, named("DHWin", RatioStr1), DHWin, ptPower, us);
     }
     if (flow2) {
-      m->AddToOutput(this, T, "dH" + RatioStr2, dH2, ptH, us);
-      m->AddToOutput(this, T, "dS" + RatioStr2, dS2, ptCpS, us);
-      m->AddToOutput(this, T, "DHWin2" + RatioStr2, DHWin2, ptPower, us);
+      m->AddToOutput(this, T, named("dH", RatioStr2), dH2, ptH, us);
+      m->AddToOutput(this, T, named("dS", RatioStr2), dS2, ptCpS, us);
+      m->AddToOutput(this, T, named("DHWin2", RatioStr2), DHWin2, ptPower, us);
     }
   }
 
   const std::string id = CompParID();
   if (OHeatX->Checked()) {
     auto heatx = [&](const std::string& F, double Q, double Tm, double Tau, double FC, double U) {
-      m->AddToOutput(this, T, "Qhsoak" + F + id, Q, ptQ, us);
-      m->AddToOutput(this, T, "Tmat" + F + id, Tm, ptTemp, us);
-      m->AddToOutput(this, T, "Tauhsoak" + F + id, Tau, ptRatio, us);
-      m->AddToOutput(this, T, "FChsoak" + F + id, FC, ptNone, us);
-      m->AddToOutput(this, T, "Uhsoak" + F + id, U, ptNone, us);
+      m->AddToOutput(this, T, named("Qhsoak", F, id), Q, ptQ, us);
+      m->AddToOutput(this, T, named("Tmat", F, id), Tm, ptTemp, us);
+      m->AddToOutput(this, T, named("Tauhsoak", F, id), Tau, ptRatio, us);
+      m->AddToOutput(this, T, named("FChsoak", F, id), FC, ptNone, us);
+      m->AddToOutput(this, T, named("Uhsoak", F, id), U, ptNone, us);
     };
     heatx(Flowstr1, Qhsoak, Thsoak, Tauhsoak, FChsoak, Uhsoak);
     if (Two_separate_flows) heatx(Flowstr2, Qhsoak_2, Thsoak_2, Tauhsoak2, FChsoak2, Uhsoak2);
   }
   if (Oheatsink->Checked()) {
-    m->AddToOutput(this, T, "Qhsink" + Flowstr1 + id, Qheatsinkflow1, ptQ, us);
+    m->AddToOutput(this, T, named("Qhsink", Flowstr1, id), Qheatsinkflow1, ptQ, us);
     if (Two_separate_flows)
-      m->AddToOutput(this, T, "Qhsink" + Flowstr2 + id, Qheatsinkflow2, ptQ, us);
+      m->AddToOutput(this, T, named("Qhsink", Flowstr2, id), Qheatsinkflow2, ptQ, us);
   }
   if (Ovoldyn->Checked()) {
-    m->AddToOutput(this, T, "Mdot" + Flowstr1 + id, Mdot, ptMassflow, us);
-    if (Two_separate_flows) m->AddToOutput(this, T, "Mdot" + Flowstr2 + id, Mdot_2, ptMassflow, us);
+    m->AddToOutput(this, T, named("Mdot", Flowstr1, id), Mdot, ptMassflow, us);
+    if (Two_separate_flows)
+      m->AddToOutput(this, T, named("Mdot", Flowstr2, id), Mdot_2, ptMassflow, us);
   }
   // Bleeds
   for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
@@ -710,23 +718,23 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     if (!bl || BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
     const std::string nr = Trim(BleedsGrid->Cells(bcNr, r)) + id;
     const TGasconditions& c = bl->BleedFlowConditions;
-    if (Owbleed->Checked()) m->AddToOutput(this, T, "Wbld" + nr, c.W, ptMassflow, us);
-    if (Owfrac->Checked()) m->AddToOutput(this, T, "Fbld" + nr, bl->FracW, ptFraction, us);
-    if (Otbleed->Checked()) m->AddToOutput(this, T, "Tbld" + nr, c.Tt, ptTemp, us);
-    if (Ohbleed->Checked()) m->AddToOutput(this, T, "Hbld" + nr, c.H, ptH, us);
-    if (Opbleed->Checked()) m->AddToOutput(this, T, "Pbld" + nr, c.Pt, ptPress, us);
+    if (Owbleed->Checked()) m->AddToOutput(this, T, named("Wbld", nr), c.W, ptMassflow, us);
+    if (Owfrac->Checked()) m->AddToOutput(this, T, named("Fbld", nr), bl->FracW, ptFraction, us);
+    if (Otbleed->Checked()) m->AddToOutput(this, T, named("Tbld", nr), c.Tt, ptTemp, us);
+    if (Ohbleed->Checked()) m->AddToOutput(this, T, named("Hbld", nr), c.H, ptH, us);
+    if (Opbleed->Checked()) m->AddToOutput(this, T, named("Pbld", nr), c.Pt, ptPress, us);
   }
   if (Map && Omapscalefact->Checked()) {
-    m->AddToOutput(this, T, "SFwc" + RatioStr1, Map->SF[iSFwc], ptRatio, us);
-    m->AddToOutput(this, T, "SFeta" + RatioStr1, Map->SF[iSFeta], ptRatio, us);
+    m->AddToOutput(this, T, named("SFwc", RatioStr1), Map->SF[iSFwc], ptRatio, us);
+    m->AddToOutput(this, T, named("SFeta", RatioStr1), Map->SF[iSFeta], ptRatio, us);
   }
   if (Ounscaledmappars->Checked()) OutputUnscaledMapParsTo(T);
 }
 
 void TGasiocompform::OutputUnscaledMapParsTo(TOutputTarget T) {
   if (OwningModelForm)
-    OwningModelForm->AddToOutput(this, T, "Wcmap" + CompParID(), Wcmap, ptMassflow,
-                                 CompUnitSystem());
+    OwningModelForm->AddToOutput(this, T, FNameBuf.assign("Wcmap").append(CompParID()), Wcmap,
+                                 ptMassflow, CompUnitSystem());
 }
 
 void TGasiocompform::AddMeasurementsAndConditions() {

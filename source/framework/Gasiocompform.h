@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ComCtrls.h"
@@ -342,6 +343,8 @@ private:
                    TLinktype Link, bool In);
   void PostComposition(TOutputTarget T, const TGasconditions& S, const std::string& ID);
   void ExchangeLinkedOutputs(bool FromUpstream);
+  // Output names built during a pass.
+  std::string FNameBuf;
   // The Nusselt expression the parser holds, once parsed without error.
   std::string FParsedNuExpr;
   // Bleeds created for the grid rows, by row (not owned: the model owns them).
