@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/PresExhNozzle.h"
+#include "shell/TransOptions.h"
 #include "source/gas/GasProps.h"
 
 using namespace zol::test;
@@ -206,6 +207,14 @@ TEST_F(NozzleModel, ADesignPressureRatioBelowOneIsReportedWhenThePointConverges)
   ASSERT_TRUE(M().CalcNewState(cmDesign, false));
   EXPECT_TRUE(MessageTexts().empty());
   EXPECT_TRUE(nozzle->PassFailure.empty());
+
+  // In batch mode the message is logged, not shown.
+  M().TransOptions->ContinueOnError->SetChecked(true);
+  SetEntryPt(0.9e5);
+  M().CalcNewState(cmDesign, false);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(M().LastErrorMessage.rfind("Design point exhaust pressure ratio(=0.8882)", 0), 0u);
+  EXPECT_EQ(M().LastErrorHelpCtx, 85901);
 }
 
 TEST_F(NozzleModel, OutputNamesOfThroatExitAndThrust) {
