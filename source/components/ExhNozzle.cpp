@@ -818,10 +818,7 @@ std::string TExhNozzleForm::GetExhaustOutStationString(bool getAlternative) {
 
 void TExhNozzleForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
   TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
-  if (!Ostatnrs->Checked()) {
-    InterStatStr1 = "thr" + CompParID();
-    return;
-  }
+  // The exit and throat are the nozzle's own stations, not those of a link.
   OutStatstr1 = GetExhaustOutStationString(true);
   InterStatStr1 = Trim(ExhaustThroatStationStringFld->Text());
   TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;

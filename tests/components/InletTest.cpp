@@ -275,3 +275,20 @@ TEST_F(InletNozzleModel, DialogShowsTheDesignFlightAndWarnsOfAScaledStandard) {
   inlet->OKbtnClick(inlet); // OK accepts
   EXPECT_EQ(inlet->ModalResult(), mrOk);
 }
+
+TEST(InletOrder, TheLowestInletNumberIsCalculatedFirst) {
+  TNozzleTestModel t;
+  auto* a = t.Add<TInlet>("InletA", {{ltOut1, 2}});
+  auto* na = t.Add<TExhNozzleForm>("NozzleA", {{ltIn1, 2}});
+  auto* b = t.Add<TInlet>("InletB", {{ltOut1, 12}});
+  auto* nb = t.Add<TExhNozzleForm>("NozzleB", {{ltIn1, 12}});
+  t.Connect(a, ltOut1, na, ltIn1);
+  t.Connect(b, ltOut1, nb, ltIn1);
+  a->InletNr->SetValue(2);
+  b->InletNr->SetValue(1);
+  ASSERT_TRUE(t.Prepare());
+  std::vector<std::string> order;
+  for (TZOLcomp* c : t.Model->CalcList)
+    order.push_back(c->Compform->CompName->Text());
+  EXPECT_EQ(order, (std::vector<std::string>{"InletB", "NozzleB", "InletA", "NozzleA"}));
+}
