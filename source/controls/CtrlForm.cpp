@@ -276,11 +276,7 @@ void TCtrlForm::SetMapSF(int32_t i, double v) {
 // ---- series input ----------------------------------------------------------------------------
 
 bool TCtrlForm::ModelCaseControlActive() {
-  if (!OwningModelForm) return false;
-  TZOLcompform* f = OwningModelForm->Find1stComponentbyClass("TCaseCtrlForm");
-  if (!f) return false;
-  auto* active = dynamic_cast<TCheckFld*>(f->FindNumFld("ActiveCheckFld"));
-  return active && active->Checked();
+  return OwningModelForm && OwningModelForm->CaseControlActive();
 }
 
 bool TCtrlForm::CaseControlled() {
