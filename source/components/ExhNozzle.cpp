@@ -90,7 +90,6 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
   Regime = nrNone;
   const TGasComposition& C = In1.Composition;
   const double R = GetR(C);
-  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
   if (!(Pe > 0))
     return FlowFails(Format("Exhaust pressure (=%s) must be larger than 0 in %s",
                             {FormatFloat("0.###", Pe), IDstr}),
@@ -110,7 +109,7 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
     st.Ts = In1.Tt;
     if (!ExpandToPressure(C, {.Ht = In1.H, .Pt = In1.Pt, .Tt = In1.Tt, .P = Pe, .Acc = Acrcy}, st,
                           CompIDstr))
-      return FlowFails(failed, HelpNoConvergence);
+      return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
     Throat.Ps = Pe;
     Throat.Ts = st.Ts;
     Throat.V = st.V;
@@ -140,7 +139,7 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
                              .CV = CV,
                              .Acc = Acrcy},
                             st, CompIDstr))
-      return FlowFails(failed, HelpNoConvergence);
+      return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
     Out1.Ps = st.Ps;
     Out1.Ts = st.Ts;
     Rhoexit = st.Rho;
@@ -159,7 +158,7 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
       TStaticState ts;
       if (!GetStatic(C, {.W = Throat.Wgas, .Pt = In1.Pt, .Tt = In1.Tt, .A = Athroat, .Acc = Acrcy},
                      ts, CompIDstr))
-        return FlowFails(failed, HelpNoConvergence);
+        return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
       Throat.Ps = ts.Ps;
       Throat.Ts = ts.Ts;
       Throat.V = ts.V;
@@ -174,12 +173,12 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
   st.Ts = In1.Tt;
   if (!ExpandToPressure(C, {.Ht = In1.H, .Pt = In1.Pt, .Tt = In1.Tt, .P = Pe, .Acc = Acrcy}, st,
                         CompIDstr))
-    return FlowFails(failed, HelpNoConvergence);
+    return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
   Out1.V = CV * st.V;
   Hsexit = In1.H - Out1.V * Out1.V / 2;
   Out1.Ts = st.Ts;
   if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
-    return FlowFails(failed, HelpNoConvergence);
+    return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
   Out1.Mach = Out1.V / GetSoundSpeed(C, Out1.Ts);
   Out1.Wgas = Out1.V * Out1.A * Pe / (R * Out1.Ts);
   Out1.W = Out1.Wgas + In1.Wliquid;
@@ -191,7 +190,7 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
   for (int i = 0; i < 25 && !converged; ++i) {
     if (!GetPis(C, Throat.Ps, CompIDstr,
                 {.P1 = In1.Pt, .T1 = In1.Tt, .T2 = Tsthroatcrit, .Acc = Acrcy}))
-      return FlowFails(failed, HelpNoConvergence);
+      return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
     Cthroat = GetSoundSpeed(C, Tsthroatcrit);
     Hsthroatcrit = GetH(C, Tsthroatcrit);
     const double E = In1.H - Hsthroatcrit - Cthroat * Cthroat / 2;
@@ -205,7 +204,7 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
   Cthroat = GetSoundSpeed(C, Tsthroatcrit);
   if (!GetPis(C, Throat.Ps, CompIDstr,
               {.P1 = In1.Pt, .T1 = In1.Tt, .T2 = Tsthroatcrit, .Acc = Acrcy}))
-    return FlowFails(failed, HelpNoConvergence);
+    return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
   Wthroatcrit = Athroat * Cthroat * Throat.Ps / (R * Tsthroatcrit);
 
   if (Out1.Wgas > Wthroatcrit || Out1.Mach > 1)
@@ -216,7 +215,6 @@ bool TNozzleFlow::CalcNozzleFlow(TCalcMode Mode, const TGasconditions& In1, TGas
 bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out1, double R,
                                   double Acrcy, const std::string& CompIDstr) {
   const TGasComposition& C = In1.Composition;
-  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
   Throat.Wgas = Out1.Wgas = Wthroatcrit;
   Throat.W = Out1.W = Wthroatcrit + In1.Wliquid;
   Throat.Mach = 1;
@@ -244,7 +242,7 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
                               .Ts = Tsshock,
                               .Acc = Acrcy},
                              st, CompIDstr))
-      return FlowFails(failed, HelpNoConvergence);
+      return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
     Psshock = st.Ps;
     Hsshock = st.Hs;
     Wshock = st.W;
@@ -282,7 +280,7 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
       const double V2 = (Vshock * Vshock * Rhoshock + Psshock - Psexit1) / (Vshock * Rhoshock);
       Hsexit = In1.H - V2 * V2 / 2;
       if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
-        return FlowFails(failed, HelpNoConvergence);
+        return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
       Out1.V = V2;
       Out1.Wgas = Out1.A * V2 * Psexit1 / (R * Out1.Ts);
       Out1.W = Out1.Wgas + In1.Wliquid;
@@ -325,7 +323,7 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
   Out1.V = CV * Out1.V;
   Hsexit = In1.H - Out1.V * Out1.V / 2;
   if (!GetT(C, Out1.Ts, CompIDstr, {.H = Hsexit, .Acc = Acrcy}))
-    return FlowFails(failed, HelpNoConvergence);
+    return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
   Out1.Mach = Out1.V / GetSoundSpeed(C, Out1.Ts);
   return true;
 }
@@ -333,7 +331,6 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
 bool TNozzleFlow::UnchokedConDiThroat(const TGasconditions& In1, TGasconditions& Out1, double R,
                                       double Acrcy, const std::string& CompIDstr) {
   const TGasComposition& C = In1.Composition;
-  const std::string failed = "Nozzle flow calculation failed in " + CompIDstr;
   double lower = Tsthroatcrit;
   Tsthroatmax = In1.Tt;
   double upper = Tsthroatmax;
@@ -351,7 +348,7 @@ bool TNozzleFlow::UnchokedConDiThroat(const TGasconditions& In1, TGasconditions&
                               .Ts = Throat.Ts,
                               .Acc = Acrcy},
                              st, CompIDstr))
-      return FlowFails(failed, HelpNoConvergence);
+      return FlowFails("Nozzle flow calculation failed in " + CompIDstr, HelpNoConvergence);
     Throat.Ps = st.Ps;
     Hsthroat = st.Hs;
     Throat.Wgas = st.W;
@@ -684,7 +681,13 @@ bool TExhNozzleForm::DefineStatesAndErrors(TCalcMode Mode) {
   return true;
 }
 
+void TExhNozzleForm::RefreshIDTexts() {
+  FCompIDstr = Block() ? Block()->CompIDstr() : CompName->Text();
+  FIDstr = IDstr();
+}
+
 bool TExhNozzleForm::CalcNewStateBegin(TCalcMode CalcMode) {
+  RefreshIDTexts();
   PassFailure.clear();
   PassFailureHelpCtx = 0;
   return TGasiocompform::CalcNewStateBegin(CalcMode);
@@ -702,7 +705,7 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
     Out1 = In1;
     Throat = In1;
     SetNozzleAreas(Mode);
-    const std::string compID = Block() ? Block()->CompIDstr() : CompName->Text();
+    if (FCompIDstr.empty()) RefreshIDTexts();
     PassFailure.clear();
     if (Mode == cmDesign && !(Pe > 0)) {
       // A back pressure of zero or below cannot size a nozzle.
@@ -713,7 +716,7 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
     }
     // A failure belongs to this pass only: a Jacobian perturbation or an
     // intermediate step may fail where the converged point does not.
-    if (CalcNozzleFlow(Mode, In1, Out1, Acrcy(), compID, IDstr())) {
+    if (CalcNozzleFlow(Mode, In1, Out1, Acrcy(), FCompIDstr, FIDstr)) {
       if (Mode == cmDesign) CalcDesignAreas(Mode);
     }
     PassFailure = FlowFailure;
@@ -750,7 +753,7 @@ bool TExhNozzleForm::CalcEnd(TCalcMode Mode) {
     std::string msg;
     int help = 0;
     TGasconditions eq = Out1;
-    if (SetEquilibrium(IDstr(),
+    if (SetEquilibrium(FIDstr,
                        {.Mode = Mode, .Option = ssoNone, .SpecValue = Out1.A, .Acc = Acrcy()}, eq,
                        false, msg, help)) {
       Out1 = eq;

@@ -203,6 +203,10 @@ public:
   void SetCDexit(double v) { CD_exit = v; }
 
 protected:
+  // The identification texts of the messages, made once per point so that
+  // a pass builds no text.
+  void RefreshIDTexts();
+  std::string FCompIDstr, FIDstr;
   // The field that depends on the area specification option.
   TNumFld* AreaSpecDependentFld() const;
   // The area specification option as last written.

@@ -261,7 +261,7 @@ bool TInlet::CalcRRforOtherOption(TCalcMode) {
 }
 
 bool TInlet::GetRRfromMap(TCalcMode, double MachNr, double Wcin, double& RRmap) {
-  return InletMap()->Out1(MachNr, Wcin, IDstr() + " Ram.Rec.Map", RRmap);
+  return InletMap()->Out1(MachNr, Wcin, FMapIDstr, RRmap);
 }
 
 bool TInlet::CalcInletFrontStatics(TCalcMode Mode, bool RefuseSupersonic) {
@@ -276,14 +276,25 @@ bool TInlet::CalcInletFrontStatics(TCalcMode Mode, bool RefuseSupersonic) {
     else
       In1.V = v;
   }
-  return CalcStaticConditions(In1, o, IDstr(), Acrcy(), RefuseSupersonic);
+  return CalcStaticConditions(In1, o, FIDstr, Acrcy(), RefuseSupersonic);
 }
 
 // ---- the calculation ------------------------------------------------------------------------
 
+bool TInlet::CalcNewStateBegin(TCalcMode CalcMode) {
+  RefreshIDTexts();
+  return TGasiocompform::CalcNewStateBegin(CalcMode);
+}
+
+void TInlet::RefreshIDTexts() {
+  FIDstr = IDstr();
+  FMapIDstr = FIDstr + " Ram.Rec.Map";
+}
+
 bool TInlet::Calc(TCalcMode Mode) {
   try {
     if (!TGasiocompform::Calc(Mode)) return false;
+    if (FIDstr.empty()) RefreshIDTexts();
     const bool realGas = RealGasCorrection();
     const bool design = Mode == cmDesign;
     const double liquid = In1.Composition[gtH2Ol];

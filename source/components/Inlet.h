@@ -86,6 +86,7 @@ public:
   void SetAltDescrLabelCaption() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;
+  bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcEnd(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
@@ -123,6 +124,10 @@ public:
   void SetSFmach(double v);
 
 private:
+  // The identification texts of the pass, made once per point so that a
+  // pass builds no text.
+  void RefreshIDTexts();
+  std::string FIDstr, FMapIDstr;
   // The flight conditions' "Air speed data" output group, or nullptr.
   TControl* FlightSpeedOutputGroup() const;
   // The gas-path form at the exit, or nullptr.
