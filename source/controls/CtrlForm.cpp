@@ -150,6 +150,28 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   ExpressionGroupBox->SetVisible(false);
   OutputParNameComboBox = NewCombo(this, ExpressionGroupBox, "OutputParNameComboBox", 8, {});
   ExpressionFld = Place(new TStringFld(this), ExpressionGroupBox, "ExpressionFld", 32);
+  // The operator buttons and the output list insert their text.
+  const std::pair<const char*, const char*> ops[] = {
+      {"PlusBtn", "+"},  {"MinusBtn", "-"}, {"TimesBtn", "*"}, {"DivBtn", "/"},
+      {"PowerBtn", "^"}, {"OpenBtn", "("},  {"CloseBtn", ")"}};
+  int32_t left = 8;
+  for (const auto& [name, op] : ops) {
+    auto* b = new TButton(this);
+    b->SetName(name);
+    b->SetParent(ExpressionGroupBox);
+    b->SetBounds(left, 60, 22, 22);
+    b->SetCaption(op);
+    b->OnClick = [this, b](TObject*) { InsertIntoExpression(b->Caption()); };
+    left += 24;
+  }
+  OutputParNameComboBox->OnSelect = [this](TObject*) {
+    const std::string name = OutputParNameComboBox->Text();
+    if (name.empty()) return;
+    InsertIntoExpression(name);
+  };
+  TableInputComboBox->OnChange = [this](TObject*) {
+    TableNumGrid->SetCells(0, 0, TableInputComboBox->Text());
+  };
   CtrlEqParser = new TQZParser(this);
   CtrlEqParser->SetName("CtrlEqParser");
 

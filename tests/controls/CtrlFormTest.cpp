@@ -242,3 +242,30 @@ TEST_F(CtrlForm, SeriesTableIsNamedForChildConfigurationsByWhetherTheCaseUsesIt)
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST_F(CtrlForm, OperatorButtonsAndTheOutputListInsertAtTheCursor) {
+  auto* src = m.AddForm<TOutputSource>("Src", {});
+  src->Values = {{"Wf.fc", 0.5}};
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(m.Model->Calc(cmSteadyState));
+  ctrl->InitializeControlStates();
+  ASSERT_GE(ctrl->OutputParNameComboBox->Items()->IndexOf("Wf.fc"), 0);
+  ctrl->OutputParNameComboBox->UserSelect(ctrl->OutputParNameComboBox->Items()->IndexOf("Wf.fc"));
+  auto* times = dynamic_cast<TButton*>(ctrl->FindComponent("TimesBtn"));
+  ASSERT_NE(times, nullptr);
+  EXPECT_EQ(times->Caption(), "*");
+  times->Click();
+  ctrl->ExpressionFld->SetSelStart(static_cast<int32_t>(ctrl->ExpressionFld->Text().size()));
+  ctrl->InsertIntoExpression("2");
+  EXPECT_EQ(ctrl->ExpressionFld->Text(), "Wf$fc*2");
+  // Refreshing the states inserts nothing more.
+  ctrl->InitializeControlStates();
+  EXPECT_EQ(ctrl->ExpressionFld->Text(), "Wf$fc*2");
+  EXPECT_DOUBLE_EQ(ctrl->EvaluateExpression(), 1.0);
+}
+
+} // namespace
+} // namespace zol::test
