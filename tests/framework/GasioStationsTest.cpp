@@ -368,3 +368,25 @@ TEST_F(GasioModel, MapScaleFactorsArePropertiesAndOutputs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GasioModel, TheMapOptionEnablesTheMapControls) {
+  // The frame knows its owner once the map is initialised with it.
+  hpc->Map1ControlFrame->OwningModelCompForm = hpc;
+  struct Case {
+    int Option; // Map, Operating Line, No Map (DP only)
+    bool Frame, NoScaling, Interpolation;
+  };
+  for (const Case& c :
+       {Case{0, true, true, true}, Case{1, true, false, true}, Case{2, false, false, false}}) {
+    hpc->MapOptionsRadioGrpFld->SetItemIndex(c.Option);
+    hpc->InitializeMapControls();
+    TMapControlFrame* f = hpc->Map1ControlFrame;
+    EXPECT_EQ(f->Enabled(), c.Frame) << c.Option;
+    EXPECT_EQ(f->NoMapScalingCheckFld->Enabled(), c.NoScaling) << c.Option;
+    EXPECT_EQ(f->MapInterPolTypeComboBoxFld->Enabled(), c.Interpolation) << c.Option;
+  }
+}
+
+} // namespace
