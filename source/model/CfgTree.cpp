@@ -467,6 +467,45 @@ void TModelform::OptionFormNumFldXmlWriteValueChanged(TObject* Sender, TXmlNode 
                                   LastConfirmPropChangesAnswer);
 }
 
+void TModelform::ComponentNumFldXmlWriteValueChanged(TZOLmodelcompform* Form, TObject* Sender,
+                                                     TXmlNode Node) {
+  if (!Form || LoadingCfgCase || LoadingProject || !ProjectTreeOptions.PropChangesToChilds ||
+      LastConfirmPropChangesAnswer == mrNoToAll)
+    return;
+  TXmlNode cfg = OwnerCfgXmlNode(Node);
+  if (!cfg) return;
+  const std::string path = XmlNodePathInCfg(Node);
+  bool allow = true;
+  Form->BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, cfg, allow, path);
+  if (!allow || !HasInheritedNodesInChildCfgs(cfg, path)) return;
+  auto* field = dynamic_cast<INumFld*>(Sender);
+  DeleteInheritedNodesInChildCfgs(dynamic_cast<TComponent*>(Sender), cfg, path,
+                                  field ? field->GetIDstring() : std::string(), Form->IDstr(),
+                                  nullptr, LastConfirmPropChangesAnswer);
+  Form->AfterDeleteInheritedNodes(Sender);
+}
+
+void TModelform::CheckDeleteDependentNumFld(TZOLmodelcompform* Form, TControl* ACheckNumFld,
+                                            TControl* ADependOnNumFld, TXmlNode ACfgNode,
+                                            bool& AllowDelete) {
+  int& answer = LastConfirmDependingParResetAnswer;
+  if (!Form || !AllowDelete || answer == mrNo || answer == mrNoToAll) return;
+  const std::string path = Form->GetNumFldCfgXmlPath(ACheckNumFld);
+  if (HasInheritedNodesInChildCfgs(ACfgNode, path)) {
+    auto* field = dynamic_cast<INumFld*>(ACheckNumFld);
+    DeleteInheritedNodesInChildCfgs(ACheckNumFld, ACfgNode, path,
+                                    field ? field->GetIDstring() : std::string(), Form->IDstr(),
+                                    dynamic_cast<INumFld*>(ADependOnNumFld), answer);
+  }
+  if (answer == mrNo || answer == mrNoToAll) AllowDelete = false;
+}
+
+TXmlNode TModelform::GetNumFldXmlNode(TZOLmodelcompform* Form, TComponent* ANumFld) const {
+  TXmlNode focused = GetFocusedXmlNode();
+  if (!Form || !focused) return {};
+  return FindXmlNodeByPath(focused, Form->GetNumFldCfgXmlPath(ANumFld), focused, TXmlNode());
+}
+
 void TModelform::HookOptionFormFields() {
   auto hook = [this](TObject* s, TXmlNode n) { OptionFormNumFldXmlWriteValueChanged(s, n); };
   for (TFieldForm* form : std::initializer_list<TFieldForm*>{

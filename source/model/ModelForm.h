@@ -475,6 +475,15 @@ public:
                                        const std::string& NewName);
   // The change handler of the option forms' fields.
   void OptionFormNumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node);
+  // What a component form's own hooks do against the document: propagate a
+  // field's changed element, offer to reset inputs depending on another
+  // one in the child nodes, and find a field's element in the focused node.
+  void ComponentNumFldXmlWriteValueChanged(TZOLmodelcompform* Form, TObject* Sender,
+                                           TXmlNode Node);
+  void CheckDeleteDependentNumFld(TZOLmodelcompform* Form, TControl* ACheckNumFld,
+                                  TControl* ADependOnNumFld, TXmlNode ACfgNode,
+                                  bool& AllowDelete);
+  TXmlNode GetNumFldXmlNode(TZOLmodelcompform* Form, TComponent* ANumFld) const;
   // Read-only nodes.
   bool CfgXMLReadOnly(TXmlNode AnCfgXmlNode) const;
   bool FocusedCfgXMLReadOnly() const;

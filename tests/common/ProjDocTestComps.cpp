@@ -48,6 +48,17 @@ TPDGasCompForm::TPDGasCompForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   DeteriorationTSheet->SetTabVisible(true);
 }
 
+void TPDGasCompForm::NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node) {
+  if (OwningModelForm) OwningModelForm->ComponentNumFldXmlWriteValueChanged(this, Sender, Node);
+}
+
+void TPDGasCompForm::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                                bool& AllowDelete,
+                                                                const std::string&) {
+  if (Sender == Wdes && OwningModelForm)
+    OwningModelForm->CheckDeleteDependentNumFld(this, Eta, Wdes, ACfgNode, AllowDelete);
+}
+
 TPDSinkForm::TPDSinkForm(TComponent* AOwner) : TPDGasCompForm(AOwner) {}
 
 TPDNoteForm::TPDNoteForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {

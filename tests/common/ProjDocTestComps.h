@@ -22,6 +22,12 @@ public:
   explicit TPDGasCompForm(TComponent* AOwner);
   TNumFld* Wdes = nullptr;
   TNumFld* Eta = nullptr;
+  // Changed inputs go to the model's propagation; "Eta" depends on "Wdes"
+  // as a combustor's inputs depend on its mode.
+  void NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node) override;
+  void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                  bool& AllowDelete,
+                                                  const std::string& ANodeCfgIDPath) override;
 };
 
 // A gas-path sink with the same inputs: inlet 1.

@@ -526,3 +526,54 @@ TEST_F(CfgTreeTest, ACancelledLoadEndsWithTheBlocksAlreadyMade) {
   EXPECT_EQ(m()->ZOLcompOfControl(fan->CompLab), fan);
   EXPECT_EQ(m()->ZOLcompOfControl(fan), fan);
 }
+
+TEST_F(CfgTreeTest, AComponentsChangedInputResetsItsDependentInputFirst) {
+  ASSERT_TRUE(p.Load("Base configuration"));
+  TPDGasCompForm* fan = p.Gas("Fan");
+  EXPECT_EQ(m()->GetNumFldXmlNode(fan, fan->Wdes).ReadString("Value"), "20");
+  EXPECT_FALSE(m()->GetNumFldXmlNode(fan, fan->Remarks));
+  auto change = [&](double wdes) {
+    fan->Wdes->SetCopyValue();
+    fan->Wdes->SetValue(wdes);
+    fan->Wdes->OkChanges();
+    zol::ClearDialogLog();
+  };
+  TXmlNode cruiseEta =
+      FindXmlNodeByPath(El("Cruise"), fan->GetNumFldCfgXmlPath(fan->Eta), El("Cruise"), {});
+  ASSERT_TRUE(cruiseEta);
+
+  // No to the reset of the dependent input: the change is not propagated.
+  change(30);
+  zol::QueueDialogAnswer(mrNo);
+  ASSERT_TRUE(m()->SaveNodeData());
+  ASSERT_EQ(zol::test::MessageTexts().size(), 1u);
+  EXPECT_EQ(zol::test::MessageTexts()[0].rfind("Field '" + fan->Eta->GetIDstring() + "' of '" +
+                                                   fan->IDstr() + "' is depending on '" +
+                                                   fan->Wdes->GetIDstring() + "'",
+                                               0),
+            0u);
+  EXPECT_NE(zol::test::MessageTexts()[0].find("in Case 'Cruise'. to '0.8'"), std::string::npos);
+  EXPECT_TRUE(
+      FindXmlNodeByPath(El("Cruise"), fan->GetNumFldCfgXmlPath(fan->Eta), El("Cruise"), {}));
+  EXPECT_TRUE(
+      FindXmlNodeByPath(El("HighFlow"), fan->GetNumFldCfgXmlPath(fan->Wdes), El("HighFlow"), {}));
+
+  // Yes to both: the dependent input and the changed one are inherited.
+  change(32);
+  zol::QueueDialogAnswer(mrYes);
+  zol::QueueDialogAnswer(mrYes);
+  ASSERT_TRUE(m()->SaveNodeData());
+  ASSERT_EQ(zol::test::MessageTexts().size(), 2u);
+  EXPECT_EQ(zol::test::MessageTexts()[1].rfind("Propagate change of '" + fan->Wdes->GetIDstring() +
+                                                   "' of '" + fan->IDstr() +
+                                                   "' into Config 'HighFlow'?",
+                                               0),
+            0u);
+  EXPECT_FALSE(
+      FindXmlNodeByPath(El("Cruise"), fan->GetNumFldCfgXmlPath(fan->Eta), El("Cruise"), {}));
+  EXPECT_FALSE(
+      FindXmlNodeByPath(El("HighFlow"), fan->GetNumFldCfgXmlPath(fan->Wdes), El("HighFlow"), {}));
+  ASSERT_TRUE(p.Load("Cruise"));
+  EXPECT_DOUBLE_EQ(p.Gas("Fan")->Wdes->Value(), 32);
+  EXPECT_DOUBLE_EQ(p.Gas("Fan")->Eta->Value(), 0.85);
+}
