@@ -362,7 +362,7 @@ bool TComprform::Calc(TCalcMode Mode) {
 
   if (In1des.Wgas < 1e-14) throw Exception("Design mass flow 0");
   Werror = (In1.Wgas - Wcompgas) / In1des.Wgas;
-  if (ierror1 >= 1) m->Error[ierror1] = Werror;
+  if (Mode > cmDesign && ierror1 >= 1) m->Error[ierror1] = Werror;
 
   // Heat
   Thsoak = (In1.Tt + Out1.Tt) / 2;

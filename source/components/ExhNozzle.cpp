@@ -437,6 +437,8 @@ TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
   SetName("ExhNozzleForm");
   SetCaption("Exhaust nozzle");
   SetHelpContext(41500);
+  CompName->SetText("Exhaust nozzle");
+  ID->SetText("e");
   ModelOpt->Items()->Add("Fixed area nozzle");
   ModelOpt->Items()->Add("Variable area nozzle");
   ModelOpt->SetTag(4);

@@ -125,6 +125,8 @@ TInlet::TInlet(TComponent* AOwner) : TGasiocompform(AOwner) {
   SetName("Inlet");
   SetCaption("Inlet");
   SetHelpContext(41100);
+  CompName->SetText("Inlet");
+  ID->SetText("i");
   for (const char* item :
        {"MIL-E-5008B standard", "User specified PR", "User specified PR design only", "RR map"})
     ModelOpt->Items()->Add(item);

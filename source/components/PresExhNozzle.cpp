@@ -41,6 +41,8 @@ TPresExhNozzleForm::TPresExhNozzleForm(TComponent* AOwner) : TExhNozzleForm(AOwn
   SetName("PresExhNozzleForm");
   SetCaption("Back Press. Exhaust Nozzle");
   SetHelpContext(109000);
+  CompName->SetText("Back Press. Exhaust Nozzle");
+  ID->SetText("bpe");
   BackPressChkFld = CheckFld(this, General, "BackPressChkFld", "Disable back pressure");
   BackPressChkFld->SetHint("checked = normal exhaust nozzle");
   ExtCtrlCheckFld = CheckFld(this, General, "ExtCtrlCheckFld", "Use external pressure controller");

@@ -189,6 +189,7 @@ TEST_F(InletNozzleModel, InletInputsAreStoredUnderTheirNamesWithTheirDefaults) {
   EXPECT_DOUBLE_EQ(double(inlet->InletNr->Value()), 1);
   EXPECT_EQ(inlet->InletEntryStationNumber->Text(), "1");
   EXPECT_EQ(inlet->DefaultCompColor(), 16777113);
+  EXPECT_EQ(inlet->ID->Text(), "i");
   inlet->ModelOpt->SetItemIndex(2);
   inlet->Wdes->SetValue(30);
   inlet->InletNr->SetValue(2);

@@ -337,6 +337,7 @@ TEST_F(NozzleModel, InputsAreStoredUnderTheirNamesWithTheirDefaults) {
   EXPECT_EQ(nozzle->ExhaustExitStationStringFld->Text(), "9");
   EXPECT_EQ(nozzle->ExhaustThroatStationStringFld->Text(), "8");
   EXPECT_EQ(nozzle->DefaultCompColor(), 14003199);
+  EXPECT_EQ(nozzle->ID->Text(), "e");
 
   nozzle->ConDiNozzle->SetChecked(true);
   nozzle->Aratiodes->SetValue(1.7);
@@ -367,6 +368,7 @@ TEST_F(BackPressureNozzleModel, FixedConvergentWithSeparateCoefficients) {
   EXPECT_FALSE(nozzle->ExitGBox->Visible());
   EXPECT_FALSE(nozzle->ConDiNozzle->Checked());
   EXPECT_DOUBLE_EQ(double(nozzle->PeDesNumFld->Value()), 0);
+  EXPECT_EQ(nozzle->ID->Text(), "bpe");
   TXmlDocument doc;
   TXmlNode node = doc.New("CompForm");
   nozzle->WriteToXML(node);

@@ -1,0 +1,950 @@
+#include "source/components/Turbine.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/SysUtils.h"
+#include "source/components/Inlet.h"
+#include "source/gas/Equilibrium.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+#include "vcl/Numerics.h"
+
+ZOL_REGISTER_CLASS(TTurbin, TTurbcompform)
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int32_t kHelpNoConvergence = 81401;
+
+TNumFld* NewNum(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+                TParType Pt, double Default, double Min = -1.7e308, double Max = 1.7e308) {
+  auto* f = new TNumFld(Owner);
+  f->SetName(Name);
+  f->SetParent(Parent);
+  f->EditLabel()->SetCaption(Label);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(Min);
+  f->SetMax(Max);
+  f->SetValue(Default);
+  return f;
+}
+
+TCheckFld* NewCheck(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* c = new TCheckFld(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetCaption(Caption);
+  return c;
+}
+
+TGroupBox* NewGroup(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* g = new TGroupBox(Owner);
+  g->SetName(Name);
+  g->SetParent(Parent);
+  g->SetCaption(Caption);
+  return g;
+}
+
+TPropInfo FieldProp(const char* Name, TNumFld* TTurbin::*Fld, bool Clamp = true) {
+  return {Name,
+          pkFloat,
+          "Double",
+          0,
+          [Fld](const TZOLcompform& f) {
+            return static_cast<double>((static_cast<const TTurbin&>(f).*Fld)->Value());
+          },
+          [Fld, Clamp](TZOLcompform& f, double v) {
+            TNumFld* n = static_cast<TTurbin&>(f).*Fld;
+            if (Clamp)
+              n->SetValue_inside_MinMax(v);
+            else
+              n->SetValue(v);
+          }};
+}
+
+TPropInfo NGVCellProp(const char* Name, int32_t Col) {
+  return {Name,
+          pkFloat,
+          "Double",
+          0,
+          [Col](const TZOLcompform& f) {
+            return static_cast<double>(
+                static_cast<const TTurbin&>(f).NGVCoolingFlowGrid->DValues(Col, 1));
+          },
+          [Col](TZOLcompform& f, double v) {
+            static_cast<TTurbin&>(f).NGVCoolingFlowGrid->SetDValues(Col, 1, v);
+          }};
+}
+
+} // namespace
+
+ZOL_PROPERTY_TABLE(TTurbin, TTurbcompform, FieldProp("_ETAmech", &TTurbin::ETAm, false),
+                   NGVCellProp("_NGVCoolFrac", ncFrac), NGVCellProp("_NGVCoolFracEff", ncEffFrac),
+                   FieldProp("_PTO", &TTurbin::PTO), FieldProp("_TQTO", &TTurbin::TQ),
+                   FieldProp("__ETAdes", &TTurbin::ETAdes), FieldProp("__PTOdes", &TTurbin::PTOdes),
+                   FieldProp("__TQTOdes", &TTurbin::TQdes),
+                   FieldProp("__PDeliveredToShaftdes", &TTurbin::PdelivNumFld),
+                   FieldProp("__CalcDesLoadDPrel", &TTurbin::CalDesLoaddprel))
+
+TTurbin::TTurbin(TComponent* AOwner) : TTurbcompform(AOwner) {
+  SetName("Turbin");
+  SetCaption("Turbine");
+  SetHelpContext(41400);
+  CompName->SetText("Turbine");
+  ID->SetText("t");
+  Ndes->SetValue(16540);
+  ETAdes->SetValue(0.88);
+  NoNegativeMapEtaCheckFld->SetChecked(true);
+  Dtip->SetVisible(true);
+  NoWErrEq->SetVisible(true);
+  MapOptionsRadioGrpFld->Items()->Clear();
+  MapOptionsRadioGrpFld->Items()->Add("Map");
+  MapOptionsRadioGrpFld->Items()->Add("No Map (nozzle expansion calc.)");
+  MapOptionsRadioGrpFld->SetItemIndex(0);
+  ExtVarGeomCtrlGB->SetVisible(true);
+
+  ETAm = NewNum(this, General, "ETAm", "spool mech. efficiency", ptRatio, 0.99, 0, 1);
+  Ispinert = NewNum(this, General, "Ispinert", "spool inertial moment", ptMomInertia, 0.7578, 0);
+  FreePower = NewCheck(this, General, "FreePower", "Free Power Turbine");
+  PTO = NewNum(this, General, "PTO", "External load / PTO", ptPower, 0);
+  TQ = NewNum(this, General, "TQ", "External torque", ptTorque, 0);
+  PTOdes = NewNum(this, Design, "PTOdes", "Design External load / PTO", ptPower, 0);
+  TQdes = NewNum(this, Design, "TQdes", "Design External torque", ptTorque, 0);
+  PdelivRadioGrpFld = new TRadioGrpFld(this);
+  PdelivRadioGrpFld->SetName("PdelivRadioGrpFld");
+  PdelivRadioGrpFld->SetParent(Design);
+  PdelivRadioGrpFld->SetCaption("Power delivered to shaft in design point");
+  for (const char* item : {"All required", "Part of req. pwr.", "Power", "Torque",
+                           "PR (PtOut/PtIn)", "TR (TtOut/TtIn)"})
+    PdelivRadioGrpFld->Items()->Add(item);
+  PdelivRadioGrpFld->SetItemIndex(0);
+  PdelivNumFld = NewNum(this, Design, "PdelivNumFld", "", ptRatio, 0, -1e9, 1e9);
+  CalcDesLoad = NewCheck(this, Design, "CalcDesLoad", "Calculate max. Design load");
+  CalcDesPWR = new TRadioBtnFld(this);
+  CalcDesPWR->SetName("CalcDesPWR");
+  CalcDesPWR->SetParent(Design);
+  CalcDesPWR->SetCaption("Power");
+  CalcDesPWR->SetChecked(true);
+  CalcDesTQ = new TRadioBtnFld(this);
+  CalcDesTQ->SetName("CalcDesTQ");
+  CalcDesTQ->SetParent(Design);
+  CalcDesTQ->SetCaption("Torque");
+  CalDesLoaddprel = NewNum(this, Design, "CalDesLoaddprel", "exit to ambient\r\nrel. press.drop",
+                           ptRatio, 0, 0, 0.999);
+  for (TNumFld* f : {PTOdes, TQdes, PdelivNumFld, CalDesLoaddprel}) {
+    f->Font()->SetColor(clNavy);
+    f->SetTag(11);
+  }
+  AddPowerBalanceErrorCheckFld =
+      NewCheck(this, General, "AddPowerBalanceErrorCheckFld", "Add power balance equation");
+  HXratioNumFld = NewNum(this, GasDynTSheet, "HXratioNumFld", "Expansion heat loss fraction",
+                         ptRatio, 0.5, 0, 1);
+  NGVexitstationID = new TStringFld(this);
+  NGVexitstationID->SetName("NGVexitstationID");
+  NGVexitstationID->SetParent(Design);
+  NGVexitstationID->SetText("41");
+
+  // Cooling
+  auto grid = [this](TGroupBox* Parent, const char* Name,
+                     std::initializer_list<std::pair<const char*, TParType>> Cols) {
+    auto* g = new TNumGrid(this);
+    g->SetName(Name);
+    g->SetParent(Parent);
+    g->BeginUpdate();
+    g->SetFixedCols(0);
+    g->SetColCount(static_cast<int32_t>(Cols.size()));
+    g->SetRowCount(2);
+    int c = 0;
+    for (const auto& [title, pt] : Cols) {
+      g->Columns()->Items(c)->Title()->SetCaption(title);
+      g->Columns()->Items(c)->SetParType(pt);
+      g->Columns()->Items(c)->SetMin(0);
+      g->Columns()->Items(c)->SetMax(1.7e308);
+      ++c;
+    }
+    g->EndUpdate();
+    g->ResetTitles();
+    return g;
+  };
+  NGVCoolingGBox = NewGroup(
+      this, Design, "NGVCoolingGBox",
+      "Nozzle Guide Vane (NGV) cooling                     (mixed before expansion in rotor)");
+  NGVCoolingFlowGrid = grid(NGVCoolingGBox, "NGVCoolingFlowGrid",
+                            {{".", ptCount},
+                             {"Bleed flow nr", ptCount},
+                             {"Frac. for cool.", ptFraction},
+                             {"Frac. Eff. T.flow", ptFraction}});
+  NGVCoolingFlowGrid->SetCells(ncNr, 1, "1");
+  CoolingFlowsGBox = NewGroup(
+      this, Design, "CoolingFlowsGBox",
+      "Additional rotor/nozzle blade cooling flows          (mixing after rotor or stator)");
+  CoolingFlowsGrid = grid(CoolingFlowsGBox, "CoolingFlowsGrid",
+                          {{"Nr", ptCount},
+                           {"Bleed\r\nflow nr", ptCount},
+                           {"Frac. for cool.", ptFraction},
+                           {"Frac. Eff. T.flow", ptFraction},
+                           {"Press. Frac.", ptFraction},
+                           {"Exit radius", ptLength}});
+  CoolingFlowsGrid->SetCells(ccNr, 1, "1");
+  CoolingFlowsGrid->OnNewRow = [this](TObject*, int32_t) {
+    for (int32_t r = 1; r < CoolingFlowsGrid->RowCount(); ++r)
+      CoolingFlowsGrid->SetCells(ccNr, r, IntToStr(r));
+  };
+
+  // Outputs
+  Opwaccel = NewCheck(this, OCompPerfGBox, "Opwaccel", "Accel pwr");
+  OSurpluspwr = NewCheck(this, OCompPerfGBox, "OSurpluspwr", "Surplus pwr");
+  ONGVflowPTdata = NewCheck(this, OFlowsGBox, "ONGVflowPTdata", "NGV exit Flow, P, T");
+  OHSNGVexit = NewCheck(this, OHSGBox, "OHSNGVexit", "NGV");
+  OCpGmRhoRngvexit = NewCheck(this, OCpGmGBox, "OCpGmRhoRngvexit", "NGVexit");
+  OGCngvexit = NewCheck(this, OGCGBox, "OGCngvexit", "NGVexit");
+  OPTO = NewCheck(this, OCompPerfGBox, "OPTO", "PTO");
+  Oetam = NewCheck(this, OCompPerfGBox, "Oetam", "ETAm");
+  Omloss = NewCheck(this, OCompPerfGBox, "Omloss", "Mech.loss");
+  Ouco = NewCheck(this, OCompPerfGBox, "Ouco", "U/Co");
+  Ocl = NewCheck(this, OCompPerfGBox, "Ocl", "per flow");
+  ORHcl = NewCheck(this, OCompPerfGBox, "ORHcl", "RH");
+  Owcltot = NewCheck(this, OCompPerfGBox, "Owcltot", "Total Wcl");
+  Ohcloutavg = NewCheck(this, OCompPerfGBox, "Ohcloutavg", "Exit avg. Hcl");
+  OdHWcltot = NewCheck(this, OCompPerfGBox, "OdHWcltot", "Total dHW's");
+
+  for (TControl* c : {static_cast<TControl*>(CalcDesLoad), static_cast<TControl*>(FreePower)})
+    if (auto* k = dynamic_cast<TCheckFld*>(c))
+      k->OnClick = [this](TObject*) {
+        if (Visible()) InitializeControlStates();
+      };
+  PdelivRadioGrpFld->OnClick = [this](TObject*) { InitializeControlStates(); };
+  MakeMap();
+}
+
+void TTurbin::FormCreate(TObject* Sender) {
+  TTurbcompform::FormCreate(Sender);
+  MakeMap();
+}
+
+void TTurbin::MakeMap() {
+  // The gas-path base forgets its map when the form is created.
+  if (Map) return;
+  CreateTurbMap(std::make_unique<TTurbineMap>(
+      mtTurbine, this, std::vector<std::string>{"Mass Flow", "Efficiency"}, "", "ZOL Turbine Map"));
+}
+
+TColor TTurbin::DefaultCompColor() {
+  return RGB(255, 176, 176);
+}
+
+bool TTurbin::UseStdMap() {
+  return MapOption() == 0;
+}
+
+std::array<std::string, 5> TTurbin::MapFrameFieldNames() {
+  const std::string id = CompParID();
+  return {"Betamap" + id, "Nc" + id, "Wcompc" + id, "Eta" + id, "PR" + id};
+}
+
+double TTurbin::AmbientPs() const {
+  const TAmbConditions* a = ModelAmbConditions(OwningModelForm);
+  return a && a->Ps > 0 ? a->Ps : 101325.0;
+}
+
+bool TTurbin::Refuse(const std::string& Msg, int32_t HelpCtx) {
+  CompMessageDlg(Msg, mtError, {mbOK, mbHelp}, HelpCtx);
+  return false;
+}
+
+// ---- initialisation, states and errors ---------------------------------------------------
+
+bool TTurbin::CalcInit() {
+  if (!TTurbcompform::CalcInit()) return false;
+  return CheckCoolingFlows();
+}
+
+bool TTurbin::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TTurbcompform::DefineStatesAndErrors(Mode)) return false;
+  TModelform* m = OwningModelForm;
+  if (!m || !Shaft) return false;
+  const std::string sid = ShortIDstr();
+  const std::string shaft = Shaft->ID;
+  const std::string id = IDstr();
+  m->AddState(istateBeta, sid, "map beta value");
+  ierror1 = -1;
+  if (!NoWErrEq->Checked()) m->AddError(ierror1, sid, "W-Wmap");
+  ierror2 = -1;
+  const bool free = FreePower->Checked();
+  const bool allRequired = PdelivRadioGrpFld->ItemIndex() == 0;
+  auto freePowerShaft = [&]() {
+    Shaft->istate = -1;
+    istateN = -1;
+    Shaft->Iinert = FieldValue(Ispinert);
+    Shaft->FreePwr = true;
+  };
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    if (Shaft->istate < 0) {
+      // Another component sets this shaft's speed: a turbine on it cannot
+      // make the speed a free state.
+      return Refuse("Free state rotor speed shaft " + shaft + " in " + id + "\r" +
+                        " is driven at a speed set by another component" + "\r" +
+                        "(use user spec./extern.controlled speed or a new shaft)",
+                    85604);
+    }
+    if (Shaft->istate != 0) {
+      if (Shaft->TurbineDrive)
+        return Refuse("Shaft " + shaft + " in " + id + "\r" + " already driven by a turbine ",
+                      85601);
+      if (free)
+        return Refuse("Free Power shaft " + shaft + " already defined in " + id + "\r" +
+                          "Must be new shaft!",
+                      85602);
+      Shaft->Iinert = FieldValue(Ispinert);
+      if (allRequired) m->AddError(ierror2, sid, "Preq-Pdeliv");
+    } else {
+      if (!free)
+        return Refuse("Undefined shaft " + shaft + " in " + id + "\r" +
+                          " must be free power turbine shaft",
+                      85603);
+      freePowerShaft();
+    }
+    break;
+  case 1:
+    if (free) {
+      freePowerShaft();
+    } else if (Shaft->istate >= 0 || Shaft->TurbineDrive) {
+      return Refuse("User specified/Externally controlled\rspeed shaft " + shaft + " in " + id +
+                        "\r" + " must either be free power shaft or drive" + "\r" +
+                        "compressor with user spec./extern.controlled speed",
+                    85604);
+    }
+    break;
+  default:
+    break;
+  }
+  if (ModelOpt->ItemIndex() != 0 && AddPowerBalanceErrorCheckFld->Checked())
+    m->AddError(ierror2, sid, "Preq-Pdeliv");
+  if (allRequired) Shaft->TurbineDrive = true;
+  (void)Mode;
+  return true;
+}
+
+bool TTurbin::SetStateFromData() {
+  if (!TTurbcompform::SetStateFromData()) return false;
+  if (MapOption() == 0)
+    StateFromValue(istateBeta, Betamap, FieldValue(Betamapdes));
+  else
+    StateFromValue(istateBeta, PR, PRdes);
+  return true;
+}
+
+bool TTurbin::CalcListBegin(TCalcMode Mode) {
+  if (!TTurbcompform::CalcListBegin(Mode)) return false;
+  if (ModelOpt->ItemIndex() == 1 && Shaft) {
+    N = FieldValue(Nuserspec);
+    Shaft->Nt = N / GearRatio;
+    if (Shaft->Ntdes > 1e-14) Shaft->Nperc = 100 * Shaft->Nt / Shaft->Ntdes;
+  }
+  return true;
+}
+
+bool TTurbin::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, double& AWcmap,
+                                double& APRmap, double& AETAmap) {
+  auto* m = dynamic_cast<TTurbineMap*>(Map.get());
+  if (!m) return false;
+  if (!m->Out3(ABetamap, ANcmap, IDstr(), AWcmap, AETAmap, APRmap)) return false;
+  if (NoNegativeMapEtaCheckFld->Checked() && !(AETAmap >= 0)) AETAmap = 0;
+  return true;
+}
+
+// ---- calculation -----------------------------------------------------------------------------
+
+bool TTurbin::Expand(TCalcMode Mode, double APR) {
+  const bool polyDes = Mode == cmDesign && PolytropicCheckFld->Checked();
+  TEfficiencies eta{ETA, ETApoly};
+  if (Mode == cmDesign) {
+    if (polyDes)
+      eta.Polytropic = FieldValue(ETAdes);
+    else
+      eta.Isentropic = FieldValue(ETAdes);
+  }
+  if (!CalcExpansion(NGVexit, polyDes, IDstr(), {.PR = APR, .Acc = Acrcy()}, eta, Out1))
+    return false;
+  ETA = eta.Isentropic;
+  ETApoly = eta.Polytropic;
+  return true;
+}
+
+bool TTurbin::NozzleFlow(double APR, double A, double& W) {
+  TStaticState s;
+  if (!ConvergentDuctExit(In1.Composition,
+                          {.Ht = In1.H,
+                           .Pt = In1.Pt,
+                           .Tt = In1.Tt,
+                           .Pback = In1.Pt / APR,
+                           .A = A,
+                           .CV = 1,
+                           .Acc = Acrcy()},
+                          s, IDstr()))
+    return false;
+  W = s.W;
+  return std::isfinite(W);
+}
+
+bool TTurbin::CorrectExpansion_with_Q(double Q) {
+  try {
+    const double hout = CompositionHsens(Out1.Composition, Out1.Tt);
+    const double hin = CompositionHsens(In1.Composition, In1.Tt);
+    dHWht = (1 - hout / hin) * Q * ETA * FieldValue(HXratioNumFld);
+    dHWadiab += dHWht;
+    Out1.H = Out1.H - (dHWht - Q) / Out1.W;
+    return GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = Out1.H, .Acc = Acrcy()});
+  } catch (const std::exception&) {
+    const TUnitSystem us = CompUnitSystem();
+    CompMessageDlg(Format("Error correcting Q (%s %s) effect\r\non expansion on expansion in "
+                          "%s.\r\n(Q too high/low?)",
+                          {FormatFloat("0.000", Q / ParTypeFactors[ptPower][us]),
+                           ParTypeUnits[ptPower][us], IDstr()}),
+                   mtError, {mbOK}, 0);
+    return false;
+  }
+}
+
+bool TTurbin::HeatSinkCorrectionA() {
+  if (!HeatSinkFlow1EnabledCheckFld->Checked()) return true;
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, false);
+  return CorrectExpansion_with_Q(Qheatsinkflow1);
+}
+
+bool TTurbin::DesignPowerMatch(TCalcMode Mode) {
+  const std::string loc = IDstr();
+  const double acc = Acrcy();
+  const double etam = FieldValue(ETAm);
+  const int32_t option = PdelivRadioGrpFld->ItemIndex();
+  const double absorbed = Shaft ? Shaft->Pabsorbed : 0.0;
+  DesignMatchRounds = 0;
+  auto expandAndCool = [&](double APR) {
+    if (!Expand(Mode, APR)) return false;
+    dHWadiab = (NGVexit.H - Out1.H) * NGVexit.W;
+    PR = APR;
+    if (!CalcCoolingFlows(Mode)) return false;
+    dHWadiab += dHWcltot - dHWkincltot;
+    return HeatSinkCorrectionA();
+  };
+
+  if (CalcDesLoad->Checked()) {
+    Out1.Pt = AmbientPs() / (1 - FieldValue(CalDesLoaddprel));
+    PRdes = NGVexit.Pt / Out1.Pt;
+    if (!expandAndCool(PRdes)) return false;
+    dhshft = etam * dHWadiab;
+    const double omega = N * 2 * kPi / 60;
+    if (CalcDesTQ->Checked()) {
+      PTOdes->SetValue(0);
+      TQdes->SetValue(omega > 1e-14 ? (dhshft - absorbed) / omega : 0.0);
+    } else {
+      TQdes->SetValue(0);
+      PTOdes->SetValue(dhshft - absorbed);
+    }
+    PWexternalload = FieldValue(TQdes) * omega + FieldValue(PTOdes);
+    return true;
+  }
+
+  if (option == 4) {
+    if (!expandAndCool(PRdes)) return false;
+    dhshft = etam * dHWadiab;
+  } else {
+    // The match runs on the shared one-variable iteration; nothing called
+    // inside the loop uses it.
+    const bool tr = option == 5;
+    if (tr) {
+      Out1.Tt = In1.Tt * TRdes;
+      Out1.H = GetH(NGVexit.Composition, Out1.Tt);
+    }
+    PRdes = 2.5;
+    ResetAFQUIR();
+    while (true) {
+      if (++DesignMatchRounds > 40) {
+        CompMessageDlg(std::string(tr ? "Turbine TR iteration not converging\r"
+                                      : "Turbine power iteration not converging\r") +
+                           loc,
+                       mtError, {mbOK, mbHelp}, kHelpNoConvergence);
+        return false;
+      }
+      if (!expandAndCool(PRdes)) return false;
+      double err, dirf;
+      if (tr) {
+        err = (In1.Tt * TRdes - Out1.Tt) / In1.Tt;
+        dirf = In1.Tt * TRdes / Out1.Tt;
+      } else {
+        err = (dhshft - etam * dHWadiab) / dhshft;
+        dirf = dhshft / (etam * dHWadiab);
+      }
+      Err = err;
+      dir = dirf;
+      AFQcode = DoAFQUIR(PRdes, Err, 0, 0.001 * acc, dir, 15, loc, PRh);
+      if (AFQcode == afqConverged) break;
+      if (AFQcode == afqFailed) return false;
+      PRdes = PRh < 1 ? 1.00001 : PRh;
+    }
+    if (tr) dhshft = etam * dHWadiab;
+  }
+  const double dprel = 1 - AmbientPs() / Out1.Pt;
+  CalDesLoaddprel->SetValue(dprel < 0 ? 0.0 : dprel);
+  return true;
+}
+
+bool TTurbin::Calc(TCalcMode Mode) {
+  TModelform* m = OwningModelForm;
+  if (!m) return false;
+  if (!TTurbcompform::Calc(Mode)) return false;
+  const std::string loc = IDstr();
+  const double acc = Acrcy();
+  const double ndes = FieldValue(Ndes);
+  const bool odMaps = m->NeedODmaps();
+  const bool mapUsed = MapOption() == 0;
+  const int32_t opt = ModelOpt->ItemIndex();
+  const double rscf = In1.RotorspeedCorrectionFactor;
+  double pto, tq;
+
+  if (Mode > cmDesign) {
+    if (mapUsed)
+      Betamap = ValueFromState(istateBeta, FieldValue(Betamapdes));
+    else
+      PR = ValueFromState(istateBeta, PRdes);
+    const double shaftN = Shaft ? Shaft->Nt * GearRatio : ndes;
+    if (opt == 1)
+      N = FieldValue(Nuserspec);
+    else if (opt == 2 || FreePower->Checked() || istateN < 1)
+      N = shaftN; // no state below 1 is read: the shaft's own speed
+    else
+      N = ndes * m->State[istateN];
+    if (Shaft && !Shaft->Speed_is_Set) Shaft->Nt = N / GearRatio;
+    Ncmap = N / (SF()[iSFnc] * rscf);
+    pto = FieldValue(PTO);
+    tq = FieldValue(TQ);
+  } else {
+    N = ndes;
+    if (Shaft && !Shaft->Speed_is_Set) Shaft->Nt = N / GearRatio;
+    if (mapUsed && odMaps) {
+      Ncmap = FieldValue(Ncmapdes);
+      Betamap = FieldValue(Betamapdes);
+    } else {
+      Ncmap = 1;
+      Betamap = 0;
+    }
+    SF()[iSFnc] = ndes / (Ncmap * rscf);
+    if (AutoResetToDesign()) {
+      PTO->SetValue(PTOdes->Value());
+      TQ->SetValue(TQdes->Value());
+    }
+    pto = FieldValue(PTOdes);
+    tq = FieldValue(TQdes);
+  }
+  Nc = N / rscf;
+  if (Mode == cmDesign) Ncdes = Nc;
+  Ncperc = 100 * Nc / Ncdes;
+  Nperc = FieldValue(Npercdes) * N / ndes;
+  Omega = N * kPi / 30;
+  PWexternalload = tq * N * 2 * kPi / 60 + pto;
+  dhshft = (Shaft ? Shaft->Pabsorbed : 0.0) + PWexternalload;
+
+  if (Mode == cmDesign) {
+    const double etam = FieldValue(ETAm);
+    const double pdeliv = FieldValue(PdelivNumFld);
+    const double shaftN = Shaft ? Shaft->Nt : N;
+    switch (PdelivRadioGrpFld->ItemIndex()) {
+    case 1:
+      dhshft = pdeliv * dhshft;
+      break;
+    case 2:
+      dhshft = pdeliv * etam;
+      break;
+    case 3:
+      dhshft = pdeliv * (shaftN * 2 * kPi / 60) * etam;
+      break;
+    case 4:
+      PRdes = pdeliv;
+      break;
+    case 5:
+      TRdes = pdeliv;
+      break;
+    default:
+      break;
+    }
+    if (!CalcDesLoad->Checked() && !(dhshft >= 1e-14))
+      return Refuse(Format("Design point shaft power absorbed (%g) cannot be <=0 in ", {dhshft}) +
+                        loc + "\r\n" + "(you may want to use the \"Calc. Max design load option\")",
+                    85605);
+  }
+
+  // Map values
+  if (mapUsed && odMaps) {
+    if (!GetWcPRETAfromMap(Mode, Ncmap, Betamap, Wcmap, PRmap, ETAmap)) return false;
+  } else if (mapUsed) {
+    ETAmap = FieldValue(ETAdes);
+    Wcmap = In1.Wc;
+  } else {
+    ETAmap = FieldValue(ETAdes);
+    if (Mode > cmDesign) {
+      double w = 0;
+      if (!NozzleFlow(PR, Adeseff, w)) return false;
+      Wcmap = In1.FlowCorrectionFactor * w;
+    }
+  }
+
+  if (!CalcNGVCoolingFlow()) return false;
+  Out1 = NGVexit;
+  Out1.A = Aexit1des;
+
+  if (Mode > cmDesign) {
+    if (mapUsed) Map->CheckandAbortIfNotLoadedandScaled();
+  } else {
+    if (TZOLcomp* b = Block(); b && b->Cin1 && b->Cin1->Compform)
+      if (auto* sot = dynamic_cast<ITurbineSOTTarget*>(b->Cin1->Compform);
+          sot && !sot->SOTSpecified())
+        sot->SetSOTdes(NGVexit.Tt);
+    Wcmapdes = Wcmap;
+    Etamapdes = ETAmap;
+    if (PolytropicCheckFld->Checked())
+      ETApoly = FieldValue(ETAdes);
+    else
+      ETA = FieldValue(ETAdes);
+    if (!DesignPowerMatch(Mode)) return false;
+
+    // Design scaling
+    const bool scale = mapUsed && odMaps;
+    auto refuse = [&](const char* Factor, const char* What) {
+      CompMessageDlg(Format("Cannot calculate map scale factor %s in %s:\r\n"
+                            "map %s is 0 at the map design point (Nc %g, Beta %g)",
+                            {std::string(Factor), loc, std::string(What), Ncmap, Betamap}),
+                     mtError, {mbOK}, 0);
+      return false;
+    };
+    if (scale) {
+      if (!(std::fabs(PRmap - 1) > 1e-15)) return refuse("SFpr", "PR - 1");
+      SF()[iSFpr] = (PRdes - 1) / (PRmap - 1);
+    } else {
+      SF()[iSFpr] = 1;
+      PRmap = PRdes;
+    }
+    PR = PRdes;
+    Wdeseff = In1des.W + Wcl_NGVeff + Wclefftot;
+    Wcdeseff = Wdeseff * In1.FlowCorrectionFactor;
+    if (scale) {
+      if (!(std::fabs(Wcmapdes) > 1e-15)) return refuse("SFwc", "corrected flow");
+      if (!(std::fabs(Etamapdes) > 1e-15)) return refuse("SFeta", "efficiency");
+      SF()[iSFwc] = Wcdeseff / Wcmapdes;
+      SF()[iSFeta] = ETA / Etamapdes;
+      Map->MapScaled = true;
+    } else {
+      Wcmapdes = Wcdeseff;
+      Wcmap = Wcmapdes;
+      SF()[iSFwc] = 1;
+      SF()[iSFeta] = 1;
+      Map->MapScaled = false;
+    }
+    double w1 = 0;
+    if (!NozzleFlow(PR, 1.0, w1) || !(w1 > 0)) return false;
+    Adeseff = Wdeseff / w1;
+  }
+
+  SetDeterioration(Mode);
+  if (!SetVariableGeom(Mode)) return false;
+  if (Mode > cmDesign && mapUsed) PR = SF()[iSFpr] * (PRmap - 1) + 1;
+  if (!(PR >= 1)) PR = 1;
+  Wcompc = SFeff(iSFwc) * Wcmap;
+  if (Mode > cmDesign || mapUsed) ETA = SFeff(iSFeta) * Map->ReynoldsFactor(In1.RNIrel) * ETAmap;
+
+  if (!Expand(Mode, PR)) return false;
+  Wcompgas = Wcompc / In1.FlowCorrectionFactor - Wcl_NGVeff;
+  Wcomp = Wcompc / In1.FlowCorrectionFactor + In1.Wliquid - Wcl_NGVeff;
+  dHWadiab = (NGVexit.H - Out1.H) * NGVexit.W;
+
+  if (!CalcCoolingFlows(Mode)) return false;
+  if (Wcltot > 1e-14 || std::isnan(Wcltot)) {
+    MixCompositions(NGVexit.Composition, OverallCoolingFlowGasComposition, Out1.Composition,
+                    NGVexit.W, Wcltot);
+    Wcomp -= Wclefftot;
+    Wcompgas -= Wclefftot;
+    Out1.W = Wcomp + Wcltot + Wcl_NGV;
+    dHWadiab += dHWcltot - dHWkincltot;
+    Out1.FARat = NGVexit.W * NGVexit.FARat / (NGVexit.W + (NGVexit.FARat + 1) * Wcltot);
+    Out1.H = (NGVexit.W * NGVexit.H + WHclintot - dHWadiab) / Out1.W;
+    if (!GetT(Out1.Composition, Out1.Tt, loc, {.H = Out1.H, .Acc = acc})) return false;
+  } else {
+    Out1.W = Wcomp + Wcl_NGV;
+    Out1.FARat = NGVexit.FARat;
+    Out1.Composition = NGVexit.Composition;
+  }
+  Out1.Wgas = Out1.W - In1.Wliquid;
+
+  {
+    std::string msg;
+    int help = 0;
+    if (!SetEquilibrium(loc,
+                        {.Mode = Mode,
+                         .Option = ExitStaticOption(),
+                         .SpecValue = FieldValue(Aexit1),
+                         .Acc = acc},
+                        Out1, true, msg, help)) {
+      m->LogErrorMessage(msg, help, false);
+      return false;
+    }
+  }
+
+  // Heat
+  Thsoak = (In1.Tt + Out1.Tt) / 2;
+  Qhsoak = 0;
+  Qtotal = 0;
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  if (HeatX->Checked()) {
+    TGasconditions out = Out1;
+    double tmat = 0;
+    if (!CalcHeatSoakageEffect(Mode, HeatSoakTFnr, In1.W, Thsoak, FieldValue(AGmtl),
+                               FieldValue(FCds), FieldValue(Mmtl), FieldValue(CPmtl),
+                               FieldValue(Lmtl), FieldValue(Kmtl), In1, out, AvgGCFlowtemp,
+                               Wgashtdes, Cpgasavgdes, tmat, Qhsoak, Tauhsoak, Uhsoak, FChsoak))
+      return false;
+    if (Mode == cmTransient) Qtotal += Qhsoak;
+  }
+  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
+    Qtotal += Qheatsinkflow1;
+  }
+  if ((HeatX->Checked() && Mode == cmTransient) || HeatSinkFlow1EnabledCheckFld->Checked())
+    if (!CorrectExpansion_with_Q(Qtotal)) return false;
+
+  if (Voldyn->Checked()) {
+    RHinvoldyn =
+        (CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt) * NGVexit.W + Wcltot * RHcloutavg) /
+        Out1.W;
+    double mdot = 0;
+    if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2,
+                       {.Vol = FieldValue(Volume),
+                        .Qin = Qtotal - dHWadiab,
+                        .Tin = NGVexit.Tt,
+                        .RHin = RHinvoldyn,
+                        .Pin = NGVexit.Pt,
+                        .Win = NGVexit.W + Wcltot,
+                        .FARin = NGVexit.FARat,
+                        .Pout = Out1.Pt,
+                        .FARout = Out1.FARat},
+                       NGVexit.Composition, Out1.Composition, Out1.Tt, Out1.H, Out1.W, mdot, false))
+      return false;
+    Mdot = mdot;
+  }
+
+  dTt = Out1.Tt - In1.Tt;
+  dPt = Out1.Pt - In1.Pt;
+  dH = Out1.H - In1.H;
+  TR = In1.Tt / Out1.Tt;
+  const double shaftOmega = Shaft ? Shaft->Nt * kPi / 30 : Omega;
+  TQshaft = std::fabs(shaftOmega) >= 1e-14 * kPi / 30 ? dHWadiab / shaftOmega : 0.0;
+  if (Mode == cmDesign) dHWadiab_des = dHWadiab;
+
+  if (Shaft && !Shaft->Speed_is_Set) {
+    Shaft->Ncperc = Ncperc / GearRatio;
+    Shaft->Nperc = Nperc / GearRatio;
+    Shaft->Tcorr = In1.Tt;
+    Shaft->Nt = N / GearRatio;
+  }
+
+  if (In1des.Wgas < 1e-14) throw Exception("Design mass flow 0");
+  Werror = (In1.Wgas - Wcompgas) / In1des.Wgas;
+  if (Mode > cmDesign && ierror1 >= 1) m->Error[ierror1] = Werror;
+
+  // Power balance
+  const double etam = FieldValue(ETAm);
+  if (PdelivRadioGrpFld->ItemIndex() != 0) {
+    dhshft = etam * dHWadiab;
+    SurplusPower = 0;
+    dhad = 0;
+  } else {
+    dhad = 0;
+    if (Shaft && (Mode == cmTransient || Mode == cmGenerateABCD))
+      dhad = FreePower->Checked() ? etam * dHWadiab - dhshft : Shaft->PWaccel(m->dt, Mode);
+    if (opt == 0) {
+      if (FreePower->Checked()) {
+        if (Shaft)
+          Shaft->SetTQaccFP(Shaft->Nt > 1e-14 ? dhad / (Shaft->Nt * kPi / 30) : FieldValue(TQ));
+      } else if (Mode > cmDesign && ierror2 >= 1) {
+        m->Error[ierror2] = (dhshft + dhad - etam * dHWadiab) / dHWadiab_des;
+      }
+      SurplusPower = 0;
+    } else {
+      dhad = 0;
+      SurplusPower = etam * dHWadiab - dhshft;
+      if (AddPowerBalanceErrorCheckFld->Checked()) {
+        if (Mode > cmDesign && ierror2 >= 1)
+          m->Error[ierror2] = (dhad + dhshft - etam * dHWadiab) / dHWadiab_des;
+        SurplusPower = 0;
+      } else {
+        dhshft = etam * dHWadiab - dhad;
+      }
+    }
+  }
+  if (Shaft) {
+    if (Mode == cmDesign) Shaft->Pdes = dHWadiab;
+    Shaft->PWsurplus = SurplusPower;
+    Shaft->Pabsorbed -= dhshft;
+  }
+  return true;
+}
+
+bool TTurbin::CalcModelGlobalParameterSums(TCalcMode Mode) {
+  if (!TTurbcompform::CalcModelGlobalParameterSums(Mode)) return false;
+  if (OwningModelForm) OwningModelForm->ShaftPowerOutTotal += PWexternalload;
+  return true;
+}
+
+bool TTurbin::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
+  const bool ok = TTurbcompform::CalcAdditionalOutput(Mode, Converged);
+  Utip = FieldValue(Dtip) * kPi * N / 60;
+  const double dh = NGVexit.H - Out1.His;
+  Co = dh > 0 ? std::sqrt(2 * dh) : 0.0;
+  UCo = Co > 1e-14 ? Utip / Co : 0.0;
+  return ok;
+}
+
+// ---- outputs, control states, report ---------------------------------------------------------
+
+void TTurbin::OutputDataTo(TOutputTarget T) {
+  TTurbcompform::OutputDataTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string id = CompParID();
+  const std::string ngv = NGVexitstationID->Text();
+  auto post = [&](const std::string& Name, double V, TParType Pt) {
+    m->AddToOutput(this, T, Name, V, Pt, us);
+  };
+  if (Obetamap->Checked()) post("Betamap" + id, Betamap, ptFraction);
+  if (Opwaccel->Checked()) post("PWacc" + id, dhad, ptPower);
+  if (OSurpluspwr->Checked()) post("PWsurplus" + id, SurplusPower, ptPower);
+  if (ONGVflowPTdata->Checked()) {
+    post("PT" + ngv, NGVexit.Pt, ptPress);
+    post("TT" + ngv, NGVexit.Tt, ptTemp);
+    post("WclNGV" + id, Wcl_NGV, ptMassflow);
+    post("W" + ngv, NGVexit.W, ptMassflow);
+  }
+  if (OHSNGVexit->Checked()) {
+    post("H" + ngv, NGVexit.H, ptH);
+    post("S" + ngv, NGVexit.S, ptCpS);
+    if (ORH->Checked()) post("RH" + id, CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt), ptH);
+  }
+  if (OCpGmRhoRngvexit->Checked()) {
+    post("Cp" + ngv, NGVexit.Cp, ptCpS);
+    post("Gamma" + ngv, GetStationGamma(NGVexit), ptRatio);
+    post("Rho" + ngv, GetStationRho(NGVexit), ptRho);
+    post("R" + ngv, GetR(NGVexit.Composition), ptCpS);
+    post("Mu" + ngv, GetStationMu(NGVexit), ptMu);
+  }
+  CoolingOutputsTo(T);
+  if (Omappars->Checked()) post("Wcompc" + id, Wcompc, ptMassflow);
+  if (OPTO->Checked()) post("PTO" + id, PWexternalload, ptPower);
+  if (Oetam->Checked()) post("Etam" + id, FieldValue(ETAm), ptRatio);
+  if (Omloss->Checked()) post("PWmloss" + id, (1 - FieldValue(ETAm)) * dHWadiab, ptPower);
+  if (Ouco->Checked()) {
+    post("Utip" + id, Utip, ptVelocity);
+    post("Co" + id, Co, ptVelocity);
+    post("UCo" + id, UCo, ptRatio);
+  }
+}
+
+void TTurbin::AddMeasurementsAndConditions() {
+  TTurbcompform::AddMeasurementsAndConditions();
+  if (!Map || !Conditions) return;
+  const TUnitSystem us = CompUnitSystem();
+  Conditions->AddObject("Eta_is",
+                        new TParameter("Eta_is", Map->SFdeter[iSFeta], ptFraction, us, "", ""));
+  Conditions->AddObject("Wc", new TParameter("Wc", Map->SFdeter[iSFwc], ptFraction, us, "", ""));
+}
+
+void TTurbin::InitializeControlStates() {
+  TTurbcompform::InitializeControlStates();
+  const bool desLoad = CalcDesLoad->Checked();
+  CalcDesPWR->SetEnabled(desLoad);
+  CalcDesTQ->SetEnabled(desLoad);
+  CalDesLoaddprel->SetEnabled(desLoad);
+  const int32_t o = PdelivRadioGrpFld->ItemIndex();
+  PdelivNumFld->SetEnabled(o > 0);
+  if (o >= 0 && o < PdelivRadioGrpFld->Items()->Count())
+    PdelivNumFld->EditLabel()->SetCaption(PdelivRadioGrpFld->Items()->Strings(o));
+  PdelivNumFld->SetParType(o == 2 ? ptPower : o == 3 ? ptTorque : ptRatio);
+  const bool notFree = ModelOpt->ItemIndex() != 0;
+  AddPowerBalanceErrorCheckFld->SetEnabled(notFree);
+  if (!notFree) AddPowerBalanceErrorCheckFld->SetChecked(false);
+}
+
+void TTurbin::InitializeMapControls() {
+  const bool map = MapOption() == 0;
+  Map1ControlFrame->EnableDisableMapControl(map);
+  Map1ControlFrame->SetNoScalingOptionEnabled(map);
+  Map1ControlFrame->SetInterpolationOptionEnabled(map);
+  const bool betaActive = ControlActiveForCfgAndCase(Betamapdes, false);
+  if (MapOptionsRadioGrpFld->Enabled() && !map) Betamapdes->SetValue(1.0);
+  Betamapdes->SetEnabled(map && betaActive);
+  Ncmapdes->SetEnabled(map && betaActive);
+}
+
+std::string TTurbin::GasPathStationNrList() {
+  return NGVexitstationID->Text() + "\r\n" + TTurbcompform::GasPathStationNrList();
+}
+
+void TTurbin::GeneralDataToLines(TStrings* Lines) {
+  TTurbcompform::GeneralDataToLines(Lines);
+  if (FreePower->Checked()) Lines->Add("Free Power Turbine !");
+  TEditToLines(Lines, "Spool inertial moment", "Ispinert", Ispinert);
+  TEditToLines(Lines, "Spool mechanical efficiency", "ETAm", ETAm);
+  if (ModelOpt->ItemIndex() != 0) {
+    TEditToLines(Lines, "External power off-take", "PTO", PTO);
+    TEditToLines(Lines, "External torque load", "TQ", TQ);
+  }
+}
+
+void TTurbin::DesignDataToLines(TStrings* Lines) {
+  TTurbcompform::DesignDataToLines(Lines);
+  TEditToLines(Lines, "design External power off-take", "PTOdes", PTOdes);
+  TEditToLines(Lines, "design External torque load", "TQdes", TQdes);
+}
+
+void TTurbin::FormDataToLines(TStrings* Lines) {
+  TTurbcompform::FormDataToLines(Lines);
+  const int32_t rows = CoolingFlowsGrid->RowCount() - 1;
+  const double frac1 = static_cast<double>(CoolingFlowsGrid->DValues(ccFrac, 1));
+  if (!(rows > 1 || (rows == 1 && frac1 > 1e-14))) return;
+  Lines->Add(RuleLine('-'));
+  Lines->Add(" ");
+  Lines->Add("Cooling flows:");
+  Lines->Add(RuleLine('-'));
+  TColIndexSet cols;
+  for (int32_t c = 0; c < CoolingFlowsGrid->ColCount(); ++c)
+    cols.insert(c);
+  TStringList text;
+  CoolingFlowsGrid->AddToLines(&text, cols, " ", 22, false);
+  for (int32_t i = 0; i < text.Count(); ++i)
+    Lines->Add(" " + text[i]);
+}
+
+void TTurbin::StateErrorInfoToLines(TStrings* Lines) {
+  TTurbcompform::StateErrorInfoToLines(Lines);
+  Lines->Add(" ");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  Lines->Add(Format("State 1  %5d    %-s", {istateBeta, std::string("map beta value")}));
+  if (istateN >= 1)
+    Lines->Add(Format("State 2  %5d    %-s",
+                      {istateN, std::string("rotor speed (obtained from shaft object)")}));
+  if (!NoWErrEq->Checked())
+    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow - map mass flow")}));
+  if (ierror2 >= 1)
+    Lines->Add(Format("Error 2  %5d    %-s",
+                      {ierror2, std::string("shaft power, required - delivered(delta H.W)")}));
+  Lines->Add(RuleLine('-'));
+}
+
+void TTurbin::OKbtnClick(TObject* Sender) {
+  TTurbcompform::OKbtnClick(Sender);
+  if (Shaft) Shaft->Iinert = FieldValue(Ispinert);
+}
