@@ -143,6 +143,9 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   MapXinComboBoxFld = NewCombo(this, MapTabSheet, "MapXinComboBoxFld", 8, {});
   MapYinComboBoxFld = NewCombo(this, MapTabSheet, "MapYinComboBoxFld", 32, {});
   CtrlMapControlFrame = Place(new TMapControlFrame(this), MapTabSheet, "CtrlMapControlFrame", 60);
+  // A control's schedule map is embedded in the project unless chosen otherwise.
+  CtrlMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  CtrlMapControlFrame->MapFileRadioBtnFld->SetChecked(false);
   MapInterpolType = NewCombo(this, MapTabSheet, "MapInterpolType", 200, {"Linear", "Quadratic"});
 
   ExpressionGroupBox = Place(new TGroupBox(this), General, "ExpressionGroupBox", 190);

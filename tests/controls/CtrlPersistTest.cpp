@@ -117,3 +117,50 @@ TEST_F(CtrlPersist, ExpressionThatFailsToParseIsReportedOnce) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+// An embedded schedule map: the value x + y over x = 0, 0.5 and y = 1, 2.
+const char* const kCtrlMapNode =
+    R"(<CompForm><TMap ID="CtrlMap" ClassName="TMap2in_1out" MapCodeStr="99">
+  <Description>schedule</Description>
+  <Reynolds><Count>4</Count><Values>0.1;1;1;1</Values></Reynolds>
+  <CrossTable ID="Schedule" Xdim="2" Ydim="2">
+    <Xvals>0;0.5</Xvals><Yvals>1;2</Yvals><Tablevals>1;1.5;2;2.5</Tablevals>
+  </CrossTable></TMap></CompForm>)";
+
+TEST_F(CtrlPersist, EmbeddedScheduleMapIsReadEvaluatedAsMapoutAndWrittenBack) {
+  auto* ctrl = m.AddForm<TCtrlForm>("Ctrl", {ltCtrlout});
+  auto* src = m.AddForm<TOutputSource>("Src", {});
+  src->Values = {{"X", 0.25}, {"Y", 1.5}};
+  ASSERT_TRUE(ctrl->CtrlMapControlFrame->IsLocal());
+  TXmlDocument doc;
+  doc.ReadFromString(kCtrlMapNode);
+  ctrl->CustomReadFromXML(doc.Root());
+  ASSERT_TRUE(ctrl->Map->MapLoaded);
+  ctrl->MapXinComboBoxFld->SetText("X");
+  ctrl->MapYinComboBoxFld->SetText("Y");
+  ctrl->ExpressionFld->SetText("2*MAPOUT");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(ctrl->InitMaps());
+  ASSERT_TRUE(m.Model->Calc(cmSteadyState));
+  EXPECT_NEAR(ctrl->EvaluateExpression(), 2 * 1.75, 1e-12);
+  EXPECT_TRUE(MessageTexts().empty());
+
+  TXmlDocument out;
+  TXmlNode node = out.New("CompForm");
+  ctrl->CustomWriteToXML(node);
+  TXmlNode map = node.NodeByName("TMap");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map.AttributeByName("ID"), "CtrlMap");
+  auto* copy = m.AddForm<TCtrlForm>("Copy", {ltCtrlout});
+  copy->CustomReadFromXML(node);
+  ASSERT_TRUE(copy->Map->MapLoaded);
+  double v = 0;
+  ASSERT_TRUE(copy->Map->Out1(0.5, 2, "copy", v));
+  EXPECT_DOUBLE_EQ(v, 2.5);
+}
+
+} // namespace
+} // namespace zol::test
