@@ -390,3 +390,18 @@ TEST_F(GasioModel, TheMapOptionEnablesTheMapControls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GasioModel, ShowingTheFormTakesTheUpstreamChoicesAndListsTheHeatSinks) {
+  hpc->Ottout->SetChecked(true);
+  auto* sink = t.Add<THeatSinkform>("Sink", {}, ctNoLink);
+  (void)sink;
+  noz->FormShow(noz);
+  EXPECT_TRUE(noz->Ottin->Checked());
+  EXPECT_FALSE(noz->HeatSinkFlow2TSheet->TabVisible());
+  ASSERT_EQ(noz->HeatSinkComboBox->Items()->Count(), 1);
+  EXPECT_EQ(noz->HeatSinkComboBox->Items()->Get(0), "Sink");
+}
+
+} // namespace
