@@ -175,6 +175,12 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   TableInputComboBox->OnChange = [this](TObject*) {
     TableNumGrid->SetCells(0, 0, TableInputComboBox->Text());
   };
+  // The stored interpolation choice goes to the map frame, which applies it
+  // to the map at every initialisation.
+  MapInterpolType->OnAfterRead = [this](TObject*) {
+    CtrlMapControlFrame->MapInterPolTypeComboBoxFld->SetItemIndex(MapInterpolType->ItemIndex());
+    if (Map) Map->InterpolationType = MapInterpolType->ItemIndex() == 1 ? itQuadratic : itLinear;
+  };
   CtrlEqParser = new TQZParser(this);
   CtrlEqParser->SetName("CtrlEqParser");
 

@@ -34,6 +34,7 @@ TEST_F(CtrlPersist, FieldsAndTableRoundTripThroughTheProjectDocument) {
   fc->Oinput1->SetChecked(true);
   FillTable();
   fc->TransEnable->SetChecked(true);
+  fc->MapInterpolType->SetItemIndex(1);
   TXmlDocument doc;
   TXmlNode node = doc.New("CompForm");
   fc->WriteToXML(node);
@@ -50,6 +51,9 @@ TEST_F(CtrlPersist, FieldsAndTableRoundTripThroughTheProjectDocument) {
   ASSERT_EQ(copy->TransGrid->RowCount(), 3);
   EXPECT_DOUBLE_EQ(static_cast<double>(copy->TransGrid->DValues(1, 2)), 0.5);
   EXPECT_DOUBLE_EQ(static_cast<double>(copy->TransGrid->DValues(0, 2)), 2);
+  // The map's interpolation reaches the map frame and the map.
+  EXPECT_EQ(copy->CtrlMapControlFrame->MapInterPolTypeComboBoxFld->ItemIndex(), 1);
+  EXPECT_EQ(copy->Map->InterpolationType, itQuadratic);
   EXPECT_TRUE(MessageTexts().empty());
 }
 
