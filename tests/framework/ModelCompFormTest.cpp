@@ -523,3 +523,26 @@ TEST(ModelCompForm, UniqueNamesAvoidComponentsStoredBelowTheFocusedNode) {
   m.M->AssignUniqueLineLinkName(l);
   EXPECT_EQ(l->Name(), "LineLink2");
 }
+
+TEST(ModelCompForm, InputsAreEnabledByNodeAndCaseType) {
+  Model m;
+  TModelTestForm* f = m.Add("HPC");
+  f->Block()->SetModelConfigType(ctCfgConfig);
+  m.Focus("Cruise"); // an off-design case
+  f->EnableDisableControlsbyCaseTypeandCfg();
+  EXPECT_FALSE(f->Panel1->Enabled()); // a configuration component keeps its name in a case
+  EXPECT_FALSE(f->DesIn->Enabled());
+  EXPECT_TRUE(f->OdIn->Enabled());
+  m.Focus("DP");
+  f->EnableDisableControlsbyCaseTypeandCfg();
+  EXPECT_TRUE(f->DesIn->Enabled());
+  EXPECT_FALSE(f->OdIn->Enabled());
+  m.Focus("Base");
+  f->EnableDisableControlsbyCaseTypeandCfg();
+  EXPECT_TRUE(f->Panel1->Enabled());
+  // A case-level component may be renamed in a case.
+  f->Block()->SetModelConfigType(ctCfgCase);
+  m.Focus("Cruise");
+  f->EnableDisableControlsbyCaseTypeandCfg();
+  EXPECT_TRUE(f->Panel1->Enabled());
+}
