@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
+#include "shell/IterOptions.h"
 
 using namespace zol::test;
 
@@ -79,8 +80,9 @@ TEST_F(InletNozzleModel, OneStateAndOneErrorSolvedAtDesignAndOffDesign) {
 
   // Faster and higher: the fixed nozzle passes a different flow.
   OffDesign(3000, 0.7);
-  EXPECT_NEAR(nozzle->Werror, 0, 1e-4);
-  EXPECT_NEAR(nozzle->Throat.W, inlet->Out1.W, 1e-3 * Wdesign);
+  const double acc = double(M().IterOptions->Acrcy->Value());
+  EXPECT_LE(std::fabs(nozzle->Werror), acc);
+  EXPECT_NEAR(nozzle->Throat.W, inlet->Out1.W, acc * Wdesign);
   EXPECT_NE(M().State[1], 1);
   EXPECT_NEAR(FN(), 0, 0.002 * M().RDtotal);
   EXPECT_GT(M().RDtotal, 0);
@@ -292,4 +294,29 @@ TEST(InletOrder, TheLowestInletNumberIsCalculatedFirst) {
   for (TZOLcomp* c : t.Model->CalcList)
     order.push_back(c->Compform->CompName->Text());
   EXPECT_EQ(order, (std::vector<std::string>{"InletB", "NozzleB", "InletA", "NozzleA"}));
+}
+
+// A supersonic intake and con-di nozzle: the solver follows the nozzle from
+// its design regime through the others as the flight Mach number falls.
+TEST_F(InletNozzleModel, ConDiNozzleConvergesAcrossItsRegimes) {
+  inlet->ModelOpt->SetItemIndex(1); // lossless: RR 1
+  nozzle->ConDiNozzle->SetChecked(true);
+  nozzle->Aratiodes->SetValue(1.3);
+  Design(11000, 2);
+  EXPECT_EQ(nozzle->Regime, nrUnderExpanded);
+  EXPECT_NEAR(nozzle->Out1.A, 1.3 * nozzle->Athroatdes, 1e-12);
+  // Converged: every error within the iteration accuracy.
+  const double acc = double(M().IterOptions->Acrcy->Value());
+  std::vector<TNozzleRegime> seen;
+  for (double mach : {1.8, 1.5, 1.2, 0.9, 0.6, 0.3}) {
+    SCOPED_TRACE(mach);
+    OffDesign(11000, mach);
+    EXPECT_LE(std::fabs(nozzle->Werror), acc);
+    EXPECT_NEAR(nozzle->Throat.W, inlet->Out1.W, acc * nozzle->In1des.W);
+    if (seen.empty() || seen.back() != nozzle->Regime) seen.push_back(nozzle->Regime);
+  }
+  // From a choked throat with the shock in the exit flow to an unchoked one.
+  EXPECT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.back(), nrConDiUnchoked);
+  EXPECT_TRUE(dialogs.Log().empty()) << ::testing::PrintToString(MessageTexts());
 }
