@@ -1,0 +1,77 @@
+#include "source/components/SingleStageTurbine.h"
+
+#include <cmath>
+
+#include "source/gas/Isentropic.h"
+#include "source/model/ModelForm.h"
+
+ZOL_REGISTER_CLASS(TTurbineStageForm, TTurbin)
+
+TTurbineStageForm::TTurbineStageForm(TComponent* AOwner) : TTurbin(AOwner) {
+  SetName("TurbineStageForm");
+  SetCaption("Single Stage Turbine");
+  SetHelpContext(107000);
+  CompName->SetText("Turbinestage");
+  CoolingFlowsGBox->SetCaption(
+      "Additional rotor blade cooling flows          (mixing after stator)");
+  StatorlossfractionNumFld = new TNumFld(this);
+  StatorlossfractionNumFld->SetName("StatorlossfractionNumFld");
+  StatorlossfractionNumFld->SetParent(Design);
+  StatorlossfractionNumFld->EditLabel()->SetCaption("Stator loss fraction");
+  StatorlossfractionNumFld->SetNumericType(ntParType);
+  StatorlossfractionNumFld->SetParType(ptFraction);
+  StatorlossfractionNumFld->SetDecimals(4);
+  StatorlossfractionNumFld->SetMin(0);
+  StatorlossfractionNumFld->SetMax(1);
+  StatorlossfractionNumFld->SetValue(0.05);
+}
+
+bool TTurbineStageForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
+  if (!TTurbin::CalcAdditionalOutput(Mode, Converged)) return false;
+  const std::string loc = IDstr();
+  const double acc = Acrcy();
+  TStaticState s;
+  if (!GetStaticfromM(NGVexit.Composition,
+                      {.Mach = 1, .Pt = NGVexit.Pt, .Tt = NGVexit.Tt, .W = NGVexit.W, .Acc = acc},
+                      s, loc))
+    return false;
+  NGVexit.Ps = s.Ps;
+  NGVexit.Ts = s.Ts;
+  NGVexit.V = s.V;
+  NGVexit.A = s.A;
+  NGVexit.Mach = 1;
+  if (Mode == cmDesign) {
+    Angvdes = s.A;
+  } else {
+    // A larger design area than the sonic one: the NGV runs unchoked.
+    if (Angvdes > s.A || std::isnan(Angvdes)) {
+      TStaticState u;
+      if (!GetStatic(NGVexit.Composition,
+                     {.W = NGVexit.W, .Pt = NGVexit.Pt, .Tt = NGVexit.Tt, .A = Angvdes, .Acc = acc},
+                     u, loc))
+        return false;
+      NGVexit.Ps = u.Ps;
+      NGVexit.Ts = u.Ts;
+      NGVexit.V = u.V;
+      NGVexit.Mach = u.Mach;
+    }
+    NGVexit.A = Angvdes;
+  }
+  NGVexit.Pt =
+      In1.Pt - static_cast<double>(StatorlossfractionNumFld->Value()) * (In1.Pt - NGVexit.Ps);
+  if (!(NGVexit.Mach <= 1)) NGVexit.Mach = 1;
+  return true;
+}
+
+void TTurbineStageForm::OutputDataTo(TOutputTarget T) {
+  TTurbin::OutputDataTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m || !ONGVflowPTdata->Checked()) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string ngv = NGVexitstationID->Text();
+  m->AddToOutput(this, T, "PS" + ngv, NGVexit.Ps, ptPress, us);
+  m->AddToOutput(this, T, "TS" + ngv, NGVexit.Ts, ptTemp, us);
+  m->AddToOutput(this, T, "A" + ngv, NGVexit.A, ptArea, us);
+  m->AddToOutput(this, T, "Mach" + ngv, NGVexit.Mach, ptRatio, us);
+  m->AddToOutput(this, T, "V" + ngv, NGVexit.V, ptVelocity, us);
+}
