@@ -546,3 +546,37 @@ TEST(ModelCompForm, InputsAreEnabledByNodeAndCaseType) {
   f->EnableDisableControlsbyCaseTypeandCfg();
   EXPECT_TRUE(f->Panel1->Enabled());
 }
+
+TEST(ModelCompForm, ADependentInputInChildNodesIsOfferedForReset) {
+  zol::test::DialogScope dialogs;
+  const std::string xml =
+      "<Project><Options/><BaseCfg ID=\"Base\"><Case ID=\"Cruise\" Mode=\"Steady-State\">"
+      "<Components><TZOLcomp ID=\"HPC\"><CompForm><INumFld ID=\"OdIn\" ClassName=\"TNumFld\">"
+      "<Value>60</Value></INumFld></CompForm></TZOLcomp></Components></Case></BaseCfg>"
+      "</Project>";
+  for (int answer : {mrNo, mrYes}) {
+    Model m;
+    TModelTestForm* f = m.Add("HPC");
+    m.Focus("Base", xml);
+    TXmlNode base = m.M->GetFocusedXmlNode();
+    bool allow = true;
+    zol::ClearDialogLog();
+    zol::QueueDialogAnswer(answer);
+    f->CheckDeleteDependentNumFld(f->OdIn, f->DesIn, base, allow);
+    zol::ClearDialogAnswers();
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Log()[0].Text.rfind("Field '", 0), 0u);
+    TXmlNode kase = base.NodeByAttribute("Case", "ID", "Cruise");
+    const bool kept = static_cast<bool>(FindXmlNodeByPath(
+        kase, "/Components/TZOLcomp:HPC/CompForm/INumFld:OdIn", kase, TXmlNode()));
+    EXPECT_EQ(allow, answer == mrYes);
+    EXPECT_EQ(kept, answer == mrNo);
+    // Once refused, the model asks no more.
+    if (answer == mrNo) {
+      allow = true;
+      zol::ClearDialogLog();
+      f->CheckDeleteDependentNumFld(f->OdIn, f->DesIn, base, allow);
+      EXPECT_TRUE(dialogs.Log().empty());
+    }
+  }
+}
