@@ -80,7 +80,11 @@ TUnitSystem TModelform::ModelUnitSystem() const {
 }
 
 bool TModelform::ModelAutoResetToDesign() const {
-  return EnforceResetODtoDP;
+  // Without a focused configuration or case no case type asks for the
+  // reset: only a requested one applies.
+  const bool focused = static_cast<bool>(GetFocusedXmlNode());
+  return ::ModelAutoResetToDesign(EnforceResetODtoDP, SimulationType(),
+                                  focused && GenOptions->AutoDesReset->Checked());
 }
 
 void TModelform::ResetShaftsForPass() {
@@ -90,7 +94,9 @@ void TModelform::ResetShaftsForPass() {
   }
 }
 
-void TModelform::SetModelChanged() {}
+void TModelform::SetModelChanged() {
+  Modified = true;
+}
 
 void TModelform::InitProgressBox() {
   ModelProgressBox()->Init();

@@ -280,7 +280,7 @@ void TModelform::ResetMeasurementsAndConditions() {
 }
 
 bool TModelform::NeedODmaps() {
-  return ODinit || GenOptions->CalcMapSFsinDPcases->Checked();
+  return ODinit || GetCaseType() > ctpDesSeries || GenOptions->CalcMapSFsinDPcases->Checked();
 }
 
 void TModelform::RefreshCompLabs() {

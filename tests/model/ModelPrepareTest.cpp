@@ -125,7 +125,7 @@ TEST_F(ModelPrepare, OffDesignMapsAreNeededDuringTheOffDesignStartOrWhenTheOptio
 TEST_F(ModelPrepare, StationLabelsShowTheAlternativeLabelsOnlyWhenBothOptionsAreOn) {
   TOutputOptions* o = m.Model->OutpOptions;
   // The model gives the options its stations.
-  EXPECT_EQ(m.Model->GetStationNrsList(), "3\r\n");
+  EXPECT_EQ(m.Model->GetStationNrsList(), "2\r\n3\r\n");
   o->StationLabelNumGridRefresh();
   TNumGrid* g = o->StationLabelNumGrid;
   for (int r = 1; r < g->RowCount(); ++r)
