@@ -146,3 +146,22 @@ TEST_F(CtrlInput, SecondInputLagsWithItsOwnTimeConstantInTransientsOnly) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST_F(CtrlInput, SwitchingTheInputOptionInTheDialogSwitchesTheTableOff) {
+  m.SetCase(ctpTransient);
+  SetTable({{0, 1, 2}, {1, 3, 4}});
+  inp->SetVisible(true);
+  inp->InputStateOpt->SetItemIndex(1);
+  inp->InputStateOptClick(inp->InputStateOpt);
+  EXPECT_FALSE(inp->TransEnable->Checked());
+  EXPECT_FALSE(inp->TransTabSheet->TabVisible());
+  // The table itself is kept unless the environment option asks otherwise.
+  EXPECT_EQ(inp->TransGrid->RowCount(), 3);
+  inp->SetVisible(false);
+}
+
+} // namespace
+} // namespace zol::test
