@@ -871,8 +871,7 @@ void TExhNozzleForm::InitializeControlStates() {
   TGasiocompform::InitializeControlStates();
   const bool variable = !FixedAreaNozzle();
   UseNozzleCtrlLabel->SetVisible(variable);
-  if (TZOLcomp* b = Block())
-    if (TZOLLink* l = b->GetLink(ltCtrlin)) l->SetVisible(variable);
+  ShowControlLink(variable);
   CDthrdesNumFld->SetEnabled(!GeometricSpec() && ControlActiveForCfgAndCase(CDthrdesNumFld, true));
   AthrgeomdesNumFld->SetEnabled(GeometricSpec() &&
                                 ControlActiveForCfgAndCase(AthrgeomdesNumFld, true));
@@ -885,6 +884,14 @@ void TExhNozzleForm::InitializeControlStates() {
   const bool separate = SeparateODCVCXCheckFld->Checked();
   Cvjet_OD->SetEnabled(separate && ControlActiveForCfgAndCase(Cvjet_OD, true));
   CxInpFld_OD->SetEnabled(separate && ControlActiveForCfgAndCase(CxInpFld_OD, true));
+}
+
+void TExhNozzleForm::ShowControlLink(bool Show) {
+  TZOLcomp* b = Block();
+  TZOLLink* l = b ? b->GetLink(ltCtrlin) : nullptr;
+  if (!l || l->Visible() == Show) return;
+  l->SetVisible(Show);
+  if (OwningModelForm) OwningModelForm->TryAlllinks();
 }
 
 void TExhNozzleForm::UpdateToDPClick(TObject*) {

@@ -207,6 +207,9 @@ protected:
   // a pass builds no text.
   void RefreshIDTexts();
   std::string FCompIDstr, FIDstr;
+  // Shows or hides the control link point; the diagram is linked again when
+  // that changes.
+  void ShowControlLink(bool Show);
   // The field that depends on the area specification option.
   TNumFld* AreaSpecDependentFld() const;
   // The area specification option as last written.

@@ -122,8 +122,7 @@ void TPresExhNozzleForm::InitializeControlStates() {
   const bool back = !BackPressChkFld->Checked();
   ExtCtrlCheckFld->SetEnabled(back);
   const bool external = back && ExtCtrlCheckFld->Checked();
-  if (TZOLcomp* b = Block())
-    if (TZOLLink* l = b->GetLink(ltCtrlin)) l->SetVisible(external);
+  ShowControlLink(external);
   const bool caseControlled = false; // no case controls in the system yet
   PeNumFld->SetEnabled(ControlActiveForCfgAndCase(PeNumFld, true) && !external && !caseControlled);
 }

@@ -153,8 +153,12 @@ TEST_F(NozzleModel, OffDesignCoefficientsOnlyWhenSeparate) {
 
 TEST_F(NozzleModel, AVariableNozzleTakesItsThroatAreaFromTheControl) {
   auto* ctrl = t.Add<TTestNozzleCtrl>("NozzleCtrl", {{ltCtrlout, -1}});
+  nozzle->InitializeControlStates();
+  EXPECT_FALSE(nozzle->Block()->GetLink(ltCtrlin)->Visible()) << "fixed area: no control";
   nozzle->ModelOpt->SetItemIndex(1);
   nozzle->InitializeControlStates();
+  EXPECT_TRUE(nozzle->Block()->GetLink(ltCtrlin)->Visible());
+  EXPECT_TRUE(nozzle->UseNozzleCtrlLabel->Visible());
   nozzle->Block()->Cctrl = ctrl->Block();
   ctrl->AreaRel = 0.8;
   ASSERT_TRUE(Pass(cmDesign));
@@ -374,8 +378,14 @@ TEST_F(BackPressureNozzleModel, FixedConvergentWithSeparateCoefficients) {
   nozzle->WriteToXML(node);
   for (const char* key : {"BackPressChkFld", "ExtCtrlCheckFld", "PeDesNumFld", "PeNumFld"})
     EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
-  // The external controller is offered only with a back pressure.
+  // The control link serves the external controller, which is offered only
+  // with a back pressure.
+  nozzle->ExtCtrlCheckFld->SetChecked(true);
+  nozzle->InitializeControlStates();
+  EXPECT_TRUE(nozzle->Block()->GetLink(ltCtrlin)->Visible());
+  EXPECT_FALSE(nozzle->PeNumFld->Enabled());
   nozzle->BackPressChkFld->SetChecked(true);
   nozzle->InitializeControlStates();
   EXPECT_FALSE(nozzle->ExtCtrlCheckFld->Enabled());
+  EXPECT_FALSE(nozzle->Block()->GetLink(ltCtrlin)->Visible());
 }
