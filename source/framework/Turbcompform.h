@@ -110,6 +110,8 @@ public:
   TScaleFactorSet& SFvg();
   // SF x SFdeter x SFvg of an index; 1 with the map's "No scaling".
   double SFeff(int32_t Index) const;
+  // The station string of the component's ratios ("_HPC").
+  std::string RatioStr() const { return RatioStr1; }
   // The map-option radio group's item (0 "Map").
   int32_t MapOption() const;
   // A state value scaled to 1 at its design value: the design value, or 1

@@ -41,7 +41,11 @@ bool GetVaneAngle(const TVarGeomSchedule& Schedule, double InputVar, double& AVa
   int32_t row2 = 0;
   double factor = 0;
   if (!Schedule.Grid->GetInterpPars(0, true, InputVar, row2, factor)) return false;
-  return Schedule.Grid->GetInterpVal(1, row2, factor, AVaneAngle);
+  double angle = 0;
+  // A schedule without numbers gives no angle (rather than a NaN one).
+  if (!Schedule.Grid->GetInterpVal(1, row2, factor, angle) || !std::isfinite(angle)) return false;
+  AVaneAngle = angle;
+  return true;
 }
 
 bool SetVariableGeom(TCalcMode Mode, const TVarGeomSchedule& Schedule, double Ncperc, double PR,
