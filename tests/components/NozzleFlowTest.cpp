@@ -191,3 +191,38 @@ TEST(NozzleFlow, ReverseFlowOffDesignAndARefusalAtDesign) {
   // Remembered, not shown: the caller decides when to report it.
   EXPECT_TRUE(dialogs.Log().empty());
 }
+
+// A con-di nozzle whose exit is narrower than its throat chokes at the exit;
+// the throat is subsonic for its larger area.
+TEST(NozzleFlow, AnExitNarrowerThanTheThroatChokesAtTheExit) {
+  const Result r = Flow(3e5, 900, 1e5, 1, 0.8, true);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.regime, nrConvergentChoked);
+  EXPECT_NEAR(r.exit.Mach, 1, 1e-9);
+  EXPECT_DOUBLE_EQ(r.throat.A, 1);
+  EXPECT_GT(r.throat.Mach, 0.3);
+  EXPECT_LT(r.throat.Mach, 1);
+  EXPECT_GT(r.throat.Ps, r.exit.Ps);
+  // The flow is that of the exit area.
+  const Result conv = Flow(3e5, 900, 1e5, 0.8, 1, false);
+  EXPECT_NEAR(r.exit.W, conv.exit.W, 1e-9 * conv.exit.W);
+}
+
+TEST(NozzleFlow, TheVelocityCoefficientSlowsTheJet) {
+  for (bool conDi : {false, true}) {
+    SCOPED_TRACE(conDi);
+    TNozzleFlow f;
+    f.Pe = 1e5;
+    f.Athroat = 1;
+    f.Acondiratio = conDi ? 1.5 : 1;
+    f.ConDi = conDi;
+    const TGasconditions in = Air(900, 1.5e5, 1);
+    TGasconditions ideal = in, slow = in;
+    ideal.A = slow.A = f.Acondiratio;
+    ASSERT_TRUE(f.CalcNozzleFlow(cmSteadyState, in, ideal, 1e-5, "N", "N"));
+    f.CV = 0.95;
+    ASSERT_TRUE(f.CalcNozzleFlow(cmSteadyState, in, slow, 1e-5, "N", "N"));
+    EXPECT_NEAR(slow.V, 0.95 * ideal.V, 0.002 * ideal.V);
+    EXPECT_GT(slow.Ts, ideal.Ts); // the lost kinetic energy stays in the gas
+  }
+}
