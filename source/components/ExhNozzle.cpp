@@ -725,6 +725,9 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
     PassFailureHelpCtx = FlowFailureHelpCtx;
     const double Wdes = In1des.W > 1e-14 ? In1des.W : (In1.W > 1e-14 ? In1.W : 1.0);
     Werror = (In1.W - Throat.W) / Wdes;
+    // A failed flow calculation may leave no throat flow to compare: the
+    // solver then sees the nozzle pass nothing rather than no number.
+    if (!std::isfinite(Werror)) Werror = In1.W / Wdes;
     if (!NoWErrEq->Checked() && OwningModelForm && ierror1 > 0)
       OwningModelForm->Error[ierror1] = Werror;
     Out1.H = Out1.V * Out1.V / 2 + Hsexit;

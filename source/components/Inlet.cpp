@@ -371,7 +371,10 @@ bool TInlet::Calc(TCalcMode Mode) {
       Wcmap = InletMap()->SF[iSFwc] > 1e-14 ? Out1.Wc / InletMap()->SF[iSFwc] : Out1.Wc;
       Minmap = Macha / InletMap()->SF[iSFmach];
       double RRmap = Val(RRdes);
-      if (needMaps && !GetRRfromMap(Mode, Minmap, Wcmap, RRmap)) return false;
+      // Off design the map must have been loaded and scaled at the design
+      // point before it is read.
+      if (!design) InletMap()->CheckandAbortIfNotLoadedandScaled();
+      if ((needMaps || !design) && !GetRRfromMap(Mode, Minmap, Wcmap, RRmap)) return false;
       if (design) {
         if (needMaps) {
           if (Val(RRdes) > 0.99999999999999 || RRmap > 0.99999999999999)
@@ -386,8 +389,6 @@ bool TInlet::Calc(TCalcMode Mode) {
           InletMap()->SF[iSFRR] = 1;
           InletMap()->MapScaled = false;
         }
-      } else {
-        InletMap()->CheckandAbortIfNotLoadedandScaled();
       }
       RR = InletMap()->ReynoldsFactor(In1.RNIrel) * (1 - (1 - RRmap) * InletMap()->SF[iSFRR]);
       break;

@@ -165,6 +165,11 @@ TEST_F(InletNozzleModel, MapOptionRefusesANonPositiveMapDesignFlow) {
   M().ODinit = false;
   EXPECT_TRUE(M().Calc(cmDesign));
   EXPECT_NEAR(inlet->RR, 1, 1e-12);
+  // Off design an unscaled map is refused.
+  zol::ClearDialogLog();
+  EXPECT_FALSE(M().Calc(cmSteadyState));
+  ASSERT_FALSE(MessageTexts().empty());
+  EXPECT_EQ(MessageTexts()[0], "Error in calculation of " + inlet->Block()->CompIDstr());
 }
 
 TEST_F(InletNozzleModel, PublishedPropertiesAndReportLines) {
