@@ -176,4 +176,43 @@ TEST_F(CompressorTest, ZeroDesignSpeedFailsTheComponentCheck) {
             std::string::npos);
 }
 
+TEST_F(CompressorTest, BleedsLeaveWithTheirShareOfTheWork) {
+  TNumGrid* g = comp->BleedsGrid;
+  g->SetCells(bcNr, 1, "1");
+  g->SetCells(bcType, 1, "Fraction constant");
+  g->SetCells(bcFrac, 1, "0.1");
+  g->SetCells(bcdHFrac, 1, "0.5");
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comp->Out1.W, 9, 1e-12);
+  const double dH = comp->Out1.H - comp->In1.H;
+  // The bleed misses half the enthalpy rise.
+  EXPECT_NEAR(comp->dHWadiab, 10 * dH - 0.5 * 1 * dH, 1e-6 * comp->dHWadiab);
+  TBleed* bl = t.Model->Dynamics.GetBleedbyNr(1);
+  ASSERT_NE(bl, nullptr);
+  EXPECT_NEAR(bl->BleedFlowConditions.W, 1, 1e-12);
+  TStringList lines;
+  comp->FormDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("Compressor Bleed flows:"), std::string::npos);
+}
+
+TEST_F(CompressorTest, OutputNamesAndStateReport) {
+  comp->ModelOpt->SetItemIndex(0);
+  for (TCheckFld* f : {comp->Osm, comp->Obetamap, comp->Odeterioration, comp->Ounscaledmappars})
+    f->SetChecked(true);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  t.Model->UpdateOutputParameterArray();
+  const std::string id = comp->CompParID();
+  for (const std::string& name : {"SM" + id, "Betamap" + id, "dPR_det" + comp->RatioStr(),
+                                  "Wcmap" + id, "Ncmap" + id, "ETAmap" + id, "PRmap" + id})
+    EXPECT_GE(t.Model->OutputParameterArray.GetOutputParameterArrayIndex(name), 0) << name;
+  t.Model->DefineModelStatesAndErrors(cmSteadyState, true);
+  TStringList lines;
+  comp->StateErrorInfoToLines(&lines);
+  const std::string text = lines.Text();
+  for (const char* s :
+       {"Name     Index    Description", "State 1      1    rotor speed",
+        "State 2      2    map beta value", "Error 1      1    mass flow - map mass flow"})
+    EXPECT_NE(text.find(s), std::string::npos) << s;
+}
+
 } // namespace
