@@ -215,4 +215,17 @@ TEST_F(CompressorTest, OutputNamesAndStateReport) {
     EXPECT_NE(text.find(s), std::string::npos) << s;
 }
 
+TEST_F(CompressorTest, AZeroDesignBetaStillMovesWithItsState) {
+  comp->Betamapdes->SetValue(0);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comp->Betamap, 0, 1e-15);
+  t.Model->State[comp->istateBeta] = 1.1;
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_NEAR(comp->Betamap, 0.1, 1e-12);
+  // And back: the state of a beta value.
+  EXPECT_TRUE(comp->SetStateFromData());
+  EXPECT_NEAR(t.Model->State[comp->istateBeta], 1.1, 1e-12);
+}
+
 } // namespace

@@ -321,4 +321,15 @@ TEST(TurbineShafts, ConfigurationTable) {
   }
 }
 
+TEST_F(TurbineTest, AFreePowerTurbineAcceleratesWithItsSurplusTorque) {
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  turb->PTO->SetValue(1e6);
+  t.Model->dt = 0.1;
+  ASSERT_TRUE(RunOffDesignPass(t.Model, cmTransient)) << AllMessages();
+  const double omega = turb->Shaft->Nt * kPi / 30;
+  EXPECT_NEAR(turb->dhad, 0.99 * turb->dHWadiab - 1e6, 1e-6);
+  EXPECT_NEAR(turb->Shaft->TQaccFP, turb->dhad / omega, 1e-9);
+  EXPECT_GT(turb->Shaft->TQaccFP, 0);
+}
+
 } // namespace
