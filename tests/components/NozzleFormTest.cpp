@@ -389,3 +389,10 @@ TEST_F(BackPressureNozzleModel, FixedConvergentWithSeparateCoefficients) {
   EXPECT_FALSE(nozzle->ExtCtrlCheckFld->Enabled());
   EXPECT_FALSE(nozzle->Block()->GetLink(ltCtrlin)->Visible());
 }
+
+TEST_F(BackPressureNozzleModel, SetToFlightConditionsTakesTheDesignStaticPressure) {
+  t.SetDesignFlight(3000, 0.3);
+  nozzle->SetToAmbBtn->Click();
+  EXPECT_NEAR(double(nozzle->PeDesNumFld->Value()), 70108.5, 1);
+  EXPECT_DOUBLE_EQ(double(nozzle->PeDesNumFld->Value()), t.FlyCon->DesignAmbConditions.Ps);
+}
