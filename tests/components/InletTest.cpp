@@ -215,7 +215,9 @@ TEST_F(InletNozzleModel, InletInputsAreStoredUnderTheirNamesWithTheirDefaults) {
   EXPECT_DOUBLE_EQ(double(other->InletNr->Value()), 2);
   // The standard option's caption tells the scaling.
   inlet->RRdes->SetValue(0.97);
+  inlet->ModelOpt->SetItemIndex(0);
   inlet->UpdateMilStdOptionCaption();
+  EXPECT_EQ(inlet->ModelOpt->ItemIndex(), 0);
   EXPECT_EQ(inlet->ModelOpt->Items()->Get(0),
             "MIL-E-5008B standard, scaled to PRdes=" + inlet->RRdes->Text());
 }
