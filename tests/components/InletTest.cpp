@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
+#include "source/maps/maphnd.h"
 #include "shell/IterOptions.h"
 
 using namespace zol::test;
@@ -326,4 +327,46 @@ TEST_F(InletNozzleModel, ConDiNozzleConvergesAcrossItsRegimes) {
   EXPECT_GE(seen.size(), 2u);
   EXPECT_EQ(seen.back(), nrConDiUnchoked);
   EXPECT_TRUE(dialogs.Log().empty()) << ::testing::PrintToString(MessageTexts());
+}
+
+// The map's loss 1 - RR is scaled onto the design loss, and the Mach number
+// and corrected flow onto the map's design point.
+TEST_F(InletNozzleModel, RamRecoveryMapScaledOnItsLoss) {
+  TInletMap* map = inlet->InletMap();
+  ASSERT_NE(map, nullptr);
+  // RR = 0.98 - 0.02 Mmap, whatever the corrected flow.
+  map->Ncols = 2;
+  map->Nrows = 2;
+  map->Xin[1] = 0;
+  map->Xin[2] = 3;
+  map->Yin[1] = 0;
+  map->Yin[2] = 100;
+  for (int r : {1, 2}) {
+    map->Ctable1[r][1] = 0.98;
+    map->Ctable1[r][2] = 0.92;
+  }
+  map->MapLoaded = true;
+  inlet->ModelOpt->SetItemIndex(3);
+  inlet->RRdes->SetValue(0.97);
+  inlet->Wcmapdes->SetValue(20);
+  inlet->Minmapdes->SetValue(1);
+  M().ODinit = true;
+  Design(0, 1.5);
+  EXPECT_NEAR(inlet->GetSFmach(), 1.5, 1e-12);
+  EXPECT_NEAR(inlet->GetSFRR(), 0.03 / 0.04, 1e-9);
+  EXPECT_NEAR(inlet->RR, 0.97, 1e-9);
+  EXPECT_TRUE(map->MapScaled);
+  OffDesign(0, 0.75);
+  EXPECT_NEAR(inlet->Minmap, 0.5, 1e-12);
+  EXPECT_NEAR(inlet->RR, 1 - 0.03 * 0.75, 1e-9);
+
+  // A design recovery of 1 leaves no loss to scale onto.
+  inlet->RRdes->SetValue(1);
+  zol::ClearDialogLog();
+  t.SetDesignFlight(0, 1.5);
+  EXPECT_FALSE(M().Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Both design RR and map design RR must be smaller\rthan 1 to "
+                                      "enable map scaling! " +
+                                      inlet->IDstr()}));
 }
