@@ -10,6 +10,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/framework/CompLib.h"
 #include "source/model/ProjectDoc.h"
 
 using namespace projdoc_test;
@@ -203,7 +204,9 @@ TEST(ProjectDocFileTest, StoringEveryNodeTwiceGivesTheSameDocument) {
   auto storeAll = [&] {
     for (const char* id : {"Base configuration", "HighFlow", "Takeoff", "Cruise"}) {
       EXPECT_TRUE(p.Load(id)) << id;
-      p.Model->LogMemo.Clear(); // each store logs a line
+      // Each store logs a line; a log of its own keeps every node's log
+      // different from its parent's, whatever the clock says.
+      p.Model->LogMemo.SetText(std::string(id) + " log");
       EXPECT_TRUE(p.Model->SaveNodeData()) << id;
     }
     // The log lines carry the time of day.
@@ -359,4 +362,27 @@ TEST(ProjectDocReadTest, AnUnknownClassIsAskedAboutAndAnIllegalTypeEndsTheRead) 
   zol::ClearDialogLog();
   EXPECT_FALSE(q.Load("Base configuration"));
   EXPECT_EQ(zol::LastDialogText(), "Illegal Comptype");
+}
+
+TEST(ProjectDocLibraryTest, TemplatesComeFromThePaletteThenFromOpenLibraries) {
+  TProjectFixture p;
+  TModelform* m = p.Model;
+  TZOLcomp* line = m->GetZOLcompFromCompLib("linkbar");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->CompType(), ctLineLink);
+  EXPECT_EQ(line, GetZOLcompFromCompLib("Linkbar")); // the palette's own
+  TZOLcomp* note = m->GetZOLcompFromCompLib("tpdnoteform");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->Owner(), &p.Library);
+  EXPECT_FALSE(m->GetZOLcompFromCompLib("TNoSuchForm"));
+  EXPECT_FALSE(m->GetZOLcompFromCompLib(""));
+  std::vector<TZOLcomp*> group;
+  m->GetModelCompGroupZOLlibcomps("none", group);
+  ASSERT_GE(group.size(), 4u);
+  EXPECT_EQ(group.front(), ComponentLibrary()->Templates().front());
+  EXPECT_EQ(group.back()->Formclassname(), "TPDCaseCompForm");
+  // While a library is closed its templates are not found.
+  UnregisterComplibform(&p.Library);
+  EXPECT_FALSE(m->GetZOLcompFromCompLib("TPDNoteForm"));
+  RegisterComplibform(&p.Library);
 }
