@@ -536,6 +536,80 @@ public:
   bool FVersionLogPending = false; // the loaded node is to log the version update
   // --- end project document ---
 
+  // --- runs (runs) ---
+  // The runs the user or the host asks for (ModelRuns.cpp): the design
+  // point, an off-design steady state, design-point and steady-state series,
+  // transients, and transients that the host steps one time point per call.
+  // Time of the last row written to the case table (-1e20 at run start).
+  double PrevOutPutTime = -1e20;
+  // Suppresses the start-time dialog once.
+  bool OverrideShowStartDlg = false;
+
+  // What the runs ask of the case output tables and the operating-point
+  // report. Until the model keeps its own case tables these are hooks; an
+  // unset hook stores nothing (a point write then succeeds, no columns are
+  // missing, a table update succeeds, a comment is taken as it is).
+  struct TRunOutputHooks {
+    std::function<void()> InitTableWrite;
+    // A design point or single steady state; Confirm asks first.
+    std::function<void(bool Confirm, const std::string& Comment, TCalcMode Mode)>
+        SaveOperatingPointResults;
+    // A series or transient point, only at output times unless Force; False
+    // when the point could not be written.
+    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)>
+        WriteCaseTablePoint;
+    // The last write met output parameters without a column.
+    std::function<bool()> FieldsNotFound;
+    std::function<bool(bool Confirm)> UpdateOutputTables;
+    // The row comment made of a point comment.
+    std::function<std::string(const std::string& Comment)> OPointCommentString;
+    // The case table set up for writing (model initialisation).
+    std::function<void()> SetupCaseTable;
+    // The operating-point report shown (output option "AutoReport").
+    std::function<void()> ShowOPReport;
+  } RunOutput;
+
+  // What a design series asks of the case control that drives it: True when
+  // it is active with active inputs (it warns otherwise). A case control
+  // without this interface counts as active when its "Active" box is checked.
+  class IRunCaseControl {
+  public:
+    virtual ~IRunCaseControl() = default;
+    virtual bool CaseControlActiveCheck() = 0;
+  };
+
+  // Runs what the focused case asks for.
+  void RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeDlg, bool DoStabilize,
+                            bool ShowProgrBox);
+  bool CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
+                  bool NoConfirmOutput);
+  bool CalcDesignPoint(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
+                       bool NoConfirmOutput, bool DoCalcInit);
+  // The design point once more without iteration, defining the off-design
+  // states first when asked: the start of off-design points.
+  bool CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool Do_Output,
+                                  bool AlwaysErrorOutput, bool Do_Calc_Init,
+                                  bool Define_OD_States);
+  bool CalcInit();
+  void ResetDesign();
+  bool InitModel(bool Warnings);
+  void ModelInitButtonClick();
+  bool CalcSteadyState(bool ProgrBox, bool TableOutput);
+  void DesignSeriesCalc();
+  void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
+                                   bool Stabilize, bool ProgrBox);
+  // The host's stepping: False when the transient could not be started or
+  // the step's point was not solved.
+  bool TransientStepCalcInit(TCalcMode TheMode, bool StabilizeDlg, bool Stabilize, bool ProgrBox,
+                             double TransStepStartTime, double TimeStep);
+  bool TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double TransStepStartTime,
+                         double TimeStep);
+  bool InitTime(bool StartTimeDlg, bool ProgrBox, TCalcMode AMode);
+  bool IncreaseTime();
+  bool TimeOnDiscreteStep(double ATime, double AStep) const;
+  void UpdateModelProgressBox();
+  // --- end runs ---
+
 private:
   // The step of the pass that runs, for reporting an exception it raises.
   enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };

@@ -1,0 +1,852 @@
+// Runs: what the user or the host asks the model to calculate.
+//
+// Every run prepares the model, frames its points with the phase broadcasts
+// (CalcStart ... CalcFinish, and CalcFinally however the run ends), solves
+// each point with the solver and stores points through the case tables.
+//   - The design point: the model initialised, the design-point states
+//     solved, then the design point passed once more without iteration to
+//     start the off-design points (CalcDesign_ODinit_NoDPiter).
+//   - A steady state: always on the off-design states and equations. When
+//     they are not defined (after a design series, after a design point whose
+//     off-design start failed, or in a Design case or a configuration) they
+//     are defined before the point is iterated, so that a point never
+//     "converges" on the design-point equations or on none.
+//   - Design-point series: K calculation steps between two rows of the case
+//     control's point table, points q = r - 1 + j/K; only whole points stored.
+//   - Steady-state series and transients: points from the start time (or
+//     point) while TransTime <= TransEnd + dt, the step dt returning to the
+//     default once the solver's reduced step has been held long enough and the
+//     time is back on the default step grid.
+//   - The host's transient: one time point per call, each call ending with
+//     CalcFinish and CalcFinally; CalcStart runs only at its initialisation.
+// A time or point step that does not advance the model time stops the run
+// with a message, and a person asked to retry a failed point can do so a
+// bounded number of times only; headless, the retry is declined.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Application.h"
+#include "platform/SysUtils.h"
+#include "shell/EnvOptions.h"
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/TransOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/NumInpDlg.h"
+#include "vcl/TimeSeriesGrid.h"
+
+namespace {
+
+constexpr int32_t DuplicateBleedHelpCtx = 86204;
+constexpr int32_t NoTimeSeriesHelpCtx = 81315;
+constexpr int32_t StartBeyondEndHelpCtx = 81316;
+// How often a person may have one failed series or transient point
+// calculated again ("Attempt continued calculation ..."): a point that keeps
+// failing must not hold the run for ever.
+constexpr int32_t MaxPointRetries = 10;
+// How often a point is written again after its missing columns were added.
+constexpr int32_t MaxTableRewrites = 3;
+
+const char* const ContinuedCalculationQuestion =
+    "Attempt continued calculation with model reset and new Jacobian ?";
+const char* const OutputLastErrorQuestion = "Output last error results ?";
+
+double Opt(TNumFld* Fld) {
+  return static_cast<double>(Fld->Value());
+}
+
+bool On(TCheckFld* Fld) {
+  return Fld && Fld->Checked();
+}
+
+// Counts are rounded to the nearest integer (half to even).
+int32_t rnd(double x) {
+  if (!(x > -2e9)) return std::isnan(x) ? 0 : -2000000000;
+  if (x > 2e9) return 2000000000;
+  return static_cast<int32_t>(std::nearbyint(x));
+}
+
+bool IterationFailure(TSimulationError e) {
+  return e == seIter || e == seJacInv || e == seBroyden;
+}
+
+std::string CountsText(const char* Intro, int32_t Steps, int32_t Broyden, int32_t Jacobians) {
+  return Format("%s%d steps;  %d Broyden;  %d Jac.Inv.", {Intro, Steps, Broyden, Jacobians});
+}
+
+// The model window disabled with the hourglass cursor while a run is in
+// progress; both as they were again at the end, however the run ends.
+class TRunWindowScope {
+public:
+  explicit TRunWindowScope(TModelform& M, bool Hourglass)
+      : FModel(M), FWasEnabled(M.Enabled()), FCursor(Screen->Cursor()) {
+    FModel.SetEnabled(false);
+    if (Hourglass) Screen->SetCursor(crHourGlass);
+  }
+  ~TRunWindowScope() {
+    Screen->SetCursor(FCursor);
+    FModel.SetEnabled(FWasEnabled);
+  }
+  TRunWindowScope(const TRunWindowScope&) = delete;
+  TRunWindowScope& operator=(const TRunWindowScope&) = delete;
+
+private:
+  TModelform& FModel;
+  bool FWasEnabled;
+  TCursor FCursor;
+};
+
+// Runs an action when the scope ends, also when an exception passes.
+template <class F> class TFinally {
+public:
+  explicit TFinally(F Action) : FAction(std::move(Action)) {}
+  ~TFinally() {
+    if (FArmed) FAction();
+  }
+  void Disarm() { FArmed = false; }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+private:
+  F FAction;
+  bool FArmed = true;
+};
+
+// The series table of a component that has one: its "TransEnable" box and
+// its "TransGrid" time-series grid.
+TTimeSeriesGrid* ActiveSeriesTable(TComponent* Form) {
+  if (!Form) return nullptr;
+  auto* enable = dynamic_cast<TCheckFld*>(Form->FindComponent("TransEnable"));
+  auto* grid = dynamic_cast<TTimeSeriesGrid*>(Form->FindComponent("TransGrid"));
+  if (!enable || !grid || !enable->Checked() || !enable->Enabled()) return nullptr;
+  return grid;
+}
+
+} // namespace
+
+// ---- the case tables and the report (hooks) ------------------------------------------------
+
+namespace {
+
+void InitTableWrite(TModelform& M) {
+  if (M.RunOutput.InitTableWrite) M.RunOutput.InitTableWrite();
+}
+
+void SaveOperatingPointResults(TModelform& M, bool Confirm, const std::string& Comment,
+                               TCalcMode Mode) {
+  if (M.RunOutput.SaveOperatingPointResults)
+    M.RunOutput.SaveOperatingPointResults(Confirm, Comment, Mode);
+}
+
+bool WriteCaseTablePoint(TModelform& M, const std::string& Comment, TCalcMode Mode, bool Force) {
+  return !M.RunOutput.WriteCaseTablePoint || M.RunOutput.WriteCaseTablePoint(Comment, Mode, Force);
+}
+
+bool FieldsNotFound(TModelform& M) {
+  return M.RunOutput.FieldsNotFound && M.RunOutput.FieldsNotFound();
+}
+
+bool UpdateOutputTables(TModelform& M, bool Confirm) {
+  return !M.RunOutput.UpdateOutputTables || M.RunOutput.UpdateOutputTables(Confirm);
+}
+
+std::string OPointCommentString(TModelform& M, const std::string& Comment) {
+  return M.RunOutput.OPointCommentString ? M.RunOutput.OPointCommentString(Comment) : Comment;
+}
+
+void ShowOPReport(TModelform& M) {
+  if (M.RunOutput.ShowOPReport) M.RunOutput.ShowOPReport();
+}
+
+} // namespace
+
+// ---- run by case type ------------------------------------------------------------------------
+
+void TModelform::RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeDlg,
+                                      bool DoStabilize, bool ShowProgrBox) {
+  TProjectTree* tree = XmlTree();
+  int32_t checkedCases = 0;
+  for (TXmlTreeNode* n : tree->AllNodes())
+    if (n->HasCheckBox && n->Checked) ++checkedCases;
+  if (checkedCases > 1) UpdateOutputTables(*this, false);
+
+  const TCaseType caseType = GetCaseType();
+  if (caseType == ctpNone) {
+    MessageDlg("Please select Case type before starting a simulation.", mtError,
+               TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  BeforeRunSimulation();
+  ODinit = false;
+  TFinally finish([this] {
+    CalcSimulationFinish();
+    HideProgressBox();
+  });
+  switch (caseType) {
+  case ctpDesign:
+    CalcDesign("Design Point", true, false, false);
+    break;
+  case ctpDesSeries:
+    DesignSeriesCalc();
+    break;
+  case ctpSteadyState:
+    CalcSteadyState(ShowProgrBox, true);
+    break;
+  case ctpStStSeries:
+    Transient_or_StStSeriesCalc(cmStStSeries, ShowStartTimeDlg, ShowStabilizeDlg, DoStabilize,
+                                ShowProgrBox);
+    break;
+  case ctpTransient:
+    Transient_or_StStSeriesCalc(cmTransient, ShowStartTimeDlg, ShowStabilizeDlg, DoStabilize,
+                                ShowProgrBox);
+    break;
+  default:
+    MessageDlg("No case control component found!", mtError, TMsgDlgButtons{mbOK}, 0);
+  }
+}
+
+// ---- design point ----------------------------------------------------------------------------
+
+bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
+                            bool NoConfirmOutput) {
+  TRunWindowScope window(*this, true);
+  if (!Check_and_Prepare_Model(cmDesign, true, false)) return false;
+  TFinally finally([this] { CalcFinally(cmDesign); });
+  return CalcStart(cmDesign) &&
+         CalcDesignPoint(CommentText, Do_Output, AlwaysErrorOutput, NoConfirmOutput, true);
+}
+
+bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
+                                 bool AlwaysErrorOutput, bool NoConfirmOutput, bool DoCalcInit) {
+  ResetIterationState(true);
+  Jacinvpresent = false;
+  UpdateModelProgressBox();
+  OPointComment.clear();
+  if (!CalcNewStateStart(cmDesign)) return false;
+  if (DoCalcInit && !CalcInit()) return false;
+
+  DPiterState = dpInit;
+  if (!DefineModelStatesAndErrors(DoCalcInit ? cmInit : cmDesign, false)) return false;
+  NstatesDP = Nstates;
+  const bool dpStates = Nstates > 0;
+  std::string statusText;
+  if (dpStates) {
+    DPiterState = dpFirstIterCalc;
+    if (On(OutpOptions->StatesDebug) || On(OutpOptions->JacobianDebug))
+      InitIterDebugOutput(cmDesign, true);
+    if (!CalcNewState(cmDesign, true)) {
+      // The failed point is stored for inspection when the debug output (or
+      // a batch run that outputs) asks for it.
+      const bool store =
+          (Do_Output && ContinueOnError()) ||
+          (On(OutpOptions->DebugOutput) && SimError() != seAbort &&
+           (!On(OutpOptions->DebugOutputConfirm) ||
+            MessageDlg(OutputLastErrorQuestion, mtConfirmation, mbYesNo, 0) == mrYes));
+      if (store) {
+        CalcAdditionalOutputPass(cmDesign, false);
+        const std::string comment =
+            std::string("Design Point - ") + SimulationErrorTexts[SimError()];
+        if (GetCaseType() == ctpDesSeries)
+          WriteCaseTablePoint(*this, comment, cmDesign, true);
+        else
+          SaveOperatingPointResults(*this, false, comment, cmDesign);
+      }
+      DPiterState = dpInit;
+      return false;
+    }
+    statusText = CountsText("Design point found after: ", istep, ibroyden, ijacobian);
+    StatusBar->Panels(1)->Text = statusText;
+  }
+  DPiterState = dpDPfound;
+
+  const bool skipODinit = dpStates && !On(TransOptions->DPstateResetCheckFld) &&
+                          OD_States_and_Errors_Defined &&
+                          (!DoCalcInit || !On(GenOptions->AutoInitODCheckFld));
+  if (!skipODinit && !CalcDesign_ODinit_NoDPiter(CommentText, AlwaysErrorOutput, Do_Output, false,
+                                                 SimulationType() == stOD))
+    return false;
+
+  NstatesDP = 0;
+  if (On(OutpOptions->StatesDebug) || On(OutpOptions->JacobianDebug))
+    InitIterDebugOutput(cmSteadyState, true);
+  CalcAdditionalOutputPass(cmDesign, true);
+  StatusBar->Panels(1)->Text = statusText.empty() ? CommentText : statusText;
+
+  if (Do_Output) {
+    InitTableWrite(*this);
+    if (On(OutpOptions->DesignOutput)) {
+      std::string comment = OPointComment;
+      if (comment.empty())
+        comment = statusText.empty() ? CommentText : CommentText + " - " + statusText;
+      const std::string rowComment = OPointCommentString(*this, comment);
+      if (GetCaseType() == ctpDesSeries) {
+        // Written again once the missing columns were added, a bounded
+        // number of times (a column the database refuses stays missing).
+        for (int32_t attempt = 0;; ++attempt) {
+          if (!WriteCaseTablePoint(*this, rowComment, cmDesign, true)) return false;
+          if (!FieldsNotFound(*this) || attempt >= MaxTableRewrites) break;
+          if (!UpdateOutputTables(*this, false)) return false;
+        }
+      } else {
+        SaveOperatingPointResults(*this, !NoConfirmOutput, rowComment, cmDesign);
+      }
+    }
+    if (On(OutpOptions->AutoReport)) ShowOPReport(*this);
+  }
+
+  if (!CalcFinish(cmDesign)) return false;
+  CalcMode = cmSteadyState;
+  return true;
+}
+
+bool TModelform::CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool Do_Output,
+                                            bool AlwaysErrorOutput, bool Do_Calc_Init,
+                                            bool Define_OD_States) {
+  NstatesDP = 0;
+  ODinit = Define_OD_States;
+  TFinally endInit([this] { ODinit = false; });
+  if (Do_Calc_Init && !CalcInit()) return false;
+  if (Define_OD_States && !DefineModelStatesAndErrors(cmDesign, true)) return false;
+  ResetDesign();
+  DetailLevel = dlHigh;
+  if (Calc(cmDesign)) return true;
+
+  const std::string errorText = SimulationErrorTexts[SimError()];
+  if (Do_Output && AlwaysErrorOutput) {
+    OPointComment = "Invalid Des.Pnt. - " + CommentText + " " + errorText;
+    SaveOperatingPointResults(*this, false, OPointComment, cmDesign);
+  } else if (CalcMode >= cmInit && On(OutpOptions->DebugOutput) &&
+             (!On(OutpOptions->DebugOutputConfirm) ||
+              MessageDlg(OutputLastErrorQuestion, mtConfirmation, mbYesNo, 0) == mrYes)) {
+    CalcAdditionalOutputPass(cmDesign, false);
+    if (Do_Output) SaveOperatingPointResults(*this, false, "Design Point - " + errorText, cmDesign);
+  }
+  return false;
+}
+
+bool TModelform::CalcInit() {
+  if (!ComponentsOverlapCheck(true)) return false;
+  ResetModel();
+  for (TZOLcomp* c : CalcList) {
+    if (!c->Compform->CalcInit()) {
+      SetSimError(seInit);
+      return false;
+    }
+  }
+  if (FlightConditions && !FlightConditions->CalcInit()) return false;
+  const auto& bleeds = Dynamics.Bleeds;
+  for (size_t i = 0; i < bleeds.size(); ++i)
+    for (size_t j = i + 1; j < bleeds.size(); ++j)
+      if (bleeds[i]->Nr == bleeds[j]->Nr) {
+        MessageDlg("Duplicate bleed nr. " + IntToStr(bleeds[i]->Nr), mtError,
+                   TMsgDlgButtons{mbOK, mbHelp}, DuplicateBleedHelpCtx);
+        return false;
+      }
+  StatusBar->Panels(1)->Text = "Initialized";
+  CalcMode = cmInit;
+  if (On(OutpOptions->OutputToDbaseTablesActiveCheckFld) && RunOutput.SetupCaseTable)
+    RunOutput.SetupCaseTable();
+  return true;
+}
+
+void TModelform::ResetDesign() {
+  ResetDesignState();
+  TransTime = TransStartTime = Opt(TransOptions->tstartdef);
+  CalcMode = cmDesign;
+}
+
+bool TModelform::InitModel(bool Warnings) {
+  UpdateOutputParameterArrayForOutputLists();
+  bool ok = Check_and_Prepare_Model(cmInit, Warnings, false) && CalcStart(cmInit);
+  UpdateOutputParameterArrayForOutputLists();
+  return ok && CalcInit() && ResetGlobalModelParameters(cmInit);
+}
+
+void TModelform::ModelInitButtonClick() {
+  const TCursor saved = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  Simulating = false;
+  const bool ok = InitModel(true);
+  const bool caseManagement =
+      EnvOptionsForm && On(EnvOptionsForm->UseCaseMgmnTCheckFld) && IsCase();
+  if (ok && caseManagement && DefineModelStatesAndErrors(cmInit, false)) {
+    NstatesDP = Nstates;
+    if (Nstates == 0) DefineModelStatesAndErrors(cmInit, true);
+  }
+  Screen->SetCursor(saved);
+}
+
+// ---- steady state ----------------------------------------------------------------------------
+
+bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
+  TRunWindowScope window(*this, false);
+  TFinally finally([this] {
+    CalcFinally(cmSteadyState);
+    HideProgressBox();
+  });
+
+  if (CalcMode < cmDesign) {
+    if (On(GenOptions->ConfirmDPpriortoDP) &&
+        MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
+                   mtConfirmation, mbOKCancel, 0) != mrOk)
+      return false;
+    if (!CalcDesign("Design Point", true, false, false)) return false;
+  }
+  // The point is iterated on the off-design states and equations: defined
+  // here when the design point did not define them.
+  if (CalcMode < cmSteadyState) {
+    if (MessageDlg("No DP initialized for OD calculation yet!\r\nCalculate initial DP point first?",
+                   mtConfirmation, mbOKCancel, 0) != mrOk)
+      return false;
+    if (!CalcDesign_ODinit_NoDPiter("Design Point", true, true, true, true)) return false;
+  } else if (!OD_States_and_Errors_Defined) {
+    if (!CalcDesign_ODinit_NoDPiter("Design Point", true, true, false, true)) return false;
+  }
+
+  if (!Check_and_Prepare_Model(cmSteadyState, true, false) || !CalcStart(cmSteadyState))
+    return false;
+  Jacinvpresent = false;
+  UpdateModelProgressBox();
+  OPointComment.clear();
+  if (!CalcNewStateStart(cmSteadyState)) return false;
+  if (CheckOrSetDeteriorationState(false, false) > 0)
+    OPointComment = "Deteriorated " + OPointComment;
+
+  if (CalcNewState(cmSteadyState, ProgrBox)) {
+    StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
+    if (TableOutput && On(OutpOptions->StStOutput))
+      SaveOperatingPointResults(*this, true, OPointCommentString(*this, OPointComment),
+                                cmSteadyState);
+    if (On(OutpOptions->AutoReport)) ShowOPReport(*this);
+    return CalcFinish(cmSteadyState);
+  }
+  if (On(OutpOptions->DebugOutput) && SimError() != seAbort &&
+      (!On(OutpOptions->DebugOutputConfirm) ||
+       MessageDlg(OutputLastErrorQuestion, mtConfirmation, mbYesNo, 0) == mrYes)) {
+    CalcAdditionalOutputPass(cmSteadyState, false);
+    SaveOperatingPointResults(*this, false,
+                              std::string("St.St.Point - ") + SimulationErrorTexts[SimError()],
+                              cmSteadyState);
+  }
+  return false;
+}
+
+// ---- design-point series ---------------------------------------------------------------------
+
+void TModelform::DesignSeriesCalc() {
+  TRunWindowScope window(*this, false);
+  InitTableWrite(*this);
+  const double savedStart = Opt(TransOptions->tstartdef);
+  TFinally restoreStart([this, savedStart] { TransOptions->tstartdef->SetValue(savedStart); });
+
+  if (!Check_and_Prepare_Model(cmDesign, true, false)) return;
+  TFinally finally([this] {
+    HideProgressBox();
+    CalcFinally(cmDesign);
+  });
+  if (!CalcStart(cmDesign)) return;
+
+  TZOLcompform* control = nullptr;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (!b->Deleted && b->Compform && b->Compform->InheritsFrom("TCaseCtrlForm")) {
+      control = b->Compform;
+      break;
+    }
+  if (!control) {
+    MessageDlg("No design point series component found!\r\nPlease add a DP series/loop "
+               "component.\r\n\r\nCalculation aborted...",
+               mtInformation, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  auto* check = dynamic_cast<IRunCaseControl*>(control);
+  if (!(check ? check->CaseControlActiveCheck() : CaseControlActive())) {
+    MessageDlg("Must have active Case control input\r\nfor \"Design series\" case "
+               "type.\r\n\r\nChange case type to \"Design\" for single point calculation.",
+               mtInformation, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+
+  CalcMode = cmDesSeries;
+  TZOLsimProgrbox* box = ModelProgressBox();
+  box->SetProgress_or_Exit(0);
+  box->Show();
+  auto* intervals = dynamic_cast<TNumFld*>(control->FindComponent("NpointIntervalsNumFld"));
+  const int32_t K = std::max(1, intervals ? rnd(Opt(intervals)) : 1);
+  auto* table = dynamic_cast<TTimeSeriesGrid*>(control->FindComponent("TransGrid"));
+  const int32_t lastRow = table ? table->RowCount() - 1 : 0;
+  for (int32_t r = 1; r <= lastRow; ++r) {
+    for (int32_t j = 1; j <= (r == 1 ? 1 : K); ++j) {
+      const double q = r == 1 ? 1.0 : (r - 1) + static_cast<double>(j) / K;
+      // The case control reads its inputs at this point value.
+      TransOptions->tstartdef->SetValue(q);
+      TransTime = q;
+      const bool ok = CalcDesignPoint("DP Sweep " + FloatToStr(q), std::fabs(q - r) <= 1e-14, false,
+                                      true, r == 1);
+      if (!ok && q < lastRow && !ContinueOnError() &&
+          MessageDlg("Design point calculation failed or aborted!\r\nContinue calculation of "
+                     "series?",
+                     mtConfirmation, TMsgDlgButtons{mbOK, mbAbort}, 0) == mrAbort)
+        return;
+      CalcMode = cmDesSeries;
+      if (box->SetProgress_or_Exit(rnd(q / lastRow * 100))) return;
+    }
+  }
+}
+
+// ---- steady-state series and transients ------------------------------------------------------
+
+namespace {
+
+// The initial condition of a transient: a stabilised steady state at the
+// start time, or the states as they are.
+void SetTransientInitialCondition(TModelform& M, bool StabilizeDlg, bool Stabilize) {
+  bool stabilize = Stabilize;
+  if (StabilizeDlg)
+    stabilize =
+        MessageDlg("Stabilize to steady-state at start time= " + FloatToStr(M.TransTime) + " ?",
+                   mtConfirmation, mbYesNo, 0) == mrYes;
+  std::string condition = "Transient";
+  if (stabilize) {
+    M.CalcMode = cmTransInitStSt;
+    condition = "Steady State Stabilized";
+  }
+  if (On(M.OutpOptions->StatesDebug) || On(M.OutpOptions->JacobianDebug))
+    M.ReportLines.Add(Format("Transient start, Time = %s, initial condition: %s",
+                             {FormatFloat("#0.000###", M.TransTime), condition}));
+}
+
+// The series or transient progress at the start of a run: the bars set, the
+// box shown or only initialised, the model window disabled.
+void StartRunProgress(TModelform& M, TCalcMode Mode, bool ProgrBox) {
+  TZOLsimProgrbox* box = M.ModelProgressBox();
+  box->Label1->SetCaption(Mode == cmStStSeries ? "St.St.Series Points" : "Transient Time");
+  M.UpdateModelProgressBox();
+  box->SetProgress_or_Exit(0);
+  box->SetProgress_or_Exit_JacInv(100);
+  box->SetProgress_or_Exit_Steps(100);
+  if (ProgrBox)
+    box->Show();
+  else
+    box->Init();
+  M.SetEnabled(false);
+}
+
+// A step that would not advance the time.
+bool StepAdvances(TModelform& M) {
+  if (M.dt > 0 && M.TransTime + M.dt > M.TransTime) return true;
+  MessageDlg(Format("The time step (%s) does not advance the calculation from %s;\r\n"
+                    "calculation stopped.",
+                    {FloatToStr(M.dt), FloatToStr(M.TransTime)}),
+             mtError, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+} // namespace
+
+void TModelform::Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg,
+                                             bool StabilizeDlg, bool Stabilize, bool ProgrBox) {
+  if (CalcMode < cmDesign) {
+    const TCalcMode previous = CalcMode;
+    if (On(GenOptions->ConfirmDPpriortoDP) &&
+        MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
+                   mtConfirmation, mbOKCancel, 0) != mrOk)
+      return;
+    if (!CalcDesign("Design Point", true, false, false)) {
+      CalcMode = previous;
+      return;
+    }
+  }
+  // Series points and transients are off-design points too.
+  if ((CalcMode < cmSteadyState || !OD_States_and_Errors_Defined) &&
+      !CalcDesign_ODinit_NoDPiter("Design Point", true, true, false, true))
+    return;
+
+  TRunWindowScope window(*this, false);
+  if (!Check_and_Prepare_Model(TheMode, true, false)) return;
+  TFinally finally([this, TheMode] {
+    HideProgressBox();
+    CalcFinally(TheMode);
+  });
+  if (!CalcStart(TheMode)) return;
+  const TCalcMode previous = CalcMode;
+  CalcMode = TheMode;
+  if (!InitTime(StartTimeDlg, ProgrBox, TheMode)) {
+    CalcFinish(TheMode);
+    return;
+  }
+  if (previous != cmTransient) TransStartTime = StartTime;
+  if (TheMode == cmTransient) SetTransientInitialCondition(*this, StabilizeDlg, Stabilize);
+
+  ijacobiantr = ibroydentr = isteptr = 0;
+  const std::string label = TheMode == cmStStSeries ? "St.St. Series " : "Transient ";
+  const double tmax = Opt(TransOptions->Tmax);
+  bool stopped = false;
+  int32_t retries = 0;
+  while (!stopped && TransTime <= TransEnd + dt - 1e-14 && TransTime <= tmax + dt - 1e-14) {
+    UpdateModelProgressBox();
+    OPointComment.clear();
+    if (!CalcNewStateStart(CalcMode)) return; // ends without CalcFinish
+    if (CheckOrSetDeteriorationState(false, false) > 0)
+      OPointComment = "Deteriorated " + OPointComment;
+    const bool converged = CalcNewState(CalcMode, ProgrBox);
+    const bool accepted = converged || (SimError() != seAbort && ContinueOnError());
+    if (!accepted) {
+      if (IterationFailure(SimError())) {
+        // Headless answer No: Yes calculates the same point again without
+        // advancing the time. A person may say Yes a bounded number of times.
+        if (retries < MaxPointRetries &&
+            MessageDlg(ContinuedCalculationQuestion, mtConfirmation, mbYesNo, 0, mbNo) == mrYes) {
+          ++retries;
+          Jacinvpresent = false;
+          continue;
+        }
+        if (On(OutpOptions->DebugOutput) &&
+            (!On(OutpOptions->DebugOutputConfirm) ||
+             MessageDlg(OutputLastErrorQuestion, mtConfirmation, mbYesNo, 0) == mrYes)) {
+          CalcAdditionalOutputPass(CalcMode, false);
+          WriteCaseTablePoint(*this, label + " - " + SimulationErrorTexts[SimError()], CalcMode,
+                              true);
+        }
+      }
+      stopped = true;
+      break;
+    }
+    retries = 0;
+    if (SimError() != seNone) OPointComment += std::string(" ") + SimulationErrorTexts[SimError()];
+    isteptr += istep;
+    ibroydentr += ibroyden;
+    ijacobiantr += ijacobian;
+    WriteCaseTablePoint(*this, OPointCommentString(*this, OPointComment), CalcMode, false);
+    if (FieldsNotFound(*this)) {
+      UpdateOutputTables(*this, true);
+      stopped = true;
+    } else if (!IncreaseTime()) {
+      stopped = true;
+    }
+    if (CalcMode == cmTransInitStSt) {
+      InitTransient();
+      CalcMode = cmTransient;
+    }
+    if (SimError() != seNone && On(TransOptions->ResetDesignOnerror)) ResetDesignState();
+  }
+
+  StatusBar->Panels(1)->Text = label + (stopped ? "stopped after: " : "completed in: ") +
+                               IntToStr(isteptr) + " steps  " + IntToStr(ibroydentr) +
+                               " Broyden  " + IntToStr(ijacobiantr) + " Jac.Inv. " +
+                               (TheMode == cmTransient ? "Time:" + FloatToStr(TransTime) + " sec"
+                                                       : "Point:" + FloatToStr(TransTime));
+  if (CalcFinish(TheMode)) {
+    HideProgressBox();
+    CalcFinally(TheMode);
+    finally.Disarm();
+    SetEnabled(true);
+    if (On(OutpOptions->AutoReport)) ShowOPReport(*this);
+  }
+}
+
+// ---- time ------------------------------------------------------------------------------------
+
+bool TModelform::InitTime(bool StartTimeDlg, bool ProgrBox, TCalcMode AMode) {
+  const bool transient = AMode == cmTransient;
+  const std::string kind = transient ? "Transient" : "Steady State Series";
+  const std::string noun = transient ? "time" : "point";
+  if (On(TransOptions->AlwaysDefStartTimeCheckFld)) TransTime = Opt(TransOptions->tstartdef);
+  if (StartTimeDlg && !OverrideShowStartDlg) {
+    Extended start = TransTime;
+    if (!InputNumber(Format("%s  %s calculation", {Application ? Application->Title : "", kind}),
+                     Format("Set start %s: ", {noun}), 0, ntFixed, 5, 0, 1e16, start))
+      return false;
+    TransTime = static_cast<double>(start);
+  }
+  OverrideShowStartDlg = false;
+
+  TransEnd = Opt(TransOptions->Tmax);
+  if (TTimeSeriesGrid* g = ActiveSeriesTable(dynamic_cast<TComponent*>(FlightConditions)))
+    TransEnd = std::min(TransEnd, g->EndTime());
+  for (TZOLcomp* c : CalcList) {
+    TZOLcompform* f = c->Compform;
+    if (!f || !f->InheritsFrom("TCtrlForm")) continue;
+    if (!On(dynamic_cast<TCheckFld*>(f->FindComponent("ActiveCheckFld")))) continue;
+    if (TTimeSeriesGrid* g = ActiveSeriesTable(f)) TransEnd = std::min(TransEnd, g->EndTime());
+  }
+  if (TransEnd > 1e19) {
+    MessageDlg("No activated input time series with 2 or more time steps specified", mtError,
+               TMsgDlgButtons{mbOK, mbHelp}, NoTimeSeriesHelpCtx);
+    return false;
+  }
+  StartTime = TransTime;
+  if (TransTime > TransEnd - 1e-14) {
+    MessageDlg(Format("Start %0:s (=" + FloatToStr(TransTime) + ") exceeds end %0:s " +
+                          FloatToStr(TransEnd),
+                      {noun}),
+               mtError, TMsgDlgButtons{mbOK, mbHelp}, StartBeyondEndHelpCtx);
+    return false;
+  }
+
+  PrevOutPutTime = -1e20;
+  dt = Opt(TransOptions->dtdef);
+  JacobianTime = ConvergedJacobianTime = t_newtimestepstart = -1e12;
+  if (!StepAdvances(*this)) return false;
+  StartRunProgress(*this, AMode, ProgrBox);
+  return true;
+}
+
+bool TModelform::TimeOnDiscreteStep(double ATime, double AStep) const {
+  if (!(std::fabs(AStep) > 0)) return false;
+  const double a = ATime / AStep;
+  return std::fabs(std::nearbyint(a) - a) <= dt / 1000;
+}
+
+bool TModelform::IncreaseTime() {
+  const double dtdef = Opt(TransOptions->dtdef);
+  if (TransTime > Opt(IterOptions->HalvedTimestepmaintaintime) + t_newtimestepstart + dt / 1000 &&
+      TimeOnDiscreteStep(TransTime - TransStartTime, dtdef))
+    dt = dtdef;
+  if (!StepAdvances(*this)) return false;
+  const double from = TransTime;
+  TransTime += dt;
+  if (On(OutpOptions->StatesDebug) || On(OutpOptions->JacobianDebug))
+    ReportLines.Add(Format("Time increased from %s to %s",
+                           {FormatFloat("#0.000###", from), FormatFloat("#0.000###", TransTime)}));
+  TZOLsimProgrbox* box = ModelProgressBox();
+  const double span = TransEnd - TransStartTime;
+  const bool cancelled = box->SetProgress_or_Exit(
+      std::fabs(span) > 1e-14 ? std::fabs((TransTime - TransStartTime) / span * 100) : 0);
+  UpdateModelProgressBox();
+  Dynamics.StepTime(dt);
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b->Compform && !b->Compform->StepTime(dt)) break;
+  return !cancelled;
+}
+
+// ---- the host's transient --------------------------------------------------------------------
+
+bool TModelform::TransientStepCalcInit(TCalcMode TheMode, bool StabilizeDlg, bool Stabilize,
+                                       bool ProgrBox, double TransStepStartTime, double TimeStep) {
+  if (CalcMode < cmDesign) return CalcSteadyState(On(IterOptions->cfShowProgrBox), true);
+  if (!(TimeStep > 0) || !std::isfinite(TransStepStartTime)) {
+    dt = TimeStep;
+    TransTime = TransStepStartTime;
+    StepAdvances(*this);
+    return false;
+  }
+  if (!OD_States_and_Errors_Defined &&
+      !CalcDesign_ODinit_NoDPiter("Design Point", true, true, false, true))
+    return false;
+  if (!Check_and_Prepare_Model(TheMode, true, false)) return false;
+  if (!CalcStart(TheMode)) {
+    CalcFinally(TheMode);
+    return false;
+  }
+  TransOptions->dtoutput->SetValue(TimeStep);
+  TransOptions->tstartdef->SetValue(TransStepStartTime);
+  TransOptions->dtdef->SetValue(TimeStep);
+  TransOptions->ShowDecreasedTimeSteps->SetChecked(false);
+  TransEnd = Opt(TransOptions->Tmax);
+  TransTime = StartTime = TransStepStartTime;
+  if (TransTime > TransEnd - 1e-14) {
+    MessageDlg(Format("Start %0:s (=" + FloatToStr(TransTime) + ") exceeds end %0:s " +
+                          FloatToStr(TransEnd),
+                      {std::string("time")}),
+               mtError, TMsgDlgButtons{mbOK, mbHelp}, StartBeyondEndHelpCtx);
+    // The components' CalcStart is ended as every run ends it.
+    CalcFinally(TheMode);
+    return false;
+  }
+  PrevOutPutTime = -1e20;
+  dt = TimeStep;
+  JacobianTime = ConvergedJacobianTime = t_newtimestepstart = -1e12;
+  StartRunProgress(*this, cmTransient, ProgrBox);
+  const TCalcMode previous = CalcMode;
+  CalcMode = TheMode;
+  if (previous != cmTransient) TransStartTime = StartTime;
+  if (TheMode == cmTransient) SetTransientInitialCondition(*this, StabilizeDlg, Stabilize);
+  ijacobiantr = ibroydentr = isteptr = 0;
+  return true;
+}
+
+bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double TransStepStartTime,
+                                   double TimeStep) {
+  dt = TimeStep;
+  TransTime = TransStepStartTime;
+  UpdateModelProgressBox();
+  OPointComment.clear();
+  bool converged = false, accepted = false;
+  if (CalcNewStateStart(CalcMode)) {
+    if (CheckOrSetDeteriorationState(false, false) > 0)
+      OPointComment = "Deteriorated " + OPointComment;
+    converged = CalcNewState(CalcMode, ProgrBox);
+    accepted = converged || (SimError() != seAbort && ContinueOnError());
+  }
+  if (accepted) {
+    if (SimError() != seNone) OPointComment += std::string(" ") + SimulationErrorTexts[SimError()];
+    isteptr += istep;
+    ibroydentr += ibroyden;
+    ijacobiantr += ijacobian;
+    WriteCaseTablePoint(*this, OPointCommentString(*this, OPointComment), CalcMode, false);
+    if (FieldsNotFound(*this))
+      UpdateOutputTables(*this, true);
+    else
+      IncreaseTime();
+    if (CalcMode == cmTransInitStSt) CalcMode = cmTransient;
+    if (SimError() != seNone && On(TransOptions->ResetDesignOnerror)) ResetDesignState();
+  } else if (IterationFailure(SimError())) {
+    // Headless answer No; Yes leaves the point for the host's next call.
+    if (MessageDlg(ContinuedCalculationQuestion, mtConfirmation, mbYesNo, 0, mbNo) != mrYes &&
+        On(OutpOptions->DebugOutput) &&
+        (!On(OutpOptions->DebugOutputConfirm) ||
+         MessageDlg(OutputLastErrorQuestion, mtConfirmation, mbYesNo, 0) == mrYes)) {
+      CalcAdditionalOutputPass(CalcMode, false);
+      WriteCaseTablePoint(*this, std::string("Transient  - ") + SimulationErrorTexts[SimError()],
+                          CalcMode, true);
+    }
+  }
+  StatusBar->Panels(1)->Text = std::string(accepted ? "completed in: " : "stopped after: ") +
+                               IntToStr(isteptr) + " steps  " + IntToStr(ibroydentr) +
+                               " Broyden  " + IntToStr(ijacobiantr) +
+                               " Jac.Inv.  Time:" + FloatToStr(TransTime) + " sec";
+  const bool finished = CalcFinish(TheMode);
+  HideProgressBox();
+  CalcFinally(TheMode);
+  SetEnabled(true);
+  if (finished && On(OutpOptions->AutoReport)) ShowOPReport(*this);
+  return converged && finished;
+}
+
+// ---- progress box ----------------------------------------------------------------------------
+
+void TModelform::UpdateModelProgressBox() {
+  TZOLsimProgrbox* box = ModelProgressBox();
+  const bool series = CalcMode == cmDesSeries || CalcMode == cmStStSeries ||
+                      CalcMode == cmTransient || CalcMode == cmTransInitStSt;
+  box->Label1->SetVisible(series);
+  box->ProgressBar->SetVisible(series);
+  const std::string at = FormatParValue(ptTime, ModelUnitSystem(), "", true, TransTime);
+  std::string text;
+  switch (CalcMode) {
+  case cmDesSeries:
+    box->Label1->SetCaption("DP Series Points");
+    text = "Calculating Design Pt. Series, Point:" + at;
+    break;
+  case cmSteadyState:
+    text = "Calculating Steady State point";
+    break;
+  case cmStStSeries:
+    text = "Calculating St.St.Series, Point:" + at;
+    break;
+  case cmTransient:
+    text = "Calculating transient, Time:" + at;
+    break;
+  case cmTransInitStSt:
+    text = "Calculating initial St.State for transient";
+    break;
+  default:
+    text = "Calculating Design point";
+  }
+  box->SetCaption(text);
+}
