@@ -58,6 +58,26 @@ TEST_F(CompressorTest, DefaultsAndKeys) {
   EXPECT_TRUE(c.BleedsTSheet->TabVisible());
   ASSERT_NE(c.CompressorMap(), nullptr);
   EXPECT_EQ(c.CompressorMap()->Maptype, mtCompressor);
+
+  // Stored under the field names and read back.
+  comp->PRdesFld->SetValue(12.5);
+  comp->dPRperc->SetValue(-1.5);
+  comp->Osm->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  comp->WriteToXML(node);
+  for (const char* key : {"PRdes", "dPRperc", "HXratioNumFld", "Osm", "ShaftID", "ModelOpt", "Ndes",
+                          "Nuserspec", "ETAdes", "PolytropicCheckFld", "NoWErrEq", "Betamapdes",
+                          "Ncmapdes", "MapOptionsRadioGrpFld", "SchedParamRadioGrp", "VGpreffect",
+                          "dETAperc", "Oncperc", "Onrpm"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+  TGasioTestModel t2;
+  auto* other = t2.Add<TComprform>("HPC", {{ltIn1, 2}});
+  other->ReadFromXML(node, false);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->PRdesFld->Value()), 12.5);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->dPRperc->Value()), -1.5);
+  EXPECT_TRUE(other->Osm->Checked());
+  EXPECT_EQ(other->ShaftID->Text(), "1");
 }
 
 TEST_F(CompressorTest, DesignPassScalesTheMapToTheDesignPoint) {

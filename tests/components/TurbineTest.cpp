@@ -136,6 +136,8 @@ TEST_F(TurbineTest, DesignScalesTheMapToTheMatchedPoint) {
   EXPECT_GT(turb->TR, 1);
   EXPECT_NEAR(turb->TQshaft, turb->dHWadiab / (10000 * kPi / 30), 1e-6);
   EXPECT_DOUBLE_EQ(turb->Shaft->Pdes, turb->dHWadiab);
+  // The external load is the model's shaft power output.
+  EXPECT_DOUBLE_EQ(t.Model->ShaftPowerOutTotal, 2e6);
 }
 
 TEST_F(TurbineTest, MaxDesignLoadExpandsToAmbientAndStoresTheLoad) {
