@@ -9,10 +9,12 @@
 #include <memory>
 #include <regex>
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
+#include "source/model/CfgTree.h"
 #include "source/model/Dynamics.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
@@ -621,4 +623,83 @@ TEST_F(Runs, InitialisationRefusesDuplicateBleedsAndFailingComponents) {
   EXPECT_TRUE(m->CalcInit());
   EXPECT_EQ(m->CalcMode, cmInit);
   EXPECT_EQ(Status(), "Initialized");
+}
+
+TEST_F(Runs, InitModelPreparesAndInitialisesWithoutARun) {
+  ASSERT_TRUE(m->InitModel(true));
+  EXPECT_EQ(eq->Phases, (Names{"CalcStart(Init)", "CalcInit"}));
+  EXPECT_EQ(m->CalcMode, cmInit);
+  EXPECT_EQ(t.CalcListNames(), (Names{"Eq", "Inlet", "Nozzle"}));
+}
+
+// ---- start and end of series
+// ----------------------------------------------------------------------
+
+TEST_F(Runs, TheStartTimeDialogCanEndTheRunAndIsSkippedOnceWhenOverridden) {
+  DesignPoint();
+  SeriesOptions(0, 0.5, 1);
+  zol::QueueDialogAnswer(mrCancel);
+  m->Transient_or_StStSeriesCalc(cmTransient, true, false, false, false);
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Kind, zol::dkForm);
+  EXPECT_EQ(zol::DialogLog()[0].Text, Application->Title + "  Transient calculation");
+  EXPECT_EQ(eq->Broadcasts(),
+            (Names{"CalcStart(Transient)", "CalcFinish(Transient)", "CalcFinally(Transient)"}));
+
+  ClearLogs();
+  m->OverrideShowStartDlg = true;
+  m->Transient_or_StStSeriesCalc(cmTransient, true, false, false, false);
+  EXPECT_TRUE(zol::DialogLog().empty());
+  ExpectTimes(PointTimes(cmTransient), {0, 0.5, 1});
+  EXPECT_FALSE(m->OverrideShowStartDlg);
+}
+
+TEST_F(Runs, ASeriesEndsAtTheEarliestEndOfTheActiveSeriesTables) {
+  TRunsSeriesCtrl* a = t.AddSeriesControl("A");
+  a->SetRows({1, 2, 3, 4, 5});
+  TRunsSeriesCtrl* b = t.AddSeriesControl("B");
+  b->SetRows({1, 3});
+  // Neither an inactive control nor a disabled table ends the series.
+  TRunsSeriesCtrl* inactive = t.AddSeriesControl("Inactive");
+  inactive->SetRows({1, 2});
+  inactive->ActiveCheckFld->SetChecked(false);
+  TRunsSeriesCtrl* disabled = t.AddSeriesControl("Disabled");
+  disabled->SetRows({1, 2});
+  disabled->TransEnable->SetEnabled(false);
+  SeriesOptions(1, 1, 1e20);
+  t.FocusCase(ctpStStSeries);
+  Run();
+  ExpectTimes(PointTimes(cmStStSeries), {1, 2, 3});
+  EXPECT_NEAR(m->TransEnd, 3, 1e-15);
+
+  // The option's end comes first when it is earlier.
+  ClearLogs();
+  Trans()->Tmax->SetValue(2);
+  Run();
+  ExpectTimes(PointTimes(cmStStSeries), {1, 2});
+}
+
+TEST_F(Runs, WithSeveralCasesCheckedTheOutputTablesAreUpdatedFirst) {
+  int updates = 0;
+  m->RunOutput.UpdateOutputTables = [&updates](bool Confirm) {
+    EXPECT_FALSE(Confirm);
+    ++updates;
+    return true;
+  };
+  m->ProjectXmlDoc.ReadFromString("<Project><BaseCfg ID=\"Base\"><Case ID=\"A\" Mode=\"Design\"/>"
+                                  "<Case ID=\"B\" Mode=\"Design\"/></BaseCfg></Project>");
+  m->RegenerateXmlTree();
+  TProjectTree* tree = m->XmlTree();
+  std::vector<TXmlTreeNode*> cases;
+  for (TXmlTreeNode* n : tree->AllNodes())
+    if (n->HasCheckBox) cases.push_back(n);
+  ASSERT_EQ(cases.size(), 2u);
+  tree->FocusedNode = cases[0];
+  cases[0]->Checked = true;
+  Run();
+  EXPECT_EQ(updates, 0);
+  cases[1]->Checked = true;
+  Run();
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(m->CalcMode, cmSteadyState);
 }
