@@ -703,3 +703,34 @@ TEST_F(Runs, WithSeveralCasesCheckedTheOutputTablesAreUpdatedFirst) {
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(m->CalcMode, cmSteadyState);
 }
+
+TEST_F(Runs, AReducedStepRestartsFromTheLastPointOrStepsBackNoFurtherThanTheStart) {
+  m->OutpOptions->StatesDebug->SetChecked(true);
+  m->TransStartTime = 0.88;
+  m->TransEnd = 2;
+  m->TransTime = 1.0;
+  m->dt = 0.1;
+  EXPECT_TRUE(m->ResetTimeStep(0.05));
+  EXPECT_NEAR(m->t_newtimestepstart, 0.9, 1e-15);
+  EXPECT_NEAR(m->TransTime, 0.95, 1e-15);
+  EXPECT_DOUBLE_EQ(m->dt, 0.05);
+
+  EXPECT_TRUE(m->StepBackTime(true, 0.025));
+  EXPECT_NEAR(m->TransTime, 0.9, 1e-15);
+  EXPECT_DOUBLE_EQ(m->dt, 0.025);
+  EXPECT_NEAR(m->t_newtimestepstart, 0.9, 1e-15);
+
+  // Not before the start; without a new step the step and its start stay.
+  m->t_newtimestepstart = 0.5;
+  EXPECT_TRUE(m->StepBackTime(false, 0.001));
+  EXPECT_NEAR(m->TransTime, 0.88, 1e-15);
+  EXPECT_DOUBLE_EQ(m->dt, 0.025);
+  EXPECT_DOUBLE_EQ(m->t_newtimestepstart, 0.5);
+  EXPECT_EQ(m->ReportLines.Count(), 3);
+  EXPECT_EQ(m->ReportLines[0], "Time decreased from 1.000 to 0.950");
+
+  // A Cancel in the progress box is reported.
+  m->ModelProgressBox()->CancelBtnClick(nullptr);
+  EXPECT_FALSE(m->ResetTimeStep(0.01));
+  EXPECT_FALSE(m->StepBackTime(false, 0.01));
+}
