@@ -199,4 +199,41 @@ TEST_F(TurbcompBase, PublishedPropertiesKeepFieldLimits) {
   EXPECT_EQ(static_cast<double>(c1->Betamapdes->Value()), 0.7);
 }
 
+TEST_F(TurbcompBase, ReportLines) {
+  c1->ApplyVarGeomSchedule->SetChecked(true);
+  c1->Deteriorated->SetChecked(true);
+  TStringList lines;
+  c1->GeneralDataToLines(&lines);
+  c1->DesignDataToLines(&lines);
+  c1->MapDataToLines(&lines);
+  c1->VarGeometryDataToLines(&lines);
+  c1->DeteriorationDataToLines(&lines);
+  const std::string text = lines.Text();
+  for (const char* s : {"Shaft nr./suffix", "User specified Rotor speed", "Gear ratio",
+                        "Rotor speed", "Design % rotor speed", "Design gear ratio",
+                        "Isentropic efficiency", "Map design rotor speed", "Map Design Beta value",
+                        "Delta corrected flow per o vane/blade angle defl.",
+                        "Delta PR-1 per o vane/blade angle defl.",
+                        "Variable geometry schedule:", "Delta Pressure Ratio"})
+    EXPECT_NE(text.find(s), std::string::npos) << s;
+}
+
+TEST_F(TurbcompBase, TheReynoldsCorrectionLowersTheOffDesignEfficiency) {
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  ASSERT_TRUE(t.Model->DefineModelStatesAndErrors(cmSteadyState, true));
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  const double eta = c1->ETA;
+  // At a tenth of the pressure the Reynolds index drops a decade.
+  TTurbCompMap* m = c1->TurbMap();
+  m->RNI[1] = 0.1;
+  m->RNI[2] = 1.0;
+  m->f_RNI[1] = 0.9;
+  m->f_RNI[2] = 1.0;
+  src->Delivered = AirState(288.15, 10132.5, 1);
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  ASSERT_LT(c1->In1.RNIrel, 1);
+  EXPECT_NEAR(c1->ETA, eta * m->ReynoldsFactor(c1->In1.RNIrel), 1e-9);
+  EXPECT_LT(c1->ETA, eta);
+}
+
 } // namespace
