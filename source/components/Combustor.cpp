@@ -1,0 +1,1240 @@
+// The combustor: construction, the heat-input specifications at design and
+// off-design, the fuel-flow iteration on the exit temperature, the
+// equilibrium reactor, the SOT equation pair, outputs, report lines and the
+// form's rules (see Combustor.h).
+#include "source/components/Combustor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "shell/IterOptions.h"
+#include "shell/TransOptions.h"
+#include "source/components/Inlet.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/gas/Combustion.h"
+#include "source/gas/Equilibrium.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+#include "vcl/Numerics.h"
+
+ZOL_REGISTER_CLASS(TCombustor, TGasiocompform)
+
+namespace {
+
+constexpr int32_t HelpCombustor = 41300;
+constexpr int32_t HelpNoConvergence = 81401;
+constexpr TColor AfterburnerColor = static_cast<TColor>(0xA5C3FF);
+constexpr TColor CombustorColor = static_cast<TColor>(0x78FFFF);
+
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+double Val(const TNumFld* f) {
+  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
+}
+
+void SetClamped(TNumFld* f, double v) {
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
+}
+
+TPropInfo FieldProp(const char* Name, TNumFld* TCombustor::*Fld, bool Clamp) {
+  return {Name,
+          pkFloat,
+          "Double",
+          0,
+          [Fld](const TZOLcompform& f) { return Val(static_cast<const TCombustor&>(f).*Fld); },
+          [Fld, Clamp](TZOLcompform& f, double v) {
+            TNumFld* n = static_cast<TCombustor&>(f).*Fld;
+            if (Clamp)
+              SetClamped(n, v);
+            else
+              n->SetValue(v);
+          }};
+}
+
+// An off-design fuel field as a property.
+TPropInfo ODFuelProp(const char* Name, TNumFld* TCombustor::TFuelFields::*Fld) {
+  return {
+      Name,
+      pkFloat,
+      "Double",
+      0,
+      [Fld](const TZOLcompform& f) { return Val(static_cast<const TCombustor&>(f).ODFuel.*Fld); },
+      [Fld](TZOLcompform& f, double v) { (static_cast<TCombustor&>(f).ODFuel.*Fld)->SetValue(v); }};
+}
+TPropInfo DesFuelProp(const char* Name, TNumFld* TCombustor::TFuelFields::*Fld) {
+  return {
+      Name,
+      pkFloat,
+      "Double",
+      0,
+      [Fld](const TZOLcompform& f) { return Val(static_cast<const TCombustor&>(f).DesFuel.*Fld); },
+      [Fld](TZOLcompform& f, double v) {
+        SetClamped(static_cast<TCombustor&>(f).DesFuel.*Fld, v);
+      }};
+}
+
+} // namespace
+
+// ---- properties ----------------------------------------------------------------------------
+
+double TCombustor::GetSFdP() const {
+  return Map ? Map->SF[iSFdP] : 1.0;
+}
+void TCombustor::SetSFdP(double v) {
+  if (Map) Map->SF[iSFdP] = v;
+}
+
+using FF = TCombustor::TFuelFields;
+ZOL_PROPERTY_TABLE(TCombustor, TGasiocompform, FieldProp("_ETAcc", &TCombustor::ETAuser, false),
+                   FieldProp("_dPrel", &TCombustor::Dprel, false), ODFuelProp("_Tfuel", &FF::Tfuel),
+                   ODFuelProp("_HCratio", &FF::HCrat), ODFuelProp("_OCratio", &FF::OCrat),
+                   ODFuelProp("_LHV", &FF::LHV), ODFuelProp("_CpFuelRef", &FF::Cpfuelref),
+                   ODFuelProp("_TrefHvCp", &FF::Trefhvcp), ODFuelProp("_PtPumpin", &FF::Ptpumpin),
+                   ODFuelProp("_RhoFuel", &FF::Rhofuel), ODFuelProp("_WWaterInj", &FF::WaterInjkgs),
+                   ODFuelProp("_FracWaterInj", &FF::WaterInjPerc),
+                   ODFuelProp("_TWater", &FF::WaterTemp),
+                   DoubleProp("_SFdP", &TCombustor::GetSFdP, &TCombustor::SetSFdP),
+                   FieldProp("__Wfdes", &TCombustor::Wfdes, true),
+                   FieldProp("__Texitdes", &TCombustor::Texitdes, true),
+                   FieldProp("__FARdes", &TCombustor::FARdes, true),
+                   FieldProp("__SOTdes", &TCombustor::SOTdes, true),
+                   FieldProp("__ETAdes", &TCombustor::ETAdes, true),
+                   FieldProp("__dPreldes", &TCombustor::dpreldes, true),
+                   DesFuelProp("__WaterInjPercdes", &FF::WaterInjPerc),
+                   DesFuelProp("__WaterInjFlowdes", &FF::WaterInjkgs))
+
+// ---- construction ----------------------------------------------------------------------------
+
+namespace {
+TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+             TParType Pt, double Default, int32_t Tag) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(0);
+  f->SetMax(1.7e308);
+  f->SetValue(Default);
+  f->SetTag(Tag);
+  if (Tag == 11) f->Font()->SetColor(clNavy);
+  return f;
+}
+TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  return c;
+}
+TRadioGrpFld* Radio(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                    std::initializer_list<const char*> Items) {
+  auto* r = Make<TRadioGrpFld>(Owner, Parent, Name);
+  r->SetCaption(Caption);
+  for (const char* i : Items)
+    r->Items()->Add(i);
+  r->SetItemIndex(0);
+  return r;
+}
+TStringFld* StrFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Value) {
+  auto* s = Make<TStringFld>(Owner, Parent, Name);
+  s->SetText(Value);
+  return s;
+}
+TRadioBtnFld* RadioBtn(TComponent* Owner, TWinControl* Parent, const char* Name,
+                       const char* Caption, bool Checked) {
+  auto* b = Make<TRadioBtnFld>(Owner, Parent, Name);
+  b->SetCaption(Caption);
+  b->SetChecked(Checked);
+  return b;
+}
+} // namespace
+
+TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
+  SetName("Combustor");
+  SetCaption("Combustor");
+  SetHelpContext(HelpCombustor);
+  CompName->SetText("Combustor");
+  ID->SetText("c");
+  for (const char* item : {"User specified combustion efficiency", "Use combustion efficiency map",
+                           "Use afterburner combustion efficiency maps"})
+    ModelOpt->Items()->Add(item);
+  ModelOpt->SetItemIndex(0);
+
+  DesSpecOpt =
+      Radio(this, Design, "DesSpecOpt", "Specify",
+            {"Fuel flow Wf", "Exit temperature", "Fuel-Air Ratio", "Stator Outlet Temp SOT"});
+  DesSpecOpt->SetTag(11);
+  Wfdes = Num(this, Design, "Wfdes", "Wf", ptMassflow, 0.38, 11);
+  Texitdes = Num(this, Design, "Texitdes", "Texit", ptTemp, 1400, 11);
+  FARdes = Num(this, Design, "FARdes", "FAR", ptRatio, 0.015, 11);
+  SOTdes = Num(this, Design, "SOTdes", "SOT", ptTemp, 0, 11);
+  ETAdes = Num(this, Design, "ETAdes", "ETA", ptFraction, 0.995, 11);
+  ETAdes->SetMax(1);
+  ETAuser = Num(this, General, "ETAuser", "ETA", ptFraction, 0.995, 22);
+  ETAuser->SetMax(1);
+  dpreldes = Num(this, Design, "dpreldes", "dPrel", ptFraction, 0.04, 11);
+  dpreldes->SetMin(-1);
+  dpreldes->SetMax(1);
+  dpreldes->SetHint("Negative values will \r\nresult in pressure rise!");
+  ZeroWfinDesCalcFld =
+      Check(this, Design, "ZeroWfinDesCalc", "Zero Wf in design Calc. (afterburner)");
+  ZeroWfPremixCombusCheckFld =
+      Check(this, General, "ZeroWfPremixCombusCheckFld", "Zero Wf and premixed combustion");
+  A = Num(this, General, "A", "Duct cross area", ptArea, 0.38, 4);
+  UpdateDPinputBitBtn = Make<TButton>(this, Design, "UpdateDPinputBitBtn");
+  UpdateDPinputBitBtn->SetCaption("Update \r\ninput\r\nto DP");
+  UpdateDPinputBitBtn->OnClick = [this](TObject* s) { UpdateDPinputBitBtnClick(s); };
+
+  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "OCombustorGBox");
+  outputs->SetCaption("Combustor");
+  Owf = Check(this, outputs, "Owf", "Fuel flow data");
+  Oeta = Check(this, outputs, "Oeta", "Comb. efficiency");
+  Ohv = Check(this, outputs, "Ohv", "LHV");
+  Owatersteaminj = Check(this, outputs, "Owatersteaminj", "Water/Steam inj. data");
+  Ounburnt = Check(this, outputs, "Ounburnt", "Unburnt");
+  Ochemeqratio = Check(this, outputs, "Ochemeqratio", "ERchem");
+  Oeinox = Check(this, outputs, "Oeinox", "EInox");
+  Oeico = Check(this, outputs, "Oeico", "EIco");
+  Oeiuhc = Check(this, outputs, "Oeiuhc", "EIuhc");
+  Osn = Check(this, outputs, "Osn", "SN");
+
+  // Fuel tabs: design and off-design.
+  auto fuelTab = [this](const char* Name, const char* Caption) {
+    auto* t = Make<TTabSheet>(this, PageControl1, Name);
+    t->SetCaption(Caption);
+    return t;
+  };
+  TTabSheet* desTab = fuelTab("DesFuelTabSheet", "Design fuel");
+  TTabSheet* odTab = fuelTab("FuelTabsheet", "Fuel");
+  auto fuelFields = [this](TFuelFields& F, TTabSheet* P, bool Des) {
+    const int32_t tag = Des ? 11 : 22;
+    auto n = [&](const char* des, const char* od, const char* label, TParType pt, double def) {
+      return Num(this, P, Des ? des : od, label, pt, def, tag);
+    };
+    F.FuelType = Make<TComboBoxFld>(this, P, Des ? "DesFuelCBox" : "FuelCBox");
+    F.FuelType->SetTag(tag);
+    for (const TFuelTypeData& d : FuelTypeData)
+      F.FuelType->Items()->Add(d.Name);
+    F.FuelType->SetItemIndex(0);
+    F.Tfuel = n("Tfueldes", "Tfuel", "Tfuel", ptTemp, 288.15);
+    F.Tfuel->SetMin(200);
+    F.Tfuel->SetMax(6000);
+    F.LHV = n("LHVdes", "LHV", "LHV", ptH, 43031000);
+    F.HCrat = n("HCratdes", "HCrat", "H/C", ptRatio, 1.9167);
+    F.OCrat = n("OCratdes", "OCrat", "O/C", ptRatio, 0);
+    F.Cpfuelref = n("Cpfuelrefdes", "Cpfuelref", "Cp fuel", ptCpS, 2093);
+    F.Trefhvcp = n("Trefhvcpdes", "Trefhvcp", "Tref", ptTemp, 298.15);
+    F.Trefhvcp->SetMin(200);
+    F.Trefhvcp->SetMax(6000);
+    F.CompGrid = Make<TNumGrid>(this, P, Des ? "DesFuelCompGrid" : "FuelCompGrid");
+    F.CompGrid->BeginUpdate();
+    F.CompGrid->SetFixedCols(0);
+    F.CompGrid->SetColCount(2);
+    F.CompGrid->SetRowCount(20);
+    F.CompGrid->Columns()->Items(0)->Title()->SetCaption("Component");
+    F.CompGrid->Columns()->Items(0)->SetStringCol(true);
+    F.CompGrid->Columns()->Items(1)->Title()->SetCaption("[ % ]");
+    F.CompGrid->Columns()->Items(1)->SetParType(ptConcM);
+    F.CompGrid->EndUpdate();
+    F.CompGrid->ResetTitles();
+    SpecifyGasNamesInGrid(F.CompGrid);
+    for (int32_t r = 1; r <= GasSpecieCount; ++r)
+      F.CompGrid->SetDValues(1, r, StdAirComposition[r - 1] * 100);
+    PercentGridTotal(F.CompGrid, 1);
+    F.SpecType =
+        Radio(this, P, Des ? "DesSpecTypeRGroup" : "SpecTypeRGroup", "", {"Mass %", "Vol %"});
+    F.CxHyOzx = n("CxHyOzxdes", "CxHyOzx", "x", ptCount, 1);
+    F.CxHyOzx->SetMin(1);
+    F.CxHyOzy = n("CxHyOzydes", "CxHyOzy", "y", ptCount, 1);
+    F.CxHyOzz = n("CxHyOzzdes", "CxHyOzz", "z", ptCount, 0);
+    F.HformCxHyOz = n("HformCxHyOzdes", "HformCxHyOz", "Hform", ptEnergy, 0);
+    F.HformCxHyOz->SetMin(-1.7e308);
+    F.CpavgCxHyOz = n("CpavgCxHyOzdes", "CpavgCxHyOz", "Cp avg", ptCpS, 0);
+    F.Compressiontype =
+        Radio(this, P, Des ? "FuelCompressiontypedes" : "FuelCompressiontype", "",
+              {"Incompressible (liquid) fuel flow", "Compressible with user specified ETAis"});
+    F.Ptpumpin = n("Ptpumpindes", "Ptpumpin", "Pt pump in", ptPress, 101325);
+    F.OverPressure = n("OverPressuredesNumFld", "OverPressureNumFld", "Overpressure", ptPress, 0);
+    // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
+    F.Rhofuel = n("Rhofueldes", "Rhofuel", "Rho fuel", ptRho, 800);
+    F.ETAis = n("ETAisdes", "ETAis", "ETAis", ptFraction, 0.85);
+    F.Fueltempincrease = Check(this, P, Des ? "Fueltempincreasedes" : "Fueltempincrease",
+                               "Add fuel temperature rise due to compression");
+    F.Fuelpumppower = Check(this, P, Des ? "Fuelpumppowerdes" : "Fuelpumppower", "From shaft");
+    F.WaterInjSpectype = Radio(this, P, Des ? "DesWaterInjSpectype" : "WaterInjSpectype",
+                               "Flow specification", {"Mass % of fuel flow", "Mass flow"});
+    F.WaterInjPhase = Radio(this, P, Des ? "DesWaterInjPhase" : "WaterInjPhase", "Phase",
+                            {"Liquid", "Gas (steam)"});
+    F.WaterTemp = n("DesWaterTemp", "WaterTemp", "Water temp.", ptTemp, 288.15);
+    F.WaterInjkgs = n("DesWaterInjkgs", "WaterInjkgs", "Water flow", ptMassflow, 0);
+    F.WaterInjPerc = n("DesWaterInjPerc", "WaterInjPerc", "Water perc.", ptPercent, 0);
+    for (TRadioGrpFld* r : {F.SpecType, F.Compressiontype, F.WaterInjSpectype, F.WaterInjPhase})
+      r->SetTag(tag);
+    TFuelFields* pf = &F;
+    F.FuelType->OnChange = [this, pf](TObject*) {
+      FuelTypeChanged(*pf);
+      if (Visible()) InitializeControlStates();
+    };
+  };
+  fuelFields(DesFuel, desTab, true);
+  fuelFields(ODFuel, odTab, false);
+  DesFuelCBox = DesFuel.FuelType;
+  FuelCBox = ODFuel.FuelType;
+  DesFuelCompGrid = DesFuel.CompGrid;
+  FuelCompGrid = ODFuel.CompGrid;
+  ShaftID = StrFld(this, General, "ShaftID", "id");
+  FuelPumpPowerCheckFld = Check(this, General, "FuelPumpPowerCheckFld",
+                                "Account for fuel pump power from shaft with shaft nr./suffix");
+
+  // Pressure loss and the maps of older projects.
+  DpOptions = Radio(this, General, "DpOptions", "Options",
+                    {"Specified design rel. pressure loss only",
+                     "User specified off-design press. loss", "Pressure loss map"});
+  Dprel = Num(this, General, "Dprel", "dPrel", ptFraction, 0, 22);
+  Dprel->SetMin(-1);
+  Dprel->SetMax(1);
+  DpMapOptions = Radio(this, General, "DpMapOptions", "Rel.press.loss as function of",
+                       {"Corrected entry mass flow", "Fuel mass flow"});
+  Wcmapdes = Num(this, Design, "Wcmapdes", "map design corrected mass flow", ptMassflow, 0, 11);
+  CalcDpFund = Check(this, General, "CalcDpFund", "Calculate fundamental pressure loss");
+  DpMapFilenameFld = StrFld(this, BackwCompatibleControlsTabSheet, "DpMapFilenameFld", "");
+  ETAABfarMapFileNameFld =
+      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABfarMapFileNameFld", "ETAABfarrel.map");
+  ETAABmMapFileNameFld =
+      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABmMapFileNameFld", "ETAABmrel.map");
+  ETAABpMapFileNameFld =
+      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABpMapFileNameFld", "ETAABprel.map");
+  auto localFile = [this](const char* Local, const char* File, TRadioBtnFld*& L, TRadioBtnFld*& F) {
+    auto* g = Make<TGroupBox>(this, BackwCompatibleControlsTabSheet,
+                              (std::string(Local) + "GBox").c_str());
+    g->SetVisible(false);
+    L = RadioBtn(this, g, Local, "Local", true);
+    F = RadioBtn(this, g, File, "File", false);
+    L->OnClick = [this](TObject*) { InitializeMapControls(); };
+    F->OnClick = [this](TObject*) { InitializeMapControls(); };
+  };
+  localFile("DpMapLocalRadioBtnFld", "DpMapFileRadioBtnFld", DpMapLocalRadioBtnFld,
+            DpMapFileRadioBtnFld);
+  localFile("ABmapLocalRadioBtnFld", "ABmapFileRadioBtnFld", ABmapLocalRadioBtnFld,
+            ABmapFileRadioBtnFld);
+  localFile("ETAABfarMapLocalRadioBtnFld", "ETAABfarMapFileRadioBtnFld",
+            ETAABfarMapLocalRadioBtnFld, ETAABfarMapFileRadioBtnFld);
+  localFile("ETAABmrelMapLocalRadioBtnFld", "ETAABmrelMapFileRadioBtnFld",
+            ETAABmrelMapLocalRadioBtnFld, ETAABmrelMapFileRadioBtnFld);
+  localFile("ETAABprelMapLocalRadioBtnFld", "ETAABprelMapFileRadioBtnFld",
+            ETAABprelMapLocalRadioBtnFld, ETAABprelMapFileRadioBtnFld);
+
+  auto initStates = [this](TObject*) {
+    if (Visible()) InitializeControlStates();
+  };
+  DesSpecOpt->OnClick = initStates;
+  DpOptions->OnClick = initStates;
+  CalcDpFund->OnClick = initStates;
+  ZeroWfPremixCombusCheckFld->OnClick = initStates;
+  FuelPumpPowerCheckFld->OnClick = initStates;
+  ZeroWfinDesCalcFld->OnClick = [this](TObject*) {
+    ZOLcomponentColor->SetColorValue(DefaultCompColor());
+  };
+  ModelOpt->OnClick = [this](TObject* Sender) {
+    ModelOptClick(Sender);
+    if (Visible()) {
+      ZOLcomponentColor->SetColorValue(DefaultCompColor());
+      InitializeControlStates();
+    }
+  };
+  MapTSheet->SetTabVisible(true);
+}
+
+void TCombustor::FormCreate(TObject* Sender) {
+  TGasiocompform::FormCreate(Sender);
+  Map = std::make_unique<TMap2in_1out>(mtCombustor, this,
+                                       std::vector<std::string>{"Combustor Efficiency"}, "",
+                                       "ZOL Combustor Efficiency Map");
+  auto xy = [this](const char* Keyword, const char* Title) {
+    auto m =
+        std::make_unique<TMap1in_1out>(mtXY, this, std::vector<std::string>{Keyword}, "", Title);
+    m->Description = Title;
+    return m;
+  };
+  MapDp = xy("Wc - dPrel", "ZOL Pressure Loss Map");
+  MapETAABfar = xy("FARrel - ETArel", "ZOL Afterburner Eff. vs. FARrel Map");
+  MapETAABm = xy("dMachrel - dETArel", "ZOL Afterburner Eff. vs. Machrel Map");
+  MapETAABp = xy("dPrel - dETArel", "ZOL Afterburner Eff. vs. dPrel Map");
+  for (TMap1in_1out* m : {MapETAABfar.get(), MapETAABm.get(), MapETAABp.get()})
+    m->In1design = 1;
+  iSFwc = 1;
+  iSFdP = 2;
+  iSFeta = 3;
+}
+
+TCombustor::~TCombustor() = default;
+
+// ---- small helpers ----------------------------------------------------------------------------
+
+bool TCombustor::Fail(const std::string& Msg, int32_t HelpCtx) {
+  CompMessageDlg(Msg, mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+  return false;
+}
+
+bool TCombustor::ShowCalcMessages() {
+  TModelform* m = OwningModelForm;
+  return !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
+}
+
+bool TCombustor::ZeroWfinDesCalc() const {
+  return ZeroWfinDesCalcFld->Checked();
+}
+double TCombustor::WfdesField() const {
+  return Val(Wfdes);
+}
+double TCombustor::SOTdesField() const {
+  return Val(SOTdes);
+}
+TCombustorPerfoSpecType TCombustor::GetDesSpecType() const {
+  const int32_t i = DesSpecOpt->ItemIndex();
+  return i >= cpstWf && i <= cpstSOT ? static_cast<TCombustorPerfoSpecType>(i) : cpstWf;
+}
+void TCombustor::SetDesSpecOpt(int32_t Item) {
+  DesSpecOpt->SetItemIndex(Item);
+  DesignPointInputChanged = true;
+}
+TCombustorPerfoSpecType TCombustor::DesSpecOption() {
+  return GetDesSpecType();
+}
+void TCombustor::SetDesSpecOption(TCombustorPerfoSpecType Value) {
+  DesSpecOpt->SetItemIndex(Value);
+}
+bool TCombustor::IsAfterburnerMode() {
+  return ModelOpt->ItemIndex() == 2 || ZeroWfinDesCalcFld->Checked();
+}
+bool TCombustor::UseStdMap() {
+  return ModelOpt->ItemIndex() == 1;
+}
+TColor TCombustor::DefaultCompColor() {
+  return IsAfterburnerMode() ? AfterburnerColor : CombustorColor;
+}
+void TCombustor::EmissionModelTypeRGrpClick(TObject*) {}
+
+// ---- protocol ----------------------------------------------------------------------------------
+
+void TCombustor::AfterLoad() {
+  TGasiocompform::AfterLoad();
+  LastDesSpecItem = DesSpecOpt->ItemIndex();
+  EnableDesSpecFields();
+}
+
+void TCombustor::BeforeRunSimulation() {
+  TGasiocompform::BeforeRunSimulation();
+  EnableDesSpecFields();
+}
+
+bool TCombustor::CalcInit() {
+  if (!TGasiocompform::CalcInit()) return false;
+  FIDstr = IDstr();
+  if (GetDesSpecType() == cpstSOT) {
+    TZOLcomp* b = Block();
+    if (!b || !b->Cout1 || !dynamic_cast<TTurbin*>(b->Cout1->Compform)) {
+      CompMessageDlg("Invalid model configuration in " + IDstr() + "\r\n" + "\r\n" +
+                         "SOT control requires a turbine component" + "\r\n" +
+                         "directly downstream of the combustor!",
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    // The SOT error is relative to the design SOT: it must be a temperature.
+    if (!(Val(SOTdes) > 0)) {
+      CompMessageDlg("Design SOT must be larger than 0 for the SOT specification in " + IDstr(),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+  }
+  EnableDesSpecFields();
+  return true;
+}
+
+bool TCombustor::DefineStatesAndErrorsDP(TCalcMode Mode) {
+  iSOTerror = -1;
+  iSOTstate = -1;
+  if (!TGasiocompform::DefineStatesAndErrorsDP(Mode)) return false;
+  if (GetDesSpecType() != cpstSOT) return true;
+  TZOLcomp* b = Block();
+  SOTturbin = b && b->Cout1 ? dynamic_cast<TTurbin*>(b->Cout1->Compform) : nullptr;
+  if (!SOTturbin) {
+    CompMessageDlg("Cannot use SOT specification option,\r\nno Turbine component next to "
+                   "combustor found.\r\nin " +
+                       IDstr(),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  if (TModelform* m = OwningModelForm) {
+    m->AddError(iSOTerror, ShortIDstr(), "SOT-SOT req");
+    m->AddState(iSOTstate, ShortIDstr(), "SOT");
+  }
+  return true;
+}
+
+bool TCombustor::DefineStatesAndErrors(TCalcMode Mode) {
+  iSOTerror = -1;
+  iSOTstate = -1;
+  if (!TGasiocompform::DefineStatesAndErrors(Mode)) return false;
+  if (GetDesSpecType() != cpstSOT) return true;
+  TZOLcomp* b = Block();
+  SOTturbin = b && b->Cout1 ? dynamic_cast<TTurbin*>(b->Cout1->Compform) : nullptr;
+  if (!SOTturbin) {
+    CompMessageDlg("Cannot use SOT specification option,\r\nno Turbine component next to "
+                   "combustor found.",
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+    return true;
+  }
+  if (TModelform* m = OwningModelForm) m->AddError(iSOTerror, ShortIDstr(), "SOT-SOT req");
+  return true;
+}
+
+void TCombustor::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
+  TGasiocompform::GetInputConditionsFromLinkedComponents(Mode);
+  Specoption = cpstWf;
+  if (Mode == cmDesign) {
+    Specoption = GetDesSpecType();
+    return;
+  }
+  TZOLcomp* b = Block();
+  auto* ctrl = b && b->Cctrl ? dynamic_cast<TGenFuelCtrlForm*>(b->Cctrl->Compform) : nullptr;
+  if (!ctrl) return;
+  const int32_t opt = ctrl->ModelOpt->ItemIndex();
+  switch (opt) {
+  case 1:
+    Ttexit = Ttexitspecified = ctrl->Ttexit_ctrl;
+    break;
+  case 2:
+    FARexit = ctrl->FARexit_ctrl;
+    break;
+  default:
+    Wf = ctrl->Wf_ctrl;
+    break;
+  }
+  if (opt >= 0) Specoption = static_cast<TCombustorPerfoSpecType>(std::min(opt, int32_t(cpstSOT)));
+}
+
+bool TCombustor::CalcListEnd(TCalcMode Mode) {
+  if (!TGasiocompform::CalcListEnd(Mode)) return false;
+  if (GetDesSpecType() != cpstSOT || iSOTerror <= 0 || !SOTturbin) return true;
+  double required = SOT_des;
+  if (Mode != cmDesign) {
+    TZOLcomp* b = Block();
+    auto* ctrl = b && b->Cctrl ? dynamic_cast<TFuelCtrlForm*>(b->Cctrl->Compform) : nullptr;
+    if (!ctrl) {
+      CompMessageDlg("Cannot find FuelCtrlForm for OD Wf input\r\nin " + IDstr(), mtError,
+                     TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    required = Val(ctrl->Input1);
+  }
+  if (TModelform* m = OwningModelForm)
+    m->Error[iSOTerror] = SOT_des != 0 ? (SOTturbin->NGVexit.Tt - required) / SOT_des : 0;
+  return true;
+}
+
+bool TCombustor::CalcNewStateEnd(TCalcMode Mode) {
+  if (!TGasiocompform::CalcNewStateEnd(Mode)) return false;
+  TModelform* m = OwningModelForm;
+  if (!m) return true;
+  if ((Specoption == cpstWf || Specoption == cpstFAR || Specoption == cpstSOT) &&
+      Wf_unburnt > 1e-14)
+    m->OPointComment = "Over-fuelling! " + m->OPointComment;
+  else if (Specoption == cpstTIT && Ttexit < Ttexitspecified - 1e-14)
+    m->OPointComment = "Ttexit limited! " + m->OPointComment;
+  return true;
+}
+
+bool TCombustor::CalcEnd(TCalcMode Mode) {
+  if (!TGasiocompform::CalcEnd(Mode)) return false;
+  TModelform* m = OwningModelForm;
+  if (!m) return true;
+  m->Wftotal += Wf;
+  if (IsAfterburnerMode()) return true;
+  // Overall pressure ratio: walk upstream to the inlet.
+  TZOLcomp* b = Block();
+  TLinktype via = ltIn1;
+  for (int32_t step = 0; b; ++step) {
+    if (step >= 1000) {
+      CompMessageDlg("Cannot find Inlet component for OPR calculation in\r\n" + IDstr(), mtWarning,
+                     TMsgDlgButtons{mbOK, mbHelp}, 0);
+      OPR = 0;
+      return true;
+    }
+    if (auto* inlet = dynamic_cast<TInlet*>(b->Compform)) {
+      OPR = inlet->Out1.Pt > 1e-14 ? In1.Pt / inlet->Out1.Pt : 0;
+      m->OPRtotal = std::max(m->OPRtotal, OPR);
+      return true;
+    }
+    TZOLcomp* next = via == ltIn2 && b->Cin2 ? b->Cin2 : b->Cin1;
+    if (!next) return true;
+    // The side of the next block: the link type at its exit that leads to b.
+    via = next->Cout2 == b && next->Cout1 != b ? ltIn2 : ltIn1;
+    b = next;
+  }
+  return true;
+}
+
+// ---- the calculation -----------------------------------------------------------------------
+
+void TCombustor::CalcFARoutDes() {
+  switch (Specoption) {
+  case cpstFAR:
+    FARoutdesv = Val(FARdes);
+    break;
+  case cpstWf:
+  case cpstTIT:
+  case cpstSOT:
+    FARoutdesv = In1.W > 0 ? In1des.FARat + (In1des.FARat + 1) * Wf_desv / In1.W : In1des.FARat;
+    break;
+  }
+}
+
+bool TCombustor::StaticsFromArea(const std::string& Sep) {
+  CombustionIn.A = Val(A);
+  if (CalcDpFund->Checked() || ModelOpt->ItemIndex() > 1)
+    return CalcStaticFromArea(CombustionIn,
+                              "Cross Area must be non-zero for Fund. Press. Loss." + Sep +
+                                  "and Afterburner comb. efficiency calculation!",
+                              Val(A));
+  return true;
+}
+
+bool TCombustor::Calc(TCalcMode Mode) {
+  Wfburnt = 0;
+  if (!TGasiocompform::Calc(Mode)) return false;
+  if (FIDstr.empty()) FIDstr = IDstr();
+  TModelform* m = OwningModelForm;
+  const bool design = Mode == cmDesign;
+  if (design) {
+    In1des = In1;
+    In1des.RNIrel = 1;
+  }
+  In1.RNIrel = In1des.RNI > 1e-15 ? In1.RNI / In1des.RNI : 1.0;
+
+  Aoutdes = Out1.A;
+  Out1 = In1;
+  if (Mode > cmDesign) Out1.A = Aoutdes;
+
+  if (design) {
+    if (ZeroWfinDesCalcFld->Checked()) {
+      Wf = 0;
+      Ttexit = In1.Tt;
+      FARexit = In1.FARat;
+    } else {
+      if (Specoption == cpstSOT && iSOTstate > 0 && m && m->DPiterState == dpIterating)
+        Wf_desv = m->State[iSOTstate] * WfdesDPiterRef;
+      else if (Specoption == cpstSOT && m && m->DPiterState == dpDPfound) {
+        // kept
+      } else
+        Wf_desv = Val(Wfdes);
+      Wf = Wf_desv;
+      Ttexit = Val(Texitdes);
+      FARexit = Val(FARdes);
+    }
+    Ttexitspecified = Ttexit;
+    Wf_desv = Wf;
+    Ttexit_desv = Ttexit;
+    FARoutdesv = FARexit;
+    if (GetDesSpecType() == cpstSOT || Val(SOTdes) > 0) SOT_des = Val(SOTdes);
+    if (AutoResetToDesign()) ETAuser->SetValue(Val(ETAdes));
+  }
+
+  if (!DefineFuel(Mode)) return false;
+
+  if (Specoption == cpstTIT || Specoption > cpstSOT) {
+    dTcombus = Ttexit - In1.Tt;
+    CombustionIn = In1;
+    if (dTcombus <= 0) {
+      dTcombus = 0;
+      Wf = 0;
+      Out1.Tt = CombustionIn.Tt;
+      MixWaterIntoFlow(Mode);
+      if (!StaticsFromArea("\r\n")) return false;
+      if (design) CombustionInDes = CombustionIn;
+      if (!ReactorLoopCalc(Mode) || !CalcAllExtraEffects(Mode)) return false;
+    } else {
+      Out1.Tt = Ttexit;
+      if (ModelOpt->ItemIndex() == 1)
+        CalcETAfromMap(Mode, dTcombus, In1);
+      else
+        ETA = design ? Val(ETAdes) : Val(ETAuser);
+      Out1.FARat = std::min(CombustionIn.FARat, FARstoich);
+      if (design) CalcFARoutDes();
+      EstimateFromProducts(Out1.Tt);
+      TAFQUIR iter;
+      iter.ReportError = ShowCalcMessages();
+      MaxTt = 0;
+      double prevTt = 0;
+      bool prevUnburnt = false;
+      std::string loc;
+      for (;;) {
+        if (Wf < 0) Wf = 0;
+        MixWaterIntoFlow(Mode);
+        if (!StaticsFromArea("\r")) return false;
+        if (design) CombustionInDes = CombustionIn;
+        // The burnt fuel is that of this trial's reactor pass alone.
+        Wfburnt = 0;
+        if (!ReactorLoopCalc(Mode) || !CalcAllExtraEffects(Mode)) return false;
+        // Short of oxygen the temperature peaks: settle on the highest one.
+        // Beyond the burnable fuel the exit state repeats, up to the
+        // equilibrium solver's accuracy against earlier trials.
+        const double same = 1e-14 + 0.01 * Acrcy() * MaxTt;
+        const bool repeats = std::fabs(Out1.Tt - MaxTt) <= same ||
+                             (prevUnburnt && std::fabs(Out1.Tt - prevTt) <= same);
+        const bool unburnt = Wf_unburnt > 1e-14;
+        prevUnburnt = unburnt;
+        prevTt = Out1.Tt;
+        if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
+          Ttexit = Out1.Tt;
+          Wf = Wfburnt;
+          Wf_unburnt = 0;
+          Eta_unburnt = 1;
+        }
+        MaxTt = std::max(MaxTt, Out1.Tt);
+        Err = (Ttexit - Out1.Tt) / Ttexit;
+        dir = Err;
+        loc = Format("Fuel Wf iteration in %s\r\n(Ttexit specified: %6.1f,\r\n Max Tt calculated: "
+                     "%6.1f)",
+                     {FIDstr, Ttexit, MaxTt});
+        if (Ttexit > MaxTt - 1e-14) loc += "\r\nTtexit too high?";
+        double Xnew = Wf;
+        AFQcode = iter.doAFQUIR(Wf, Err, 0, Acrcy(), dir, 40, loc, Xnew);
+        if (iter.iter > 10 && Wf < 1e-14 && Xnew < 1e-14 && std::fabs(Ttexit - Out1.Tt) < 4 &&
+            dTcombus < 4)
+          AFQcode = afqConverged;
+        else if (AFQcode == afqNewValue)
+          Wf = Xnew;
+        if (AFQcode == afqNewValue) continue;
+        if (AFQcode == afqFailed) {
+          if (GlobalAFQUIR) GlobalAFQUIR->ErrorStr = loc;
+          return false;
+        }
+        if ((Wf > 1e-14 && Xnew > 1e-14) || Out1.Tt <= Ttexit) Out1.Tt = Ttexit;
+        break;
+      }
+    }
+  } else {
+    MixWaterIntoFlow(Mode);
+    if (design && Specoption == cpstSOT && m && m->DPiterState == dpFirstIterCalc) {
+      if (Wf_desv >= 1e-14) {
+        WfdesDPiterRef = Wf_desv;
+        if (iSOTstate > 0) Wf_desv = m->State[iSOTstate] * WfdesDPiterRef;
+      } else {
+        EstimateFromProducts(SOT_des);
+        WfdesDPiterRef = Wf;
+        Wf_desv = Wf;
+      }
+      Wf = Wf_desv;
+    }
+    if (!StaticsFromArea("\r\n")) return false;
+    if (design) CombustionInDes = CombustionIn;
+    if (Specoption == cpstFAR) {
+      if (In1.FARat >= FARexit) {
+        Wf = 0;
+        Out1.FARat = In1.FARat;
+      } else {
+        Wf = (FARexit - In1.FARat) * In1.W / (In1.FARat + 1);
+        Out1.FARat = FARexit;
+      }
+    } else {
+      if (Wf < 0) Wf = 0;
+      Out1.FARat = FARafterFuel(In1, Wf);
+    }
+    if (design) CalcFARoutDes();
+    Out1.FARat = std::min(Out1.FARat, FARstoich);
+    if (ModelOpt->ItemIndex() > 1) {
+      const double prel = CombustionInDes.Pt > 0 ? CombustionIn.Pt / CombustionInDes.Pt : 1;
+      const double mrel = CombustionInDes.Mach > 0 ? CombustionIn.Mach / CombustionInDes.Mach : 1;
+      if (!CalcETAAB(Mode, FARstoich > 0 ? Out1.FARat / FARstoich : 0, prel, mrel, ETA))
+        return false;
+    } else {
+      ETA = design ? Val(ETAdes) : Val(ETAuser);
+    }
+    if (!ReactorLoopCalc(Mode) || !CalcAllExtraEffects(Mode)) return false;
+  }
+
+  // Common end.
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    try {
+      CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
+    } catch (const Exception& e) {
+      return Fail(e.Message, 0);
+    }
+  }
+  if (!FuelPumpPower()) return false;
+  Out1.H = GetH(Out1.Composition, Out1.Tt);
+  Out1.FARat = FARafterFuel(In1, Wf);
+  Out1.W = CombustionIn.W + Wf;
+  CalcCorrectedFlow(Out1, RealGasCorrection());
+  if (design) {
+    Wf_desv = Wf;
+    Ttexit_desv = Out1.Tt;
+    FARoutdesv = Out1.FARat;
+  }
+  dTt = Out1.Tt - In1.Tt;
+  if (design) dTtdes = dTt;
+  dPt = Out1.Pt - In1.Pt;
+  dH = Out1.H - In1.H;
+  return true;
+}
+
+bool TCombustor::ReactorLoopCalc(TCalcMode Mode) {
+  return SingleReactorLoop(Mode);
+}
+
+bool TCombustor::SingleReactorLoop(TCalcMode Mode) {
+  TGasconditions flowin = CombustionIn;
+  flowin.W = 0;
+  TGasconditions fuel;
+  fuel.Composition = FuelComposition;
+  fuel.Tt = Fueltempin;
+  fuel.W = Wf;
+  TGasconditions oxid = CombustionIn;
+  TGasconditions water;
+  water.Composition = WaterInjComposition;
+  water.Tt = Twaterinj;
+  water.W = 0;
+  if (!EquilibriumSingleReactor(Mode, ExitStaticOption(), Val(Aexit1), 0,
+                                {flowin, fuel, oxid, water, Out1, CombustionInDes}, GasCompbyVol))
+    return false;
+  const double R = GetR(Out1.Composition);
+  Rhoexit = R > 0 && Out1.Ts > 0 ? Out1.Ps / (R * Out1.Ts) : 0;
+  return true;
+}
+
+bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption StaticSpecOption,
+                                          double StaticSpecValue, int32_t, TReactorStreams S,
+                                          TGasComposition& CompbyVol) {
+  const double Wmix = S.Flowin.W + S.Oxidin.W + S.Waterin.W;
+  TGasComposition mix{};
+  if (Wmix > 0)
+    for (int i = 0; i < GasSpecieCount; ++i)
+      mix[i] = (S.Flowin.W * S.Flowin.Composition[i] + S.Oxidin.W * S.Oxidin.Composition[i] +
+                S.Waterin.W * S.Waterin.Composition[i]) /
+               Wmix;
+  MixCompositions(mix, S.Fuelin.Composition, InMixGasComp, Wmix, S.Fuelin.W);
+  const double Wfb = std::min(S.Fuelin.W, S.Oxidin.W * FuelOxidMassRatioStoich);
+  S.Fuelin.W = Wfb;
+  MixCompositions(mix, S.Fuelin.Composition, InMixGasComp_for_Combustion, Wmix, Wfb);
+  if (Wf > 1e-14) {
+    Wfburnt += Wfb;
+    Wf_unburnt = std::max(0.0, Wf - Wfburnt);
+    Eta_unburnt = Wfb / Wf;
+  } else {
+    Wfburnt = Wf_unburnt = Eta_unburnt = 0;
+  }
+  if (!CheckComposition(S.Fuelin.Composition, "procedure Combusn (FuelIn)")) return false;
+  if (!CheckComposition(mix, "procedure Combusn (InMix)")) return false;
+
+  const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
+  TGasComposition& prod = S.Flowout.Composition;
+  double Hs = 0, Hf = 0;
+  if (ProdFromReact(S.Fuelin.Composition, mix, prod, {.MassA = Wfb, .MassB = Wmix}, ratios)) {
+    S.Flowout.W = Wmix + Wfb;
+    for (const TGasconditions* g : {&S.Flowin, &S.Oxidin, &S.Waterin}) {
+      if (g->W == 0) continue;
+      Hs += CompositionDeltaH298(g->Composition, g->Tt) * g->W;
+      Hf += CompositionHf(g->Composition) * g->W;
+    }
+    Hs += FuelReactantEnthalpyPerKg * Wfb;
+    Hf += FuelFormationEnthalpyPerKg * Wfb;
+    if (std::fabs(Wf) < 1e-14 && ZeroWfPremixCombusCheckFld->Checked()) {
+      S.Flowout.Tt = 2000;
+    } else {
+      double T = 2000;
+      const double hfp = CompositionHf(prod) * S.Flowout.W;
+      int n = 0;
+      for (; n < 17; ++n) {
+        const double cp = GetCp(prod, T) * S.Flowout.W;
+        if (!(cp > 0)) break;
+        const double step = (Hs + Hf - hfp - CompositionDeltaH298(prod, T) * S.Flowout.W) / cp;
+        T += step;
+        if (std::fabs(step) < 10) break;
+      }
+      S.Flowout.Tt = n >= 17 || !std::isfinite(T) ? 2000 : T;
+    }
+  } else {
+    S.Flowout.Tt = 2000;
+  }
+
+  const bool show = ShowCalcMessages();
+  bool showEq = show;
+  TAFQUIR& iter = *GlobalAFQUIR;
+  ResetAFQUIR();
+  iter.ReportError = show;
+  const std::string loc = "Reactor equilibrium iteration in\r" + FIDstr;
+  const double acc = Acrcy();
+  TGasComposition products = prod;
+  for (int32_t pass = 0; pass < 200; ++pass) {
+    const bool staticPass = pass > 0;
+    std::string msg;
+    int help = 0;
+    bool eqOK;
+    if (!staticPass) {
+      eqOK =
+          CombEquilibrium(InMixGasComp_for_Combustion, CompbyVol, products,
+                          {.T = S.Flowout.Tt, .P = S.Flowout.Pt}, ratios, acc, showEq, msg, help);
+    } else {
+      if (StaticSpecOption == ssoMach || StaticSpecOption == ssoVelocity)
+        S.Flowout.Pt = (1 - Val(dpreldes)) * S.Flowin.Pt;
+      S.Flowout.Composition = products;
+      if (!UpdateStaticForEquilibrium(Mode, StaticSpecOption, FIDstr, StaticSpecValue, acc,
+                                      S.Flowout))
+        return false;
+      eqOK =
+          CombEquilibrium(InMixGasComp_for_Combustion, CompbyVol, products,
+                          {.T = S.Flowout.Ts, .P = S.Flowout.Ps}, ratios, acc, showEq, msg, help);
+    }
+    if (!eqOK) {
+      showEq = false;
+      if (ProdFromReact(InMixGasComp_for_Combustion, StdAirComposition, products,
+                        {.MassA = 1, .MassB = 0}, ratios)) {
+        MassToMoleFractions(products, CompbyVol, GlobalCxHyOzMolemass);
+      } else if (staticPass) {
+        return Fail("No convergence in Equilibrium Reactor", HelpNoConvergence);
+      }
+    }
+    S.Flowout.Composition = products;
+    if (ModelOpt->ItemIndex() == 1) {
+      CalcETAfromMap(Mode, S.Flowout.Tt - S.Flowin.Tt, S.Flowin);
+    } else if (ModelOpt->ItemIndex() == 2) {
+      const double prel = S.Flowindes.Pt > 0 ? S.Flowin.Pt / S.Flowindes.Pt : 1;
+      const double mrel = S.Flowindes.Mach > 0 ? S.Flowin.Mach / S.Flowindes.Mach : 1;
+      if (!CalcETAAB(Mode, FARstoich > 0 ? S.Flowout.FARat / FARstoich : 0, prel, mrel, ETA))
+        return false;
+    }
+    const double Q = (Hf - CompositionHf(products) * S.Flowout.W) * ETA;
+    const double H = Hs + Q;
+    const double err =
+        std::fabs(H) > 0
+            ? (H - CompositionDeltaH298(products, S.Flowout.Tt) * S.Flowout.W) / std::fabs(H)
+            : 0;
+    double T = S.Flowout.Tt;
+    const double d = iter.iter == 0 ? 0.95 : err;
+    AFQcode = iter.doAFQUIR(S.Flowout.Tt, err, 0, 0.1 * acc, d, 40, loc, T);
+    if (In1.Tt > 1000 && T < In1.Tt) T = In1.Tt;
+    if (T > 6000) T = 5000;
+    S.Flowout.Tt = T;
+    S.Flowout.FARat = S.Oxidin.W > 0 && S.Oxidin.FARat < 1
+                          ? S.Oxidin.FARat + Wfb / ((1 - S.Oxidin.FARat) * S.Oxidin.W)
+                          : S.Oxidin.FARat;
+    if (AFQcode > afqNewValue && staticPass && eqOK) {
+      S.Flowout.H = GetH(products, S.Flowout.Tt);
+      if (AFQcode == afqFailed) {
+        ErrorWarningText = iter.ErrorStr;
+        ErrorWarningHelpContext = HelpNoConvergence;
+        if (show) Fail(ErrorWarningText, HelpNoConvergence);
+        return false;
+      }
+      return true;
+    }
+    // A static pass whose equilibrium keeps failing after the temperature has
+    // settled: the complete-combustion products stand.
+    if (AFQcode > afqNewValue && staticPass && !eqOK) {
+      if (AFQcode == afqFailed) {
+        ErrorWarningText = iter.ErrorStr;
+        return false;
+      }
+      S.Flowout.H = GetH(products, S.Flowout.Tt);
+      return true;
+    }
+  }
+  ErrorWarningText = "No convergence in Equilibrium Reactor";
+  return Fail(ErrorWarningText, HelpNoConvergence);
+}
+
+bool TCombustor::StoichFuelFlow(const TGasComposition& FuelComp, const TGasComposition& OxidComp,
+                                double aHCratio, double aOCratio, double& StoichFuelFlowPerKgOxid) {
+  ResetAFQUIR();
+  const TFuelRatios r{.HC = aHCratio, .OC = aOCratio};
+  if (O2DemandRatio(OxidComp, {.HC = 0, .OC = 0}) > 1) {
+    CompMessageDlg("Warning: Equivalence ratio of combustion oxidant higher than one", mtError,
+                   TMsgDlgButtons{mbOK, mbHelp}, 85505);
+    return false;
+  }
+  double x = 0.05;
+  int32_t res = afqNewValue;
+  while (res == afqNewValue) {
+    TGasComposition mixture;
+    for (int i = 0; i < GasSpecieCount; ++i)
+      mixture[i] = (OxidComp[i] + x * FuelComp[i]) / (1 + x);
+    const double e = O2DemandRatio(mixture, r) - 1;
+    double xnew = x;
+    res = DoAFQUIR(x, e, 0, Acrcy(), e, 40, FIDstr.empty() ? IDstr() : FIDstr, xnew);
+    x = xnew > 0 ? xnew : 1e-14;
+  }
+  if (res != afqConverged) return false;
+  StoichFuelFlowPerKgOxid = x;
+  return true;
+}
+
+// ---- outputs -------------------------------------------------------------------------------
+
+void TCombustor::OutputDataTo(TOutputTarget T) {
+  TGasiocompform::OutputDataTo(T);
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TUnitSystem us = CompUnitSystem();
+  const std::string id = CompParID();
+  if (Owf->Checked()) {
+    m->AddToOutput(this, T, "Wf" + id, Wf, ptMassflow, us);
+    m->AddToOutput(this, T, "Tfueltank" + id, FuelTemptank, ptTemp, us);
+    m->AddToOutput(this, T, "Tfuelin" + id, Fueltempin, ptTemp, us);
+    m->AddToOutput(this, T, "PWfuelcomp" + id, FuelCompressionPower, ptPower, us);
+    m->AddToOutput(this, T, "FARexit" + id, Out1.FARat, ptRatio, us);
+    m->AddToOutput(this, T, "FARstoich" + id, FARstoich, ptRatio, us);
+    m->AddToOutput(this, T, "Rhofuel" + id, Rhof, ptRho, us);
+    m->AddToOutput(this, T, "Hfueltank" + id, Hfueltank, ptH, us);
+    m->AddToOutput(this, T, "Hfuelin" + id, Hfuelin, ptH, us);
+  }
+  if (Ounburnt->Checked()) m->AddToOutput(this, T, "Wf_unburnt" + id, Wf_unburnt, ptMassflow, us);
+  if (Owatersteaminj->Checked()) {
+    m->AddToOutput(this, T, "Wwsi" + id, Wwaterinj, ptMassflow, us);
+    m->AddToOutput(this, T, "Percwsi" + id, ProcWaterInj, ptPercent, us);
+    m->AddToOutput(this, T, "Twsi" + id, Twaterinj, ptTemp, us);
+    m->AddToOutput(this, T, "Ttendwsi" + id, CombustionIn.Tt, ptTemp, us);
+  }
+  if (Oeta->Checked()) {
+    m->AddToOutput(this, T, "ETAsp" + id, ETA, ptFraction, us);
+    m->AddToOutput(this, T, "ETA" + id, ETA * Eta_unburnt, ptFraction, us);
+  }
+  if (Ohv->Checked()) m->AddToOutput(this, T, "HV" + id, Hv29815, ptH, us);
+  if (Omappars->Checked()) {
+    if (ModelOpt->ItemIndex() < 2) {
+      m->AddToOutput(this, T, "Delta" + InStatstr1, In1.Delta, ptRatio, us);
+    } else {
+      m->AddToOutput(this, T, "FARoutrel" + id, FARoutdesv > 1e-14 ? Out1.FARat / FARoutdesv : 0,
+                     ptRatio, us);
+      m->AddToOutput(this, T, "ETAfarrel" + id, ETAfarrel, ptRatio, us);
+      m->AddToOutput(this, T, "Minrel" + id,
+                     CombustionInDes.Mach > 1e-14 ? CombustionIn.Mach / CombustionInDes.Mach : 0,
+                     ptRatio, us);
+      m->AddToOutput(this, T, "dETAmrel" + id, dETAmrel, ptRatio, us);
+      m->AddToOutput(this, T, "Ptinrel" + id, In1des.Pt > 1e-14 ? In1.Pt / In1des.Pt : 0, ptRatio,
+                     us);
+      m->AddToOutput(this, T, "dETAprel" + id, dETAprel, ptRatio, us);
+    }
+    m->AddToOutput(this, T, "dPtrelaerodyn" + id, dPtrelaerodyn, ptRatio, us);
+  }
+  if (Omapscalefact->Checked()) m->AddToOutput(this, T, "SFdP" + RatioStr1, GetSFdP(), ptRatio, us);
+  if (Ochemeqratio->Checked()) {
+    const TFuelRatios r{.HC = HCratio, .OC = OCratio};
+    const double er =
+        CompositionEmpty(InMixGasComp)
+            ? 0
+            : O2DemandRatio(Specoption == cpstTIT ? InMixGasComp_for_Combustion : InMixGasComp, r);
+    m->AddToOutput(this, T, "ERchem" + id, er, ptRatio, us);
+  }
+}
+
+// ---- report lines --------------------------------------------------------------------------
+
+void TCombustor::GeneralDataToLines(TStrings* Lines) {
+  TGasiocompform::GeneralDataToLines(Lines);
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    Lines->Add("User specified combustion efficiency");
+    TEditToLines(Lines, "Combustion efficiency", "ETA", ETAuser);
+    break;
+  case 1:
+    Lines->Add("Standard combustion efficiency map used");
+    break;
+  default:
+    Lines->Add("After burner combustion efficiency maps used:");
+    break;
+  }
+  TEditToLines(Lines, "Burner duct cross area", "A " + ParTypeUnits[ptArea][CompUnitSystem()], A);
+  Lines->Add("Fuel type: " + FuelCBox->Text());
+  if (FuelCBox->ItemIndex() != ftUserSpec) {
+    TEditToLines(Lines, "H / C ratio", "HCrat", ODFuel.HCrat);
+    TEditToLines(Lines, "O / C ratio", "OCrat", ODFuel.OCrat);
+    TEditToLines(Lines, "Off design heating value (HV) at TrefHVCpdes", "LHV", ODFuel.LHV);
+  } else {
+    Lines->Add(ODFuel.SpecType->ItemIndex() == 0 ? "Fuel composition [Mass %] :"
+                                                 : "Fuel composition  [Vol %] :");
+    for (int32_t r = 1; r < FuelCompGrid->RowCount(); ++r)
+      Lines->Add(Format("%-8s %10.4f", {FuelCompGrid->Cells(0, r),
+                                        static_cast<double>(FuelCompGrid->DValues(1, r))}));
+    Lines->Add("Total check sum: " + FormatFloat("0.0##", PercentGridTotal(FuelCompGrid, 0)));
+  }
+  TEditToLines(Lines, "Fuel temperature", "Tfuel", ODFuel.Tfuel);
+  if (Val(ODFuel.WaterInjPerc) > 1e-14 || Val(ODFuel.WaterInjkgs) > 1e-14) {
+    Lines->Add("Water injection: ");
+    if (ODFuel.WaterInjSpectype->ItemIndex() == 0)
+      TEditToLines(Lines, "Water perc. of fuel flow", "WaterInjPerc", ODFuel.WaterInjPerc);
+    else
+      TEditToLines(Lines, "Water mass flow", "WaterInjkgs", ODFuel.WaterInjkgs);
+    Lines->Add("Phase : " + ODFuel.WaterInjPhase->Items()->Get(ODFuel.WaterInjPhase->ItemIndex()));
+    TEditToLines(Lines, "Water injection temp.", "WaterTemp", ODFuel.WaterTemp);
+  }
+}
+
+void TCombustor::DesignDataToLines(TStrings* Lines) {
+  TGasiocompform::DesignDataToLines(Lines);
+  Lines->Add("Design Fuel type: " + DesFuelCBox->Text());
+  if (DesFuelCBox->ItemIndex() != ftUserSpec) {
+    TEditToLines(Lines, "Design H / C ratio", "HCratdes", DesFuel.HCrat);
+    TEditToLines(Lines, "Design O / C ratio", "OCratdes", DesFuel.OCrat);
+    TEditToLines(Lines, "Temp. for design lower heating value (HV) spec.", "Trefhvcpdes",
+                 DesFuel.Trefhvcp);
+    TEditToLines(Lines, "Design Lower heating value at TrefHVCpdes", "LHVdes", DesFuel.LHV);
+  } else {
+    Lines->Add(DesFuel.SpecType->ItemIndex() == 0 ? "Design Fuel composition [Mass %] :"
+                                                  : "Design Fuel composition  [Vol %] :");
+    for (int32_t r = 1; r < DesFuelCompGrid->RowCount(); ++r)
+      Lines->Add(Format("%-8s %10.4f", {DesFuelCompGrid->Cells(0, r),
+                                        static_cast<double>(DesFuelCompGrid->DValues(1, r))}));
+    Lines->Add("Total check sum: " + FormatFloat("0.0##", PercentGridTotal(DesFuelCompGrid, 0)));
+  }
+  TEditToLines(Lines, "Design Fuel temperature", "Tfueldes", DesFuel.Tfuel);
+  switch (GetDesSpecType()) {
+  case cpstTIT:
+    TEditToLines(Lines, "Design exit temperature", "Texitdes", Texitdes);
+    break;
+  case cpstFAR:
+    TEditToLines(Lines, "Design fuel-air ratio", "FARdes", FARdes);
+    break;
+  default:
+    TEditToLines(Lines, "Design fuel flow", "Wfdes", Wfdes);
+    break;
+  }
+  TEditToLines(Lines, "Design combustion efficiency", "ETAdes", ETAdes);
+  TEditToLines(Lines, "Relative total pressure loss", "dPreldes", dpreldes);
+  if (ZeroWfinDesCalcFld->Checked())
+    Lines->Add("Fuel flow Wf auto-reset to zero in design point (for after burner)");
+  if (Val(DesFuel.WaterInjPerc) > 1e-14 || Val(DesFuel.WaterInjkgs) > 1e-14) {
+    Lines->Add("Design water injection: ");
+    if (DesFuel.WaterInjSpectype->ItemIndex() == 0)
+      TEditToLines(Lines, "Water perc. of fuel flow", "DesWaterInjPerc", DesFuel.WaterInjPerc);
+    else
+      TEditToLines(Lines, "Water mass flow", "DesWaterInjkgs", DesFuel.WaterInjkgs);
+    Lines->Add("Phase : " +
+               DesFuel.WaterInjPhase->Items()->Get(DesFuel.WaterInjPhase->ItemIndex()));
+    TEditToLines(Lines, "Design water injection temp.", "DesWaterTemp", DesFuel.WaterTemp);
+  }
+}
+
+void TCombustor::StateErrorInfoToLines(TStrings* Lines) {
+  TGasiocompform::StateErrorInfoToLines(Lines);
+  if (GetDesSpecType() != cpstSOT || iSOTerror <= 0) return;
+  Lines->Add("");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  Lines->Add(Format("Error 1  %5d    %-s", {iSOTerror, std::string("SOT - required SOT")}));
+  Lines->Add(RuleLine('-'));
+}
+
+void TCombustor::StateErrorDPInfoToLines(TStrings* Lines) {
+  TGasiocompform::StateErrorDPInfoToLines(Lines);
+  if (GetDesSpecType() != cpstSOT || iSOTerror <= 0) return;
+  Lines->Add("");
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  Lines->Add(Format("State 1  %5d    %-s", {iSOTstate, std::string("Wfdes")}));
+  Lines->Add(Format("Error 1  %5d    %-s", {iSOTerror, std::string("SOT - required SOT")}));
+  Lines->Add(RuleLine('-'));
+}
+
+// ---- form rules ----------------------------------------------------------------------------
+
+void TCombustor::EnableDesSpecFields() {
+  TModelform* m = OwningModelForm;
+  const bool dp = m && m->SimulationType() == stDP;
+  const TCombustorPerfoSpecType s = GetDesSpecType();
+  Wfdes->SetEnabled(dp && (s == cpstWf || s == cpstSOT) && !ZeroWfPremixCombusCheckFld->Checked());
+  Texitdes->SetEnabled(dp && s == cpstTIT);
+  FARdes->SetEnabled(dp && s == cpstFAR);
+  SOTdes->SetEnabled(dp && s == cpstSOT);
+  Wfdes->EditLabel()->SetCaption(s == cpstSOT ? "Wf init" : "Wf");
+}
+
+void TCombustor::InitializeControlStates() {
+  TGasiocompform::InitializeControlStates();
+  const int32_t opt = ModelOpt->ItemIndex();
+  ETAuser->SetEnabled(opt == 0);
+  if (MapOptionsRadioGrpFld) MapOptionsRadioGrpFld->SetItemIndex(opt == 1 ? 0 : 2);
+  TModelform* m = OwningModelForm;
+  const bool dp = m && m->SimulationType() == stDP;
+  const TCombustorPerfoSpecType s = GetDesSpecType();
+  ZeroWfinDesCalcFld->SetEnabled(s != cpstSOT && dp);
+  if (s == cpstSOT) ZeroWfinDesCalcFld->SetChecked(false);
+  if (ZeroWfPremixCombusCheckFld->Checked()) {
+    DesSpecOpt->SetItemIndex(0);
+    Wfdes->SetValue(0);
+  }
+  UpdateDPinputBitBtn->SetEnabled(m && m->CalcMode > cmInit && m->IsCase());
+  for (TFuelFields* F : {&DesFuel, &ODFuel}) {
+    const bool incompressible = F->Compressiontype->ItemIndex() == 0;
+    F->Rhofuel->SetEnabled(incompressible);
+    F->ETAis->SetEnabled(!incompressible);
+    F->WaterInjPerc->SetEnabled(F->WaterInjSpectype->ItemIndex() == 0);
+    F->WaterInjkgs->SetEnabled(F->WaterInjSpectype->ItemIndex() == 1);
+    F->Fuelpumppower->SetEnabled(FuelPumpPowerCheckFld->Checked());
+    const bool h2 = F->FuelType->ItemIndex() == ftHydrogen;
+    F->HCrat->SetEnabled(!h2);
+    F->OCrat->SetEnabled(!h2);
+  }
+  ShaftID->SetEnabled(FuelPumpPowerCheckFld->Checked());
+  Dprel->SetEnabled(DpOptions->ItemIndex() == 1);
+  DpMapOptions->SetEnabled(DpOptions->ItemIndex() == 2);
+  Wcmapdes->EditLabel()->SetCaption(DpMapOptions->ItemIndex() == 0
+                                        ? "map design corrected mass flow"
+                                        : "map design fuel mass flow");
+  EnableDesSpecFields();
+}
+
+void TCombustor::UpdateDPinputBitBtnClick(TObject*) {
+  TModelform* m = OwningModelForm;
+  if (!m || m->CalcMode < cmDesign) return;
+  const bool wf = Specoption != cpstWf, tt = Specoption != cpstTIT, far = Specoption != cpstFAR,
+             sot = Specoption != cpstSOT;
+  if (tt) Texitdes->SetValue(Ttexit_desv);
+  if (far) FARdes->SetValue(FARoutdesv);
+  if (wf) Wfdes->SetValue(Wf_desv);
+  if (sot) SOTdes->SetValue(SOT_des);
+}
+
+void TCombustor::WriteToXML(TXmlNode Node) {
+  if (DesSpecOpt->ItemIndex() != LastDesSpecItem) {
+    TNumFld* f = Wfdes;
+    switch (DesSpecOpt->ItemIndex()) {
+    case 1:
+      f = Texitdes;
+      break;
+    case 2:
+      f = FARdes;
+      break;
+    case 3:
+      f = SOTdes;
+      break;
+    default:
+      break;
+    }
+    f->SetEnforceXMLchanged(true);
+  }
+  TGasiocompform::WriteToXML(Node);
+}
+
+void TCombustor::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                            bool& AllowDelete,
+                                                            const std::string& ANodeCfgIDPath) {
+  TGasiocompform::BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, ACfgNode, AllowDelete,
+                                                             ANodeCfgIDPath);
+  if (!AllowDelete || Sender != DesSpecOpt) return;
+  TModelform* m = OwningModelForm;
+  if (m && m->LastConfirmDependingParResetAnswer == mrNoToAll) return;
+  const int32_t item = DesSpecOpt->ItemIndex();
+  if (item != 0) CheckDeleteDependentNumFld(Wfdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (item != 1) CheckDeleteDependentNumFld(Texitdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (item != 2) CheckDeleteDependentNumFld(FARdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (item != 3) CheckDeleteDependentNumFld(SOTdes, DesSpecOpt, ACfgNode, AllowDelete);
+}

@@ -1,0 +1,231 @@
+// The combustor (or afterburner): fuel and optionally water or steam are added
+// to the gas flow and burnt in one equilibrium reactor.
+//
+// Heat input. At the design point one of four specifications holds: the fuel
+// flow Wf, the exit total temperature, the exit fuel-air ratio
+//   Wf = (FAR - FAR_in) W_in / (1 + FAR_in),
+// or the stator outlet temperature (SOT) of the turbine directly downstream,
+// where the fuel flow is a solver state scaled by a reference fuel flow and
+// the error is (T_NGVexit - SOT_des) / SOT_des. Off design the fuel control
+// on the control link sets one of them; without one the fuel flow stays.
+// With an exit temperature the fuel flow is found by a secant iteration
+// around the reactor; when the oxygen runs out the temperature peaks and the
+// iteration settles on the highest reachable one ("Ttexit limited! ").
+//
+// Reactor. The burnable fuel is what the oxygen allows,
+//   Wf_burnable = min(Wf, W_oxidiser * (fuel/oxidiser)_stoich);
+// the exit temperature follows from the energy balance
+//   Hs + ETA (Hf_reactants - Hf_products) = dH298(products, T),
+// with the products at chemical equilibrium (dissociation) at the exit.
+//
+// Fuels come from the gas model's fuel table or a user composition of the 19
+// species; the pump work is (P_inj - P_pump) / rho for liquid fuels or an
+// isentropic compression with efficiency for gaseous ones. The relative
+// pressure loss is the design loss scaled with the square of the corrected
+// flow, a user value, or a map over corrected or fuel flow; the efficiency a
+// user value, a map over temperature rise and inlet pressure, or three
+// afterburner maps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "source/components/Turbine.h"
+#include "source/controls/FuelCtrlForm.h"
+#include "source/framework/Gasiocompform.h"
+
+class TCombustor : public TGasiocompform,
+                   public IFuelControlledCombustor,
+                   public ITurbineSOTTarget {
+public:
+  ZOL_CLASS(TCombustor)
+  ZOL_PROPERTIES
+  explicit TCombustor(TComponent* AOwner);
+  ~TCombustor() override;
+
+  // ---- input fields of the calculation frame
+  TRadioGrpFld* DesSpecOpt = nullptr;
+  TNumFld *Wfdes = nullptr, *Texitdes = nullptr, *FARdes = nullptr, *SOTdes = nullptr;
+  TNumFld *ETAdes = nullptr, *ETAuser = nullptr, *dpreldes = nullptr, *A = nullptr;
+  // Field "ZeroWfinDesCalc".
+  TCheckFld* ZeroWfinDesCalcFld = nullptr;
+  TCheckFld* ZeroWfPremixCombusCheckFld = nullptr;
+  TButton* UpdateDPinputBitBtn = nullptr;
+  TCheckFld *Owf = nullptr, *Oeta = nullptr, *Ohv = nullptr, *Owatersteaminj = nullptr,
+            *Ounburnt = nullptr, *Ochemeqratio = nullptr, *Oeinox = nullptr, *Oeico = nullptr,
+            *Oeiuhc = nullptr, *Osn = nullptr;
+  TStringFld* ShaftID = nullptr;
+  TCheckFld* FuelPumpPowerCheckFld = nullptr;
+
+  // ---- fuel, fuel pump and water injection: one set for the design point,
+  // one for off-design points
+  struct TFuelFields {
+    TComboBoxFld* FuelType = nullptr;
+    TNumFld *Tfuel = nullptr, *LHV = nullptr, *HCrat = nullptr, *OCrat = nullptr,
+            *Cpfuelref = nullptr, *Trefhvcp = nullptr;
+    TNumGrid* CompGrid = nullptr;
+    TRadioGrpFld* SpecType = nullptr;
+    TNumFld *CxHyOzx = nullptr, *CxHyOzy = nullptr, *CxHyOzz = nullptr, *HformCxHyOz = nullptr,
+            *CpavgCxHyOz = nullptr;
+    TRadioGrpFld* Compressiontype = nullptr;
+    TNumFld *Ptpumpin = nullptr, *OverPressure = nullptr, *Rhofuel = nullptr, *ETAis = nullptr;
+    TCheckFld *Fueltempincrease = nullptr, *Fuelpumppower = nullptr;
+    TRadioGrpFld *WaterInjSpectype = nullptr, *WaterInjPhase = nullptr;
+    TNumFld *WaterTemp = nullptr, *WaterInjkgs = nullptr, *WaterInjPerc = nullptr;
+  };
+  TFuelFields DesFuel, ODFuel;
+  // The fields named as the project document names them.
+  TComboBoxFld *DesFuelCBox = nullptr, *FuelCBox = nullptr;
+  TNumGrid *DesFuelCompGrid = nullptr, *FuelCompGrid = nullptr;
+
+  // ---- efficiency and pressure loss
+  TRadioGrpFld *DpOptions = nullptr, *DpMapOptions = nullptr;
+  TNumFld *Dprel = nullptr, *Wcmapdes = nullptr;
+  TCheckFld* CalcDpFund = nullptr;
+  TStringFld *DpMapFilenameFld = nullptr, *ETAABfarMapFileNameFld = nullptr,
+             *ETAABmMapFileNameFld = nullptr, *ETAABpMapFileNameFld = nullptr;
+  TRadioBtnFld *DpMapLocalRadioBtnFld = nullptr, *DpMapFileRadioBtnFld = nullptr,
+               *ABmapLocalRadioBtnFld = nullptr, *ABmapFileRadioBtnFld = nullptr,
+               *ETAABfarMapLocalRadioBtnFld = nullptr, *ETAABfarMapFileRadioBtnFld = nullptr,
+               *ETAABmrelMapLocalRadioBtnFld = nullptr, *ETAABmrelMapFileRadioBtnFld = nullptr,
+               *ETAABprelMapLocalRadioBtnFld = nullptr, *ETAABprelMapFileRadioBtnFld = nullptr;
+  std::unique_ptr<TMap1in_1out> MapDp, MapETAABfar, MapETAABm, MapETAABp;
+  int32_t iSFdP = 2;
+
+  // ---- working values of the calculation (SI)
+  TCombustorPerfoSpecType Specoption = cpstWf;
+  double Wf = 0, Ttexit = 0, Ttexitspecified = 0, FARexit = 0;
+  // The design results (Wf_des, Ttexit_des, FARoutdes of the fuel controls'
+  // view, which reads them through the functions of the same names).
+  double Wf_desv = 0, Ttexit_desv = 0, FARoutdesv = 0;
+  double SOT_des = 0, dTtdes = 0, WfdesDPiterRef = 0, dTcombus = 0;
+  double ETA = 0, ETAmap = 0, ETAfarrel = 1, dETAmrel = 0, dETAprel = 0, dPmap = 0;
+  double dPtrelaerodyn = 0;
+  double Wfburnt = 0, Wf_unburnt = 0, Eta_unburnt = 0;
+  TGasconditions CombustionIn, CombustionInDes;
+  TGasComposition InMixGasComp{}, InMixGasComp_for_Combustion{}, GasCompbyVol{};
+  double Aoutdes = 0, Rhoexit = 0, OPR = 0;
+  TShaft* FuelPumpShaft = nullptr;
+  int32_t iSOTerror = -1, iSOTstate = -1;
+  TTurbin* SOTturbin = nullptr;
+  double MaxTt = 0;
+  std::string ErrorWarningText;
+  int32_t ErrorWarningHelpContext = 0;
+
+  // ---- fuel values (SI)
+  bool StdFuel = true;
+  TFuelType FuelTypeIndex = ftAvtur;
+  TGasComposition FuelComposition{}, WaterInjComposition{};
+  TGasProperties FuelGasProps{};
+  double HCratio = 0, OCratio = 0, Hvuser = 0, FuelTemptank = 0, Fueltempin = 0;
+  double CpavgCxHyOzuser = 0, FuelFormationEnthalpyPerKg = 0, FuelReactantEnthalpyPerKg = 0;
+  double Hv29815 = 0, Hfuelin = 0, Hfueltank = 0, Rhof = 0;
+  double FuelCompressionWorkPerKg = 0, FuelCompressionPower = 0;
+  double FARstoich = 0, FuelOxidMassRatioStoich = 0, Wfstoich = 0;
+  double Wwaterinj = 0, Twaterinj = 0, ProcWaterInj = 0, Hformation = 0;
+
+  // ---- virtual operations added, in slot order
+  virtual void EmissionModelTypeRGrpClick(TObject* Sender);
+  virtual bool IsAfterburnerMode();
+  virtual TCombustorPerfoSpecType DesSpecOption();
+  virtual void SetDesSpecOption(TCombustorPerfoSpecType Value);
+  virtual bool CalcETAAB(TCalcMode Mode, double FARrel, double Prel, double Mrel, double& ETAab);
+  virtual bool ReactorLoopCalc(TCalcMode Mode);
+  virtual bool CalcAllExtraEffects(TCalcMode Mode);
+  virtual bool SingleReactorLoop(TCalcMode Mode);
+
+  // ---- overrides
+  void CustomReadFromXML(TXmlNode Node) override;
+  void CustomWriteToXML(TXmlNode Node) override;
+  void WriteToXML(TXmlNode Node) override;
+  void InitializeControlStates() override;
+  void AfterLoad() override;
+  bool CalcInit() override;
+  bool DefineStatesAndErrors(TCalcMode Mode) override;
+  bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
+  void BeforeRunSimulation() override;
+  bool CalcNewStateEnd(TCalcMode Mode) override;
+  bool Calc(TCalcMode Mode) override;
+  bool CalcEnd(TCalcMode Mode) override;
+  bool CalcListEnd(TCalcMode Mode) override;
+  void OutputDataTo(TOutputTarget OutPutTarget) override;
+  void GeneralDataToLines(TStrings* Lines) override;
+  void DesignDataToLines(TStrings* Lines) override;
+  void FormDataToLines(TStrings* Lines) override;
+  void StateErrorInfoToLines(TStrings* Lines) override;
+  void StateErrorDPInfoToLines(TStrings* Lines) override;
+  TColor DefaultCompColor() override;
+  void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                  bool& AllowDelete,
+                                                  const std::string& ANodeCfgIDPath) override;
+  void InitializeMapControls() override;
+  bool InitMaps() override;
+  void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
+  bool UseStdMap() override;
+  void FormCreate(TObject* Sender) override;
+
+  // ---- the fuel controls' and the turbine's view
+  double Wf_des() const override { return Wf_desv; }
+  double Ttexit_des() const override { return Ttexit_desv; }
+  double FARoutdes() const override { return FARoutdesv; }
+  bool ZeroWfinDesCalc() const override;
+  double WfdesField() const override;
+  double SOTdesField() const override;
+  TCombustorPerfoSpecType GetDesSpecType() const override;
+  void SetDesSpecOpt(int32_t Item) override;
+  std::string CombustorIDstr() override { return IDstr(); }
+  bool SOTSpecified() override { return GetDesSpecType() == cpstSOT; }
+  void SetSOTdes(double SOT) override { SOT_des = SOT; }
+
+  // ---- non-virtual operations
+  // The reactor: see the header comment. Fuelin.W returns the burnt fuel.
+  struct TReactorStreams {
+    TGasconditions& Flowin;
+    TGasconditions& Fuelin;
+    TGasconditions& Oxidin;
+    TGasconditions& Waterin;
+    TGasconditions& Flowout;
+    const TGasconditions& Flowindes;
+  };
+  bool EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption StaticSpecOption,
+                                double StaticSpecValue, int32_t IntersectionNr, TReactorStreams S,
+                                TGasComposition& CompbyVol);
+  // kg of fuel per kg of oxidiser for a stoichiometric mixture.
+  bool StoichFuelFlow(const TGasComposition& FuelComp, const TGasComposition& OxidComp,
+                      double aHCratio, double aOCratio, double& StoichFuelFlowPerKgOxid);
+  void CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond);
+  // The fuel definition of the point (design or off-design fields).
+  bool DefineFuel(TCalcMode Mode);
+  bool CalcFuelCompression(TCalcMode Mode, double Cp_fuel_fc);
+  TZOLmodelcompform* GetPremixerCompForm();
+  void CalcWaterInjection(TCalcMode Mode);
+  void MixWaterIntoFlow(TCalcMode Mode);
+  void EstimateFromProducts(double T);
+  bool FuelPumpPower();
+  void CalcFARoutDes();
+  void EnableDesSpecFields();
+  // "Update input to DP".
+  void UpdateDPinputBitBtnClick(TObject* Sender);
+  // The sum of a composition grid's rows; fills N2 up to 100 when it can.
+  static double PercentGridTotal(TNumGrid* Grid, int32_t CurrentRow);
+  static void SpecifyGasNamesInGrid(TNumGrid* Grid);
+  // A fuel type's table values into the fuel fields.
+  void FuelTypeChanged(TFuelFields& F);
+  const TFuelFields& FuelFieldsOf(TCalcMode Mode) const {
+    return Mode == cmDesign ? DesFuel : ODFuel;
+  }
+
+  // ---- published properties
+  double GetSFdP() const;
+  void SetSFdP(double v);
+
+  // The design spec item selected when the form was last confirmed.
+  int32_t LastDesSpecItem = 0;
+
+private:
+  bool Fail(const std::string& Msg, int32_t HelpCtx);
+  bool ShowCalcMessages();
+  bool StaticsFromArea(const std::string& Sep);
+  std::string FIDstr;
+};

@@ -1,0 +1,210 @@
+// The combustor's efficiency and pressure loss: the efficiency map over
+// temperature rise and inlet pressure, the three afterburner maps, the
+// pressure-loss models, and the extra effects after every reactor pass (heat
+// soak, heat sinks, pressure loss, fundamental pressure loss, volume
+// dynamics). Every map is scaled at the design point onto the design input.
+#include <cmath>
+
+#include "platform/SysUtils.h"
+#include "source/components/Combustor.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+
+namespace {
+double Val(const TNumFld* f) {
+  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
+}
+} // namespace
+
+void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
+  const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
+  auto* map = static_cast<TMap2in_1out*>(Map.get());
+  if (need && !map->Out1(adT, anIncond.Delta, FIDstr + " ETA comb. map", ETAmap)) return;
+  if (Mode != cmDesign) {
+    map->CheckandAbortIfNotLoadedandScaled();
+  } else if (need) {
+    if (!(ETAmap > 0)) return; // a map without efficiency cannot be scaled
+    map->SF[iSFeta] = Val(ETAdes) / ETAmap;
+    map->MapScaled = true;
+  } else {
+    ETAmap = Val(ETAdes);
+    map->SF[iSFeta] = 1;
+    map->MapScaled = false;
+  }
+  ETA = map->SF[iSFeta] * map->ReynoldsFactor(anIncond.RNIrel) * ETAmap;
+}
+
+bool TCombustor::CalcETAAB(TCalcMode Mode, double FARrel, double Prel, double Mrel, double& ETAab) {
+  const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
+  const double farrel = Mode == cmDesign ? 1.0 : FARrel;
+  if (need) {
+    if (!MapETAABfar->Out1(farrel, FIDstr + " ETArel-FARrel map", ETAfarrel)) return false;
+    if (!MapETAABm->Out1(Mrel, FIDstr + " dETArel-Machrel map", dETAmrel)) return false;
+    if (!MapETAABp->Out1(Prel, FIDstr + " dETArel-Prel map", dETAprel)) return false;
+    ETAab = Val(ETAdes) * MapETAABfar->ReynoldsFactor(In1.RNIrel) * ETAfarrel * (1 + dETAmrel) *
+            (1 + dETAprel);
+  } else {
+    ETAab = Val(ETAdes);
+  }
+  if (Mode != cmDesign) {
+    Map->CheckandAbortIfNotScaled();
+  } else if (need) {
+    if (!(std::fabs(ETAab) > 1e-14))
+      return Fail("Afterburner efficiency maps give no efficiency at the design point in " + FIDstr,
+                  80001);
+    Map->SF[iSFeta] = Val(ETAdes) / ETAab;
+    Map->MapScaled = true;
+  } else {
+    ETAab = Val(ETAdes);
+    Map->SF[iSFeta] = 1;
+    Map->MapScaled = false;
+  }
+  ETAab *= Map->SF[iSFeta];
+  return true;
+}
+
+bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
+  const bool design = Mode == cmDesign;
+  Thsoak = (CombustionIn.Tt + Out1.Tt) / 2;
+  Qhsoak = 0;
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  if (HeatX->Checked() &&
+      !CalcHeatSoakageEffect(Mode, HeatSoakTFnr, AvgGCFlowtemp.W, AvgGCFlowtemp.Tt, Val(AGmtl),
+                             Val(FCds), Val(Mmtl), Val(CPmtl), Val(Lmtl), Val(Kmtl), In1, Out1,
+                             AvgGCFlowtemp, Wgashtdes, Cpgasavgdes, Thsoak, Qhsoak, Tauhsoak,
+                             Uhsoak, FChsoak))
+    return false;
+  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    try {
+      CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, false);
+    } catch (const Exception& e) {
+      return Fail(e.Message, 0);
+    }
+    if (Out1.W > 0) Out1.H += Qheatsinkflow1 / Out1.W;
+    if (!GetT(Out1.Composition, Out1.Tt, FIDstr, {.H = Out1.H, .Acc = Acrcy()})) return false;
+  }
+
+  switch (DpOptions->ItemIndex()) {
+  case 1:
+    if (design && AutoResetToDesign()) Dprel->SetValue(Val(dpreldes));
+    dPtrelaerodyn = design ? Val(dpreldes) : Val(Dprel);
+    break;
+  case 2: {
+    const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
+    const double mapdes = Val(Wcmapdes);
+    if (design && need && !(mapdes > 0))
+      return Fail("Map design input of the pressure loss map must be larger than 0 in " + FIDstr,
+                  80001);
+    if (DpMapOptions->ItemIndex() == 0) {
+      if (design) Map->SF[iSFwc] = mapdes > 0 ? CombustionInDes.Wc / mapdes : 1;
+      Wcmap = Map->SF[iSFwc] != 0 ? CombustionIn.Wc / Map->SF[iSFwc] : 0;
+    } else {
+      if (design) Map->SF[iSFwc] = mapdes > 0 ? Wf_desv / mapdes : 1;
+      Wcmap = Map->SF[iSFwc] != 0 ? Wf / Map->SF[iSFwc] : 0;
+    }
+    if (need && !MapDp->Out1(Wcmap, FIDstr + " Pressure loss map", dPmap)) return false;
+    if (design) {
+      if (need) {
+        if (!(std::fabs(dPmap) > 1e-14))
+          return Fail("Pressure loss map gives no loss at its design point in " + FIDstr, 80001);
+        Map->SF[iSFdP] = Val(dpreldes) / dPmap;
+      } else {
+        Map->SF[iSFdP] = 1;
+        dPmap = Val(dpreldes);
+      }
+    }
+    dPtrelaerodyn = Map->SF[iSFdP] * dPmap;
+    break;
+  }
+  default: {
+    const double r = CombustionInDes.Wc > 0 ? CombustionIn.Wc / CombustionInDes.Wc : 1;
+    dPtrelaerodyn = Val(dpreldes) * r * r;
+    break;
+  }
+  }
+  Out1.Pt = (1 - dPtrelaerodyn) * CombustionIn.Pt;
+  PR = In1.Pt > 0 ? Out1.Pt / In1.Pt : 0;
+  if (CalcDpFund->Checked() && !CalcFundamentalPressureLoss(CombustionIn, Out1, Val(A)))
+    return false;
+  if (Voldyn->Checked()) {
+    TVdynArgs a{.Vol = Val(Volume),
+                .Qin = 0,
+                .Tin = Out1.Tt,
+                .RHin = CompositionDeltaH298(Out1.Composition, Out1.Tt),
+                .Pin = In1.Pt,
+                .Win = Out1.W,
+                .FARin = Out1.FARat,
+                .Pout = Out1.Pt,
+                .FARout = Out1.FARat};
+    return CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2, a, Out1.Composition, Out1.Composition,
+                         Out1.Tt, Out1.H, Out1.W, Mdot, false);
+  }
+  return true;
+}
+
+bool TCombustor::InitMaps() {
+  if (!TGasiocompform::InitMaps()) return false;
+  // The pressure-loss and afterburner maps live in the project (no frames of
+  // their own): they must hold data when they are used.
+  auto loaded = [this](TMap* m) {
+    if (m->MapLoaded) return true;
+    CompMessageDlg("Map " + m->NameStr + " not loaded in " + IDstr(), mtError, TMsgDlgButtons{mbOK},
+                   0);
+    return false;
+  };
+  if (ModelOpt->ItemIndex() == 2)
+    for (TMap* m : {static_cast<TMap*>(MapETAABfar.get()), static_cast<TMap*>(MapETAABm.get()),
+                    static_cast<TMap*>(MapETAABp.get())})
+      if (!loaded(m)) return false;
+  if (DpOptions->ItemIndex() == 2 && !loaded(MapDp.get())) return false;
+  return true;
+}
+
+void TCombustor::InitializeMapControls() {
+  const bool effMap = ModelOpt->ItemIndex() == 1;
+  Map1ControlFrame->EnableDisableMapControl(effMap);
+  Map1ControlFrame->SetNoScalingOptionEnabled(effMap);
+  Map1ControlFrame->SetInterpolationOptionEnabled(effMap);
+  DpMapOptions->SetEnabled(DpOptions->ItemIndex() == 2);
+  Dprel->SetEnabled(DpOptions->ItemIndex() == 1);
+}
+
+void TCombustor::CustomReadFromXML(TXmlNode Node) {
+  TGasiocompform::CustomReadFromXML(Node);
+  if (!Node) return;
+  if (DpMapLocalRadioBtnFld->Checked()) MapDp->ReadMapFromXml(Node, "MapDp");
+  if (ETAABfarMapLocalRadioBtnFld->Checked()) MapETAABfar->ReadMapFromXml(Node, "MapETAABfar");
+  if (ETAABmrelMapLocalRadioBtnFld->Checked()) MapETAABm->ReadMapFromXml(Node, "MapETAABm");
+  if (ETAABprelMapLocalRadioBtnFld->Checked()) MapETAABp->ReadMapFromXml(Node, "MapETAABp");
+  LastDesSpecItem = DesSpecOpt->ItemIndex();
+}
+
+void TCombustor::CustomWriteToXML(TXmlNode Node) {
+  TGasiocompform::CustomWriteToXML(Node);
+  if (!Node) return;
+  MapDp->WriteMapToXml(Node, "MapDp", DpMapLocalRadioBtnFld->Checked());
+  MapETAABfar->WriteMapToXml(Node, "MapETAABfar", ETAABfarMapLocalRadioBtnFld->Checked());
+  MapETAABm->WriteMapToXml(Node, "MapETAABm", ETAABmrelMapLocalRadioBtnFld->Checked());
+  MapETAABp->WriteMapToXml(Node, "MapETAABp", ETAABprelMapLocalRadioBtnFld->Checked());
+  LastDesSpecItem = DesSpecOpt->ItemIndex();
+}
+
+void TCombustor::FormDataToLines(TStrings* Lines) {
+  TGasiocompform::FormDataToLines(Lines);
+  Lines->Add(" ");
+  Lines->Add("Pressure Loss Data:");
+  Lines->Add(RuleLine('-'));
+  if (CalcDpFund->Checked())
+    Lines->Add("Extra Fundamental Pressure loss calculated based on Burner Duct cross area");
+  if (DpOptions->ItemIndex() == 2) {
+    const std::string input =
+        DpMapOptions->ItemIndex() == 0 ? "corrected entry mass flow" : "fuel mass flow";
+    if (DpMapFileRadioBtnFld->Checked())
+      TEditToLines(Lines, "Pressure loss map used", "", DpMapFilenameFld);
+    Lines->Add("Rel.Press.Loss as function of " + input);
+    TEditToLines(Lines, "Map design " + input, "Wcmapdes", Wcmapdes);
+  } else {
+    TEditToLines(Lines, "User specified rel. pressure loss", "Dprel", Dprel);
+  }
+  Lines->Add(RuleLine('-'));
+}

@@ -1,0 +1,348 @@
+// The combustor on a gas source and a sink duct: the heat-input
+// specifications, the fuels' stoichiometric ratios, the pressure loss,
+// over-fuelling and the exit-temperature limit, the form's rules, the fuel
+// tab in the project XML, and a ramjet solved by the model's solver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "platform/XmlDoc.h"
+#include "source/components/Combustor.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
+#include "source/gas/Combustion.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+
+using namespace zol::test;
+
+namespace {
+
+// Source (station 3) -> combustor -> sink (station 4).
+class CombustorBench : public ::testing::Test {
+protected:
+  TGasioTestModel t;
+  DialogScope dialogs;
+  TGasioTestSource* src = nullptr;
+  TCombustor* comb = nullptr;
+  TGasioTestDuct* sink = nullptr;
+
+  void SetUp() override {
+    src = t.Source("Src", 3);
+    comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+    sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 4}});
+    t.Connect(src, ltOut1, comb, ltIn1);
+    t.Connect(comb, ltOut1, sink, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    src->Delivered = AirState(700, 2e6, 20);
+  }
+  bool Design() { return RunDesignPass(t.Model); }
+  bool OffDesign() { return RunOffDesignPass(t.Model); }
+};
+
+} // namespace
+
+TEST_F(CombustorBench, StoichiometricFuelAirRatioOfTheFuels) {
+  // Known values in standard dry air: kerosene about 0.068, methane 0.058,
+  // hydrogen 0.029.
+  struct {
+    TFuelType type;
+    double far, tol;
+  } const cases[] = {
+      {ftAvtur, 0.068, 0.001}, {ftNatGas, 0.058, 0.001}, {ftHydrogen, 0.0292, 0.0005}};
+  for (const auto& c : cases) {
+    comb->DesFuelCBox->SetItemIndex(c.type);
+    comb->FuelTypeChanged(comb->DesFuel);
+    ASSERT_TRUE(Design()) << AllMessages();
+    EXPECT_NEAR(comb->FARstoich, c.far, c.tol) << c.type;
+    // The inflow is standard air: the oxidiser ratio is the same.
+    EXPECT_NEAR(comb->FuelOxidMassRatioStoich, comb->FARstoich, 1e-6) << c.type;
+    EXPECT_NEAR(comb->Wfstoich, 20 * comb->FARstoich, 1e-6) << c.type;
+  }
+  // Hydrogen ignores whatever its H/C and O/C fields hold.
+  EXPECT_EQ(comb->HCratio, 1e30);
+  EXPECT_EQ(comb->OCratio, 0);
+  comb->InitializeControlStates();
+  EXPECT_FALSE(comb->DesFuel.HCrat->Enabled());
+}
+
+TEST_F(CombustorBench, FuelAirRatioSpecificationAndDefaultPressureLoss) {
+  comb->DesSpecOpt->SetItemIndex(cpstFAR);
+  comb->FARdes->SetValue(0.02);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_DOUBLE_EQ(comb->Wf, 0.4);
+  EXPECT_DOUBLE_EQ(comb->Out1.W, 20.4);
+  EXPECT_DOUBLE_EQ(comb->Out1.FARat, 0.02);
+  EXPECT_NEAR(comb->Out1.Pt, 0.96 * 2e6, 1e-6);
+  // A lean kerosene flame at FAR 0.02 from 700 K: about 600 K hotter.
+  EXPECT_GT(comb->Out1.Tt, 1250);
+  EXPECT_LT(comb->Out1.Tt, 1400);
+  EXPECT_DOUBLE_EQ(comb->Wf_unburnt, 0);
+  EXPECT_NEAR(comb->FARoutdes(), 0.02, 1e-15);
+  EXPECT_NEAR(comb->Wf_des(), 0.4, 1e-15);
+  // The energy balance closes: the exit enthalpy flow (formation enthalpies
+  // included) is the inflow's plus the fuel's, less the heat the efficiency
+  // leaves unreleased.
+  const double gained = comb->Out1.W * comb->Out1.H - 20 * comb->In1.H;
+  const double heat = 0.4 * comb->Hv29815;
+  EXPECT_NEAR(gained, 0.4 * comb->Hfuelin - (1 - comb->ETA) * heat, 0.005 * heat);
+
+  // A FAR at or below the inflow's burns nothing.
+  comb->FARdes->SetValue(0);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->Wf, 0);
+  EXPECT_EQ(comb->Out1.FARat, 0);
+}
+
+TEST_F(CombustorBench, ExitTemperatureSpecification) {
+  comb->DesSpecOpt->SetItemIndex(cpstTIT);
+  comb->Texitdes->SetValue(1500);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Out1.Tt, 1500, 1500 * 2e-3);
+  EXPECT_GT(comb->Wf, 0.3);
+  EXPECT_LT(comb->Wf, 0.6);
+  EXPECT_NEAR(comb->Ttexit_des(), comb->Out1.Tt, 1e-9);
+
+  // At or below the inlet temperature: no fuel.
+  comb->Texitdes->SetValue(650);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->Wf, 0);
+  EXPECT_EQ(comb->dTcombus, 0);
+  EXPECT_NEAR(comb->Out1.Tt, 700, 0.5);
+}
+
+TEST_F(CombustorBench, OverFuellingBurnsOnlyWhatTheOxygenAllows) {
+  comb->Wfdes->SetValue(2.0); // FAR 0.1, far beyond stoichiometric
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_GT(comb->Wf_unburnt, 0.1);
+  EXPECT_NEAR(comb->Wfburnt, 20 * comb->FuelOxidMassRatioStoich, 1e-9);
+  EXPECT_NEAR(comb->Wf_unburnt, 2.0 - comb->Wfburnt, 1e-12);
+  EXPECT_LT(comb->Eta_unburnt, 1);
+  EXPECT_DOUBLE_EQ(comb->Out1.W, 22.0);
+  // The true exit fuel-air ratio, unburnt fuel included.
+  EXPECT_NEAR(comb->Out1.FARat, 0.1, 1e-12);
+  t.Model->OPointComment = "point";
+  ASSERT_TRUE(comb->CalcNewStateEnd(cmDesign));
+  EXPECT_EQ(t.Model->OPointComment, "Over-fuelling! point");
+}
+
+TEST_F(CombustorBench, UnreachableExitTemperatureIsLimited) {
+  comb->DesSpecOpt->SetItemIndex(cpstTIT);
+  comb->Texitdes->SetValue(3500);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_LT(comb->Ttexit, 3500);
+  EXPECT_NEAR(comb->Wf, comb->Wfburnt, 1e-9);
+  t.Model->OPointComment = "";
+  ASSERT_TRUE(comb->CalcNewStateEnd(cmDesign));
+  EXPECT_EQ(t.Model->OPointComment, "Ttexit limited! ");
+}
+
+TEST_F(CombustorBench, OffDesignWithoutAFuelControlKeepsTheFuelFlow) {
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Wf, 0.38, 1e-15);
+  const double Tt4 = comb->Out1.Tt;
+  // Twice the corrected flow: four times the design loss.
+  src->Delivered.W = 40;
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(comb->Wf, 0.38, 1e-15);
+  EXPECT_EQ(comb->Specoption, cpstWf);
+  EXPECT_NEAR(comb->dPtrelaerodyn, 0.16, 1e-9);
+  EXPECT_LT(comb->Out1.Tt, Tt4);
+  // A negative design pressure loss is a pressure rise.
+  comb->dpreldes->SetValue(-0.02);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Out1.Pt, 1.02 * 2e6, 1e-6);
+}
+
+TEST_F(CombustorBench, WaterInjectionCoolsTheExit) {
+  comb->DesFuel.WaterInjPerc->SetValue(100);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Wwaterinj, 0.38, 1e-12);
+  EXPECT_NEAR(comb->ProcWaterInj, 100, 1e-9);
+  EXPECT_NEAR(comb->Out1.W, 20 + 0.38 + 0.38, 1e-12);
+  EXPECT_LT(comb->CombustionIn.Tt, 700);
+  const double wet = comb->Out1.Tt;
+  comb->DesFuel.WaterInjPerc->SetValue(0);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_GT(comb->Out1.Tt, wet + 20);
+}
+
+TEST_F(CombustorBench, FuelPumpWorkAndItsShaft) {
+  // Liquid fuel: (P_inj - P_pump) / rho with the 800 kg/m3 default.
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->FuelCompressionWorkPerKg, (2e6 - 101325) / 800.0, 1e-6);
+  EXPECT_NEAR(comb->FuelCompressionPower, 0.38 * comb->FuelCompressionWorkPerKg, 1e-6);
+  // Without the temperature-rise option the fuel enters at tank temperature.
+  EXPECT_DOUBLE_EQ(comb->Fueltempin, comb->FuelTemptank);
+  comb->DesFuel.Fueltempincrease->SetChecked(true);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_GT(comb->Fueltempin, comb->FuelTemptank + 0.5);
+  // Power from a shaft that does not exist.
+  comb->FuelPumpPowerCheckFld->SetChecked(true);
+  comb->DesFuel.Fuelpumppower->SetChecked(true);
+  comb->ShaftID->SetText("9");
+  EXPECT_FALSE(Design());
+  EXPECT_NE(AllMessages().find("Fuel pump shaft 9 does not exist in"), std::string::npos);
+}
+
+TEST_F(CombustorBench, SOTNeedsATurbineDownstream) {
+  comb->DesSpecOpt->SetItemIndex(cpstSOT);
+  comb->SOTdes->SetValue(1400);
+  EXPECT_FALSE(comb->CalcInit());
+  EXPECT_NE(AllMessages().find("SOT control requires a turbine component"), std::string::npos);
+}
+
+TEST_F(CombustorBench, DesignFieldsEnabledByTheSpecification) {
+  struct {
+    TCombustorPerfoSpecType s;
+    bool wf, tt, far, sot;
+    const char* wfLabel;
+  } const cases[] = {{cpstWf, true, false, false, false, "Wf"},
+                     {cpstTIT, false, true, false, false, "Wf"},
+                     {cpstFAR, false, false, true, false, "Wf"},
+                     {cpstSOT, true, false, false, true, "Wf init"}};
+  for (const auto& c : cases) {
+    comb->SetDesSpecOption(c.s);
+    comb->EnableDesSpecFields();
+    EXPECT_EQ(comb->Wfdes->Enabled(), c.wf) << c.s;
+    EXPECT_EQ(comb->Texitdes->Enabled(), c.tt) << c.s;
+    EXPECT_EQ(comb->FARdes->Enabled(), c.far) << c.s;
+    EXPECT_EQ(comb->SOTdes->Enabled(), c.sot) << c.s;
+    EXPECT_EQ(comb->Wfdes->EditLabel()->Caption(), c.wfLabel) << c.s;
+  }
+  // Premixed combustion leaves no fuel flow to specify.
+  comb->SetDesSpecOption(cpstWf);
+  comb->ZeroWfPremixCombusCheckFld->SetChecked(true);
+  comb->EnableDesSpecFields();
+  EXPECT_FALSE(comb->Wfdes->Enabled());
+  // The afterburner colour.
+  EXPECT_EQ(comb->DefaultCompColor(), static_cast<TColor>(0x78FFFF));
+  comb->ZeroWfinDesCalcFld->SetChecked(true);
+  EXPECT_EQ(comb->DefaultCompColor(), static_cast<TColor>(0xA5C3FF));
+}
+
+TEST_F(CombustorBench, UpdateToDesignPointFillsOnlyTheUnusedFields) {
+  comb->DesSpecOpt->SetItemIndex(cpstFAR);
+  comb->FARdes->SetValue(0.02);
+  ASSERT_TRUE(Design()) << AllMessages();
+  t.Model->CalcMode = cmDesign;
+  comb->UpdateDPinputBitBtnClick(nullptr);
+  EXPECT_DOUBLE_EQ(double(comb->Wfdes->Value()), 0.4);
+  EXPECT_NEAR(double(comb->Texitdes->Value()), comb->Out1.Tt, 1e-9);
+  EXPECT_DOUBLE_EQ(double(comb->FARdes->Value()), 0.02);
+}
+
+TEST_F(CombustorBench, FuelTabRoundTripsThroughTheProjectXml) {
+  comb->DesFuelCBox->SetItemIndex(ftUserSpec);
+  comb->DesFuelCompGrid->SetDValues(1, 1 + gtCH4, 60);
+  TCombustor::PercentGridTotal(comb->DesFuelCompGrid, 1 + gtCH4);
+  comb->FuelCBox->SetItemIndex(ftNatGas);
+  comb->DesFuel.Tfuel->SetValue(310);
+  comb->ODFuel.LHV->SetValue(5e7);
+  comb->DesFuel.SpecType->SetItemIndex(1);
+  comb->DesFuel.Rhofuel->SetValue(780);
+  comb->DesFuel.WaterInjPhase->SetItemIndex(1);
+  comb->ODFuel.WaterInjkgs->SetValue(0.25);
+  comb->DesFuel.Fueltempincrease->SetChecked(true);
+  comb->ShaftID->SetText("HP");
+  comb->DesSpecOpt->SetItemIndex(cpstTIT);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  comb->WriteToXML(node);
+  for (const char* key : {"DesFuelCBox", "FuelCBox", "Tfueldes", "LHV", "DesFuelCompGrid",
+                          "DesSpecTypeRGroup", "Rhofueldes", "DesWaterInjPhase", "WaterInjkgs",
+                          "Fueltempincreasedes", "ShaftID", "DesSpecOpt", "Texitdes"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+
+  TGasioTestModel t2;
+  auto* other = t2.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+  other->ReadFromXML(node, false);
+  EXPECT_EQ(other->DesFuelCBox->ItemIndex(), ftUserSpec);
+  EXPECT_EQ(other->FuelCBox->ItemIndex(), ftNatGas);
+  EXPECT_DOUBLE_EQ(double(other->DesFuelCompGrid->DValues(1, 1 + gtCH4)), 60);
+  EXPECT_DOUBLE_EQ(double(other->DesFuelCompGrid->DValues(1, 1 + gtN2)), 40);
+  EXPECT_DOUBLE_EQ(double(other->DesFuel.Tfuel->Value()), 310);
+  EXPECT_DOUBLE_EQ(double(other->ODFuel.LHV->Value()), 5e7);
+  EXPECT_EQ(other->DesFuel.SpecType->ItemIndex(), 1);
+  EXPECT_DOUBLE_EQ(double(other->DesFuel.Rhofuel->Value()), 780);
+  EXPECT_EQ(other->DesFuel.WaterInjPhase->ItemIndex(), 1);
+  EXPECT_DOUBLE_EQ(double(other->ODFuel.WaterInjkgs->Value()), 0.25);
+  EXPECT_TRUE(other->DesFuel.Fueltempincrease->Checked());
+  EXPECT_EQ(other->ShaftID->Text(), "HP");
+  EXPECT_EQ(other->DesSpecOpt->ItemIndex(), cpstTIT);
+}
+
+TEST_F(CombustorBench, PublishedPropertiesSetTheirFields) {
+  ASSERT_TRUE(comb->SetPropertyValue("Texitdes", 1600));
+  EXPECT_DOUBLE_EQ(double(comb->Texitdes->Value()), 1600);
+  ASSERT_TRUE(comb->SetPropertyValue("Tfuel", 300));
+  EXPECT_DOUBLE_EQ(double(comb->ODFuel.Tfuel->Value()), 300);
+  // The design-input setters clamp into the field's range.
+  ASSERT_TRUE(comb->SetPropertyValue("ETAdes", 1.5));
+  EXPECT_DOUBLE_EQ(double(comb->ETAdes->Value()), 1);
+}
+
+// ---- a ramjet: inlet -> combustor -> nozzle, solved ----------------------------------------
+
+namespace {
+
+class Ramjet : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet* inlet = nullptr;
+  TCombustor* comb = nullptr;
+  TExhNozzleForm* nozzle = nullptr;
+
+  void SetUp() override {
+    inlet = t.Add<TInlet>("Inlet", {{ltOut1, 2}});
+    comb = t.Add<TCombustor>("Burner", {{ltIn1, 2}, {ltOut1, 4}});
+    nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, 4}});
+    t.Connect(inlet, ltOut1, comb, ltIn1);
+    t.Connect(comb, ltOut1, nozzle, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    inlet->ModelOpt->SetItemIndex(0);
+    t.SetDesignFlight(11000, 2.5);
+    t.SetOffDesignFlight(11000, 2.5);
+  }
+  double FN() { return t.Model->FGtotal - t.Model->RDtotal; }
+};
+
+} // namespace
+
+TEST_F(Ramjet, ConvergesAtDesignWithEachSpecificationAndOffDesignOnFuelFlow) {
+  struct {
+    TCombustorPerfoSpecType s;
+    double value;
+  } const specs[] = {{cpstWf, 0.5}, {cpstTIT, 2000}, {cpstFAR, 0.03}};
+  for (const auto& c : specs) {
+    comb->SetDesSpecOption(c.s);
+    if (c.s == cpstWf) comb->Wfdes->SetValue(c.value);
+    if (c.s == cpstTIT) comb->Texitdes->SetValue(c.value);
+    if (c.s == cpstFAR) comb->FARdes->SetValue(c.value);
+    ASSERT_TRUE(t.Solve(cmDesign)) << c.s << AllMessages();
+    EXPECT_GT(FN(), 0) << c.s;
+    EXPECT_NEAR(nozzle->In1.W, inlet->Out1.W + comb->Wf, 1e-9) << c.s;
+    if (c.s == cpstTIT) {
+      EXPECT_NEAR(comb->Out1.Tt, 2000, 4) << c.s;
+    }
+    if (c.s == cpstFAR) {
+      EXPECT_NEAR(comb->Out1.FARat, 0.03, 1e-12) << c.s;
+    }
+  }
+  // Off design on the design fuel flow of the last point: the same point.
+  const double Wf = comb->Wf, W = inlet->Out1.W;
+  ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+  EXPECT_NEAR(comb->Wf, Wf, 1e-12);
+  EXPECT_NEAR(inlet->Out1.W, W, 1e-3 * W);
+  // Slower flight on the same fuel flow: less air, a hotter burner.
+  const double Tt4 = comb->Out1.Tt;
+  t.SetOffDesignFlight(11000, 2.0);
+  ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+  EXPECT_LT(inlet->Out1.W, W);
+  EXPECT_GT(comb->Out1.Tt, Tt4);
+  EXPECT_NEAR(comb->Wf, Wf, 1e-12);
+}
