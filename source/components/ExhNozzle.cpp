@@ -686,6 +686,7 @@ bool TExhNozzleForm::DefineStatesAndErrors(TCalcMode Mode) {
 void TExhNozzleForm::RefreshIDTexts() {
   FCompIDstr = Block() ? Block()->CompIDstr() : CompName->Text();
   FIDstr = IDstr();
+  FTsfinalLoc = "Error calculating Tsfinal in" + FCompIDstr;
 }
 
 bool TExhNozzleForm::CalcNewStateBegin(TCalcMode CalcMode) {
@@ -797,8 +798,8 @@ bool TExhNozzleForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     FNw = Fg - Out1.W * Vt;
     Ppropw = FNw * Vt;
     Tsfinal = Out1.Ts;
-    const std::string loc = "Error calculating Tsfinal in" + (Block() ? Block()->CompIDstr() : "");
-    return GetT(Out1.Composition, Tsfinal, loc,
+    if (FCompIDstr.empty()) RefreshIDTexts();
+    return GetT(Out1.Composition, Tsfinal, FTsfinalLoc,
                 {.H = (Out1.W * Out1.H - Ppropw) / Out1.W + Vt * Vt / 2, .Acc = Acrcy()});
   }
   return true;

@@ -206,7 +206,7 @@ protected:
   // The identification texts of the messages, made once per point so that
   // a pass builds no text.
   void RefreshIDTexts();
-  std::string FCompIDstr, FIDstr;
+  std::string FCompIDstr, FIDstr, FTsfinalLoc;
   // Shows or hides the control link point; the diagram is linked again when
   // that changes.
   void ShowControlLink(bool Show);
