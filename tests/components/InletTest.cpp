@@ -67,6 +67,11 @@ TEST_F(InletNozzleModel, OneStateAndOneErrorSolvedAtDesignAndOffDesign) {
   EXPECT_EQ(M().Nstates, 1);
   EXPECT_EQ(M().StateDescription[1], "Wc exit");
   EXPECT_EQ(M().ErrorDescription[1], "Win-Wout");
+  TStringList lines;
+  inlet->StateErrorInfoToLines(&lines);
+  nozzle->StateErrorInfoToLines(&lines);
+  EXPECT_GE(lines.IndexOf("State 1      1    Exit corrected mass flow"), 0) << lines.Text();
+  EXPECT_GE(lines.IndexOf("Error 1      1    mass flow (in - out)"), 0) << lines.Text();
   EXPECT_NEAR(inlet->Out1.W, 19.9, 1e-9);
   EXPECT_NEAR(nozzle->Out1.W, 19.9, 1e-6);
   EXPECT_GT(nozzle->Athroatdes, 0);
