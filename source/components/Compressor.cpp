@@ -152,7 +152,7 @@ bool TComprform::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, do
   TCompressorMap* m = CompressorMap();
   if (!m) return false;
   // Tables: mass flow, efficiency, pressure ratio.
-  return m->Out3(ABetamap, ANcmap, IDstr(), AWcmap, AETAmap, APRmap);
+  return m->Out3(ABetamap, ANcmap, Loc(), AWcmap, AETAmap, APRmap);
 }
 
 bool TComprform::CalcSurgeMargin() {
@@ -193,14 +193,14 @@ bool TComprform::Calc(TCalcMode Mode) {
   if (!m) return false;
   const int32_t mapOpt = MapOption();
   if (mapOpt == 2 && Mode > cmDesign) {
-    CompMessageDlg("\"No map\" option selected in " + IDstr() + "\r\n" + "!" +
+    CompMessageDlg("\"No map\" option selected in " + Loc() + "\r\n" + "!" +
                        "Running model in Steady State, -Series or Transient" + "\r\n" +
                        "is prohibited!",
                    mtError, {mbOK, mbHelp}, 0);
     return false;
   }
   if (!TTurbcompform::Calc(Mode)) return false;
-  const std::string loc = IDstr();
+  const std::string loc = Loc();
   const double acc = Acrcy();
   const double ndes = FieldValue(Ndes);
   const bool odMaps = m->NeedODmaps();
@@ -429,7 +429,7 @@ bool TComprform::CorrectCompression_with_Q(double Q) {
   dHWht = FieldValue(HXratioNumFld) * (hout / hin - 1) * Q / ETA;
   dHWadiab += dHWht;
   Out1.H = (Q + Wcomp * In1.H - WHbleed + dHWadiab) / Out1.W;
-  return GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = Out1.H, .Acc = Acrcy()});
+  return GetT(Out1.Composition, Out1.Tt, Loc(), {.H = Out1.H, .Acc = Acrcy()});
 }
 
 // ---- outputs and report -----------------------------------------------------------------------

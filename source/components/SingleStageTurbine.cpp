@@ -28,7 +28,7 @@ TTurbineStageForm::TTurbineStageForm(TComponent* AOwner) : TTurbin(AOwner) {
 
 bool TTurbineStageForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   if (!TTurbin::CalcAdditionalOutput(Mode, Converged)) return false;
-  const std::string loc = IDstr();
+  const std::string loc = Loc();
   const double acc = Acrcy();
   TStaticState s;
   if (!GetStaticfromM(NGVexit.Composition,

@@ -267,7 +267,7 @@ bool TTurbin::DefineStatesAndErrors(TCalcMode Mode) {
   if (!m || !Shaft) return false;
   const std::string sid = ShortIDstr();
   const std::string shaft = Shaft->ID;
-  const std::string id = IDstr();
+  const std::string id = Loc();
   m->AddState(istateBeta, sid, "map beta value");
   ierror1 = -1;
   if (!NoWErrEq->Checked()) m->AddError(ierror1, sid, "W-Wmap");
@@ -351,7 +351,7 @@ bool TTurbin::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, doubl
                                 double& APRmap, double& AETAmap) {
   auto* m = dynamic_cast<TTurbineMap*>(Map.get());
   if (!m) return false;
-  if (!m->Out3(ABetamap, ANcmap, IDstr(), AWcmap, AETAmap, APRmap)) return false;
+  if (!m->Out3(ABetamap, ANcmap, Loc(), AWcmap, AETAmap, APRmap)) return false;
   if (NoNegativeMapEtaCheckFld->Checked() && !(AETAmap >= 0)) AETAmap = 0;
   return true;
 }
@@ -367,8 +367,7 @@ bool TTurbin::Expand(TCalcMode Mode, double APR) {
     else
       eta.Isentropic = FieldValue(ETAdes);
   }
-  if (!CalcExpansion(NGVexit, polyDes, IDstr(), {.PR = APR, .Acc = Acrcy()}, eta, Out1))
-    return false;
+  if (!CalcExpansion(NGVexit, polyDes, Loc(), {.PR = APR, .Acc = Acrcy()}, eta, Out1)) return false;
   ETA = eta.Isentropic;
   ETApoly = eta.Polytropic;
   return true;
@@ -384,7 +383,7 @@ bool TTurbin::NozzleFlow(double APR, double A, double& W) {
                            .A = A,
                            .CV = 1,
                            .Acc = Acrcy()},
-                          s, IDstr()))
+                          s, Loc()))
     return false;
   W = s.W;
   return std::isfinite(W);
@@ -397,13 +396,13 @@ bool TTurbin::CorrectExpansion_with_Q(double Q) {
     dHWht = (1 - hout / hin) * Q * ETA * FieldValue(HXratioNumFld);
     dHWadiab += dHWht;
     Out1.H = Out1.H - (dHWht - Q) / Out1.W;
-    return GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = Out1.H, .Acc = Acrcy()});
+    return GetT(Out1.Composition, Out1.Tt, Loc(), {.H = Out1.H, .Acc = Acrcy()});
   } catch (const std::exception&) {
     const TUnitSystem us = CompUnitSystem();
     CompMessageDlg(Format("Error correcting Q (%s %s) effect\r\non expansion on expansion in "
                           "%s.\r\n(Q too high/low?)",
                           {FormatFloat("0.000", Q / ParTypeFactors[ptPower][us]),
-                           ParTypeUnits[ptPower][us], IDstr()}),
+                           ParTypeUnits[ptPower][us], Loc()}),
                    mtError, {mbOK}, 0);
     return false;
   }
@@ -417,7 +416,7 @@ bool TTurbin::HeatSinkCorrectionA() {
 }
 
 bool TTurbin::DesignPowerMatch(TCalcMode Mode) {
-  const std::string loc = IDstr();
+  const std::string loc = Loc();
   const double acc = Acrcy();
   const double etam = FieldValue(ETAm);
   const int32_t option = PdelivRadioGrpFld->ItemIndex();
@@ -497,7 +496,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
   TModelform* m = OwningModelForm;
   if (!m) return false;
   if (!TTurbcompform::Calc(Mode)) return false;
-  const std::string loc = IDstr();
+  const std::string loc = Loc();
   const double acc = Acrcy();
   const double ndes = FieldValue(Ndes);
   const bool odMaps = m->NeedODmaps();

@@ -348,7 +348,13 @@ double TTurbcompform::RelativeShaftSpeed() const {
 // ---- protocol
 // ------------------------------------------------------------------------------------
 
+const std::string& TTurbcompform::Loc() {
+  if (FLoc.empty()) FLoc = IDstr();
+  return FLoc;
+}
+
 bool TTurbcompform::CalcInit() {
+  FLoc = IDstr();
   const bool base = TGasiocompform::CalcInit();
   return base && InitShaft();
 }

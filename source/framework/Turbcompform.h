@@ -132,6 +132,9 @@ public:
 protected:
   int32_t istateN = 0;
   int32_t iSFnc = ::iSFnc, iSFpr = ::iSFpr;
+  // The identification text that ends the calculation's messages, made once
+  // per model initialisation, so that a pass builds no text.
+  const std::string& Loc();
   TZOLLink* ControlLink = nullptr;
   // Makes the map (kept by the gas-path base).
   TTurbCompMap* CreateTurbMap(std::unique_ptr<TTurbCompMap> AMap);
@@ -148,4 +151,7 @@ protected:
   // Writes a field-backed property within the field's limits.
   static void SetFieldInside(TNumFld* Fld, double v);
   static double FieldValue(TNumFld* Fld);
+
+private:
+  std::string FLoc;
 };
