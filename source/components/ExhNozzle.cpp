@@ -252,10 +252,7 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
     Tsshock1 = Tsshock;
     const int32_t r = FIter.doAFQUIR(Tsshock1, res, 0, 0.01 * Acrcy, dir, 25, CompIDstr, Tsshock);
     if (r == afqConverged) break;
-    if (r == afqFailed)
-      return FlowFails("No convergence in Con-Di nozzle supersonic exit\rTs iteration in " +
-                           CompIDstr,
-                       HelpNoConvergence);
+    if (r == afqFailed) return FlowFails(FIter.ErrorStr, HelpNoConvergence);
     if (Tsshock >= Tsthroatcrit) Tsshock = 0.999 * Tsthroatcrit;
     if (Tsshock < 100) Tsshock = 100;
   }
@@ -289,10 +286,7 @@ bool TNozzleFlow::ChokedConDiExit(const TGasconditions& In1, TGasconditions& Out
       const double p = Psexit1;
       const int32_t r = FIter.doAFQUIR(p, res, 0, 0.01 * Acrcy, dir, 25, CompIDstr, Psexit1);
       if (r == afqConverged) break;
-      if (r == afqFailed)
-        return FlowFails("No convergence in Con-Di nozzle normal shock\rPs iteration in " +
-                             CompIDstr,
-                         HelpNoConvergence);
+      if (r == afqFailed) return FlowFails(FIter.ErrorStr, HelpNoConvergence);
     }
     // The flow through the exit is the throat flow whatever the shock does.
     Out1.Wgas = Throat.Wgas;
@@ -368,10 +362,7 @@ bool TNozzleFlow::UnchokedConDiThroat(const TGasconditions& In1, TGasconditions&
     const int32_t r =
         FIter.doAFQUIR(Tsthroat1, res, 0, 0.01 * Acrcy, dir, 50, CompIDstr, Throat.Ts);
     if (r == afqConverged) break;
-    if (r == afqFailed)
-      return FlowFails("No convergence in Con-Di nozzle unchoked throat\rTs iteration in " +
-                           CompIDstr,
-                       HelpNoConvergence);
+    if (r == afqFailed) return FlowFails(FIter.ErrorStr, HelpNoConvergence);
     if (Throat.Ts < lower) Throat.Ts = lower;
   }
   Throat.Mach = Throat.V / GetSoundSpeed(C, Throat.Ts);

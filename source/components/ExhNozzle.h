@@ -94,7 +94,9 @@ private:
                        const std::string& CompIDstr);
   bool UnchokedConDiThroat(const TGasconditions& In1, TGasconditions& Out1, double R, double Acrcy,
                            const std::string& CompIDstr);
-  TAFQUIR FIter; // the nozzle's own one-variable iteration
+  // The nozzle's own one-variable iteration; its failure text ("No
+  // convergence in AFQUIR iteration in" + location) becomes the flow failure.
+  TAFQUIR FIter;
 };
 
 // What a variable nozzle reads of the nozzle control on its control link
