@@ -226,3 +226,23 @@ TEST(NozzleFlow, TheVelocityCoefficientSlowsTheJet) {
     EXPECT_GT(slow.Ts, ideal.Ts); // the lost kinetic energy stays in the gas
   }
 }
+
+// An inner iteration that cannot converge ends the flow calculation with its
+// message remembered, not shown.
+TEST(NozzleFlow, ANonConvergingThroatIterationIsRemembered) {
+  DialogScope dialogs;
+  TNozzleFlow f;
+  f.Pe = 1e5;
+  f.Athroat = 1;
+  f.Acondiratio = 1.5;
+  f.ConDi = true;
+  const TGasconditions in = Air(900, 5e5, 1);
+  TGasconditions out = in;
+  out.A = 1.5;
+  EXPECT_FALSE(f.CalcNozzleFlow(cmSteadyState, in, out, 1e-300, "Nr. 2 Nozzle", "Nozzle"));
+  EXPECT_EQ(f.Regime, nrNone);
+  EXPECT_EQ(f.FlowFailure,
+            "No convergence in Con-Di nozzle choked throat\rTs iteration in Nr. 2 Nozzle");
+  EXPECT_EQ(f.FlowFailureHelpCtx, 81401);
+  EXPECT_TRUE(dialogs.Log().empty()) << ::testing::PrintToString(MessageTexts());
+}
