@@ -508,15 +508,12 @@ void TTurbcompform::ReSetMapCurveOutput() {
 void TTurbcompform::SetOutputOptionsFromList(bool DoSetMapParms) {
   TOutputOptions* o = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
   const bool shaftTaken = o && o->ShaftIDList.IndexOf(ShaftID->Text()) >= 0;
-  const bool nrpm = Onrpm->Checked(), nperc = Onperc->Checked();
   TGasiocompform::SetOutputOptionsFromList(DoSetMapParms);
   if (shaftTaken) {
     // Only the first component of a shaft posts the shaft's speed.
     Onrpm->SetChecked(false);
     Onperc->SetChecked(false);
   }
-  (void)nrpm;
-  (void)nperc;
   if (DoSetMapParms) ReSetMapCurveOutput();
   SetMapCurveOutput();
 }
