@@ -494,6 +494,8 @@ void TModelform::DesignSeriesCalc() {
         return;
       CalcMode = cmDesSeries;
       if (box->SetProgress_or_Exit(rnd(q / lastRow * 100))) return;
+      // The first point initialises the model, and its solver hides the box.
+      if (!box->Visible()) box->Show();
     }
   }
 }

@@ -247,7 +247,16 @@ TEST_F(Runs, DesignSeriesStepsBetweenTableRowsAndStoresTheWholePoints) {
   cc->NpointIntervalsNumFld->SetValue(4);
   Trans()->tstartdef->SetValue(7);
   t.FocusCase(ctpDesSeries);
+  // The progress box stays up through the series.
+  int hidden = 0, passes = 0;
+  eq->OnPass = [&](TModelform& M) {
+    if (M.TransTime < 1.2) return;
+    ++passes;
+    if (!M.ProgressBox->Visible()) ++hidden;
+  };
   Run();
+  EXPECT_GT(passes, 8);
+  EXPECT_EQ(hidden, 0);
 
   ExpectTimes(PointTimes(cmDesSeries), {1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3});
   ExpectTimes(t.WrittenTimes(), {1, 2, 3});
@@ -264,6 +273,7 @@ TEST_F(Runs, DesignSeriesStepsBetweenTableRowsAndStoresTheWholePoints) {
   EXPECT_EQ(eq->Phases.back(), "CalcFinally(Design)");
   EXPECT_EQ(cc->ActiveChecks, 1);
   EXPECT_EQ(m->CalcMode, cmDesSeries);
+  EXPECT_FALSE(m->ProgressBox->Visible());
   EXPECT_DOUBLE_EQ(static_cast<double>(Trans()->tstartdef->Value()), 7);
   EXPECT_TRUE(MessageTexts().empty());
   EXPECT_TRUE(m->Enabled());
