@@ -435,7 +435,7 @@ void TCombustor::BeforeRunSimulation() {
 
 bool TCombustor::CalcInit() {
   if (!TGasiocompform::CalcInit()) return false;
-  FIDstr = IDstr();
+  RefreshIDTexts();
   if (GetDesSpecType() == cpstSOT) {
     TZOLcomp* b = Block();
     if (!b || !b->Cout1 || !dynamic_cast<TTurbin*>(b->Cout1->Compform)) {
@@ -595,12 +595,24 @@ void TCombustor::CalcFARoutDes() {
   }
 }
 
-bool TCombustor::StaticsFromArea(const std::string& Sep) {
+void TCombustor::RefreshIDTexts() {
+  FIDstr = IDstr();
+  FReactorLoc = "Reactor equilibrium iteration in\r" + FIDstr;
+  FEtaMapLoc = FIDstr + " ETA comb. map";
+  FDpMapLoc = FIDstr + " Pressure loss map";
+  FABfarLoc = FIDstr + " ETArel-FARrel map";
+  FABmLoc = FIDstr + " dETArel-Machrel map";
+  FABpLoc = FIDstr + " dETArel-Prel map";
+}
+
+bool TCombustor::StaticsFromArea(const char* Sep) {
+  static const std::string msgCRLF = "Cross Area must be non-zero for Fund. Press. Loss.\r\nand "
+                                     "Afterburner comb. efficiency calculation!";
+  static const std::string msgCR = "Cross Area must be non-zero for Fund. Press. Loss.\rand "
+                                   "Afterburner comb. efficiency calculation!";
   CombustionIn.A = Val(A);
   if (CalcDpFund->Checked() || ModelOpt->ItemIndex() > 1)
-    return CalcStaticFromArea(CombustionIn,
-                              "Cross Area must be non-zero for Fund. Press. Loss." + Sep +
-                                  "and Afterburner comb. efficiency calculation!",
+    return CalcStaticFromArea(CombustionIn, std::string_view(Sep) == "\r" ? msgCR : msgCRLF,
                               Val(A));
   return true;
 }
@@ -608,7 +620,7 @@ bool TCombustor::StaticsFromArea(const std::string& Sep) {
 bool TCombustor::Calc(TCalcMode Mode) {
   Wfburnt = 0;
   if (!TGasiocompform::Calc(Mode)) return false;
-  if (FIDstr.empty()) FIDstr = IDstr();
+  if (FIDstr.empty()) RefreshIDTexts();
   TModelform* m = OwningModelForm;
   const bool design = Mode == cmDesign;
   if (design) {
@@ -699,10 +711,14 @@ bool TCombustor::Calc(TCalcMode Mode) {
         MaxTt = std::max(MaxTt, Out1.Tt);
         Err = (Ttexit - Out1.Tt) / Ttexit;
         dir = Err;
-        loc = Format("Fuel Wf iteration in %s\r\n(Ttexit specified: %6.1f,\r\n Max Tt calculated: "
-                     "%6.1f)",
-                     {FIDstr, Ttexit, MaxTt});
-        if (Ttexit > MaxTt - 1e-14) loc += "\r\nTtexit too high?";
+        // The location names the values of the step: made only for the last
+        // steps, where a failure may show it, so that a pass builds no text.
+        if (iter.iter >= 38) {
+          loc = Format("Fuel Wf iteration in %s\r\n(Ttexit specified: %6.1f,\r\n Max Tt "
+                       "calculated: %6.1f)",
+                       {FIDstr, Ttexit, MaxTt});
+          if (Ttexit > MaxTt - 1e-14) loc += "\r\nTtexit too high?";
+        }
         double Xnew = Wf;
         AFQcode = iter.doAFQUIR(Wf, Err, 0, Acrcy(), dir, 40, loc, Xnew);
         if (iter.iter > 10 && Wf < 1e-14 && Xnew < 1e-14 && std::fabs(Ttexit - Out1.Tt) < 4 &&
@@ -762,8 +778,11 @@ bool TCombustor::Calc(TCalcMode Mode) {
   // Common end.
   AverageGasconditions(In1, Out1, AvgGCFlowtemp);
   if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    // The sinks are booked the heat the gas received in the last reactor
+    // pass: the same states give the same flux.
     try {
-      CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
+      double q = 0;
+      CalcQheatsink(Flow1HeatSinkNumGrid, HeatSinkAvg, In1, HeatSinkOut, q, true);
     } catch (const Exception& e) {
       return Fail(e.Message, 0);
     }
@@ -866,10 +885,9 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
 
   const bool show = ShowCalcMessages();
   bool showEq = show;
+  ResetAFQUIR(); // makes the shared iteration object when it is missing
   TAFQUIR& iter = *GlobalAFQUIR;
-  ResetAFQUIR();
   iter.ReportError = show;
-  const std::string loc = "Reactor equilibrium iteration in\r" + FIDstr;
   const double acc = Acrcy();
   TGasComposition products = prod;
   for (int32_t pass = 0; pass < 200; ++pass) {
@@ -918,7 +936,7 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
             : 0;
     double T = S.Flowout.Tt;
     const double d = iter.iter == 0 ? 0.95 : err;
-    AFQcode = iter.doAFQUIR(S.Flowout.Tt, err, 0, 0.1 * acc, d, 40, loc, T);
+    AFQcode = iter.doAFQUIR(S.Flowout.Tt, err, 0, 0.1 * acc, d, 40, FReactorLoc, T);
     if (In1.Tt > 1000 && T < In1.Tt) T = In1.Tt;
     if (T > 6000) T = 5000;
     S.Flowout.Tt = T;

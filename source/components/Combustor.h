@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "source/components/Turbine.h"
 #include "source/controls/FuelCtrlForm.h"
@@ -110,6 +111,8 @@ public:
   int32_t iSOTerror = -1, iSOTstate = -1;
   TTurbin* SOTturbin = nullptr;
   double MaxTt = 0;
+  // The states from which the last reactor pass took its heat-sink flux.
+  TGasconditions HeatSinkAvg, HeatSinkOut;
   std::string ErrorWarningText;
   int32_t ErrorWarningHelpContext = 0;
 
@@ -226,6 +229,9 @@ public:
 private:
   bool Fail(const std::string& Msg, int32_t HelpCtx);
   bool ShowCalcMessages();
-  bool StaticsFromArea(const std::string& Sep);
-  std::string FIDstr;
+  bool StaticsFromArea(const char* Sep);
+  // The identification texts of the calculation, made once per run so that
+  // a pass builds no text.
+  void RefreshIDTexts();
+  std::string FIDstr, FReactorLoc, FEtaMapLoc, FDpMapLoc, FABfarLoc, FABmLoc, FABpLoc;
 };

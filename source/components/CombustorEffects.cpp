@@ -19,7 +19,7 @@ double Val(const TNumFld* f) {
 void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
   auto* map = static_cast<TMap2in_1out*>(Map.get());
-  if (need && !map->Out1(adT, anIncond.Delta, FIDstr + " ETA comb. map", ETAmap)) return;
+  if (need && !map->Out1(adT, anIncond.Delta, FEtaMapLoc, ETAmap)) return;
   if (Mode != cmDesign) {
     map->CheckandAbortIfNotLoadedandScaled();
   } else if (need) {
@@ -38,9 +38,9 @@ bool TCombustor::CalcETAAB(TCalcMode Mode, double FARrel, double Prel, double Mr
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
   const double farrel = Mode == cmDesign ? 1.0 : FARrel;
   if (need) {
-    if (!MapETAABfar->Out1(farrel, FIDstr + " ETArel-FARrel map", ETAfarrel)) return false;
-    if (!MapETAABm->Out1(Mrel, FIDstr + " dETArel-Machrel map", dETAmrel)) return false;
-    if (!MapETAABp->Out1(Prel, FIDstr + " dETArel-Prel map", dETAprel)) return false;
+    if (!MapETAABfar->Out1(farrel, FABfarLoc, ETAfarrel)) return false;
+    if (!MapETAABm->Out1(Mrel, FABmLoc, dETAmrel)) return false;
+    if (!MapETAABp->Out1(Prel, FABpLoc, dETAprel)) return false;
     ETAab = Val(ETAdes) * MapETAABfar->ReynoldsFactor(In1.RNIrel) * ETAfarrel * (1 + dETAmrel) *
             (1 + dETAprel);
   } else {
@@ -75,6 +75,8 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
                              Uhsoak, FChsoak))
     return false;
   if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    HeatSinkAvg = AvgGCFlowtemp;
+    HeatSinkOut = Out1;
     try {
       CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, false);
     } catch (const Exception& e) {
@@ -102,7 +104,7 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
       if (design) Map->SF[iSFwc] = mapdes > 0 ? Wf_desv / mapdes : 1;
       Wcmap = Map->SF[iSFwc] != 0 ? Wf / Map->SF[iSFwc] : 0;
     }
-    if (need && !MapDp->Out1(Wcmap, FIDstr + " Pressure loss map", dPmap)) return false;
+    if (need && !MapDp->Out1(Wcmap, FDpMapLoc, dPmap)) return false;
     if (design) {
       if (need) {
         if (!(std::fabs(dPmap) > 1e-14))

@@ -212,12 +212,12 @@ bool TCombustor::CalcFuelCompression(TCalcMode Mode, double Cp_fuel_fc) {
                                                              : FuelComposition;
     const double H1 = GetH(c, FuelTemptank);
     double Tis = FuelTemptank;
-    if (!GetTis(c, Tis, IDstr(), {.P1 = P1, .T1 = FuelTemptank, .P2 = Pinj, .Acc = Acrcy()}))
+    if (!GetTis(c, Tis, FIDstr, {.P1 = P1, .T1 = FuelTemptank, .P2 = Pinj, .Acc = Acrcy()}))
       return false;
     const double His = GetH(c, Tis);
     const double etais = Val(F.ETAis);
     const double H2 = H1 + (etais > 0 ? (His - H1) / etais : 0);
-    if (!GetT(c, T2, IDstr(), {.H = H2, .Acc = Acrcy()})) return false;
+    if (!GetT(c, T2, FIDstr, {.H = H2, .Acc = Acrcy()})) return false;
     const double R = GetR(c);
     Rhof = R > 0 ? P1 / (R * FuelTemptank) : 0;
     FuelCompressionWorkPerKg = H2 - H1;
@@ -264,13 +264,13 @@ void TCombustor::MixWaterIntoFlow(TCalcMode Mode) {
   CombustionIn.W = In1.W + Wwaterinj;
   const double H =
       (GetH(WaterInjComposition, Twaterinj) * Wwaterinj + In1.W * In1.H) / CombustionIn.W;
-  if (!GetT(CombustionIn.Composition, CombustionIn.Tt, IDstr(), {.H = H, .Acc = Acrcy()})) return;
+  if (!GetT(CombustionIn.Composition, CombustionIn.Tt, FIDstr, {.H = H, .Acc = Acrcy()})) return;
   CombustionIn.H = H;
   std::string msg;
   int help = 0;
   TModelform* m = OwningModelForm;
   const bool show = !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
-  if (!SetEquilibrium(IDstr(),
+  if (!SetEquilibrium(FIDstr,
                       {.Mode = Mode,
                        .Option = ExitStaticOption(),
                        .SpecValue = static_cast<double>(Aexit1->Value()),
