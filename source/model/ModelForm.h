@@ -536,6 +536,38 @@ public:
   bool FVersionLogPending = false; // the loaded node is to log the version update
   // --- end project document ---
 
+  // --- saving (open) ---
+  // The project's file, change status, caption, window set-up and closing
+  // (ModelSave.cpp); the opening is the main window's (shell/MainFrm.h).
+  enum TChangetype { ctModel, ctInput, ctOptions, ctVersion };
+  // The full file name; "Untitled" for a project never saved.
+  std::string ProjectFileName = "Untitled";
+  // The project options (the document root's "Options"), one of the sub-forms.
+  class TProjectOptions* ProjectOptions = nullptr;
+  // The project's output database; made with the window (FormCreate).
+  class TOutputDataModule* Dmod = nullptr;
+  // A new project must have its security markings set before it is kept.
+  bool DoEnforceSecureMarkings = false;
+  // True when a file was written.
+  bool SaveProject(bool DoSaveAs);
+  void SaveProjectDataToXML();
+  void SaveProjectToNewXML();
+  void SaveReferenceModelToNewXml();
+  void WriteProjectOptionsToXML();
+  void SaveProjOptionsAndInit();
+  // Copies the project options that the tree consults into ProjectTreeOptions.
+  void ApplyProjectTreeOptions();
+  void SetChangeStatus(bool Changed, TChangetype Chtype);
+  void SetModelFormCaption(const std::string& AProjectFileName);
+  void FormCreate(TObject* Sender);
+  void CreateSubForms();
+  void SetCaseManagementOptions();
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void CleanUpdateDbaseActionExecute();
+  bool NoComponentFormOpen();
+  // --- end saving ---
+
   // --- runs (runs) ---
   // The runs the user or the host asks for (ModelRuns.cpp): the design
   // point, an off-design steady state, design-point and steady-state series,

@@ -1,0 +1,52 @@
+// The main window: the owner of every model window. Inside the library it is
+// never shown; it opens project files into model windows (reading project
+// documents, enciphered ones included), creates the windows of new projects,
+// compares program versions and writes the session audit file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Forms.h"
+
+class TModelform;
+class TProgressBox;
+
+class TMainFrm : public TForm {
+public:
+  ZOL_CLASS(TMainFrm)
+  explicit TMainFrm(TComponent* AOwner);
+
+  // The progress box of project loading, shared by all loads.
+  TProgressBox* ProgressBox = nullptr;
+  // The session audit file; empty: no auditing.
+  std::string SessionFileName;
+
+  // Opens a project file into a new model window; nullptr when no window
+  // remains (cancelled, unreadable, or not a project document).
+  TModelform* OpenProject(const std::string& Filename, bool DoShow, bool DoShowProgress);
+  // True when the project document was read. IsXML tells whether the file is
+  // a project document; AModelForm becomes nullptr when the window was freed.
+  bool ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted, bool& IsXML,
+                              TModelform*& AModelForm, bool DoShow, bool DoShowProgress);
+  // Model files of the older binary format: not readable yet; the window is
+  // freed and the reason shown.
+  bool ReadModelFromFileStream(const std::string& Filename, bool& Aborted, TModelform*& AModelForm,
+                               bool DoShow);
+  // The window of a new, empty project; nullptr when the required security
+  // markings were not given.
+  TModelform* NewProject();
+  // -1, 0 or 1 as VerStr1 is older than, equal to or newer than VerStr2
+  // ("ZOL " optional, up to four numbers separated by points, missing ones
+  // 0; further parts are ignored). A part that is no number raises
+  // EConvertError.
+  static int16_t VersionCompare(const std::string& VerStr1, const std::string& VerStr2);
+  bool DecryptProjectXML(const std::string& EncryptedProjectString, std::string& DecryptedString);
+  // Appends "time, user - event" to the file; nothing without a file name.
+  void WriteEventToSessionFile(const std::string& AFileName, const std::string& AnEvent);
+
+private:
+  // A model window owned by this window, set up and auditing into the
+  // session file.
+  TModelform* CreateModelForm();
+};

@@ -1,0 +1,245 @@
+// Enciphered projects: the key chain, the file form, saving and opening
+// under a pass phrase, the pass phrase dialog, the default pass phrase and
+// the security marking of the project options.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ProjDocTestComps.h"
+#include "TestSupport.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "shell/MainFrm.h"
+#include "shell/QZReg.h"
+#include "source/model/ProjectCipher.h"
+#include "source/model/ProjectDoc.h"
+#include "source/model/ProjectOptions.h"
+#include "vcl/StrCipher.h"
+
+using projdoc_test::TPDGasCompForm;
+using projdoc_test::TPDTestLibrary;
+
+namespace {
+
+// The next pass phrase dialog gets Text typed (into both boxes in setting
+// mode) and OK pressed.
+void TypePassPhrase(const std::string& Text) {
+  zol::QueueModalAction([Text](TCustomForm* Form) {
+    auto* dlg = dynamic_cast<TProjectPassphraseDialogForm*>(Form);
+    ASSERT_NE(dlg, nullptr);
+    dlg->boxPassphrase->SetText(Text);
+    if (dlg->boxConfirmPassphrase->Visible()) dlg->boxConfirmPassphrase->SetText(Text);
+    zol::ClickControl(dlg->OKbtn);
+  });
+}
+
+class CipherProjectTest : public ::testing::Test {
+protected:
+  TSettingsStoreHolder stores;
+  TPDTestLibrary library;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+  zol::test::TempDir dir;
+  zol::test::DialogScope dialogs;
+
+  void SetUp() override {
+    zol::ClearModalActions();
+    StoreDefaultPassPhrase("");
+  }
+  void TearDown() override { zol::ClearModalActions(); }
+
+  TModelform* Open(const std::string& File) { return main->OpenProject(File, false, false); }
+  // The sample project saved enciphered under the pass phrase to Name.
+  std::string SaveEnciphered(const std::string& Name, const std::string& PassPhrase) {
+    WriteFileBytes(dir.File(Name), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
+    TModelform* m = Open(dir.File(Name));
+    EXPECT_NE(m, nullptr);
+    m->ProjectOptions->EncryptOnSaveCheckFld->SetChecked(true);
+    m->ProjectOptions->ProjectNameStringFld->SetText("Prüfstand – 試験");
+    m->WriteProjectOptionsToXML();
+    TypePassPhrase(PassPhrase);
+    EXPECT_TRUE(m->SaveProject(false));
+    delete m;
+    return dir.File(Name);
+  }
+};
+
+} // namespace
+
+TEST(ProjectKeyChainTest, StoredPassPhrasesGiveTheDigestOfThePassPhrase) {
+  EXPECT_EQ(MasterPassPhrase().size(), 1581u);
+  EXPECT_EQ(MasterKey(), SHA256HexStr(MasterPassPhrase()));
+  for (const std::string p : {"", "secret", "Geheimnis ß€", "密码"}) {
+    SCOPED_TRACE(p);
+    const std::string stored = StoredPassPhrase(p);
+    EXPECT_EQ(DecryptStr(stored, MasterKey()), p);
+    EXPECT_EQ(ProjectKey(stored), SHA256HexStr(p));
+  }
+  // The document's own bytes go in, whatever they hold; text of older files
+  // that is no UTF-8 reads as Windows-1252.
+  const std::string key = SHA256HexStr("k");
+  const std::string text = "<?xml version=\"1.0\"?><P>Prüf – 試験</P>";
+  EXPECT_EQ(DecryptProjectText(EncryptProjectText(text, key), key), text);
+  EXPECT_EQ(DecryptProjectText(EncryptProjectText("<?xml?><P>\xFC</P>", key), key),
+            "<?xml?><P>ü</P>");
+}
+
+TEST_F(CipherProjectTest, AnEncipheredSaveOpensWithItsPassPhraseOnly) {
+  const std::string file = SaveEnciphered("Secret.mxl", "open sesame");
+  TXmlDocument doc;
+  doc.LoadFromFile(file);
+  TXmlNode root = doc.Root();
+  EXPECT_EQ(root.Name(), "Project");
+  EXPECT_EQ(root.AttributeByName("ID"), "encrypted");
+  std::vector<std::string> names;
+  for (TXmlNode c : root.Children())
+    names.push_back(c.Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"WriteDateTime", "ZOLversion", "EncryptedProject"}));
+  const std::string bytes = ReadFileBytes(file);
+  EXPECT_NE(bytes.find("\r\n  <ZOLversion>"), std::string::npos);
+  EXPECT_EQ(bytes.find("Fan"), std::string::npos);
+
+  // A wrong pass phrase: the message, no window, the file untouched.
+  zol::ClearDialogLog();
+  TypePassPhrase("open simsim");
+  EXPECT_EQ(Open(file), nullptr);
+  EXPECT_EQ(zol::test::MessageTexts(),
+            std::vector<std::string>{"Decryption failed!\r\n\r\nPassword might be incorrect."});
+  EXPECT_EQ(ReadFileBytes(file), bytes);
+  // Cancel: no window, no message.
+  zol::ClearDialogLog();
+  zol::QueueDialogAnswer(mrCancel);
+  EXPECT_EQ(Open(file), nullptr);
+  EXPECT_TRUE(zol::test::MessageTexts().empty());
+  EXPECT_EQ(zol::DialogLog().back().Text, "Enter passphrase to decrypt project file");
+
+  TypePassPhrase("open sesame");
+  TModelform* m = Open(file);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->XmlTree()->FocusedNode->Element.AttributeByName("ID"), "Cruise");
+  EXPECT_EQ(m->ProjectOptions->ProjectNameStringFld->Text(), "Prüfstand – 試験");
+  EXPECT_TRUE(m->ProjectOptions->EncryptOnSaveCheckFld->Checked());
+  EXPECT_DOUBLE_EQ(
+      static_cast<double>(dynamic_cast<TPDGasCompForm*>(m->FindZOLcompform("Fan"))->Eta->Value()),
+      0.8);
+  // The document in memory stays plain.
+  EXPECT_TRUE(BaseCfgXmlNode(m->ProjectXmlDoc.Root()));
+}
+
+TEST_F(CipherProjectTest, CancellingThePassPhraseAbortsTheSave) {
+  WriteFileBytes(dir.File("P.xml"), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
+  TModelform* m = Open(dir.File("P.xml"));
+  ASSERT_NE(m, nullptr);
+  std::vector<std::string> session;
+  m->OnSessionFileLine = [&](const std::string& Line) { session.push_back(Line); };
+  m->ProjectOptions->EncryptOnSaveCheckFld->SetChecked(true);
+  EXPECT_FALSE(m->SaveProject(false)); // the dialog's headless answer: Cancel
+  EXPECT_FALSE(FileExists(dir.File("P.mxl")));
+  EXPECT_EQ(session.back(), "Saving project aborted " + dir.File("P.xml"));
+}
+
+TEST_F(CipherProjectTest, TheDefaultPassPhraseIsUsedAfterConfirmation) {
+  StoreDefaultPassPhrase(StoredPassPhrase("house key"));
+  WriteFileBytes(dir.File("D.mxl"), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
+  TModelform* m = Open(dir.File("D.mxl"));
+  ASSERT_NE(m, nullptr);
+  const std::string plain = ReadFileBytes(dir.File("D.mxl"));
+  m->ProjectOptions->EncryptOnSaveCheckFld->SetChecked(true);
+  m->ProjectOptions->UseDefPassCheckFld->SetChecked(true);
+  zol::QueueDialogAnswer(mrAbort);
+  EXPECT_FALSE(m->SaveProject(false));
+  EXPECT_EQ(ReadFileBytes(dir.File("D.mxl")), plain);
+  EXPECT_EQ(zol::test::MessageTexts().back(),
+            "Project will be saved encrypted\r\nusing the default specified "
+            "password!\r\n\r\nContinue?");
+  EXPECT_TRUE(m->SaveProject(false)); // headless: OK
+  TypePassPhrase("house key");
+  EXPECT_NE(Open(dir.File("D.mxl")), nullptr);
+}
+
+TEST_F(CipherProjectTest, ThePassPhraseDialogEnablesOkOnMatchingBoxes) {
+  TProjectPassphraseDialogForm dlg(nullptr);
+  dlg.Show();
+  EXPECT_TRUE(dlg.boxConfirmPassphrase->Visible());
+  EXPECT_FALSE(dlg.OKbtn->Enabled());
+  const struct {
+    const char *pass, *confirm;
+    bool ok;
+  } steps[] = {{"", "", false},
+               {"abc", "ab", false},
+               {"abc", "abc", true},
+               {"abcd", "abc", false},
+               {"abcd", "abcd", true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.pass) + "/" + s.confirm);
+    dlg.boxPassphrase->SetText(s.pass);
+    dlg.boxConfirmPassphrase->SetText(s.confirm);
+    EXPECT_EQ(dlg.OKbtn->Enabled(), s.ok);
+  }
+  dlg.Hide();
+
+  // Entering mode: one box, OK at once (an empty pass phrase is one too).
+  TProjectPassphraseDialogForm enter(nullptr);
+  enter.SetEnteringMode();
+  zol::QueueModalAction([](TCustomForm* Form) {
+    auto* d = dynamic_cast<TProjectPassphraseDialogForm*>(Form);
+    EXPECT_FALSE(d->boxConfirmPassphrase->Visible());
+    EXPECT_FALSE(d->ReEnterPWDLabel->Visible());
+    EXPECT_TRUE(d->OKbtn->Enabled());
+  });
+  EXPECT_EQ(enter.ShowModal(), mrOk);
+  EXPECT_EQ(DecryptStr(enter.EncPassWord, MasterKey()), "");
+}
+
+TEST_F(CipherProjectTest, TheDefaultPassPhraseIsSetAndUnsetInTheProjectOptions) {
+  TProjectOptions opts(nullptr);
+  opts.EncryptOnSaveCheckFld->SetChecked(true);
+  opts.UseDefPassCheckFld->SetChecked(true);
+  opts.InitializeControlStates();
+  EXPECT_TRUE(opts.UseDefPassCheckFld->Enabled());
+  EXPECT_TRUE(opts.SetPassBtn->Enabled());
+  EXPECT_EQ(opts.PassSetLabel->Caption(), "No password set!");
+  TypePassPhrase("typed");
+  opts.SetPassBtnClick(opts.SetPassBtn);
+  EXPECT_EQ(DecryptStr(StoredDefaultPassPhrase(), MasterKey()), "typed");
+  EXPECT_EQ(opts.PassSetLabel->Caption(), "Password set!");
+
+  opts.UnSetPassBtnClick(opts.UnSetPassBtn);
+  EXPECT_EQ(StoredDefaultPassPhrase(), "");
+  EXPECT_FALSE(opts.UseDefPassCheckFld->Checked());
+  EXPECT_EQ(opts.PassSetLabel->Caption(), "No password set!");
+  EXPECT_FALSE(opts.SetPassBtn->Enabled());
+  opts.EncryptOnSaveCheckFld->SetChecked(false);
+  opts.InitializeControlStates();
+  EXPECT_FALSE(opts.UseDefPassCheckFld->Enabled());
+}
+
+TEST(ProjectOptionsTest, SecurityMarkingAndDefaults) {
+  TProjectOptions opts(nullptr);
+  EXPECT_TRUE(opts.ShowNodeIndexCheckFld->Checked());
+  EXPECT_TRUE(opts.AutoCfgSaveCheckFld->Checked());
+  EXPECT_TRUE(opts.ConfirmPropChangesCheckFld->Checked());
+  EXPECT_FALSE(opts.EncryptOnSaveCheckFld->Checked());
+  EXPECT_FALSE(opts.AlwaysCaseNameCheckFld->Checked());
+  const struct {
+    const char *classif, *caveat, *codeword, *marking;
+  } cases[] = {
+      {"", "EYES ONLY", "BLUE", ""},
+      {"   ", "EYES ONLY", "", ""},
+      {"<None>", "EYES ONLY", "BLUE", ""},
+      {"SECRET <None>", "X", "", ""},
+      {"SECRET", "", "BLUE", "SECRET BLUE"},
+      {"SECRET", "EYES ONLY", "", "SECRET EYES ONLY"},
+      {"SECRET", "EYES ONLY", "BLUE", "SECRET EYES ONLY BLUE"},
+      {" CONFIDENTIAL", "  ", " X ", " CONFIDENTIAL  X "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marking);
+    opts.SecClassifComboBoxFld->SetText(c.classif);
+    opts.SecCaveatComboBoxFld->SetText(c.caveat);
+    opts.SecCodewordComboBoxFld->SetText(c.codeword);
+    EXPECT_EQ(opts.SecurityMarkingString(), c.marking);
+  }
+  opts.ClearMarkingsBtnClick(opts.ClearMarkingsBtn);
+  EXPECT_EQ(opts.SecurityMarkingString(), "");
+  EXPECT_EQ(opts.SecCodewordComboBoxFld->Text(), "");
+}

@@ -1,0 +1,237 @@
+// Opening project files into model windows: the stored node focused, the
+// failures with their messages, Cancel, and the version comparison.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "ProjDocTestComps.h"
+#include "TestSupport.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "shell/MainFrm.h"
+#include "source/model/ProgressBox.h"
+#include "source/model/ProjectDoc.h"
+
+using namespace zol::test;
+using projdoc_test::TPDGasCompForm;
+using projdoc_test::TPDTestLibrary;
+
+namespace {
+
+class MessageHook {
+public:
+  explicit MessageHook(std::function<void()> Action)
+      : id_(Application->AddMessageHook(std::move(Action))) {}
+  ~MessageHook() { Application->RemoveMessageHook(id_); }
+
+private:
+  int id_;
+};
+
+std::string SampleText() {
+  return ReadFileBytes(DataFile("projects/TwoSpool.mxl"));
+}
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+  const size_t p = s.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos) s.replace(p, from.size(), to);
+  return s;
+}
+
+class OpenProjectTest : public ::testing::Test {
+protected:
+  TPDTestLibrary library;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+  zol::test::TempDir dir;
+  DialogScope dialogs;
+
+  std::string Write(const std::string& Name, const std::string& Bytes) {
+    WriteFileBytes(dir.File(Name), Bytes);
+    return dir.File(Name);
+  }
+  static std::string Focused(TModelform* m) {
+    TXmlTreeNode* n = m->XmlTree()->FocusedNode;
+    return n ? n->Element.AttributeByName("ID") : std::string("<none>");
+  }
+  static double Eta(TModelform* m, const std::string& Comp) {
+    auto* f = dynamic_cast<TPDGasCompForm*>(m->FindZOLcompform(Comp));
+    return f ? static_cast<double>(f->Eta->Value()) : -1;
+  }
+  int ModelWindows() const {
+    int n = 0;
+    for (int i = 0; i < main->ComponentCount(); ++i)
+      if (dynamic_cast<TModelform*>(main->Components(i))) ++n;
+    return n;
+  }
+};
+
+} // namespace
+
+TEST_F(OpenProjectTest, TheStoredNodeIsFocusedAndLoadedWithItsInheritedValues) {
+  const std::string file = Write("TwoSpool.mxl", SampleText());
+  TModelform* m = main->OpenProject(file, false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Owner(), main.get());
+  EXPECT_EQ(Focused(m), "Cruise");
+  // Cruise sets the fan's efficiency; its configuration the fan's flow.
+  EXPECT_DOUBLE_EQ(Eta(m, "Fan"), 0.8);
+  EXPECT_DOUBLE_EQ(
+      static_cast<double>(dynamic_cast<TPDGasCompForm*>(m->FindZOLcompform("Fan"))->Wdes->Value()),
+      25);
+  EXPECT_DOUBLE_EQ(Eta(m, "Core"), 0.88);
+  EXPECT_EQ(m->ProjectFileName, file);
+  EXPECT_EQ(m->Caption(), "TwoSpool.mxl");
+  EXPECT_EQ(m->ProjectFileZOLversion, "12.0.0.0");
+  EXPECT_FALSE(m->LoadingProject);
+  EXPECT_TRUE(m->Enabled());
+  EXPECT_FALSE(m->Visible());
+  EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+}
+
+TEST_F(OpenProjectTest, WithoutAUsableStoredNodeTheBaseConfigurationIsFocused) {
+  const std::string sample = SampleText();
+  const std::string view =
+      "<ProjectTreeView><ColWidths>321;80</ColWidths><LastNodeIndexPath>.1.4.4.3"
+      "</LastNodeIndexPath></ProjectTreeView>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"no tree view", Replaced(sample, view, "")},
+      {"path to no node", Replaced(sample, ".1.4.4.3<", ".1.4.4.9<")},
+      {"path to no configuration", Replaced(sample, ".1.4.4.3<", ".1.3<")},
+      {"no path text", Replaced(sample, ".1.4.4.3<", "<")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TModelform* m = main->OpenProject(Write("p.mxl", c.text), false, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Focused(m), BaseCfgName);
+    EXPECT_DOUBLE_EQ(Eta(m, "Fan"), 0.85);
+    EXPECT_NE(m->FindZOLcompform("Note"), nullptr);
+    delete m;
+  }
+}
+
+TEST_F(OpenProjectTest, TheDeclarationIsFoundInAnyLetterCaseBehindAByteOrderMark) {
+  const std::string body = SampleText().substr(SampleText().find("?>") + 2);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"lower case", "<?xml version=\"1.0\"?>" + body},
+      {"upper case", "<?XML version=\"1.0\"?>\r\n" + body},
+      {"UTF-8 mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TModelform* m = main->OpenProject(Write("p.mxl", c.text), false, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Focused(m), "Cruise");
+    delete m;
+  }
+}
+
+TEST_F(OpenProjectTest, FailuresLeaveNoWindowAndSayWhy) {
+  const std::string legacy = "Cannot open \"%s\":\r\nthe file is no ZOL project document (XML), "
+                             "and model files of the older binary format cannot be read.";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"missing file",
+       dir.File("gone.mxl"),
+       {"Invalid XML project file", Format(legacy, {"gone.mxl"})}},
+      {"no declaration",
+       Write("nodecl.mxl", SampleText().substr(SampleText().find("?>") + 2)),
+       {Format(legacy, {"nodecl.mxl"})}},
+      {"legacy bytes",
+       Write("old.mdl", std::string("ZOL 7.0\x01\x02\x03", 10)),
+       {Format(legacy, {"old.mdl"})}},
+      // Not passed on to the legacy reader: it is no model file either.
+      {"broken document",
+       Write("broken.mxl", "<?xml version=\"1.0\"?><Project><BaseCfg>"),
+       {"Exception loading project from file"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    EXPECT_EQ(main->OpenProject(c.file, true, true), nullptr);
+    EXPECT_EQ(MessageTexts(), c.messages);
+    EXPECT_EQ(ModelWindows(), 0);
+    EXPECT_TRUE(main->Enabled());
+    EXPECT_FALSE(main->ProgressBox->Visible());
+  }
+}
+
+TEST_F(OpenProjectTest, CancelAtAnyProgressStepLeavesNoWindowAndTheNextOpenStartsAfresh) {
+  const std::string file = Write("TwoSpool.mxl", SampleText());
+  // The n-th progress report sees Cancel: the steps of the document (2, 5,
+  // 10) and then one per node of the chain read (base, configuration, case).
+  for (int n : {1, 2, 3, 4, 6}) {
+    SCOPED_TRACE(n);
+    int reports = 0;
+    {
+      MessageHook cancel([&] {
+        if (++reports == n) zol::ClickControl(main->ProgressBox->CancelBtn);
+      });
+      EXPECT_EQ(main->OpenProject(file, false, true), nullptr);
+    }
+    EXPECT_EQ(ModelWindows(), 0);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_FALSE(main->ProgressBox->Visible());
+    EXPECT_TRUE(main->Enabled());
+  }
+  TModelform* m = main->OpenProject(file, false, true);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Focused(m), "Cruise");
+}
+
+TEST_F(OpenProjectTest, ARootMarkedEncryptedWithoutCipherTextOpensAsPlain) {
+  const std::string text =
+      Replaced(SampleText(), "<Project ID=\"twospool\">", "<Project ID=\"encrypted\">");
+  TModelform* m = main->OpenProject(Write("p.mxl", text), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Focused(m), "Cruise");
+  EXPECT_TRUE(zol::DialogLog().empty());
+}
+
+TEST_F(OpenProjectTest, ANewProjectHasAnEmptyBaseConfigurationFocused) {
+  TModelform* m = main->NewProject();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->ProjectFileName, "Untitled");
+  TXmlNode root = m->ProjectXmlDoc.Root();
+  EXPECT_EQ(root.Name(), "Project");
+  EXPECT_EQ(root.Nodes(0).Name(), "Options");
+  EXPECT_EQ(root.ReadString("ZOLversion"), ZOL_VERSION_STRING);
+  EXPECT_EQ(Focused(m), BaseCfgName);
+  EXPECT_TRUE(m->DiagramBlocks().empty());
+}
+
+TEST(VersionCompareTest, PartsCompareAsNumbersAndMissingPartsAreZero) {
+  const struct {
+    const char *a, *b;
+    int expected;
+  } cases[] = {
+      {"ZOL 9.0.0.0", "ZOL 11.0.0.0", -1},
+      {"ZOL 11.0.0.0", "ZOL 9.0.0.0", 1},
+      {"ZOL 7.0", "7.0", 0},
+      {"ZOL 7.0", "ZOL 7.0.0.0", 0},
+      {"ZOL 10.2", "ZOL 10.1.5", 1},
+      {"12.0.0.1", "12.0.0.0", 1},
+      {"12.0.0.0", "12.0.0.10", -1},
+      {"12", "12.0.0.1", -1},
+      {"ZOL 12.6.1.0", "ZOL 12.6.1.0", 0},
+      // A fifth part is beyond the four a version has.
+      {"1.2.3.4.9", "1.2.3.4", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(TMainFrm::VersionCompare(c.a, c.b), c.expected);
+  }
+  EXPECT_THROW(TMainFrm::VersionCompare("ZOL 7.x", "ZOL 7.0"), EConvertError);
+}
