@@ -1,0 +1,401 @@
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "shell/TransOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/output/OutputOptions.h"
+
+ZOL_REGISTER_CLASS(TAPIInterfaceCompForm, TManualCaseCtrlForm)
+
+namespace {
+
+constexpr double Huge = 1.7e308;
+
+// Numbers in the files are written and read with "." whatever the locale.
+const TFormatSettings& FileFormat() {
+  static const TFormatSettings settings{};
+  return settings;
+}
+
+TCheckFld* NewCheck(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                    int32_t Top) {
+  auto* c = new TCheckFld(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetBounds(8, Top, 300, 17);
+  c->SetCaption(Caption);
+  return c;
+}
+
+TStringFld* NewString(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Text,
+                      int32_t Top) {
+  auto* s = new TStringFld(Owner);
+  s->SetName(Name);
+  s->SetParent(Parent);
+  s->SetBounds(8, Top, 300, 21);
+  s->SetText(Text);
+  return s;
+}
+
+// The items of a line: TABs count as blanks, runs of blanks separate, and
+// an item in double quotes may hold blanks (the quotes are dropped).
+std::vector<std::string> SplitItems(const std::string& Line) {
+  std::vector<std::string> items;
+  std::string cur;
+  bool quoted = false, inItem = false;
+  for (char ch : Line) {
+    if (ch == '\t') ch = ' ';
+    if (ch == '"') {
+      quoted = !quoted;
+      inItem = true;
+    } else if (ch == ' ' && !quoted) {
+      if (inItem) items.push_back(cur);
+      cur.clear();
+      inItem = false;
+    } else {
+      cur += ch;
+      inItem = true;
+    }
+  }
+  if (inItem) items.push_back(cur);
+  return items;
+}
+
+// The project file of the model when the model keeps one (the window's
+// saving code may not be part of the build yet).
+template <class M> std::string ProjectFileOf(M* m) {
+  if constexpr (requires { m->ProjectFileName; })
+    return m ? m->ProjectFileName : std::string();
+  else
+    return std::string();
+}
+
+} // namespace
+
+// ---- creation --------------------------------------------------------------------------
+
+TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCtrlForm(AOwner) {
+  SetCaption("API interface window");
+  ID->SetText("api");
+  CompName->SetText("API case control");
+  ActiveCheckFld->SetVisible(false);
+  OWarnOnDisabledCtrlCheckFld->SetChecked(false);
+  OWarnOnDisabledCtrlCheckFld->SetEnabled(false);
+  RunCaseBitButton->SetVisible(false);
+  SeriesOptionsGroupBox->SetEnabled(false);
+
+  const int32_t old = InputControlGrid->ColCount();
+  InputControlGrid->SetColCount(InputGridColCount());
+  DefineInputColumns(old);
+  TNumColumn* id = InputControlGrid->Columns()->Items(igcParameterID);
+  id->Title()->SetCaption("Parameter\r\nID");
+  id->SetStringCol(true);
+  id->SetAlignment(taLeftJustify);
+  id->SetWidth(140);
+  TNumColumn* value = InputControlGrid->Columns()->Items(igcValue);
+  value->SetNumericType(ntGeneral);
+  value->SetDigits(12);
+  InputControlGrid->InitCells();
+  InputControlGrid->SetCells(igcIndex, 1, "1");
+
+  OutputTabSheet = new TTabSheet(this);
+  OutputTabSheet->SetName("OutputTabSheet");
+  OutputTabSheet->SetPageControl(PageControl1);
+  OutputTabSheet->SetCaption("Output");
+  OutputControlGrid = new TNumGrid(this);
+  OutputControlGrid->SetName("OutputControlGrid");
+  OutputControlGrid->SetParent(OutputTabSheet);
+  OutputControlGrid->SetBounds(8, 40, 500, 200);
+  OutputControlGrid->SetTitleLineCount(3);
+  OutputControlGrid->InsertCopyRow = true;
+  OutputControlGrid->SetColCount(6);
+  OutputControlGrid->SetRowCount(OutputControlGrid->FixedRows() + 1);
+  const char* titles[] = {"Index", "Enabled", "Parameter", "Value", "Unit", "Scale"};
+  for (int32_t c = 0; c < 6; ++c) {
+    TNumColumn* col = OutputControlGrid->Columns()->Items(c);
+    col->Title()->SetCaption(titles[c]);
+    col->SetMin(-Huge);
+    col->SetMax(Huge);
+  }
+  OutputControlGrid->Columns()->Items(ogcIndex)->SetDataType(dtInteger);
+  OutputControlGrid->Columns()->Items(ogcIndex)->SetVisible(false);
+  OutputControlGrid->Columns()->Items(ogcEnabled)->SetCheckBoxCol(true);
+  OutputControlGrid->Columns()->Items(ogcEnabled)->SetStringCol(true);
+  OutputControlGrid->Columns()->Items(ogcParameter)->SetStringCol(true);
+  OutputControlGrid->Columns()->Items(ogcValue)->SetStringCol(true);
+  OutputControlGrid->Columns()->Items(ogcValue)->SetMin(-1e20);
+  OutputControlGrid->Columns()->Items(ogcValue)->SetMax(1e20);
+  OutputControlGrid->Columns()->Items(ogcUnit)->SetStringCol(true);
+  OutputControlGrid->Columns()->Items(ogcScale)->SetVisible(false);
+  OutputControlGrid->InitCells();
+  OutputNameComboBox = new TComboBox(this);
+  OutputNameComboBox->SetName("OutputNameComboBox");
+  OutputNameComboBox->SetParent(OutputTabSheet);
+  OutputNameComboBox->SetSorted(true);
+  OutputNameComboBox->SetVisible(false);
+  OutputControlGrid->SetDefaultRowHeight(OutputNameComboBox->Height());
+  OutputNameComboBox->OnChange = [this](TObject*) {
+    ChooseOutputName(OutputControlGrid->Row(), OutputNameComboBox->Text());
+  };
+  OutputNameComboBox->OnExit = [this](TObject*) { OutputNameComboBox->SetVisible(false); };
+  OutputControlGrid->OnCellChange = [this](TObject*, int32_t c, int32_t r, int32_t, int32_t) {
+    OutputNameComboBox->SetVisible(false);
+    if (c != ogcParameter || r < OutputControlGrid->FixedRows()) return;
+    const TRect rect = OutputControlGrid->CellRect(c, r);
+    OutputNameComboBox->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+    OutputNameComboBox->SetText(OutputControlGrid->Cells(c, r));
+    OutputNameComboBox->SetVisible(true);
+  };
+
+  FileGroupBox = new TGroupBox(this);
+  FileGroupBox->SetName("FileGroupBox");
+  FileGroupBox->SetParent(OptionsTabSheet);
+  FileGroupBox->SetBounds(8, 200, 400, 140);
+  InputFromFileCheckFld = NewCheck(this, FileGroupBox, "InputFromFileCheckFld",
+                                   "Get input data from file during simulation", 16);
+  InputFileStringFld = NewString(this, FileGroupBox, "InputFileStringFld", "ZOLinput.txt", 36);
+  WriteToFileCheckFld = NewCheck(this, FileGroupBox, "WriteToFileCheckFld",
+                                 "Write output to file during simulation", 64);
+  OutputFileStringFld = NewString(this, FileGroupBox, "OutputFileStringFld", "ZOLoutput.txt", 84);
+  LoadButton = new TButton(this);
+  LoadButton->SetName("LoadButton");
+  LoadButton->SetParent(FileGroupBox);
+  LoadButton->SetBounds(320, 36, 60, 21);
+  LoadButton->SetCaption("Load");
+  LoadButton->SetHint("Manually load the input data from file");
+  LoadButton->OnClick = [this](TObject*) { LoadSeriesFromFile(); };
+  ExportButton = new TButton(this);
+  ExportButton->SetName("ExportButton");
+  ExportButton->SetParent(FileGroupBox);
+  ExportButton->SetBounds(320, 84, 60, 21);
+  ExportButton->SetCaption("Export");
+  ExportButton->SetVisible(false);
+}
+
+TAPIInterfaceCompForm::~TAPIInterfaceCompForm() {
+  CloseOutputFile();
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+void TAPIInterfaceCompForm::TakeModelPath() {
+  const std::string project = ProjectFileOf(OwningModelForm);
+  if (!project.empty() && project != "Untitled") ModelPath = ExtractFilePath(project);
+}
+
+std::string TAPIInterfaceCompForm::FullFileName(const std::string& Name) {
+  TakeModelPath();
+  std::string name = Trim(Name);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (IsAbsolutePath(name) || ModelPath.empty()) return name;
+  const std::string folder = IncludeTrailingPathDelimiter(ModelPath);
+  if (name.rfind(folder, 0) == 0) return name;
+  return folder + name;
+}
+
+bool TAPIInterfaceCompForm::OpenOutputFile(bool Append) {
+  CloseOutputFile();
+  FOutFileName = FullFileName(OutputFileStringFld->Text());
+  FOutFile.open(FOutFileName, std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
+  if (FOutFile.is_open()) return true;
+  CompMessageDlg("Cannot open output file " + FOutFileName, mtError, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+bool TAPIInterfaceCompForm::WriteOutputLine(const std::string& Line) {
+  // A host that steps a transient closes the file after every step.
+  if (!FOutFile.is_open() && !OpenOutputFile(true)) return false;
+  FOutFile << Line << "\r\n";
+  FOutFile.flush();
+  if (FOutFile.good()) return true;
+  CompMessageDlg("Cannot write to output file " + FOutFileName, mtError, TMsgDlgButtons{mbOK}, 0);
+  CloseOutputFile();
+  return false;
+}
+
+void TAPIInterfaceCompForm::CloseOutputFile() {
+  if (FOutFile.is_open()) FOutFile.close();
+  FOutFile.clear();
+}
+
+std::string TAPIInterfaceCompForm::EnabledRowsLine(int32_t Col) const {
+  std::string line;
+  bool first = true;
+  for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r) {
+    if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) continue;
+    if (!first) line += Separator;
+    line += OutputControlGrid->Cells(Col, r);
+    first = false;
+  }
+  return line;
+}
+
+bool TAPIInterfaceCompForm::LoadSeriesFromFile() {
+  const std::string name = FullFileName(InputFileStringFld->Text());
+  if (!FileExists(name)) return true;
+  UpdateSeriesColumns();
+  TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
+  TransGrid->InitRow(TransGrid->FixedRows());
+  TStringList lines;
+  try {
+    lines.LoadFromFile(name);
+  } catch (const Exception& e) {
+    CompMessageDlg(e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  const int32_t params = TransGrid->ColCount() - TransGridValStarCol;
+  int32_t row = TransGrid->FixedRows() - 1;
+  for (int32_t l = 0; l < lines.Count(); ++l) {
+    const std::string line = TrimLeft(lines.Strings(l));
+    if (line.rfind("//", 0) == 0 || Trim(line).empty()) continue;
+    const std::vector<std::string> items = SplitItems(line);
+    if (static_cast<int32_t>(items.size()) != params) {
+      CompMessageDlg(Format(APIInputCountMsg, {static_cast<int32_t>(items.size()), params}),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      RenumberPoints();
+      return false;
+    }
+    ++row;
+    if (row >= TransGrid->RowCount()) TransGrid->SetRowCount(row + 1);
+    for (size_t k = 0; k < items.size(); ++k) {
+      double v = 0;
+      if (!TryStrToFloat(items[k], v, FileFormat())) {
+        v = 0;
+        CompMessageDlg(Format(APIConvertMsg, {items[k]}), mtError, TMsgDlgButtons{mbOK}, 0);
+      }
+      TransGrid->SetDValues(TransGridValStarCol + static_cast<int32_t>(k), row, v);
+    }
+    RenumberPoints();
+  }
+  return true;
+}
+
+// ---- outputs ---------------------------------------------------------------------------------
+
+void TAPIInterfaceCompForm::UpdateOutputRow(int32_t ARow) {
+  if (!OwningModelForm || ARow < OutputControlGrid->FixedRows() ||
+      ARow >= OutputControlGrid->RowCount())
+    return;
+  const TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+  const int32_t i =
+      a.GetOutputParameterArrayIndex(Trim(OutputControlGrid->Cells(ogcParameter, ARow)));
+  if (i < 0) return;
+  OutputControlGrid->SetCells(ogcUnit, ARow, a[i].S_unit);
+  OutputControlGrid->SetCells(ogcScale, ARow, FloatToStr(a[i].Scale, FileFormat()));
+}
+
+void TAPIInterfaceCompForm::ChooseOutputName(int32_t ARow, const std::string& Name) {
+  if (ARow < OutputControlGrid->FixedRows() || ARow >= OutputControlGrid->RowCount()) return;
+  if (Name == OutputControlGrid->Cells(ogcParameter, ARow)) return;
+  OutputControlGrid->SetCells(ogcParameter, ARow, Name);
+  UpdateOutputRow(ARow);
+}
+
+double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
+  if (ARow < OutputControlGrid->FixedRows() || ARow >= OutputControlGrid->RowCount()) return NAN;
+  double v = 0;
+  if (!TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, ARow)), v, FileFormat())) return NAN;
+  return v;
+}
+
+bool TAPIInterfaceCompForm::CaptureOutputs() {
+  TModelform* m = OwningModelForm;
+  for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r) {
+    if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
+      OutputControlGrid->SetCells(ogcValue, r, "");
+      continue;
+    }
+    if (!m) continue;
+    const TOutputParameterArray& a = m->OutputParameterArray;
+    const int32_t i =
+        a.GetOutputParameterArrayIndex(Trim(OutputControlGrid->Cells(ogcParameter, r)));
+    if (i >= 0) OutputControlGrid->SetCells(ogcValue, r, FloatToStr(a[i].Value, FileFormat()));
+  }
+  if (!WriteToFileCheckFld->Checked()) return true;
+  // Model time is accumulated step by step, so an output time lands a few
+  // ulps off the whole multiple of the interval: the nearest whole number
+  // decides, not the fractional part.
+  double interval = NAN;
+  if (m && m->TransOptions) interval = static_cast<double>(m->TransOptions->dtoutput->Value());
+  const double q = m ? m->TransTime / interval : NAN;
+  if (!std::isnan(q) && !(std::fabs(q - std::round(q)) < 1e-6)) return true;
+  return WriteOutputLine(EnabledRowsLine(ogcValue));
+}
+
+// ---- protocol ----------------------------------------------------------------------------------
+
+bool TAPIInterfaceCompForm::CalcStart(TCalcMode CalcMode) {
+  if (!Active()) return true;
+  Separator = "\t";
+  FSeriesLoadFailed = false;
+  if (CalcMode > cmInit) {
+    if (WriteToFileCheckFld->Checked()) {
+      if (!OpenOutputFile(false)) return false;
+      if (!WriteOutputLine(EnabledRowsLine(ogcParameter)) ||
+          !WriteOutputLine(EnabledRowsLine(ogcUnit)))
+        return false;
+    }
+    // A series cut short by a bad line must not run as if it were whole.
+    if (InputFromFileCheckFld->Checked() && !LoadSeriesFromFile()) {
+      FSeriesLoadFailed = true;
+      return false;
+    }
+  }
+  return TManualCaseCtrlForm::CalcStart(CalcMode);
+}
+
+bool TAPIInterfaceCompForm::CalcNewStateEnd(TCalcMode CalcMode) {
+  if (!Active()) return true;
+  if (!TManualCaseCtrlForm::CalcNewStateEnd(CalcMode)) return false;
+  return CaptureOutputs();
+}
+
+bool TAPIInterfaceCompForm::CalcFinish(TCalcMode CalcMode) {
+  const TCaseType t = CaseType();
+  if (CalcMode != cmDesign || (t != ctpDesign && t != ctpDesSeries)) return true;
+  if (!Active()) return true;
+  if (!TManualCaseCtrlForm::CalcFinish(CalcMode)) return false;
+  return CaptureOutputs();
+}
+
+bool TAPIInterfaceCompForm::CalcFinally(TCalcMode CalcMode) {
+  if (!Active()) return true;
+  if (WriteToFileCheckFld->Checked()) CloseOutputFile();
+  return TManualCaseCtrlForm::CalcFinally(CalcMode);
+}
+
+void TAPIInterfaceCompForm::AfterLoad() {
+  TManualCaseCtrlForm::AfterLoad();
+  // A model with a host interface writes no case tables unless the user
+  // switches them on again.
+  if (OwningModelForm && OwningModelForm->OutpOptions)
+    OwningModelForm->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(false);
+}
+
+void TAPIInterfaceCompForm::InitializeControlStates() {
+  TManualCaseCtrlForm::InitializeControlStates();
+  if (!OwningModelForm) return;
+  OwningModelForm->FillOutputNames(OutputNameComboBox->Items());
+  for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r)
+    UpdateOutputRow(r);
+}
+
+void TAPIInterfaceCompForm::CancelbtnClick(TObject* Sender) {
+  TManualCaseCtrlForm::CancelbtnClick(Sender);
+  OutputNameComboBox->Items()->Clear();
+}
+
+void TAPIInterfaceCompForm::ChooseParameter(int32_t ARow, const std::string& Title) {
+  TManualCaseCtrlForm::ChooseParameter(ARow, Title);
+  if (ARow < 1 || ARow > CaseCtrlParCount()) return;
+  std::string id = InputControlGrid->Cells(igcInputName, ARow);
+  if (OwningModelForm)
+    if (TZOLcompform* f = OwningModelForm->FindZOLcompform(CtrlCompName(ARow)))
+      id += "_" + f->ID->Text();
+  InputControlGrid->SetCells(igcParameterID, ARow, id);
+}

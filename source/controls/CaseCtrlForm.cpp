@@ -1,0 +1,654 @@
+#include "source/controls/CaseCtrlForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/SysUtils.h"
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/TransOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/ControlHelpers.h"
+
+// The base answers no parameter operations itself: registered for its
+// place in the class ancestry, never created by name.
+static const bool CaseCtrlFormRegistered = [] {
+  RegisterClass("TCaseCtrlForm", "TCtrlForm", [](TComponent*) -> TComponent* {
+    throw Exception("Cannot create an instance of the abstract class TCaseCtrlForm");
+  });
+  return true;
+}();
+
+namespace {
+
+template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t Top) {
+  Control->SetName(Name);
+  Control->SetParent(Parent);
+  Control->SetBounds(8, Top, 240, 21);
+  return Control;
+}
+
+TCheckFld* NewCheckFld(TComponent* Owner, TWinControl* Parent, const char* Name,
+                       const char* Caption, int32_t Top, bool Checked) {
+  auto* c = Place(new TCheckFld(Owner), Parent, Name, Top);
+  c->SetCaption(Caption);
+  c->SetChecked(Checked);
+  return c;
+}
+
+TNumFld* NewCountFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
+                     int32_t Top, double Min, double Max, double Value) {
+  auto* f = Place(new TNumFld(Owner), Parent, Name, Top);
+  f->EditLabel()->SetCaption(Caption);
+  f->SetDataType(dtInteger);
+  SetNumFldRange(f, Min, Max);
+  f->SetValue(Value);
+  return f;
+}
+
+bool Checked(TCheckFld* F) {
+  return F && F->Checked();
+}
+
+double FieldValue(TNumFld* F) {
+  return F ? static_cast<double>(F->Value()) : NAN;
+}
+
+} // namespace
+
+// ---- creation --------------------------------------------------------------------------
+
+TCaseCtrlForm::TCaseCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
+  CompName->SetText("Case Control");
+  ID->SetText("cc");
+  Input1->SetVisible(false);
+  Design->SetTabVisible(false);
+  ActiveCheckFld->SetVisible(true);
+  ActiveCheckFld->SetChecked(true);
+  TransTabSheet->SetCaption("Series");
+
+  OWarnOnDisabledCtrlCheckFld = NewCheckFld(this, General, "OWarnOnDisabledCtrlCheckFld",
+                                            "Warn on disabled input parameter", 190, true);
+  OWarnOnDisabledCtrlCheckFld->SetVisible(false);
+
+  OptionsTabSheet = new TTabSheet(this);
+  OptionsTabSheet->SetName("OptionsTabSheet");
+  OptionsTabSheet->SetPageControl(PageControl1);
+  OptionsTabSheet->SetCaption("Options");
+  GeneralModelOptionsGroupBox =
+      Place(new TGroupBox(this), OptionsTabSheet, "GeneralModelOptionsGroupBox", 8);
+  GeneralModelOptionsGroupBox->SetCaption("General Model Options");
+  AutoResetToDesignCheckBox =
+      Place(new TCheckBox(this), GeneralModelOptionsGroupBox, "AutoResetToDesignCheckBox", 16);
+  AutoResetToDesignCheckBox->SetCaption(
+      "Auto reset off-design input to DP at DP case calculations");
+  InputsBackToOriginalCheckBox =
+      Place(new TCheckBox(this), GeneralModelOptionsGroupBox, "InputsBackToOriginalCheckBox", 40);
+  InputsBackToOriginalCheckBox->SetCaption(
+      "Set controlled values back to original after simulation run");
+  SeriesOptionsGroupBox = Place(new TGroupBox(this), OptionsTabSheet, "SeriesOptionsGroupBox", 80);
+  SeriesOptionsGroupBox->SetCaption("Series Options");
+  NpointIntervalsNumFld = NewCountFld(this, SeriesOptionsGroupBox, "NpointIntervalsNumFld",
+                                      "Nr. of iteration intervals per point", 16, 1, 100000, 4);
+  AutoCfgStStSeriesOptionsCheckFld =
+      NewCheckFld(this, SeriesOptionsGroupBox, "AutoCfgStStSeriesOptionsCheckFld",
+                  "Auto-config model St.St. series step options", 40, true);
+  AutoBreakCheckFld =
+      NewCheckFld(this, SeriesOptionsGroupBox, "AutoBreakCheckFld", "AutoBreak", 64, true);
+  FirstPointNrNumFld = NewCountFld(this, SeriesOptionsGroupBox, "FirstPointNrNumFld",
+                                   "First point number", 88, -1.7e308, 100000, 1);
+
+  RenumberButton = Place(new TButton(this), TransTabSheet, "RenumberButton", 8);
+  RenumberButton->SetCaption("&Renumber");
+  RenumberButton->SetHint("Renumber points");
+  RenumberButton->OnClick = [this](TObject*) { RenumberPoints(); };
+  RunCaseBitButton = Place(new TButton(this), General, "RunCaseBitButton", 220);
+  RunCaseBitButton->SetCaption("Run");
+  RunCaseBitButton->OnClick = [this](TObject* s) { RunCaseBitButtonClick(s); };
+
+  InputParameterStringList = std::make_unique<TStringList>();
+  InputParameterStringList->SetSorted(true);
+
+  TransGrid->Columns()->Items(0)->Title()->SetCaption("Point");
+  TransGrid->Columns()->Items(1)->Title()->SetCaption("Break");
+  TransGrid->Columns()->Items(1)->SetCheckBoxCol(true);
+  TransGrid->Columns()->Items(1)->SetStringCol(true);
+  TransGrid->Columns()->Items(1)->SetDefaultStr("");
+  TransGrid->InitCells();
+
+  // Edits of the series options mark the input changed and refresh states.
+  auto refresh = [this](TObject*) {
+    if (Visible()) InitializeControlStates();
+  };
+  AutoCfgStStSeriesOptionsCheckFld->OnClick = refresh;
+  NpointIntervalsNumFld->OnChange = [this, refresh](TObject* s) {
+    InputChanged = true;
+    refresh(s);
+  };
+  FirstPointNrNumFld->OnChange = [this](TObject*) { InputChanged = true; };
+}
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+TCaseType TCaseCtrlForm::CaseType() const {
+  return OwningModelForm ? OwningModelForm->GetCaseType() : ctpNone;
+}
+
+bool TCaseCtrlForm::FocusedSeriesCase() const {
+  return OwningModelForm && OwningModelForm->IsCase() && IsSeriesType(CaseType());
+}
+
+std::string TCaseCtrlForm::FlatTitle(const std::string& Title) {
+  std::string s = Title;
+  for (const char* br : {"\r\n", "\r", "\n"}) {
+    const std::string b(br);
+    size_t p;
+    while ((p = s.find(b)) != std::string::npos)
+      s.replace(p, b.size(), " ");
+  }
+  return s;
+}
+
+// ---- virtual operations -------------------------------------------------------------------
+
+void TCaseCtrlForm::UpdateSeriesColumn(int32_t i) {
+  const int32_t col = TransGridValStarCol + i - 1;
+  if (i < 1 || col >= TransGrid->ColCount()) return;
+  TNumColumn* c = TransGrid->Columns()->Items(col);
+  // Quietly: a missing field is reported by the validation, not here.
+  TFieldForm* form = nullptr;
+  TNumFld* f = QuietNumFld(i, form);
+  std::string title = CtrlCompName(i);
+  title += "\r\n";
+  if (f) title += f->EditLabel()->Caption();
+  c->Title()->SetCaption(title);
+  c->Title()->Font()->SetStyle(TFontStyles{fsBold});
+  if (f) {
+    c->SetNumericType(ntParType);
+    c->SetParType(f->ParType());
+    c->SetUnitSystem(f->UnitSystem());
+  }
+  c->SetVisible(CaseCtrlParActive(i));
+}
+
+void TCaseCtrlForm::UpdateSeriesColumns() {
+  const int32_t n = CaseCtrlParCount();
+  if (TransGrid->ColCount() != n + TransGridValStarCol)
+    TransGrid->SetColCount(n + TransGridValStarCol);
+  for (int32_t i = 1; i <= n; ++i)
+    UpdateSeriesColumn(i);
+}
+
+void TCaseCtrlForm::ReadCaseOptions() {
+  if (!OwningModelForm || !OwningModelForm->GenOptions) return;
+  TGenOptions* g = OwningModelForm->GenOptions;
+  AutoResetToDesignCheckBox->SetChecked(g->AutoDesReset->Checked());
+  InputsBackToOriginalCheckBox->SetChecked(g->PreserveOrgInputDataCheckFld->Checked());
+}
+
+void TCaseCtrlForm::WriteCaseOptions() {
+  if (!OwningModelForm || !OwningModelForm->GenOptions) return;
+  TGenOptions* g = OwningModelForm->GenOptions;
+  g->AutoDesReset->SetChecked(AutoResetToDesignCheckBox->Checked());
+  g->PreserveOrgInputDataCheckFld->SetChecked(InputsBackToOriginalCheckBox->Checked());
+}
+
+bool TCaseCtrlForm::ApplyCaseInputsEnabled() {
+  return true;
+}
+
+void TCaseCtrlForm::ValidateAllCaseCtrlPars() {
+  for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
+    ValidateCaseCtrlPar(i, false);
+}
+
+TNumFld* TCaseCtrlForm::LoadParameterColumn(int32_t i) {
+  TNumFld* f = CtrlNumFld(i);
+  if (!f) {
+    ClearCaseCtrlPar(i);
+    return nullptr;
+  }
+  UpdateSeriesColumns();
+  const int32_t col = TransGridValStarCol + i - 1;
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r)
+    TransGrid->SetDValues(col, r, f->Value());
+  const bool disabled = f->Tag() != 9 && !f->Enabled() && !f->ControllableIfDisabled();
+  if (disabled && Checked(OWarnOnDisabledCtrlCheckFld))
+    CompMessageDlg(
+        Format(CaseCtrlLoadDisabledMsg, {FlatTitle(f->GetIDstring()), CtrlCompName(i), IDstr()}),
+        mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return f;
+}
+
+double TCaseCtrlForm::SeriesValueAtTime(int32_t i) {
+  if (!OwningModelForm) return 0;
+  const int32_t col = TransGridValStarCol + i - 1;
+  if (col >= TransGrid->ColCount()) return 0;
+  if (!TransGrid->CalcTimeRowAtTime(OwningModelForm->TransTime)) return 0;
+  if (col >= static_cast<int32_t>(TransGrid->TimeRow.size())) return 0;
+  return TransGrid->TimeRow[static_cast<size_t>(col)];
+}
+
+TNumFld* TCaseCtrlForm::CtrlNumFld(int32_t i) {
+  TFieldForm* form = nullptr;
+  return CtrlNumFldAndForm(i, form);
+}
+
+std::string TCaseCtrlForm::CtrlNumFldText(int32_t i) {
+  TNumFld* f = CtrlNumFld(i);
+  return f ? f->Text() : std::string();
+}
+
+TNumFld* TCaseCtrlForm::CtrlNumFldAndForm(int32_t i, TFieldForm*& AForm) {
+  if (FQuiet) return QuietNumFld(i, AForm);
+  return GetNumFldFromModelForm(CtrlCompName(i), CtrlNumFldName(i), AForm);
+}
+
+TNumFld* TCaseCtrlForm::QuietNumFld(int32_t i, TFieldForm*& AForm) {
+  AForm = nullptr;
+  const std::string comp = Trim(CtrlCompName(i)), field = Trim(CtrlNumFldName(i));
+  if (comp.empty() || field.empty() || !OwningModelForm) return nullptr;
+  if (comp == AmbientConditionsName)
+    AForm = dynamic_cast<TFieldForm*>(OwningModelForm->FlightConditions);
+  else
+    AForm = OwningModelForm->FindZOLcompform(comp);
+  return AForm ? dynamic_cast<TNumFld*>(AForm->FindNumFld(field)) : nullptr;
+}
+
+bool TCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisabled,
+                                                     TNumFld*& TheNumFld) {
+  TFieldForm* form = nullptr;
+  TheNumFld = CtrlNumFldAndForm(i, form);
+  const bool warn = WarnDisabled && Checked(OWarnOnDisabledCtrlCheckFld);
+  if (!TheNumFld) {
+    if (warn)
+      CompMessageDlg(Format(CaseCtrlNoParMsg, {CtrlCompName(i), CompName->Text()}), mtError,
+                     TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  bool activeForCase = true, active = true;
+  if (auto* mf = dynamic_cast<TZOLmodelcompform*>(form)) {
+    activeForCase = mf->ControlActiveForCfgAndCase(TheNumFld, false);
+    active = mf->ControlActive(TheNumFld);
+  } else if (auto* fc = dynamic_cast<TFormFlyCon*>(form)) {
+    activeForCase = fc->ControlActiveForCfgAndCase(TheNumFld, false);
+    active = fc->ControlActive(TheNumFld);
+  }
+  const bool enabled =
+      TheNumFld->Tag() == 9 || TheNumFld->Enabled() || TheNumFld->ControllableIfDisabled();
+  const bool valid = activeForCase && enabled && active;
+  if (!valid && warn)
+    CompMessageDlg(Format(CaseCtrlParDisabledMsg,
+                          {FlatTitle(TheNumFld->GetIDstring()), CtrlCompName(i), CompName->Text()}),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+  return valid;
+}
+
+bool TCaseCtrlForm::ValidateCaseCtrlPar(int32_t i, bool Warn) {
+  TNumFld* f = nullptr;
+  bool valid;
+  if (Warn) {
+    valid = CaseControlParValidForSimulation(i, Warn, f);
+  } else {
+    FQuiet = true;
+    try {
+      valid = CaseControlParValidForSimulation(i, Warn, f);
+    } catch (...) {
+      FQuiet = false;
+      throw;
+    }
+    FQuiet = false;
+  }
+  if (!f) ClearCaseCtrlPar(i);
+  return valid;
+}
+
+void TCaseCtrlForm::CaseCtrlAfterModelLoad() {}
+
+std::string TCaseCtrlForm::CtrlNumFldTitle(int32_t i) {
+  TFieldForm* form = nullptr;
+  TNumFld* f = QuietNumFld(i, form);
+  return f ? f->GetIDstring() : std::string();
+}
+
+bool TCaseCtrlForm::CaseControlActiveCheck() {
+  if (!Active()) {
+    CompMessageDlg(Format(CaseCtrlNotActiveMsg, {IDstr()}), mtWarning, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
+    if (CaseCtrlParActive(i)) return true;
+  CompMessageDlg(CaseCtrlNoActiveInputsMsg, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+// ---- applying the inputs ---------------------------------------------------------------------
+
+bool TCaseCtrlForm::ApplyCaseInput(int32_t i) {
+  TNumFld* f = CtrlNumFld(i);
+  if (!f) return false;
+  const bool series = FocusedSeriesCase();
+  const double v = series ? SeriesValueAtTime(i) : PointValue(i);
+  const bool validate = f->Validate();
+  f->SetValidate(false);
+  f->SetValue(v);
+  // Read before the validation is restored: restoring it resets a value out
+  // of range to the minimum.
+  const double x = static_cast<double>(f->Value());
+  f->SetValidate(validate);
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  if (!std::isnan(x) && x <= hi && x >= lo) return true;
+  // A value out of range fails the point cleanly: the text goes into the
+  // point's comment and the message log, no exception leaves the pass.
+  const double t = OwningModelForm ? OwningModelForm->TransTime : 0;
+  const std::string text =
+      Format(CaseCtrlRangeMsg, {FlatTitle(f->GetIDstring()), x, lo, hi, t, IDstr()});
+  if (OwningModelForm) {
+    OwningModelForm->OPointComment += "\"" + text + "\"";
+    OwningModelForm->ModelMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+  } else {
+    MessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+  }
+  return false;
+}
+
+bool TCaseCtrlForm::ApplyCaseInputs() {
+  const bool series = FocusedSeriesCase();
+  const int32_t n = CaseCtrlParCount();
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!CaseCtrlParActive(i)) continue;
+    UpdateSeriesColumn(i);
+    const int32_t col = TransGridValStarCol + i - 1;
+    if (!series && col < TransGrid->ColCount() &&
+        col < static_cast<int32_t>(TransGrid->TimeRow.size()))
+      TransGrid->TimeRow[static_cast<size_t>(col)] = PointValue(i);
+    if (!ApplyCaseInput(i)) return false;
+  }
+  if (!series || !OwningModelForm) return true;
+  const int32_t fixed = TransGrid->FixedRows();
+  int32_t row2 = fixed;
+  if (TransGrid->RowCount() - fixed >= 2) {
+    double f = 0;
+    if (!TransGrid->GetInterpPars(0, true, OwningModelForm->TransTime, row2, f)) return false;
+  }
+  // A table of one row never breaks.
+  if (row2 <= fixed) return true;
+  const int32_t lower = row2 - 1;
+  if (lower != LastBreakRow && TNumGrid::StringCheckedStatus(TransGrid->Cells(1, lower))) {
+    AutoBreakPending = true;
+    LastBreakRow = lower;
+  }
+  return true;
+}
+
+bool TCaseCtrlForm::CalcListBegin(TCalcMode Mode) {
+  if (!Active()) return true;
+  if (ActiveCheckFld->Enabled() && ApplyCaseInputsEnabled() && !ApplyCaseInputs()) return false;
+  if (OwningModelForm && OwningModelForm->FlightConditions)
+    OwningModelForm->FlightConditions->SetAmbConditions(OwningModelForm->CalcMode, 0.0);
+  (void)Mode;
+  return true;
+}
+
+bool TCaseCtrlForm::CalcNewStateStart(TCalcMode CalcMode) {
+  if (!TCtrlForm::CalcNewStateStart(CalcMode)) return false;
+  return CalcListBegin(CalcMode);
+}
+
+// ---- checks and run protocol -------------------------------------------------------------------
+
+bool TCaseCtrlForm::CheckDuplicates() {
+  const int32_t n = CaseCtrlParCount();
+  std::vector<TNumFld*> fields(static_cast<size_t>(n) + 1, nullptr);
+  for (int32_t i = 1; i <= n; ++i) {
+    TFieldForm* form = nullptr;
+    fields[static_cast<size_t>(i)] = QuietNumFld(i, form);
+  }
+  for (int32_t i = 1; i <= n; ++i)
+    for (int32_t j = i + 1; j <= n; ++j)
+      if (fields[static_cast<size_t>(i)] &&
+          fields[static_cast<size_t>(i)] == fields[static_cast<size_t>(j)]) {
+        CompMessageDlg(Format(CaseCtrlDuplicateMsg,
+                              {FlatTitle(fields[static_cast<size_t>(i)]->GetIDstring()), IDstr()}),
+                       mtError, TMsgDlgButtons{mbOK}, 0);
+        return false;
+      }
+  return true;
+}
+
+bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
+  if (!TCtrlForm::CheckComponent(Mode)) return false;
+  if (!Active()) return true;
+  if (Mode > cmInit)
+    for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
+      if (!CaseCtrlParActive(i)) continue;
+      TNumFld* f = nullptr;
+      if (!CaseControlParValidForSimulation(i, true, f)) return false;
+    }
+  return CheckDuplicates();
+}
+
+bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
+  if (!TZOLmodelcompform::CalcStart(CalcMode)) return false;
+  if (Active() && CalcMode > cmInit) {
+    for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
+      if (!CaseCtrlParActive(i)) continue;
+      TNumFld* f = nullptr;
+      if (!CaseControlParValidForSimulation(i, true, f)) return false;
+    }
+    LastBreakRow = -1;
+    AutoBreakPending = false;
+    if (OwningModelForm) OwningModelForm->RunTimeCaseControlActive = true;
+  }
+  return true;
+}
+
+bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
+  if (!TZOLmodelcompform::CalcFinally(CalcMode)) return false;
+  TModelform* m = OwningModelForm;
+  if (m && Active() && m->RunTimeCaseControlActive && m->SeriesCaseType() &&
+      Checked(AutoCfgStStSeriesOptionsCheckFld) && m->TransOptions) {
+    const int32_t last = TransGrid->RowCount() - 1;
+    const double lastPoint = static_cast<double>(TransGrid->DValues(0, last));
+    if (std::isnan(m->TransTime) || m->TransTime > lastPoint)
+      m->TransTime = FieldValue(m->TransOptions->tstartdef);
+  }
+  return true;
+}
+
+// ---- series options and point numbering ---------------------------------------------------
+
+void TCaseCtrlForm::ApplySeriesStepOptions() {
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  const TCaseType t = CaseType();
+  if ((t == ctpDesSeries || t == ctpStStSeries) && Checked(AutoCfgStStSeriesOptionsCheckFld) &&
+      m->TransOptions) {
+    const double n = std::max(1.0, FieldValue(NpointIntervalsNumFld));
+    m->TransOptions->tstartdef->SetValue(1);
+    m->TransOptions->dtdef->SetValue(1 / n);
+    m->TransOptions->dtoutput->SetValue(1);
+    m->TransOptions->Tmax->SetValue(1e20);
+  }
+  m->CheckOrSetTransInputState(true, false);
+  if (IsSeriesType(t)) TransEnable->SetChecked(Active());
+}
+
+void TCaseCtrlForm::SyncPointIntervals() {
+  if (!OwningModelForm || !OwningModelForm->TransOptions) return;
+  const double dt = FieldValue(OwningModelForm->TransOptions->dtdef);
+  double n = 1;
+  if (dt > 0 && 1 / dt >= 1) n = std::nearbyint(1 / dt); // round half to even
+  if (FieldValue(NpointIntervalsNumFld) < n) NpointIntervalsNumFld->SetValue(n);
+}
+
+void TCaseCtrlForm::RenumberPoints() {
+  const double first = FieldValue(FirstPointNrNumFld);
+  for (int32_t r = TransGrid->FixedRows(); r < TransGrid->RowCount(); ++r)
+    TransGrid->SetDValues(0, r, first + r - 1);
+}
+
+void TCaseCtrlForm::ClearPointTable() {
+  TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
+  TransGrid->InitRow(TransGrid->FixedRows());
+  TransGrid->SetDValues(0, TransGrid->FixedRows(), CaseType() == ctpTransient ? 0 : 1);
+}
+
+void TCaseCtrlForm::RunCaseBitButtonClick(TObject*) {
+  TModelform* m = OwningModelForm;
+  if (!m) return;
+  WriteCaseOptions();
+  ApplySeriesStepOptions();
+  if (!CaseControlActiveCheck()) return;
+  const bool progress = m->IterOptions && m->IterOptions->cfShowProgrBox->Checked();
+  switch (CaseType()) {
+  case ctpDesign:
+    m->CalcDesign("Design Point", true, false, false);
+    break;
+  case ctpDesSeries:
+    m->DesignSeriesCalc();
+    break;
+  case ctpSteadyState:
+    m->CalcSteadyState(progress, m->OutpOptions &&
+                                     m->OutpOptions->OutputToDbaseTablesActiveCheckFld->Checked());
+    break;
+  case ctpStStSeries:
+    m->Transient_or_StStSeriesCalc(cmStStSeries, true, true, false, progress);
+    break;
+  case ctpTransient:
+    m->Transient_or_StStSeriesCalc(cmTransient, true, true, false, progress);
+    break;
+  default:
+    break;
+  }
+}
+
+// ---- components and fields for the choosers ---------------------------------------------
+
+void TCaseCtrlForm::FillComponentComboBox(TStrings* Items) {
+  Items->Clear();
+  TStringList names;
+  names.SetSorted(true);
+  if (OwningModelForm)
+    for (TZOLcomp* b : OwningModelForm->DiagramBlocks())
+      if (!b->Deleted && b->Compform && b->Compform != this &&
+          dynamic_cast<TZOLmodelcompform*>(b->Compform))
+        names.Add(b->Compform->CompName->Text());
+  Items->Add(AmbientConditionsName);
+  for (int32_t i = 0; i < names.Count(); ++i)
+    Items->Add(names.Strings(i));
+}
+
+void TCaseCtrlForm::FillInputParameterComboBox(const std::string& CompName_, TStrings* Items) {
+  Items->Clear();
+  InputParameterStringList->Clear();
+  const std::string name = Trim(CompName_);
+  if (!OwningModelForm) return;
+  if (name == AmbientConditionsName) {
+    if (auto* fc = dynamic_cast<TFormFlyCon*>(OwningModelForm->FlightConditions))
+      fc->GetInputNumFldList(InputParameterStringList.get(), true);
+  } else {
+    bool inModel = false;
+    for (TZOLcomp* b : OwningModelForm->DiagramBlocks())
+      if (!b->Deleted && b->Compform && b->Compform->CompName->Text() == name) inModel = true;
+    if (!inModel) return;
+    auto* f = dynamic_cast<TZOLmodelcompform*>(OwningModelForm->FindZOLcompform(name));
+    if (!f) {
+      CompMessageDlg("Cannot find component: " + name, mtError, TMsgDlgButtons{mbOK}, 0);
+      return;
+    }
+    f->GetInputNumFldList(InputParameterStringList.get(), true);
+  }
+  for (int32_t i = 0; i < InputParameterStringList->Count(); ++i)
+    Items->AddObject(InputParameterStringList->Strings(i), InputParameterStringList->Objects(i));
+}
+
+int32_t TCaseCtrlForm::ComponentCaseControlIndex(const std::string& CompName_) {
+  for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
+    if (CtrlCompName(i) == CompName_) return i;
+  return 0;
+}
+
+// ---- protocol overrides ------------------------------------------------------------------------
+
+void TCaseCtrlForm::InitializeControlStates() {
+  TCtrlForm::InitializeControlStates();
+  const TCaseType t = CaseType();
+  TransTabSheet->SetTabVisible(IsSeriesType(t));
+  TransEnable->SetEnabled(TransTabSheet->TabVisible());
+  if (Visible()) {
+    ValidateAllCaseCtrlPars();
+    const bool autoCfgEnabled = t == ctpDesSeries || t == ctpStStSeries;
+    AutoCfgStStSeriesOptionsCheckFld->SetEnabled(autoCfgEnabled);
+    NpointIntervalsNumFld->SetEnabled(autoCfgEnabled &&
+                                      AutoCfgStStSeriesOptionsCheckFld->Checked());
+  }
+  const bool loading =
+      OwningModelForm && (OwningModelForm->LoadingProject || OwningModelForm->LoadingCfgCase);
+  if (!loading)
+    for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
+      ValidateCaseCtrlPar(i, false);
+  RunCaseBitButton->SetEnabled(Active());
+}
+
+bool TCaseCtrlForm::ControlActiveForCfgAndCase(TControl* AControl, bool IncludeTag0) {
+  if (AControl == TransTabSheet) return IsSeriesType(CaseType());
+  return TCtrlForm::ControlActiveForCfgAndCase(AControl, IncludeTag0);
+}
+
+void TCaseCtrlForm::AfterModelLoad() {
+  TCtrlForm::AfterModelLoad();
+  ReadCaseOptions();
+  SyncPointIntervals();
+  if (TransGrid->RowCount() == TransGrid->FixedRows() + 1)
+    TransGrid->SetDValues(0, TransGrid->FixedRows(), CaseType() == ctpTransient ? 0 : 1);
+  CaseCtrlAfterModelLoad();
+  UpdateSeriesColumns();
+}
+
+void TCaseCtrlForm::GeneralDataToLines(TStrings* Lines) {
+  Lines->Add("General Data:");
+  Lines->Add(std::string(80, '-'));
+  if (ActiveCheckFld->Visible())
+    Lines->Add(ActiveCheckFld->Caption() + (Active() ? ": Checked" : ": Un-checked"));
+}
+
+void TCaseCtrlForm::DesignDataToLines(TStrings*) {}
+
+TColor TCaseCtrlForm::DefaultCompColor() {
+  return static_cast<TColor>(236 | (195 << 8) | (248 << 16));
+}
+
+void TCaseCtrlForm::CompCaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) {
+  TCtrlForm::CompCaseTypeChanged(AlwaysEnforceXMLchanged, AbortCaseChange);
+  if (AbortCaseChange) return;
+  for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
+    ClearCaseCtrlPar(i);
+}
+
+bool TCaseCtrlForm::BeforeWriteToXmlCheck() {
+  return true;
+}
+
+bool TCaseCtrlForm::SeriesInputAllowed() {
+  return true;
+}
+
+// ---- form events ---------------------------------------------------------------------------
+
+void TCaseCtrlForm::FormShow(TObject* Sender) {
+  TCtrlForm::FormShow(Sender);
+  ReadCaseOptions();
+  SyncPointIntervals();
+  if (CaseType() == ctpDesSeries) PageControl1->SetActivePage(TransTabSheet);
+  InputChanged = false;
+  Input1->SetVisible(false);
+}
+
+void TCaseCtrlForm::OKbtnClick(TObject* Sender) {
+  TCtrlForm::OKbtnClick(Sender);
+  WriteCaseOptions();
+  ApplySeriesStepOptions();
+}

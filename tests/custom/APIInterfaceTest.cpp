@@ -1,0 +1,235 @@
+// The host-interface component: output capture into the output table, the
+// output text file (header, TABs, CR LF, one field per enabled row, output
+// times at accumulated model times, appending after a host step), the input
+// series file, and the project load switching case tables off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "CaseCtrlTestComps.h"
+#include "TestSupport.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "platform/Files.h"
+#include "shell/TransOptions.h"
+#include "source/output/OutputOptions.h"
+
+namespace zol::test {
+namespace {
+
+bool Contains(const std::vector<std::string>& Texts, const std::string& Part) {
+  return std::any_of(Texts.begin(), Texts.end(),
+                     [&](const std::string& t) { return t.find(Part) != std::string::npos; });
+}
+
+void WriteText(const std::string& File, const std::string& Text) {
+  FILE* f = std::fopen(File.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(Text.data(), 1, Text.size(), f);
+  std::fclose(f);
+}
+
+class APIInterface : public ::testing::Test {
+protected:
+  DialogScope dialogs;
+  TempDir dir;
+  TCtrlTestModel m;
+  TCaseDrivenComp* comp = m.AddForm<TCaseDrivenComp>("Comp", {});
+  TAPIInterfaceCompForm* api = m.AddForm<TAPIInterfaceCompForm>("API", {});
+
+  void SetUp() override {
+    api->ModelPath = dir.Path();
+    SetInputRow(api, 1, "Comp", comp->P, "2");
+  }
+  // Output rows {enabled, name}.
+  void SetOutputs(std::initializer_list<std::pair<bool, const char*>> Rows) {
+    TNumGrid* g = api->OutputControlGrid;
+    g->SetRowCount(g->FixedRows() + static_cast<int32_t>(Rows.size()));
+    int32_t r = g->FixedRows();
+    for (const auto& [enabled, name] : Rows) {
+      g->SetCells(ogcEnabled, r, enabled ? "TRUE" : "FALSE");
+      g->SetCells(ogcParameter, r, name);
+      ++r;
+    }
+  }
+  // One point of the given mode at model time t: inputs, a pass, outputs.
+  bool Point(TCalcMode Mode, double t) {
+    m.Model->TransTime = t;
+    return m.Model->CalcNewStateStart(Mode) && m.Model->Calc(Mode) &&
+           m.Model->CalcNewStateEnd(Mode);
+  }
+  std::string Output() { return ReadFileBytes(dir.File("ZOLoutput.txt")); }
+  int32_t Row(int32_t DataRow) const { return api->OutputControlGrid->FixedRows() + DataRow; }
+};
+
+TEST_F(APIInterface, OutputsAreCapturedInDisplayUnitsAtTheEndOfEveryPoint) {
+  m.SetCase(ctpSteadyState);
+  SetOutputs({{true, "pout"}, {false, "Tout"}, {true, "NoSuchOutput"}});
+  TNumGrid* g = api->OutputControlGrid;
+  g->SetCells(ogcValue, Row(1), "keep");
+  g->SetCells(ogcValue, Row(2), "old");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  // Pout is 2 bar in the model's display unit; names match without regard to case.
+  EXPECT_EQ(g->Cells(ogcValue, Row(0)), "2");
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(0)), 2);
+  EXPECT_EQ(g->Cells(ogcValue, Row(1)), "");
+  EXPECT_EQ(g->Cells(ogcValue, Row(2)), "old");
+  EXPECT_TRUE(std::isnan(api->OutputCellValue(Row(2))));
+  EXPECT_TRUE(dialogs.Log().empty());
+  api->UpdateOutputRow(Row(0));
+  EXPECT_EQ(g->Cells(ogcUnit, Row(0)), "[bar]");
+  EXPECT_DOUBLE_EQ(std::stod(g->Cells(ogcScale, Row(0))), 1e5);
+}
+
+TEST_F(APIInterface, TheOutputFileHoldsOneFieldPerEnabledRowEvenWhenEmpty) {
+  m.SetCase(ctpSteadyState);
+  // The first enabled row names nothing: its empty field keeps the columns aligned.
+  SetOutputs({{true, ""}, {true, "Pout"}, {false, "Tout"}, {true, "Tout"}});
+  api->OutputControlGrid->SetCells(ogcUnit, Row(3), "[K]");
+  api->WriteToFileCheckFld->SetChecked(true);
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  ASSERT_TRUE(m.Model->CalcFinally(cmSteadyState));
+  EXPECT_FALSE(api->OutputFileOpen());
+  EXPECT_EQ(Output(), "\tPout\tTout\r\n"
+                      "\t\t[K]\r\n"
+                      "\t2\t300\r\n");
+}
+
+TEST_F(APIInterface, LinesAreWrittenAtEveryOutputTimeOfAnAccumulatedModelTime) {
+  m.SetCase(ctpTransient);
+  SetOutputs({{true, "Pout"}});
+  api->OutputControlGrid->SetCells(ogcUnit, Row(0), "[bar]");
+  api->WriteToFileCheckFld->SetChecked(true);
+  m.Model->TransOptions->dtoutput->SetValue(0.2);
+  ASSERT_TRUE(m.Init(cmTransient));
+  // 0.05 s steps added up, as a transient does: 0.2 / 0.05 lands off by ulps.
+  double t = 0;
+  for (int i = 0; i <= 100; ++i) {
+    ASSERT_TRUE(api->CalcNewStateEnd(cmTransient)) << i;
+    m.Model->TransTime = t += 0.05;
+    (void)t;
+  }
+  ASSERT_TRUE(api->CalcFinally(cmTransient));
+  const std::string text = Output();
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  EXPECT_EQ(lines, 2 + 26);
+}
+
+TEST_F(APIInterface, AClosedOutputFileIsReopenedForAppendingAfterAHostStep) {
+  // A host stepping a transient ends every step with CalcFinally, which
+  // closes the file; the next step's point still writes its line.
+  m.SetCase(ctpTransient);
+  SetOutputs({{true, "Pout"}});
+  api->WriteToFileCheckFld->SetChecked(true);
+  api->TransGrid->SetDValues(2, 1, 2e5);
+  ASSERT_TRUE(m.Init(cmTransient));
+  ASSERT_TRUE(Point(cmTransient, 0));
+  ASSERT_TRUE(api->CalcFinally(cmTransient));
+  api->TransGrid->SetDValues(2, 1, 3e5);
+  ASSERT_TRUE(Point(cmTransient, 1));
+  ASSERT_TRUE(api->CalcFinally(cmTransient));
+  EXPECT_EQ(Output(), "Pout\r\n\r\n2\r\n3\r\n");
+}
+
+TEST_F(APIInterface, ADesignPointCapturesAtTheEndOfTheIterationAndAtItsFinish) {
+  SetInputRow(api, 1, "Comp", comp->P, "2", false);
+  SetOutputs({{true, "Pout"}});
+  api->WriteToFileCheckFld->SetChecked(true);
+  struct Case {
+    TCaseType Type;
+    TCalcMode Mode;
+    int Lines;
+  } cases[] = {{ctpDesign, cmDesign, 2},
+               {ctpDesSeries, cmDesign, 2},
+               {ctpSteadyState, cmSteadyState, 1},
+               {ctpSteadyState, cmDesign, 1}};
+  for (const Case& c : cases) {
+    m.SetCase(c.Type);
+    ASSERT_TRUE(api->CalcStart(c.Mode));
+    ASSERT_TRUE(api->CalcNewStateEnd(c.Mode));
+    ASSERT_TRUE(api->CalcFinish(c.Mode));
+    ASSERT_TRUE(api->CalcFinally(c.Mode));
+    const std::string text = Output();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + c.Lines) << c.Type << c.Mode;
+  }
+}
+
+TEST_F(APIInterface, TheInputSeriesFileIsReadWhateverTheSpacing) {
+  SetInputRow(api, 2, "Comp", comp->T, "300");
+  api->FirstPointNrNumFld->SetValue(1);
+  WriteText(dir.File("ZOLinput.txt"), "// P [Pa]   T [K]\r\n"
+                                      "\r\n"
+                                      "   200000\t\t 400\r\n"
+                                      "// between\n"
+                                      "3.5E5    \"500\"\n"
+                                      "  \n"
+                                      "4e5 x\n");
+  ASSERT_TRUE(api->LoadSeriesFromFile());
+  TTimeSeriesGrid* g = api->TransGrid;
+  ASSERT_EQ(g->RowCount() - 1, 3);
+  struct Row {
+    double Point, P, T;
+  } rows[] = {{1, 2e5, 400}, {2, 3.5e5, 500}, {3, 4e5, 0}};
+  for (int32_t r = 1; r <= 3; ++r) {
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, r)), rows[r - 1].Point);
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(2, r)), rows[r - 1].P);
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(3, r)), rows[r - 1].T);
+  }
+  EXPECT_TRUE(
+      Contains(MessageTexts(), "Cannot convert x to a value, please check the input file!"));
+}
+
+TEST_F(APIInterface, AnInputLineOfTheWrongLengthStopsTheLoadAndTheRun) {
+  m.SetCase(ctpStStSeries);
+  WriteText(dir.File("ZOLinput.txt"), "1 2\n3\n");
+  api->InputFromFileCheckFld->SetChecked(true);
+  EXPECT_FALSE(api->LoadSeriesFromFile());
+  EXPECT_EQ(api->TransGrid->RowCount() - 1, 1);
+  EXPECT_TRUE(Contains(MessageTexts(),
+                       "Input file parameters (2 parameters) do not\r\ncorrespond to case setup "
+                       "(1 parameters)!"));
+  EXPECT_FALSE(api->CalcStart(cmStStSeries));
+  // A missing file is no error and leaves the table alone.
+  DeleteFile(dir.File("ZOLinput.txt"));
+  api->TransGrid->SetDValues(2, 1, 7e5);
+  EXPECT_TRUE(api->LoadSeriesFromFile());
+  EXPECT_DOUBLE_EQ(static_cast<double>(api->TransGrid->DValues(2, 1)), 7e5);
+}
+
+TEST_F(APIInterface, AnInactiveComponentSkipsEverythingAtTheStart) {
+  SetInputRow(api, 1, "Gone", nullptr, "2");
+  api->WriteToFileCheckFld->SetChecked(true);
+  api->ActiveCheckFld->SetChecked(false);
+  EXPECT_TRUE(api->CalcStart(cmSteadyState));
+  EXPECT_FALSE(FileExists(dir.File("ZOLoutput.txt")));
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(APIInterface, LoadingTheComponentSwitchesCaseTablesOff) {
+  TCheckFld* tables = m.Model->OutpOptions->OutputToDbaseTablesActiveCheckFld;
+  tables->SetChecked(true);
+  api->AfterLoad();
+  EXPECT_FALSE(tables->Checked());
+}
+
+TEST_F(APIInterface, ChoosingAnInputSetsTheParameterID) {
+  m.SetCase(ctpSteadyState);
+  comp->ID->SetText("cmp");
+  api->ChooseComponent(1, "Comp");
+  api->FillInputParameterComboBox("Comp", api->InputNumFldComboBox->Items());
+  api->ChooseParameter(1, "Temperature");
+  EXPECT_EQ(api->InputControlGrid->Cells(igcParameterID, 1), "T_cmp");
+}
+
+TEST_F(APIInterface, HostValuesInDisplayUnitsReachTheModelInSI) {
+  m.SetCase(ctpSteadyState);
+  api->InputControlGrid->SetDValues(igcValue, 1, 3.25);
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  EXPECT_DOUBLE_EQ(static_cast<double>(comp->P->Value()), 3.25e5);
+}
+
+} // namespace
+} // namespace zol::test
