@@ -236,4 +236,28 @@ TEST_F(TurbcompBase, TheReynoldsCorrectionLowersTheOffDesignEfficiency) {
   EXPECT_LT(c1->ETA, eta);
 }
 
+TEST_F(TurbcompBase, UserSpeedInputIsEnabledOnlyWithThatOption) {
+  c1->Nuserspec->SetEnabled(true);
+  for (int opt : {0, 1, 2}) {
+    c1->ModelOpt->SetItemIndex(opt);
+    c1->InitializeControlStates();
+    // (An off-design input is active as the node and case type allow.)
+    EXPECT_EQ(c1->Nuserspec->Enabled(),
+              opt == 1 && c1->ControlActiveForCfgAndCase(c1->Nuserspec, true))
+        << opt;
+  }
+}
+
+TEST_F(TurbcompBase, AUserSpeedTurbineSetsItsShaftAtTheStartOfAPass) {
+  auto* turb = t.Add<TTurbin>("PT", {});
+  turb->ShaftID->SetText("1");
+  turb->ModelOpt->SetItemIndex(1);
+  turb->Nuserspec->SetValue(9000);
+  ASSERT_TRUE(t.Model->CalcInitComponents()) << AllMessages();
+  ASSERT_TRUE(turb->InitShaft());
+  ASSERT_TRUE(turb->CalcListBegin(cmSteadyState));
+  EXPECT_EQ(turb->Shaft->Nt, 9000);
+  EXPECT_DOUBLE_EQ(turb->Shaft->Nperc, 90);
+}
+
 } // namespace
