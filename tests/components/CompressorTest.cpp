@@ -248,4 +248,24 @@ TEST_F(CompressorTest, AZeroDesignBetaStillMovesWithItsState) {
   EXPECT_NEAR(t.Model->State[comp->istateBeta], 1.1, 1e-12);
 }
 
+TEST_F(CompressorTest, HeatSoakAddsHeatOnlyInTransients) {
+  comp->HeatX->SetChecked(true);
+  comp->Voldyn->SetChecked(true);
+  comp->Volume->SetValue(0.05);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  const double ttDes = comp->Out1.Tt;
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  EXPECT_EQ(comp->Qhsoak, 0);
+  EXPECT_NEAR(comp->Out1.Tt, ttDes, 1e-6);
+  // A colder inflow in a transient: the warm material heats the gas, which
+  // takes more work.
+  t.Model->SetSteadyStateDynamics();
+  t.Model->dt = 0.05;
+  src->Delivered = AirState(260, 101325, 10);
+  ASSERT_TRUE(RunOffDesignPass(t.Model, cmTransient)) << AllMessages();
+  EXPECT_GT(comp->Qhsoak, 0);
+  EXPECT_TRUE(std::isfinite(comp->Out1.Tt));
+  EXPECT_GT(comp->dHWht, 0);
+}
+
 } // namespace
