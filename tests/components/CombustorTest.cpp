@@ -10,7 +10,11 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/XmlDoc.h"
+#include "shell/IterOptions.h"
 #include "source/components/Combustor.h"
+#include "source/components/Compressor.h"
+#include "source/components/Turbine.h"
+#include "source/controls/FuelCtrlForm.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/gas/Combustion.h"
@@ -345,4 +349,84 @@ TEST_F(Ramjet, ConvergesAtDesignWithEachSpecificationAndOffDesignOnFuelFlow) {
   EXPECT_LT(inlet->Out1.W, W);
   EXPECT_GT(comb->Out1.Tt, Tt4);
   EXPECT_NEAR(comb->Wf, Wf, 1e-12);
+}
+
+TEST(RamjetWithFuelControl, TheControlSetsTheExitTemperatureOffDesign) {
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  auto* inlet = t.Add<TInlet>("Inlet", {{ltOut1, 2}});
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 2}, {ltOut1, 4}, {ltCtrlin}});
+  auto* nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, 4}});
+  auto* fc = t.Add<TFuelCtrlForm>("FuelCtrl", {{ltCtrlout}});
+  t.Connect(inlet, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, nozzle, ltIn1);
+  t.Connect(fc, ltCtrlout, comb, ltCtrlin);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  inlet->ModelOpt->SetItemIndex(0);
+  t.SetDesignFlight(11000, 2.5);
+  t.SetOffDesignFlight(11000, 2.5);
+  fc->ResetComp(); // binds the combustor, as a run does
+  fc->ModelOpt->SetItemIndex(1);
+  comb->SetDesSpecOption(cpstTIT);
+  comb->Texitdes->SetValue(1800);
+  ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
+  // The control takes the combustor's design result as its design value.
+  EXPECT_NEAR(fc->Input1valdes, comb->Ttexit_des(), 1e-9);
+  fc->Input1->SetValue(2100);
+  ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+  EXPECT_EQ(comb->Specoption, cpstTIT);
+  EXPECT_NEAR(comb->Out1.Tt, 2100, 5);
+  EXPECT_GT(comb->Wf, comb->Wf_des());
+}
+
+TEST(CombustorSOT, DesignPointSolvesTheFuelFlowForTheStatorOutletTemperature) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* in = t.Source("Inlet", 2);
+  auto* comp = t.Add<TComprform>("HPC", {{ltIn1, 2}, {ltOut1, 3}});
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+  auto* turb = t.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
+  auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+  t.Connect(in, ltOut1, comp, ltIn1);
+  t.Connect(comp, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, turb, ltIn1);
+  t.Connect(turb, ltOut1, sink, ltIn1);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  for (TTurbcompform* f : {static_cast<TTurbcompform*>(comp), static_cast<TTurbcompform*>(turb)}) {
+    f->ShaftID->SetText("1");
+    f->Ndes->SetValue(10000);
+    f->Betamapdes->SetValue(0.5);
+  }
+  ASSERT_TRUE(LoadTurbMap(comp, ExampleMapFile("turbojet_compressor.map")));
+  ASSERT_TRUE(LoadTurbMap(turb, ExampleMapFile("turbojet_turbine.map")));
+
+  // Fuel flow specified: the turbine hands its SOT to the combustor.
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comb->SOT_des, turb->NGVexit.Tt, 1e-9);
+  EXPECT_GT(comb->SOT_des, 900);
+
+  // SOT specified: one design state and error; the fuel flow follows.
+  comb->SetDesSpecOption(cpstSOT);
+  comb->SOTdes->SetValue(1250);
+  TModelform* m = t.Model;
+  m->ODinit = true;
+  m->Dynamics.Clear();
+  ASSERT_TRUE(m->CalcInitComponents()) << AllMessages();
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmDesign, false)) << AllMessages();
+  ASSERT_EQ(m->Nstates, 1);
+  EXPECT_EQ(m->StateDescription[1], "SOT");
+  EXPECT_EQ(m->ErrorDescription[1], "SOT-SOT req");
+  m->DPiterState = dpFirstIterCalc;
+  ASSERT_TRUE(m->CalcNewState(cmDesign, false)) << AllMessages();
+  const double acc = double(m->IterOptions->Acrcy->Value());
+  EXPECT_NEAR(turb->NGVexit.Tt, 1250, 2 * acc * 1250);
+  EXPECT_NEAR(comb->Wf, comb->Wf_des(), 1e-12);
+  EXPECT_GT(comb->Wf, 0);
+  // The SOT design value is the combustor's own, not the turbine's.
+  EXPECT_DOUBLE_EQ(comb->SOT_des, 1250);
+  // Its state report.
+  TStringList lines;
+  comb->StateErrorDPInfoToLines(&lines);
+  EXPECT_NE(lines.Text().find("State 1      1    Wfdes"), std::string::npos) << lines.Text();
+  EXPECT_NE(lines.Text().find("Error 1      1    SOT - required SOT"), std::string::npos);
 }
