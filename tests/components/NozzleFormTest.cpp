@@ -30,6 +30,21 @@ public:
   double NozzleAreaRatio() override { return Ratio; }
 };
 
+// A back-pressure control as the back-pressure nozzle reads it: its input
+// field "Input1".
+class TTestBackPressCtrl : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TTestBackPressCtrl)
+  explicit TTestBackPressCtrl(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
+    Input1 = new TNumFld(this);
+    Input1->SetName("Input1");
+    Input1->SetParent(General);
+    Input1->SetMax(1e9);
+  }
+  TNumFld* Input1 = nullptr;
+};
+ZOL_REGISTER_CLASS(TTestBackPressCtrl, TBackPressExhCtrlForm)
+
 // Source (station 7) -> nozzle of class T, at sea-level static conditions.
 template <class T> class NozzleModelT : public ::testing::Test {
 protected:
@@ -279,6 +294,17 @@ TEST_F(BackPressureNozzleModel, ExhaustPressureFollowsTheModeTable) {
   nozzle->Pe = 95000;
   nozzle->GetExhInputConditions(cmSteadyState);
   EXPECT_DOUBLE_EQ(nozzle->Pe, 95000);
+  // A back-pressure control on the link sets it point by point.
+  auto* ctrl = t.Add<TTestBackPressCtrl>("BackPressCtrl", {{ltCtrlout, -1}});
+  nozzle->Block()->Cctrl = ctrl->Block();
+  for (double p : {105000.0, 98000.0}) {
+    ctrl->Input1->SetValue(p);
+    nozzle->GetExhInputConditions(cmStStSeries);
+    EXPECT_DOUBLE_EQ(nozzle->Pe, p);
+  }
+  // Not in the design modes.
+  nozzle->GetExhInputConditions(cmDesign);
+  EXPECT_DOUBLE_EQ(nozzle->Pe, 120000);
 }
 
 TEST_F(BackPressureNozzleModel, ABackPressureOfZeroIsRefusedAtDesign) {
