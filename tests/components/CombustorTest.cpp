@@ -289,6 +289,50 @@ TEST_F(CombustorBench, PublishedPropertiesSetTheirFields) {
   EXPECT_DOUBLE_EQ(double(comb->ETAdes->Value()), 1);
 }
 
+TEST_F(CombustorBench, UserCompositionBurnsLikeTheTableFuel) {
+  // 100 % methane by mass as a user composition: the table's natural gas.
+  ASSERT_TRUE(Design()) << AllMessages();
+  comb->DesFuelCBox->SetItemIndex(ftNatGas);
+  comb->FuelTypeChanged(comb->DesFuel);
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double farTable = comb->FARstoich, TtTable = comb->Out1.Tt;
+  comb->DesFuelCBox->SetItemIndex(ftUserSpec);
+  for (int32_t r = 1; r <= GasSpecieCount; ++r)
+    comb->DesFuelCompGrid->SetDValues(1, r, r == 1 + gtCH4 ? 100 : 0);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_FALSE(comb->StdFuel);
+  EXPECT_NEAR(comb->FARstoich, farTable, 1e-9);
+  EXPECT_NEAR(comb->Hv29815, 50.0e6, 0.1e6);
+  EXPECT_NEAR(comb->Out1.Tt, TtTable, 3);
+}
+
+TEST_F(CombustorBench, ZeroFuelDesignPointForAnAfterburner) {
+  comb->ZeroWfinDesCalcFld->SetChecked(true);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->Wf, 0);
+  EXPECT_NEAR(comb->Out1.Tt, 700, 0.5);
+  EXPECT_EQ(comb->Out1.FARat, 0);
+  EXPECT_TRUE(comb->IsAfterburnerMode());
+  EXPECT_EQ(comb->Wf_des(), 0);
+}
+
+TEST_F(CombustorBench, UserOffDesignPressureLossAndReportLines) {
+  comb->DpOptions->SetItemIndex(1);
+  comb->Dprel->SetValue(0.07);
+  comb->DesSpecOpt->SetItemIndex(cpstFAR);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Out1.Pt, 0.96 * 2e6, 1e-6);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(comb->Out1.Pt, 0.93 * 2e6, 1e-6);
+  TStringList lines;
+  comb->DesignDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("Design fuel-air ratio"), std::string::npos);
+  EXPECT_EQ(lines.Text().find("Design fuel flow"), std::string::npos);
+  lines.Clear();
+  comb->FormDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("User specified rel. pressure loss"), std::string::npos);
+}
+
 // ---- a ramjet: inlet -> combustor -> nozzle, solved ----------------------------------------
 
 namespace {
