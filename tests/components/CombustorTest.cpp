@@ -474,3 +474,50 @@ TEST(CombustorSOT, DesignPointSolvesTheFuelFlowForTheStatorOutletTemperature) {
   EXPECT_NE(lines.Text().find("State 1      1    Wfdes"), std::string::npos) << lines.Text();
   EXPECT_NE(lines.Text().find("Error 1      1    SOT - required SOT"), std::string::npos);
 }
+
+TEST(CombustorSOT, OffDesignTheFuelControlHoldsTheRequiredSOT) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* in = t.Source("Inlet", 2);
+  auto* comp = t.Add<TComprform>("HPC", {{ltIn1, 2}, {ltOut1, 3}});
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}, {ltCtrlin}});
+  auto* turb = t.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
+  auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+  auto* fc = t.Add<TFuelCtrlForm>("FuelCtrl", {{ltCtrlout}});
+  t.Connect(in, ltOut1, comp, ltIn1);
+  t.Connect(comp, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, turb, ltIn1);
+  t.Connect(turb, ltOut1, sink, ltIn1);
+  t.Connect(fc, ltCtrlout, comb, ltCtrlin);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  for (TTurbcompform* f : {static_cast<TTurbcompform*>(comp), static_cast<TTurbcompform*>(turb)}) {
+    f->ShaftID->SetText("1");
+    f->Ndes->SetValue(10000);
+    f->Betamapdes->SetValue(0.5);
+  }
+  ASSERT_TRUE(LoadTurbMap(comp, ExampleMapFile("turbojet_compressor.map")));
+  ASSERT_TRUE(LoadTurbMap(turb, ExampleMapFile("turbojet_turbine.map")));
+  fc->ResetComp(); // binds the combustor, as a run does
+  comb->SetDesSpecOption(cpstSOT);
+  comb->SOTdes->SetValue(1250);
+  fc->ModelOpt->SetItemIndex(TFuelCtrlForm::SOTOption);
+
+  TModelform* m = t.Model;
+  m->ODinit = true;
+  m->Dynamics.Clear();
+  ASSERT_TRUE(m->CalcInitComponents()) << AllMessages();
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmDesign, false)) << AllMessages();
+  m->DPiterState = dpFirstIterCalc;
+  ASSERT_TRUE(m->CalcNewState(cmDesign, false)) << AllMessages();
+  m->DPiterState = dpDPfound;
+  const double WfDes = comb->Wf;
+
+  // Off design the control's input is the required SOT.
+  fc->Input1->SetValue(1200);
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmSteadyState, true)) << AllMessages();
+  ASSERT_TRUE(m->CalcNewState(cmSteadyState, false)) << AllMessages();
+  const double acc = double(m->IterOptions->Acrcy->Value());
+  EXPECT_NEAR(turb->NGVexit.Tt, 1200, 2 * acc * 1250);
+  EXPECT_LT(comb->Wf, WfDes);
+  EXPECT_EQ(comb->Specoption, cpstSOT);
+}
