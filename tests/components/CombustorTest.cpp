@@ -333,6 +333,33 @@ TEST_F(CombustorBench, UserOffDesignPressureLossAndReportLines) {
   EXPECT_NE(lines.Text().find("User specified rel. pressure loss"), std::string::npos);
 }
 
+TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
+  // Relative loss 0.02 per unit of map corrected flow.
+  TMap1in_1out* map = comb->MapDp.get();
+  map->Nrows = 3;
+  for (int i = 1; i <= 3; ++i) {
+    map->InC1[i] = i;
+    map->OutC1[i] = 0.02 * i;
+  }
+  map->MapLoaded = true;
+  comb->DpOptions->SetItemIndex(2);
+  comb->Wcmapdes->SetValue(2);
+  comb->dpreldes->SetValue(0.05);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->dPmap, 0.04, 1e-12);
+  EXPECT_NEAR(comb->GetSFdP(), 0.05 / 0.04, 1e-12);
+  EXPECT_NEAR(comb->Out1.Pt, 0.95 * 2e6, 1e-6);
+  // Half as much corrected flow again: map input 3, loss 0.06 scaled.
+  src->Delivered.W = 30;
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(comb->dPtrelaerodyn, 0.06 * 0.05 / 0.04, 1e-9);
+  // A map without its design input cannot be scaled.
+  comb->Wcmapdes->SetValue(0);
+  src->Delivered.W = 20;
+  EXPECT_FALSE(Design());
+  EXPECT_NE(AllMessages().find("Map design input of the pressure loss map"), std::string::npos);
+}
+
 // ---- a ramjet: inlet -> combustor -> nozzle, solved ----------------------------------------
 
 namespace {
