@@ -1,5 +1,6 @@
 #include "CaseCtrlTestComps.h"
 
+#include "source/framework/ZOLcomp.h"
 #include "vcl/ControlHelpers.h"
 
 namespace zol::test {
@@ -45,6 +46,25 @@ void TCaseDrivenComp::OutputDataTo(TOutputTarget OutPutTarget) {
                                usSI);
   OwningModelForm->AddToOutput(this, OutPutTarget, "Tout", static_cast<double>(T->Value()), ptTemp,
                                usSI);
+}
+
+TZOLcomp* NewUnlinkedBlock(TModelform* Model, const std::string& Name) {
+  static int32_t count = 0;
+  auto* b = new TZOLcomp(Model);
+  b->SetName(Name);
+  b->SetParent(Model->ModelBox);
+  b->SetLeft(100 * (count++ % 20));
+  b->SetTop(800);
+  b->SetCompType(ctNoLink);
+  return b;
+}
+
+void AttachUnlinkedForm(TZOLcomp* Block, TZOLmodelcompform* Form, const std::string& Name) {
+  Block->SetFormclassname(Form->ClassName());
+  Block->Compform = Form;
+  Block->Formclass = GetClass(Form->ClassName());
+  Form->CompName->SetText(Name);
+  Form->AfterLoad();
 }
 
 void SetInputRow(TManualCaseCtrlForm* Ctrl, int32_t Row, const std::string& Comp, TNumFld* Field,

@@ -27,6 +27,18 @@ public:
   void OutputDataTo(TOutputTarget OutPutTarget) override;
 };
 
+// A block without link points holding a new form of class T named Name,
+// placed apart from the others on Model's diagram (for models built by
+// other test builders).
+TZOLcomp* NewUnlinkedBlock(TModelform* Model, const std::string& Name);
+void AttachUnlinkedForm(TZOLcomp* Block, TZOLmodelcompform* Form, const std::string& Name);
+template <class T> T* AddUnlinkedForm(TModelform* Model, const std::string& Name) {
+  auto* b = NewUnlinkedBlock(Model, Name);
+  auto* f = new T(b);
+  AttachUnlinkedForm(b, f, Name);
+  return f;
+}
+
 // Fills input row Row of the control: component, field (title and name),
 // value text in display units and the Active cell.
 void SetInputRow(TManualCaseCtrlForm* Ctrl, int32_t Row, const std::string& Comp, TNumFld* Field,
