@@ -548,3 +548,24 @@ TEST(CombustorSOT, OffDesignTheFuelControlHoldsTheRequiredSOT) {
   EXPECT_LT(comb->Wf, WfDes);
   EXPECT_EQ(comb->Specoption, cpstSOT);
 }
+
+TEST_F(Ramjet, CombustorOutputNames) {
+  comb->ID->SetText("cc");
+  for (TCheckFld* c : {comb->Owf, comb->Ounburnt, comb->Owatersteaminj, comb->Oeta, comb->Ohv,
+                       comb->Omappars, comb->Omapscalefact, comb->Ochemeqratio})
+    c->SetChecked(true);
+  ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
+  TOutputParameterArray& a = t.Model->OutputParameterArray;
+  for (const char* name :
+       {"Wf_cc",        "Tfueltank_cc", "Tfuelin_cc",   "PWfuelcomp_cc",    "FARexit_cc",
+        "FARstoich_cc", "Rhofuel_cc",   "Hfueltank_cc", "Hfuelin_cc",       "Wf_unburnt_cc",
+        "Wwsi_cc",      "Percwsi_cc",   "Twsi_cc",      "Ttendwsi_cc",      "ETAsp_cc",
+        "ETA_cc",       "HV_cc",        "Delta2",       "dPtrelaerodyn_cc", "SFdP_cc",
+        "ERchem_cc"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  // A lean burner: the chemical equivalence ratio is below one.
+  const int32_t i = a.GetOutputParameterArrayIndex("ERchem_cc");
+  ASSERT_GE(i, 0);
+  EXPECT_GT(a[i].Value, 0);
+  EXPECT_LT(a[i].Value, 1);
+}
