@@ -56,3 +56,26 @@ TEST(CaseCtrlRun, ASteadyStateSeriesInterpolatesBetweenRowsAndLogsTheWholePoints
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST(CaseCtrlRun, ADesignPointWithDesignStatesLogsAtTheIterationEndAndAtItsFinish) {
+  DialogScope dialogs;
+  TempDir dir;
+  TRunsTestModel t;
+  TModelform* m = t.Model;
+  auto* api = AddUnlinkedForm<TAPIInterfaceCompForm>(m, "API");
+  api->ModelPath = dir.Path();
+  TNumGrid* out = api->OutputControlGrid;
+  out->SetCells(ogcEnabled, out->FixedRows(), "TRUE");
+  out->SetCells(ogcParameter, out->FixedRows(), "NoSuchOutput");
+  api->WriteToFileCheckFld->SetChecked(true);
+  t.FocusCase(ctpDesign);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  // The equation component holds a design-point state: two lines.
+  EXPECT_EQ(ReadFileBytes(dir.File("ZOLoutput.txt")), "NoSuchOutput\r\n\r\n\r\n\r\n");
+}
+
+} // namespace
+} // namespace zol::test

@@ -370,3 +370,52 @@ TEST_F(MonteCarlo, RunsOnlyInSeriesCases) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+class ManualCaseCtrl : public ::testing::Test {
+protected:
+  DialogScope dialogs;
+  TCtrlTestModel m;
+  TCaseDrivenComp* comp = m.AddForm<TCaseDrivenComp>("Comp", {});
+  TManualCaseCtrlForm* cc = m.AddForm<TManualCaseCtrlForm>("CaseCtrl", {});
+};
+
+TEST_F(ManualCaseCtrl, OKDropsRowsWithoutAComponent) {
+  SetInputRow(cc, 1, "Comp", comp->P, "2");
+  SetInputRow(cc, 2, "", nullptr, "");
+  SetInputRow(cc, 3, "", nullptr, "");
+  SetInputRow(cc, 4, "", nullptr, "");
+  SetInputRow(cc, 5, "Comp", comp->T, "300");
+  cc->SetModalResult(mrOk);
+  cc->OKbtnClick(nullptr);
+  ASSERT_EQ(cc->CaseCtrlParCount(), 2);
+  EXPECT_EQ(cc->CtrlNumFldName(1), "P");
+  EXPECT_EQ(cc->CtrlNumFldName(2), "T");
+  EXPECT_EQ(cc->TransGrid->ColCount(), 4);
+}
+
+TEST_F(ManualCaseCtrl, AddPointCopiesTheDrivenFieldsAndReportLinesListTheTable) {
+  m.SetCase(ctpStStSeries);
+  SetInputRow(cc, 1, "Comp", comp->P, "2");
+  comp->P->SetValue(6e5);
+  cc->AddPointButtonClick(nullptr);
+  TTimeSeriesGrid* g = cc->TransGrid;
+  ASSERT_EQ(g->RowCount() - 1, 2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(2, 2)), 6e5);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, 2)), 2);
+
+  TStringList lines;
+  cc->GeneralDataToLines(&lines);
+  ASSERT_GE(lines.Count(), 7);
+  EXPECT_EQ(lines.Strings(0), "General Data:");
+  EXPECT_EQ(lines.Strings(1), std::string(80, '-'));
+  EXPECT_EQ(lines.Strings(2), "Active: Checked");
+  EXPECT_EQ(lines.Strings(4), "Input data:");
+  EXPECT_EQ(lines.Strings(5), std::string(11, '-'));
+  EXPECT_NE(lines.Text().find("Comp"), std::string::npos);
+}
+
+} // namespace
+} // namespace zol::test

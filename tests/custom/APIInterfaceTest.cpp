@@ -233,3 +233,19 @@ TEST_F(APIInterface, HostValuesInDisplayUnitsReachTheModelInSI) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST_F(APIInterface, ChoosingAnOutputNameTakesItsUnitAndScale) {
+  m.SetCase(ctpSteadyState);
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  api->ChooseOutputName(Row(0), "Tout");
+  EXPECT_EQ(api->OutputControlGrid->Cells(ogcParameter, Row(0)), "Tout");
+  EXPECT_EQ(api->OutputControlGrid->Cells(ogcUnit, Row(0)), "[K]");
+  EXPECT_EQ(api->OutputControlGrid->Cells(ogcScale, Row(0)), "1");
+}
+
+} // namespace
+} // namespace zol::test
