@@ -161,17 +161,28 @@ TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCt
   WriteToFileCheckFld = NewCheck(this, FileGroupBox, "WriteToFileCheckFld",
                                  "Write output to file during simulation", 64);
   OutputFileStringFld = NewString(this, FileGroupBox, "OutputFileStringFld", "ZOLoutput.txt", 84);
+  auto browse = [this](const char* Name, TStringFld* Field, int32_t Top) {
+    auto* b = new TButton(this);
+    b->SetName(Name);
+    b->SetParent(FileGroupBox);
+    b->SetBounds(312, Top, 21, 21);
+    b->SetCaption("...");
+    b->OnClick = [this, Field](TObject*) { BrowseFileName(Field); };
+    return b;
+  };
+  InputFileBrowseButton = browse("InputFileBrowseButton", InputFileStringFld, 36);
+  OutputFileBrowseButton = browse("OutputFileBrowseButton", OutputFileStringFld, 84);
   LoadButton = new TButton(this);
   LoadButton->SetName("LoadButton");
   LoadButton->SetParent(FileGroupBox);
-  LoadButton->SetBounds(320, 36, 60, 21);
+  LoadButton->SetBounds(340, 36, 60, 21);
   LoadButton->SetCaption("Load");
   LoadButton->SetHint("Manually load the input data from file");
   LoadButton->OnClick = [this](TObject*) { LoadSeriesFromFile(); };
   ExportButton = new TButton(this);
   ExportButton->SetName("ExportButton");
   ExportButton->SetParent(FileGroupBox);
-  ExportButton->SetBounds(320, 84, 60, 21);
+  ExportButton->SetBounds(340, 84, 60, 21);
   ExportButton->SetCaption("Export");
   ExportButton->SetVisible(false);
 }
@@ -196,6 +207,19 @@ std::string TAPIInterfaceCompForm::FullFileName(const std::string& Name) {
   const std::string folder = IncludeTrailingPathDelimiter(ModelPath);
   if (name.rfind(folder, 0) == 0) return name;
   return folder + name;
+}
+
+bool TAPIInterfaceCompForm::BrowseFileName(TStringFld* Field) {
+  std::string name = FullFileName(Field->Text());
+  if (!zol::ExecuteFileDialog(Field == OutputFileStringFld ? zol::dkSaveFile : zol::dkOpenFile, "",
+                              "All files|*.*", name))
+    return false;
+  TakeModelPath();
+  const std::string folder =
+      ModelPath.empty() ? std::string() : IncludeTrailingPathDelimiter(ModelPath);
+  if (!folder.empty() && name.rfind(folder, 0) == 0) name = name.substr(folder.size());
+  Field->SetText(name);
+  return true;
 }
 
 bool TAPIInterfaceCompForm::OpenOutputFile(bool Append) {

@@ -57,6 +57,8 @@ public:
   TStringFld* InputFileStringFld = nullptr;
   TCheckFld* WriteToFileCheckFld = nullptr;
   TStringFld* OutputFileStringFld = nullptr;
+  TButton* InputFileBrowseButton = nullptr;  // "..."
+  TButton* OutputFileBrowseButton = nullptr; // "..."
   TButton* LoadButton = nullptr;
   TButton* ExportButton = nullptr;
 
@@ -90,6 +92,9 @@ public:
   double OutputCellValue(int32_t ARow) const;
   // A file name relative to the project folder made absolute.
   std::string FullFileName(const std::string& Name);
+  // The browse button of a file name field: the chosen file, stored with
+  // the project folder stripped from its front; False when cancelled.
+  bool BrowseFileName(TStringFld* Field);
   // The output file is open.
   bool OutputFileOpen() const { return FOutFile.is_open(); }
 

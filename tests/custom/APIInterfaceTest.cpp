@@ -237,6 +237,19 @@ TEST_F(APIInterface, HostValuesInDisplayUnitsReachTheModelInSI) {
 namespace zol::test {
 namespace {
 
+TEST_F(APIInterface, BrowsedFileNamesAreStoredRelativeToTheProjectFolder) {
+  zol::QueueFileName(dir.File("sub/out.txt"));
+  ASSERT_TRUE(api->BrowseFileName(api->OutputFileStringFld));
+  EXPECT_EQ(api->OutputFileStringFld->Text(), "sub/out.txt");
+  EXPECT_EQ(api->FullFileName("sub/out.txt"), dir.File("sub/out.txt"));
+  zol::QueueFileName("/elsewhere/in.txt");
+  ASSERT_TRUE(api->BrowseFileName(api->InputFileStringFld));
+  EXPECT_EQ(api->InputFileStringFld->Text(), "/elsewhere/in.txt");
+  zol::QueueFileName("");
+  EXPECT_FALSE(api->BrowseFileName(api->InputFileStringFld));
+  EXPECT_EQ(api->InputFileStringFld->Text(), "/elsewhere/in.txt");
+}
+
 TEST_F(APIInterface, ChoosingAnOutputNameTakesItsUnitAndScale) {
   m.SetCase(ctpSteadyState);
   ASSERT_TRUE(m.Init(cmSteadyState));
