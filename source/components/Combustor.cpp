@@ -767,7 +767,9 @@ bool TCombustor::Calc(TCalcMode Mode) {
     if (ModelOpt->ItemIndex() > 1) {
       const double prel = CombustionInDes.Pt > 0 ? CombustionIn.Pt / CombustionInDes.Pt : 1;
       const double mrel = CombustionInDes.Mach > 0 ? CombustionIn.Mach / CombustionInDes.Mach : 1;
-      if (!CalcETAAB(Mode, FARstoich > 0 ? Out1.FARat / FARstoich : 0, prel, mrel, ETA))
+      // The map is over the exit fuel-air ratio relative to its design value
+      // (1 at the design point), as its graph and the output "FARoutrel".
+      if (!CalcETAAB(Mode, FARoutdesv > 1e-14 ? Out1.FARat / FARoutdesv : 0, prel, mrel, ETA))
         return false;
     } else {
       ETA = design ? Val(ETAdes) : Val(ETAuser);
@@ -925,7 +927,7 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
     } else if (ModelOpt->ItemIndex() == 2) {
       const double prel = S.Flowindes.Pt > 0 ? S.Flowin.Pt / S.Flowindes.Pt : 1;
       const double mrel = S.Flowindes.Mach > 0 ? S.Flowin.Mach / S.Flowindes.Mach : 1;
-      if (!CalcETAAB(Mode, FARstoich > 0 ? S.Flowout.FARat / FARstoich : 0, prel, mrel, ETA))
+      if (!CalcETAAB(Mode, FARoutdesv > 1e-14 ? S.Flowout.FARat / FARoutdesv : 0, prel, mrel, ETA))
         return false;
     }
     const double Q = (Hf - CompositionHf(products) * S.Flowout.W) * ETA;

@@ -4,6 +4,7 @@
 // tab in the project XML, and a ramjet solved by the model's solver.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "NozzleTestComps.h"
@@ -358,6 +359,42 @@ TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
   src->Delivered.W = 20;
   EXPECT_FALSE(Design());
   EXPECT_NE(AllMessages().find("Map design input of the pressure loss map"), std::string::npos);
+}
+
+TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
+  auto fill = [](TMap1in_1out* m, std::array<double, 3> out) {
+    m->Nrows = 3;
+    for (int i = 1; i <= 3; ++i) {
+      m->InC1[i] = 0.5 * i;
+      m->OutC1[i] = out[i - 1];
+    }
+    m->MapLoaded = true;
+  };
+  fill(comb->MapETAABfar.get(), {0.9, 0.98, 0.95});
+  fill(comb->MapETAABm.get(), {0.01, 0, -0.01});
+  fill(comb->MapETAABp.get(), {-0.02, 0, 0.01});
+  comb->ModelOpt->SetItemIndex(2);
+  comb->ETAdes->SetValue(0.95);
+  EXPECT_EQ(comb->DefaultCompColor(), static_cast<TColor>(0xA5C3FF));
+
+  // A design-only run needs no maps: the design efficiency, unscaled.
+  TModelform* m = t.Model;
+  m->ODinit = false;
+  ASSERT_TRUE(m->CalcInitComponents()) << AllMessages();
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmDesign, false)) << AllMessages();
+  ASSERT_TRUE(m->Calc(cmDesign)) << AllMessages();
+  EXPECT_DOUBLE_EQ(comb->ETA, 0.95);
+  EXPECT_DOUBLE_EQ(comb->GetSFeta(), 1);
+
+  // With maps needed the scale factor absorbs the maps at the design point.
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->ETA, 0.95, 1e-12);
+  EXPECT_NEAR(comb->GetSFeta(), 1 / 0.98, 1e-9);
+  // Off design at half the design fuel-air ratio (the map's 0.5 row).
+  comb->Wf = 0.19;
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(comb->ETAfarrel, 0.9, 1e-3);
+  EXPECT_NEAR(comb->ETA, 0.95 * 0.9 / 0.98, 2e-3);
 }
 
 // ---- a ramjet: inlet -> combustor -> nozzle, solved ----------------------------------------
