@@ -174,6 +174,7 @@ bool TMainFrm::ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted
   m->ComponentsOverlapCheck(false);
 
   if (!Aborted) {
+    m->Check_and_Prepare_Model(cmCheck, false, false);
     TXmlTreeNode* node = m->BaseCfgXmlTreeNode();
     if (TXmlNode path = root.FindNode("ProjectTreeView/LastNodeIndexPath"))
       if (TXmlNode stored = FindXmlNodeByIndexPath(root, Trim(path.Value())))

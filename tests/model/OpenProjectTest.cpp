@@ -10,9 +10,12 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "shell/EnvOptions.h"
 #include "shell/MainFrm.h"
+#include "shell/QZReg.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
+#include "source/model/ProjectOptions.h"
 
 using namespace zol::test;
 using projdoc_test::TPDGasCompForm;
@@ -234,4 +237,57 @@ TEST(VersionCompareTest, PartsCompareAsNumbersAndMissingPartsAreZero) {
     EXPECT_EQ(TMainFrm::VersionCompare(c.a, c.b), c.expected);
   }
   EXPECT_THROW(TMainFrm::VersionCompare("ZOL 7.x", "ZOL 7.0"), EConvertError);
+}
+
+TEST_F(OpenProjectTest, TheSessionFileRecordsNewProjectsAndSaves) {
+  main->SessionFileName = dir.File("session.txt");
+  TModelform* m = main->NewProject();
+  ASSERT_NE(m, nullptr);
+  zol::QueueFileName(dir.File("S.mxl"));
+  ASSERT_TRUE(m->SaveProject(false));
+  const std::string text = ReadFileBytes(main->SessionFileName);
+  EXPECT_NE(text.find(" - File new \r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" - Project saved " + dir.File("S.mxl") + "\r\n"), std::string::npos) << text;
+  // "dd-mm-yyyy hh:mm:ss, user - event"
+  EXPECT_EQ(text[2], '-');
+  EXPECT_EQ(text[5], '-');
+  EXPECT_EQ(text.substr(10, 1), " ");
+  EXPECT_EQ(text.substr(19, 2), ", ");
+
+  main->WriteEventToSessionFile(dir.File("no/such/folder/s.txt"), "x");
+  EXPECT_EQ(zol::LastDialogText(), "Could not create session file.");
+}
+
+TEST_F(OpenProjectTest, ANewProjectMustHaveItsMarkingsWhenTheyAreEnforced) {
+  TSettingsStoreHolder stores;
+  CreateEnvOptionsForm(nullptr);
+  EnvOptionsForm->EnfSecMarkSettingCheckBox->SetChecked(true);
+  // Headless, OK stays disabled without markings: the window goes.
+  EXPECT_EQ(main->NewProject(), nullptr);
+  EXPECT_EQ(ModelWindows(), 0);
+
+  zol::QueueModalAction([](TCustomForm* Form) {
+    auto* opts = dynamic_cast<TProjectOptions*>(Form);
+    ASSERT_NE(opts, nullptr);
+    EXPECT_EQ(opts->PageControl->ActivePage(), opts->SecurityTab);
+    EXPECT_FALSE(opts->OKbtn->Enabled());
+    zol::TypeText(opts->SecClassifComboBoxFld, "SECRET");
+    zol::TypeText(opts->SecCaveatComboBoxFld, "EYES ONLY");
+    EXPECT_FALSE(opts->OKbtn->Enabled());
+    zol::TypeText(opts->SecCodewordComboBoxFld, "BLUE");
+    EXPECT_TRUE(opts->OKbtn->Enabled());
+    zol::ClickControl(opts->OKbtn);
+  });
+  TModelform* m = main->NewProject();
+  FreeEnvOptionsForm();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->DoEnforceSecureMarkings);
+  EXPECT_EQ(m->Caption(), "Untitled    SECRET EYES ONLY BLUE");
+  EXPECT_EQ(m->ProjectXmlDoc.Root()
+                .FindNode("Options")
+                .NodeByAttribute("INumFld", "ID", "SecCodewordComboBoxFld")
+                .ReadString("Text"),
+            "BLUE");
+  m->SetModelFormCaption(m->ProjectFileName);
+  EXPECT_EQ(m->Caption(), "Untitled     -     SECRET EYES ONLY BLUE");
 }

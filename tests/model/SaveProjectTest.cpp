@@ -236,3 +236,30 @@ TEST_F(SaveProjectTest, ClosingAChangedWindowAsksToSave) {
     if (!c.closed) delete m;
   }
 }
+
+TEST_F(SaveProjectTest, AfterTheFirstSaveAChangedNodeIsStoredWithoutAQuestion) {
+  TModelform* m = Open("Auto.mxl");
+  ASSERT_NE(m, nullptr);
+  m->ProjectOptions->AutoCfgSaveCheckFld->SetChecked(false);
+  m->ProjectOptions->AutoCaseSaveCheckFld->SetChecked(false);
+  m->ApplyProjectTreeOptions();
+  auto node = [&](const std::string& ID) {
+    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) return n;
+    return static_cast<TXmlTreeNode*>(nullptr);
+  };
+  Fan(m)->Eta->SetValue(0.71);
+  m->Modified = true;
+  // Not saved yet: asked, and the headless answer keeps the focus.
+  EXPECT_FALSE(m->FocusXmlTreeNode(node("Takeoff")));
+  EXPECT_EQ(zol::test::MessageTexts().back(), "Save Case \"Cruise\" changes?");
+
+  ASSERT_TRUE(m->SaveProject(false));
+  zol::ClearDialogLog();
+  Fan(m)->Eta->SetValue(0.72);
+  m->Modified = true;
+  EXPECT_TRUE(m->FocusXmlTreeNode(node("Takeoff")));
+  EXPECT_TRUE(zol::test::MessageTexts().empty());
+  EXPECT_TRUE(m->FocusXmlTreeNode(node("Cruise")));
+  EXPECT_DOUBLE_EQ(static_cast<double>(Fan(m)->Eta->Value()), 0.72);
+}
