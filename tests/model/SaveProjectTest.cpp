@@ -263,3 +263,31 @@ TEST_F(SaveProjectTest, AfterTheFirstSaveAChangedNodeIsStoredWithoutAQuestion) {
   EXPECT_TRUE(m->FocusXmlTreeNode(node("Cruise")));
   EXPECT_DOUBLE_EQ(static_cast<double>(Fan(m)->Eta->Value()), 0.72);
 }
+
+TEST_F(SaveProjectTest, AModelFileIsSavedAsAProjectUnderTheDefaultExtension) {
+  TModelform* m = main->NewProject();
+  ASSERT_NE(m, nullptr);
+  m->ProjectFileName = dir.File("Old.MDL");
+  EXPECT_TRUE(m->SaveProject(false));
+  for (const auto& r : zol::DialogLog())
+    EXPECT_NE(r.Kind, zol::dkSaveFile);
+  EXPECT_TRUE(FileExists(dir.File("Old.mxl")));
+  EXPECT_FALSE(FileExists(dir.File("Old.MDL")));
+  EXPECT_EQ(m->ProjectFileName, dir.File("Old.mxl"));
+  EXPECT_EQ(m->Caption(), "Old.mxl");
+}
+
+TEST_F(SaveProjectTest, AWindowWithAnOpenComponentFormDoesNotClose) {
+  TModelform* m = Open("Busy.mxl");
+  ASSERT_NE(m, nullptr);
+  Fan(m)->Show();
+  m->Close();
+  Application->ProcessMessages();
+  EXPECT_EQ(ModelWindows(), 1);
+  EXPECT_EQ(zol::test::MessageTexts(),
+            std::vector<std::string>{"Fan window is still open,\r\nClose this window first."});
+  Fan(m)->Hide();
+  m->Close(); // unchanged: no question
+  Application->ProcessMessages();
+  EXPECT_EQ(ModelWindows(), 0);
+}
