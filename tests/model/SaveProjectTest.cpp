@@ -291,3 +291,17 @@ TEST_F(SaveProjectTest, AWindowWithAnOpenComponentFormDoesNotClose) {
   Application->ProcessMessages();
   EXPECT_EQ(ModelWindows(), 0);
 }
+
+TEST_F(SaveProjectTest, AFailedWriteLeavesThePreviousFileAndPassesTheErrorOn) {
+  TModelform* m = Open("Kept.mxl");
+  ASSERT_NE(m, nullptr);
+  const std::string before = ReadFileBytes(dir.File("Kept.mxl"));
+  Fan(m)->Eta->SetValue(0.5);
+  m->Modified = true;
+  zol::test::WriteProtectedFile guard(dir.File("Kept.mxl"));
+  if (!guard.Binds()) GTEST_SKIP() << "the file cannot be protected here";
+  EXPECT_THROW(m->SaveProject(false), Exception);
+  EXPECT_EQ(ReadFileBytes(dir.File("Kept.mxl")), before);
+  EXPECT_EQ(session.back(), "Saving project aborted " + dir.File("Kept.mxl"));
+  EXPECT_TRUE(m->Enabled());
+}
