@@ -291,6 +291,51 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
   FuelPumpPowerCheckFld = Check(this, General, "FuelPumpPowerCheckFld",
                                 "Account for fuel pump power from shaft with shaft nr./suffix");
 
+  // Emission model inputs.
+  EmissionsTabSheet = Make<TTabSheet>(this, PageControl1, "EmissionsTabSheet");
+  EmissionsTabSheet->SetCaption("Emissions");
+  EmissionModelTypeRGrp = Radio(this, EmissionsTabSheet, "EmissionModelTypeRGrp", "Emission Model",
+                                {"None", "Interpolation in ICAO table (MRQ correction method)",
+                                 "Semi-empirical ratio- or direct prediction method"});
+  ICAOgrid = Make<TNumGrid>(this, EmissionsTabSheet, "ICAOgrid");
+  ICAOgrid->BeginUpdate();
+  ICAOgrid->SetFixedCols(0);
+  ICAOgrid->SetColCount(8);
+  ICAOgrid->SetRowCount(5);
+  {
+    const char* titles[] = {"Mode", "Wf", "Tt3", "Pt3", "EI HC", "EI CO", "EI NOx", "Smoke nr"};
+    const TParType types[] = {ptNone,  ptMassflow, ptTemp,  ptPress,
+                              ptCount, ptCount,    ptCount, ptCount};
+    for (int c = 0; c < 8; ++c) {
+      ICAOgrid->Columns()->Items(c)->Title()->SetCaption(titles[c]);
+      if (c == 0)
+        ICAOgrid->Columns()->Items(c)->SetStringCol(true);
+      else
+        ICAOgrid->Columns()->Items(c)->SetParType(types[c]);
+    }
+  }
+  ICAOgrid->EndUpdate();
+  ICAOgrid->ResetTitles();
+  {
+    int r = 1;
+    for (const char* mode : {"TAKE-OFF", "CLIMB OUT", "APPROACH", "IDLE"})
+      ICAOgrid->SetCells(0, r++, mode);
+  }
+  MRQICAOcomment = StrFld(this, EmissionsTabSheet, "MRQICAOcomment", "MRQICAOcomment");
+  NoUpperExtrapolCheckFld =
+      Check(this, EmissionsTabSheet, "NoUpperExtrapolCheckFld", "Above upper Pt3");
+  NoLowerExtrapolCheckFld =
+      Check(this, EmissionsTabSheet, "NoLowerExtrapolCheckFld", "Below lower Pt3");
+  auto ei = [this](const char* Name, const char* Label) {
+    TNumFld* f = Num(this, EmissionsTabSheet, Name, Label, ptRatio, 0, 11);
+    f->SetHint("EI in [g/kg fuel]");
+    return f;
+  };
+  EInoxdes = ei("EInoxdes", "EInox");
+  EIcodes = ei("EIcodes", "EIco");
+  EIuhcdes = ei("EIuhcdes", "EIuhc");
+  SNdes = ei("SNdes", "SN");
+
   // Pressure loss and the maps of older projects.
   DpOptions = Radio(this, General, "DpOptions", "Options",
                     {"Specified design rel. pressure loss only",

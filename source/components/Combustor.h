@@ -59,6 +59,14 @@ public:
   TStringFld* ShaftID = nullptr;
   TCheckFld* FuelPumpPowerCheckFld = nullptr;
 
+  // ---- emission model inputs (kept in the project; no model uses them yet)
+  TTabSheet* EmissionsTabSheet = nullptr;
+  TRadioGrpFld* EmissionModelTypeRGrp = nullptr;
+  TNumGrid* ICAOgrid = nullptr;
+  TStringFld* MRQICAOcomment = nullptr;
+  TCheckFld *NoUpperExtrapolCheckFld = nullptr, *NoLowerExtrapolCheckFld = nullptr;
+  TNumFld *EInoxdes = nullptr, *EIcodes = nullptr, *EIuhcdes = nullptr, *SNdes = nullptr;
+
   // ---- fuel, fuel pump and water injection: one set for the design point,
   // one for off-design points
   struct TFuelFields {

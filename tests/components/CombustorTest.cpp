@@ -606,3 +606,116 @@ TEST_F(Ramjet, CombustorOutputNames) {
   EXPECT_GT(a[i].Value, 0);
   EXPECT_LT(a[i].Value, 1);
 }
+
+TEST(CombustorKeys, EveryInputFieldIsWrittenUnderItsKeyButThoseOfOlderProjects) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  comb->WriteToXML(node);
+  const char* keys[] = {"ETAdes",
+                        "dpreldes",
+                        "Wfdes",
+                        "Owf",
+                        "Oeta",
+                        "Ohv",
+                        "Oeinox",
+                        "Oeico",
+                        "Oeiuhc",
+                        "Osn",
+                        "CalcDpFund",
+                        "Dprel",
+                        "ZeroWfinDesCalc",
+                        "ETAuser",
+                        "DpOptions",
+                        "Texitdes",
+                        "FARdes",
+                        "DesSpecOpt",
+                        "FuelCBox",
+                        "DesFuelCBox",
+                        "Trefhvcpdes",
+                        "LHVdes",
+                        "HCratdes",
+                        "HCrat",
+                        "LHV",
+                        "FuelCompGrid",
+                        "DesFuelCompGrid",
+                        "DesSpecTypeRGroup",
+                        "SpecTypeRGroup",
+                        "WaterInjSpectype",
+                        "WaterInjPhase",
+                        "WaterTemp",
+                        "WaterInjkgs",
+                        "WaterInjPerc",
+                        "DesWaterInjSpectype",
+                        "DesWaterInjPhase",
+                        "DesWaterTemp",
+                        "DesWaterInjkgs",
+                        "DesWaterInjPerc",
+                        "EmissionModelTypeRGrp",
+                        "EInoxdes",
+                        "EIcodes",
+                        "EIuhcdes",
+                        "SNdes",
+                        "MRQICAOcomment",
+                        "ICAOgrid",
+                        "Cpfuelref",
+                        "Trefhvcp",
+                        "Cpfuelrefdes",
+                        "CxHyOzxdes",
+                        "CxHyOzydes",
+                        "HformCxHyOzdes",
+                        "CpavgCxHyOzdes",
+                        "CxHyOzx",
+                        "CxHyOzy",
+                        "HformCxHyOz",
+                        "CpavgCxHyOz",
+                        "FuelCompressiontype",
+                        "Ptpumpin",
+                        "CxHyOzzdes",
+                        "CxHyOzz",
+                        "OCratdes",
+                        "OCrat",
+                        "Owatersteaminj",
+                        "Ochemeqratio",
+                        "Rhofuel",
+                        "ETAis",
+                        "A",
+                        "Tfueldes",
+                        "Tfuel",
+                        "SOTdes",
+                        "NoLowerExtrapolCheckFld",
+                        "NoUpperExtrapolCheckFld",
+                        "ZeroWfPremixCombusCheckFld",
+                        "DpMapOptions",
+
+                        "Wcmapdes",
+
+                        "OverPressureNumFld",
+                        "FuelCompressiontypedes",
+                        "Ptpumpindes",
+                        "Rhofueldes",
+                        "ETAisdes",
+                        "OverPressuredesNumFld",
+                        "Fueltempincreasedes",
+                        "Fueltempincrease",
+                        "Fuelpumppower",
+                        "Fuelpumppowerdes",
+                        "Ounburnt",
+                        "FuelPumpPowerCheckFld",
+                        "ShaftID"};
+  EXPECT_EQ(std::size(keys), 89u);
+  for (const char* key : keys)
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+  // The map storage fields of older projects are read, never written.
+  const char* older[] = {
+      "DpMapLocalRadioBtnFld",        "DpMapFileRadioBtnFld",         "DpMapFilenameFld",
+      "ETAABpMapFileNameFld",         "ETAABfarMapFileNameFld",       "ETAABmMapFileNameFld",
+      "ABmapLocalRadioBtnFld",        "ABmapFileRadioBtnFld",         "ETAABfarMapLocalRadioBtnFld",
+      "ETAABfarMapFileRadioBtnFld",   "ETAABmrelMapLocalRadioBtnFld", "ETAABmrelMapFileRadioBtnFld",
+      "ETAABprelMapLocalRadioBtnFld", "ETAABprelMapFileRadioBtnFld"};
+  EXPECT_EQ(std::size(keys) + std::size(older), 103u);
+  for (const char* key : older)
+    EXPECT_FALSE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+}
