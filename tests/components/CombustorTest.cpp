@@ -182,6 +182,20 @@ TEST_F(CombustorBench, FuelPumpWorkAndItsShaft) {
   EXPECT_NEAR(comb->FuelCompressionPower, 0.38 * comb->FuelCompressionWorkPerKg, 1e-6);
   // Without the temperature-rise option the fuel enters at tank temperature.
   EXPECT_DOUBLE_EQ(comb->Fueltempin, comb->FuelTemptank);
+  // A liquid fuel stays incompressible whatever the option says.
+  comb->DesFuel.Compressiontype->SetItemIndex(1);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->FuelCompressionWorkPerKg, (2e6 - 101325) / 800.0, 1e-6);
+  // Natural gas is compressed isentropically with its efficiency: far more
+  // work per kilogram than a liquid.
+  comb->DesFuelCBox->SetItemIndex(ftNatGas);
+  comb->FuelTypeChanged(comb->DesFuel);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_GT(comb->FuelCompressionWorkPerKg, 100 * (2e6 - 101325) / 800.0);
+  EXPECT_NEAR(comb->Rhof, 101325 / (GetR(PureCH4Composition) * 288.15), 1e-9);
+  comb->DesFuelCBox->SetItemIndex(ftAvtur);
+  comb->FuelTypeChanged(comb->DesFuel);
+  comb->DesFuel.Compressiontype->SetItemIndex(0);
   comb->DesFuel.Fueltempincrease->SetChecked(true);
   ASSERT_TRUE(Design()) << AllMessages();
   EXPECT_GT(comb->Fueltempin, comb->FuelTemptank + 0.5);
@@ -198,6 +212,13 @@ TEST_F(CombustorBench, SOTNeedsATurbineDownstream) {
   comb->SOTdes->SetValue(1400);
   EXPECT_FALSE(comb->CalcInit());
   EXPECT_NE(AllMessages().find("SOT control requires a turbine component"), std::string::npos);
+}
+
+TEST_F(CombustorBench, PremixedCombustionWithoutAFuelMixerIsRefused) {
+  comb->ZeroWfPremixCombusCheckFld->SetChecked(true);
+  comb->Wfdes->SetValue(0);
+  EXPECT_FALSE(Design());
+  EXPECT_NE(AllMessages().find("Premixer not found for premix combustor"), std::string::npos);
 }
 
 TEST_F(CombustorBench, DesignFieldsEnabledByTheSpecification) {
@@ -445,6 +466,9 @@ TEST_F(Ramjet, ConvergesAtDesignWithEachSpecificationAndOffDesignOnFuelFlow) {
       EXPECT_NEAR(comb->Out1.FARat, 0.03, 1e-12) << c.s;
     }
   }
+  // The inlet is directly upstream: an overall pressure ratio of one.
+  EXPECT_DOUBLE_EQ(comb->OPR, 1);
+  EXPECT_DOUBLE_EQ(t.Model->OPRtotal, 1);
   // Off design on the design fuel flow of the last point: the same point.
   const double Wf = comb->Wf, W = inlet->Out1.W;
   ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
@@ -512,6 +536,12 @@ TEST(CombustorSOT, DesignPointSolvesTheFuelFlowForTheStatorOutletTemperature) {
   ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
   EXPECT_NEAR(comb->SOT_des, turb->NGVexit.Tt, 1e-9);
   EXPECT_GT(comb->SOT_des, 900);
+
+  // An SOT specification needs a design SOT to be relative to.
+  comb->SetDesSpecOption(cpstSOT);
+  comb->SOTdes->SetValue(0);
+  EXPECT_FALSE(comb->CalcInit());
+  EXPECT_NE(AllMessages().find("Design SOT must be larger than 0"), std::string::npos);
 
   // SOT specified: one design state and error; the fuel flow follows.
   comb->SetDesSpecOption(cpstSOT);
