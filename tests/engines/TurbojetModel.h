@@ -1,0 +1,53 @@
+// The sample single-spool turbojet built in code from the real components:
+// inlet -> compressor -> combustor (manual fuel control on its control link)
+// -> turbine on the compressor's shaft -> convergent nozzle, with the sample
+// maps of examples/maps and the design data of the sample project.
+#pragma once
+
+#include "NozzleTestComps.h"
+#include "source/components/Combustor.h"
+#include "source/components/Compressor.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
+#include "source/components/Turbine.h"
+#include "source/controls/FuelCtrlForm.h"
+
+namespace zol::test {
+
+struct TTurbojetDesign {
+  double W = 66.83;     // inlet mass flow, kg/s
+  double PR = 13.5;     // compressor pressure ratio
+  double EtaC = 0.83;   // compressor isentropic efficiency
+  double Tt4 = 1316.67; // combustor exit total temperature, K
+  double dPrelB = 0.03; // combustor relative pressure loss
+  double EtaT = 0.86;   // turbine isentropic efficiency
+  double EtaMech = 1;   // spool mechanical efficiency
+  double Cv = 0.99;     // nozzle velocity coefficient
+  double N = 8070;      // design speed, rpm
+};
+
+class TTurbojetModel : public TNozzleTestModel {
+public:
+  explicit TTurbojetModel(const TTurbojetDesign& D = {});
+  TInlet* Inlet = nullptr;
+  TComprform* Comp = nullptr;
+  TCombustor* Comb = nullptr;
+  TTurbin* Turb = nullptr;
+  TExhNozzleForm* Nozzle = nullptr;
+  TFuelCtrlForm* FuelCtrl = nullptr;
+  bool Ready = false; // linked, ordered and maps loaded
+
+  // The design point solved; the fuel control takes its design fuel flow.
+  bool SolveDesign();
+  // An off-design steady state at the fuel control's current fuel flow.
+  bool SolveSteady(double Wf);
+  // Focuses a case of the given type in the model's project document, so
+  // that the runs see that case type.
+  void FocusCase(TCaseType Type);
+  // The fuel control's series table, rows of (time or point, fuel flow),
+  // switched on.
+  void SetFuelTable(std::initializer_list<std::pair<double, double>> Rows);
+  double FN() const { return Model->FGtotal - Model->RDtotal; }
+};
+
+} // namespace zol::test
