@@ -698,7 +698,9 @@ bool TCombustor::Calc(TCalcMode Mode) {
     Wf_desv = Wf;
     Ttexit_desv = Ttexit;
     FARoutdesv = FARexit;
-    if (GetDesSpecType() == cpstSOT || Val(SOTdes) > 0) SOT_des = Val(SOTdes);
+    // A turbine directly downstream replaces it later in the pass unless the
+    // combustor itself is specified by it.
+    SOT_des = Val(SOTdes);
     if (AutoResetToDesign()) ETAuser->SetValue(Val(ETAdes));
   }
 
