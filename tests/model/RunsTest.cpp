@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "shell/EnvOptions.h"
 #include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
@@ -743,4 +744,41 @@ TEST_F(Runs, AReducedStepRestartsFromTheLastPointOrStepsBackNoFurtherThanTheStar
   m->ModelProgressBox()->CancelBtnClick(nullptr);
   EXPECT_FALSE(m->ResetTimeStep(0.01));
   EXPECT_FALSE(m->StepBackTime(false, 0.01));
+}
+
+TEST_F(Runs, TheInitButtonDefinesTheStatesOfTheFocusedCaseUnderCaseManagement) {
+  const bool own = EnvOptionsForm == nullptr;
+  if (own) CreateEnvOptionsForm(nullptr);
+  const bool saved = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
+  struct Row {
+    const char* name;
+    bool caseManagement, inDesign;
+    Names definitions;
+    int32_t nstatesDP;
+  };
+  for (const Row& r : {Row{"without case management", false, true, {}, 0},
+                       Row{"design-point states", true, true, {"DefineStatesAndErrorsDP(Init)"}, 1},
+                       Row{"only off-design states",
+                           true,
+                           false,
+                           {"DefineStatesAndErrorsDP(Init)", "DefineStatesAndErrors(Init)"},
+                           0}}) {
+    SCOPED_TRACE(r.name);
+    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(r.caseManagement);
+    TRunsTestModel model;
+    model.Eq->InDesign = r.inDesign;
+    model.FocusCase(ctpSteadyState);
+    model.Model->Simulating = true;
+    model.Model->ModelInitButtonClick();
+    EXPECT_FALSE(model.Model->Simulating);
+    EXPECT_EQ(model.Model->CalcMode, cmInit);
+    Names definitions;
+    for (const std::string& p : model.Eq->Phases)
+      if (p.rfind("Define", 0) == 0) definitions.push_back(p);
+    EXPECT_EQ(definitions, r.definitions);
+    EXPECT_EQ(model.Model->NstatesDP, r.nstatesDP);
+    EXPECT_EQ(model.Model->Nstates, r.caseManagement ? 1 : 0);
+  }
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(saved);
+  if (own) FreeEnvOptionsForm();
 }
