@@ -26,6 +26,7 @@
 #include "source/output/CalcColumns.h"
 #include "source/output/OutputArray.h"
 #include "source/output/OutputOptions.h"
+#include "source/output/ReportFrame.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
 
@@ -240,8 +241,10 @@ public:
   int ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                       int32_t HelpCtx);
   void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow);
-  // The error log and report lines of the model window.
-  TStringList ReportLines;
+  // The report editor of the model window (operating-point reports, the
+  // error log, debug output) and its lines.
+  TReportFrame ReportFrame1;
+  TStringList& ReportLines = ReportFrame1.Lines;
 
   // ---- dynamic elements, shafts and bleeds (owned; freed by the model reset) -------
   TModelDynamics Dynamics;

@@ -446,4 +446,8 @@ void TModelform::LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool R
   lines.SetText(text);
   r.AddStrings(&lines);
   r.EndUpdate();
+  if (before < 2)
+    ReportFrame1.GoBackToTop();
+  else
+    ReportFrame1.GoToEnd();
 }

@@ -104,7 +104,8 @@ public:
       } else if (c->Cin1 && c->Cin2) {
         // A heat exchanger leaves on the side it was entered: the entry
         // before it (its control when it has one) tells which.
-        c = FList[FList.size() - 2] == c->Cin1 ? c->Cout1 : c->Cout2;
+        const bool fromCin1 = FList.size() >= 2 && FList[FList.size() - 2] == c->Cin1;
+        c = fromCin1 ? c->Cout1 : c->Cout2;
       } else {
         // A split: the branch of higher priority first, completely; on equal
         // priority the one with the lower station number.
@@ -336,13 +337,30 @@ void TModelform::ResetModel() {
   IgnoreDuplicateOutputParamWarnings = !OutpOptions->WarnDuplParNameCheckFld->Checked();
   ClearStatesAndErrors();
   Dynamics.Clear();
-  // Back to the design point.
-  ResetDesignState();
-  TransTime = TransStartTime = static_cast<double>(TransOptions->tstartdef->Value());
+  ResetDesign(); // solver and model time back to the design point
   CalcMode = cmNone;
   ResetComp();
   StatusBar->Panels(1)->Text = "Reset / Not initialized";
   SetSimError(seNone);
+}
+
+bool TModelform::ResetODinputtoDP(bool DoConfirm) {
+  // Every component resets its off-design input to the design values during
+  // the design-point passes of this call only.
+  struct TEnforceScope {
+    bool& Flag;
+    explicit TEnforceScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TEnforceScope() { Flag = false; }
+  } enforce(EnforceResetODtoDP);
+  // Headless answer Cancel: the single-point off-design input is kept.
+  if (DoConfirm &&
+      MessageDlg("Are you sure you want to reset all OD input to DP values?\r\n(Note that all "
+                 "single point OD input will be lost)",
+                 mtConfirmation, mbOKCancel, 0, mbCancel) != mrOk)
+    return false;
+  if (!InitModel(true)) return false;
+  ResetModel();
+  return CalcDesign("Design Point", false, false, false);
 }
 
 bool TModelform::ResetDeteriorationValues() {

@@ -315,6 +315,7 @@ TEST_F(ModelPass, TheErrorLogKeepsTheLastMessageAndWritesTheReportWhenAsked) {
   const std::string first = m.Model->ReportLines.Text();
   EXPECT_NE(first.find("Iter.Error at Steady state point "), std::string::npos);
   EXPECT_NE(first.find("No convergence\r\nHelp context nr.:81401\r\n"), std::string::npos);
+  EXPECT_EQ(m.Model->ReportFrame1.CaretLine, 0); // a new log shows from its top
 
   // Appending, a second message follows after a blank line.
   m.Model->OutpOptions->ReportAutoClear->SetChecked(false);
@@ -325,6 +326,7 @@ TEST_F(ModelPass, TheErrorLogKeepsTheLastMessageAndWritesTheReportWhenAsked) {
   EXPECT_EQ(second.substr(0, first.size()), first);
   EXPECT_EQ(second.substr(first.size()),
             " \r\nIter.Error at Steady state point 0.000\r\nAgain\r\n");
+  EXPECT_EQ(m.Model->ReportFrame1.CaretLine, m.Model->ReportLines.Count()); // then its end
 
   // Cleared automatically, the report holds the last message alone.
   m.Model->OutpOptions->ReportAppend->SetChecked(false);

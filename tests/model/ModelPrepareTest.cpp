@@ -159,6 +159,41 @@ TEST_F(ModelPrepare, DeteriorationValuesOfGasPathComponentsGoBackToZero) {
   EXPECT_EQ(design->Value(), 2.5L);
 }
 
+// Ambient conditions that count the resets to their design values.
+struct TResetCountingConditions : IModelFlightConditions {
+  int Resets = 0;
+  bool SetAmbConditions(TCalcMode, double) override { return true; }
+  void ResetToDesign() override { ++Resets; }
+  bool CalcInit() override { return true; }
+  bool CalcStart(TCalcMode) override { return true; }
+  bool CalcFinish(TCalcMode) override { return true; }
+  bool CalcFinally(TCalcMode) override { return true; }
+  void PostOutputs() override {}
+  void SetUnits() override {}
+};
+
+TEST_F(ModelPrepare, ResettingOffDesignInputRunsTheDesignPointWithTheResetEnforced) {
+  TResetCountingConditions fly;
+  m.Model->FlightConditions = &fly;
+
+  // Unanswered, the question keeps the off-design input.
+  EXPECT_FALSE(m.Model->ResetODinputtoDP(true));
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_EQ(dialogs.Log()[0].Text, "Are you sure you want to reset all OD input to DP "
+                                   "values?\r\n(Note that all single point OD input will be lost)");
+  EXPECT_EQ(dialogs.Log()[0].Result, mrCancel);
+  EXPECT_TRUE(m.Trace.Of("Calc").empty());
+  EXPECT_FALSE(m.Model->EnforceResetODtoDP);
+
+  zol::QueueDialogAnswer(mrOk);
+  EXPECT_TRUE(m.Model->ResetODinputtoDP(true));
+  EXPECT_FALSE(m.Trace.Of("Calc").empty());
+  EXPECT_GT(fly.Resets, 0); // every design pass reset the conditions
+  EXPECT_FALSE(m.Model->EnforceResetODtoDP);
+  EXPECT_EQ(m.Model->SimError(), seNone);
+  m.Model->FlightConditions = nullptr;
+}
+
 TEST_F(ModelPrepare, AUnitChangeWithTablesAsksWhatToDo) {
   zol::QueueDialogAnswer(mrIgnore);
   EXPECT_EQ(m.Model->ModelUnitsChangedAction("Output Options"), mrIgnore);
