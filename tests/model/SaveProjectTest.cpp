@@ -207,11 +207,13 @@ TEST_F(SaveProjectTest, ClosingAChangedWindowAsksToSave) {
     bool noDialogsOption;
     bool closed, saved;
   } cases[] = {
-      {"Yes saves and closes", mrYes, false, true, true},
       {"No closes without saving", mrNo, false, true, false},
       {"Cancel keeps the window", mrCancel, false, false, false},
       {"headless: the window stays", mrNone, false, false, false},
       {"option: no question, no save", mrNone, true, true, false},
+      // Last: the database engine, once its last attachment closed, unloads
+      // its plugin a while later, which the leak checker at exit trips over.
+      {"Yes saves and closes", mrYes, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
