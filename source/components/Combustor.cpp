@@ -242,10 +242,6 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
     F.CompGrid->Columns()->Items(1)->SetParType(ptConcM);
     F.CompGrid->EndUpdate();
     F.CompGrid->ResetTitles();
-    SpecifyGasNamesInGrid(F.CompGrid);
-    for (int32_t r = 1; r <= GasSpecieCount; ++r)
-      F.CompGrid->SetDValues(1, r, StdAirComposition[r - 1] * 100);
-    PercentGridTotal(F.CompGrid, 1);
     F.SpecType =
         Radio(this, P, Des ? "DesSpecTypeRGroup" : "SpecTypeRGroup", "", {"Mass %", "Vol %"});
     F.CxHyOzx = n("CxHyOzxdes", "CxHyOzx", "x", ptCount, 1);
@@ -412,6 +408,13 @@ void TCombustor::FormCreate(TObject* Sender) {
   MapETAABp = xy("dPrel - dETArel", "ZOL Afterburner Eff. vs. dPrel Map");
   for (TMap1in_1out* m : {MapETAABfar.get(), MapETAABm.get(), MapETAABp.get()})
     m->In1design = 1;
+  // Both composition grids start as standard dry air.
+  for (TNumGrid* g : {DesFuelCompGrid, FuelCompGrid}) {
+    SpecifyGasNamesInGrid(g);
+    for (int32_t r = 1; r <= GasSpecieCount; ++r)
+      g->SetDValues(1, r, StdAirComposition[r - 1] * 100);
+    PercentGridTotal(g, 1);
+  }
   iSFwc = 1;
   iSFdP = 2;
   iSFeta = 3;

@@ -175,6 +175,8 @@ public:
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool UseStdMap() override;
   void FormCreate(TObject* Sender) override;
+  // Refuses a fuel definition that cannot be burnt; the form stays open.
+  void OKbtnClick(TObject* Sender) override;
 
   // ---- the fuel controls' and the turbine's view
   double Wf_des() const override { return Wf_desv; }

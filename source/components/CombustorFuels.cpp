@@ -296,3 +296,38 @@ void TCombustor::EstimateFromProducts(double T) {
   if (q > 0) Wf = (Out1.H - CombustionIn.H) * CombustionIn.W / q;
   if (!(Wf > 0) || !std::isfinite(Wf)) Wf = CombustionIn.W / 100;
 }
+
+void TCombustor::OKbtnClick(TObject* Sender) {
+  struct TCheck {
+    const TFuelFields* F;
+    const char* Label;
+    const char* Tab;
+  };
+  for (const TCheck& c : {TCheck{&DesFuel, "Design fuel", "DesFuelTabSheet"},
+                          TCheck{&ODFuel, "Fuel", "FuelTabsheet"}}) {
+    auto refuse = [&](const std::string& Msg, int32_t HelpCtx) {
+      MessageDlg(Msg, mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+      if (auto* tab = dynamic_cast<TTabSheet*>(FindComponent(c.Tab)))
+        PageControl1->SetActivePage(tab);
+      SetModalResult(mrNone);
+    };
+    const int32_t type = c.F->FuelType->ItemIndex();
+    TNumGrid* g = c.F->CompGrid;
+    if (type == ftUserSpec) {
+      const double total = PercentGridTotal(g, g->RowCount() - 1);
+      if (std::fabs(total - 100) > 0.001) return refuse("Total not 100%", 85503);
+      if (c.F->SpecType->ItemIndex() == 1 && static_cast<double>(g->DValues(1, 1 + gtH2Ol)) > 1e-14)
+        return refuse("Liquid water content must be zero for volume % specification", 85504);
+      if (static_cast<double>(g->DValues(1, 1 + gtNO)) > 1e-14 ||
+          static_cast<double>(g->DValues(1, 1 + gtN2O)) > 1e-14)
+        return refuse(std::string("NO and N2O fractions cannot be used in ") + c.Label, 85510);
+    }
+    if (type >= 0 && type < FuelTypeCount &&
+        LiquidFuelTypes.Contains(static_cast<TFuelType>(type))) {
+      const double T = Val(c.F->Tfuel);
+      if (T < 220 || T > 550)
+        return refuse(std::string(c.Label) + " temperature must be between 220 and 550 K", 85507);
+    }
+  }
+  TGasiocompform::OKbtnClick(Sender);
+}

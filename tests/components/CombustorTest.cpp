@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
@@ -263,6 +264,9 @@ TEST_F(CombustorBench, UpdateToDesignPointFillsOnlyTheUnusedFields) {
 
 TEST_F(CombustorBench, FuelTabRoundTripsThroughTheProjectXml) {
   comb->DesFuelCBox->SetItemIndex(ftUserSpec);
+  // Every row but CH4 and N2 at zero: 60 % CH4 leaves 40 % N2.
+  for (int32_t r = 1; r <= GasSpecieCount; ++r)
+    comb->DesFuelCompGrid->SetDValues(1, r, 0);
   comb->DesFuelCompGrid->SetDValues(1, 1 + gtCH4, 60);
   TCombustor::PercentGridTotal(comb->DesFuelCompGrid, 1 + gtCH4);
   comb->FuelCBox->SetItemIndex(ftNatGas);
@@ -416,6 +420,38 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   ASSERT_TRUE(OffDesign()) << AllMessages();
   EXPECT_NEAR(comb->ETAfarrel, 0.9, 1e-3);
   EXPECT_NEAR(comb->ETA, 0.95 * 0.9 / 0.98, 2e-3);
+}
+
+TEST_F(CombustorBench, OKRefusesFuelsThatCannotBeBurnt) {
+  struct {
+    const char* msg;
+    std::function<void()> set;
+  } const cases[] = {
+      {"Design fuel temperature must be between 220 and 550 K",
+       [&] { comb->DesFuel.Tfuel->SetValue(600); }},
+      {"Total not 100%",
+       [&] {
+         comb->FuelCBox->SetItemIndex(ftUserSpec);
+         comb->FuelCompGrid->SetDValues(1, 1 + gtN2, 50);
+       }},
+      {"NO and N2O fractions cannot be used in Fuel",
+       [&] {
+         comb->FuelCBox->SetItemIndex(ftUserSpec);
+         comb->FuelCompGrid->SetDValues(1, 1 + gtNO, 1);
+         comb->FuelCompGrid->SetDValues(1, 1 + gtN2, 74.5184);
+       }},
+  };
+  for (const auto& c : cases) {
+    TGasioTestModel t2;
+    auto* f = t2.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+    std::swap(comb, f);
+    c.set();
+    std::swap(comb, f);
+    f->SetModalResult(mrOk);
+    f->OKbtnClick(f);
+    EXPECT_EQ(f->ModalResult(), mrNone) << c.msg;
+    EXPECT_NE(AllMessages().find(c.msg), std::string::npos) << c.msg << AllMessages();
+  }
 }
 
 // ---- a ramjet: inlet -> combustor -> nozzle, solved ----------------------------------------
