@@ -326,7 +326,17 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         if (!StatesConverged() && !iterate(h)) return false;
       }
       if (Mode != cmTransient) SetSteadyStateDynamics();
-      CalcAdditionalOutputPass(Mode, true);
+      // A converged point whose additional outputs fail (a nozzle flow that
+      // failed on the way, say) is no result: the point fails with the error
+      // the pass set. An error left over from an earlier pass is kept when
+      // this one succeeds.
+      const TSimulationError errorBefore = SimError();
+      SetSimError(seNone);
+      if (!CalcAdditionalOutputPass(Mode, true) || SimError() != seNone) {
+        if (SimError() == seNone) SetSimError(seOutput);
+        return false;
+      }
+      SetSimError(errorBefore);
       if (!ReCalcNewState) {
         CopyVector(SavedState, State, Nstates);
         CopyVector(ConvState, State, Nstates);

@@ -200,7 +200,8 @@ TEST_F(NozzleModel, ADesignPressureRatioBelowOneIsReportedWhenThePointConverges)
   SetEntryPt(0.9e5);
   nozzle->NoWErrEq->SetChecked(true); // a source has no flow state to balance
   ASSERT_TRUE(M().DefineModelStatesAndErrors(cmDesign, true));
-  M().CalcNewState(cmDesign, false);
+  EXPECT_FALSE(M().CalcNewState(cmDesign, false))
+      << "a converged point with the failure is no result";
   ASSERT_EQ(MessageTexts().size(), 1u) << ::testing::PrintToString(MessageTexts());
   EXPECT_EQ(MessageTexts()[0],
             "Design point exhaust pressure ratio(=0.8882)\r\nsmaller than 1.0 in " +
@@ -230,7 +231,7 @@ TEST_F(NozzleModel, ADesignPressureRatioBelowOneIsReportedWhenThePointConverges)
   // In batch mode the message is logged, not shown.
   M().TransOptions->ContinueOnError->SetChecked(true);
   SetEntryPt(0.9e5);
-  M().CalcNewState(cmDesign, false);
+  EXPECT_FALSE(M().CalcNewState(cmDesign, false));
   EXPECT_TRUE(MessageTexts().empty());
   EXPECT_EQ(M().LastErrorMessage.rfind("Design point exhaust pressure ratio(=0.8882)", 0), 0u);
   EXPECT_EQ(M().LastErrorHelpCtx, 85901);
