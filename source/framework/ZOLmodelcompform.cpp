@@ -571,11 +571,23 @@ void TZOLmodelcompform::TrapIntegral(double t_start, double t_stop, int32_t,
   IntegralResult = result;
 }
 
-void TZOLmodelcompform::GlobalConstantCheckVariable(TObject*, const std::string&, bool& CheckOK,
-                                                    bool& VarIsNull) {
+void TZOLmodelcompform::GlobalConstantCheckVariable(TObject* Sender, const std::string& Sname,
+                                                    bool& CheckOK, bool& VarIsNull) {
   if (!OwningModelForm) return;
-  // The model's global constants are not known to it yet: the name is
-  // accepted as a variable without a value.
+  // A constant of the model's constant-expressions components.
+  double value = 0;
+  if (auto* parser = dynamic_cast<TCustomParser*>(Sender);
+      parser && OwningModelForm->GetGlobalConstantValue(Sname, value)) {
+    try {
+      parser->SetVariable(Sname, value);
+      CheckOK = true;
+      VarIsNull = false;
+      return;
+    } catch (const Exception&) {
+      // Not a name the parser accepts: unknown, as below.
+    }
+  }
+  // Not known: accepted as a variable without a value.
   CheckOK = true;
   VarIsNull = true;
 }

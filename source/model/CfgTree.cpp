@@ -9,6 +9,7 @@
 #include "shell/IterOptions.h"
 #include "shell/ThermoDynOptions.h"
 #include "shell/TransOptions.h"
+#include "source/controls/CaseCtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
@@ -628,9 +629,8 @@ TZOLcompform* TModelform::Find1stComponentbyClass(const std::string& AZOLcompfor
 }
 
 bool TModelform::CaseControlActive() const {
-  TZOLcompform* f = Find1stComponentbyClass("TCaseCtrlForm");
-  auto* active = f ? dynamic_cast<TCheckFld*>(f->FindNumFld("Active")) : nullptr;
-  return active && active->Checked();
+  auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
+  return f && f->ActiveCheckFld && f->ActiveCheckFld->Checked();
 }
 
 void TModelform::CaseTypeCheck() {

@@ -645,6 +645,63 @@ public:
   void UpdateModelProgressBox();
   // --- end runs ---
 
+  // --- output list (outlist) ---
+  // Composition outputs, expression variables, model queries and the model
+  // reports (ModelOutput.cpp, ModelReports.cpp).
+  void AddCompositionToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                              const std::string& CompositionIDstr, const TGasconditions& GConds,
+                              TUnitSystem AUnitSystem);
+  void AddCompositionToArrays(TObject* aOwningForm, const std::string& CompositionIDstr,
+                              const TGasconditions& GConds, TUnitSystem AUnitSystem);
+  void AddSpecieConcentrationsToArrays(TObject* aOwningForm, const std::string& StatStr,
+                                       const TGasComposition& GC, TUnitSystem AUnitSystem,
+                                       double CxHyOzMolemass = 0);
+  // The model's expression parser; its unknown names go to ModelParserCheckVariable.
+  class TQZParser* ModelParser();
+  void ModelParserCheckVariable(TObject* Sender, const std::string& Sname, bool& CheckOK,
+                                bool& VarIsNull);
+  std::string GetAlternativeParameterName(const std::string& DefaultName,
+                                          bool GetAlternative) const;
+  std::string GetAlternativeStationString(const std::string& DefaultName,
+                                          const std::string& StationString,
+                                          bool GetAlternative) const;
+  // Component names (at most 50 characters) with their forms as objects.
+  TStringList CNameList;
+  int32_t GetComponentNames(TStringList* CompNames) const;
+  int32_t GetComponentNames_from_class(TStringList* CompNames, const std::string& AClass,
+                                       bool AlsoChildClasses);
+  std::string CalcModeString() const;
+  bool CanExportData() const { return true; }
+  // "&Active": toggles the control components among the selected blocks.
+  void ActivateCtrlComponentActionExecute(const std::vector<TZOLcomp*>& SelectedBlocks);
+  // Binds the writable fields of an option form to the propagation handler.
+  void SetFldFormNumFldChangedHandler(class TFieldForm* AFldForm);
+  // Reports.
+  void AddModelReportHeader(const std::string& Title, bool ClearFirst);
+  void AddReportSecurityMarkingToLines(TStrings* Lines, bool InsertLF);
+  void AddSecurityMarkingToReport(bool InsertLF);
+  void AppendToReportLine(const std::string& Text);
+  void AddReportValueCell(const std::string& Name, const std::string& ValueText,
+                          const std::string& UnitText);
+  void AddReportParValue(const std::string& Name, TParType AParType, TUnitSystem AUnitSystem,
+                         double Value);
+  void AddReportFormattedValue(const std::string& Name, const std::string& AFormat,
+                               const std::string& UnitText, double Value);
+  void AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
+                                            const TGasComposition& GC, TUnitSystem AUnitSystem,
+                                            double CxHyOzMolemass = 0);
+  void AddCompositionToReportLines(const std::string& CompositionIDstr,
+                                   const TGasconditions& GConds, TUnitSystem AUnitSystem);
+  void ModelDataReportClick();
+  void ShowStatesandErrors();
+  bool GetGlobalConstantValue(const std::string& ConstantName, double& ConstantValue) const;
+  // The clock of report headers and comments; none: the current time.
+  std::function<TDateTime()> OnReportClock;
+  // Set when a report asks for the report pane.
+  bool ReportPaneShown = false;
+  std::unique_ptr<class TQZParser> FModelParser;
+  // --- end output list ---
+
 private:
   // The step of the pass that runs, for reporting an exception it raises.
   enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };

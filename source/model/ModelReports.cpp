@@ -1,0 +1,230 @@
+#include "source/model/ModelReports.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "source/controls/FlyCon.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ConstExpr.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
+#include "source/output/OutputOptions.h"
+
+namespace {
+
+const std::string Rule80(ReportLineWidth, '=');
+const std::string Dash80(ReportLineWidth, '-');
+const TMsgDlgButtons OkHelp{mbOK, mbHelp};
+
+std::string Blanks(int32_t n) {
+  return std::string(static_cast<size_t>(std::max(n, 0)), ' ');
+}
+
+// Report dates are written with English month names whatever the locale.
+const TFormatSettings& ReportDateSettings() {
+  static const TFormatSettings english;
+  return english;
+}
+
+TDateTime ReportClock(const TModelform& M) {
+  return M.OnReportClock ? M.OnReportClock() : Now();
+}
+
+} // namespace
+
+// ---- header and marking -------------------------------------------------------------------
+
+void TModelform::AddReportSecurityMarkingToLines(TStrings* Lines, bool InsertLF) {
+  const std::string text = ProjectOptions ? ProjectOptions->SecurityMarkingString() : "";
+  if (Trim(text).empty()) return;
+  const int32_t L = static_cast<int32_t>(Utf8Length(text));
+  // A marking longer than the line keeps its bars; the padding stops at 0.
+  const int32_t b = std::max((ReportLineWidth - L) / 2, 0);
+  if (InsertLF) Lines->Add("");
+  Lines->Add(Dash80);
+  Lines->Add("|" + Blanks(b - 1) + text + Blanks(79 - b - L) + "|");
+  Lines->Add(Dash80);
+}
+
+void TModelform::AddSecurityMarkingToReport(bool InsertLF) {
+  AddReportSecurityMarkingToLines(&ReportLines, InsertLF);
+}
+
+void TModelform::AddModelReportHeader(const std::string& Title, bool ClearFirst) {
+  if (ClearFirst) ReportLines.Clear();
+  AddSecurityMarkingToReport(false);
+  ReportLines.Add(
+      Format("%-10s %-41s%28s",
+             {AppTitleVersion, ExtractFileName(ProjectFileName),
+              FormatDateTime("h:mm  mmmm d, yyyy", ReportClock(*this), ReportDateSettings())}));
+  ReportLines.Add(Title);
+  ReportLines.Add(Rule80);
+}
+
+// ---- value cells ---------------------------------------------------------------------------
+
+void TModelform::AppendToReportLine(const std::string& Text) {
+  ReportFrame1.AddStringToOPreport(Text);
+}
+
+void TModelform::AddReportValueCell(const std::string& Name, const std::string& ValueText,
+                                    const std::string& UnitText) {
+  AppendToReportLine(Format("%-14s=%15s %-9s", {Name, ValueText, UnitText}));
+}
+
+void TModelform::AddReportParValue(const std::string& Name, TParType AParType,
+                                   TUnitSystem AUnitSystem, double Value) {
+  AddReportValueCell(Name, FormatParValue(AParType, AUnitSystem, "", true, Value),
+                     ParTypeUnits[AParType][AUnitSystem]);
+}
+
+void TModelform::AddReportFormattedValue(const std::string& Name, const std::string& AFormat,
+                                         const std::string& UnitText, double Value) {
+  AddReportValueCell(Name, FormatFloat(AFormat, Value), UnitText);
+}
+
+// ---- composition lines ------------------------------------------------------------------------
+
+void TModelform::AddCompositionToReportLines(const std::string& CompositionIDstr,
+                                             const TGasconditions& GConds,
+                                             TUnitSystem AUnitSystem) {
+  if (OutpOptions->GC_FAR->Checked())
+    AddReportParValue("FAR" + CompositionIDstr, ptRatio, AUnitSystem, GConds.FARat);
+  AddSpecieConcentrationsToOutputLines(CompositionIDstr, GConds.Composition, AUnitSystem,
+                                       GConds.CxHyOz_MoleMass);
+}
+
+void TModelform::AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
+                                                      const TGasComposition& GC,
+                                                      TUnitSystem AUnitSystem,
+                                                      double CxHyOzMolemass) {
+  const TCompositionOutputSelection sel = OutpOptions->CompositionSelection();
+  TGasComposition fractions = GC;
+  if (sel.VolumePercent)
+    MassToMoleFractionsGas(GC, fractions,
+                           CxHyOzMolemass > 0 ? CxHyOzMolemass : GlobalCxHyOzMolemass);
+  for (int g = 0; g < GasSpecieCount; ++g)
+    if (sel.Species[g])
+      AddReportParValue(std::string("[") + SpecieNames[g] + "]" + CompositionIDstr,
+                        sel.VolumePercent ? ptConcV : ptConcM, AUnitSystem, fractions[g] * 100);
+}
+
+// ---- model data report -----------------------------------------------------------------------
+
+void TModelform::ModelDataReportClick() {
+  TStringList& lines = ReportLines;
+  lines.BeginUpdate();
+  if (ReportAutoClear()) {
+    lines.Clear();
+  } else {
+    lines.Add("");
+    lines.Add("");
+  }
+  const bool toTop = lines.Count() < 2;
+  AddModelReportHeader("MODEL DATA", false);
+  lines.Add("");
+  if (auto* fly = dynamic_cast<TFormFlyCon*>(FlightConditions)) fly->FormDataToLines(&lines);
+  lines.Add(Rule80);
+
+  if (CalcMode < cmDesign) {
+    // No run has ordered the components: list them by their numbers.
+    std::vector<TZOLcomp*> blocks;
+    for (TZOLcomp* c : DiagramBlocks())
+      if (c->Compform && !c->Deleted) blocks.push_back(c);
+    auto nr = [](const TZOLcomp* c) {
+      return c->Compform && c->Compform->Nr ? static_cast<double>(c->Compform->Nr->Value()) : -1.0;
+    };
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const TZOLcomp* a, const TZOLcomp* b) { return nr(a) < nr(b); });
+    CalcList = blocks;
+  }
+  try {
+    std::vector<TZOLcomp*> done;
+    for (TZOLcomp* c : CalcList) {
+      if (std::find(done.begin(), done.end(), c) != done.end()) continue;
+      done.push_back(c);
+      if (!c->Compform) continue;
+      lines.Add("");
+      lines.Add("");
+      c->Compform->FormDataToLines(&lines);
+      lines.Add(Rule80);
+    }
+  } catch (const std::exception&) {
+    MessageDlg(ModelDataLinesErrorMsg, mtError, OkHelp, ModelDataLinesHelpCtx);
+  }
+  AddSecurityMarkingToReport(true);
+  lines.EndUpdate();
+  if (toTop)
+    ReportFrame1.GoBackToTop();
+  else
+    ReportFrame1.GoToEnd();
+  ReportPaneShown = true;
+}
+
+// ---- states and errors report -------------------------------------------------------------------
+
+void TModelform::ShowStatesandErrors() {
+  if (!DP_States_and_Errors_Defined && !OD_States_and_Errors_Defined) {
+    MessageDlg(StatesErrorsNotInitializedMsg, mtError, OkHelp, StatesErrorsNotInitializedHelpCtx);
+    return;
+  }
+  StatesErrorInfoOutput(CalcMode, ReportAutoClear());
+  ReportPaneShown = true;
+}
+
+// ---- operating-point comment
+// -----------------------------------------------------------------------
+
+std::string OPointCommentString(TModelform& M, const std::string& CustomString) {
+  const std::string base = CustomString.empty() ? M.OPointComment : CustomString;
+  TOutputOptions* o = M.OutpOptions;
+  const bool nodeOn = o->CaseNodeNumberToCommentCheckFld->Checked();
+  const bool userOn = o->UserdefinedTextToCommentCheckFld->Checked();
+  if (!nodeOn && !userOn) return base;
+
+  std::string node;
+  if (nodeOn) {
+    if (M.ProjectTreeOptions.ShowNodeIndex) {
+      TProjectTree* tree = M.XmlTree();
+      if (tree && tree->FocusedNode) node = M.TreeNodeIndexText(tree->FocusedNode);
+    } else if (TXmlNode n = M.GetFocusedXmlNode()) {
+      node = n.AttributeByName("ID");
+    }
+  }
+  std::string user;
+  if (userOn) {
+    switch (o->UserSpecCommentRadioGrpFld->ItemIndex()) {
+    case 0:
+      user = o->UserSpecCommentStringFld->Text();
+      break;
+    case 1:
+      user = FormatDateTime("yyyy-mm-dd HH:mm:ss", M.OnReportClock ? M.OnReportClock() : Now(),
+                            ReportDateSettings());
+      break;
+    default:
+      break;
+    }
+  }
+  std::string result = base;
+  if (!user.empty()) result = result.empty() ? user : result + " - " + user;
+  if (!node.empty()) result = result.empty() ? node : node + " - " + result;
+  return result;
+}
+
+// ---- global constants
+// ------------------------------------------------------------------------------
+
+bool TModelform::GetGlobalConstantValue(const std::string& ConstantName,
+                                        double& ConstantValue) const {
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (c->Deleted) continue;
+    if (auto* f = dynamic_cast<TConstExprForm*>(c->Compform))
+      if (f->GetConstValue(ConstantName, ConstantValue)) return true;
+  }
+  return false;
+}
