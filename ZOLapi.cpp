@@ -1,13 +1,46 @@
 // libzol.so: library start-up and shut-down, and the functions exported to
 // host programs. Loading the library initialises every unit, dependencies
-// first; unloading finalises them in reverse order.
+// first, and creates the start-up windows; unloading (or the host's exit)
+// finalises the units in reverse order.
+//
+// Every export works on one model window, the API model, which LoadModel
+// sets. Inputs and outputs go through the first host-interface component on
+// its diagram, looked up anew in every call. No exception leaves an export:
+// each catches everything, reports it and returns its failure value.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 
+#define ZOL_BUILDING_LIBRARY 1
+#include "include/zolapi.h"
+
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Startup.h"
+#include "platform/SysUtils.h"
+#include "shell/AboutBox.h"
+#include "shell/GenOptions.h"
+#include "shell/IterOptions.h"
+#include "shell/MainFrm.h"
+#include "shell/TransOptions.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/ConvergenceForm.h"
+#include "source/model/ModelForm.h"
+#include "source/model/StartUp.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/NumGrid.h"
+#include "vcl/ZOLutils.h"
 
 namespace {
+
+// ---- start-up and shut-down ---------------------------------------------------------
+
 // Nothing may escape a load or unload: the host would be ended on the spot.
 // A failure is told on the standard error stream, the only channel a host has
 // before the library has started or after it has stopped.
@@ -23,18 +56,622 @@ void Report(const char* what) {
   }
 }
 
-__attribute__((constructor)) void LibraryLoad() {
-  try {
-    zol::InitializeUnits();
-  } catch (...) {
-    Report("start-up");
-  }
-}
-__attribute__((destructor)) void LibraryUnload() {
+void ShutDown() {
   try {
     zol::FinalizeUnits();
   } catch (...) {
     Report("shut-down");
   }
 }
+
+// A host that exits without unloading the library runs the exit handlers,
+// which destroy the library's static objects, before the library's own
+// finaliser. The units are therefore stopped from an exit handler of their
+// own, registered after start-up and again after every project load: exit
+// handlers run last-registered first, so the units stop while everything
+// they built still exists. Unloading stops them earlier still (the
+// finaliser below runs before the static objects go); later calls do nothing.
+// The re-registrations are bounded: each load adds one handler.
+int ShutDownArms = 0;
+void ArmShutDown() {
+  if (ShutDownArms >= 64) return;
+  if (std::atexit(ShutDown) == 0) ++ShutDownArms;
+}
+
+__attribute__((constructor)) void LibraryLoad() {
+  try {
+    zol::InitializeUnits();
+    // The library's main block: the windows that live until FreeAll.
+    CreateStartupWindows();
+  } catch (...) {
+    Report("start-up");
+  }
+  ArmShutDown();
+}
+__attribute__((destructor)) void LibraryUnload() {
+  ShutDown();
+}
+
+// ---- the API model ------------------------------------------------------------------
+
+TModelform* APIModelForm = nullptr;
+
+constexpr const char* NoModelMsg = "No Model loaded";
+constexpr const char* NoAPICompMsg = "API Input Ctrl Component not found in model!\n\rPlease "
+                                     "check your model.";
+
+void ErrorDlg(const std::string& Msg) {
+  MessageDlg(Msg, mtError, TMsgDlgButtons{mbOK}, 0);
+}
+
+// Every export runs inside Guard: an exception is reported as an error
+// message naming the export (a silent abort without one) and the failure
+// value is returned.
+template <typename R, typename F> R Guard(const char* Export, R Failure, F&& Body) {
+  try {
+    return Body();
+  } catch (const EAbort&) {
+  } catch (...) {
+    std::string detail;
+    try {
+      throw;
+    } catch (const Exception& e) {
+      detail = e.Message;
+    } catch (const std::exception& e) {
+      detail = e.what();
+    } catch (...) {
+    }
+    try {
+      ErrorDlg(Format("Exception in API function %s!", {std::string(Export)}) +
+               (detail.empty() ? std::string() : "\r\n" + detail));
+    } catch (...) {
+    }
+  }
+  return Failure;
+}
+
+// True while the API model is one of the application's forms, once pending
+// window messages (a closed window's release) have been processed. A window
+// that is gone is forgotten, so that a later window at its address cannot
+// pass for it.
+bool IsModelLoaded() {
+  if (Application) Application->ProcessMessages();
+  if (!APIModelForm || !Screen) {
+    APIModelForm = nullptr;
+    return false;
+  }
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) == APIModelForm) return true;
+  APIModelForm = nullptr;
+  return false;
+}
+
+// The loaded model, or nullptr after "No Model loaded" (when ShowMsg).
+TModelform* LoadedModel(bool ShowMsg = true) {
+  if (IsModelLoaded()) return APIModelForm;
+  if (ShowMsg) ErrorDlg(NoModelMsg);
+  return nullptr;
+}
+
+// The first host-interface component on the model's diagram, in child order;
+// nullptr after its message when there is no model or no such component.
+TAPIInterfaceCompForm* GetAPIInterfaceCompForm() {
+  TModelform* m = LoadedModel();
+  if (!m) return nullptr;
+  for (TZOLcomp* block : m->DiagramBlocks())
+    if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(block ? block->Compform : nullptr))
+      return api;
+  MessageDlg(NoAPICompMsg, mtError, TMsgDlgButtons{mbOK}, 0);
+  return nullptr;
+}
+
+// ---- the exchange area --------------------------------------------------------------
+
+// Table rows hold data from row 1 (row 0: titles) to row count - 1.
+int32_t DataRows(TNumGrid* Grid) {
+  return Grid ? std::max(0, Grid->RowCount() - 1) : 0;
+}
+
+bool RowInRange(TNumGrid* Grid, int32_t Row, const char* Table) {
+  if (Row >= 1 && Row <= DataRows(Grid)) return true;
+  ErrorDlg(Format("Row %d is not a row of the %s table (1 to %d)!",
+                  {Row, std::string(Table), DataRows(Grid)}));
+  return false;
+}
+
+// One test of an active or selected row, as the case control applies it.
+bool RowChecked(TNumGrid* Grid, int32_t Col, int32_t Row) {
+  return TNumGrid::StringCheckedStatus(Grid->Cells(Col, Row));
+}
+
+bool InputRowActive(TAPIInterfaceCompForm* Api, int32_t Row) {
+  return RowChecked(Api->InputControlGrid, igcActive, Row);
+}
+bool OutputRowSelected(TAPIInterfaceCompForm* Api, int32_t Row) {
+  return RowChecked(Api->OutputControlGrid, ogcEnabled, Row);
+}
+
+// The name a host knows an input row by: the component's letters and
+// digits, ".", the input's name.
+std::string InputAPIName(TAPIInterfaceCompForm* Api, int32_t Row) {
+  TNumGrid* g = Api->InputControlGrid;
+  return KeepLettersAndDigits(g->Cells(igcComponent, Row)) + "." + g->Cells(igcParameter, Row);
+}
+// The form GetInputControlParameterByIndex gives: the component's name as it is.
+std::string InputFullName(TAPIInterfaceCompForm* Api, int32_t Row) {
+  TNumGrid* g = Api->InputControlGrid;
+  return g->Cells(igcComponent, Row) + "." + g->Cells(igcParameter, Row);
+}
+
+double InputValue(TAPIInterfaceCompForm* Api, int32_t Row) {
+  return static_cast<double>(Api->InputControlGrid->DValues(igcValue, Row));
+}
+void SetInputValue(TAPIInterfaceCompForm* Api, int32_t Row, double Value) {
+  Api->InputControlGrid->SetDValues(igcValue, Row, Value);
+}
+
+// The factor from an output row's unit to SI; 1 when the cell holds none.
+double OutputScale(TAPIInterfaceCompForm* Api, int32_t Row) {
+  Extended f = 0;
+  if (TryStrToFloat(Trim(Api->OutputControlGrid->Cells(ogcScale, Row)), f) && std::isfinite(f))
+    return static_cast<double>(f);
+  return 1;
+}
+
+int32_t TextBytes(const std::string& S) {
+  return static_cast<int32_t>(S.size()) + 1;
+}
+void CopyText(char* Buffer, const std::string& S) {
+  if (Buffer) std::memcpy(Buffer, S.c_str(), S.size() + 1);
+}
+
+// The element count of a dynamic array: the word before the first element.
+int32_t DynArrayLength(const double* Values) {
+  ZOLDynArrayHeader h;
+  std::memcpy(&h, reinterpret_cast<const char*>(Values) - sizeof(ZOLDynArrayHeader), sizeof h);
+  return std::max<int32_t>(0, h.Length);
+}
+
+void SetChecked(TCheckFld* Fld, bool Value) {
+  if (Fld) Fld->SetChecked(Value);
+}
+
 } // namespace
+
+// ---- the exported functions ---------------------------------------------------------
+// C linkage and visibility come from their declarations in zolapi.h.
+
+uint8_t About(void) {
+  return Guard("About", uint8_t{0}, [] {
+    TAboutBox box(nullptr);
+    box.ShowModal();
+    return uint8_t{1};
+  });
+}
+
+uint8_t CloseModel(uint8_t NoSaveDlg) {
+  return Guard("CloseModel", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel(false);
+    if (!m) return uint8_t{0};
+    try {
+      if (m->GenOptions) SetChecked(m->GenOptions->NoMdlSaveDlgCheckFld, NoSaveDlg != 0);
+      m->Close();
+    } catch (...) {
+      ErrorDlg("Failed to close the model! \r\nby Exception handler");
+      return uint8_t{0};
+    }
+    // The closed window frees itself with the pending messages; one that is
+    // still there refused to close.
+    return uint8_t{IsModelLoaded() ? uint8_t{0} : uint8_t{1}};
+  });
+}
+
+uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone) {
+  return Guard("ModelLoaded", uint8_t{0}, [&] {
+    const bool loaded = IsModelLoaded();
+    if (ShowMsg)
+      MessageDlg(loaded ? "A Model is loaded" : NoModelMsg, mtInformation, TMsgDlgButtons{mbOK}, 0);
+    else if (!loaded && ErrorIfNone)
+      ErrorDlg(NoModelMsg);
+    return uint8_t{loaded};
+  });
+}
+
+namespace {
+int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {
+  if (IsModelLoaded()) {
+    try {
+      CloseModel(1);
+    } catch (...) {
+    }
+  }
+  APIModelForm = nullptr;
+  if (!MainFrm) {
+    ErrorDlg("The ZOL library has no main window (FreeAll was called)!");
+    return 0;
+  }
+  TModelform* m = MainFrm->OpenProject(FileName, DoShow, DoShowProgress);
+  if (!m) return 0;
+  APIModelForm = m;
+  if (m->OutpOptions) SetChecked(m->OutpOptions->OutputToDbaseTablesActiveCheckFld, false);
+  ArmShutDown();
+  return 1;
+}
+} // namespace
+
+int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow) {
+  return Guard("LoadModel", int32_t{0}, [&] {
+    return LoadProject(FileName ? Utf16ToUtf8(FileName) : std::string(), DoShow != 0, true);
+  });
+}
+
+int32_t LoadModelAnsi(const char* FileName, uint8_t DoShow, uint8_t DoShowProgress) {
+  return Guard("LoadModelAnsi", int32_t{0}, [&] {
+    return LoadProject(FileName ? std::string(FileName) : std::string(), DoShow != 0,
+                       DoShowProgress != 0);
+  });
+}
+
+uint8_t SaveModel(uint8_t DoSaveAs) {
+  return Guard("SaveModel", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    return uint8_t{m && m->SaveProject(DoSaveAs != 0)};
+  });
+}
+
+namespace {
+uint8_t EditOptions(TZOLFieldForm* Form) {
+  TModelform* m = LoadedModel();
+  if (!m || !Form) return 0;
+  if (Form->ShowModal() != mrOk) return 0;
+  m->SetChangeStatus(true, TModelform::ctInput);
+  return 1;
+}
+} // namespace
+
+uint8_t EditTransControl(void) {
+  return Guard("EditTransControl", uint8_t{0},
+               [] { return EditOptions(IsModelLoaded() ? APIModelForm->TransOptions : nullptr); });
+}
+
+uint8_t EditIterControl(void) {
+  return Guard("EditIterControl", uint8_t{0},
+               [] { return EditOptions(IsModelLoaded() ? APIModelForm->IterOptions : nullptr); });
+}
+
+uint8_t SetTransientTimes(double T1, double Tmax) {
+  (void)T1; // the run starts at the model's start time
+  return Guard("SetTransientTimes", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    m->TransTime = m->StartTime;
+    if (Tmax > 0 && m->TransOptions && m->TransOptions->Tmax) m->TransOptions->Tmax->SetValue(Tmax);
+    return uint8_t{1};
+  });
+}
+
+uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoStabilize,
+                 uint8_t ShowProgrBox) {
+  return Guard("RunModel", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    const TCaseType caseType = m->GetCaseType();
+    // A run that cannot start says so in an error message; one that stops
+    // early leaves its error, or a model time short of the end.
+    const size_t shown = zol::DialogLog().size();
+    m->RunSimulationExecute(ShowStartTimeDlg != 0, ShowStabilizeDlg != 0, DoStabilize != 0,
+                            ShowProgrBox != 0);
+    if (!IsModelLoaded()) return uint8_t{0};
+    const auto& log = zol::DialogLog();
+    for (size_t i = shown; i < log.size(); ++i)
+      if (log[i].Kind == zol::dkMessage && log[i].Type == mtError) return uint8_t{0};
+    if (m->SimError() != seNone) return uint8_t{0};
+    const bool series = caseType == ctpStStSeries || caseType == ctpTransient;
+    if (series && m->TransTime < m->TransEnd - 1e-9 * std::max(1.0, std::fabs(m->TransEnd)))
+      return uint8_t{0};
+    return uint8_t{caseType != ctpNone};
+  });
+}
+
+uint8_t ShowHideModel(uint8_t Visible) {
+  return Guard("ShowHideModel", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    if (Visible)
+      m->Show();
+    else
+      m->Hide();
+    return uint8_t{1};
+  });
+}
+
+int32_t FreeAll(void) {
+  return Guard("FreeAll", int32_t{0}, [] {
+    try {
+      FreeStartupWindows();
+      APIModelForm = nullptr;
+      if (Application) Application->ProcessMessages();
+    } catch (...) {
+      MessageDlg("Failed to free the forms!", mtError, TMsgDlgButtons{mbOK}, 0);
+      return int32_t{0};
+    }
+    return int32_t{1};
+  });
+}
+
+uint8_t GetInputDataListSize(int32_t* Count, int32_t* MaxLen) {
+  if (Count) *Count = 0;
+  if (MaxLen) *MaxLen = 0;
+  return Guard("GetInputDataListSize", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    int32_t n = 0, len = 0;
+    for (int32_t r = 1; r <= DataRows(api->InputControlGrid); ++r) {
+      // Any row may be asked for by its index: its full name counts too.
+      len = std::max(len, TextBytes(InputFullName(api, r)));
+      if (!InputRowActive(api, r)) continue;
+      ++n;
+      len = std::max(len, TextBytes(InputAPIName(api, r)));
+    }
+    if (Count) *Count = n;
+    if (MaxLen) *MaxLen = len;
+    return uint8_t{0};
+  });
+}
+
+uint8_t GetOutputDataListSize(int32_t* Count, int32_t* MaxLen) {
+  if (Count) *Count = 0;
+  if (MaxLen) *MaxLen = 0;
+  return Guard("GetOutputDataListSize", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    int32_t n = 0, len = 0;
+    for (int32_t r = 1; r <= DataRows(api->OutputControlGrid); ++r) {
+      if (!OutputRowSelected(api, r)) continue;
+      ++n;
+      len = std::max(len, TextBytes(api->OutputControlGrid->Cells(ogcParameter, r)));
+    }
+    if (Count) *Count = n;
+    if (MaxLen) *MaxLen = len;
+    return uint8_t{0};
+  });
+}
+
+namespace {
+// The rows of one table that pass Keep, written into the host's arrays when
+// MaxCount covers all of them.
+template <typename Keep, typename Name, typename Value, typename Unit>
+void CopyRows(TNumGrid* Grid, Keep keep, Name name, Value value, Unit unit, char** Names,
+              double* Values, char** Units, int32_t* RowIdx, int32_t MaxCount) {
+  int32_t n = 0;
+  for (int32_t r = 1; r <= DataRows(Grid); ++r)
+    if (keep(r)) ++n;
+  if (MaxCount < n) return;
+  int32_t i = 0;
+  for (int32_t r = 1; r <= DataRows(Grid) && i < MaxCount; ++r) {
+    if (!keep(r)) continue;
+    if (Names) CopyText(Names[i], name(r));
+    if (Values) Values[i] = value(r);
+    if (Units) CopyText(Units[i], unit(r));
+    if (RowIdx) RowIdx[i] = r;
+    ++i;
+  }
+}
+} // namespace
+
+uint8_t GetInputDataList(char** Names, double* Values, char** Units, int32_t* RowIdx,
+                         int32_t MaxCount) {
+  return Guard("GetInputDataList", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    TNumGrid* g = api->InputControlGrid;
+    CopyRows(
+        g, [&](int32_t r) { return InputRowActive(api, r); },
+        [&](int32_t r) { return InputAPIName(api, r); },
+        [&](int32_t r) { return InputValue(api, r); },
+        [&](int32_t r) { return g->Cells(igcUnit, r); }, Names, Values, Units, RowIdx, MaxCount);
+    return uint8_t{0};
+  });
+}
+
+uint8_t GetOutputDataList(char** Names, double* Values, char** Units, int32_t* RowIdx,
+                          int32_t MaxCount) {
+  return Guard("GetOutputDataList", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    TNumGrid* g = api->OutputControlGrid;
+    CopyRows(
+        g, [&](int32_t r) { return OutputRowSelected(api, r); },
+        [&](int32_t r) { return g->Cells(ogcParameter, r); },
+        [&](int32_t r) { return api->OutputCellValue(r); },
+        [&](int32_t r) { return g->Cells(ogcUnit, r); }, Names, Values, Units, RowIdx, MaxCount);
+    return uint8_t{0};
+  });
+}
+
+uint8_t SetInputControlParameterByIndex(int32_t Row, double Value) {
+  return Guard("SetInputControlParameterByIndex", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api || !RowInRange(api->InputControlGrid, Row, "input")) return uint8_t{0};
+    SetInputValue(api, Row, Value);
+    return uint8_t{1};
+  });
+}
+
+int32_t GetInputControlParameterByIndex(int32_t Row, char* Name, double* Value) {
+  return Guard("GetInputControlParameterByIndex", int32_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api || !RowInRange(api->InputControlGrid, Row, "input")) return int32_t{0};
+    if (Value) *Value = InputValue(api, Row);
+    CopyText(Name, InputFullName(api, Row));
+    return int32_t{1};
+  });
+}
+
+uint8_t InitTransient(uint8_t StabilizeDlg, uint8_t Stabilize, uint8_t ProgrBox,
+                      double TransStepStartTime, double TimeStep) {
+  return Guard("InitTransient", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    if (m->CalcMode < cmDesign && !m->CalcDesign("Design Point", false, false, false))
+      return uint8_t{0};
+    return uint8_t{m->TransientStepCalcInit(cmTransient, StabilizeDlg != 0, Stabilize != 0,
+                                            ProgrBox != 0, TransStepStartTime, TimeStep)};
+  });
+}
+
+uint8_t RunTransientStep(uint8_t ProgrBox, double TransStepStartTime, double TimeStep) {
+  return Guard("RunTransientStep", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    return uint8_t{m &&
+                   m->TransientStepCalc(cmTransient, ProgrBox != 0, TransStepStartTime, TimeStep)};
+  });
+}
+
+uint8_t CalculateDesignPoint(uint8_t Do_Output, uint8_t AlwaysErrorOutput,
+                             uint8_t NoConfirmOutput) {
+  return Guard("CalculateDesignPoint", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    return uint8_t{m && m->CalcDesign("Design Point", Do_Output != 0, AlwaysErrorOutput != 0,
+                                      NoConfirmOutput != 0)};
+  });
+}
+
+uint8_t CalculateSteadyStatePoint(uint8_t ProgrBox, uint8_t TableOutput) {
+  return Guard("CalculateSteadyStatePoint", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    return uint8_t{m && m->CalcSteadyState(ProgrBox != 0, TableOutput != 0)};
+  });
+}
+
+void InitializeModel(void) {
+  Guard("InitializeModel", 0, [] {
+    if (TModelform* m = LoadedModel()) m->ModelInitButtonClick();
+    return 0;
+  });
+}
+
+void ResetODinputtoDP(uint8_t DoConfirm) {
+  Guard("ResetODinputtoDP", 0, [&] {
+    if (TModelform* m = LoadedModel()) m->ResetODinputtoDP(DoConfirm != 0);
+    return 0;
+  });
+}
+
+uint8_t GetInputControlParameterArraySize(int32_t* N) {
+  if (N) *N = 0;
+  return Guard("GetInputControlParameterArraySize", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    if (N) *N = DataRows(api->InputControlGrid);
+    return uint8_t{1};
+  });
+}
+
+uint8_t GetOutputDataParameterArraySize(int32_t* N) {
+  if (N) *N = 0;
+  return Guard("GetOutputDataParameterArraySize", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api) return uint8_t{0};
+    if (N) *N = DataRows(api->OutputControlGrid);
+    return uint8_t{1};
+  });
+}
+
+int32_t SetInputControlArray(const double* Values) {
+  return Guard("SetInputControlArray", int32_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api || !Values) return int32_t{0};
+    const int32_t n = std::min(DynArrayLength(Values), DataRows(api->InputControlGrid));
+    for (int32_t i = 0; i < n; ++i)
+      SetInputValue(api, i + 1, Values[i]);
+    return int32_t{1};
+  });
+}
+
+int32_t GetOutputDataArray(double* Values) {
+  return Guard("GetOutputDataArray", int32_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api || !Values) return int32_t{0};
+    const int32_t n = std::min(DynArrayLength(Values), DataRows(api->OutputControlGrid));
+    for (int32_t i = 0; i < n; ++i)
+      Values[i] = api->OutputCellValue(i + 1);
+    return int32_t{1};
+  });
+}
+
+uint8_t GetOutputDataParameterValueByIndex(int32_t Row, double* Value, uint8_t Scaled) {
+  return Guard("GetOutputDataParameterValueByIndex", uint8_t{0}, [&] {
+    TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
+    if (!api || !RowInRange(api->OutputControlGrid, Row, "output")) return uint8_t{0};
+    double v = api->OutputCellValue(Row);
+    if (Scaled) v *= OutputScale(api, Row);
+    if (Value) *Value = v;
+    return uint8_t{1};
+  });
+}
+
+uint8_t ConfigureModel(void) {
+  return Guard("ConfigureModel", uint8_t{0}, [] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    if (TOutputOptions* o = m->OutpOptions) {
+      for (TCheckFld* f :
+           {o->OutputToDbaseTablesActiveCheckFld, o->DebugOutput, o->DebugOutputConfirm,
+            o->StatesDebug, o->JacobianDebug, o->AutoErrorLogPopup, o->ChemEqCalcCheckFld,
+            o->AutoReport, o->ConfirmSaveOnexitCheckFld})
+        SetChecked(f, false);
+      SetChecked(o->LogErrorsinTextReport, true);
+      if (o->ReportAppend) o->ReportAppend->SetChecked(false);
+      if (o->ReportAutoClear) o->ReportAutoClear->SetChecked(true);
+    }
+    if (TGenOptions* g = m->GenOptions)
+      for (TCheckFld* f : {g->NoMdlSaveDlgCheckFld, g->ShowStStTableSaveDlg,
+                           g->ShowTransTableSaveDlg, g->ShowZOLReportEditorSaveDlg})
+        SetChecked(f, false);
+    if (TTransoptions* t = m->TransOptions) {
+      SetChecked(t->ContinueOnError, true);
+      SetChecked(t->ShowDecreasedTimeSteps, false);
+    }
+    return uint8_t{1};
+  });
+}
+
+int32_t ProgramInfo(char* Title, char* Version) {
+  return Guard("ProgramInfo", int32_t{0}, [&] {
+    TAboutBox box(nullptr);
+    // The texts are short and fixed; the header promises a bound.
+    std::string title = box.ProductName->Caption().substr(0, ZOL_PROGRAMINFO_MAXLEN - 1);
+    std::string version = box.FileVersion->Caption().substr(0, ZOL_PROGRAMINFO_MAXLEN - 1);
+    CopyText(Title, title);
+    CopyText(Version, version);
+    return int32_t{1};
+  });
+}
+
+uint8_t ShowConvergenceMonitor(uint8_t Visible) {
+  return Guard("ShowConvergenceMonitor", uint8_t{0}, [&] {
+    TModelform* m = LoadedModel();
+    if (!m) return uint8_t{0};
+    m->ModelProgressBox(); // makes the monitor with the progress box
+    if (!m->ConvergenceForm) return uint8_t{0};
+    if (Visible)
+      m->ConvergenceForm->Show();
+    else
+      m->ConvergenceForm->Hide();
+    return uint8_t{1};
+  });
+}
+
+int32_t GetStStTableSize(int32_t* Count, int32_t* MaxLen) {
+  if (Count) *Count = 0;
+  if (MaxLen) *MaxLen = 0;
+  return 1;
+}
+
+uint8_t GetStStTable(char** Lines, int32_t MaxCount, int32_t MaxLen) {
+  (void)Lines;
+  (void)MaxCount;
+  (void)MaxLen;
+  return 1;
+}

@@ -1,5 +1,7 @@
 # Fails when libzol.so exports any symbol besides the host functions that
 # ZOLapi.map names. Run as: cmake -DNM=nm -DLIB=libzol.so -DMAP=ZOLapi.map -P CheckExports.cmake
+# if(IN_LIST) needs the policy set: a script run with -P has no project to set it.
+cmake_policy(SET CMP0057 NEW)
 file(STRINGS ${MAP} _lines REGEX "^[ \t]*[A-Za-z_][A-Za-z0-9_]*;")
 set(_hostFunctions)
 foreach(_line IN LISTS _lines)
@@ -32,4 +34,7 @@ if(_others)
   list(LENGTH _others _n)
   message(FATAL_ERROR "libzol.so exports ${_n} symbols that are no host functions: ${_others}")
 endif()
-message("libzol.so exports ${_exported} host functions and nothing else")
+if(NOT _exported EQUAL _count)
+  message(FATAL_ERROR "libzol.so exports ${_exported} of the ${_count} host functions")
+endif()
+message("libzol.so exports the ${_exported} host functions and nothing else")

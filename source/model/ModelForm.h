@@ -702,6 +702,78 @@ public:
   std::unique_ptr<class TQZParser> FModelParser;
   // --- end output list ---
 
+  // --- case tables (casetables) ---
+  // The case output tables (CaseTables.cpp): every case of the project has a
+  // table of its own in the project's output database (Dmod), one row per
+  // stored operating point or curve break. The routines live in CaseTables,
+  // a part of the model, so that the runs' own helpers of the same names stay
+  // visible inside the model's methods; CaseTables connects RunOutput.
+  // The comment of the row being written.
+  std::string GlobalComment;
+  // A curve-break row goes before the next point written.
+  bool AutoBreakPending = false;
+  TPointCalcPhase PointCalcPhase = pcphInit;
+  // A case is being added: an old table of its name may be emptied first.
+  bool Busy_adding_new_Case = false;
+  class TCaseTables {
+  public:
+    explicit TCaseTables(TModelform& AModel);
+    // "T" + index text + "_" + ID, letters, digits and "_" only, upper case,
+    // at most 20 characters; "" for no node.
+    std::string CaseTableNameOfNode(const class TXmlTreeNode* Node) const;
+    // Index text + " " + ID.
+    std::string CaseNameOfNode(const class TXmlTreeNode* Node) const;
+    std::string GetFocusedCaseOutputTableName() const;
+    // The tables of the case query: with CheckedOnly the focused case's
+    // first and then the other checked cases (none when no case is
+    // focused), else every case's.
+    std::vector<std::string> GetCaseTableNamesForSQL(bool CheckedOnly) const;
+    std::string ConfigName() const;
+    std::string CaseName() const;
+    std::string CaseIDforOutput() const;
+
+    void SetupCaseTable(bool ForceRedefine);
+    void DefineCaseTables(const std::vector<std::string>& Names, bool DropUnusedColumns,
+                          bool RebuildWhenChanged);
+    void SetupCaseTableFields(bool CalcColumnsOnly);
+    void ResetCalcOutputTableFields();
+    void UpdateOutputFieldsSettings();
+    // Adds the columns that the output array asks for (never drops one);
+    // with Confirm only when "Define New Tables Now?" is answered Yes.
+    bool UpdateOutputTables(bool Confirm);
+    // A design point or single steady state.
+    void SaveOperatingPointResults(bool Confirm, const std::string& Comment, TCalcMode Mode);
+    // A series or transient point, at output times unless Force. True also
+    // when the database could not be written (the run goes on).
+    bool WriteCaseTablePoint(const std::string& Comment, TCalcMode Mode, bool Force);
+    bool IsOutputTime() const;
+    // The output parameters that had no column when the last row was made.
+    bool FieldsNotFound() const;
+    // "&Drop Output Table" and the creation of the focused case's table.
+    void DropOutputTableActionExecute();
+    void SaveNewTablesActionExecute();
+
+  private:
+    // The database is open, a case is focused and its table name is its own.
+    bool TablesUsable();
+    // The focused case's table name is that of another case too: said once.
+    bool TableNameCollides();
+    void EnsureCaseQuery();
+    void AddBreakRowIfNeeded();
+    // One row with the current outputs; written once, after missing columns
+    // were added.
+    void WritePointRow(int PointType, const std::string& Comment);
+    void FillPointRow(int PointType, const std::string& Comment);
+    void PostTableOutputs();
+    void ReportDatabaseFailure(const std::exception& E);
+    TModelform& M;
+    std::string FReportedCollision;
+    bool FFailureReported = false;
+    bool FRedefining = false;
+  };
+  TCaseTables CaseTables{*this};
+  // --- end case tables ---
+
 private:
   // The step of the pass that runs, for reporting an exception it raises.
   enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };

@@ -1,0 +1,426 @@
+// The case output tables: every case of the project's configuration/case
+// tree has a table of its own in the project's output database, named after
+// the case's place in the tree and its ID. Design points and steady states
+// are stored on request or confirmation, series and transient points at the
+// output times; a break row separates curves. A row holds the point type, a
+// comment, the case name, the point time and one column per output parameter
+// (its value in display units).
+//
+// The database is a service to the run, never a reason for it to fail: when
+// it is missing or refuses a write the run goes on without table output and
+// the message says why.
+#include <cmath>
+
+#include "source/controls/CaseCtrlForm.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLmodelcompform.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
+#include "source/output/zolodmod.h"
+#include "shell/IterOptions.h"
+#include "shell/TransOptions.h"
+
+namespace {
+
+bool On(TCheckFld* Fld) {
+  return Fld && Fld->Checked();
+}
+
+// Letters A-Z and a-z, digits and "_" only.
+std::string ValidTableNameW(const std::string& S) {
+  std::string r;
+  for (char c : S)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      r += c;
+  return r;
+}
+
+constexpr size_t MaxCaseTableNameLength = 20;
+
+} // namespace
+
+TModelform::TCaseTables::TCaseTables(TModelform& AModel) : M(AModel) {
+  // The runs store their points through these.
+  TModelform::TRunOutputHooks& h = M.RunOutput;
+  h.InitTableWrite = [this] {
+    if (M.Dmod) M.Dmod->InitTableWrite();
+  };
+  h.SaveOperatingPointResults = [this](bool Confirm, const std::string& Comment, TCalcMode Mode) {
+    SaveOperatingPointResults(Confirm, Comment, Mode);
+  };
+  h.WriteCaseTablePoint = [this](const std::string& Comment, TCalcMode Mode, bool Force) {
+    return WriteCaseTablePoint(Comment, Mode, Force);
+  };
+  h.FieldsNotFound = [this] { return FieldsNotFound(); };
+  h.UpdateOutputTables = [this](bool Confirm) { return UpdateOutputTables(Confirm); };
+  h.SetupCaseTable = [this] { SetupCaseTable(false); };
+}
+
+// ---- names ---------------------------------------------------------------------------
+
+std::string TModelform::TCaseTables::CaseTableNameOfNode(const TXmlTreeNode* Node) const {
+  if (!Node || !Node->Element) return "";
+  std::string name = UpperCase(
+      ValidTableNameW("T" + M.TreeNodeIndexText(Node) + "_" + Node->Element.AttributeByName("ID")));
+  return name.substr(0, MaxCaseTableNameLength);
+}
+
+std::string TModelform::TCaseTables::CaseNameOfNode(const TXmlTreeNode* Node) const {
+  if (!Node || !Node->Element) return "";
+  return M.TreeNodeIndexText(Node) + " " + Node->Element.AttributeByName("ID");
+}
+
+std::string TModelform::TCaseTables::GetFocusedCaseOutputTableName() const {
+  return CaseTableNameOfNode(M.XmlTree()->FocusedNode);
+}
+
+std::vector<std::string> TModelform::TCaseTables::GetCaseTableNamesForSQL(bool CheckedOnly) const {
+  std::vector<std::string> names;
+  TProjectTree* tree = M.XmlTree();
+  TXmlTreeNode* focused = tree->FocusedNode;
+  if (CheckedOnly) {
+    if (!focused || M.GetXmlNodeType(focused->Element) != ctCfgCase) return names;
+    names.push_back(CaseTableNameOfNode(focused));
+  }
+  for (TXmlTreeNode* n : tree->AllNodes()) {
+    if (!n->Element || M.GetXmlNodeType(n->Element) != ctCfgCase) continue;
+    if (CheckedOnly && (!n->Checked || n == focused)) continue;
+    names.push_back(CaseTableNameOfNode(n));
+  }
+  return names;
+}
+
+std::string TModelform::TCaseTables::ConfigName() const {
+  const TXmlTreeNode* n = M.XmlTree()->FocusedNode;
+  while (n && n->Element && M.GetXmlNodeType(n->Element) == ctCfgCase)
+    n = n->Parent;
+  if (!n || !n->Element) return "";
+  const TCfgType t = M.GetXmlNodeType(n->Element);
+  if (t == ctCfgBaseCfg) return "RefModel";
+  return t == ctCfgConfig ? n->Element.AttributeByName("ID") : "";
+}
+
+std::string TModelform::TCaseTables::CaseName() const {
+  const TXmlTreeNode* n = M.XmlTree()->FocusedNode;
+  if (!n || !n->Element || M.GetXmlNodeType(n->Element) != ctCfgCase) return "";
+  return n->Element.AttributeByName("ID");
+}
+
+std::string TModelform::TCaseTables::CaseIDforOutput() const {
+  return ConfigName() + " : " + CaseName();
+}
+
+bool TModelform::TCaseTables::TableNameCollides() {
+  TProjectTree* tree = M.XmlTree();
+  TXmlTreeNode* focused = tree->FocusedNode;
+  const std::string mine = CaseTableNameOfNode(focused);
+  for (TXmlTreeNode* n : tree->AllNodes()) {
+    if (n == focused || !n->Element || M.GetXmlNodeType(n->Element) != ctCfgCase) continue;
+    if (CaseTableNameOfNode(n) != mine) continue;
+    // Two cases sharing one table would mix their rows: neither is written.
+    const std::string key = CaseNameOfNode(focused) + "|" + CaseNameOfNode(n);
+    if (FReportedCollision != key) {
+      FReportedCollision = key;
+      M.ModelMessageDlg(Format("The cases \"%s\" and \"%s\" would share the output table %s "
+                               "(table names keep the first %d characters).\r\nRename one of "
+                               "them; until then no case table output is written for \"%s\".",
+                               {CaseNameOfNode(focused), CaseNameOfNode(n), mine,
+                                static_cast<int>(MaxCaseTableNameLength), CaseNameOfNode(focused)}),
+                        mtWarning, TMsgDlgButtons{mbOK}, 0);
+    }
+    return true;
+  }
+  FReportedCollision.clear();
+  return false;
+}
+
+bool TModelform::TCaseTables::TablesUsable() {
+  if (!M.Dmod || !M.Dmod->Connected()) return false;
+  if (!M.IsCase()) return false;
+  return !TableNameCollides();
+}
+
+void TModelform::TCaseTables::ReportDatabaseFailure(const std::exception& E) {
+  if (FFailureReported) return;
+  FFailureReported = true;
+  M.ModelMessageDlg(Format("Writing the case output table failed:\r\n%s\r\nThe calculation goes "
+                           "on without output to case tables.",
+                           {std::string(E.what())}),
+                    mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
+// ---- defining the tables --------------------------------------------------------------
+
+void TModelform::TCaseTables::SetupCaseTable(bool ForceRedefine) {
+  FFailureReported = false;
+  if (!TablesUsable()) return;
+  try {
+    if (M.Dmod->qryCase.Active() && !ForceRedefine) {
+      UpdateOutputFieldsSettings();
+      return;
+    }
+    DefineCaseTables(GetCaseTableNamesForSQL(true), false, false);
+  } catch (const std::exception& e) {
+    ReportDatabaseFailure(e);
+  }
+}
+
+void TModelform::TCaseTables::UpdateOutputFieldsSettings() {
+  M.AutoBreakPending = false;
+  M.UpdateOutputParameterArray();
+  if (M.Dmod) M.Dmod->InitTableWrite();
+}
+
+void TModelform::TCaseTables::DefineCaseTables(const std::vector<std::string>& Names,
+                                               bool DropUnusedColumns, bool RebuildWhenChanged) {
+  if (Names.empty() || !M.Dmod || !M.Dmod->Connected()) return;
+  TOutputDataModule& d = *M.Dmod;
+  M.AutoBreakPending = false;
+  if (!d.DefineOutputQuery(Names, M.Busy_adding_new_Case)) return;
+  M.UpdateOutputParameterArray();
+  const std::string& table = Names.front();
+  // A table changed many times is rebuilt with its rows (the engine keeps a
+  // limited number of formats per table).
+  if (RebuildWhenChanged) d.RebuildCaseTableIfNeeded(table);
+  // The calculated columns are computed, not stored.
+  std::vector<std::string> columns;
+  const TOutputParameterArray& a = M.OutputParameterArray;
+  const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
+  for (int32_t i = 0; i < n; ++i)
+    columns.push_back(a[i].S_name);
+  d.DefineCaseTableColumns(table, columns, DropUnusedColumns);
+  SetupCaseTableFields(false);
+}
+
+void TModelform::TCaseTables::SetupCaseTableFields(bool CalcColumnsOnly) {
+  if (!M.Dmod || !M.Dmod->Connected()) return;
+  TOutputDataModule& d = *M.Dmod;
+  d.qryCase.Close();
+  try {
+    d.OpenCaseQuery();
+  } catch (const std::exception&) {
+    // The table was changed meanwhile: defined again over the same cases,
+    // once; a second failure is the caller's.
+    if (FRedefining) throw;
+    M.ProjectModified = true;
+    FRedefining = true;
+    struct TReset {
+      bool& F;
+      ~TReset() { F = false; }
+    } reset{FRedefining};
+    UpdateOutputTables(false);
+    return;
+  }
+  // Labels and formats of the output columns, as the output table shows them.
+  const TOutputParameterArray& a = M.OutputParameterArray;
+  const int32_t first = CalcColumnsOnly ? a.CalcOutputDataArrayFirst : 0;
+  for (int32_t i = std::max(first, 0); i < a.Length(); ++i)
+    if (TField* f = d.qryCase.FindField(a[i].S_name)) {
+      f->DisplayLabel = a[i].S_name + "\r\n" + a[i].S_unit;
+      f->DisplayFormat = a[i].S_format;
+    }
+  d.InitTableWrite();
+}
+
+void TModelform::TCaseTables::ResetCalcOutputTableFields() {
+  M.UpdateOutputParameterArray();
+  SetupCaseTableFields(true);
+}
+
+bool TModelform::TCaseTables::UpdateOutputTables(bool Confirm) {
+  // Headless answer Yes: the missing columns are added; no column is ever
+  // dropped here (that would delete the rows' values of that column).
+  if (Confirm && MessageDlg("Define New Tables Now?", mtConfirmation, mbYesNo, 0, mbYes) != mrYes)
+    return false;
+  M.UncheckOtherCases();
+  if (!TablesUsable()) return true;
+  try {
+    DefineCaseTables(GetCaseTableNamesForSQL(true), false, true);
+  } catch (const std::exception& e) {
+    ReportDatabaseFailure(e);
+    return false;
+  }
+  return true;
+}
+
+bool TModelform::TCaseTables::FieldsNotFound() const {
+  return M.Dmod && M.Dmod->FieldsNotFound.Count() > 0;
+}
+
+void TModelform::TCaseTables::DropOutputTableActionExecute() {
+  M.UncheckOtherCases();
+  if (!M.Dmod || !M.Dmod->Connected() || !M.IsCase()) return;
+  try {
+    M.Dmod->DeleteTable(GetFocusedCaseOutputTableName());
+  } catch (const std::exception& e) {
+    ReportDatabaseFailure(e);
+    return;
+  }
+  SaveNewTablesActionExecute();
+}
+
+void TModelform::TCaseTables::SaveNewTablesActionExecute() {
+  UpdateOutputTables(false);
+}
+
+// ---- writing rows -----------------------------------------------------------------------
+
+void TModelform::TCaseTables::EnsureCaseQuery() {
+  if (!M.Dmod->qryCase.Active()) DefineCaseTables(GetCaseTableNamesForSQL(true), false, false);
+  if (!M.Dmod->qryCase.Active()) throw EDatabaseError("The case query could not be opened");
+}
+
+void TModelform::TCaseTables::FillPointRow(int PointType, const std::string& Comment) {
+  TOutputDataModule& d = *M.Dmod;
+  TDBQuery& q = d.qryCase;
+  d.InitTableWrite();
+  q.Append();
+  q.FieldByName("POINTTYPE").SetAsInteger(PointType);
+  TOutputDataModule::WriteTextField(q, "COMMENT", Comment);
+  TOutputDataModule::WriteTextField(q, "CASENAME", CaseNameOfNode(M.XmlTree()->FocusedNode));
+  d.WriteToFloatField(q, "POINTTIME", M.TransTime,
+                      ParTypeFormatString(ptTime, M.ModelUnitSystem(), ""));
+  const TOutputParameterArray& a = M.OutputParameterArray;
+  const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
+  for (int32_t i = 0; i < n; ++i)
+    d.WriteToFloatField(q, a[i].S_name, a[i].Value, a[i].S_format);
+}
+
+void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Comment) {
+  TOutputDataModule& d = *M.Dmod;
+  FillPointRow(PointType, Comment);
+  if (d.FieldsNotFound.Count() > 0) {
+    // Written once, after its columns were added: never a second copy of
+    // the point without them.
+    d.qryCase.Cancel();
+    UpdateOutputTables(false);
+    EnsureCaseQuery();
+    FillPointRow(PointType, Comment);
+    if (d.FieldsNotFound.Count() > 0) {
+      // The database refused them: the row goes without those values, and
+      // the run is not asked to add them again and again.
+      M.LogErrorMessage("No case table column for: " + d.FieldsNotFound.CommaText(), 0, false);
+      d.FieldsNotFound.Clear();
+    }
+  }
+  d.qryCase.Post();
+}
+
+void TModelform::TCaseTables::AddBreakRowIfNeeded() {
+  TOutputDataModule& d = *M.Dmod;
+  // The focused case's own last row (the query may show other cases after it).
+  TDBQuery last(&d.ZOL_FDConnection);
+  last.SQL = "SELECT FIRST 1 POINTTYPE, \"COMMENT\" FROM " + QuotedIdent(d.PrimaryOutputTableName) +
+             " ORDER BY ID DESC";
+  last.Open();
+  if (last.IsEmpty()) return;
+  last.First();
+  if (last.Fields(0).AsInteger() >= ptBreak) return;
+  if (last.Fields(1).AsString().find("break") != std::string::npos) return;
+  TDBQuery& q = d.qryCase;
+  q.Append();
+  q.FieldByName("POINTTYPE").SetAsInteger(ptBreak);
+  TOutputDataModule::WriteTextField(q, "COMMENT", "<auto-break>");
+  q.FieldByName("IDCURVE").Clear();
+  q.FieldByName("IDGROUP").Clear();
+  q.Post();
+}
+
+void TModelform::TCaseTables::PostTableOutputs() {
+  for (TZOLcomp* c : M.CalcList)
+    if (auto* f = dynamic_cast<TZOLmodelcompform*>(c->Compform)) f->PostTableOutput();
+}
+
+void TModelform::TCaseTables::SaveOperatingPointResults(bool Confirm, const std::string& Comment,
+                                                        TCalcMode Mode) {
+  if (M.Dmod) M.Dmod->InitTableWrite();
+  M.GlobalComment = Comment;
+  M.UpdateOutputParameterArray();
+  TOutputOptions& o = *M.OutpOptions;
+  if (!On(o.OutputToDbaseTablesActiveCheckFld)) return;
+  bool write = !Confirm;
+  if (Confirm && Mode == cmSteadyState) {
+    write = !On(o.SSTabOutConfirm) ||
+            MessageDlg("Save Steady-State results ?", mtConfirmation, mbYesNo, 0) == mrYes;
+  } else if (Confirm && Mode == cmDesign) {
+    const TCaseType caseType = M.GetCaseType();
+    const bool ask = !((caseType == ctpDesign && !On(o.DPTableOutConfirm)) ||
+                       (caseType > ctpDesSeries && !On(o.InitDPTableOutConfirm)));
+    write = !ask || MessageDlg("Save Design point results ?", mtConfirmation, mbYesNo, 0) == mrYes;
+  }
+  if (!write || !TablesUsable()) return;
+  std::string comment = Comment;
+  if (comment.empty()) {
+    if (On(o.DesignComment) && M.CalcMode == cmDesign)
+      comment = "Design Point";
+    else if (On(o.StStComment))
+      comment = "Steady State";
+  }
+  try {
+    EnsureCaseQuery();
+    WritePointRow(Mode == cmDesign ? ptDesignPoint : ptOffDesign, comment);
+    PostTableOutputs();
+  } catch (const std::exception& e) {
+    if (M.Dmod->qryCase.State() == dsInsert) M.Dmod->qryCase.Cancel();
+    ReportDatabaseFailure(e);
+  }
+}
+
+bool TModelform::TCaseTables::WriteCaseTablePoint(const std::string& Comment, TCalcMode Mode,
+                                                  bool Force) {
+  M.GlobalComment = Comment;
+  M.PointCalcPhase = pcphOutput;
+  if (M.Dmod) M.Dmod->InitTableWrite();
+  if (!Force && !IsOutputTime()) return true;
+  M.UpdateOutputParameterArray();
+  TOutputOptions& o = *M.OutpOptions;
+  if (!On(o.OutputToDbaseTablesActiveCheckFld)) return true;
+
+  // A case control asks for a break at a checked row of its point table.
+  bool breakPending = M.AutoBreakPending;
+  for (TZOLcomp* c : M.CalcList)
+    if (auto* cc = dynamic_cast<TCaseCtrlForm*>(c->Compform); cc && cc->AutoBreakPending) {
+      cc->AutoBreakPending = false;
+      breakPending = true;
+    }
+  if (!TablesUsable()) return true;
+
+  std::string comment = Comment;
+  if (comment.empty()) {
+    if (On(o.StStSeriesComment) && M.CalcMode == cmStStSeries)
+      comment = "St.St. Series";
+    else if (On(o.TransientComment) && M.CalcMode == cmTransient)
+      comment = "Transient";
+    else if (On(o.TransientComment) && M.CalcMode == cmTransInitStSt)
+      comment = "St.St. Stabilized";
+  }
+  const int pointType =
+      Mode == cmTransient ? ptTransient : (Mode > cmDesSeries ? ptOffDesign : ptDesignPoint);
+  try {
+    EnsureCaseQuery();
+    if (breakPending || (M.FirstSeriesPoint && On(o.StartSeriesAddCheckFld))) AddBreakRowIfNeeded();
+    M.AutoBreakPending = false;
+    WritePointRow(pointType, comment);
+    PostTableOutputs();
+  } catch (const std::exception& e) {
+    if (M.Dmod->qryCase.State() == dsInsert) M.Dmod->qryCase.Cancel();
+    ReportDatabaseFailure(e);
+    return true;
+  }
+  M.FirstSeriesPoint = false;
+  M.PrevOutPutTime = M.TransTime;
+  return true;
+}
+
+bool TModelform::TCaseTables::IsOutputTime() const {
+  const double t = M.TransTime, dt = M.dt;
+  if (t <= M.PrevOutPutTime + dt / 1000) return false;
+  const double dtoutput = static_cast<double>(M.TransOptions->dtoutput->Value());
+  if (t > M.PrevOutPutTime + dtoutput - dt / 1000) return true;
+  const double q = (t - M.StartTime) / dtoutput;
+  if (q - std::trunc(q) < dt / 1000) return true;
+  if (!On(M.TransOptions->ShowDecreasedTimeSteps)) return false;
+  return t < static_cast<double>(M.IterOptions->HalvedTimestepmaintaintime->Value()) +
+                 M.t_newtimestepstart + 1.001 * dt;
+}
