@@ -157,10 +157,17 @@ void CheckStoredCells(TReader* Reader, int32_t Rows, int32_t Cols) {
 // row, the title row too; one without rows may size a table of one data row.
 // (A row may hold fewer cells than the table has columns: those cells are
 // empty, so the column count keeps its ceiling only.)
-void CheckXmlRowCount(TXmlNode Node, int32_t Rows, int32_t FixedRows) {
+// A case or child configuration stores only the rows that differ from its
+// parent's (the title rows and equal rows are inherited from the table it is
+// read into), so the count may exceed the rows it holds; never the highest
+// row it holds nor the table it is read into.
+void CheckXmlRowCount(TXmlNode Node, int32_t Rows, int32_t FixedRows, int32_t CurrentRows) {
   TXmlNode rows = Node.NodeByName("Rows");
-  const int32_t held = rows ? rows.NodeCount() : 0;
-  if (Rows > std::max(held, FixedRows + 1))
+  int32_t held = 0;
+  if (rows)
+    for (const TXmlNode& r : rows.Children())
+      held = std::max(held, StrToIntDef(StringReplace(r.Name(), "Row", "", {rfReplaceAll}), 0) + 1);
+  if (Rows > std::max({held, CurrentRows, FixedRows + 1}))
     throw EConvertError("Invalid row count " + IntToStr(Rows) + " for " + IntToStr(held) +
                         " stored rows");
 }
@@ -325,7 +332,8 @@ void TNumGrid::ReadXmlValue(TXmlNode Node) {
   }
   if (int64_t(rowCount) * cols > MaxStoredCells)
     throw EConvertError("Invalid table size " + IntToStr(rowCount) + " x " + IntToStr(cols));
-  if (rowsCountNode && !IgnoreRowCountRead) CheckXmlRowCount(Node, rowCount, FixedRows());
+  if (rowsCountNode && !IgnoreRowCountRead)
+    CheckXmlRowCount(Node, rowCount, FixedRows(), RowCount());
   SetColCount(cols);
   SetRowCount(rowCount);
   if (!IgnoreColPropsRead) {

@@ -265,6 +265,29 @@ TEST_F(GridXmlTest, ARowCountBeyondTheStoredRowsIsRefusedBeforeTheTableGrows) {
   EXPECT_EQ(ok->Grid->RowCount(), stored);
 }
 
+TEST_F(GridXmlTest, AChildNodesTableWithoutItsInheritedRowsReads) {
+  // A case stores only the rows that differ from its configuration's: the
+  // title row and equal rows are left out and read from the table as the
+  // configuration left it. Beyond its highest row and that table, a count
+  // is still refused.
+  FillSample(g);
+  g->WriteToXML(el);
+  auto parent = Fresh();
+  FillSample(parent->Grid);
+  TXmlNode rows = el.NodeByName("Rows");
+  rows.NodeRemove(rows.Nodes(0)); // the title row
+  rows.NodeRemove(rows.Nodes(0)); // data row 1, as inherited
+  g->SetRowCount(6);
+  el.WriteString("Rowcount", "6");
+  rows.NodeNew("Row5").SetValue("9;new;1");
+  parent->Grid->ReadFromXML(el);
+  ASSERT_EQ(parent->Grid->RowCount(), 6);
+  EXPECT_EQ(parent->Grid->Cells(1, 1), "first");
+  EXPECT_EQ(parent->Grid->Cells(1, 5), "new");
+  el.WriteString("Rowcount", "7");
+  EXPECT_ANY_THROW(Fresh()->Grid->ReadFromXML(el));
+}
+
 TEST_F(GridXmlTest, AGridInsideAFieldFormRoundTrips) {
   FillSample(g);
   TXmlNode formNode = doc.New("CompForm");
