@@ -1,22 +1,39 @@
 #include "TurbojetModel.h"
 
 #include "TurboTestComps.h"
+#include "platform/Files.h"
+#include "shell/TransOptions.h"
+#include "source/framework/CompLib.h"
 #include "source/model/CfgTree.h"
 
 namespace zol::test {
 
+TZOLcompform* TTurbojetModel::Place(const std::string& FormClass, const std::string& Name,
+                                    int32_t Left, int32_t Top) {
+  TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
+  TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
+  if (!b || !b->Compform) return nullptr;
+  b->SetParent(Model->ModelBox);
+  b->SetLeft(Left);
+  b->SetTop(Top);
+  b->Modelcopy = true;
+  b->SetTag(1);
+  b->Compform->CompName->SetText(Name);
+  b->Compform->AfterLoad();
+  return b->Compform;
+}
+
 TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
-  Inlet = Add<TInlet>("Inlet", {{ltOut1, 2}});
-  Comp = Add<TComprform>("Compressor", {{ltIn1, 2}, {ltOut1, 3}});
-  Comb = Add<TCombustor>("Combustor", {{ltIn1, 3}, {ltOut1, 4}, {ltCtrlin}});
-  Turb = Add<TTurbin>("Turbine", {{ltIn1, 4}, {ltOut1, 5}});
-  Nozzle = Add<TExhNozzleForm>("Nozzle", {{ltIn1, 5}});
-  FuelCtrl = Add<TFuelCtrlForm>("FuelControl", {{ltCtrlout}});
-  Connect(Inlet, ltOut1, Comp, ltIn1);
-  Connect(Comp, ltOut1, Comb, ltIn1);
-  Connect(Comb, ltOut1, Turb, ltIn1);
-  Connect(Turb, ltOut1, Nozzle, ltIn1);
-  Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin);
+  // Blocks side by side touch with their gas-path points; the fuel control
+  // sits on top of the combustor.
+  Inlet = dynamic_cast<TInlet*>(Place("TInlet", "Inlet", 0, 100));
+  Comp = dynamic_cast<TComprform*>(Place("TComprForm", "Compressor", 70, 100));
+  Comb = dynamic_cast<TCombustor*>(Place("TCombustor", "Combustor", 140, 100));
+  Turb = dynamic_cast<TTurbin*>(Place("TTurbin", "Turbine", 210, 100));
+  Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 280, 100));
+  FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Place("TFuelCtrlForm", "FuelControl", 140, 30));
+  if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !FuelCtrl) return;
+  Model->TryAlllinks();
   if (!Prepare()) return;
 
   SetDesignFlight(0, 0);
@@ -79,6 +96,80 @@ void TTurbojetModel::SetFuelTable(std::initializer_list<std::pair<double, double
     ++r;
   }
   FuelCtrl->TransEnable->SetChecked(true);
+}
+
+bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
+  TModelform* m = Model;
+  TXmlDocument& doc = m->ProjectXmlDoc;
+  TXmlNode root = doc.New("Project");
+  root.SetAttribute("ID", ChangeFileExt(ExtractFileName(File), ""));
+  TXmlNode base = root.NodeNew("BaseCfg");
+  base.SetAttribute("ID", "Base configuration");
+  TProjectTree* tree = m->XmlTree();
+  auto focus = [&](TXmlNode Node) {
+    tree->Rebuild(m);
+    tree->FocusedNode = tree->NodeOf(Node);
+  };
+  focus(base);
+  // Off design the manual control holds the design fuel flow until a case
+  // changes it.
+  FuelCtrl->Input1->SetValue(Wfdes);
+  m->NotesMemo.SetText("Single-spool turbojet, sea-level static ISA design point\r\n");
+  m->WriteModelDataToXmlNode(base);
+  m->NotesMemo.Clear();
+
+  TTransoptions* o = m->TransOptions;
+  const double t0 = double(o->tstartdef->Value()), dt = double(o->dtdef->Value()),
+               tmax = double(o->Tmax->Value());
+  const bool defStart = o->AlwaysDefStartTimeCheckFld->Checked();
+  struct TCaseDef {
+    const char* ID;
+    TCaseType Type;
+    std::vector<std::pair<double, double>> Fuel; // (time or point, fraction of Wfdes)
+    double Start, Step, End;
+  };
+  const TCaseDef cases[] = {
+      {"Design", ctpDesign, {}, 0, 0, 0},
+      {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.9}, {3, 0.8}, {4, 0.7}}, 1, 1, 4},
+      {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.8}, {5, 0.8}}, 0, 0.02, 5}};
+  for (const TCaseDef& c : cases) {
+    TXmlNode node = base.NodeNew("Case");
+    node.SetAttribute("ID", c.ID);
+    node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
+    focus(node);
+    TTimeSeriesGrid* g = FuelCtrl->TransGrid;
+    if (!c.Fuel.empty()) {
+      g->SetRowCount(static_cast<int32_t>(c.Fuel.size()) + 1);
+      int32_t r = 1;
+      for (auto [t, f] : c.Fuel) {
+        g->SetDValues(0, r, t);
+        g->SetDValues(1, r, f * Wfdes);
+        ++r;
+      }
+      FuelCtrl->TransEnable->SetChecked(true);
+      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+      o->tstartdef->SetValue(c.Start);
+      o->dtdef->SetValue(c.Step);
+      o->Tmax->SetValue(c.End);
+    }
+    m->WriteModelDataToXmlNode(node);
+    m->ReduceToDifferences(node);
+    // Back to the base configuration's inputs for the next case.
+    g->SetRowCount(2);
+    g->SetDValues(0, 1, 0);
+    g->SetDValues(1, 1, 0);
+    FuelCtrl->TransEnable->SetChecked(false);
+    o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
+    o->tstartdef->SetValue(t0);
+    o->dtdef->SetValue(dt);
+    o->Tmax->SetValue(tmax);
+  }
+  try {
+    doc.SaveToFile(File, false);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
 }
 
 } // namespace zol::test

@@ -37,6 +37,11 @@ public:
   TFuelCtrlForm* FuelCtrl = nullptr;
   bool Ready = false; // linked, ordered and maps loaded
 
+  // A copy of the palette's template of that form class on the diagram, as
+  // the user places it; nullptr when the class has no template.
+  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
+                      int32_t Top);
+
   // The design point solved; the fuel control takes its design fuel flow.
   bool SolveDesign();
   // An off-design steady state at the fuel control's current fuel flow.
@@ -47,6 +52,12 @@ public:
   // The fuel control's series table, rows of (time or point, fuel flow),
   // switched on.
   void SetFuelTable(std::initializer_list<std::pair<double, double>> Rows);
+  // Writes the sample project with the library's own node writer: the
+  // engine in the base configuration, and the cases "Design" (design point),
+  // "Part power" (steady-state series of four points, fuel flow 100 % to
+  // 70 % of Wfdes) and "Fuel step" (transient of 5 s at 0.02 s, fuel flow
+  // 100 % to 80 % after the first step), each storing only what differs.
+  bool WriteSampleProject(const std::string& File, double Wfdes);
   double FN() const { return Model->FGtotal - Model->RDtotal; }
 };
 

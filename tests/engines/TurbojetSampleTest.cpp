@@ -1,0 +1,101 @@
+// The sample project examples/turbojet.mxl: written by the library's own
+// node writer from the engine built in code (run the disabled test
+// TurbojetSample.DISABLED_WriteSample with --gtest_also_run_disabled_tests
+// to write it again), and read back into an empty model window, where its
+// cases give what the engine built in code gives.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "TurbojetModel.h"
+#include "source/model/CfgTree.h"
+
+using namespace zol::test;
+
+namespace {
+
+std::string SampleFile() {
+  return DataFile("../../examples/turbojet.mxl");
+}
+
+// An empty model window with its flight conditions, on the sample project.
+struct TSampleWindow : TNozzleTestModel {
+  explicit TSampleWindow(const std::string& File) {
+    Model->ProjectXmlDoc.LoadFromFile(File);
+    Model->RegenerateXmlTree();
+  }
+  TXmlTreeNode* Node(const std::string& ID) const {
+    for (TXmlTreeNode* n : Model->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) return n;
+    return nullptr;
+  }
+  // Focuses the case and loads it as a person picking it would.
+  bool Load(const std::string& ID) {
+    TXmlTreeNode* n = Node(ID);
+    if (!n) return false;
+    bool aborted = false;
+    if (!Model->LoadModelDataFromTreeNode(n, aborted, nullptr, true, {}, "")) return false;
+    Model->XmlTree()->FocusedNode = n;
+    for (TZOLcomp* b : Model->DiagramBlocks())
+      if (b->Compform) b->Compform->InitializeControlStates();
+    return Prepare();
+  }
+  template <class T> T* Form(const std::string& Name) const {
+    return dynamic_cast<T*>(Model->FindZOLcompform(Name));
+  }
+};
+
+} // namespace
+
+TEST(TurbojetSample, DISABLED_WriteSample) {
+  DialogScope dialogs;
+  TTurbojetModel e;
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  e.FocusCase(ctpDesign);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  // The maps are referred to beside the project.
+  e.Comp->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_compressor.map");
+  e.Turb->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_turbine.map");
+  ASSERT_TRUE(e.WriteSampleProject(SampleFile(), e.Comb->Wf));
+}
+
+TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
+  DialogScope dialogs;
+  // The engine built in code, designed in an off-design case.
+  TTurbojetModel e;
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  e.FocusCase(ctpSteadyState);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+
+  TSampleWindow w(SampleFile());
+  ASSERT_TRUE(w.Node("Design") && w.Node("Part power") && w.Node("Fuel step"));
+  EXPECT_EQ(w.Node("Part power")->Element.AttributeByName("Mode"), "St.St. Series");
+  EXPECT_EQ(w.Node("Fuel step")->Element.AttributeByName("Mode"), "Transient");
+  ASSERT_TRUE(w.Load("Part power")) << AllMessages();
+  auto* comb = w.Form<TCombustor>("Combustor");
+  auto* comp = w.Form<TComprform>("Compressor");
+  auto* fc = w.Form<TFuelCtrlForm>("FuelControl");
+  ASSERT_TRUE(comb && comp && fc && w.Form<TTurbin>("Turbine") && w.Form<TExhNozzleForm>("Nozzle"));
+  // The stored map file names are relative to the project's folder; this
+  // window has no project file name, so the test points them there.
+  ASSERT_TRUE(LoadTurbMap(comp, ExampleMapFile("turbojet_compressor.map")));
+  ASSERT_TRUE(LoadTurbMap(w.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
+
+  ASSERT_TRUE(w.Model->CalcDesignPoint("", false, false, true, true)) << AllMessages();
+  EXPECT_NEAR(comb->Wf, e.Comb->Wf, 1e-9 * e.Comb->Wf);
+  EXPECT_NEAR(w.Model->FGtotal, e.Model->FGtotal, 1e-9 * e.Model->FGtotal);
+  EXPECT_NEAR(comp->PR, 13.5, 1e-9);
+
+  // The series of the case: four points, the last at 70 % fuel.
+  std::vector<double> speeds, fuel;
+  w.Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
+    speeds.push_back(comp->N);
+    fuel.push_back(comb->Wf);
+    return true;
+  };
+  w.Model->Transient_or_StStSeriesCalc(cmStStSeries, false, false, false, false);
+  ASSERT_EQ(speeds.size(), 4u) << AllMessages();
+  EXPECT_NEAR(fuel.back(), 0.7 * e.Comb->Wf, 1e-6);
+  ASSERT_TRUE(e.SolveSteady(fuel.back())) << AllMessages();
+  EXPECT_NEAR(speeds.back(), e.Comp->N, 2e-3 * e.Comp->N);
+}
