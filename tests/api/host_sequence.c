@@ -288,6 +288,8 @@ int main(int argc, char** argv) {
     CHECK(EditIterControl_() == 1);
     InitializeModel_();
     ResetODinputtoDP_(0);
+    /* "save as" asks for a file name; unanswered, the save is cancelled */
+    CHECK(SaveModel_(1) == 0);
     CHECK(Said("Exception") == 0);
     CHECK(ModelLoaded_(0, 0) == 1);
 
