@@ -123,6 +123,7 @@ void TPresExhNozzleForm::InitializeControlStates() {
   ExtCtrlCheckFld->SetEnabled(back);
   const bool external = back && ExtCtrlCheckFld->Checked();
   ShowControlLink(external);
-  const bool caseControlled = false; // no case controls in the system yet
+  const bool caseControlled = OwningModelForm && OwningModelForm->ComponentNumFldCaseControlled(
+                                                     CompName->Text(), "PeNumFld");
   PeNumFld->SetEnabled(ControlActiveForCfgAndCase(PeNumFld, true) && !external && !caseControlled);
 }

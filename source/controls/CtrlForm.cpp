@@ -311,7 +311,15 @@ bool TCtrlForm::ModelCaseControlActive() {
 }
 
 bool TCtrlForm::CaseControlled() {
-  return false;
+  TZOLcompform* caseCtrl = nullptr;
+  int32_t index = 0;
+  return OwningModelForm &&
+         OwningModelForm->ComponentCaseControlled(CompName->Text(), caseCtrl, index);
+}
+
+bool TCtrlForm::FieldCaseControlled(const std::string& FldName) {
+  return OwningModelForm &&
+         OwningModelForm->ComponentNumFldCaseControlled(CompName->Text(), FldName);
 }
 
 bool TCtrlForm::SeriesInputAllowed() {
@@ -515,7 +523,7 @@ void TCtrlForm::InitializeControlStates() {
   ExpressionGroupBox->SetCaption(byCase ? ExpresDisabledText : ExpresEnabledText);
   if (byCase) ExpressionGroupBox->SetEnabled(false);
   const bool seriesDriven = m && m->SeriesCaseType() && TransEnable->Checked();
-  Input1->SetEnabled(Input1->Enabled() && !seriesDriven && !CaseControlled());
+  Input1->SetEnabled(Input1->Enabled() && !seriesDriven && !FieldCaseControlled("Input1"));
   TNumColumn* c0 = TransGrid->Columns()->Items(0);
   if (t == ctpTransient) {
     c0->Title()->SetCaption("Time");

@@ -171,9 +171,10 @@ public:
   // the model); DeleteAborted tells that the user refused.
   void DeleteUnusedTransientInput(bool AlwaysEnforceXMLchanged, const std::string& EventDescription,
                                   const std::string& LastMsgLine, bool& DeleteAborted);
-  // The component is driven by an active case control. Case controls are
-  // not part of the model yet: never.
+  // The component is driven by an active case control.
   bool CaseControlled();
+  // An active case control drives this component's field FldName.
+  bool FieldCaseControlled(const std::string& FldName);
   // The model holds an active case control.
   bool ModelCaseControlActive();
   // The table output at the table input (TABLEOUT); False after a message.

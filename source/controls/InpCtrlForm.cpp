@@ -276,7 +276,7 @@ void TInpCtrlForm::InitializeControlStates() {
       EnvOptionsForm->UseCaseMgmnTCheckFld->Checked()) {
     Input1->SetEnabled(Input1->Enabled() && !IsFree(InputStateOpt));
     const bool seriesDriven = m && m->SeriesCaseType() && TransEnable->Checked();
-    Input2->SetEnabled(!IsFree(Input2StateOpt) && !seriesDriven && !CaseControlled());
+    Input2->SetEnabled(!IsFree(Input2StateOpt) && !seriesDriven && !FieldCaseControlled("Input2"));
   }
   TimeConst2NumFld->SetVisible(Input2->Visible());
   Oinput2cmd->SetVisible(Oinput2->Visible());

@@ -633,6 +633,32 @@ bool TModelform::CaseControlActive() const {
   return f && f->ActiveCheckFld && f->ActiveCheckFld->Checked();
 }
 
+bool TModelform::ComponentCaseControlled(const std::string& ACompName,
+                                         TZOLcompform*& TheCaseCtrlForm,
+                                         int32_t& TheCaseCtrlParIndex) const {
+  TheCaseCtrlForm = nullptr;
+  TheCaseCtrlParIndex = 0;
+  auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
+  if (!f) return false;
+  TheCaseCtrlForm = f;
+  TheCaseCtrlParIndex = f->ComponentCaseControlIndex(ACompName);
+  if (TheCaseCtrlParIndex <= 0) return false;
+  return CaseControlActive() && f->CaseCtrlParActive(TheCaseCtrlParIndex);
+}
+
+bool TModelform::ComponentNumFldCaseControlled(const std::string& ACompName,
+                                               const std::string& AFldName) const {
+  // Every parameter that drives the component counts, not only its first:
+  // a case control may drive several fields of one component.
+  auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
+  if (!f || !CaseControlActive()) return false;
+  for (int32_t i = 1; i <= f->CaseCtrlParCount(); ++i)
+    if (f->CtrlCompName(i) == ACompName && f->CaseCtrlParActive(i) &&
+        SameText(f->CtrlNumFldName(i), AFldName))
+      return true;
+  return false;
+}
+
 void TModelform::CaseTypeCheck() {
   for (TZOLcomp* b : DiagramBlocks())
     if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform); f && !b->Deleted)

@@ -506,6 +506,15 @@ public:
   TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const;
   // The first case control exists and its "Active" field is checked.
   bool CaseControlActive() const;
+  // The first case control drives the named component: its form and the
+  // component's first parameter index are returned (nullptr and 0 without
+  // one); True only when the control and that parameter are active.
+  bool ComponentCaseControlled(const std::string& ACompName, TZOLcompform*& TheCaseCtrlForm,
+                               int32_t& TheCaseCtrlParIndex) const;
+  // An active parameter of the active case control drives field AFldName
+  // (without regard to case) of the named component.
+  bool ComponentNumFldCaseControlled(const std::string& ACompName,
+                                     const std::string& AFldName) const;
   void CaseTypeCheck();
   void CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange);
   void CheckCaseComponentsInConfig();
