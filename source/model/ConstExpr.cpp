@@ -148,8 +148,25 @@ void TConstExprForm::EvaluateRow(int32_t ARow) {
 
 void TConstExprForm::EvaluateConstExprs() {
   TNumGrid* g = ConstExprNumGrid;
-  for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
+  FEvaluatedText.clear();
+  for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r) {
     EvaluateRow(r);
+    for (int32_t c : {ceName, ceExpression, ceFormat})
+      FEvaluatedText.push_back(g->Cells(c, r));
+  }
+}
+
+void TConstExprForm::EvaluateIfChanged() {
+  TNumGrid* g = ConstExprNumGrid;
+  const size_t rows = static_cast<size_t>(g->RowCount() - g->FixedRows());
+  bool same = FEvaluatedText.size() == 3 * rows;
+  for (int32_t r = g->FixedRows(); same && r < g->RowCount(); ++r) {
+    const size_t i = 3 * static_cast<size_t>(r - g->FixedRows());
+    same = FEvaluatedText[i] == g->Cells(ceName, r) &&
+           FEvaluatedText[i + 1] == g->Cells(ceExpression, r) &&
+           FEvaluatedText[i + 2] == g->Cells(ceFormat, r);
+  }
+  if (!same) EvaluateConstExprs();
 }
 
 bool TConstExprForm::GetConstValue(const std::string& ConstName, double& ConstValue) {
@@ -182,8 +199,8 @@ void TConstExprForm::CopyToClipboardClick(TObject*) {
 void TConstExprForm::OutputDataTo(TOutputTarget OutPutTarget) {
   TZOLmodelcompform::OutputDataTo(OutPutTarget);
   TNumGrid* g = ConstExprNumGrid;
+  EvaluateIfChanged();
   for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r) {
-    EvaluateRow(r);
     if (!TNumGrid::StringCheckedStatus(g->Cells(ceOutput, r))) continue;
     const std::string name = Cell(g, ceName, r);
     if (name.empty() || Cell(g, ceExpression, r).empty() || !OwningModelForm) continue;

@@ -69,6 +69,11 @@ public:
 private:
   void ConstExprParserCheckVariable(TObject* Sender, const std::string& Sname, bool& CheckOK,
                                     bool& VarIsNull);
+  // Evaluates the table unless its names, expressions and formats are
+  // those of the last evaluation: the values depend on nothing else, so an
+  // evaluation pass does not parse them again.
+  void EvaluateIfChanged();
   int32_t CurrentConstExprRow = 0;
-  std::vector<double> FValues; // by grid row
+  std::vector<double> FValues;             // by grid row
+  std::vector<std::string> FEvaluatedText; // name, expression, format of each row
 };

@@ -139,6 +139,13 @@ TEST_F(ConstExpr, MarkedRowsArePostedWithFormatAndUnit) {
   EXPECT_EQ(p.S_format, "0.00");
   EXPECT_EQ(p.S_unit, "[rad]");
   EXPECT_EQ(m.Model->OutputParameterArray[1].S_unit, "[-]");
+
+  // The next pass follows a changed expression.
+  f->ConstExprNumGrid->SetCells(ceExpression, 5, "Pi2/4");
+  m.Model->OutputParameterArray.ClearOutputDataArrays();
+  f->OutputDataTo(otOutpArrays);
+  EXPECT_EQ(m.Model->OutputParameterArray[1].Value, 3.141592653589793 / 2);
+  EXPECT_EQ(Column(ceStatus)[4], "OK");
 }
 
 TEST_F(ConstExpr, TheTableIsCopiedToTheClipboard) {
