@@ -356,8 +356,11 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     TModelform* m = LoadedModel();
     if (!m) return uint8_t{0};
     const TCaseType caseType = m->GetCaseType();
-    // A run that cannot start says so in an error message; one that stops
-    // early leaves its error, or a model time short of the end.
+    // A run that cannot start, or stops on a failure nobody accepted, says so
+    // in an error message (a failure accepted in batch mode goes to the
+    // error log instead). A single point that failed leaves its error; an
+    // off-design series or transient that stopped early, a model time short
+    // of its end.
     const size_t shown = zol::DialogLog().size();
     m->RunSimulationExecute(ShowStartTimeDlg != 0, ShowStabilizeDlg != 0, DoStabilize != 0,
                             ShowProgrBox != 0);
@@ -365,10 +368,11 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     const auto& log = zol::DialogLog();
     for (size_t i = shown; i < log.size(); ++i)
       if (log[i].Kind == zol::dkMessage && log[i].Type == mtError) return uint8_t{0};
-    if (m->SimError() != seNone) return uint8_t{0};
     const bool series = caseType == ctpStStSeries || caseType == ctpTransient;
     if (series && m->TransTime < m->TransEnd - 1e-9 * std::max(1.0, std::fabs(m->TransEnd)))
       return uint8_t{0};
+    const bool single = caseType == ctpDesign || caseType == ctpSteadyState;
+    if (single && m->SimError() != seNone) return uint8_t{0};
     return uint8_t{caseType != ctpNone};
   });
 }
