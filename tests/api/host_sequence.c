@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     API(About);
     API(CloseModel);
     API(ModelLoaded);
+    API(LoadModel);
     API(LoadModelAnsi);
     API(SaveModel);
     API(SetTransientTimes);
@@ -260,7 +261,18 @@ int main(int argc, char** argv) {
     CHECK(GetOutputDataParameterValueByIndex_(1, &value, 1) == 1);
 
     /* ---- the host-interface component alone: calculations fail cleanly ---- */
-    CHECK(LoadModelAnsi_(argv[2], 0, 0) == 1);
+    {
+      /* loaded by its UTF-16 name this time */
+      ZOL_CHAR16 wide[4096];
+      size_t k, len = strlen(argv[2]);
+      CHECK(len < sizeof wide / sizeof wide[0]);
+      for (k = 0; k <= len && k < sizeof wide / sizeof wide[0]; ++k)
+        wide[k] = (ZOL_CHAR16)(unsigned char)argv[2][k];
+      CHECK(LoadModel_(wide, 0) == 1);
+    }
+    Mark();
+    CHECK(ModelLoaded_(1, 0) == 1);
+    CHECK(Said("A Model is loaded") == 1);
     CHECK(ConfigureModel_() == 1);
     /* the new component's one empty input row is not active */
     CHECK(GetInputDataListSize_(&count, &maxLen) == 0 && count == 0);
