@@ -304,11 +304,17 @@ void TModelform::SetStationLabels() {
 }
 
 std::string TModelform::GetStationNrsList() const {
+  // A gas-path form gives its own list (a turbine adds its vane exit
+  // station); a form that is only registered as one gives its exit stations.
   std::string list;
-  for (TZOLcomp* c : DiagramBlocks())
-    if (FormIs(c, "TGasiocompform"))
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (!c->Compform) continue;
+    if (auto* f = dynamic_cast<TGasiocompform*>(c->Compform))
+      list += f->GasPathStationNrList();
+    else if (FormIs(c, "TGasiocompform"))
       for (const std::string& s : ExitStationNames(c))
         list += s + "\r\n";
+  }
   return list;
 }
 
