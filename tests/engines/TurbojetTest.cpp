@@ -162,3 +162,29 @@ TEST_F(TurbojetRuns, PartPowerSeriesSlowsTheSpoolAndTheFuelStepSettlesOnIt) {
     EXPECT_GT(p.N, N80 * (1 - 0.005)) << p.Time;
   EXPECT_NEAR(Points.back().N, N80, 0.005 * N80);
 }
+
+TEST_F(TurbojetRuns, HostSteppedTransientStartsAtTheDesignPointAndRunsDown) {
+  // As a host steps it: the start stabilised at the design fuel flow, then
+  // steps of 0.02 s at 80 %.
+  TModelform* m = e.Model;
+  e.FocusCase(ctpTransient);
+  m->TransOptions->Tmax->SetValue(1e20);
+  e.FuelCtrl->Input1->SetValue(Wfdes);
+  ASSERT_TRUE(m->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02)) << AllMessages();
+  ASSERT_TRUE(m->TransientStepCalc(cmTransient, false, 0, 0.02)) << AllMessages();
+  EXPECT_NEAR(e.Comp->N, D.N, 1e-3 * D.N);
+  e.FuelCtrl->Input1->SetValue(0.8 * Wfdes);
+  double N = e.Comp->N;
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(m->TransientStepCalc(cmTransient, false, 0.02 * i, 0.02)) << i << AllMessages();
+    // The light spool has run down within a few steps; it never speeds up.
+    if (i == 1) {
+      EXPECT_LT(e.Comp->N, N - 50);
+    } else {
+      EXPECT_LE(e.Comp->N, N + 1e-6 * N) << i;
+    }
+    N = e.Comp->N;
+    EXPECT_NEAR(e.Comb->Wf, 0.8 * Wfdes, 1e-6) << i;
+  }
+  EXPECT_NEAR(m->TransTime, 0.22, 1e-9);
+}

@@ -1,0 +1,104 @@
+// The sample single-spool turbojet on the real components (inlet,
+// compressor, combustor with its manual fuel control, turbine, convergent
+// nozzle; sea-level static ISA, 66.83 kg/s, PR 13.5, 1316.67 K): the design
+// point, one off-design point started from the design point, the four-point
+// part-power series and one transient time step, each reported per
+// operation.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "TurbojetModel.h"
+#include "platform/Startup.h"
+#include "shell/TransOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+// A turbojet focused on an off-design case, its design point solved.
+std::unique_ptr<TTurbojetModel> DesignedEngine(benchmark::State& state, TCaseType Case) {
+  zol::InitializeUnits();
+  auto e = std::make_unique<TTurbojetModel>();
+  e->FocusCase(Case);
+  if (!e->Ready || !e->SolveDesign()) {
+    state.SkipWithError("the turbojet's design point failed");
+    return nullptr;
+  }
+  return e;
+}
+
+void BM_TurbojetDesignPoint(benchmark::State& state) {
+  auto e = DesignedEngine(state, ctpSteadyState);
+  if (!e) return;
+  for (auto _ : state)
+    if (!e->SolveDesign()) state.SkipWithError("design point failed");
+}
+BENCHMARK(BM_TurbojetDesignPoint)->Unit(benchmark::kMillisecond);
+
+// One off-design point at 90 % of the design fuel flow, each started from the
+// design point's states.
+void BM_TurbojetOffDesignPoint(benchmark::State& state) {
+  auto e = DesignedEngine(state, ctpSteadyState);
+  if (!e) return;
+  const double Wfdes = e->Comb->Wf;
+  TModelform* m = e->Model;
+  const Dvector start = m->State;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m->State = start;
+    state.ResumeTiming();
+    if (!e->SolveSteady(0.9 * Wfdes)) state.SkipWithError("off-design point failed");
+  }
+}
+BENCHMARK(BM_TurbojetOffDesignPoint)->Unit(benchmark::kMillisecond);
+
+// The "Part power" series: four steady states, fuel flow 100 % to 70 %.
+void BM_TurbojetPartPowerSeries(benchmark::State& state) {
+  auto e = DesignedEngine(state, ctpSteadyState);
+  if (!e) return;
+  const double Wfdes = e->Comb->Wf;
+  e->FocusCase(ctpStStSeries);
+  e->SetFuelTable({{1, Wfdes}, {2, 0.9 * Wfdes}, {3, 0.8 * Wfdes}, {4, 0.7 * Wfdes}});
+  TTransoptions* o = e->Model->TransOptions;
+  o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+  o->tstartdef->SetValue(1);
+  o->dtdef->SetValue(1);
+  o->Tmax->SetValue(4);
+  int points = 0;
+  e->Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
+    ++points;
+    return true;
+  };
+  for (auto _ : state) {
+    points = 0;
+    e->Model->Transient_or_StStSeriesCalc(cmStStSeries, false, false, false, false);
+    if (points != 4) state.SkipWithError("the series did not solve its four points");
+  }
+}
+BENCHMARK(BM_TurbojetPartPowerSeries)->Unit(benchmark::kMillisecond);
+
+// One host-stepped transient time step of 0.02 s after the fuel flow fell
+// to 80 %.
+void BM_TurbojetTransientStep(benchmark::State& state) {
+  auto e = DesignedEngine(state, ctpTransient);
+  if (!e) return;
+  TModelform* m = e->Model;
+  m->TransOptions->Tmax->SetValue(1e20);
+  const double Wfdes = e->Comb->Wf;
+  e->FuelCtrl->Input1->SetValue(Wfdes);
+  if (!m->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02) ||
+      !m->TransientStepCalc(cmTransient, false, 0, 0.02)) {
+    state.SkipWithError("the transient did not start");
+    return;
+  }
+  e->FuelCtrl->Input1->SetValue(0.8 * Wfdes);
+  double t = 0.02;
+  for (auto _ : state) {
+    if (!m->TransientStepCalc(cmTransient, false, t, 0.02)) state.SkipWithError("step failed");
+    t += 0.02;
+  }
+}
+BENCHMARK(BM_TurbojetTransientStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
