@@ -16,6 +16,7 @@
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ModelReports.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/zolodmod.h"
 #include "shell/IterOptions.h"
@@ -55,6 +56,9 @@ TModelform::TCaseTables::TCaseTables(TModelform& AModel) : M(AModel) {
   h.FieldsNotFound = [this] { return FieldsNotFound(); };
   h.UpdateOutputTables = [this](bool Confirm) { return UpdateOutputTables(Confirm); };
   h.SetupCaseTable = [this] { SetupCaseTable(false); };
+  h.OPointCommentString = [this](const std::string& Comment) {
+    return OPointCommentString(M, Comment);
+  };
 }
 
 // ---- names ---------------------------------------------------------------------------

@@ -193,6 +193,15 @@ TEST_F(CaseTables, DesignPointAndSteadyStateRowsCarryTheirTypeCommentCaseAndOutp
   EXPECT_EQ(q.Row(1)[0], TDBValue(std::get<int64_t>(q.Row(0)[0]) + 10));
 }
 
+TEST_F(CaseTables, TheRowCommentCarriesTheCaseNodeWhenTheOptionsAskForIt) {
+  Opts().CaseNodeNumberToCommentCheckFld->SetChecked(true);
+  t.FocusCase(ctpDesign);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  const std::vector<TRow> rows = Rows(Table);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Comment.rfind("1.1 - Design Point", 0), 0u) << rows[0].Comment;
+}
+
 TEST_F(CaseTables, TheConfirmationQuestionsDecideWhetherAPointIsStored) {
   struct Case {
     const char* name;
