@@ -276,6 +276,35 @@ TEST_F(CaseTables, SeriesPointsFollowAnAutoBreakAndCarryTheSeriesComment) {
   EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 3, 1, 1, 1, 1, 1, 1, 1}));
 }
 
+TEST_F(CaseTables, ADesignSeriesStoresItsWholePointsAsDesignPoints) {
+  TRunsCaseCtrl* cc = t.AddCaseControl("CaseCtrl");
+  cc->SetRows({1, 2, 3});
+  cc->NpointIntervalsNumFld->SetValue(2);
+  t.FocusCase(ctpDesSeries);
+  m->RunSimulationExecute(false, false, false, false);
+  const std::vector<TRow> rows = Rows(Table);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].Type, ptDesignPoint);
+    EXPECT_NEAR(rows[i].Time, i + 1, 1e-6);
+    EXPECT_EQ(rows[i].Comment.rfind("DP Sweep " + std::to_string(i + 1), 0), 0u) << rows[i].Comment;
+  }
+}
+
+TEST_F(CaseTables, ANewCaseKeepsAnOldTableOfItsNameUnlessTheUserSaysOtherwise) {
+  t.FocusCase(ctpDesign);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  m->Busy_adding_new_Case = true;
+  m->CaseTables.SetupCaseTable(true); // headless: Cancel, the table is kept
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_NE(MessageTexts().back().find("Output table T11_CASE already exists"), std::string::npos);
+  EXPECT_EQ(Rows(Table).size(), 1u);
+  zol::QueueDialogAnswer(mrOk);
+  m->CaseTables.SetupCaseTable(true);
+  EXPECT_TRUE(Rows(Table).empty());
+  m->Busy_adding_new_Case = false;
+}
+
 TEST_F(CaseTables, ACaseControlBreakRowPutsABreakBeforeTheNextPoint) {
   t.FocusCase(ctpDesign);
   ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
