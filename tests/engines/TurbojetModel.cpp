@@ -2,6 +2,7 @@
 
 #include "TurboTestComps.h"
 #include "platform/Files.h"
+#include "source/model/ProjectDoc.h"
 #include "shell/TransOptions.h"
 #include "source/framework/CompLib.h"
 #include "source/model/CfgTree.h"
@@ -164,6 +165,9 @@ bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
     o->dtdef->SetValue(dt);
     o->Tmax->SetValue(tmax);
   }
+  // The design case is focused when the project opens.
+  root.NodeFindOrCreate("ProjectTreeView")
+      .WriteString("LastNodeIndexPath", XmlNodeIndexPath(base.NodeByName("Case")));
   try {
     doc.SaveToFile(File, false);
   } catch (const Exception&) {
