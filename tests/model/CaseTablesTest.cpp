@@ -15,6 +15,7 @@
 #include "source/model/CfgTree.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
+#include "tests/common/CaseCtrlTestComps.h"
 #include "tests/common/RunsTestComps.h"
 #include "tests/common/TestSupport.h"
 
@@ -316,6 +317,20 @@ TEST_F(CaseTables, ACaseControlBreakRowPutsABreakBeforeTheNextPoint) {
   m->RunSimulationExecute(false, false, false, false);
   EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 3, 1, 1, 1}));
   EXPECT_FALSE(m->AutoBreakPending);
+}
+
+TEST_F(CaseTables, ABreakThatACaseControlArmedIsTakenOverByTheNextRow) {
+  t.FocusCase(ctpStStSeries);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  auto* cc = AddUnlinkedForm<TManualCaseCtrlForm>(m, "CaseCtrl");
+  m->CalcList.insert(m->CalcList.begin(), cc->Block());
+  cc->AutoBreakPending = true;
+  m->CalcMode = cmStStSeries;
+  m->FirstSeriesPoint = false;
+  EXPECT_TRUE(m->CaseTables.WriteCaseTablePoint("", cmStStSeries, true));
+  EXPECT_FALSE(cc->AutoBreakPending);
+  EXPECT_TRUE(m->CaseTables.WriteCaseTablePoint("", cmStStSeries, true));
+  EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 3, 1, 1}));
 }
 
 TEST_F(CaseTables, TransientRowsAreWrittenAtTheOutputTimesOnly) {
