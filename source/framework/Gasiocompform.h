@@ -253,8 +253,9 @@ public:
   double GetStationRho(const TGasconditions& State);
   double GetStationMu(const TGasconditions& State);
   double GetStationRe(const TGasconditions& State);
-  // Applies the "field=True/False" lines to the visible output check fields.
-  void SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms);
+  // Applies the "field=True/False" lines to the visible output check fields
+  // (the one-argument form applies the model's central list through this).
+  virtual void SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms);
 
   // Heat soak.
   static double HXFilmCoefficient(double FCdes, double Cpgasratio, double Wgasratio);

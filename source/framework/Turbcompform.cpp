@@ -505,10 +505,10 @@ void TTurbcompform::ReSetMapCurveOutput() {
   }
 }
 
-void TTurbcompform::SetOutputOptionsFromList(bool DoSetMapParms) {
+void TTurbcompform::SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms) {
   TOutputOptions* o = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
   const bool shaftTaken = o && o->ShaftIDList.IndexOf(ShaftID->Text()) >= 0;
-  TGasiocompform::SetOutputOptionsFromList(DoSetMapParms);
+  TGasiocompform::SetOutputOptionsFromList(List, DoSetMapParms);
   if (shaftTaken) {
     // Only the first component of a shaft posts the shaft's speed.
     Onrpm->SetChecked(false);

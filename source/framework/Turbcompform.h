@@ -89,7 +89,9 @@ public:
   void InitializeMapControls() override;
   void SetMapCurveOutput() override;
   void ReSetMapCurveOutput() override;
-  void SetOutputOptionsFromList(bool DoSetMapParms) override;
+  // Both forms: the central list and a given list keep the shaft-speed rule.
+  using TGasiocompform::SetOutputOptionsFromList;
+  void SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms) override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   void OutputUnscaledMapParsTo(TOutputTarget OutPutTarget) override;
   void VarGeometryDataToLines(TStrings* Lines) override;
