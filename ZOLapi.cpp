@@ -95,6 +95,9 @@ __attribute__((destructor)) void LibraryUnload() {
 // ---- the API model ------------------------------------------------------------------
 
 TModelform* APIModelForm = nullptr;
+// The host-stepped transient of the API model was started by InitTransient;
+// a step without it would report a point that was never set up.
+bool TransientInitialized = false;
 
 constexpr const char* NoModelMsg = "No Model loaded";
 constexpr const char* NoAPICompMsg = "API Input Ctrl Component not found in model!\n\rPlease "
@@ -286,6 +289,7 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
     }
   }
   APIModelForm = nullptr;
+  TransientInitialized = false;
   if (!MainFrm) {
     ErrorDlg("The ZOL library has no main window (FreeAll was called)!");
     return 0;
@@ -517,18 +521,24 @@ uint8_t InitTransient(uint8_t StabilizeDlg, uint8_t Stabilize, uint8_t ProgrBox,
   return Guard("InitTransient", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
     if (!m) return uint8_t{0};
+    TransientInitialized = false;
     if (m->CalcMode < cmDesign && !m->CalcDesign("Design Point", false, false, false))
       return uint8_t{0};
-    return uint8_t{m->TransientStepCalcInit(cmTransient, StabilizeDlg != 0, Stabilize != 0,
-                                            ProgrBox != 0, TransStepStartTime, TimeStep)};
+    TransientInitialized = m->TransientStepCalcInit(cmTransient, StabilizeDlg != 0, Stabilize != 0,
+                                                    ProgrBox != 0, TransStepStartTime, TimeStep);
+    return uint8_t{TransientInitialized};
   });
 }
 
 uint8_t RunTransientStep(uint8_t ProgrBox, double TransStepStartTime, double TimeStep) {
   return Guard("RunTransientStep", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
-    return uint8_t{m &&
-                   m->TransientStepCalc(cmTransient, ProgrBox != 0, TransStepStartTime, TimeStep)};
+    if (!m) return uint8_t{0};
+    if (!TransientInitialized) {
+      ErrorDlg("The transient has not been initialised (InitTransient)!");
+      return uint8_t{0};
+    }
+    return uint8_t{m->TransientStepCalc(cmTransient, ProgrBox != 0, TransStepStartTime, TimeStep)};
   });
 }
 

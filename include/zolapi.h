@@ -36,8 +36,9 @@
                                 batch mode do not count)
      InitTransient              0 without a model, or when the transient was
                                 not initialised
-     RunTransientStep           0 without a model, or when the step did not
-                                converge or could not run
+     RunTransientStep           0 without a model, before a successful
+                                InitTransient (of the loaded project), or when
+                                the step did not converge or could not run
      ConfigureModel             0 without a model
      CalculateDesignPoint,
      CalculateSteadyStatePoint  0 without a model (after "No Model loaded")
@@ -137,7 +138,8 @@ ZOLAPI int32_t GetInputControlParameterByIndex(int32_t Row, char* Name, double* 
    calculated); 1 when started, 0 without a model or when it could not start. */
 ZOLAPI uint8_t InitTransient(uint8_t StabilizeDlg, uint8_t Stabilize, uint8_t ProgrBox,
                              double TransStepStartTime, double TimeStep);
-/* Calculates one transient time point; 1 when it was solved. */
+/* Calculates one transient time point after InitTransient; 1 when it was
+   solved. */
 ZOLAPI uint8_t RunTransientStep(uint8_t ProgrBox, double TransStepStartTime, double TimeStep);
 /* Calculates the design point; 1 when it was solved. */
 ZOLAPI uint8_t CalculateDesignPoint(uint8_t Do_Output, uint8_t AlwaysErrorOutput,

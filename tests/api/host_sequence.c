@@ -284,8 +284,11 @@ int main(int argc, char** argv) {
     CHECK(CalculateSteadyStatePoint_(0, 0) == 0);
     CHECK(Said(NoInlet) >= 1);
     CHECK(InitTransient_(0, 0, 0, 0, 0.1) == 0);
+    /* steps after a transient that did not start fail, each saying why */
+    Mark();
     for (i = 1; i <= 3; ++i)
       CHECK(RunTransientStep_(0, 0.1 * i, 0.1) == 0);
+    CHECK(Said("The transient has not been initialised") == 3);
     CHECK(RunModel_(0, 0, 0, 0) == 0);
     CHECK(SetTransientTimes_(5, 0) == 1);
     CHECK(SetTransientTimes_(5, NAN) == 1);
