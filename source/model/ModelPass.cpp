@@ -212,14 +212,20 @@ void TModelform::FillOutputNames(TStrings* Names) {
 void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              const std::string& ANameStr, double AValue, TParType AParType,
                              TUnitSystem AUnitSystem) {
-  if (OutputTarget != otOutpArrays) return; // report cells belong to the report
+  if (OutputTarget == otOPreport) {
+    AddReportParValue(ANameStr, AParType, AUnitSystem, AValue);
+    return;
+  }
   OutputParameterArray.AddToOutputDataArrays(aOwningForm, ANameStr, AValue, AParType, AUnitSystem);
 }
 
 void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              const std::string& ANameStr, double AValue, const std::string& AFormat,
                              const std::string& AUnitStr) {
-  if (OutputTarget != otOutpArrays) return;
+  if (OutputTarget == otOPreport) {
+    AddReportFormattedValue(ANameStr, AFormat, AUnitStr, AValue);
+    return;
+  }
   OutputParameterArray.AddToOutputDataArrays(aOwningForm, ANameStr, AValue, AFormat, AUnitStr);
 }
 
@@ -227,7 +233,6 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              const std::string& AnObjectNameStr, const std::string& AParamNameStr,
                              const std::string& AStationString, double AValue, TParType AParType,
                              TUnitSystem AUnitSystem) {
-  if (OutputTarget != otOutpArrays) return;
   // Built in a buffer that keeps its capacity: no allocation per pass.
   FNameBuf.clear();
   if (!ObjectOrientedOutputNames()) {
@@ -236,6 +241,10 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
     FNameBuf.append(AnObjectNameStr).append(".").append(AParamNameStr);
   } else {
     FNameBuf.append("F").append(AStationString).append(".").append(AParamNameStr);
+  }
+  if (OutputTarget == otOPreport) {
+    AddReportParValue(FNameBuf, AParType, AUnitSystem, AValue);
+    return;
   }
   OutputParameterArray.AddToOutputDataArrays(aOwningForm, FNameBuf, AValue, AParType, AUnitSystem);
 }

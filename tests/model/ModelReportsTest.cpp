@@ -127,6 +127,21 @@ TEST_F(ModelReports, ValueCellsArePackedTwoToALine) {
                              "Pamb          =        1.01325 [bar]    "}));
 }
 
+// Components post their report section through the same calls as their
+// outputs: the report target writes cells and leaves the output array alone.
+TEST_F(ModelReports, PostingsToTheReportTargetBecomeValueCells) {
+  const int32_t before = m.Model->OutputParameterArray.Length();
+  m.Model->AddToOutput(nullptr, otOPreport, "Ratio", 2.0 / 3.0, "0.000", "[-]");
+  m.Model->AddToOutput(nullptr, otOPreport, "Pamb", 101325, ptPress, usSI);
+  EXPECT_EQ(Report(), (Lines{"Ratio         =          0.667 [-]      "
+                             "Pamb          =        1.01325 [bar]    "}));
+  m.Model->ReportLines.Clear();
+  m.Model->AddToOutput(nullptr, otOPreport, "Pt", "3", 101325, ptPress, usSI);
+  ASSERT_EQ(Report().size(), 1u);
+  EXPECT_EQ(Report()[0].substr(0, 15), "Pt3           =");
+  EXPECT_EQ(m.Model->OutputParameterArray.Length(), before);
+}
+
 TEST_F(ModelReports, CompositionLinesFollowTheSpeciesSelection) {
   TOutputOptions* o = m.Model->OutpOptions;
   o->GC_FAR->SetChecked(true);
