@@ -35,8 +35,13 @@ IMaster* Master() {
 
 // The dispatcher picks the provider by the connection's configuration; the
 // connections here name the embedded engine alone.
+bool EngineStarted = false;
+
 IProvider* Provider() {
-  static IProvider* p = Master()->getDispatcher();
+  static IProvider* p = [] {
+    EngineStarted = true;
+    return Master()->getDispatcher();
+  }();
   return p;
 }
 
@@ -832,4 +837,11 @@ std::string TDBScripts::ReplaceMacro(const std::string& Text, const std::string&
     if (!All) break;
   }
   return r;
+}
+
+void ShutdownDatabaseEngineAtExit() {
+  // The engine's worker threads outlive the last connection; stopping them
+  // before the process ends keeps exit-time tools (the leak checker stops
+  // every thread to scan it) from meeting threads half torn down.
+  if (EngineStarted) fb_shutdown(0, fb_shutrsn_app_stopped);
 }

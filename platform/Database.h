@@ -235,3 +235,8 @@ private:
 // own unless FIREBIRD_LOCK names one. Done once, before the first database is
 // opened; child processes inherit it.
 void EnsureEmbeddedEngineEnvironment();
+
+// Stops the embedded engine if it was started in this process. The engine
+// refuses every connection afterwards, so only a process that is about to end
+// calls it.
+void ShutdownDatabaseEngineAtExit();

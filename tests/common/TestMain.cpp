@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Database.h"
 #include "platform/Startup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   zol::InitializeUnits();
   int rc = RUN_ALL_TESTS();
   zol::FinalizeUnits();
+  ShutdownDatabaseEngineAtExit();
   std::error_code ec;
   fs::remove_all(home, ec);
   return rc;
