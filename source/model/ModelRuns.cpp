@@ -332,6 +332,8 @@ bool TModelform::CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool
 bool TModelform::CalcInit() {
   if (!ComponentsOverlapCheck(true)) return false;
   ResetModel();
+  // Controls and case controls offer the component names of this model.
+  GetComponentNames(&CNameList);
   for (TZOLcomp* c : CalcList) {
     if (!c->Compform->CalcInit()) {
       SetSimError(seInit);

@@ -641,6 +641,8 @@ TEST_F(Runs, InitModelPreparesAndInitialisesWithoutARun) {
   EXPECT_EQ(eq->Phases, (Names{"CalcStart(Init)", "CalcInit"}));
   EXPECT_EQ(m->CalcMode, cmInit);
   EXPECT_EQ(t.CalcListNames(), (Names{"Eq", "Inlet", "Nozzle"}));
+  // The names that controls offer are those of this model's components.
+  EXPECT_EQ(m->CNameList.Count(), 3);
 }
 
 // ---- start and end of series
