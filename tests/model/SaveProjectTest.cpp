@@ -231,10 +231,13 @@ TEST_F(SaveProjectTest, ClosingAChangedWindowAsksToSave) {
     EXPECT_EQ(ModelWindows(), c.closed ? 0 : 1);
     const auto texts = zol::test::MessageTexts();
     EXPECT_EQ(texts.empty(), c.noDialogsOption);
-    if (!c.noDialogsOption)
+    if (!c.noDialogsOption) {
       EXPECT_EQ(texts.back(), "Save changes to " + dir.File("Close.mxl") + "?");
+    }
     EXPECT_EQ(ReadFileBytes(dir.File("Close.mxl")) != before, c.saved);
-    if (c.closed) EXPECT_EQ(session.back(), "File close " + dir.File("Close.mxl"));
+    if (c.closed) {
+      EXPECT_EQ(session.back(), "File close " + dir.File("Close.mxl"));
+    }
     if (!c.closed) delete m;
   }
 }
