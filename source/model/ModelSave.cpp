@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "shell/EnvOptions.h"
 #include "shell/GenOptions.h"
+#include "source/controls/FlyConModel.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/CfgTree.h"
@@ -92,11 +93,12 @@ void TModelform::FormCreate(TObject*) {
 
 void TModelform::CreateSubForms() {
   // The iteration, series/transient, general and output options are made
-  // with the window; the project options, the thermodynamic options and the
-  // convergence monitor here.
+  // with the window; the project options, the thermodynamic options, the
+  // convergence monitor and the ambient/flight conditions here.
   if (!ProjectOptions) ProjectOptions = NewComponent<TProjectOptions>(this);
   ThermoDynOptionsForm();
   ModelProgressBox();
+  if (!FlightConditions) FlightConditions = NewComponent<TModelFlyCon>(this);
   // Every option form but the project options reports its changed fields
   // to the change propagation.
   HookOptionFormFields();

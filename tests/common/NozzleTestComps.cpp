@@ -3,7 +3,7 @@
 namespace zol::test {
 
 TNozzleTestModel::TNozzleTestModel() {
-  FlyCon = NewComponent<TNozzleTestFlyCon>(Model);
+  FlyCon = NewComponent<TModelFlyCon>(Model);
   Model->FlightConditions = FlyCon;
 }
 

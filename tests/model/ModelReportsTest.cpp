@@ -202,7 +202,10 @@ TEST_F(ModelReports, TheModelDataReportListsComponentsByNumberEachOnce) {
   EXPECT_EQ(first[0], Dash80);
   EXPECT_EQ(first[4], "MODEL DATA");
   EXPECT_EQ(first[6], "");
-  EXPECT_EQ(first[7], Rule80);
+  // The window's flight conditions come before the components, closed by a
+  // rule.
+  EXPECT_EQ(first[7], "Ambient / Flight conditions");
+  EXPECT_NE(std::find(first.begin() + 8, first.end(), Rule80), first.end());
   EXPECT_EQ(ComponentHeads(first), (std::vector<std::string>{"CompA", "CompB"}));
   // Each component: two empty lines before, a rule after.
   const auto at = std::find_if(first.begin(), first.end(),
