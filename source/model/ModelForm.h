@@ -212,6 +212,10 @@ public:
   void OutputOptionsModelChanged() override { SetModelChanged(); }
   TUnitSystem OutputUnitSystem() override { return ModelUnitSystem(); }
   void FillOutputNames(TStrings* Names) override;
+  // The flight conditions form, whose output checks the remote page sets.
+  TFieldForm* FlightConditionsForm() override {
+    return dynamic_cast<TFieldForm*>(FlightConditions);
+  }
 
   // ---- posting outputs -------------------------------------------------------------
   // Posts an SI value under ANameStr (to the output array, or as a report

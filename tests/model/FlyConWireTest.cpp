@@ -14,6 +14,7 @@
 #include "source/components/Turbine.h"
 #include "source/controls/FlyConModel.h"
 #include "source/model/ModelForm.h"
+#include "source/output/OutputOptions.h"
 
 using namespace zol::test;
 
@@ -128,4 +129,35 @@ TEST_F(FlyConWire, AWindowOutlivesItsConditionsForm) {
   ASSERT_TRUE(FlyCon(m));
   delete FlyCon(m);
   EXPECT_EQ(m->FlightConditions, nullptr);
+}
+
+TEST_F(FlyConWire, TheOutputOptionsSetTheConditionsOutputsThatTheNextPassPosts) {
+  TModelform* m = Open("turbojet.mxl", SampleText());
+  ASSERT_TRUE(m && FlyCon(m)) << AllMessages();
+  TModelFlyCon* fly = FlyCon(m);
+  fly->Ozp->SetChecked(false);
+  fly->Omach->SetChecked(false);
+  // The remote page of the output options reads and writes the window's own
+  // conditions form.
+  TOutputOptions* o = m->OutpOptions;
+  ASSERT_EQ(o->ModelServices()->FlightConditionsForm(), fly);
+  o->ReadFlightConditionFields();
+  for (TCheckFld* f : o->FlightRemoteFlds)
+    if (f->Name() == "Ozp" || f->Name() == "Omn") {
+      EXPECT_FALSE(f->Checked()) << f->Name();
+      f->SetChecked(true);
+    }
+  o->ApplyFlightConditionChanges();
+  EXPECT_TRUE(fly->Ozp->Checked());
+  EXPECT_TRUE(fly->Omach->Checked());
+
+  // The pass posts them, first in the output array, as the conditions'.
+  ASSERT_TRUE(Design(m)) << AllMessages();
+  const TOutputParameterArray& a = m->OutputParameterArray;
+  ASSERT_GE(a.Length(), 2);
+  EXPECT_EQ(a[0].S_name, "Zp");
+  EXPECT_EQ(a[0].OwningForm, fly);
+  EXPECT_EQ(a[1].OwningForm, fly);
+  EXPECT_EQ(a[1].Value, 0); // the sample stands still
+  EXPECT_NE(a.Length() > 2 ? a[2].OwningForm : nullptr, fly);
 }
