@@ -276,8 +276,14 @@ bool TCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisable
     activeForCase = fc->ControlActiveForCfgAndCase(TheNumFld, false);
     active = fc->ControlActive(TheNumFld);
   }
-  const bool enabled =
-      TheNumFld->Tag() == 9 || TheNumFld->Enabled() || TheNumFld->ControllableIfDisabled();
+  // A form greys out a field that a case control drives, so that nobody
+  // edits it by hand; that must not make the field invalid for the very
+  // case control that drives it.
+  const bool drivenByCaseCtrl =
+      OwningModelForm && CaseCtrlParActive(i) &&
+      OwningModelForm->ComponentNumFldCaseControlled(CtrlCompName(i), CtrlNumFldName(i));
+  const bool enabled = TheNumFld->Tag() == 9 || TheNumFld->Enabled() ||
+                       TheNumFld->ControllableIfDisabled() || drivenByCaseCtrl;
   const bool valid = activeForCase && enabled && active;
   if (!valid && warn)
     CompMessageDlg(Format(CaseCtrlParDisabledMsg,

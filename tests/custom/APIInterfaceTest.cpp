@@ -62,6 +62,17 @@ protected:
   int32_t Row(int32_t DataRow) const { return api->OutputControlGrid->FixedRows() + DataRow; }
 };
 
+TEST_F(APIInterface, AFieldGreyedOutBecauseThisControlDrivesItStaysAValidInput) {
+  m.SetCase(ctpSteadyState);
+  ASSERT_TRUE(api->RowValid(1));
+  // A form greys out a field that a case control drives.
+  comp->P->SetEnabled(false);
+  EXPECT_TRUE(api->RowValid(1));
+  // With the row switched off nothing drives it: a disabled field is invalid.
+  SetInputRow(api, 1, "Comp", comp->P, "2", false);
+  EXPECT_FALSE(api->RowValid(1));
+}
+
 TEST_F(APIInterface, OutputsAreCapturedInDisplayUnitsAtTheEndOfEveryPoint) {
   m.SetCase(ctpSteadyState);
   SetOutputs({{true, "pout"}, {false, "Tout"}, {true, "NoSuchOutput"}});
