@@ -72,8 +72,11 @@ TEST_F(ModelReports, TheHeaderWithMarkingMatchesTheFixture) {
       "MODEL DATA",
       Rule80};
   EXPECT_EQ(Report(), fixture);
-  for (const std::string& l : fixture)
-    if (l != "MODEL DATA") EXPECT_EQ(l.size(), 80u) << l;
+  for (const std::string& l : fixture) {
+    if (l != "MODEL DATA") {
+      EXPECT_EQ(l.size(), 80u) << l;
+    }
+  }
 
   // Without a marking there is no block; without ClearFirst the header is added.
   SetMarking("<None>");
