@@ -17,8 +17,8 @@ namespace {
 
 struct TBench {
   TCombustor* Comb = NewComponent<TCombustor>(nullptr);
-  explicit TBench(TCombustorPerfoSpecType Spec) {
-    Comb->SetDesSpecOption(Spec);
+  explicit TBench(TCombustorPerfoSpecType Option) {
+    Comb->SetDesSpecOption(Option);
     Comb->Wfdes->SetValue(0.4);
     Comb->Texitdes->SetValue(1500);
     TGasconditions& in = Comb->In1;

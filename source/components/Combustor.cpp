@@ -1,4 +1,4 @@
-// The combustor: construction, the heat-input specifications at design and
+// The combustor: construction, the heat-input options at design and
 // off-design, the fuel-flow iteration on the exit temperature, the
 // equilibrium reactor, the SOT equation pair, outputs, report lines and the
 // form's rules (see Combustor.h).

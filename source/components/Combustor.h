@@ -1,7 +1,7 @@
 // The combustor (or afterburner): fuel and optionally water or steam are added
 // to the gas flow and burnt in one equilibrium reactor.
 //
-// Heat input. At the design point one of four specifications holds: the fuel
+// Heat input. At the design point one of four given values holds: the fuel
 // flow Wf, the exit total temperature, the exit fuel-air ratio
 //   Wf = (FAR - FAR_in) W_in / (1 + FAR_in),
 // or the stator outlet temperature (SOT) of the turbine directly downstream,
@@ -233,7 +233,7 @@ public:
   double GetSFdP() const;
   void SetSFdP(double v);
 
-  // The design spec item selected when the form was last confirmed.
+  // The design heat-input item selected when the form was last confirmed.
   int32_t LastDesSpecItem = 0;
 
 private:

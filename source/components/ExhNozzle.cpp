@@ -506,7 +506,7 @@ TNumFld* TExhNozzleForm::AreaSpecDependentFld() const {
 }
 
 void TExhNozzleForm::WriteToXML(TXmlNode Node) {
-  // A changed area specification makes the field that now depends on it an
+  // A changed area option makes the field that now depends on it an
   // input of this node, even where it holds its parent's value.
   if (Adespecoption->ItemIndex() != FAdespecWritten)
     AreaSpecDependentFld()->SetEnforceXMLchanged(true);

@@ -212,9 +212,9 @@ protected:
   // Shows or hides the control link point; the diagram is linked again when
   // that changes.
   void ShowControlLink(bool Show);
-  // The field that depends on the area specification option.
+  // The field that depends on the area option.
   TNumFld* AreaSpecDependentFld() const;
-  // The area specification option as last written.
+  // The area option as last written.
   int FAdespecWritten = 0;
   // The flight true air speed of the pass, m/s (0 without conditions).
   double FlightVt() const;

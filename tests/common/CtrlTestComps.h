@@ -20,7 +20,7 @@ namespace zol::test {
 // A combustor stand-in: a constant air flow W at Tin is heated by the fuel
 // flow Wf of heating value LHV at a constant cp:
 //   Texit = Tin + Wf LHV / ((W + Wf) cp),  FAR = Wf / W,  SOT = Texit - dTcool.
-// At the design point its own specification (DesSpec) sets the fuel flow;
+// At the design point its own heat-input option (DesSpec) sets the fuel flow;
 // off design the fuel control on its control link does: a fuel flow, an exit
 // temperature or a fuel-air ratio (both solved for Wf in closed form), or in
 // the SOT option a fuel flow held by the error "SOT-SOT req" against the
@@ -31,7 +31,7 @@ public:
   explicit TTestCombustor(TComponent* AOwner);
 
   double W = 10, Tin = 600, Cp = 1150, LHV = 43e6, dTcool = 50;
-  // Design specification and its inputs.
+  // Design heat-input option and its inputs.
   TCombustorPerfoSpecType DesSpec = cpstWf;
   double WfDesInput = 0.2, TtDesInput = 1200, FARDesInput = 0.02, SOTDesInput = 1150;
   bool ZeroWfDes = false;

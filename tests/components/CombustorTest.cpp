@@ -1,5 +1,5 @@
 // The combustor on a gas source and a sink duct: the heat-input
-// specifications, the fuels' stoichiometric ratios, the pressure loss,
+// options, the fuels' stoichiometric ratios, the pressure loss,
 // over-fuelling and the exit-temperature limit, the form's rules, the fuel
 // tab in the project XML, and a ramjet solved by the model's solver.
 #include <gtest/gtest.h>
@@ -482,12 +482,12 @@ protected:
 
 } // namespace
 
-TEST_F(Ramjet, ConvergesAtDesignWithEachSpecificationAndOffDesignOnFuelFlow) {
+TEST_F(Ramjet, ConvergesAtDesignWithEachHeatInputOptionAndOffDesignOnFuelFlow) {
   struct {
     TCombustorPerfoSpecType s;
     double value;
-  } const specs[] = {{cpstWf, 0.5}, {cpstTIT, 2000}, {cpstFAR, 0.03}};
-  for (const auto& c : specs) {
+  } const options[] = {{cpstWf, 0.5}, {cpstTIT, 2000}, {cpstFAR, 0.03}};
+  for (const auto& c : options) {
     comb->SetDesSpecOption(c.s);
     if (c.s == cpstWf) comb->Wfdes->SetValue(c.value);
     if (c.s == cpstTIT) comb->Texitdes->SetValue(c.value);
@@ -573,7 +573,7 @@ TEST(CombustorSOT, DesignPointSolvesTheFuelFlowForTheStatorOutletTemperature) {
   EXPECT_NEAR(comb->SOT_des, turb->NGVexit.Tt, 1e-9);
   EXPECT_GT(comb->SOT_des, 900);
 
-  // An SOT specification needs a design SOT to be relative to.
+  // The SOT option needs a design SOT to be relative to.
   comb->SetDesSpecOption(cpstSOT);
   comb->SOTdes->SetValue(0);
   EXPECT_FALSE(comb->CalcInit());

@@ -1,6 +1,6 @@
 // The exhaust nozzle and the back-pressure nozzle on a model: design sizing
 // of the throat and exit, the off-design flow through the fixed areas, the
-// area specification options, ideal expansion, the coefficients, a variable
+// area options, ideal expansion, the coefficients, a variable
 // nozzle's control, remembered failures, the back-pressure mode table, and
 // the output names.
 #include <gtest/gtest.h>

@@ -17,9 +17,9 @@
 namespace zol::test {
 namespace {
 
-bool Contains(const std::vector<std::string>& Texts, const std::string& Part) {
+bool Contains(const std::vector<std::string>& Texts, const std::string& Fragment) {
   return std::any_of(Texts.begin(), Texts.end(),
-                     [&](const std::string& t) { return t.find(Part) != std::string::npos; });
+                     [&](const std::string& t) { return t.find(Fragment) != std::string::npos; });
 }
 
 void WriteText(const std::string& File, const std::string& Text) {
