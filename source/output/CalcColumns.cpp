@@ -287,10 +287,15 @@ void TCalcColumnPass::AddCalcFieldsToArray(TOutputOptions& Options, TOutputParam
     const std::string format = Cell(g, ccFormat, r);
     // A name that a component posted already is refused with a warning
     // whether or not the row has a format: it never replaces that output.
+    const int32_t posted = Array.Length();
     if (!format.empty() || Array.GetOutputParameterArrayIndex(name) >= 0)
       Array.AddToOutputDataArrays(aOwningForm, name, value, format, Cell(g, ccUnit, r));
     else
       Array.AddToOutputDataArrays(aOwningForm, name, value, ptNone, UnitSystem);
+    // The array leaves every value 0 until a point has been calculated; an
+    // expression has no value then, which the entry says as NaN (a 0 would
+    // read as a result).
+    if (Array.Length() > posted && Array.CalcMode < cmDesign) Array[posted].Value = NaN;
     const char* status = ok ? "OK" : "invalid";
     if (g->Cells(ccStatus, r) != status) g->SetCells(ccStatus, r, status);
   }

@@ -97,7 +97,8 @@ public:
 
   // The calculation mode of the pass being posted. Up to cmInit (no point
   // calculated since reset) entries get their names, formats, units and
-  // scales, but every Value stays 0.
+  // scales, but every Value stays 0 (the calculated expressions then set
+  // theirs to NaN themselves: they have no value yet).
   TCalcMode CalcMode = cmNone;
 
   // Where duplicate-name warnings go. Without a handler they are shown

@@ -3,6 +3,8 @@
 // warning of a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestComponents.h"
 #include "TestSupport.h"
 #include "shell/TransOptions.h"
@@ -110,17 +112,27 @@ TEST_F(ModelOutput, APassRebuildsTheArrayInFourSectionsAndRecordsWhereEachStarts
   EXPECT_EQ(fly.Calls, Names{"SetAmbConditions 0"});
 }
 
-TEST_F(ModelOutput, BeforeTheFirstPointTheArrayListsNamesWithValuesZero) {
-  ASSERT_TRUE(m.Model->Calc(cmCheck));
-  const TOutputParameterArray& a = m.Model->OutputParameterArray;
-  EXPECT_EQ(a.Length(), 10);
-  for (const TOutputParameter& p : a)
-    EXPECT_EQ(p.Value, 0) << p.S_name;
-  EXPECT_EQ(a[0].S_unit, "[bar]");
-  EXPECT_EQ(a[0].Scale, 100000);
+TEST_F(ModelOutput, BeforeTheFirstPointTheArrayListsNamesWithValuesZeroAndExpressionsNaN) {
+  ASSERT_GT(m.Model->OutpOptions->AddCalcColToGrid("FN2", "FN*2", "0.0", "kN"), 0);
+  ASSERT_GT(m.Model->OutpOptions->AddCalcColToGrid("One", "1", "", ""), 0);
+  for (TCalcMode mode : {cmCheck, cmInit}) {
+    ASSERT_TRUE(m.Model->Calc(mode));
+    const TOutputParameterArray& a = m.Model->OutputParameterArray;
+    ASSERT_EQ(a.Length(), 12);
+    for (int32_t i = 0; i < a.CalcOutputDataArrayFirst; ++i)
+      EXPECT_EQ(a[i].Value, 0) << a[i].S_name;
+    // An expression has no value before a point, not even a constant one.
+    for (int32_t i = a.CalcOutputDataArrayFirst; i < a.Length(); ++i)
+      EXPECT_TRUE(std::isnan(a[i].Value)) << a[i].S_name;
+    EXPECT_EQ(a[0].S_unit, "[bar]");
+    EXPECT_EQ(a[0].Scale, 100000);
+  }
 
   ASSERT_TRUE(m.Model->Calc(cmDesign));
+  const TOutputParameterArray& a = m.Model->OutputParameterArray;
   EXPECT_DOUBLE_EQ(a[0].Value, 1.01325);
+  EXPECT_DOUBLE_EQ(a[a.GetOutputParameterArrayIndex("FN2")].Value, 100.0);
+  EXPECT_DOUBLE_EQ(a[a.GetOutputParameterArrayIndex("One")].Value, 1.0);
 }
 
 TEST_F(ModelOutput, AValuePostedInSIReadsBackInTheDisplayUnitWithItsScale) {

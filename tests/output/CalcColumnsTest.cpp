@@ -175,14 +175,19 @@ TEST_F(CalcColumnPassTest, EachPassPostsTheExpressionsOverTheCurrentOutputs) {
   EXPECT_EQ(Status(1), "OK");
   EXPECT_EQ(Status(4), "invalid");
 
-  // The next pass takes the new values; before a design point all is NaN
-  // (entries stay 0 then).
+  // The next pass takes the new values; before a design point every
+  // expression is NaN, with and without a format, while the outputs it reads
+  // stay 0.
   mapOut = 9;
   Post(cmSteadyState);
   EXPECT_DOUBLE_EQ(ValueOf("Twice"), 28);
-  Post(cmCheck);
-  EXPECT_EQ(ValueOf("OPR"), 0);
-  EXPECT_EQ(Status(1), "OK");
+  for (TCalcMode mode : {cmNone, cmCheck, cmInit}) {
+    Post(mode);
+    EXPECT_EQ(ValueOf("Pt3"), 0) << mode;
+    EXPECT_TRUE(std::isnan(ValueOf("OPR"))) << mode;
+    EXPECT_TRUE(std::isnan(ValueOf("T45"))) << mode;
+    EXPECT_EQ(Status(1), "OK");
+  }
 
   // A changed expression is parsed again.
   o->CalcColGrid->SetCells(ccExpression, 1, "Pt2");
