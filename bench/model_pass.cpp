@@ -11,6 +11,9 @@
 #include "TestComponents.h"
 #include "platform/Startup.h"
 
+// The replaced operator new takes its memory from malloc, so the matching
+// deletes free it; GCC cannot see that they pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts the allocations of the program, to show that a pass makes none.
 static long long gAllocations = 0;
 void* operator new(std::size_t n) {

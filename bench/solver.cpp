@@ -19,6 +19,9 @@
 #include "platform/Startup.h"
 #include "source/model/ModelForm.h"
 
+// The replaced operator new takes its memory from malloc, so the matching
+// deletes free it; GCC cannot see that they pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts the allocations of the program.
 static long long gAllocations = 0;
 void* operator new(std::size_t n) {

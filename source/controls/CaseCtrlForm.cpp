@@ -140,17 +140,6 @@ bool TCaseCtrlForm::FocusedSeriesCase() const {
   return OwningModelForm && OwningModelForm->IsCase() && IsSeriesType(CaseType());
 }
 
-std::string TCaseCtrlForm::FlatTitle(const std::string& Title) {
-  std::string s = Title;
-  for (const char* br : {"\r\n", "\r", "\n"}) {
-    const std::string b(br);
-    size_t p;
-    while ((p = s.find(b)) != std::string::npos)
-      s.replace(p, b.size(), " ");
-  }
-  return s;
-}
-
 // ---- virtual operations -------------------------------------------------------------------
 
 void TCaseCtrlForm::UpdateSeriesColumn(int32_t i) {

@@ -148,8 +148,6 @@ public:
 
 protected:
   TCaseType CaseType() const;
-  // Field titles with line breaks as blanks.
-  static std::string FlatTitle(const std::string& Title);
   bool Active() const { return ActiveCheckFld->Checked(); }
   // The driven field of parameter i without any message; nullptr when none.
   TNumFld* QuietNumFld(int32_t i, TFieldForm*& AForm);

@@ -67,6 +67,12 @@ std::string TParameter::UnitSystemString() const {
 
 // ---- configuration node kinds -------------------------------------------------
 
+std::string FlatTitle(const std::string& Title) {
+  std::string s = StringReplace(Title, "\r\n", " ", {rfReplaceAll});
+  s = StringReplace(s, "\r", " ", {rfReplaceAll});
+  return StringReplace(s, "\n", " ", {rfReplaceAll});
+}
+
 std::string CfgTypeToStr(TCfgType t) {
   switch (t) {
   case ctCfgProject:

@@ -150,6 +150,10 @@ constexpr int32_t ParameterNameCount = 8;
 extern const std::array<const char*, ParameterNameCount> DefaultParameterNames;
 extern const std::array<const char*, ParameterNameCount> AlternativeParameterNames;
 
+// A field title on one line: every line break (CR LF, CR or LF) becomes one
+// space, so a title can stand in a message line or a grid cell.
+std::string FlatTitle(const std::string& Title);
+
 // ---- configuration node kinds -----------------------------------------------
 
 // "Project", "Options", "BaseCfg", "Config", "Case"; "Unknown" otherwise.

@@ -237,12 +237,7 @@ int32_t TZOLmodelcompform::GetInputNumFldList(TStringList* AStringList,
       continue;
     std::string text = f->Name();
     if (EditLabelsInsteadOfNames) {
-      std::string id = f->GetIDstring();
-      for (const char* br : {"\r\n", "\r", "\n"}) {
-        size_t p;
-        while ((p = id.find(br)) != std::string::npos)
-          id.replace(p, std::string(br).size(), " ");
-      }
+      const std::string id = FlatTitle(f->GetIDstring());
       if (AStringList->IndexOf(id) < 0) text = id;
     }
     AStringList->AddObject(text, f);
