@@ -1,0 +1,169 @@
+// The smallest project that calculates, for the host tests: an inlet and a
+// convergent nozzle with a host-interface component. It is written by the
+// library's own node writer from the model built here (run the disabled
+// test InletNozzleProject.DISABLED_Write with --gtest_also_run_disabled_tests
+// to write tests/api/data/InletNozzle.mxl again).
+#include <gtest/gtest.h>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "platform/Files.h"
+#include "shell/TransOptions.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
+#include "source/framework/CompLib.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ProjectDoc.h"
+#include "source/output/OutputOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+// What the host reads, in the output table's order.
+const std::vector<std::string> HostOutputs = {"W2", "Pt2", "Tt2", "FG", "RD", "FN"};
+
+struct TInletNozzleProject : TNozzleTestModel {
+  TInlet* Inlet = nullptr;
+  TExhNozzleForm* Nozzle = nullptr;
+  TAPIInterfaceCompForm* Host = nullptr;
+
+  // A copy of the palette's template on the diagram, as the user places it.
+  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
+                      int32_t Top) {
+    TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
+    TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
+    if (!b || !b->Compform) return nullptr;
+    b->SetParent(Model->ModelBox);
+    b->SetLeft(Left);
+    b->SetTop(Top);
+    b->Modelcopy = true;
+    b->SetTag(1);
+    b->Compform->CompName->SetText(Name);
+    b->Compform->AfterLoad();
+    return b->Compform;
+  }
+
+  bool Build() {
+    Inlet = dynamic_cast<TInlet*>(Place("TInlet", "Inlet", 0, 100));
+    Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 70, 100));
+    Host = dynamic_cast<TAPIInterfaceCompForm*>(Place("TAPIInterfaceCompForm", "Host", 70, 200));
+    if (!Inlet || !Nozzle || !Host) return false;
+    Model->TryAlllinks();
+    if (!Prepare()) return false;
+    SetDesignFlight(0, 0.5);
+    SetOffDesignFlight(0, 0.5);
+    Inlet->Wdes->SetValue(20);
+    TOutputOptions* o = Model->OutpOptions;
+    for (TCheckFld* c : {o->Ofn, o->Ofg, o->Ord})
+      c->SetChecked(true);
+    for (TCheckFld* c : {Inlet->Owout, Inlet->Optout, Inlet->Ottout})
+      c->SetChecked(true);
+    // The host's inputs are those a design case offers.
+    TXmlNode root = Model->ProjectXmlDoc.New("Project");
+    root.SetAttribute("ID", "InletNozzle");
+    TXmlNode base = root.NodeNew("BaseCfg");
+    base.SetAttribute("ID", "Base configuration");
+    TXmlNode design = base.NodeNew("Case");
+    design.SetAttribute("ID", "Design");
+    design.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(ctpDesign)]);
+    Focus(design);
+    return PlaceHostInputs() && PlaceHostOutputs();
+  }
+
+  void Focus(TXmlNode Node) {
+    TProjectTree* tree = Model->XmlTree();
+    tree->Rebuild(Model);
+    tree->FocusedNode = tree->NodeOf(Node);
+    for (TZOLcomp* b : Model->DiagramBlocks())
+      if (b->Compform) b->Compform->InitializeControlStates();
+  }
+
+  // The project with the library's own node writer: the components in the
+  // base configuration, the case "Design" (focused when the project opens)
+  // storing only what differs from it.
+  bool Write(const std::string& File) {
+    TXmlDocument& doc = Model->ProjectXmlDoc;
+    TXmlNode root = doc.New("Project");
+    root.SetAttribute("ID", "InletNozzle");
+    TXmlNode base = root.NodeNew("BaseCfg");
+    base.SetAttribute("ID", "Base configuration");
+    Focus(base);
+    Model->NotesMemo.SetText("Inlet and convergent nozzle with a host interface, Mach 0.5 at sea "
+                             "level\r\n");
+    Model->WriteModelDataToXmlNode(base);
+    Model->NotesMemo.Clear();
+    TXmlNode design = base.NodeNew("Case");
+    design.SetAttribute("ID", "Design");
+    design.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(ctpDesign)]);
+    Focus(design);
+    Model->WriteModelDataToXmlNode(design);
+    Model->ReduceToDifferences(design);
+    root.NodeFindOrCreate("ProjectTreeView")
+        .WriteString("LastNodeIndexPath", XmlNodeIndexPath(design));
+    try {
+      doc.SaveToFile(File, false);
+    } catch (const Exception&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Inputs chosen as a person would, component then field: the inlet's
+  // design mass flow and the design flight Mach number.
+  bool PlaceHostInputs() {
+    struct TRow {
+      std::string Comp;
+      TNumFld* Fld;
+    };
+    const TRow rows[] = {{Inlet->CompName->Text(), Inlet->Wdes},
+                         {AmbientConditionsName, FlyCon->Machdes}};
+    TNumGrid* in = Host->InputControlGrid;
+    int32_t r = 1;
+    for (const TRow& row : rows) {
+      if (r >= in->RowCount()) {
+        in->SetRowCount(r + 1);
+        Host->InputRowInserted(r);
+      }
+      Host->ChooseComponent(r, row.Comp);
+      Host->InputNumFldComboBox->Items()->Clear();
+      Host->FillInputParameterComboBox(row.Comp, Host->InputNumFldComboBox->Items());
+      Host->ChooseParameter(r, row.Fld->GetIDstring());
+      if (in->Cells(igcInputName, r) != row.Fld->Name()) return false;
+      in->SetDValues(igcValue, r, double(row.Fld->Value()));
+      in->SetCells(igcActive, r, "TRUE");
+      ++r;
+    }
+    return true;
+  }
+
+  bool PlaceHostOutputs() {
+    TNumGrid* out = Host->OutputControlGrid;
+    out->SetRowCount(out->FixedRows() + static_cast<int32_t>(HostOutputs.size()));
+    int32_t r = out->FixedRows();
+    for (const std::string& name : HostOutputs) {
+      out->SetCells(ogcIndex, r, std::to_string(r));
+      out->SetCells(ogcEnabled, r, "TRUE");
+      out->SetCells(ogcParameter, r, name);
+      ++r;
+    }
+    return true;
+  }
+};
+
+} // namespace
+
+std::string ProjectFile() {
+  return DataFile("../api/data/InletNozzle.mxl");
+}
+
+TEST(InletNozzleProject, DISABLED_Write) {
+  DialogScope dialogs;
+  TInletNozzleProject p;
+  ASSERT_TRUE(p.Build()) << ::testing::PrintToString(MessageTexts());
+  // The design point sizes the nozzle, whose area the project then holds.
+  ASSERT_TRUE(p.Model->CalcDesign("Design Point", false, false, true))
+      << ::testing::PrintToString(MessageTexts());
+  ASSERT_TRUE(p.Write(ProjectFile()));
+}
