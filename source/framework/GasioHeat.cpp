@@ -344,15 +344,7 @@ bool TGasiocompform::CalcFundamentalPressureLoss(TGasconditions& GCin, TGascondi
     double Mnew = M;
     AFQcode = DoAFQUIR(M, Err, 0, 0.05 * acc, 0.95, 25, loc, Mnew);
     M = std::max(Mnew, 1e-14);
-    if (M > 1) {
-      M = 0.99999999999999;
-      if (++n == 4) {
-        MessageDlg("Mach 1 exceeded in combustor fundamental pressure loss\r\ncalculation. "
-                   "Suggest to increase combustor duct cross area.",
-                   mtError, TMsgDlgButtons{mbOK}, 0);
-        return false;
-      }
-    }
+    if (MachOneExceeded(M, n)) return false;
     GCout.Mach = Machout1 = M;
     if (AFQcode == afqFailed) return false;
     if (AFQcode == afqConverged) {
@@ -365,6 +357,18 @@ bool TGasiocompform::CalcFundamentalPressureLoss(TGasconditions& GCin, TGascondi
       return Finite({GCout.Pt, GCout.V}) ? true : failed();
     }
   }
+}
+
+bool TGasiocompform::MachOneExceeded(double& M, int32_t& Overshoots) {
+  if (M <= 1) return false;
+  // The iteration may step past the choking point and still come back to a
+  // subsonic solution; only a fourth step past it gives up.
+  M = 0.99999999999999;
+  if (++Overshoots < 4) return false;
+  MessageDlg("Mach 1 exceeded in combustor fundamental pressure loss\r\ncalculation. "
+             "Suggest to increase combustor duct cross area.",
+             mtError, TMsgDlgButtons{mbOK}, 0);
+  return true;
 }
 
 // ---- statics ------------------------------------------------------------------------------------

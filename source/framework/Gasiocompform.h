@@ -284,6 +284,9 @@ public:
                      TGasconditions& GCout, double& Q_hsink, bool AddToHSQtotal);
   bool CalcStaticFromArea(TGasconditions& State, const std::string& MessageText, double A);
   bool CalcFundamentalPressureLoss(TGasconditions& GCin, TGasconditions& GCout, double A);
+  // One step of that iteration past Mach 1: M is set just below 1 and counted in
+  // Overshoots; the fourth shows "Mach 1 exceeded" and returns true (give up).
+  bool MachOneExceeded(double& M, int32_t& Overshoots);
   // The effect of deterioration on a map parameter, %.
   double GetMapModPercentage(TMap* AMap, int32_t SFindex, TNumFld* AMapmodFld);
   // The option chosen for the exit statics.

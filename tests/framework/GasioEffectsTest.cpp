@@ -381,6 +381,26 @@ TEST_F(GasioEffects, HeatThatChokesTheDuctEndsWithMachOneExceeded) {
   ASSERT_GT(in.Mach, 0.5);
   TGasconditions out = AirState(2400, in.Pt, 150);
   EXPECT_FALSE(duct->CalcFundamentalPressureLoss(in, out, 0.05));
+  // Only the give-up message: the iteration stops at its limit, not at its step count.
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Mach 1 exceeded in combustor fundamental pressure "
+                                     "loss\r\ncalculation. Suggest to increase combustor duct "
+                                     "cross area."});
+  EXPECT_EQ(dialogs.Log().back().Type, mtError);
+}
+
+TEST_F(GasioEffects, OnlyTheFourthStepPastMachOneGivesUp) {
+  // Steps below Mach 1 between the overshoots neither count nor reset the count.
+  const double steps[] = {1.2, 0.7, 1.0, 1.05, 3.0, 0.9, 1.01};
+  const bool givesUp[] = {false, false, false, false, false, false, true};
+  int32_t n = 0;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    double M = steps[i];
+    EXPECT_EQ(duct->MachOneExceeded(M, n), givesUp[i]) << "step " << i;
+    EXPECT_EQ(M, steps[i] > 1 ? 0.99999999999999 : steps[i]) << "step " << i;
+    EXPECT_EQ(MessageTexts().size(), givesUp[i] ? 1u : 0u) << "step " << i;
+  }
+  EXPECT_EQ(n, 4);
   EXPECT_EQ(LastMessage(), "Mach 1 exceeded in combustor fundamental pressure loss\r\ncalculation. "
                            "Suggest to increase combustor duct cross area.");
 }
