@@ -1,6 +1,12 @@
 // The output store's project database (see zolodmod.h).
 #include "source/output/zolodmod.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -153,11 +159,65 @@ std::string Utf8Left(const std::string& s, size_t count) {
   return s.substr(0, i);
 }
 
+// Every output store of the process, so that a database file being copied
+// can be closed in all of them.
+std::set<TOutputDataModule*>& Modules() {
+  static std::set<TOutputDataModule*> modules;
+  return modules;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return !a.empty() && !b.empty() && ExpandFileName(a) == ExpandFileName(b);
+}
+
+// Copies a file to a new file, flushed to the disk; False unless every byte
+// of the source arrived.
+bool CopyFileFlushed(const std::string& From, const std::string& To) {
+  const int in = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat sb {};
+  bool ok = ::fstat(in, &sb) == 0;
+  const int out =
+      ok ? ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, sb.st_mode & 0666) : -1;
+  ok = ok && out >= 0;
+  off_t total = 0;
+  std::vector<char> buf(1 << 16);
+  while (ok) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    total += n;
+  }
+  ok = ok && total == sb.st_size && ::fsync(out) == 0;
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok;
+}
+
+// Makes a rename in the folder of a file durable.
+void SyncFolderOf(const std::string& FileName) {
+  std::string dir = ExtractFilePath(FileName);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 } // namespace
 
 TOutputDataModule::TOutputDataModule()
     : qryCase(&ZOL_FDConnection), FocusedCaseTableFieldNamesFDquery(&ZOL_FDConnection),
       CaseTableFieldsFDquery(&ZOL_FDConnection) {
+  Modules().insert(this);
   ZOL_FDScripts.Add("CreateZOLdatabase", CreateZOLdatabase);
   ZOL_FDScripts.Add("CreateZOLtable", CreateZOLtable);
   ZOL_FDScripts.Add("SQLcase", SQLcase);
@@ -172,6 +232,7 @@ TOutputDataModule::TOutputDataModule()
 }
 
 TOutputDataModule::~TOutputDataModule() {
+  Modules().erase(this);
   CloseDatabase();
 }
 
@@ -180,10 +241,7 @@ void TOutputDataModule::WarnOnce(const std::string& Name) {
   std::string msg = Format("The output name \"%s\" is longer than %d bytes: the case tables get no "
                            "column for it",
                            {Name, static_cast<int>(DBMaxIdentifierBytes)});
-  if (OnLogWarning)
-    OnLogWarning(msg);
-  else
-    MessageDlg(msg, mtWarning, {mbOK}, 0);
+  Warn(msg);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +274,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
                               "The calculation goes on without output to case tables.",
                               {path, std::string(e.what())});
-    MessageDlg(FDatabaseMessage, mtWarning, {mbOK}, 0);
+    Warn(FDatabaseMessage);
     return false;
   }
 }
@@ -229,23 +287,61 @@ void TOutputDataModule::CloseDatabase() {
 }
 
 bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) {
-  std::string oldPath = ZOL_FDConnection.Database;
-  std::string newPath = ChangeFileExt(NewProjectFileName, ".fdb");
+  const std::string oldPath = ZOL_FDConnection.Database;
+  const std::string newPath = ChangeFileExt(NewProjectFileName, ".fdb");
   CloseDatabase();
-  if (!oldPath.empty() && FileExists(oldPath) &&
-      ExpandFileName(oldPath) != ExpandFileName(newPath)) {
-    // Copied beside the target and renamed: a failed copy leaves what was there.
-    std::string tmp = newPath + ".tmp";
-    if (!CopyFileTo(oldPath, tmp, false) || !RenameFile(tmp, newPath)) {
-      DeleteFile(tmp);
+  if (!oldPath.empty() && FileExists(oldPath) && !SamePath(oldPath, newPath)) {
+    // No attachment of this process stays on either file while it is copied:
+    // the engine's background work on an open database could change pages
+    // under the copy, and a window on the target would keep writing into the
+    // file that the copy replaces. Those windows get their file back after.
+    std::vector<TOutputDataModule*> closed;
+    for (TOutputDataModule* m : Modules())
+      if (m != this && m->Connected() &&
+          (SamePath(m->ZOL_FDConnection.Database, oldPath) ||
+           SamePath(m->ZOL_FDConnection.Database, newPath))) {
+        m->CloseDatabase();
+        closed.push_back(m);
+      }
+    // Copied beside the target, flushed and checked, then renamed over it: a
+    // failed copy leaves what was there.
+    const std::string tmp = newPath + ".tmp" + std::to_string(::getpid());
+    const bool copied =
+        CopyFileFlushed(oldPath, tmp) && ::rename(tmp.c_str(), newPath.c_str()) == 0;
+    if (copied)
+      SyncFolderOf(newPath);
+    else
+      ::unlink(tmp.c_str());
+    for (TOutputDataModule* m : closed)
+      m->Reopen();
+    if (!copied) {
       FDatabaseMessage = Format("The output database \"%s\" cannot be copied to \"%s\".\n"
                                 "The calculation goes on without output to case tables.",
                                 {oldPath, newPath});
-      MessageDlg(FDatabaseMessage, mtWarning, {mbOK}, 0);
+      Warn(FDatabaseMessage);
       return false;
     }
   }
   return OpenOrCreateProjectDbase(NewProjectFileName);
+}
+
+void TOutputDataModule::Reopen() {
+  if (Connected() || ZOL_FDConnection.Database.empty()) return;
+  try {
+    ZOL_FDConnection.Open();
+  } catch (const std::exception& e) {
+    FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
+                              "The calculation goes on without output to case tables.",
+                              {ZOL_FDConnection.Database, std::string(e.what())});
+    Warn(FDatabaseMessage);
+  }
+}
+
+void TOutputDataModule::Warn(const std::string& Msg) {
+  if (OnLogWarning)
+    OnLogWarning(Msg);
+  else
+    MessageDlg(Msg, mtWarning, {mbOK}, 0);
 }
 
 // ---------------------------------------------------------------------------

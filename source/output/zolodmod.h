@@ -72,8 +72,11 @@ public:
   // The message of the last failure to open the database, "" after success.
   const std::string& DatabaseMessage() const { return FDatabaseMessage; }
   // Save-as: closes the connection, copies the database to the new project's
-  // ".fdb" path (replacing a file there) and opens it. False with a message
-  // when that fails; a missing old database only gives a new one.
+  // ".fdb" path (replacing a file there) and opens it. Every other store of
+  // the process that has either file open lets go of it during the copy,
+  // which is flushed to the disk before it takes the target's name. False
+  // with a message when that fails; a missing old database only gives a new
+  // one.
   bool CopyProjectDbase(const std::string& NewProjectFileName);
 
   bool ZOLtableExists(const std::string& ATableName);
@@ -142,6 +145,10 @@ public:
 
 private:
   void WarnOnce(const std::string& Name);
+  // To the model's log when it listens, else a warning dialog.
+  void Warn(const std::string& Msg);
+  // Opens the connection's database again after a copy closed it.
+  void Reopen();
   void CreateSchema();
   // The script that creates a case table with these output columns.
   std::string CaseTableScript(const std::string& aTableName,

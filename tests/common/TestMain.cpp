@@ -35,6 +35,12 @@ int main(int argc, char** argv) {
   setenv("ZOL_APPDATA_DIR", (home / "appdata").c_str(), 1);
   setenv("ZOL_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
   setenv("ZOL_MACHINE_DIR", (home / "machine").c_str(), 1);
+  // The database engine keys its lock files by the database file's device and
+  // inode: test processes running side by side, whose temporary databases come
+  // and go and reuse inodes, get a lock folder each (child processes share
+  // their parent's).
+  fs::create_directories(home / "fblock");
+  setenv("FIREBIRD_LOCK", (home / "fblock").c_str(), 1);
   zol::InitializeUnits();
   int rc = RUN_ALL_TESTS();
   zol::FinalizeUnits();

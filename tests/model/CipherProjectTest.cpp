@@ -36,9 +36,11 @@ void TypePassPhrase(const std::string& Text) {
 class CipherProjectTest : public ::testing::Test {
 protected:
   TSettingsStoreHolder stores;
+  // Before the windows, so that they close their output databases before
+  // the folder holding them is removed.
+  zol::test::TempDir dir;
   TPDTestLibrary library;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  zol::test::TempDir dir;
   zol::test::DialogScope dialogs;
 
   void SetUp() override {

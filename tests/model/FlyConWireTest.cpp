@@ -43,8 +43,10 @@ std::string SampleAt(const std::string& Zp, const std::string& Mach) {
 
 class FlyConWire : public ::testing::Test {
 protected:
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+  // First, so that it goes last: the windows close their output databases
+  // before the folder holding them is removed.
   zol::test::TempDir dir;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   DialogScope dialogs;
 
   TModelform* Open(const std::string& Name, const std::string& Text) {

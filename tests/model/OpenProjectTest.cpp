@@ -46,9 +46,11 @@ std::string Replaced(std::string s, const std::string& from, const std::string& 
 
 class OpenProjectTest : public ::testing::Test {
 protected:
+  // First, so that it goes last: the windows close their output databases
+  // before the folder holding them is removed.
+  zol::test::TempDir dir;
   TPDTestLibrary library;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  zol::test::TempDir dir;
   DialogScope dialogs;
 
   std::string Write(const std::string& Name, const std::string& Bytes) {

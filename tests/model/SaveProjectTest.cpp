@@ -3,6 +3,8 @@
 // the file, the change status, and closing a changed window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "ProjDocTestComps.h"
@@ -23,9 +25,11 @@ namespace {
 
 class SaveProjectTest : public ::testing::Test {
 protected:
+  // First, so that it goes last: the windows close their output databases
+  // before the folder holding them is removed.
+  zol::test::TempDir dir;
   TPDTestLibrary library;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  zol::test::TempDir dir;
   zol::test::DialogScope dialogs;
   std::vector<std::string> session;
 
@@ -153,13 +157,14 @@ TEST_F(SaveProjectTest, SaveAsCopiesTheOutputDatabaseAndKeepsTheFocusedNode) {
   TModelform* m = Open("TwoSpool.mxl");
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(m->SaveProject(false));
-  ASSERT_TRUE(FileExists(dir.File("TwoSpool.fdb")));
+  ASSERT_TRUE(FileExists(dir.File("TwoSpool.fdb"))) << m->Dmod->DatabaseMessage();
 
   zol::QueueFileName(dir.File("Copy.mxl"));
   EXPECT_TRUE(m->SaveProject(true));
   EXPECT_EQ(m->ProjectFileName, dir.File("Copy.mxl"));
   EXPECT_TRUE(FileExists(dir.File("Copy.fdb")));
-  EXPECT_TRUE(m->Dmod->Connected());
+  EXPECT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+  EXPECT_EQ(zol::test::MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(m->XmlTree()->FocusedNode->Element.AttributeByName("ID"), "Cruise");
   EXPECT_TRUE(FileExists(dir.File("TwoSpool.mxl")));
 
@@ -171,6 +176,35 @@ TEST_F(SaveProjectTest, SaveAsCopiesTheOutputDatabaseAndKeepsTheFocusedNode) {
   EXPECT_TRUE(m->SaveProject(true));
   EXPECT_EQ(ReadFileBytes(dir.File("Taken.mxl")), "taken");
   EXPECT_EQ(m->ProjectFileName, dir.File("Free.mxl"));
+  EXPECT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+}
+
+TEST_F(SaveProjectTest, SaveAsOverAnotherProjectReplacesItsDatabase) {
+  TModelform* m = Open("TwoSpool.mxl");
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->SaveProject(false));
+  ASSERT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+  m->Dmod->CreateCaseTable("MINE");
+
+  // Another project, whose database another store holds open.
+  WriteFileBytes(dir.File("Taken.mxl"), "taken");
+  TOutputDataModule other;
+  ASSERT_TRUE(other.OpenOrCreateProjectDbase(dir.File("Taken.mxl")));
+  other.CreateCaseTable("THEIRS");
+
+  zol::ClearDialogLog();
+  zol::QueueFileName(dir.File("Taken.mxl"));
+  zol::QueueDialogAnswer(mrYes);
+  EXPECT_TRUE(m->SaveProject(true));
+  EXPECT_EQ(zol::test::MessageTexts(),
+            std::vector<std::string>{"File \"Taken.mxl\" exists!\r\nOverwrite?"});
+  ASSERT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+  EXPECT_EQ(m->Dmod->ZOL_FDConnection.Database, dir.File("Taken.fdb"));
+  EXPECT_EQ(m->Dmod->ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"MINE"});
+  // The other store let go of the file during the copy and has it back.
+  ASSERT_TRUE(other.Connected());
+  EXPECT_EQ(other.ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"MINE"});
+  EXPECT_FALSE(FileExists(dir.File("Taken.fdb.tmp" + std::to_string(::getpid()))));
 }
 
 TEST_F(SaveProjectTest, ChangeStatusTexts) {
