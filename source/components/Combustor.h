@@ -244,4 +244,6 @@ private:
   // a pass builds no text.
   void RefreshIDTexts();
   std::string FIDstr, FReactorLoc, FEtaMapLoc, FDpMapLoc, FABfarLoc, FABmLoc, FABpLoc;
+  // The fuel composition tables (design, off-design) as last parsed.
+  TGridColumnValues FDesFuelCompValues, FODFuelCompValues;
 };

@@ -101,8 +101,13 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
   Hvuser = Val(F->LHV);
   FuelTemptank = Val(F->Tfuel);
   CpavgCxHyOzuser = Val(F->CpavgCxHyOz);
-  for (int32_t r = 1; r < F->CompGrid->RowCount() && r <= GasSpecieCount; ++r)
-    FuelComposition[r - 1] = static_cast<double>(F->CompGrid->DValues(1, r)) / 100;
+  {
+    TGridColumnValues& cache = F == &DesFuel ? FDesFuelCompValues : FODFuelCompValues;
+    const std::vector<double>& pct =
+        cache.Read(F->CompGrid, 1, std::min(F->CompGrid->RowCount() - 1, GasSpecieCount));
+    for (size_t i = 0; i < pct.size(); ++i)
+      FuelComposition[i] = pct[i] / 100;
+  }
 
   // Composition and fuel species.
   if (LiquidFuelTypes.Contains(FuelTypeIndex)) {

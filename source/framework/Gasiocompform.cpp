@@ -5,6 +5,7 @@
 #include "source/framework/Gasiocompform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
@@ -468,6 +469,43 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   return true;
 }
 
+// ---- tables read in every pass -----------------------------------------------------------
+
+const std::vector<double>& TGridColumnValues::Read(TNumGrid* Grid, int32_t Col, int32_t LastRow) {
+  const auto n = static_cast<size_t>(std::max(0, LastRow));
+  TNumColumn* c = Grid->Columns()->Items(Col);
+  // What the text alone does not fix: formulas, value hooks, design state.
+  const bool cacheable = !c->HasExprHook() && !c->OnSetNumValue && !c->OnGetNumtext &&
+                         !Grid->ComponentState().Contains(csDesigning);
+  bool same = cacheable && FValid && FGrid == Grid && FCol == Col && FTexts.size() == n &&
+              FScale == c->Scale() && FOffset == c->ScaleOffset();
+  for (size_t i = 0; same && i < n; ++i)
+    same = Grid->Cells(Col, static_cast<int32_t>(i + 1)) == FTexts[i];
+  if (same) return FValues;
+  FValues.assign(n, 0.0);
+  bool ok = cacheable;
+  for (size_t i = 0; i < n; ++i) {
+    Extended v = 0;
+    if (!cacheable)
+      v = Grid->DValues(Col, static_cast<int32_t>(i + 1));
+    else if (!Grid->GetCellValue(Col, static_cast<int32_t>(i + 1), v, true)) {
+      v = 0;
+      ok = false;
+    }
+    FValues[i] = static_cast<double>(v);
+  }
+  // The texts after reading: the grid may have re-formatted them.
+  FTexts.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    FTexts[i] = Grid->Cells(Col, static_cast<int32_t>(i + 1));
+  FGrid = Grid;
+  FCol = Col;
+  FScale = c->Scale();
+  FOffset = c->ScaleOffset();
+  FValid = ok;
+  return FValues;
+}
+
 // ---- stations ----------------------------------------------------------------------------------
 
 bool TGasiocompform::UseSecondInOutPars() {
@@ -480,10 +518,21 @@ bool TGasiocompform::UseSecondInOutPars() {
 void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
   TZOLcomp* b = Block();
   if (Ostatnrs->Checked()) {
-    InStatstr1 = b ? b->LinkStationStr(ltIn1) : std::string();
-    InStatstr2 = b ? b->LinkStationStr(ltIn2) : std::string();
-    OutStatstr1 = b ? b->LinkStationStr(ltOut1) : std::string();
-    OutStatstr2 = b ? b->LinkStationStr(ltOut2) : std::string();
+    // A station's text is made again only when its number changed: this runs
+    // in every pass, and the numbers hardly ever change between passes.
+    auto station = [b](TLinktype Link, TStationText& Cache, std::string& Out) {
+      const double nr = b ? b->LinkStationNr(Link) : NoLinkStation;
+      if (!Cache.Valid || std::memcmp(&nr, &Cache.Nr, sizeof nr) != 0) {
+        Cache.Text = nr <= NoStationLimit ? std::string() : StationNrToStr(nr);
+        Cache.Nr = nr;
+        Cache.Valid = true;
+      }
+      Out = Cache.Text;
+    };
+    station(ltIn1, FStationTexts[0], InStatstr1);
+    station(ltIn2, FStationTexts[1], InStatstr2);
+    station(ltOut1, FStationTexts[2], OutStatstr1);
+    station(ltOut2, FStationTexts[3], OutStatstr2);
     TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
     if (oo && oo->AltStationOutput->Checked())
       for (std::string* s : {&InStatstr1, &InStatstr2, &OutStatstr1, &OutStatstr2})

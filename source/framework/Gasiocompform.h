@@ -94,6 +94,24 @@ constexpr int32_t HeatSinkColCount = 18;
 // Bleeds grid columns.
 enum TBleedsCol { bcNr = 0, bcType = 1, bcW = 2, bcFrac = 3, bcdHFrac = 4 };
 
+// The values of rows 1 .. LastRow of one numeric grid column, as the grid's
+// DValues reads them, parsed again only when a cell's text or the column's
+// scale changed: for tables a component reads in every pass. A column that
+// takes formulas, or a cell the grid refuses (reported by the grid and read
+// as 0, as DValues does), is read afresh on every call.
+class TGridColumnValues {
+public:
+  const std::vector<double>& Read(TNumGrid* Grid, int32_t Col, int32_t LastRow);
+
+private:
+  TNumGrid* FGrid = nullptr;
+  int32_t FCol = -1;
+  Extended FScale = 0, FOffset = 0;
+  bool FValid = false;
+  std::vector<std::string> FTexts;
+  std::vector<double> FValues;
+};
+
 // The map control frame asks its owner to set its controls' states
 // (IMapFrameOwner), which InitializeMapControls does.
 class TGasiocompform : public TZOLmodelcompform, public IMapFrameOwner {
@@ -349,6 +367,14 @@ private:
   void ExchangeLinkedOutputs(bool FromUpstream);
   // Output names built during a pass.
   std::string FNameBuf;
+  // The text of each station number (In1, In2, Out1, Out2) and the number it
+  // was made from.
+  struct TStationText {
+    bool Valid = false;
+    double Nr = 0;
+    std::string Text;
+  };
+  TStationText FStationTexts[4];
   // The Nusselt expression the parser holds, once parsed without error.
   std::string FParsedNuExpr;
   // Bleeds created for the grid rows, by row (not owned: the model owns them).

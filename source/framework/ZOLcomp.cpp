@@ -503,10 +503,10 @@ std::vector<TZOLLink*> TZOLcomp::Links() const {
 }
 
 TZOLLink* TZOLcomp::GetLink(TLinktype ALtype) const {
-  TZOLLink* found = nullptr;
-  for (TZOLLink* l : Links())
-    if (l->Ltype() == ALtype) found = l;
-  return found;
+  // Looked up in every pass: no list is built. The last of that type counts.
+  for (int i = ControlCount() - 1; i >= 0; --i)
+    if (auto* l = dynamic_cast<TZOLLink*>(Controls(i)); l && l->Ltype() == ALtype) return l;
+  return nullptr;
 }
 
 TZOLcomp* TZOLcomp::GetLinkedZOLcomp(TLinktype ALinkType) const {

@@ -713,6 +713,26 @@ public:
   // Set when a report asks for the report pane.
   bool ReportPaneShown = false;
   std::unique_ptr<class TQZParser> FModelParser;
+  // The output options' remote of the components' output checks: the
+  // model's components in diagram order, each seen through an adapter that
+  // the model keeps while its form is on the diagram.
+  std::vector<IOutputRemoteComponent*> RemoteComponents() override;
+  TStrings* CentralOutputOptions() override { return &CentralOutputOptionsList; }
+  // Every gas-path component passes its entry-station output choices on to
+  // the components upstream.
+  void SetOutputInTZOLcompForms() override;
+  // The named component's form shown modally, the field focused.
+  void OpenEditComp(const std::string& CompName, const std::string& FocusName) override;
+  // Lines "field=True/False" that the remote fills for the components.
+  TStringList CentralOutputOptionsList;
+  std::vector<std::unique_ptr<IOutputRemoteComponent>> FRemoteComponents;
+  // "&Drop Output Table": the focused case's table emptied and made again
+  // (CaseTables.DropOutputTableActionExecute); owned by the window.
+  class TActionList* OutputListActions = nullptr;
+  class TAction* DropOutputTableAction = nullptr;
+  struct TOutputListActionsMaker {
+    explicit TOutputListActionsMaker(TModelform& M);
+  } FOutputListActionsMaker{*this};
   // --- end output list ---
 
   // --- case tables (casetables) ---

@@ -126,6 +126,15 @@ TEST_F(GasioModel, StationNamesFollowNumbersAlternativeLabelsOrTheComponentID) {
   ASSERT_TRUE(t.Model->Calc(cmDesign));
   EXPECT_DOUBLE_EQ(SI("Ttin1_HPC"), 300);
   EXPECT_DOUBLE_EQ(SI("Ttout1_HPC"), 450);
+
+  // A station renumbered between passes is named by its new number.
+  hpc->Ostatnrs->SetChecked(true);
+  oo->AltStationOutput->SetChecked(false);
+  hpc->Block()->GetLink(ltOut1)->SetStation(3.5);
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  EXPECT_DOUBLE_EQ(SI("Tt3.5"), 450);
+  EXPECT_DOUBLE_EQ(SI("Tt2"), 300);
+  EXPECT_FALSE(Has("Tt3"));
 }
 
 TEST_F(GasioModel, RatiosCarryTheComponentIDAndASecondPathTheSuffix2) {
