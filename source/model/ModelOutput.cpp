@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ActnList.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/controls/CtrlForm.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/Gasiocompform.h"
+#include "source/framework/Turbcompform.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/ModelForm.h"
 #include "source/output/RandomService.h"
@@ -215,4 +218,108 @@ void TModelform::SetFldFormNumFldChangedHandler(TFieldForm* AFldForm) {
       f->AssignXmlWriteValueChanged([this](TObject* Sender, TXmlNode Node) {
         OptionFormNumFldXmlWriteValueChanged(Sender, Node);
       });
+}
+
+// ---- the output options' remote ------------------------------------------------------------
+
+namespace {
+
+// A check field that shows on its form: itself visible, on a visible group
+// box or tab sheet. The remote reads and sets only such fields.
+bool ShownOutputCheck(TCheckFld* F) {
+  if (!F || !F->Visible()) return false;
+  TWinControl* parent = F->Parent();
+  return parent && parent->Visible() &&
+         (dynamic_cast<TGroupBox*>(parent) || dynamic_cast<TTabSheet*>(parent));
+}
+
+bool OnPage(TControl* C, TWinControl* Page) {
+  for (TWinControl* p = C ? C->Parent() : nullptr; p; p = p->Parent())
+    if (p == Page) return true;
+  return false;
+}
+
+// A diagram block's form as the remote sees it. Only gas-path forms have
+// output checks that the remote covers; every form can be named and cleared.
+class TModelRemoteComponent final : public IOutputRemoteComponent {
+public:
+  explicit TModelRemoteComponent(TZOLcompform* AForm) : Form(AForm) {}
+  TZOLcompform* const Form;
+
+  std::string RemoteCompName() override { return Form->CompName ? Form->CompName->Text() : ""; }
+  bool RemoteIsGasPath() override { return GasPath() != nullptr; }
+  bool RemoteIsTurbo() override { return Turbo() != nullptr; }
+  void RemoteRefreshFromLinkedComponents() override {
+    if (TGasiocompform* g = GasPath()) g->GetOutputOptionsFromLinkedComponents();
+  }
+  TCheckFld* RemoteOutputCheckFld(const std::string& Name) override {
+    auto* f = dynamic_cast<TCheckFld*>(Form->FindComponent(Name));
+    return ShownOutputCheck(f) ? f : nullptr;
+  }
+  void RemoteSetOutputOptionsFromList(TStrings* List, bool MapParms) override {
+    if (TGasiocompform* g = GasPath()) g->SetOutputOptionsFromList(List, MapParms);
+  }
+  void RemoteAlignLinkedOutputs() override {
+    if (TGasiocompform* g = GasPath()) g->SetINOutputOptionsInLinkedComps();
+  }
+  std::string RemoteShaftID() override {
+    TTurbcompform* t = Turbo();
+    return t && t->ShaftID ? t->ShaftID->Text() : "";
+  }
+  void RemoteClearOutputChecks() override {
+    if (!Form->OutpTSheet) return;
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+      if (auto* f = dynamic_cast<TCheckFld*>(Form->Components(i)); f && OnPage(f, Form->OutpTSheet))
+        f->SetChecked(false);
+  }
+
+private:
+  TGasiocompform* GasPath() const { return dynamic_cast<TGasiocompform*>(Form); }
+  TTurbcompform* Turbo() const { return dynamic_cast<TTurbcompform*>(Form); }
+};
+
+} // namespace
+
+std::vector<IOutputRemoteComponent*> TModelform::RemoteComponents() {
+  // An adapter lives as long as its form is on the diagram, so that the
+  // remote may hold the list while it works through it.
+  std::vector<std::unique_ptr<IOutputRemoteComponent>> kept;
+  std::vector<IOutputRemoteComponent*> list;
+  for (TZOLcomp* c : DiagramBlocks()) {
+    if (c->Deleted || !c->Compform) continue;
+    std::unique_ptr<IOutputRemoteComponent> a;
+    for (auto& old : FRemoteComponents)
+      if (old && static_cast<TModelRemoteComponent*>(old.get())->Form == c->Compform) {
+        a = std::move(old);
+        break;
+      }
+    if (!a) a = std::make_unique<TModelRemoteComponent>(c->Compform);
+    list.push_back(a.get());
+    kept.push_back(std::move(a));
+  }
+  FRemoteComponents = std::move(kept);
+  return list;
+}
+
+void TModelform::SetOutputInTZOLcompForms() {
+  for (TZOLcomp* c : DiagramBlocks())
+    if (auto* g = dynamic_cast<TGasiocompform*>(c->Compform); g && !c->Deleted)
+      g->SetINOutputOptionsInLinkedComps();
+}
+
+void TModelform::OpenEditComp(const std::string& CompName, const std::string& FocusName) {
+  if (TZOLcompform* f = FindZOLcompform(CompName)) f->ShowModalFocused(FocusName);
+}
+
+// ---- the window's output actions ---------------------------------------------------------
+
+TModelform::TOutputListActionsMaker::TOutputListActionsMaker(TModelform& M) {
+  M.OutputListActions = new TActionList(&M);
+  M.OutputListActions->SetName("OutputListActions");
+  auto* drop = new TAction(&M);
+  drop->SetName("DropOutputTableAction");
+  drop->SetCaption("&Drop Output Table");
+  drop->SetActionList(M.OutputListActions);
+  drop->OnExecute = [&M](TObject*) { M.CaseTables.DropOutputTableActionExecute(); };
+  M.DropOutputTableAction = drop;
 }
