@@ -10,17 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../../include/zolapi.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-/* Font and database libraries keep caches for the life of the process. */
-__attribute__((visibility("default"), used)) const char* __lsan_default_suppressions(void) {
-  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
-}
-__attribute__((visibility("default"), used)) const char* __lsan_default_options(void) {
-  return "print_suppressions=0";
-}
-#endif
+#include "host_common.h"
 
 int main(int argc, char** argv) {
   void* lib;

@@ -1,0 +1,92 @@
+#define _POSIX_C_SOURCE 200809L
+#include "host_common.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+/* Font and database libraries keep caches for the life of the process. */
+__attribute__((visibility("default"), used)) const char* __lsan_default_suppressions(void) {
+  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
+}
+__attribute__((visibility("default"), used)) const char* __lsan_default_options(void) {
+  return "print_suppressions=0";
+}
+#endif
+
+ZOLHost zol;
+int failures = 0;
+
+static void* lib;
+static FILE* messages;
+static long mark;
+
+int HostOpen(const char* Path, int CaptureMessages) {
+  if (CaptureMessages) {
+    setenv("ZOL_ECHO_DIALOGS", "1", 1);
+    messages = tmpfile();
+    if (!messages || dup2(fileno(messages), 2) < 0) {
+      printf("cannot capture the library's messages\n");
+      return 0;
+    }
+    setvbuf(stderr, NULL, _IONBF, 0);
+  }
+  lib = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    printf("cannot load %s: %s\n", Path, dlerror());
+    return 0;
+  }
+  /* A data pointer becomes a function pointer through its bytes (ISO C has
+     no conversion between the two). */
+#define ZOL_HOST_LOOKUP(name)                                                                      \
+  {                                                                                                \
+    void* p = dlsym(lib, #name);                                                                   \
+    if (!p) {                                                                                      \
+      printf("FAILED: no host function %s\n", #name);                                              \
+      return 0;                                                                                    \
+    }                                                                                              \
+    memcpy(&zol.name, &p, sizeof p);                                                               \
+  }
+  ZOL_HOST_FUNCTIONS(ZOL_HOST_LOOKUP)
+#undef ZOL_HOST_LOOKUP
+  return 1;
+}
+
+int HostClose(void) {
+  CHECK(dlclose(lib) == 0);
+  if (failures && messages) {
+    char buf[4096];
+    size_t k;
+    fflush(stderr);
+    fseek(messages, 0, SEEK_SET);
+    printf("---- messages\n");
+    while ((k = fread(buf, 1, sizeof buf, messages)) > 0)
+      fwrite(buf, 1, k, stdout);
+  }
+  printf("%d failed checks\n", failures);
+  return failures ? 1 : 0;
+}
+
+void Mark(void) {
+  if (!messages) return;
+  fflush(stderr);
+  fseek(messages, 0, SEEK_END);
+  mark = ftell(messages);
+}
+
+int Said(const char* Text) {
+  static char buf[1 << 20];
+  size_t n;
+  int count = 0;
+  const char* p;
+  if (!messages) return 0;
+  fflush(stderr);
+  fseek(messages, mark, SEEK_SET);
+  n = fread(buf, 1, sizeof buf - 1, messages);
+  buf[n] = '\0';
+  for (p = strstr(buf, Text); p; p = strstr(p + 1, Text))
+    ++count;
+  return count;
+}

@@ -1,0 +1,78 @@
+/* What the C host tests share: loading libzol.so with dlopen and looking up
+   its 34 functions as any host program does, a check that counts failures,
+   and the library's messages (stderr, with ZOL_ECHO_DIALOGS set) read back
+   from a file. Written in C99 against zolapi.h alone. */
+#ifndef ZOL_HOST_COMMON_H
+#define ZOL_HOST_COMMON_H
+
+#include <stdio.h>
+
+#include "../../include/zolapi.h"
+
+#define ZOL_HOST_FUNCTIONS(X)                                                                      \
+  X(About)                                                                                         \
+  X(CloseModel)                                                                                    \
+  X(ModelLoaded)                                                                                   \
+  X(LoadModel)                                                                                     \
+  X(LoadModelAnsi)                                                                                 \
+  X(SaveModel)                                                                                     \
+  X(EditTransControl)                                                                              \
+  X(EditIterControl)                                                                               \
+  X(SetTransientTimes)                                                                             \
+  X(RunModel)                                                                                      \
+  X(ShowHideModel)                                                                                 \
+  X(FreeAll)                                                                                       \
+  X(GetInputDataListSize)                                                                          \
+  X(GetOutputDataListSize)                                                                         \
+  X(GetInputDataList)                                                                              \
+  X(GetOutputDataList)                                                                             \
+  X(SetInputControlParameterByIndex)                                                               \
+  X(GetInputControlParameterByIndex)                                                               \
+  X(InitTransient)                                                                                 \
+  X(RunTransientStep)                                                                              \
+  X(CalculateDesignPoint)                                                                          \
+  X(CalculateSteadyStatePoint)                                                                     \
+  X(InitializeModel)                                                                               \
+  X(ResetODinputtoDP)                                                                              \
+  X(GetInputControlParameterArraySize)                                                             \
+  X(GetOutputDataParameterArraySize)                                                               \
+  X(SetInputControlArray)                                                                          \
+  X(GetOutputDataArray)                                                                            \
+  X(GetOutputDataParameterValueByIndex)                                                            \
+  X(ConfigureModel)                                                                                \
+  X(ProgramInfo)                                                                                   \
+  X(ShowConvergenceMonitor)                                                                        \
+  X(GetStStTableSize)                                                                              \
+  X(GetStStTable)
+
+/* The library's functions, called as zol.Name(...). */
+#define ZOL_HOST_MEMBER(name) name##_fn name;
+typedef struct ZOLHost {
+  ZOL_HOST_FUNCTIONS(ZOL_HOST_MEMBER)
+} ZOLHost;
+#undef ZOL_HOST_MEMBER
+extern ZOLHost zol;
+
+extern int failures;
+#define CHECK(cond)                                                                                \
+  do {                                                                                             \
+    if (!(cond)) {                                                                                 \
+      printf("FAILED line %d: %s\n", __LINE__, #cond);                                             \
+      ++failures;                                                                                  \
+    }                                                                                              \
+  } while (0)
+
+/* Loads the library at Path and looks up every function; 0 after a line on
+   stdout when either fails. With CaptureMessages the library's messages are
+   echoed (ZOL_ECHO_DIALOGS) into a file that Said reads. */
+int HostOpen(const char* Path, int CaptureMessages);
+/* Unloads the library (checked), prints the captured messages when a check
+   failed, then "N failed checks"; the exit status for main. */
+int HostClose(void);
+
+/* Forgets the messages so far: Said counts from here. */
+void Mark(void);
+/* How often Text occurs in the messages since the last Mark. */
+int Said(const char* Text);
+
+#endif
