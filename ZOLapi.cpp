@@ -373,7 +373,15 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     for (size_t i = shown; i < log.size(); ++i)
       if (log[i].Kind == zol::dkMessage && log[i].Type == mtError) return uint8_t{0};
     const bool series = caseType == ctpStStSeries || caseType == ctpTransient;
-    if (series && m->TransTime < m->TransEnd - 1e-9 * std::max(1.0, std::fabs(m->TransEnd)))
+    // A case control sets the time of a finished series back to its start:
+    // the host interface keeps the time the run reached.
+    double reached = m->TransTime;
+    for (TZOLcomp* block : m->DiagramBlocks())
+      if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(block ? block->Compform : nullptr)) {
+        if (!std::isnan(api->RunEndTime)) reached = api->RunEndTime;
+        break;
+      }
+    if (series && reached < m->TransEnd - 1e-9 * std::max(1.0, std::fabs(m->TransEnd)))
       return uint8_t{0};
     const bool single = caseType == ctpDesign || caseType == ctpSteadyState;
     if (single && m->SimError() != seNone) return uint8_t{0};

@@ -354,6 +354,7 @@ bool TAPIInterfaceCompForm::CaptureOutputs() {
 // ---- protocol ----------------------------------------------------------------------------------
 
 bool TAPIInterfaceCompForm::CalcStart(TCalcMode CalcMode) {
+  RunEndTime = NAN;
   if (!Active()) return true;
   Separator = "\t";
   FSeriesLoadFailed = false;
@@ -388,6 +389,7 @@ bool TAPIInterfaceCompForm::CalcFinish(TCalcMode CalcMode) {
 }
 
 bool TAPIInterfaceCompForm::CalcFinally(TCalcMode CalcMode) {
+  if (OwningModelForm) RunEndTime = OwningModelForm->TransTime;
   if (!Active()) return true;
   if (WriteToFileCheckFld->Checked()) CloseOutputFile();
   return TManualCaseCtrlForm::CalcFinally(CalcMode);

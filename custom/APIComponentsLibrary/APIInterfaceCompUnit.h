@@ -17,6 +17,7 @@
 // TAB-separated numbers, one point per line ("//" starts a comment line).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -66,6 +67,11 @@ public:
   std::string Separator = "\t";
   // The project folder, taken afresh before every file access.
   std::string ModelPath;
+  // The model time a run had reached when it finished, before the case
+  // control may set the time back to the series' start; NaN while a run is
+  // going on. A host judges by it whether a series or transient ran to its
+  // end.
+  double RunEndTime = NAN;
 
   // ---- overrides
   int32_t InputGridColCount() override { return 8; }

@@ -1,6 +1,7 @@
 // Case controls in real runs: a steady-state series driven by the
 // host-interface component steps between its table rows, writes its output
-// file at the whole points only, and ends back at the start point.
+// file at the whole points only, and ends back at the start point (the host
+// interface keeping the time it reached).
 #include <gtest/gtest.h>
 
 #include "CaseCtrlTestComps.h"
@@ -51,6 +52,9 @@ TEST(CaseCtrlRun, ASteadyStateSeriesInterpolatesBetweenRowsAndLogsTheWholePoints
     EXPECT_TRUE(seen(p)) << p;
   EXPECT_EQ(ReadFileBytes(dir.File("ZOLoutput.txt")), "Pout\r\n[bar]\r\n2\r\n4\r\n3\r\n");
   EXPECT_DOUBLE_EQ(m->TransTime, 1);
+  // The host interface keeps the time the series reached, by which a host
+  // sees that it ran to its end.
+  EXPECT_GE(api->RunEndTime, m->TransEnd);
   EXPECT_FALSE(api->OutputFileOpen());
 }
 
