@@ -19,6 +19,8 @@
 // first pass of a point it allocates nothing: the output entries are updated
 // in place and names are built in a reused buffer.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/SysUtils.h"
@@ -417,10 +419,43 @@ bool TModelform::InitMaps() {
 
 // ---- messages ---------------------------------------------------------------------------
 
+namespace {
+// An error that goes to the error log instead of a dialog is printed on
+// stderr as the dialog service prints its messages (ZOL_ECHO_DIALOGS set),
+// so that a host running in batch mode can tell why a point failed. A
+// message that the model routine shows as a dialog right after logging it is
+// printed once, by the dialog service.
+struct TLogEcho {
+  bool DialogFollows = false;
+  TMsgDlgType Type = mtError;
+};
+TLogEcho LogEcho;
+
+void EchoLoggedError(const std::string& Msg, TMsgDlgType Type) {
+  if (!std::getenv("ZOL_ECHO_DIALOGS")) return;
+  std::string text = Msg;
+  for (char& c : text)
+    if (c == '\r') c = ' ';
+  const char* kind = Type == mtWarning        ? "Warning"
+                     : Type == mtInformation  ? "Information"
+                     : Type == mtConfirmation ? "Confirmation"
+                                              : "Error";
+  std::fprintf(stderr, "[%s] %s\n", kind, text.c_str());
+}
+} // namespace
+
 int TModelform::ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                 int32_t HelpCtx) {
-  LogErrorMessage(Msg, HelpCtx, LogErrorsInTextReport());
-  if (ContinueOnError()) return 0;
+  const bool batch = ContinueOnError();
+  LogEcho = {!batch, DlgType};
+  try {
+    LogErrorMessage(Msg, HelpCtx, LogErrorsInTextReport());
+  } catch (...) {
+    LogEcho = {};
+    throw;
+  }
+  LogEcho = {};
+  if (batch) return 0;
   return MessageDlg(Msg, DlgType, Buttons, HelpCtx);
 }
 
@@ -429,6 +464,9 @@ bool TModelform::ContinueOnError() const {
 }
 
 void TModelform::LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow) {
+  // The solver writes the message a failed pass recorded (this member
+  // itself) to the log: that message was printed when it was recorded.
+  if (&Msg != &LastErrorMessage && !LogEcho.DialogFollows) EchoLoggedError(Msg, LogEcho.Type);
   LastErrorMessage = Msg;
   LastErrorHelpCtx = HelpCtx;
   if (!ReportMessageNow) return;

@@ -158,6 +158,20 @@ static void CalculatingProject(const char* File) {
 
   /* nothing waited for a person, nothing went wrong */
   CHECK(Said("[Error]") == 0 && Said("[Warning]") == 0 && Said("[Confirmation]") == 0);
+
+  /* a point that fails in batch mode logs its reason instead of showing it,
+     and the log reaches the host's stderr, once */
+  Mark();
+  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 1);
+  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
+  CHECK(Said("[Error] W (=-5) outside range") == 1);
+  CHECK(zol.CloseModel(1) == 1);
+  /* without the unattended settings the same message is a dialog: once */
+  CHECK(zol.LoadModelAnsi(File, 0, 0) == 1);
+  Mark();
+  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 1);
+  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
+  CHECK(Said("[Error] W (=-5) outside range") == 1);
   CHECK(zol.CloseModel(1) == 1);
   CHECK(zol.ModelLoaded(0, 0) == 0);
 }
