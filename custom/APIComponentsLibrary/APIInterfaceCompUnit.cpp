@@ -327,7 +327,7 @@ double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   return v;
 }
 
-bool TAPIInterfaceCompForm::CaptureOutputs() {
+bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   TModelform* m = OwningModelForm;
   for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r) {
     if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
@@ -340,7 +340,7 @@ bool TAPIInterfaceCompForm::CaptureOutputs() {
         a.GetOutputParameterArrayIndex(Trim(OutputControlGrid->Cells(ogcParameter, r)));
     if (i >= 0) OutputControlGrid->SetCells(ogcValue, r, FloatToStr(a[i].Value, FileFormat()));
   }
-  if (!WriteToFileCheckFld->Checked()) return true;
+  if (!WriteLine || !WriteToFileCheckFld->Checked()) return true;
   // Model time is accumulated step by step, so an output time lands a few
   // ulps off the whole multiple of the interval: the nearest whole number
   // decides, not the fractional part.
@@ -382,8 +382,13 @@ bool TAPIInterfaceCompForm::CalcNewStateEnd(TCalcMode CalcMode) {
 
 bool TAPIInterfaceCompForm::CalcFinish(TCalcMode CalcMode) {
   const TCaseType t = CaseType();
-  if (CalcMode != cmDesign || (t != ctpDesign && t != ctpDesSeries)) return true;
+  if (CalcMode != cmDesign) return true;
   if (!Active()) return true;
+  // A design point in an off-design case is that case's starting point, not
+  // one of its points: no file line, but a host reading the outputs after it
+  // reads its values (the output array is complete only after the design
+  // point's last pass).
+  if (t != ctpDesign && t != ctpDesSeries) return CaptureOutputs(false);
   if (!TManualCaseCtrlForm::CalcFinish(CalcMode)) return false;
   return CaptureOutputs();
 }

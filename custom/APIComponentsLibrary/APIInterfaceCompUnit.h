@@ -106,9 +106,9 @@ public:
 
 private:
   void TakeModelPath();
-  // Copies the output values into the output table and writes a line when
-  // one is due; False after a file error.
-  bool CaptureOutputs();
+  // Copies the output values into the output table and, with WriteLine,
+  // writes a line when one is due; False after a file error.
+  bool CaptureOutputs(bool WriteLine = true);
   // Opens the output file (anew or for appending); False after a message.
   bool OpenOutputFile(bool Append);
   // Writes Line and CR LF; reopens a closed file for appending first.

@@ -167,6 +167,23 @@ TEST_F(APIInterface, ADesignPointCapturesAtTheEndOfTheIterationAndAtItsFinish) {
   }
 }
 
+TEST_F(APIInterface, ADesignPointInAnOffDesignCaseLeavesItsValuesForTheHostButNoFileLine) {
+  // The design point's output array is complete only after its last pass,
+  // which follows the iteration's end: its finish takes the values.
+  m.SetCase(ctpSteadyState);
+  SetOutputs({{true, "Pout"}});
+  api->WriteToFileCheckFld->SetChecked(true);
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(api->CalcStart(cmDesign));
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmDesign) && m.Model->Calc(cmDesign));
+  EXPECT_EQ(api->OutputControlGrid->Cells(ogcValue, Row(0)), "");
+  ASSERT_TRUE(api->CalcFinish(cmDesign));
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(0)), 2);
+  ASSERT_TRUE(api->CalcFinally(cmDesign));
+  const std::string text = Output();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
 TEST_F(APIInterface, TheInputSeriesFileIsReadWhateverTheSpacing) {
   SetInputRow(api, 2, "Comp", comp->T, "300");
   api->FirstPointNrNumFld->SetValue(1);
