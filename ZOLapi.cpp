@@ -15,6 +15,8 @@
 #include <exception>
 #include <string>
 
+#include <unistd.h>
+
 #define ZOL_BUILDING_LIBRARY 1
 #include "include/zolapi.h"
 
@@ -32,6 +34,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
 #include "source/model/StartUp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/NumGrid.h"
@@ -354,6 +357,49 @@ uint8_t SetTransientTimes(double T1, double Tmax) {
   });
 }
 
+namespace {
+// While a run shows the model's progress box and messages are echoed
+// (ZOL_ECHO_DIALOGS), the box's caption, which names the point or time being
+// calculated, is printed on stderr whenever it changes: on a terminal as one
+// line rewritten in place and erased when the run ends, otherwise as one
+// "[Progress]" line per point.
+class TProgressEcho {
+public:
+  TProgressEcho(TModelform* M, bool Show) {
+    if (!Show || !std::getenv("ZOL_ECHO_DIALOGS")) return;
+    TZOLsimProgrbox* box = M->ModelProgressBox();
+    if (!box) return;
+    FModel = M;
+    FTerminal = isatty(STDERR_FILENO) != 0;
+    box->OnProgress = [terminal = FTerminal, last = std::string()](TProgressBox& Box) mutable {
+      const std::string caption = Box.Caption();
+      if (caption == last) return;
+      last = caption;
+      if (terminal)
+        std::fprintf(stderr, "\r\033[K%s\r", caption.c_str());
+      else
+        std::fprintf(stderr, "[Progress] %s\n", caption.c_str());
+    };
+  }
+  ~TProgressEcho() {
+    if (!FModel) return;
+    if (FTerminal) std::fputs("\r\033[K", stderr);
+    // The box goes with its model window, which the run may have closed.
+    try {
+      if (IsModelLoaded() && APIModelForm == FModel)
+        FModel->ModelProgressBox()->OnProgress = nullptr;
+    } catch (...) {
+    }
+  }
+  TProgressEcho(const TProgressEcho&) = delete;
+  TProgressEcho& operator=(const TProgressEcho&) = delete;
+
+private:
+  TModelform* FModel = nullptr;
+  bool FTerminal = false;
+};
+} // namespace
+
 uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoStabilize,
                  uint8_t ShowProgrBox) {
   return Guard("RunModel", uint8_t{0}, [&] {
@@ -366,8 +412,11 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     // off-design series or transient that stopped early, a model time short
     // of its end.
     const size_t shown = zol::DialogLog().size();
-    m->RunSimulationExecute(ShowStartTimeDlg != 0, ShowStabilizeDlg != 0, DoStabilize != 0,
-                            ShowProgrBox != 0);
+    {
+      TProgressEcho progress(m, ShowProgrBox != 0);
+      m->RunSimulationExecute(ShowStartTimeDlg != 0, ShowStabilizeDlg != 0, DoStabilize != 0,
+                              ShowProgrBox != 0);
+    }
     if (!IsModelLoaded()) return uint8_t{0};
     const auto& log = zol::DialogLog();
     for (size_t i = shown; i < log.size(); ++i)

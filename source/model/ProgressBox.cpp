@@ -80,7 +80,10 @@ void TProgressBox::ShowPosition(TProgressBar* Bar, double Position) {
 }
 
 bool TProgressBox::UpdateAndCheck() {
-  if (Visible()) SetFocus();
+  if (Visible()) {
+    SetFocus();
+    if (OnProgress) OnProgress(*this);
+  }
   return CheckPauseOrExit();
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
@@ -31,6 +32,10 @@ public:
 
   bool ExitLoop = false;        // cancel requested
   double DoublePosition = 50.0; // exact position of ProgressBar
+
+  // Called at every progress update while the box is shown, so that a host
+  // without a screen can show the progress its own way.
+  std::function<void(TProgressBox&)> OnProgress;
 
   // Un-cancels the box; the model calls it before a calculation when the box
   // stays hidden (showing the box calls it too).
