@@ -153,6 +153,7 @@ struct TLibrary {
   ZOLRUN_FN(SetInputControlParameterByIndex)
   ZOLRUN_FN(GetOutputDataListSize)
   ZOLRUN_FN(GetOutputDataList)
+  ZOLRUN_FN(GetOutputDataParameterArraySize)
   ZOLRUN_FN(CalculateDesignPoint)
   ZOLRUN_FN(CalculateSteadyStatePoint)
   ZOLRUN_FN(RunModel)
@@ -182,6 +183,7 @@ struct TLibrary {
     ZOLRUN_GET(SetInputControlParameterByIndex)
     ZOLRUN_GET(GetOutputDataListSize)
     ZOLRUN_GET(GetOutputDataList)
+    ZOLRUN_GET(GetOutputDataParameterArraySize)
     ZOLRUN_GET(CalculateDesignPoint)
     ZOLRUN_GET(CalculateSteadyStatePoint)
     ZOLRUN_GET(RunModel)
@@ -395,6 +397,10 @@ void Run(TLibrary& L, const TOptions& o) {
   if (!L.LoadModelAnsi(o.Project.c_str(), 0, 0) || !L.ModelLoaded(0, 0))
     throw TFailure{"cannot load the project " + o.Project, 1};
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
+  // Without a host interface there is nothing to set and nothing to print.
+  int32_t outputRows = 0;
+  if (!L.GetOutputDataParameterArraySize(&outputRows))
+    throw TFailure{"the project has no host-interface component", 1};
   for (const auto& [name, value] : o.Sets) {
     const int32_t row = FindInputRow(L, name);
     if (row == 0) throw TFailure{"the project has no host input '" + name + "'", 1};
