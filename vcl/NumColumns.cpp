@@ -6,6 +6,7 @@
 // Assign copies the look and the number format of a column, not its default
 // text, its reformatting switch, its tag, its unit-system state or its
 // events: those belong to the form that set the column up.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,10 @@ namespace {
 bool Differs(Extended a, Extended b) {
   return !(a == b);
 }
+
+// A text reads back as the value it was written for when the two agree to
+// this relative amount (15 significant digits and the unit factors' rounding).
+constexpr Extended KeptRelTol = 1e-13L;
 
 } // namespace
 
@@ -367,12 +372,16 @@ void TNumColumn::SetDefaultStr(const std::string& Value) {
 }
 
 void TNumColumn::SetUnitSystem(TUnitSystem Value) {
+  // Every form sets its columns' unit system at each load: the same one
+  // again changes nothing, so the cells keep their texts.
+  if (UnitSystemSet && Value == FUnitSystem) return;
   TNumGrid* g = Grid();
   if (FStringCol || HasExprHook() || !UnitSystemSet || !g) {
     FUnitSystem = Value;
     if (OnUnitSystemChange) OnUnitSystemChange(this);
   } else {
-    // Keep what every cell means: its SI value, shown in the new units.
+    // Keep what every cell means: its SI value, shown in the new units
+    // with every digit the old text held.
     int32_t col = Index();
     std::vector<Extended> si;
     for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r) {
@@ -383,7 +392,7 @@ void TNumColumn::SetUnitSystem(TUnitSystem Value) {
     FUnitSystem = Value;
     if (OnUnitSystemChange) OnUnitSystemChange(this);
     for (int32_t r = g->FixedRows(), i = 0; r < g->RowCount() && i < int32_t(si.size()); ++r, ++i)
-      g->SetCells(col, r, FormatValue(r, true, si[i]));
+      g->SetCells(col, r, FormatValueKeeping(r, si[i]));
   }
   UnitSystemSet = true;
   Changed(false);
@@ -409,6 +418,23 @@ std::string TNumColumn::FormatValue(int32_t ARow, bool Scaled, Extended Value) {
   std::string s;
   FormatValue(ARow, Scaled, s, Value);
   return s;
+}
+
+std::string TNumColumn::FormatValueKeeping(int32_t ARow, Extended Value) {
+  std::string s = FormatValue(ARow, true, Value);
+  if (!IsFloatDataType(FDataType) || FStringCol || HasExprHook() || !std::isfinite(Value)) return s;
+  // A text that is no number came from the form's own text event: it stays.
+  Extended back = 0;
+  if (!TryStrToFloatAnyLocale(Trim(PlainNumberText(s)), back)) return s;
+  ParseValue(ARow, s, true, back);
+  if (std::fabs(back - Value) <= KeptRelTol * std::max(std::fabs(back), std::fabs(Value))) return s;
+  // The number shown, d = (ScaleOffset + v / CustomScale) / F, in the
+  // platform's shortest 15-digit form.
+  Extended d = FScaleOffset + (std::fabs(FCustomScale) > 1e-14L ? Value / FCustomScale : Value);
+  d /= UnitFactor();
+  std::string full = FloatToStrF(d, ffGeneral, 15, 0, NumFormatSettings);
+  if (OnGetNumtext) OnGetNumtext(this, ARow, Value, Value / FCustomScale + FScaleOffset, full);
+  return full;
 }
 
 std::string TNumColumn::PlainNumberText(const std::string& Text) const {
@@ -482,7 +508,7 @@ Extended TNumColumn::DValues(int32_t ARow) {
 
 void TNumColumn::SetDValues(int32_t ARow, Extended Value) {
   if (std::isnan(Value)) Value = 0;
-  if (TNumGrid* g = Grid()) g->SetCells(Index(), ARow, FormatValue(ARow, true, Value));
+  if (TNumGrid* g = Grid()) g->SetCells(Index(), ARow, FormatValueKeeping(ARow, Value));
 }
 
 int32_t TNumColumn::IntValues(int32_t ARow) {

@@ -229,8 +229,23 @@ void TNumGrid::Resize() {
 }
 
 void TNumGrid::SetUnitSystem(TUnitSystem Value) {
-  for (int32_t i = 0; i < FColumns->Count(); ++i)
-    FColumns->Items(i)->SetUnitSystem(Value);
+  // The table is checked once for all columns, and not at all when no
+  // column changes (forms set the unit system at every load).
+  bool changes = false;
+  for (int32_t i = 0; i < FColumns->Count(); ++i) {
+    TNumColumn* c = FColumns->Items(i);
+    if (!c->UnitSystemSet || c->UnitSystem() != Value) changes = true;
+  }
+  if (!changes) return;
+  BeginUpdate();
+  try {
+    for (int32_t i = 0; i < FColumns->Count(); ++i)
+      FColumns->Items(i)->SetUnitSystem(Value);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
@@ -264,8 +279,12 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
         throw EConvertError("'" + text + "' is not a valid floating point value");
       col->ParseValue(ARow, text, Scaled, Value);
     }
-    if (!col->HasExprHook() && Scaled && col->AutoReformat())
-      SetCells(ACol, ARow, col->FormatValue(ARow, true, Value));
+    if (!col->HasExprHook() && Scaled && col->AutoReformat()) {
+      // The column's format, unless it would round the number the cell holds.
+      std::string shown = col->FormatValue(ARow, true, Value);
+      if (shown != text) shown = col->FormatValueKeeping(ARow, Value);
+      if (shown != text) SetCells(ACol, ARow, shown);
+    }
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
@@ -282,7 +301,7 @@ Extended TNumGrid::DValues(int32_t ACol, int32_t ARow) {
 
 void TNumGrid::SetDValues(int32_t ACol, int32_t ARow, Extended Value) {
   if (std::isnan(Value)) Value = 0;
-  SetCells(ACol, ARow, FColumns->Items(ACol)->FormatValue(ARow, true, Value));
+  SetCells(ACol, ARow, FColumns->Items(ACol)->FormatValueKeeping(ARow, Value));
 }
 
 Extended TNumGrid::CValues(int32_t ACol, int32_t ARow) {

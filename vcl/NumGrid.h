@@ -10,8 +10,10 @@
 //   v = (d * F - ScaleOffset) * CustomScale,   d = (ScaleOffset + v / CustomScale) / F.
 // DValues read and write SI values, CValues display numbers, IntValues
 // integers. Checking a cell rewrites it in its column's format, so a checked
-// table always shows every number the same way; invalid text is reported to
-// the user at once and keeps the focus on its cell.
+// table shows every number the same way, except that a number with more
+// digits than the format shows keeps them (a check never changes a value);
+// invalid text is reported to the user at once and keeps the focus on its
+// cell.
 //
 // The grid is a field (INumFld): a field form snapshots, restores, accepts
 // and reports it like any other input.
@@ -170,8 +172,9 @@ public:
   bool Validate() const { return FValidate; }
   void SetValidate(bool Value) { FValidate = Value; }
   TUnitSystem UnitSystem() const { return FUnitSystem; }
-  // The first assignment only sets the unit system; every later one keeps
-  // the SI values of the cells and shows them in the new units.
+  // The first assignment only sets the unit system; every later one to
+  // another unit system keeps the SI values of the cells and shows them in
+  // the new units (FormatValueKeeping). The one already set changes nothing.
   void SetUnitSystem(TUnitSystem Value);
   int32_t Tag() const { return FTag; }
   void SetTag(int32_t Value) { FTag = Value; }
@@ -210,6 +213,11 @@ public:
   // The text of a value: Scaled writes the SI value in display units.
   void FormatValue(int32_t ARow, bool Scaled, std::string& NumText, Extended Value);
   std::string FormatValue(int32_t ARow, bool Scaled, Extended Value);
+  // The text of the SI value Value in display units that reads back as
+  // that value: the column's format when it does, else the shown number with
+  // 15 significant digits. Checks, unit switches and SetDValues write it,
+  // so none of them rounds a value away; integer columns take their format.
+  std::string FormatValueKeeping(int32_t ARow, Extended Value);
   // The value of a cell text (SI when Scaled), limited to [Min, Max] when
   // that range is not empty. Raises EConvertError for text that is no
   // number (not Scaled), and the parser's errors for a bad formula.
@@ -388,7 +396,8 @@ public:
   // ---- cell values
   // SI value of a cell: 0 when the cell is invalid (after its message).
   Extended DValues(int32_t ACol, int32_t ARow);
-  // Writes an SI value in the column's format (NaN as 0).
+  // Writes an SI value in the column's format, with more digits where the
+  // format would round it (FormatValueKeeping; NaN as 0).
   void SetDValues(int32_t ACol, int32_t ARow, Extended Value);
   // The same in display numbers (no unit factor, offset or custom scale).
   Extended CValues(int32_t ACol, int32_t ARow);

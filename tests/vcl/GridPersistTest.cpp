@@ -695,8 +695,11 @@ TEST_F(GridPersistTest, AStoredUnitSystemIsTheOneALaterSwitchConvertsFrom) {
     EXPECT_EQ(col(h, 2)->UnitSystem(), usImperial);
     EXPECT_EQ(h->Cells(2, 2), g->Cells(2, 2));
     h->SetUnitSystem(usSI);
-    EXPECT_NEAR(static_cast<double>(h->DValues(2, 2)), 2e5, 1e-6);
-    EXPECT_EQ(h->Cells(2, 2), col(h, 2)->FormatValue(2, true, 2e5));
+    // What the psi text meant, now shown in bar.
+    const double meant = static_cast<double>(g->DValues(2, 2));
+    EXPECT_NEAR(meant, 2e5, 50.0);
+    EXPECT_NEAR(static_cast<double>(h->DValues(2, 2)), meant, 1e-6);
+    EXPECT_NEAR(static_cast<double>(h->CValues(2, 2)), meant / 1e5, 1e-12);
     EXPECT_NE(h->Cells(2, 2), g->Cells(2, 2));
   }
 }
