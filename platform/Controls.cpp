@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/ActnList.h"
 #include "platform/Forms.h"
@@ -822,7 +823,23 @@ TCustomForm* GetParentForm(const TControl* c) {
   if (!c) return nullptr;
   while (c->Parent())
     c = c->Parent();
-  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+  // Whether the top control is a form depends on its class alone. Focus
+  // checks ask this in every calculation pass, and the cast through these
+  // deep class trees is slow: the answer is kept for the last few classes.
+  struct TSeen {
+    const std::type_info* Type = nullptr;
+    bool IsForm = false;
+  };
+  static TSeen seen[8];
+  static int next = 0;
+  const std::type_info* type = &typeid(*c);
+  for (const TSeen& s : seen)
+    if (s.Type == type)
+      return s.IsForm ? static_cast<TCustomForm*>(const_cast<TControl*>(c)) : nullptr;
+  TCustomForm* form = dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+  seen[next] = {type, form != nullptr};
+  next = (next + 1) % 8;
+  return form;
 }
 
 namespace zol {

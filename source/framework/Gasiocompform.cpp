@@ -79,6 +79,22 @@ TNumGrid* NewGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
   return g;
 }
 
+// The index of a gas link point (In1, In2, Out1, Out2), -1 for others.
+int GasLinkIndex(TLinktype Link) {
+  switch (Link) {
+  case ltIn1:
+    return 0;
+  case ltIn2:
+    return 1;
+  case ltOut1:
+    return 2;
+  case ltOut2:
+    return 3;
+  default:
+    return -1;
+  }
+}
+
 // An Out1 field as a published property.
 TPropInfo Out1Prop(const char* Name, double TGasconditions::*Field) {
   return {
@@ -520,8 +536,10 @@ void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
   if (Ostatnrs->Checked()) {
     // A station's text is made again only when its number changed: this runs
     // in every pass, and the numbers hardly ever change between passes.
-    auto station = [b](TLinktype Link, TStationText& Cache, std::string& Out) {
-      const double nr = b ? b->LinkStationNr(Link) : NoLinkStation;
+    auto station = [this, b](TLinktype Link, TStationText& Cache, std::string& Out) {
+      const double nr = FLinksKnown ? FLinkStation[GasLinkIndex(Link)]
+                        : b         ? b->LinkStationNr(Link)
+                                    : NoLinkStation;
       if (!Cache.Valid || std::memcmp(&nr, &Cache.Nr, sizeof nr) != 0) {
         Cache.Text = nr <= NoStationLimit ? std::string() : StationNrToStr(nr);
         Cache.Nr = nr;
@@ -623,7 +641,26 @@ void TGasiocompform::PostComposition(TOutputTarget T, const TGasconditions& S,
       this, ID, S, CompUnitSystem(), OwningModelForm->OutpOptions->CompositionSelection());
 }
 
+bool TGasiocompform::HasLink(TLinktype ALinkType) {
+  const int i = GasLinkIndex(ALinkType);
+  if (FLinksKnown && i >= 0) return FHasLink[i];
+  return TZOLmodelcompform::HasLink(ALinkType);
+}
+
 void TGasiocompform::OutputDataTo(TOutputTarget T) {
+  // The outputs ask for the link points dozens of times per pass.
+  TZOLcomp* block = Block();
+  const TLinktype gasLinks[4] = {ltIn1, ltIn2, ltOut1, ltOut2}; // by GasLinkIndex
+  for (int i = 0; i < 4; ++i) {
+    TZOLLink* link = block ? block->GetLink(gasLinks[i]) : nullptr;
+    FHasLink[i] = link != nullptr;
+    FLinkStation[i] = link ? link->Station() : NoLinkStation;
+  }
+  FLinksKnown = true;
+  struct TForget {
+    bool& Known;
+    ~TForget() { Known = false; }
+  } forget{FLinksKnown};
   TZOLmodelcompform::OutputDataTo(T);
   SetMapCurveOutput();
   Set_Station_and_Par_NumberStrings(T);

@@ -245,6 +245,9 @@ public:
   bool CalcInit() override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
+  // While the outputs are posted, the answer for the four gas link points
+  // looked up once (the links cannot change meanwhile).
+  bool HasLink(TLinktype ALinkType) override;
   void AddMeasurementsAndConditions() override;
   void AfterLoad() override;
   void AfterModelLoad() override;
@@ -375,6 +378,11 @@ private:
     std::string Text;
   };
   TStationText FStationTexts[4];
+  // The block's gas link points (In1, In2, Out1, Out2) and their station
+  // numbers during OutputDataTo.
+  bool FLinksKnown = false;
+  bool FHasLink[4] = {};
+  double FLinkStation[4] = {};
   // The Nusselt expression the parser holds, once parsed without error.
   std::string FParsedNuExpr;
   // Bleeds created for the grid rows, by row (not owned: the model owns them).

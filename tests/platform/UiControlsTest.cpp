@@ -138,6 +138,31 @@ TEST(RadioGroup, DesignedIndexIsTakenSilentlyWhileTheFormLoads) {
   delete f;
 }
 
+TEST(ParentForm, IsTheFormAtTheTopOfTheParentsWhereverTheControlMoves) {
+  struct TOtherForm : TForm {
+    using TForm::TForm;
+  };
+  TForm f(nullptr);
+  TOtherForm g(nullptr);
+  TPanel box(nullptr);
+  auto* e = new TEdit(&box);
+  e->SetParent(&box);
+  // Asked again and again, as focus checks in a calculation do.
+  for (int round = 0; round < 2; ++round) {
+    box.SetParent(nullptr);
+    EXPECT_EQ(GetParentForm(e), nullptr);
+    EXPECT_EQ(GetParentForm(&box), nullptr);
+    box.SetParent(&f);
+    EXPECT_EQ(GetParentForm(e), &f);
+    box.SetParent(&g);
+    EXPECT_EQ(GetParentForm(e), static_cast<TCustomForm*>(&g));
+  }
+  EXPECT_EQ(GetParentForm(&g), static_cast<TCustomForm*>(&g));
+  e->SetFocus();
+  EXPECT_TRUE(e->Focused());
+  box.SetParent(nullptr);
+}
+
 TEST(ComboBox, ItemIndexTextAndUserSelection) {
   TForm f(nullptr);
   auto* c = new TComboBox(&f);
