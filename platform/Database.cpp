@@ -5,7 +5,9 @@
 #include "platform/Database.h"
 
 #include <firebird/Interface.h>
+#include <dlfcn.h>
 #include <ibase.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -839,9 +841,32 @@ std::string TDBScripts::ReplaceMacro(const std::string& Text, const std::string&
   return r;
 }
 
+namespace {
+// The engine's plugin modules keep thread-local data. Shutting the engine
+// down unloads them, yet the threads that used them keep the thread-local
+// slots, now pointing into unmapped memory, which exit-time tools that scan
+// every thread's storage (the leak checker) crash on. The modules stay
+// mapped until the process ends; the engine is shut down only then anyway.
+void PinEnginePlugins() {
+  std::vector<std::string> paths;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/firebird/"))
+          static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &paths);
+  for (const std::string& path : paths)
+    // RTLD_NOLOAD: only modules already loaded; the reference is kept on purpose.
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+} // namespace
+
 void ShutdownDatabaseEngineAtExit() {
   // The engine's worker threads outlive the last connection; stopping them
   // before the process ends keeps exit-time tools (the leak checker stops
   // every thread to scan it) from meeting threads half torn down.
-  if (EngineStarted) fb_shutdown(0, fb_shutrsn_app_stopped);
+  if (!EngineStarted) return;
+  PinEnginePlugins();
+  fb_shutdown(0, fb_shutrsn_app_stopped);
 }
