@@ -408,10 +408,12 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     const TCaseType caseType = m->GetCaseType();
     // A run that cannot start, or stops on a failure nobody accepted, says so
     // in an error message (a failure accepted in batch mode goes to the
-    // error log instead). A single point that failed leaves its error; an
-    // off-design series or transient that stopped early, a model time short
-    // of its end.
+    // error log instead). A single point that failed leaves its solver
+    // error or an error message of the model (logged in batch mode, such as
+    // an input the host set out of range); an off-design series or transient
+    // that stopped early, a model time short of its end.
     const size_t shown = zol::DialogLog().size();
+    const int32_t errorsBefore = m->ModelErrorCount;
     {
       TProgressEcho progress(m, ShowProgrBox != 0);
       m->RunSimulationExecute(ShowStartTimeDlg != 0, ShowStabilizeDlg != 0, DoStabilize != 0,
@@ -433,7 +435,8 @@ uint8_t RunModel(uint8_t ShowStartTimeDlg, uint8_t ShowStabilizeDlg, uint8_t DoS
     if (series && reached < m->TransEnd - 1e-9 * std::max(1.0, std::fabs(m->TransEnd)))
       return uint8_t{0};
     const bool single = caseType == ctpDesign || caseType == ctpSteadyState;
-    if (single && m->SimError() != seNone) return uint8_t{0};
+    if (single && (m->SimError() != seNone || m->ModelErrorCount != errorsBefore))
+      return uint8_t{0};
     return uint8_t{caseType != ctpNone};
   });
 }

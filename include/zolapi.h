@@ -30,10 +30,12 @@
      LoadModel, LoadModelAnsi   0 when no model window results
      SaveModel                  0 when the save was cancelled or failed
      CloseModel                 0 when the window refused to close
-     RunModel                   0 when the run never started or ended before
-                                its last point through a failure or Cancel
-                                (points that failed but were accepted in
-                                batch mode do not count)
+     RunModel                   0 when the run never started, when its
+                                single point failed (also when batch mode
+                                only logged the error), or when a series or
+                                transient ended before its last point through
+                                a failure or Cancel (points that failed but
+                                were accepted in batch mode do not count)
      InitTransient              0 without a model, or when the transient was
                                 not initialised
      RunTransientStep           0 without a model, before a successful

@@ -245,6 +245,12 @@ public:
   int ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                       int32_t HelpCtx);
   void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow);
+  // --- host API (api) ---
+  // The error messages ModelMessageDlg has logged or shown so far: a host
+  // tells from it whether a single point ended in an error, also in batch
+  // mode, where the message shows no dialog.
+  int32_t ModelErrorCount = 0;
+  // --- end host API ---
   // The report editor of the model window (operating-point reports, the
   // error log, debug output) and its lines.
   TReportFrame ReportFrame1;

@@ -447,6 +447,7 @@ void EchoLoggedError(const std::string& Msg, TMsgDlgType Type) {
 int TModelform::ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                 int32_t HelpCtx) {
   const bool batch = ContinueOnError();
+  if (DlgType == mtError) ++ModelErrorCount;
   LogEcho = {!batch, DlgType};
   try {
     LogErrorMessage(Msg, HelpCtx, LogErrorsInTextReport());

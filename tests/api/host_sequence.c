@@ -165,6 +165,9 @@ static void CalculatingProject(const char* File) {
   CHECK(zol.SetInputControlParameterByIndex(1, -5) == 1);
   CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
   CHECK(Said("[Error] W (=-5) outside range") == 1);
+  /* the focused design case fails alike: no success with outputs left over */
+  CHECK(zol.RunModel(0, 0, 0, 0) == 0);
+  CHECK(Said("[Error] W (=-5) outside range") == 2);
   CHECK(zol.CloseModel(1) == 1);
   /* without the unattended settings the same message is a dialog: once */
   CHECK(zol.LoadModelAnsi(File, 0, 0) == 1);
