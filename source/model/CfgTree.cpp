@@ -10,6 +10,7 @@
 #include "shell/ThermoDynOptions.h"
 #include "shell/TransOptions.h"
 #include "source/controls/CaseCtrlForm.h"
+#include "source/controls/FlyCon.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
@@ -555,7 +556,7 @@ bool TModelform::CanWriteFocusedNode() {
   for (TZOLcomp* b : DiagramBlocks())
     if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform); f && !b->Deleted)
       if (!f->BeforeWriteToXmlCheck()) return false;
-  if (auto* fc = dynamic_cast<TZOLmodelcompform*>(FlightConditions))
+  if (auto* fc = dynamic_cast<TFormFlyCon*>(FlightConditions))
     if (!fc->BeforeWriteToXmlCheck()) return false;
   return true;
 }

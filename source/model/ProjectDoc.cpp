@@ -10,6 +10,7 @@
 #include "shell/IterOptions.h"
 #include "shell/ThermoDynOptions.h"
 #include "shell/TransOptions.h"
+#include "source/controls/FlyCon.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
@@ -718,7 +719,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
   if (!ReadingFromParentNode) {
     for (TZOLcomp* b : DiagramBlocks())
       if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) f->AfterModelLoad();
-    if (auto* fc = dynamic_cast<TZOLcompform*>(FlightConditions)) fc->AfterModelLoad();
+    if (auto* fc = dynamic_cast<TFormFlyCon*>(FlightConditions)) fc->AfterModelLoad();
     // The invisible-components pane has nothing to refresh yet.
     SetStationLabels();
     CheckCaseComponentsInConfig();
