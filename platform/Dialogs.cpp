@@ -67,6 +67,9 @@ std::string LastDialogText() {
 void QueueDialogAnswer(int modalResult) {
   Answers().push_back(modalResult);
 }
+bool DialogAnswerQueued() {
+  return !Answers().empty();
+}
 void QueueFileName(const std::string& fileName) {
   FileNames().push_back(fileName);
 }

@@ -82,6 +82,8 @@ std::string LastDialogText();
 
 // Answers for the next dialogs, used first come first served.
 void QueueDialogAnswer(int modalResult);
+// Some answer is waiting for a dialog.
+bool DialogAnswerQueued();
 void QueueFileName(const std::string& fileName); // "" answers Cancel
 void ClearDialogAnswers();
 

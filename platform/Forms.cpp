@@ -42,6 +42,9 @@ void QueueModalAction(std::function<void(TCustomForm* Form)> action) {
 void ClearModalActions() {
   ModalActions().clear();
 }
+bool ModalActionQueued() {
+  return !ModalActions().empty();
+}
 } // namespace zol
 
 // ---- scrolling containers and frames ------------------------------------------

@@ -244,5 +244,7 @@ namespace zol {
 // mrNone, the dialog service's answer applies.
 void QueueModalAction(std::function<void(TCustomForm* Form)> action);
 void ClearModalActions();
+// Some action is waiting for the next modal form.
+bool ModalActionQueued();
 
 } // namespace zol

@@ -26,7 +26,7 @@ void TNumInpDlgForm::Activate() {
 
 bool InputNumber(const std::string& Caption, const std::string& Prompt, int32_t HelpContext,
                  TNumericType NumericType, uint16_t Decimals, Extended Min, Extended Max,
-                 Extended& Value, const TFormatSettings&) {
+                 Extended& Value, const TFormatSettings&, TModalResult Unanswered) {
   std::unique_ptr<TNumInpDlgForm> dlg(NewComponent<TNumInpDlgForm>(nullptr));
   if (!Caption.empty()) dlg->SetCaption(Caption);
   if (!Prompt.empty()) dlg->NumFld1->EditLabel()->SetCaption(Prompt);
@@ -41,6 +41,8 @@ bool InputNumber(const std::string& Caption, const std::string& Prompt, int32_t 
   if (Value < f->Min()) Value = f->Min();
   f->SetValue(Value);
 
+  if (Unanswered != mrOk && !zol::ModalActionQueued() && !zol::DialogAnswerQueued())
+    zol::QueueDialogAnswer(Unanswered);
   if (dlg->ShowModal() != mrOk) return false;
   Value = f->Value();
   return true;

@@ -278,8 +278,11 @@ bool TZOLLink::GetStationNr() {
   std::string typeName = LinktypeName(FLtype);
   if (typeName.rfind("lt", 0) == 0) typeName.erase(0, 2);
   Extended value = HasStation() ? FStation : 0;
+  // Headless answer Cancel: OK would give the far point this point's number
+  // over the one it is labelled with.
   if (!InputNumber(title + "  " + (c ? c->CompIDstr() : std::string()),
-                   "Enter  " + typeName + "  station number:", 27060, ntFixed, 0, 0, 10000, value))
+                   "Enter  " + typeName + "  station number:", 27060, ntFixed, 0, 0, 10000, value,
+                   FormatSettings, mrCancel))
     return false;
   const double nr = static_cast<double>(value);
   SetStation(nr);
