@@ -12,7 +12,11 @@
    library. No C++ exception leaves a function: a failure is reported through
    the library's messages and the function's failure value. Messages are
    recorded, never wait for a person; with ZOL_ECHO_DIALOGS=1 in the
-   environment they are also printed to stderr.
+   environment they are also printed to stderr, and so are the errors that
+   batch mode (ConfigureModel) writes to the model's error log instead of
+   showing them, and the progress of a RunModel that shows its progress box:
+   on a terminal one line rewritten per point, otherwise a "[Progress]" line
+   per point.
 
    Text buffers are owned and sized by the host; the library writes the whole
    text and its terminator. Size them with the size functions (byte lengths
