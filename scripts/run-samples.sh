@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds ZOL and runs the command-line host on every
-# sample project under examples/ (or, without projects, loads and unloads the
-# library).
+# sample project under examples/: a project with a regression table beside it
+# (PROJECT.expected) runs each case the table names and is compared with it
+# (scripts/check-sample.sh); any other runs its focused case. Without
+# projects, loads and unloads the library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,7 +15,13 @@ if ((${#projects[@]} == 0)); then
   ./build/zolrun
   exit 0
 fi
+failed=0
 for p in "${projects[@]}"; do
   echo "== $p"
-  ./build/zolrun "$p"
+  if [ -f "${p%.*}.expected" ]; then
+    bash scripts/check-sample.sh ./build/zolrun "$p" || failed=1
+  else
+    ./build/zolrun "$p" || failed=1
+  fi
 done
+exit $failed

@@ -3,9 +3,11 @@
 #include "TurboTestComps.h"
 #include "platform/Files.h"
 #include "source/model/ProjectDoc.h"
+#include "shell/GenOptions.h"
 #include "shell/TransOptions.h"
 #include "source/framework/CompLib.h"
 #include "source/model/CfgTree.h"
+#include "source/output/OutputOptions.h"
 
 namespace zol::test {
 
@@ -99,6 +101,40 @@ void TTurbojetModel::SetFuelTable(std::initializer_list<std::pair<double, double
   FuelCtrl->TransEnable->SetChecked(true);
 }
 
+void TTurbojetModel::SwitchOnHostOutputs() {
+  TOutputOptions* o = Model->OutpOptions;
+  for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
+    c->SetChecked(true);
+  for (TCheckFld* c : {Inlet->Owin, Comp->Ottout, Comp->Onrpm, Comb->Ottout, Comb->Owf, Turb->Opr})
+    c->SetChecked(true);
+}
+
+bool TTurbojetModel::PlaceHostInterface() {
+  Host = dynamic_cast<TAPIInterfaceCompForm*>(Place("TAPIInterfaceCompForm", "Host", 140, 200));
+  if (!Host) return false;
+  TNumGrid* out = Host->OutputControlGrid;
+  out->SetRowCount(out->FixedRows() + static_cast<int32_t>(SampleHostOutputs.size()));
+  int32_t r = out->FixedRows();
+  for (const std::string& name : SampleHostOutputs) {
+    out->SetCells(ogcIndex, r, std::to_string(r));
+    out->SetCells(ogcEnabled, r, "TRUE");
+    out->SetCells(ogcParameter, r, name);
+    ++r;
+  }
+  return true;
+}
+
+bool TTurbojetModel::SetHostFuelInput(double Wf) {
+  // Chosen as a person would: component, then field.
+  Host->ChooseComponent(1, FuelCtrl->CompName->Text());
+  Host->ChooseParameter(1, FuelCtrl->Input1->GetIDstring());
+  TNumGrid* in = Host->InputControlGrid;
+  if (in->Cells(igcInputName, 1) != FuelCtrl->Input1->Name()) return false;
+  in->SetDValues(igcValue, 1, Wf);
+  in->SetCells(igcActive, 1, "TRUE");
+  return Host->RowValid(1);
+}
+
 bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
   TModelform* m = Model;
   TXmlDocument& doc = m->ProjectXmlDoc;
@@ -115,6 +151,9 @@ bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
   // Off design the manual control holds the design fuel flow until a case
   // changes it.
   FuelCtrl->Input1->SetValue(Wfdes);
+  // A host may ask for off-design points in the design case too: their
+  // maps are scaled at its design point.
+  m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
   m->NotesMemo.SetText("Single-spool turbojet, sea-level static ISA design point\r\n");
   m->WriteModelDataToXmlNode(base);
   m->NotesMemo.Clear();
@@ -138,16 +177,26 @@ bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
     node.SetAttribute("ID", c.ID);
     node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
     focus(node);
-    TTimeSeriesGrid* g = FuelCtrl->TransGrid;
+    // The host interface is a case component, placed in the first case (its
+    // inputs are chosen among those a case offers): the base configuration
+    // is written without it, every case holds it.
+    if (!Host && !PlaceHostInterface()) return false;
+    // The fuel flow is an off-design input: a design case offers none.
+    if (c.Type == ctpDesign)
+      Host->ClearInputTable();
+    else if (!SetHostFuelInput(Wfdes))
+      return false;
+    // The series' fuel flows, SI, in the host interface's point table.
+    TTimeSeriesGrid* g = Host->TransGrid;
+    const int32_t wfCol = Host->TransGridValStarCol;
     if (!c.Fuel.empty()) {
       g->SetRowCount(static_cast<int32_t>(c.Fuel.size()) + 1);
       int32_t r = 1;
       for (auto [t, f] : c.Fuel) {
         g->SetDValues(0, r, t);
-        g->SetDValues(1, r, f * Wfdes);
+        g->SetDValues(wfCol, r, f * Wfdes);
         ++r;
       }
-      FuelCtrl->TransEnable->SetChecked(true);
       o->AlwaysDefStartTimeCheckFld->SetChecked(true);
       o->tstartdef->SetValue(c.Start);
       o->dtdef->SetValue(c.Step);
@@ -158,8 +207,7 @@ bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
     // Back to the base configuration's inputs for the next case.
     g->SetRowCount(2);
     g->SetDValues(0, 1, 0);
-    g->SetDValues(1, 1, 0);
-    FuelCtrl->TransEnable->SetChecked(false);
+    g->SetDValues(wfCol, 1, 0);
     o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
     o->tstartdef->SetValue(t0);
     o->dtdef->SetValue(dt);

@@ -4,7 +4,11 @@
 // maps of examples/maps and the design data of the sample project.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "NozzleTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/ExhNozzle.h"
@@ -13,6 +17,10 @@
 #include "source/controls/FuelCtrlForm.h"
 
 namespace zol::test {
+
+// The outputs the sample's host interface exposes, in its table's order.
+inline const std::vector<std::string> SampleHostOutputs = {
+    "FN", "TSFC", "WF", "W1", "OPR", "Tt3", "Tt4", "FARexit_c", "PR_t", "N1"};
 
 struct TTurbojetDesign {
   double W = 66.83;     // inlet mass flow, kg/s
@@ -35,7 +43,8 @@ public:
   TTurbin* Turb = nullptr;
   TExhNozzleForm* Nozzle = nullptr;
   TFuelCtrlForm* FuelCtrl = nullptr;
-  bool Ready = false; // linked, ordered and maps loaded
+  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
+  bool Ready = false;                    // linked, ordered and maps loaded
 
   // A copy of the palette's template of that form class on the diagram, as
   // the user places it; nullptr when the class has no template.
@@ -52,11 +61,25 @@ public:
   // The fuel control's series table, rows of (time or point, fuel flow),
   // switched on.
   void SetFuelTable(std::initializer_list<std::pair<double, double>> Rows);
+  // Switches on the output checks of everything the host interface exposes
+  // (they are off by default): net thrust, TSFC, fuel flow and OPR of the
+  // engine, the inlet's entry flow, compressor and combustor exit
+  // temperatures, the combustor's fuel-air ratio, the turbine's pressure
+  // ratio and the shaft speed.
+  void SwitchOnHostOutputs();
+  // Places the host-interface component "Host" with SampleHostOutputs as
+  // its outputs.
+  bool PlaceHostInterface();
+  // The fuel control's fuel flow as the host interface's input, at Wf; False
+  // when the focused case does not offer it.
+  bool SetHostFuelInput(double Wf);
   // Writes the sample project with the library's own node writer: the
   // engine in the base configuration, and the cases "Design" (design point),
   // "Part power" (steady-state series of four points, fuel flow 100 % to
   // 70 % of Wfdes) and "Fuel step" (transient of 5 s at 0.02 s, fuel flow
   // 100 % to 80 % after the first step), each storing only what differs.
+  // Every case holds the host-interface component (a case component), whose
+  // point table carries the series' fuel flows.
   bool WriteSampleProject(const std::string& File, double Wfdes);
   double FN() const { return Model->FGtotal - Model->RDtotal; }
 };

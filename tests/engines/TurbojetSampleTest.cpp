@@ -2,7 +2,8 @@
 // node writer from the engine built in code (run the disabled test
 // TurbojetSample.DISABLED_WriteSample with --gtest_also_run_disabled_tests
 // to write it again), and read back into an empty model window, where its
-// cases give what the engine built in code gives.
+// cases give what the engine built in code gives and hold the host
+// interface that zolrun and other hosts read.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -51,6 +52,7 @@ TEST(TurbojetSample, DISABLED_WriteSample) {
   DialogScope dialogs;
   TTurbojetModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
+  e.SwitchOnHostOutputs();
   e.FocusCase(ctpDesign);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   // The maps are referred to beside the project.
@@ -66,6 +68,7 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.FocusCase(ctpSteadyState);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  const double Wfdes = e.Comb->Wf;
 
   TSampleWindow w(SampleFile());
   ASSERT_TRUE(w.Node("Design") && w.Node("Part power") && w.Node("Fuel step"));
@@ -86,6 +89,20 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   EXPECT_NEAR(w.Model->FGtotal, e.Model->FGtotal, 1e-9 * e.Model->FGtotal);
   EXPECT_NEAR(comp->PR, 13.5, 1e-9);
 
+  // Every case holds the host interface with the engine's outputs; the
+  // off-design cases offer it the fuel flow as input.
+  auto* host = w.Form<TAPIInterfaceCompForm>("Host");
+  ASSERT_TRUE(host);
+  TNumGrid* out = host->OutputControlGrid;
+  ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(SampleHostOutputs.size()));
+  for (size_t i = 0; i < SampleHostOutputs.size(); ++i) {
+    const int32_t r = out->FixedRows() + static_cast<int32_t>(i);
+    EXPECT_EQ(out->Cells(ogcParameter, r), SampleHostOutputs[i]);
+    EXPECT_TRUE(TNumGrid::StringCheckedStatus(out->Cells(ogcEnabled, r))) << r;
+  }
+  EXPECT_TRUE(host->RowValid(1));
+  EXPECT_EQ(host->CtrlNumFld(1), fc->Input1);
+
   // The series of the case: four points, the last at 70 % fuel.
   std::vector<double> speeds, fuel;
   w.Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
@@ -98,4 +115,19 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   EXPECT_NEAR(fuel.back(), 0.7 * e.Comb->Wf, 1e-6);
   ASSERT_TRUE(e.SolveSteady(fuel.back())) << AllMessages();
   EXPECT_NEAR(speeds.back(), e.Comp->N, 2e-3 * e.Comp->N);
+
+  // The design case offers no off-design input; the fuel step's table
+  // steps from design fuel flow to 80 % at its second row.
+  ASSERT_TRUE(w.Load("Design")) << AllMessages();
+  host = w.Form<TAPIInterfaceCompForm>("Host");
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->InputControlGrid->Cells(igcComponent, 1), "");
+  ASSERT_TRUE(w.Load("Fuel step")) << AllMessages();
+  host = w.Form<TAPIInterfaceCompForm>("Host");
+  ASSERT_TRUE(host);
+  TTimeSeriesGrid* g = host->TransGrid;
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_NEAR(static_cast<double>(g->DValues(host->TransGridValStarCol, 1)), Wfdes, 1e-9);
+  EXPECT_NEAR(static_cast<double>(g->DValues(0, 2)), 0.02, 1e-12);
+  EXPECT_NEAR(static_cast<double>(g->DValues(host->TransGridValStarCol, 2)), 0.8 * Wfdes, 1e-9);
 }
