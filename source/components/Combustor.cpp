@@ -11,6 +11,7 @@
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
 #include "source/components/Inlet.h"
+#include "source/framework/GasioFormFields.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
@@ -20,28 +21,18 @@
 
 ZOL_REGISTER_CLASS(TCombustor, TGasiocompform)
 
+using gasio::Check;
+using gasio::Make;
+using gasio::Num;
+using gasio::SetClamped;
+using gasio::Val;
+
 namespace {
 
 constexpr int32_t HelpCombustor = 41300;
 constexpr int32_t HelpNoConvergence = 81401;
 constexpr TColor AfterburnerColor = static_cast<TColor>(0xA5C3FF);
 constexpr TColor CombustorColor = static_cast<TColor>(0x78FFFF);
-
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
-
-double Val(const TNumFld* f) {
-  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
-}
-
-void SetClamped(TNumFld* f, double v) {
-  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
-  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
-}
 
 TPropInfo FieldProp(const char* Name, TNumFld* TCombustor::*Fld, bool Clamp) {
   return {Name,
@@ -113,24 +104,6 @@ ZOL_PROPERTY_TABLE(TCombustor, TGasiocompform, FieldProp("_ETAcc", &TCombustor::
 // ---- construction ----------------------------------------------------------------------------
 
 namespace {
-TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-             TParType Pt, double Default, int32_t Tag) {
-  auto* f = Make<TNumFld>(Owner, Parent, Name);
-  f->EditLabel()->SetCaption(Label);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMin(0);
-  f->SetMax(1.7e308);
-  f->SetValue(Default);
-  f->SetTag(Tag);
-  if (Tag == 11) f->Font()->SetColor(clNavy);
-  return f;
-}
-TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* c = Make<TCheckFld>(Owner, Parent, Name);
-  c->SetCaption(Caption);
-  return c;
-}
 TRadioGrpFld* Radio(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
                     std::initializer_list<const char*> Items) {
   auto* r = Make<TRadioGrpFld>(Owner, Parent, Name);

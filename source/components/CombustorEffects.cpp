@@ -7,14 +7,11 @@
 
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
+#include "source/framework/GasioFormFields.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 
-namespace {
-double Val(const TNumFld* f) {
-  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
-}
-} // namespace
+using gasio::Val;
 
 void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();

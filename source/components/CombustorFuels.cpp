@@ -7,16 +7,16 @@
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
 #include "source/gas/Combustion.h"
+#include "source/framework/GasioFormFields.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 #include "source/output/OutputOptions.h"
 #include "shell/TransOptions.h"
 
+using gasio::Val;
+
 namespace {
-double Val(const TNumFld* f) {
-  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
-}
 // Molar mass of C1 Hy Oz as the fuel definition writes it.
 double CxHyOzMass(double HC, double OC) {
   return HC * 1.0079832 + 12.010914 + OC * 15.9994;

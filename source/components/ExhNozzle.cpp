@@ -9,6 +9,7 @@
 #include "shell/GenOptions.h"
 #include "source/components/Inlet.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/GasioFormFields.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
@@ -16,6 +17,12 @@
 #include "source/output/OutputOptions.h"
 
 ZOL_REGISTER_CLASS(TExhNozzleForm, TGasiocompform)
+
+using gasio::Check;
+using gasio::Make;
+using gasio::Num;
+using gasio::SetClamped;
+using gasio::Val;
 
 namespace {
 
@@ -28,45 +35,6 @@ constexpr int32_t HelpBackPressure = 85902;
 // Cp Tt.
 double EnergyScale(const TGasconditions& In1) {
   return std::max(std::fabs(In1.H), GetCp(In1.Composition, In1.Tt) * In1.Tt);
-}
-
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
-
-TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                 int32_t Tag = 0) {
-  auto* c = Make<TCheckFld>(Owner, Parent, Name);
-  c->SetCaption(Caption);
-  c->SetTag(Tag);
-  return c;
-}
-
-TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-             TParType Pt, double Default, int32_t Tag) {
-  auto* f = Make<TNumFld>(Owner, Parent, Name);
-  f->EditLabel()->SetCaption(Label);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMin(0);
-  f->SetMax(1.7e308);
-  f->SetValue(Default);
-  f->SetTag(Tag);
-  if (Tag == 11) f->Font()->SetColor(clNavy);
-  return f;
-}
-
-double Val(TNumFld* f) {
-  return static_cast<double>(f->Value());
-}
-
-// A design setter: the value clamped into the field's limits.
-void SetClamped(TNumFld* f, double v) {
-  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
-  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
 }
 
 } // namespace
@@ -807,25 +775,15 @@ bool TExhNozzleForm::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp)
 }
 
 std::string TExhNozzleForm::GetExhaustOutStationString(bool getAlternative) {
-  std::string s = Trim(ExhaustExitStationStringFld->Text());
-  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
-  if (getAlternative && oo && oo->AltStationOutput->Checked()) {
-    const std::string alt = oo->AlternativeStation(s);
-    if (!Trim(alt).empty()) s = alt;
-  }
-  return s;
+  const std::string s = Trim(ExhaustExitStationStringFld->Text());
+  return getAlternative ? AlternativeStationOf(s) : s;
 }
 
 void TExhNozzleForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
   TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
   // The exit and throat are the nozzle's own stations, not those of a link.
   OutStatstr1 = GetExhaustOutStationString(true);
-  InterStatStr1 = Trim(ExhaustThroatStationStringFld->Text());
-  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
-  if (oo && oo->AltStationOutput->Checked()) {
-    const std::string alt = oo->AlternativeStation(InterStatStr1);
-    if (!Trim(alt).empty()) InterStatStr1 = alt;
-  }
+  InterStatStr1 = AlternativeStationOf(Trim(ExhaustThroatStationStringFld->Text()));
 }
 
 std::string TExhNozzleForm::GasPathStationNrList() {
@@ -833,25 +791,15 @@ std::string TExhNozzleForm::GasPathStationNrList() {
          Trim(ExhaustExitStationStringFld->Text()) + "\r\n";
 }
 
-namespace {
-TLabel* StationLabelOf(TZOLcomp* b) {
-  if (!b) return nullptr;
-  for (int i = 0; i < b->ComponentCount(); ++i)
-    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
-  return nullptr;
-}
-} // namespace
-
 void TExhNozzleForm::SetDescrLabelCaption() {
   TGasiocompform::SetDescrLabelCaption();
-  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetExhaustOutStationString(false));
+  if (TLabel* l = BlockStationLabel()) l->SetCaption(GetExhaustOutStationString(false));
 }
 
 void TExhNozzleForm::SetAltDescrLabelCaption() {
   TGasiocompform::SetAltDescrLabelCaption();
-  const bool alt = OwningModelForm && OwningModelForm->GenOptions &&
-                   OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
-  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetExhaustOutStationString(alt));
+  if (TLabel* l = BlockStationLabel())
+    l->SetCaption(GetExhaustOutStationString(DiagramShowsAlternativeStations()));
 }
 
 void TExhNozzleForm::AfterLoad() {

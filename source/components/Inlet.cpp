@@ -9,6 +9,7 @@
 #include "shell/GenOptions.h"
 #include "source/controls/FlyCon.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/GasioFormFields.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
 #include "source/maps/maphnd.h"
@@ -17,46 +18,16 @@
 
 ZOL_REGISTER_CLASS(TInlet, TGasiocompform)
 
+using gasio::Check;
+using gasio::Make;
+using gasio::Num;
+using gasio::SetClamped;
+using gasio::Val;
+
 namespace {
 
 constexpr int32_t HelpInletExit = 85201;
 constexpr int32_t HelpInletCalc = 85202;
-
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
-
-TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-             TParType Pt, double Default, int32_t Tag) {
-  auto* f = Make<TNumFld>(Owner, Parent, Name);
-  f->EditLabel()->SetCaption(Label);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMin(0);
-  f->SetMax(1.7e308);
-  f->SetValue(Default);
-  f->SetTag(Tag);
-  if (Tag == 11) f->Font()->SetColor(clNavy);
-  return f;
-}
-
-TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* c = Make<TCheckFld>(Owner, Parent, Name);
-  c->SetCaption(Caption);
-  return c;
-}
-
-double Val(TNumFld* f) {
-  return static_cast<double>(f->Value());
-}
-
-void SetClamped(TNumFld* f, double v) {
-  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
-  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
-}
 
 const TFormFlyCon* FlyConOf(const TModelform* Model) {
   return Model ? dynamic_cast<const TFormFlyCon*>(Model->FlightConditions) : nullptr;
@@ -460,13 +431,8 @@ bool TInlet::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
 }
 
 std::string TInlet::GetInletInStationString(bool getAlternative) {
-  std::string s = Trim(InletEntryStationNumber->Text());
-  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
-  if (getAlternative && oo && oo->AltStationOutput->Checked()) {
-    const std::string alt = oo->AlternativeStation(s);
-    if (!Trim(alt).empty()) s = alt;
-  }
-  return s;
+  const std::string s = Trim(InletEntryStationNumber->Text());
+  return getAlternative ? AlternativeStationOf(s) : s;
 }
 
 void TInlet::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
@@ -478,25 +444,15 @@ std::string TInlet::GasPathStationNrList() {
   return Trim(InletEntryStationNumber->Text()) + "\r\n" + TGasiocompform::GasPathStationNrList();
 }
 
-namespace {
-TLabel* StationLabelOf(TZOLcomp* b) {
-  if (!b) return nullptr;
-  for (int i = 0; i < b->ComponentCount(); ++i)
-    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
-  return nullptr;
-}
-} // namespace
-
 void TInlet::SetDescrLabelCaption() {
   TGasiocompform::SetDescrLabelCaption();
-  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetInletInStationString(false));
+  if (TLabel* l = BlockStationLabel()) l->SetCaption(GetInletInStationString(false));
 }
 
 void TInlet::SetAltDescrLabelCaption() {
   TGasiocompform::SetAltDescrLabelCaption();
-  const bool alt = OwningModelForm && OwningModelForm->GenOptions &&
-                   OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
-  if (TLabel* l = StationLabelOf(Block())) l->SetCaption(GetInletInStationString(alt));
+  if (TLabel* l = BlockStationLabel())
+    l->SetCaption(GetInletInStationString(DiagramShowsAlternativeStations()));
 }
 
 void TInlet::InitializeControlStates() {

@@ -692,26 +692,9 @@ bool TTurbin::Calc(TCalcMode Mode) {
   }
 
   // Heat
-  Thsoak = (In1.Tt + Out1.Tt) / 2;
-  Qhsoak = 0;
-  Qtotal = 0;
-  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
-  if (HeatX->Checked()) {
-    TGasconditions out = Out1;
-    double tmat = 0;
-    if (!CalcHeatSoakageEffect(Mode, HeatSoakTFnr, In1.W, Thsoak, FieldValue(AGmtl),
-                               FieldValue(FCds), FieldValue(Mmtl), FieldValue(CPmtl),
-                               FieldValue(Lmtl), FieldValue(Kmtl), In1, out, AvgGCFlowtemp,
-                               Wgashtdes, Cpgasavgdes, tmat, Qhsoak, Tauhsoak, Uhsoak, FChsoak))
-      return false;
-    if (Mode == cmTransient) Qtotal += Qhsoak;
-  }
-  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
-    CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
-    Qtotal += Qheatsinkflow1;
-  }
-  if ((HeatX->Checked() && Mode == cmTransient) || HeatSinkFlow1EnabledCheckFld->Checked())
-    if (!CorrectExpansion_with_Q(Qtotal)) return false;
+  bool heated = false;
+  if (!CalcFlow1HeatInput(Mode, heated)) return false;
+  if (heated && !CorrectExpansion_with_Q(Qtotal)) return false;
 
   if (Voldyn->Checked()) {
     RHinvoldyn =

@@ -298,6 +298,31 @@ void TGasiocompform::CalcQheatsink(TNumGrid* g, TGasconditions& GCavg, TGascondi
   }
 }
 
+// ---- heat into a turbomachine's flow ------------------------------------------------------------
+
+bool TGasiocompform::CalcFlow1HeatInput(TCalcMode Mode, bool& Heated) {
+  auto val = [](TNumFld* f) { return static_cast<double>(f->Value()); };
+  Thsoak = (In1.Tt + Out1.Tt) / 2;
+  Qhsoak = 0;
+  Qtotal = 0;
+  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  if (HeatX->Checked()) {
+    TGasconditions out = Out1;
+    double tmat = 0;
+    if (!CalcHeatSoakageEffect(Mode, HeatSoakTFnr, In1.W, Thsoak, val(AGmtl), val(FCds), val(Mmtl),
+                               val(CPmtl), val(Lmtl), val(Kmtl), In1, out, AvgGCFlowtemp, Wgashtdes,
+                               Cpgasavgdes, tmat, Qhsoak, Tauhsoak, Uhsoak, FChsoak))
+      return false;
+    if (Mode == cmTransient) Qtotal += Qhsoak;
+  }
+  if (HeatSinkFlow1EnabledCheckFld->Checked()) {
+    CalcQheatsink(Flow1HeatSinkNumGrid, AvgGCFlowtemp, In1, Out1, Qheatsinkflow1, true);
+    Qtotal += Qheatsinkflow1;
+  }
+  Heated = (HeatX->Checked() && Mode == cmTransient) || HeatSinkFlow1EnabledCheckFld->Checked();
+  return true;
+}
+
 // ---- fundamental pressure loss ------------------------------------------------------------------
 
 bool TGasiocompform::CalcFundamentalPressureLoss(TGasconditions& GCin, TGasconditions& GCout,

@@ -9,6 +9,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
+#include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/ThermoDynOptions.h"
 #include "source/framework/ZOLcomp.h"
@@ -551,14 +552,9 @@ void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
     station(ltIn2, FStationTexts[1], InStatstr2);
     station(ltOut1, FStationTexts[2], OutStatstr1);
     station(ltOut2, FStationTexts[3], OutStatstr2);
-    TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
-    if (oo && oo->AltStationOutput->Checked())
-      for (std::string* s : {&InStatstr1, &InStatstr2, &OutStatstr1, &OutStatstr2})
-        if (!s->empty()) {
-          // A station without a label, or with an empty one, keeps its number.
-          const std::string alt = oo->AlternativeStation(*s);
-          if (!Trim(alt).empty()) *s = alt;
-        }
+    // A station without a label, or with an empty one, keeps its number.
+    for (std::string* s : {&InStatstr1, &InStatstr2, &OutStatstr1, &OutStatstr2})
+      if (!s->empty()) *s = AlternativeStationOf(*s);
   } else {
     const std::string id = CompParID();
     InStatstr1 = "in1" + id;
@@ -593,6 +589,26 @@ void TGasiocompform::SetStationAndCompositionParIDs(TOutputTarget OutputTarget) 
   CompositionID_In2 = StationParID_In2;
   CompositionID_Out1 = StationParID_Out1;
   CompositionID_Out2 = StationParID_Out2;
+}
+
+std::string TGasiocompform::AlternativeStationOf(const std::string& Station) {
+  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  if (!oo || !oo->AltStationOutput->Checked()) return Station;
+  std::string alt = oo->AlternativeStation(Station);
+  return Trim(alt).empty() ? Station : alt;
+}
+
+TLabel* TGasiocompform::BlockStationLabel() {
+  TZOLcomp* b = Block();
+  if (!b) return nullptr;
+  for (int i = 0; i < b->ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
+  return nullptr;
+}
+
+bool TGasiocompform::DiagramShowsAlternativeStations() {
+  return OwningModelForm && OwningModelForm->GenOptions &&
+         OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
 }
 
 std::string TGasiocompform::GasPathStationNrList() {

@@ -303,6 +303,12 @@ public:
   // Raises an Exception with its message when a row cannot be computed.
   void CalcQheatsink(TNumGrid* hs_numgrid, TGasconditions& GCavg, TGasconditions& GCin,
                      TGasconditions& GCout, double& Q_hsink, bool AddToHSQtotal);
+  // The heat the flow through a turbomachine (In1 to Out1) takes up in a pass:
+  // the heat soak of its material (counted in transients) and its heat sinks
+  // (booked on them), summed in Qtotal; the average state in AvgGCFlowtemp.
+  // Heated tells whether the exit state must take Qtotal. False when the heat
+  // soak failed (with its message); a heat-sink row raises its exception.
+  bool CalcFlow1HeatInput(TCalcMode Mode, bool& Heated);
   bool CalcStaticFromArea(TGasconditions& State, const std::string& MessageText, double A);
   bool CalcFundamentalPressureLoss(TGasconditions& GCin, TGasconditions& GCout, double A);
   // One step of that iteration past Mach 1: M is set just below 1 and counted in
@@ -310,6 +316,14 @@ public:
   bool MachOneExceeded(double& M, int32_t& Overshoots);
   // The effect of deterioration on a map parameter, %.
   double GetMapModPercentage(TMap* AMap, int32_t SFindex, TNumFld* AMapmodFld);
+  // Stations a component names itself (an inlet's entry, a nozzle's throat
+  // and exit): Station, or the alternative label the output options give it
+  // when they ask for alternative stations and the label is not blank.
+  std::string AlternativeStationOf(const std::string& Station);
+  // The block's own station label on the diagram (its label of tag 1), or
+  // nullptr; and whether the diagram shows alternative station labels.
+  TLabel* BlockStationLabel();
+  bool DiagramShowsAlternativeStations();
   // The option chosen for the exit statics.
   TStaticSpecOption ExitStaticOption();
   // The bleed of a grid row (nullptr when the row made none).

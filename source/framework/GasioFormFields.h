@@ -1,0 +1,56 @@
+// Building and reading the input fields of gas-path component forms: the
+// small helpers the inlet, nozzle and combustor forms share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Graphics.h"
+#include "vcl/NumFlds.h"
+
+namespace gasio {
+
+// A control of class T named Name, owned by Owner and shown in Parent.
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+// A numeric input in the units of Pt, 0 to 1.7e308. Tag 11 marks a design
+// input, shown in navy.
+inline TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
+                    TParType Pt, double Default, int32_t Tag) {
+  auto* f = Make<TNumFld>(Owner, Parent, Name);
+  f->EditLabel()->SetCaption(Label);
+  f->SetNumericType(ntParType);
+  f->SetParType(Pt);
+  f->SetMin(0);
+  f->SetMax(1.7e308);
+  f->SetValue(Default);
+  f->SetTag(Tag);
+  if (Tag == 11) f->Font()->SetColor(clNavy);
+  return f;
+}
+
+inline TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name,
+                        const char* Caption, int32_t Tag = 0) {
+  auto* c = Make<TCheckFld>(Owner, Parent, Name);
+  c->SetCaption(Caption);
+  c->SetTag(Tag);
+  return c;
+}
+
+// The field's value in SI.
+inline double Val(const TNumFld* f) {
+  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
+}
+
+// A design setter: the value clamped into the field's limits.
+inline void SetClamped(TNumFld* f, double v) {
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
+}
+
+} // namespace gasio
