@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
+#include "shell/GenOptions.h"
 #include "shell/IterOptions.h"
 #include "shell/TransOptions.h"
 
@@ -187,4 +188,29 @@ TEST_F(TurbojetRuns, HostSteppedTransientStartsAtTheDesignPointAndRunsDown) {
     EXPECT_NEAR(e.Comb->Wf, 0.8 * Wfdes, 1e-6) << i;
   }
   EXPECT_NEAR(m->TransTime, 0.22, 1e-9);
+}
+
+TEST_F(Turbojet, ADesignCaseThatScalesItsMapsRunsOffDesignPointsAfterItsDesignPoint) {
+  // The sample's design case asks for map scale factors at its design point,
+  // so that a host may ask it for an off-design point too: the point after
+  // the design point meets scaled maps and is the one an off-design case
+  // gives.
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  TTurbojetModel od{D};
+  ASSERT_TRUE(od.Ready) << AllMessages();
+  od.FocusCase(ctpSteadyState);
+  ASSERT_TRUE(od.SolveDesign()) << AllMessages();
+  const double Wfdes = od.Comb->Wf;
+  ASSERT_TRUE(od.SolveSteady(0.9 * Wfdes)) << AllMessages();
+
+  e.FocusCase(ctpDesign);
+  e.Model->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  EXPECT_NEAR(e.Comb->Wf, Wfdes, 1e-9 * Wfdes);
+  ASSERT_TRUE(e.SolveSteady(0.9 * Wfdes)) << AllMessages();
+  const double acc = Accuracy();
+  EXPECT_LT(e.Comp->N, 0.99 * D.N);
+  EXPECT_NEAR(e.Comp->N, od.Comp->N, 2 * acc * od.Comp->N);
+  EXPECT_NEAR(e.Inlet->Out1.W, od.Inlet->Out1.W, 2 * acc * od.Inlet->Out1.W);
+  EXPECT_NEAR(e.FN(), od.FN(), 5 * acc * od.FN());
 }
