@@ -79,10 +79,23 @@ Extended TCustomNumEdit::GetFValue() {
   return FValue;
 }
 
+bool TCustomNumEdit::PlainTextNumber(double& d) {
+  const std::string& t = Text();
+  const char sep = FormatSettings.DecimalSeparator;
+  if (!FPlainText.Valid || FPlainText.Separator != sep || t != FPlainText.Text) {
+    FPlainText.Ok = TryStrToDoubleAnyLocale(Trim(t), FPlainText.D);
+    FPlainText.Text = t;
+    FPlainText.Separator = sep;
+    FPlainText.Valid = true;
+  }
+  d = FPlainText.D;
+  return FPlainText.Ok;
+}
+
 Extended TCustomNumEdit::Value() {
   if (ExprInputActive()) {
     double d;
-    if (TryStrToDoubleAnyLocale(Trim(Text()), d)) {
+    if (PlainTextNumber(d)) {
       // While the user types, a plain number counts as typed; one outside
       // the range is left to the commit, which refuses it.
       if (Focused()) {

@@ -189,6 +189,15 @@ private:
   // Whether the user is leaving through a Cancel button, when no range
   // check should interrupt.
   bool CancelInFocus() const;
+  // Whether the text is a plain number, and which. Value runs in every pass
+  // of a calculation: the answer is kept for the last text (and separator).
+  bool PlainTextNumber(double& d);
+  struct {
+    bool Valid = false, Ok = false;
+    char Separator = '.';
+    double D = 0;
+    std::string Text;
+  } FPlainText;
 
   TParType FParType = ptNone;
   TUnitSystem FUnitSystem = usSI;
