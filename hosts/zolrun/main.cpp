@@ -49,6 +49,9 @@ struct TOptions {
   std::vector<std::pair<std::string, double>> Sets;
   bool Save = false;
   std::string Lib = ZOL_DEFAULT_LIB;
+  // A temporary project file, removed as soon as the library has read it
+  // (a run that crashes leaves no copy behind).
+  std::string RemoveAfterLoad;
 };
 
 // A failure of the command: one line, then the exit status.
@@ -394,8 +397,9 @@ bool FindCasePath(const std::string& Xml, const std::string& CaseID, std::string
 void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
-  if (!L.LoadModelAnsi(o.Project.c_str(), 0, 0) || !L.ModelLoaded(0, 0))
-    throw TFailure{"cannot load the project " + o.Project, 1};
+  const bool loaded = L.LoadModelAnsi(o.Project.c_str(), 0, 0) && L.ModelLoaded(0, 0);
+  if (!o.RemoveAfterLoad.empty()) std::remove(o.RemoveAfterLoad.c_str());
+  if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
   // Without a host interface there is nothing to set and nothing to print.
   int32_t outputRows = 0;
@@ -476,7 +480,7 @@ int main(int argc, char** argv) {
     }
     lib.Open(o.Lib);
     TOptions run = o;
-    if (!temporary.empty()) run.Project = temporary;
+    if (!temporary.empty()) run.Project = run.RemoveAfterLoad = temporary;
     // Files that a project names relative to itself (maps, input series)
     // are looked up from the working folder: the run starts in the
     // project's folder.
