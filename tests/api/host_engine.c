@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     CHECK(Near(Output("N1", 0), 8070, 1));
     CHECK(isnan(Output("NoSuchOutput", 0)));
     CHECK(zol.SetTransientTimes(0, 1.0) == 1);
-    /* the focused case is a design case: its off-design maps are loaded by
-       initialising the model, as a person would with the Init button */
+    /* the model initialised after the design point, as a person would with
+       the Init button, then a transient stepped by the host */
     zol.InitializeModel();
     CHECK(zol.InitTransient(0, 0, 0, 0, 0.1) == 1);
     for (i = 0; i < 5; ++i)
