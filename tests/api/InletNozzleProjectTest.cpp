@@ -122,10 +122,7 @@ struct TInletNozzleProject : TNozzleTestModel {
     TNumGrid* in = Host->InputControlGrid;
     int32_t r = 1;
     for (const TRow& row : rows) {
-      if (r >= in->RowCount()) {
-        in->SetRowCount(r + 1);
-        Host->InputRowInserted(r);
-      }
+      if (r >= in->RowCount()) in->InsertRow(r);
       Host->ChooseComponent(r, row.Comp);
       Host->InputNumFldComboBox->Items()->Clear();
       Host->FillInputParameterComboBox(row.Comp, Host->InputNumFldComboBox->Items());
