@@ -474,12 +474,9 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     if (b->Cin2) SetSCpRNI(In2);
     if (b->Cout1) SetSCpRNI(Out1);
     if (b->Cout2) SetSCpRNI(Out2);
-    if (b->Cin1 && b->Cout1)
-      dS = GetS(Out1.Composition, {.T = Out1.Tt, .P = Out1.Pt}) -
-           GetS(In1.Composition, {.T = In1.Tt, .P = In1.Pt});
-    if (b->Cin2 && b->Cout2)
-      dS2 = GetS(Out2.Composition, {.T = Out2.Tt, .P = Out2.Pt}) -
-            GetS(In2.Composition, {.T = In2.Tt, .P = In2.Pt});
+    // The entropies of both ends are those just set.
+    if (b->Cin1 && b->Cout1) dS = Out1.S - In1.S;
+    if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;
   }
   DHWin = (Out1.H - In1.H) * In1.W;
   DHWin2 = (Out2.H - In2.H) * In2.W;
