@@ -266,6 +266,15 @@ TEST_F(GasioModel, CentralOutputOptionsSetOnlyShownCheckFields) {
   EXPECT_TRUE(hpc->Ottout->Checked());
   EXPECT_FALSE(hpc->Owbleed->Checked());
   EXPECT_FALSE(hpc->Odt->Checked());
+  // Without a list given, the model's central list applies.
+  TStrings* central = t.Model->CentralOutputOptions();
+  central->Clear();
+  central->Add("Optin=False");
+  central->Add("Odt=True");
+  hpc->SetOutputOptionsFromList(false);
+  EXPECT_FALSE(hpc->Optin->Checked());
+  EXPECT_TRUE(hpc->Odt->Checked());
+  EXPECT_TRUE(hpc->Ottout->Checked()); // not in the list: kept
 }
 
 TEST_F(GasioModel, ExitStationsAreListedOnePerLine) {
