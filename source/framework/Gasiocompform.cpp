@@ -492,7 +492,8 @@ const std::vector<double>& TGridColumnValues::Read(TNumGrid* Grid, int32_t Col, 
   const bool cacheable = !c->HasExprHook() && !c->OnSetNumValue && !c->OnGetNumtext &&
                          !Grid->ComponentState().Contains(csDesigning);
   bool same = cacheable && FValid && FGrid == Grid && FCol == Col && FTexts.size() == n &&
-              FScale == c->Scale() && FOffset == c->ScaleOffset();
+              FScale == c->Scale() && FOffset == c->ScaleOffset() && FMin == c->Min() &&
+              FMax == c->Max();
   for (size_t i = 0; same && i < n; ++i)
     same = Grid->Cells(Col, static_cast<int32_t>(i + 1)) == FTexts[i];
   if (same) return FValues;
@@ -516,6 +517,8 @@ const std::vector<double>& TGridColumnValues::Read(TNumGrid* Grid, int32_t Col, 
   FCol = Col;
   FScale = c->Scale();
   FOffset = c->ScaleOffset();
+  FMin = c->Min();
+  FMax = c->Max();
   FValid = ok;
   return FValues;
 }

@@ -96,9 +96,9 @@ enum TBleedsCol { bcNr = 0, bcType = 1, bcW = 2, bcFrac = 3, bcdHFrac = 4 };
 
 // The values of rows 1 .. LastRow of one numeric grid column, as the grid's
 // DValues reads them, parsed again only when a cell's text or the column's
-// scale changed: for tables a component reads in every pass. A column that
-// takes formulas, or a cell the grid refuses (reported by the grid and read
-// as 0, as DValues does), is read afresh on every call.
+// scale or range changed: for tables a component reads in every pass. A
+// column that takes formulas, or a cell the grid refuses (reported by the
+// grid and read as 0, as DValues does), is read afresh on every call.
 class TGridColumnValues {
 public:
   const std::vector<double>& Read(TNumGrid* Grid, int32_t Col, int32_t LastRow);
@@ -106,7 +106,7 @@ public:
 private:
   TNumGrid* FGrid = nullptr;
   int32_t FCol = -1;
-  Extended FScale = 0, FOffset = 0;
+  Extended FScale = 0, FOffset = 0, FMin = 0, FMax = 0;
   bool FValid = false;
   std::vector<std::string> FTexts;
   std::vector<double> FValues;

@@ -50,11 +50,15 @@ TEST_F(GridColumnValues, FollowEveryChangeOfTheCells) {
   EXPECT_EQ(cache.Read(g, 1, 0), std::vector<double>{});
 }
 
-TEST_F(GridColumnValues, FollowTheColumnsScale) {
+TEST_F(GridColumnValues, FollowTheColumnsScaleAndRange) {
   EXPECT_EQ(cache.Read(g, 1, 1), (std::vector<double>{10}));
   g->Columns()->Items(1)->SetCustomScale(2);
   EXPECT_EQ(cache.Read(g, 1, 1), Fresh(1));
   EXPECT_EQ(cache.Read(g, 1, 1), (std::vector<double>{20}));
+  g->Columns()->Items(1)->SetCustomScale(1);
+  EXPECT_EQ(cache.Read(g, 1, 1), (std::vector<double>{10}));
+  g->Columns()->Items(1)->SetMax(5);
+  EXPECT_EQ(cache.Read(g, 1, 1), Fresh(1));
 }
 
 TEST_F(GridColumnValues, ACellTheGridRefusesIsReportedOnEveryRead) {
