@@ -665,12 +665,15 @@ bool TGasiocompform::HasLink(TLinktype ALinkType) {
 
 void TGasiocompform::OutputDataTo(TOutputTarget T) {
   // The outputs ask for the link points dozens of times per pass.
-  TZOLcomp* block = Block();
-  const TLinktype gasLinks[4] = {ltIn1, ltIn2, ltOut1, ltOut2}; // by GasLinkIndex
+  // One walk over the block's controls; the last link point of a type counts.
+  TZOLLink* links[4] = {};
+  if (TZOLcomp* block = Block())
+    for (int c = 0; c < block->ControlCount(); ++c)
+      if (auto* l = dynamic_cast<TZOLLink*>(block->Controls(c)))
+        if (const int i = GasLinkIndex(l->Ltype()); i >= 0) links[i] = l;
   for (int i = 0; i < 4; ++i) {
-    TZOLLink* link = block ? block->GetLink(gasLinks[i]) : nullptr;
-    FHasLink[i] = link != nullptr;
-    FLinkStation[i] = link ? link->Station() : NoLinkStation;
+    FHasLink[i] = links[i] != nullptr;
+    FLinkStation[i] = links[i] ? links[i]->Station() : NoLinkStation;
   }
   FLinksKnown = true;
   struct TForget {
