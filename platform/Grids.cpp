@@ -809,6 +809,7 @@ void TStringGrid::SetCells(int32_t ACol, int32_t ARow, const std::string& Value)
   if (ACol < 0 || ACol >= static_cast<int32_t>(row.size())) return;
   if (row[ACol].Text == Value) return;
   row[ACol].Text = Value;
+  ++FCellsVersion;
   // The open editor shows what the cell holds.
   TInplaceEdit* ed = InplaceEditor();
   if (ed && EditorShowing() && ed->Text() != Value && ACol == Col() && ARow == Row()) {
@@ -881,17 +882,20 @@ void TStringGrid::SizeChanged(int32_t OldColCount, int32_t OldRowCount) {
   FCells.resize(RowCount());
   for (auto& row : FCells)
     row.resize(ColCount());
+  ++FCellsVersion;
   TDrawGrid::SizeChanged(OldColCount, OldRowCount);
 }
 
 void TStringGrid::ColumnMoved(int32_t FromIndex, int32_t ToIndex) {
   for (auto& row : FCells)
     MoveItem(row, FromIndex, ToIndex);
+  ++FCellsVersion;
   TDrawGrid::ColumnMoved(FromIndex, ToIndex);
 }
 
 void TStringGrid::RowMoved(int32_t FromIndex, int32_t ToIndex) {
   MoveItem(FCells, FromIndex, ToIndex);
+  ++FCellsVersion;
   TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 

@@ -244,6 +244,9 @@ public:
   void SetRows(int32_t ARow, const std::vector<std::string>& Texts);
   std::vector<std::string> Cols(int32_t ACol) const;
   void SetCols(int32_t ACol, const std::vector<std::string>& Texts);
+  // Counts the changes of the cell texts (a write, a resize, a move): what
+  // a reader keeps of the texts is current while it has not changed.
+  uint64_t CellsVersion() const { return FCellsVersion; }
 
 protected:
   std::string GetEditText(int32_t ACol, int32_t ARow) override;
@@ -259,4 +262,5 @@ private:
     TObject* Obj = nullptr;
   };
   std::vector<std::vector<TCell>> FCells; // [row][col]
+  uint64_t FCellsVersion = 0;
 };

@@ -420,14 +420,19 @@ std::string TNumColumn::FormatValue(int32_t ARow, bool Scaled, Extended Value) {
   return s;
 }
 
+bool TNumColumn::ReadsBackAs(int32_t ARow, const std::string& Text, Extended Value) {
+  // A text that is no number came from the form's own text event: it stands.
+  Extended back = 0;
+  if (!TryStrToFloatAnyLocale(Trim(PlainNumberText(Text)), back)) return true;
+  ParseValue(ARow, Text, true, back);
+  return std::fabs(back - Value) <= KeptRelTol * std::max(std::fabs(back), std::fabs(Value));
+}
+
 std::string TNumColumn::FormatValueKeeping(int32_t ARow, Extended Value) {
   std::string s = FormatValue(ARow, true, Value);
-  if (!IsFloatDataType(FDataType) || FStringCol || HasExprHook() || !std::isfinite(Value)) return s;
-  // A text that is no number came from the form's own text event: it stays.
-  Extended back = 0;
-  if (!TryStrToFloatAnyLocale(Trim(PlainNumberText(s)), back)) return s;
-  ParseValue(ARow, s, true, back);
-  if (std::fabs(back - Value) <= KeptRelTol * std::max(std::fabs(back), std::fabs(Value))) return s;
+  if (!IsFloatDataType(FDataType) || FStringCol || HasExprHook() || !std::isfinite(Value) ||
+      ReadsBackAs(ARow, s, Value))
+    return s;
   // The number shown, d = (ScaleOffset + v / CustomScale) / F, in the
   // platform's shortest 15-digit form.
   Extended d = FScaleOffset + (std::fabs(FCustomScale) > 1e-14L ? Value / FCustomScale : Value);

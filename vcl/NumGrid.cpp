@@ -49,6 +49,33 @@ void DoneNumGridUnit() {
   gUncheckedImage.reset();
 }
 
+// Digits with an optional sign, "." and exponent, nothing else (no blanks,
+// separators or comma).
+bool IsPlainNumberText(const std::string& Text) {
+  size_t i = 0;
+  const size_t n = Text.size();
+  if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < n; ++i) {
+    const char ch = Text[i];
+    if (ch >= '0' && ch <= '9')
+      digits = true;
+    else if (ch == '.' && !point)
+      point = true;
+    else
+      break;
+  }
+  if (!digits) return false;
+  if (i < n && (Text[i] == 'e' || Text[i] == 'E')) {
+    ++i;
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+    if (i == n) return false;
+    for (; i < n; ++i)
+      if (Text[i] < '0' || Text[i] > '9') return false;
+  }
+  return i == n;
+}
+
 bool IsNumericKey(char32_t Key) {
   return Key == 0x08 || Key == '\r' || Key == 0x18 || Key == '+' || Key == '-' ||
          (Key >= '0' && Key <= '9') || Key == 'E' || Key == 'e' ||
@@ -281,8 +308,11 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
     }
     if (!col->HasExprHook() && Scaled && col->AutoReformat()) {
       // The column's format, unless it would round the number the cell holds.
+      // A plain number with more digits than the format shows stays as it is.
       std::string shown = col->FormatValue(ARow, true, Value);
-      if (shown != text) shown = col->FormatValueKeeping(ARow, Value);
+      if (shown != text && IsFloatDataType(col->DataType()) &&
+          !col->ReadsBackAs(ARow, shown, Value))
+        shown = IsPlainNumberText(text) ? text : col->FormatValueKeeping(ARow, Value);
       if (shown != text) SetCells(ACol, ARow, shown);
     }
     return true;

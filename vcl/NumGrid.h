@@ -218,6 +218,9 @@ public:
   // 15 significant digits. Checks, unit switches and SetDValues write it,
   // so none of them rounds a value away; integer columns take their format.
   std::string FormatValueKeeping(int32_t ARow, Extended Value);
+  // Text (in display units) reads back as the SI value Value; a text that
+  // is no number (a form's own text) counts as doing so.
+  bool ReadsBackAs(int32_t ARow, const std::string& Text, Extended Value);
   // The value of a cell text (SI when Scaled), limited to [Min, Max] when
   // that range is not empty. Raises EConvertError for text that is no
   // number (not Scaled), and the parser's errors for a bad formula.
@@ -581,6 +584,11 @@ protected:
   void FocusOnCell(int32_t ACol, int32_t ARow);
   // "!" in the column's format string.
   bool ColFormatLocked(int32_t ACol) const;
+  // The SI value of a data cell, as the interpolation reads it.
+  using TCellValueFn = Extended (*)(void* Ctx, int32_t ACol, int32_t ARow);
+  // GetInterpPars (ascending or not) over the values that At gives.
+  bool InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending, double InValue,
+                      int32_t& row2, double& Intfactor);
 
 private:
   friend class TNumColumn;

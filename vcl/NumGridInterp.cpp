@@ -47,6 +47,14 @@ void TNumGrid::InterpError(const std::string& Text, int32_t ACol) const {
 
 bool TNumGrid::GetInterpPars(int32_t ACol, bool ascending, double InValue, int32_t& row2,
                              double& Intfactor) {
+  auto cell = [](void* g, int32_t c, int32_t r) {
+    return static_cast<TNumGrid*>(g)->DValues(c, r);
+  };
+  return InterpParsOver(cell, this, ACol, ascending, InValue, row2, Intfactor);
+}
+
+bool TNumGrid::InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending,
+                              double InValue, int32_t& row2, double& Intfactor) {
   if (IsTextCol(this, ACol)) {
     InterpError("Cannot interpolate in non-numerical column nr.", ACol);
     return false;
@@ -62,11 +70,11 @@ bool TNumGrid::GetInterpPars(int32_t ACol, bool ascending, double InValue, int32
     Extended tol = static_cast<Extended>(InValue) * 1e-14L;
     int32_t r = first + 1;
     for (; r < last; ++r) {
-      Extended v = DValues(ACol, r);
+      Extended v = At(Ctx, ACol, r);
       if (ascending ? v > InValue + tol : v < InValue - tol) break;
     }
-    Extended v1 = DValues(ACol, r - 1);
-    Extended v2 = DValues(ACol, r);
+    Extended v1 = At(Ctx, ACol, r - 1);
+    Extended v2 = At(Ctx, ACol, r);
     if (v2 - v1 == 0) throw EInterpFault();
     double f = static_cast<double>((InValue - v1) / (v2 - v1));
     if (!Extrapolate) {

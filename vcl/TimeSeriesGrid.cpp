@@ -59,14 +59,88 @@ void TTimeSeriesGrid::SetTimeRowtoRow(int32_t irow) {
   }
 }
 
+TTimeSeriesGrid::TColumnKey TTimeSeriesGrid::ColumnKey(int32_t ACol) {
+  TColumnKey k;
+  TNumColumn* col = ColumnOf(ACol);
+  if (!col || col->IsTextColumn() || col->HasExprHook() || col->OnSetNumValue) return k;
+  k.Cached = true;
+  k.UnitSystem = col->FUnitSystem;
+  k.ParType = col->FParType;
+  k.NumericType = col->FNumericType;
+  k.DataType = col->FDataType;
+  // The unit factors can be edited while a project is open.
+  k.Factor = ParTypeFactors[col->FParType][col->FUnitSystem];
+  k.CustomScale = col->FCustomScale;
+  k.ScaleOffset = col->FScaleOffset;
+  k.Min = col->FMin;
+  k.Max = col->FMax;
+  return k;
+}
+
+bool TTimeSeriesGrid::ValueCacheCurrent() {
+  const int32_t n = ColCount(), rows = RowCount();
+  if (ComponentState().Contains(csDesigning)) return FCacheValid = false;
+  bool current = FCacheValid && FCacheVersion == CellsVersion() && FCacheRows == rows &&
+                 static_cast<int32_t>(FCacheKeys.size()) == n;
+  for (int32_t c = 0; current && c < n; ++c)
+    current = FCacheKeys[c] == ColumnKey(c);
+  if (current) return true;
+  FCacheValid = false;
+  FCacheKeys.resize(n);
+  for (int32_t c = 0; c < n; ++c)
+    FCacheKeys[c] = ColumnKey(c);
+  // A text that is no number keeps the table on the reads that report it.
+  for (int32_t c = 0; c < n; ++c) {
+    if (!FCacheKeys[c].Cached) continue;
+    TNumColumn* col = ColumnOf(c);
+    for (int32_t r = FixedRows(); r < rows; ++r) {
+      const std::string text = Cells(c, r);
+      Extended probe;
+      if (!text.empty() && !TryStrToFloatAnyLocale(Trim(col->PlainNumberText(text)), probe))
+        return false;
+    }
+  }
+  // The values DValues reads (an empty cell is 0), without its re-formatting
+  // of the texts, which would not change them.
+  FCacheValues.assign(static_cast<size_t>(n) * rows, 0.0L);
+  for (int32_t c = 0; c < n; ++c) {
+    if (!FCacheKeys[c].Cached) continue;
+    TNumColumn* col = ColumnOf(c);
+    for (int32_t r = FixedRows(); r < rows; ++r) {
+      const std::string text = Cells(c, r);
+      Extended v = 0;
+      if (!text.empty()) col->ParseValue(r, text, true, v);
+      FCacheValues[static_cast<size_t>(c) * rows + r] = v;
+    }
+  }
+  FCacheVersion = CellsVersion();
+  FCacheRows = rows;
+  FCacheValid = true;
+  return true;
+}
+
+Extended TTimeSeriesGrid::CellValue(int32_t ACol, int32_t ARow) {
+  if (FCacheValid && FCacheKeys[ACol].Cached && ARow >= FixedRows() && ARow < FCacheRows)
+    return FCacheValues[static_cast<size_t>(ACol) * FCacheRows + ARow];
+  return DValues(ACol, ARow);
+}
+
 bool TTimeSeriesGrid::CalcTimeRowAtTime(double ATime) {
   if (RowCount() == FixedRows() + 1) {
     SetTimeRowtoRow(FixedRows());
     return true;
   }
+  const bool cached = ValueCacheCurrent() && FCacheKeys[0].Cached;
   int32_t row2 = 0;
   double f = 0;
-  if (!GetInterpPars(0, true, ATime, row2, f)) return false;
+  if (cached) {
+    auto cell = [](void* g, int32_t c, int32_t r) {
+      return static_cast<TTimeSeriesGrid*>(g)->CellValue(c, r);
+    };
+    if (!InterpParsOver(cell, this, 0, true, ATime, row2, f)) return false;
+  } else if (!GetInterpPars(0, true, ATime, row2, f)) {
+    return false;
+  }
   int32_t n = ColCount();
   TimeRow.resize(n, 0.0);
   TimeRowStrings.resize(n);
@@ -75,11 +149,20 @@ bool TTimeSeriesGrid::CalcTimeRowAtTime(double ATime) {
     TNumColumn* col = ColumnOf(c);
     if (col && col->IsTextColumn()) {
       TimeRowStrings[c] = row2 > FixedRows() ? Cells(c, row2 - 1) : std::string();
-    } else {
-      double v = 0;
-      if (!GetInterpVal(c, row2, f, v)) return false;
-      TimeRow[c] = v;
+      continue;
     }
+    double v = 0;
+    if (cached && FCacheKeys[c].Cached && row2 > FixedRows() && row2 < RowCount()) {
+      // As GetInterpVal computes it; a failure is left to it to report.
+      const Extended v1 = CellValue(c, row2 - 1), v2 = CellValue(c, row2);
+      v = static_cast<double>(v1 + (v2 - v1) * f);
+      if (std::isfinite(v)) {
+        TimeRow[c] = v;
+        continue;
+      }
+    }
+    if (!GetInterpVal(c, row2, f, v)) return false;
+    TimeRow[c] = v;
   }
   return true;
 }

@@ -9,7 +9,8 @@
 // fills TimeRow with every numeric column interpolated linearly at that
 // time (held at the first and last rows outside the table unless the grid
 // extrapolates) and TimeRowStrings with the texts of the text columns from
-// the earlier row of the bracketing pair.
+// the earlier row of the bracketing pair. The values of the cells are
+// parsed once and kept until a cell or a column definition changes.
 #pragma once
 
 #include <string>
@@ -60,4 +61,30 @@ private:
   double TimeText(int32_t ARow) const;
   std::string TimeCaption();
   bool FCreating = true;
+
+  // The SI values of the numeric cells, parsed once: CalcTimeRowAtTime runs
+  // at every time step. They hold while the cell texts and the number
+  // definitions of the columns are the ones they were read with. Columns
+  // whose values a form computes (a formula, a value event) are read anew.
+  struct TColumnKey {
+    bool Cached = false;
+    TUnitSystem UnitSystem = usSI;
+    TParType ParType = ptNone;
+    TNumericType NumericType = ntGeneral;
+    TDataType DataType = dtExtended;
+    Extended Factor = 1, CustomScale = 1, ScaleOffset = 0, Min = 0, Max = 0;
+    bool operator==(const TColumnKey&) const = default;
+  };
+  TColumnKey ColumnKey(int32_t ACol);
+  // True when the kept values are current, reading them again when a text
+  // or a column changed; False (nothing kept) while a cell is no number, so
+  // that the reads report it as they always do.
+  bool ValueCacheCurrent();
+  // The SI value of a data cell: the kept one, else DValues.
+  Extended CellValue(int32_t ACol, int32_t ARow);
+  bool FCacheValid = false;
+  uint64_t FCacheVersion = 0;
+  int32_t FCacheRows = 0;
+  std::vector<TColumnKey> FCacheKeys;
+  std::vector<Extended> FCacheValues; // [col * rows + row]
 };

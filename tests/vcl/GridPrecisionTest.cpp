@@ -98,7 +98,7 @@ TEST_F(GridPrecisionTest, ChecksFormatWithoutRoundingAwayDigits) {
   wf->SetUnitSystem(usSI); // first assignment: no conversion, but a check
   EXPECT_EQ(g->Cells(1, 1), "1.2438241234");
   EXPECT_EQ(g->Cells(1, 2), "12.500");
-  EXPECT_EQ(g->Cells(1, 3), "1.23456789E-5");
+  EXPECT_EQ(g->Cells(1, 3), "0.0000123456789"); // a plain number stays as typed
   ExpectRel(static_cast<double>(g->DValues(1, 3)), 1.23456789e-5);
   // A value written by a program (a host's input file, a paste) reads back.
   g->SetDValues(1, 2, 0.8706768864);

@@ -101,6 +101,59 @@ TEST_F(TimeSeriesGridTest, TimeRowIsInterpolatedAndHeldAtTheEnds) {
   EXPECT_EQ(g->EndTime(), 20);
 }
 
+// The row at a time is read from values parsed once; every change that
+// alters what a cell means must show in the next row asked for.
+TEST_F(TimeSeriesGridTest, TimeRowFollowsEveryChangeOfTheTable) {
+  g->SetColCount(4);
+  TNumColumn* p = g->Columns()->Items(2);
+  p->SetParType(ptPress);
+  Times({0, 10, 20});
+  for (int r = 1; r <= 3; ++r)
+    g->SetCells(2, r, "1");
+  double a = 3; // the variable of a formula column
+  TNumColumn* f = g->Columns()->Items(3);
+  f->OnExprCheckVariable = [&a](TObject* Sender, const std::string& Name, bool& ok, bool&) {
+    ok = SameText(Name, "A");
+    if (ok) static_cast<TCustomParser*>(Sender)->SetVar("A", a);
+  };
+  for (int r = 1; r <= 3; ++r)
+    g->SetCells(3, r, "2*A");
+  auto at = [&](double t, int c) {
+    EXPECT_TRUE(g->CalcTimeRowAtTime(t)) << t;
+    return g->TimeRow[c];
+  };
+  EXPECT_DOUBLE_EQ(at(15, 1), 150);
+  EXPECT_DOUBLE_EQ(at(15, 2), 1e5);
+  EXPECT_DOUBLE_EQ(at(15, 3), 6);
+
+  g->SetCells(1, 3, "400"); // a typed value
+  EXPECT_DOUBLE_EQ(at(15, 1), 250);
+  p->SetUnitSystem(usImperial); // first assignment: the texts now mean psi
+  EXPECT_DOUBLE_EQ(at(15, 2), 6894.76);
+  p->SetCustomScale(2);
+  EXPECT_DOUBLE_EQ(at(15, 2), 2 * 6894.76);
+  a = 4; // a formula is evaluated at every read
+  EXPECT_DOUBLE_EQ(at(15, 3), 8);
+  g->InsertRow(3); // a row at time 15 copying the row above
+  g->SetCells(1, 3, "0");
+  EXPECT_DOUBLE_EQ(at(15, 1), 0);
+  g->DeleteARow(3);
+  EXPECT_DOUBLE_EQ(at(15, 1), 250);
+  g->SetRowCount(3); // held at the last row, time 10
+  EXPECT_DOUBLE_EQ(at(15, 1), 100);
+  EXPECT_TRUE(zol::test::MessageTexts().empty());
+
+  // A cell that is no number is reported at every read, as before.
+  g->SetCells(1, 2, "abc");
+  g->CalcTimeRowAtTime(5);
+  const size_t once = zol::test::MessageTexts().size();
+  EXPECT_GE(once, 1u);
+  g->CalcTimeRowAtTime(5);
+  EXPECT_GT(zol::test::MessageTexts().size(), once);
+  g->SetCells(1, 2, "100");
+  EXPECT_DOUBLE_EQ(at(5, 1), 50);
+}
+
 TEST_F(TimeSeriesGridTest, OneDataRowHoldsForEverAndIsCopiedWhateverTheTime) {
   g->SetColCount(3);
   g->Columns()->Items(2)->SetStringCol(true);
