@@ -842,7 +842,8 @@ std::string TDBScripts::ReplaceMacro(const std::string& Text, const std::string&
 }
 
 namespace {
-// The engine's plugin modules keep thread-local data. Shutting the engine
+// The engine's plugin modules, and the character-set libraries (ICU) that
+// it loads, keep thread-local data. Shutting the engine
 // down unloads them, yet the threads that used them keep the thread-local
 // slots, now pointing into unmapped memory, which exit-time tools that scan
 // every thread's storage (the leak checker) crash on. The modules stay
@@ -851,7 +852,8 @@ void PinEnginePlugins() {
   std::vector<std::string> paths;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "/firebird/"))
+        if (info->dlpi_name &&
+            (std::strstr(info->dlpi_name, "/firebird/") || std::strstr(info->dlpi_name, "libicu")))
           static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
         return 0;
       },
