@@ -94,6 +94,8 @@ TModelform* TMainFrm::OpenProject(const std::string& Filename, bool DoShow, bool
         m->SetEnabled(true);
         m->TryAlllinks();
         m->LoadingProject = false;
+        // Now with the focused case's identification.
+        m->SetModelFormCaption(m->ProjectFileName);
         if (DoShow) m->Show();
       }
       f->SetEnabled(true);

@@ -11,6 +11,7 @@
 // the message says why.
 #include <cmath>
 
+#include "platform/Files.h"
 #include "source/controls/CaseCtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLmodelcompform.h"
@@ -140,9 +141,29 @@ bool TModelform::TCaseTables::TableNameCollides() {
 }
 
 bool TModelform::TCaseTables::TablesUsable() {
-  if (!M.Dmod || !M.Dmod->Connected()) return false;
-  if (!M.IsCase()) return false;
+  if (!M.Dmod || !M.IsCase()) return false;
+  if (!M.Dmod->Connected() && !OpenProjectDbase()) return false;
   return !TableNameCollides();
+}
+
+// The project's database is opened, or made, the first time a case needs its
+// table: a project that never stores a point gets no file beside it, and
+// neither does a project that a host loads (it switches table output off
+// after loading). An untitled project has no place for one until it is
+// saved. A database that cannot be opened is reported once, not at every
+// run.
+bool TModelform::TCaseTables::OpenProjectDbase() {
+  if (M.LoadingProject || M.ProjectFileName.empty() || M.ProjectFileName == "Untitled")
+    return false;
+  if (!M.OutpOptions || !On(M.OutpOptions->OutputToDbaseTablesActiveCheckFld)) return false;
+  const std::string path = ChangeFileExt(M.ProjectFileName, ".fdb");
+  if (FDbaseFailedFor == path) return false;
+  if (M.Dmod->OpenOrCreateProjectDbase(M.ProjectFileName)) {
+    FDbaseFailedFor.clear();
+    return true;
+  }
+  FDbaseFailedFor = path;
+  return false;
 }
 
 void TModelform::TCaseTables::ReportDatabaseFailure(const std::exception& E) {

@@ -795,6 +795,9 @@ public:
   private:
     // The database is open, a case is focused and its table name is its own.
     bool TablesUsable();
+    // Opens (or makes) the project's database beside a named project file,
+    // while table output is on; tried once per file after a failure.
+    bool OpenProjectDbase();
     // The focused case's table name is that of another case too: said once.
     bool TableNameCollides();
     void EnsureCaseQuery();
@@ -807,6 +810,7 @@ public:
     void ReportDatabaseFailure(const std::exception& E);
     TModelform& M;
     std::string FReportedCollision;
+    std::string FDbaseFailedFor;
     bool FFailureReported = false;
     bool FRedefining = false;
   };

@@ -23,6 +23,7 @@
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/ModelForm.h"
+#include "source/output/zolodmod.h"
 
 namespace {
 
@@ -141,7 +142,6 @@ private:
 // ---- preparation ------------------------------------------------------------------
 
 bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine) {
-  (void)ForceTableRedefine; // the case tables are set up by the output database
   Ignore255PlusOutputParamWarnings = false;
   Last255PlusOutputParameter.clear();
   // A refused output name is warned about once in a run, not every pass.
@@ -153,6 +153,14 @@ bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool For
   SetStationLabels();
   StatusBar->Panels(1)->Text = "Checked";
   FirstSeriesPoint = true;
+  // The focused case's table gets the columns of the outputs just defined.
+  // Without a database this says nothing: the failure to open one was said
+  // when it happened, and a host switches table output off.
+  if (IsCase() && OutpOptions->OutputToDbaseTablesActiveCheckFld &&
+      OutpOptions->OutputToDbaseTablesActiveCheckFld->Checked()) {
+    if (Dmod) Dmod->ResetNameWarnings();
+    CaseTables.SetupCaseTable(ForceTableRedefine);
+  }
   return true;
 }
 

@@ -72,6 +72,12 @@ void TModelform::FormCreate(TObject*) {
   CalcMode = cmNone;
   StatusBar->Panels(1)->Text = "Not initialized";
   Dmod = &NewComponent<TOutputDataModuleHolder>(this)->Module;
+  // The store's warnings (a database that cannot be opened, an output name
+  // too long for a column) go to the model's error log as well.
+  Dmod->OnLogWarning = [this](const std::string& Msg) {
+    ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK}, 0);
+  };
+  Dmod->CaseTableNamesForSQL = [this] { return CaseTables.GetCaseTableNamesForSQL(true); };
   SetChangeStatus(false, ctModel);
   ModelProgressBox()->ShowPlayPauseButtons();
   ProjectXmlDoc.New("Project");
@@ -106,8 +112,9 @@ void TModelform::CreateSubForms() {
 }
 
 void TModelform::SetCaseManagementOptions() {
-  // The window shows no panes or menus of its own: case management is always
-  // on, and the project tree is the headless tree model.
+  // The window shows no panes, menus or short-cuts of its own: case
+  // management is always on (the project tree is the headless tree model),
+  // and the save actions are SaveProject(false) and SaveProject(true).
 }
 
 void TModelform::ApplyProjectTreeOptions() {
@@ -143,6 +150,10 @@ void TModelform::SetChangeStatus(bool Changed, TChangetype Chtype) {
 
 void TModelform::SetModelFormCaption(const std::string& AProjectFileName) {
   std::string caption = ExtractFileName(AProjectFileName);
+  // The focused case's identification; nothing when no case is focused (it
+  // would read " : " alone, or the configuration's name and a dangling
+  // separator).
+  if (!CaseTables.CaseName().empty()) caption += "     -     " + CaseTables.CaseIDforOutput();
   const std::string marking = ProjectOptions ? ProjectOptions->SecurityMarkingString() : "";
   if (!marking.empty()) caption += "     -     " + marking;
   SetCaption(caption);
@@ -318,8 +329,19 @@ bool TModelform::SaveProject(bool DoSaveAs) {
 }
 
 void TModelform::CleanUpdateDbaseActionExecute() {
-  // The case tables are named by the cases of the project; until the model
-  // names them, nothing is dropped (an empty list would drop every table).
+  // The tables of cases that no longer exist are dropped, the others brought
+  // to the current layout. A project without cases keeps its tables: an
+  // empty list would drop every one.
+  if (!Dmod || !Dmod->Connected()) return;
+  const std::vector<std::string> names = CaseTables.GetCaseTableNamesForSQL(false);
+  if (names.empty()) return;
+  try {
+    Dmod->Clean_And_UpdateDBase(names);
+  } catch (const std::exception& e) {
+    ModelMessageDlg(
+        Format("The output database could not be cleaned up:\r\n%s", {std::string(e.what())}),
+        mtWarning, TMsgDlgButtons{mbOK}, 0);
+  }
 }
 
 // ---- closing -----------------------------------------------------------------------------

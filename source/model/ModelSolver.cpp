@@ -353,8 +353,20 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
                         mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
       }
-      // The case output tables that keep a point before it is solved again
-      // are not part of this system yet: the request is dropped.
+      // The point as it stands is kept when the run asked for that, before
+      // it is solved again: a steady state as a point of its own, a series
+      // point only at an output time, and without moving the output time on
+      // (the re-solved point is the series' point of that time).
+      if (HiddenRunTableOutput && OutpOptions->StStOutput && OutpOptions->StStOutput->Checked()) {
+        if (Mode == cmSteadyState && RunOutput.SaveOperatingPointResults) {
+          RunOutput.SaveOperatingPointResults(false, OPointComment, cmSteadyState);
+        } else if (Mode == cmStStSeries && RunOutput.WriteCaseTablePoint &&
+                   CaseTables.IsOutputTime()) {
+          const double prevOutputTime = PrevOutPutTime;
+          RunOutput.WriteCaseTablePoint(OPointComment, cmStStSeries, false);
+          PrevOutPutTime = prevOutputTime;
+        }
+      }
       HiddenRunTableOutput = false;
     }
   };
@@ -734,8 +746,11 @@ bool TModelform::StepBackTime(bool NewTimeStep, double dt_new) {
 void TModelform::InitIterDebugOutput(TCalcMode Cmode, bool AllowClear) {
   if (AllowClear && ReportAutoClear()) ReportLines.Clear();
   StatesErrorInfoOutput(Cmode, false);
-  if (ReportLines.Count() < 2) ReportLines.Add("ITERATION DEBUG OUTPUT");
+  if (ReportLines.Count() < 2) AddModelReportHeader("ITERATION DEBUG OUTPUT", false);
   if (OutpOptions->StatesDebug->Checked()) States_and_Errors_report_header();
+  if (GlobalComment.empty()) GlobalComment = CalcModeString();
+  AddSecurityMarkingToReport(true);
+  ReportPaneShown = true;
 }
 
 void TModelform::StatesErrorInfoOutput(TCalcMode, bool ClearFirst) {

@@ -389,9 +389,23 @@ int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTable
 }
 
 void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DBaseTableList) {
-  DeleteUnusedTables(DBaseTableList);
-  // What remains is the listed tables that exist, by their stored names.
+  // No list is no project's tables: nothing is dropped.
+  if (DBaseTableList.empty() || !Connected()) return;
+  // A table's rows waiting in its backup after an interrupted rebuild stay
+  // with it.
+  std::vector<std::string> keep = DBaseTableList;
+  for (const std::string& t : DBaseTableList)
+    keep.push_back(BackupTableName(UpperCase(t)));
+  DeleteUnusedTables(keep);
+  // What remains is the listed tables that exist, by their stored names. A
+  // table is altered only when it needs it: every change of a table's layout
+  // uses up one of its limited formats.
   for (const std::string& t : ZOL_FDConnection.GetTableNames()) {
+    TDBValue pos = ZOL_FDConnection.ExecSQLScalar(
+        "SELECT RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
+        "RDB$FIELD_NAME = 'CASENAME'",
+        {t});
+    if (!DBValueIsNull(pos) && std::get<int64_t>(pos) == 1) continue;
     ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
                              {t, std::string("CASENAME"), std::string("VARCHAR(50)")});
     ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) + " ALTER COLUMN CASENAME POSITION 2");

@@ -6,6 +6,8 @@
 // missing or refuses writes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "platform/Files.h"
@@ -29,8 +31,11 @@ public:
   ZOL_CLASS(TTableSource)
   using TTestComp::TTestComp;
   std::vector<std::pair<std::string, double>> Values;
+  // Called with every output of the point (a case control arms a break so).
+  std::function<void()> OnOutput;
   void OutputDataTo(TOutputTarget OutPutTarget) override {
     TTestComp::OutputDataTo(OutPutTarget);
+    if (OnOutput) OnOutput();
     for (const auto& [name, value] : Values)
       Model()->AddToOutput(this, OutPutTarget, name, value, "0.000000", "-");
   }
@@ -313,9 +318,16 @@ TEST_F(CaseTables, ACaseControlBreakRowPutsABreakBeforeTheNextPoint) {
   ctrl->SetRows({1, 2, 3});
   SeriesOptions(1, 1, 1e20, 1);
   t.FocusCase(ctpStStSeries);
-  m->AutoBreakPending = true; // as a case control or the flight conditions set it
+  // A flag left from before the run is dropped when the run prepares the
+  // tables; one armed during the run (as a case control does at a checked
+  // row) puts a break before the next row written, once.
+  m->AutoBreakPending = true;
+  bool armed = false;
+  src->OnOutput = [&] {
+    if (!armed && m->TransTime == 2) armed = m->AutoBreakPending = true;
+  };
   m->RunSimulationExecute(false, false, false, false);
-  EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 3, 1, 1, 1}));
+  EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 1, 3, 1, 1}));
   EXPECT_FALSE(m->AutoBreakPending);
 }
 
@@ -430,11 +442,13 @@ TEST_F(CaseTables, AQuotedOrOverlongOutputNameBreaksNoStatement) {
   dm.OnLogWarning = [&warnings](const std::string& Msg) { warnings.push_back(Msg); };
   t.FocusCase(ctpDesign);
   ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  EXPECT_EQ(warnings.size(), 1u); // once per name and run
   ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
   EXPECT_EQ(Rows(Table).size(), 2u);
   EXPECT_EQ(std::get<double>(Value(Table, "Comp\"1'.Pt", 1)), 4);
   EXPECT_EQ(std::get<double>(Value(Table, "N1", 1)), 6);
-  EXPECT_EQ(warnings.size(), 1u); // once per name and run
+  ASSERT_EQ(warnings.size(), 2u); // and once in the next run
+  EXPECT_NE(warnings[1].find(longName), std::string::npos);
   // The name still reaches the output array.
   bool found = false;
   for (const TOutputParameter& p : m->OutputParameterArray)

@@ -88,7 +88,7 @@ TEST_F(OpenProjectTest, TheStoredNodeIsFocusedAndLoadedWithItsInheritedValues) {
       25);
   EXPECT_DOUBLE_EQ(Eta(m, "Core"), 0.88);
   EXPECT_EQ(m->ProjectFileName, file);
-  EXPECT_EQ(m->Caption(), "TwoSpool.mxl");
+  EXPECT_EQ(m->Caption(), "TwoSpool.mxl     -     HighFlow : Cruise");
   EXPECT_EQ(m->ProjectFileZOLversion, "12.0.0.0");
   EXPECT_FALSE(m->LoadingProject);
   EXPECT_TRUE(m->Enabled());

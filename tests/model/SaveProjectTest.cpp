@@ -184,7 +184,9 @@ TEST_F(SaveProjectTest, SaveAsOverAnotherProjectReplacesItsDatabase) {
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(m->SaveProject(false));
   ASSERT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
-  m->Dmod->CreateCaseTable("MINE");
+  // A table of the focused case, with a point in it.
+  m->Dmod->CreateCaseTable("T112_CRUISE");
+  m->Dmod->ZOL_FDConnection.ExecSQL("INSERT INTO T112_CRUISE (POINTTYPE) VALUES (1)");
 
   // Another project, whose database another store holds open.
   WriteFileBytes(dir.File("Taken.mxl"), "taken");
@@ -200,10 +202,12 @@ TEST_F(SaveProjectTest, SaveAsOverAnotherProjectReplacesItsDatabase) {
             std::vector<std::string>{"File \"Taken.mxl\" exists!\r\nOverwrite?"});
   ASSERT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
   EXPECT_EQ(m->Dmod->ZOL_FDConnection.Database, dir.File("Taken.fdb"));
-  EXPECT_EQ(m->Dmod->ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"MINE"});
+  EXPECT_EQ(m->Dmod->ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"T112_CRUISE"});
+  EXPECT_EQ(m->Dmod->ZOL_FDConnection.ExecSQLScalar("SELECT COUNT(*) FROM T112_CRUISE"),
+            TDBValue(int64_t{1}));
   // The other store let go of the file during the copy and has it back.
   ASSERT_TRUE(other.Connected());
-  EXPECT_EQ(other.ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"MINE"});
+  EXPECT_EQ(other.ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"T112_CRUISE"});
   EXPECT_FALSE(FileExists(dir.File("Taken.fdb.tmp" + std::to_string(::getpid()))));
 }
 

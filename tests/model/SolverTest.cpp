@@ -697,6 +697,10 @@ TEST_F(SolverTest, IterationDebugOutputStartsWithTheStatesAndErrorsInformation) 
       "Status Detail   State 01    Error 01  ",
   };
   EXPECT_EQ(lines, expected);
+  // The points of the run are commented by the calculation mode, and the
+  // report is shown.
+  EXPECT_EQ(m->GlobalComment, m->CalcModeString());
+  EXPECT_TRUE(m->ReportPaneShown);
 }
 
 // ---- convergence monitor --------------------------------------------------------------------

@@ -184,6 +184,17 @@ TEST_F(DbaseQueryTest, CleanUpDropsUnusedTablesAndBringsOldOnesUpToDate) {
             (std::vector<std::string>{"ID", "CASENAME", "POINTTYPE", "POINTTIME", "COMMENT",
                                       "IDCURVE", "IDGROUP", "X"}));
   EXPECT_EQ(c.ExecSQLScalar("SELECT \"X\" FROM T_OLD"), TDBValue(2.5));
+  // Every save cleans up: a table already in shape is not altered again (each
+  // change uses up one of its formats); the rows a rebuild keeps in a
+  // backup table stay with their table; an empty list drops nothing.
+  c.ExecSQL("CREATE TABLE ZB_T_KEPT (ID BIGINT, CASENAME VARCHAR(50))");
+  c.ExecSQL("INSERT INTO ZB_T_KEPT (ID) VALUES (10)");
+  const TDBValue formats = c.ExecSQLScalar("SELECT COUNT(*) FROM RDB$FORMATS");
+  dm.Clean_And_UpdateDBase({"t_old", "T_KEPT"});
+  dm.Clean_And_UpdateDBase({});
+  EXPECT_EQ(c.GetTableNames(), (std::vector<std::string>{"T_KEPT", "T_OLD", "ZB_T_KEPT"}));
+  EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM RDB$FORMATS"), formats);
+  c.ExecSQL("DROP TABLE ZB_T_KEPT");
   EXPECT_EQ(dm.DeleteUnusedTables({"T_KEPT"}), 1);
   EXPECT_EQ(dm.DeleteUnusedTables({"T_KEPT"}), 0);
   EXPECT_TRUE(dm.EmptyFDTable("T_KEPT"));
