@@ -116,6 +116,7 @@ TEST_F(FlyConWire, TheStoredFlightConditionsDriveTheDesignPointAndAreSavedAgain)
 
   // A change of the conditions is saved with the project and read again.
   fly->Zpdes->SetValue(5000);
+  m->SetChangeStatus(true, TModelform::ctInput); // as typing into the field does
   ASSERT_TRUE(m->SaveProject(false)) << AllMessages();
   TModelform* again = main->OpenProject(dir.File("flight.mxl"), false, false);
   ASSERT_TRUE(again && FlyCon(again)) << AllMessages();
