@@ -36,6 +36,9 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
   Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 280, 100));
   FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Place("TFuelCtrlForm", "FuelControl", 140, 30));
   if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !FuelCtrl) return;
+  // The nozzle takes the turbine exit as its entry station (its template
+  // says 7); two numbers at one link would be questioned at every load.
+  Nozzle->Block()->GetLink(ltIn1)->SetStation(5);
   Model->TryAlllinks();
   if (!Prepare()) return;
 

@@ -157,8 +157,11 @@ TEST_F(DbWire, EveryKindOfPointIsStoredBesideANamedProject) {
   TDBQuery q(&m->Dmod->ZOL_FDConnection);
   q.SQL = std::string("SELECT \"N1\" FROM ") + Table;
   q.Open();
-  for (q.First(); !q.Eof(); q.Next())
-    if (!q.Fields(0).IsNull()) EXPECT_EQ(q.Fields(0).AsFloat(), 1.5);
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (!q.Fields(0).IsNull()) {
+      EXPECT_EQ(q.Fields(0).AsFloat(), 1.5);
+    }
+  }
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
 }
 
