@@ -29,22 +29,6 @@ struct TInletNozzleProject : TNozzleTestModel {
   TExhNozzleForm* Nozzle = nullptr;
   TAPIInterfaceCompForm* Host = nullptr;
 
-  // A copy of the palette's template on the diagram, as the user places it.
-  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
-                      int32_t Top) {
-    TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
-    TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
-    if (!b || !b->Compform) return nullptr;
-    b->SetParent(Model->ModelBox);
-    b->SetLeft(Left);
-    b->SetTop(Top);
-    b->Modelcopy = true;
-    b->SetTag(1);
-    b->Compform->CompName->SetText(Name);
-    b->Compform->AfterLoad();
-    return b->Compform;
-  }
-
   bool Build() {
     Inlet = dynamic_cast<TInlet*>(Place("TInlet", "Inlet", 0, 100));
     Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 70, 100));

@@ -1,10 +1,27 @@
 #include "NozzleTestComps.h"
 
+#include "source/framework/CompLib.h"
+
 namespace zol::test {
 
 TNozzleTestModel::TNozzleTestModel() {
   FlyCon = NewComponent<TModelFlyCon>(Model);
   Model->FlightConditions = FlyCon;
+}
+
+TZOLcompform* TNozzleTestModel::Place(const std::string& FormClass, const std::string& Name,
+                                      int32_t Left, int32_t Top) {
+  TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
+  TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
+  if (!b || !b->Compform) return nullptr;
+  b->SetParent(Model->ModelBox);
+  b->SetLeft(Left);
+  b->SetTop(Top);
+  b->Modelcopy = true;
+  b->SetTag(1);
+  b->Compform->CompName->SetText(Name);
+  b->Compform->AfterLoad();
+  return b->Compform;
 }
 
 void TNozzleTestModel::SetDesignFlight(double Zp, double Mach) {

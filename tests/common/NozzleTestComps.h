@@ -19,6 +19,10 @@ public:
   void SetOffDesignFlight(double Zp, double Mach);
   // Defines the states and errors of the mode and solves one point.
   bool Solve(TCalcMode Mode);
+  // A copy of the palette's template on the diagram, as the user places it;
+  // nil when the palette has no such class.
+  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
+                      int32_t Top);
 };
 
 } // namespace zol::test

@@ -11,21 +11,6 @@
 
 namespace zol::test {
 
-TZOLcompform* TTurbojetModel::Place(const std::string& FormClass, const std::string& Name,
-                                    int32_t Left, int32_t Top) {
-  TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
-  TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
-  if (!b || !b->Compform) return nullptr;
-  b->SetParent(Model->ModelBox);
-  b->SetLeft(Left);
-  b->SetTop(Top);
-  b->Modelcopy = true;
-  b->SetTag(1);
-  b->Compform->CompName->SetText(Name);
-  b->Compform->AfterLoad();
-  return b->Compform;
-}
-
 TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
   // Blocks side by side touch with their gas-path points; the fuel control
   // sits on top of the combustor.

@@ -46,11 +46,6 @@ public:
   TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
   bool Ready = false;                    // linked, ordered and maps loaded
 
-  // A copy of the palette's template of that form class on the diagram, as
-  // the user places it; nullptr when the class has no template.
-  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
-                      int32_t Top);
-
   // The design point solved; the fuel control takes its design fuel flow.
   bool SolveDesign();
   // An off-design steady state at the fuel control's current fuel flow.
