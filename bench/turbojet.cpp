@@ -1,20 +1,40 @@
-// The sample single-spool turbojet on the real components (inlet,
-// compressor, combustor with its manual fuel control, turbine, convergent
-// nozzle; sea-level static ISA, 66.83 kg/s, PR 13.5, 1316.67 K): the design
-// point, one off-design point started from the design point, the four-point
-// part-power series and one transient time step, each reported per
-// operation.
+// Loading the sample project, and the sample single-spool turbojet on the
+// real components (inlet, compressor, combustor with its manual fuel
+// control, turbine, convergent nozzle; sea-level static ISA, 66.83 kg/s,
+// PR 13.5, 1316.67 K): the design point, one off-design point started from
+// the design point, the four-point part-power series and one transient time
+// step, each reported per operation.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "TestSupport.h"
 #include "TurbojetModel.h"
 #include "platform/Startup.h"
+#include "shell/MainFrm.h"
 #include "shell/TransOptions.h"
 
 using namespace zol::test;
 
 namespace {
+
+// Opening the sample project as a host does (headless): the document read,
+// the model window built with its components, maps and conditions, the
+// focused case loaded; the window closed again.
+void BM_TurbojetLoadProject(benchmark::State& state) {
+  zol::InitializeUnits();
+  const std::string file = DataFile("../../examples/turbojet.mxl");
+  std::unique_ptr<TMainFrm> main(new TMainFrm(nullptr));
+  for (auto _ : state) {
+    TModelform* m = main->OpenProject(file, false, false);
+    if (!m) {
+      state.SkipWithError("the sample did not open");
+      break;
+    }
+    delete m;
+  }
+}
+BENCHMARK(BM_TurbojetLoadProject)->Unit(benchmark::kMillisecond);
 
 // A turbojet focused on an off-design case, its design point solved.
 std::unique_ptr<TTurbojetModel> DesignedEngine(benchmark::State& state, TCaseType Case) {
