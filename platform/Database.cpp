@@ -637,6 +637,30 @@ std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, 
 }
 } // namespace
 
+namespace {
+// The engine's plugin modules (the engine, character sets, trace) and the
+// character-set libraries (ICU) it loads keep thread-local data. The engine
+// unloads them when its last attachment goes or when it shuts down, yet the
+// threads that used them keep the thread-local slots, now pointing into
+// unmapped memory, which exit-time tools that scan every thread's storage
+// (the leak checker) crash on. Every such module loaded by the time a
+// database is attached stays mapped until the process ends.
+void PinEnginePlugins() {
+  std::vector<std::string> paths;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name &&
+            (std::strstr(info->dlpi_name, "/firebird/") || std::strstr(info->dlpi_name, "libicu")))
+          static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &paths);
+  for (const std::string& path : paths)
+    // RTLD_NOLOAD: only modules already loaded; the reference is kept on purpose.
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+} // namespace
+
 TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
 
 TDBConnection::~TDBConnection() {
@@ -658,6 +682,7 @@ void TDBConnection::CreateDatabase(int PageSize) {
     auto dpb = ConnectionBlock(st, UserName, PageSize);
     IAttachment* att = Provider()->createDatabase(&st, Database.c_str(),
                                                   static_cast<unsigned>(dpb.size()), dpb.data());
+    PinEnginePlugins();
     att->detach(&st);
   });
 }
@@ -670,6 +695,7 @@ void TDBConnection::Open() {
     auto dpb = ConnectionBlock(st, UserName, 0);
     FImpl->Att = Provider()->attachDatabase(&st, Database.c_str(),
                                             static_cast<unsigned>(dpb.size()), dpb.data());
+    PinEnginePlugins();
   });
 }
 
@@ -840,29 +866,6 @@ std::string TDBScripts::ReplaceMacro(const std::string& Text, const std::string&
   }
   return r;
 }
-
-namespace {
-// The engine's plugin modules, and the character-set libraries (ICU) that
-// it loads, keep thread-local data. Shutting the engine
-// down unloads them, yet the threads that used them keep the thread-local
-// slots, now pointing into unmapped memory, which exit-time tools that scan
-// every thread's storage (the leak checker) crash on. The modules stay
-// mapped until the process ends; the engine is shut down only then anyway.
-void PinEnginePlugins() {
-  std::vector<std::string> paths;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        if (info->dlpi_name &&
-            (std::strstr(info->dlpi_name, "/firebird/") || std::strstr(info->dlpi_name, "libicu")))
-          static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
-        return 0;
-      },
-      &paths);
-  for (const std::string& path : paths)
-    // RTLD_NOLOAD: only modules already loaded; the reference is kept on purpose.
-    dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-} // namespace
 
 void ShutdownDatabaseEngineAtExit() {
   // The engine's worker threads outlive the last connection; stopping them

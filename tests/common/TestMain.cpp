@@ -23,6 +23,15 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
+// The sanitizer's own record of dynamic thread-local blocks, kept by
+// intercepting __tls_get_addr, goes wrong for the database engine's modules
+// (a block recorded with a start and size that are no addresses), and the
+// leak checker crashed at exit reading it after the tests had passed. Without
+// the interception, those blocks are found through the thread's own table
+// like any other allocation, so no leak goes unseen and none is invented.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
 #endif
 
 int main(int argc, char** argv) {
