@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 #include "vcl/NumInp.h"
 
 namespace {

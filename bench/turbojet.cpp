@@ -12,7 +12,7 @@
 #include "TurbojetModel.h"
 #include "platform/Startup.h"
 #include "shell/MainFrm.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 

@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"

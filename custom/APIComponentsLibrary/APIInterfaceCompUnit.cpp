@@ -5,7 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
 

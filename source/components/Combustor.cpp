@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "platform/SysUtils.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/components/Inlet.h"
 #include "source/framework/GasioFormFields.h"
 #include "source/framework/ZOLcomp.h"

@@ -12,7 +12,7 @@
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 #include "source/output/OutputOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 
 using gasio::Val;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/SysUtils.h"
-#include "shell/GenOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/controls/FlyCon.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/GasioFormFields.h"

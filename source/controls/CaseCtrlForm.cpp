@@ -5,9 +5,9 @@
 #include <set>
 
 #include "platform/SysUtils.h"
-#include "shell/GenOptions.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"

@@ -5,10 +5,10 @@
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/Dynamics.h"
+#include "source/engine/Dynamics.h"
 #include "source/model/ModelForm.h"
 #include "source/output/RandomService.h"
 #include "vcl/ControlHelpers.h"

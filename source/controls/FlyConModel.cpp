@@ -1,7 +1,7 @@
 #include "source/controls/FlyConModel.h"
 
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/TimeSeriesGrid.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/SysUtils.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 #include "source/model/ModelForm.h"
 #include "vcl/ControlHelpers.h"
 

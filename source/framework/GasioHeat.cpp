@@ -10,7 +10,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
-#include "shell/IterOptions.h"
+#include "source/options/IterOptions.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"

@@ -9,9 +9,9 @@
 
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
-#include "shell/GenOptions.h"
-#include "shell/IterOptions.h"
-#include "shell/ThermoDynOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"

@@ -49,8 +49,8 @@
 #include "source/gas/Isentropic.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/maps/maphnd.h"
-#include "source/model/Dynamics.h"
-#include "source/model/TurbcompformCalc.h"
+#include "source/engine/Dynamics.h"
+#include "source/framework/TurbcompformCalc.h"
 #include "vcl/NumGrid.h"
 #include "vcl/QZParser.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/SysUtils.h"
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectDoc.h"

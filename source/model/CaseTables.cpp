@@ -20,8 +20,8 @@
 #include "source/model/ModelReports.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/zolodmod.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/ExtCtrls.h"
 #include "platform/SysUtils.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 
 ZOL_REGISTER_CLASS(TConvergenceForm, TZOLFieldForm)
 

@@ -1,8 +1,8 @@
 #include "source/model/ModelForm.h"
 
-#include "shell/GenOptions.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"

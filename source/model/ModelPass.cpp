@@ -24,7 +24,7 @@
 #include <exception>
 
 #include "platform/SysUtils.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"

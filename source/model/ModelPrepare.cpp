@@ -16,8 +16,8 @@
 #include <cmath>
 
 #include "platform/SysUtils.h"
-#include "shell/GenOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/Gasiocompform.h"

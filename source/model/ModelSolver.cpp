@@ -44,8 +44,8 @@
 
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/ConvergenceForm.h"

@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "platform/XmlDoc.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 #include "vcl/StrCipher.h"
 
 ZOL_REGISTER_CLASS(TProjectPassphraseDialogForm, TZOLFieldForm)

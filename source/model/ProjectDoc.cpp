@@ -5,11 +5,11 @@
 #include <pugixml.hpp>
 
 #include "platform/Dialogs.h"
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
-#include "shell/IterOptions.h"
-#include "shell/ThermoDynOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/controls/FlyCon.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"

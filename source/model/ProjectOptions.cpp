@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectCipher.h"
 

@@ -4,9 +4,9 @@
 #include "platform/Files.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 #include "shell/MainFrm.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 #include "source/framework/ZOLglobals.h"
 
 TMainFrm* MainFrm = nullptr;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 #include "source/output/RandomService.h"
 #include "vcl/QZParser.h"
 

@@ -23,7 +23,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
 #include "source/gas/GasMixture.h"
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
 #include "vcl/ZOLFldForm.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/SysUtils.h"
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 #include "source/output/ReportFrame.h"
 
 class TOutputOptions;

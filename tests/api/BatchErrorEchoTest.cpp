@@ -9,7 +9,7 @@
 
 #include "SolverTestComps.h"
 #include "TestSupport.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 using namespace zol::test;

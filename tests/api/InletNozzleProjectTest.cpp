@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "platform/Files.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/framework/CompLib.h"

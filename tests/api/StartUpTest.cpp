@@ -12,9 +12,9 @@
 #include "platform/Classes.h"
 #include "platform/Files.h"
 #include "shell/AboutBox.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 #include "shell/MainFrm.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/StartUp.h"
 

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   setenv("ZOL_APPDATA_DIR", (home / "appdata").c_str(), 1);
   setenv("ZOL_DOCUMENTS_DIR", (home / "documents").c_str(), 1);
   setenv("ZOL_MACHINE_DIR", (home / "machine").c_str(), 1);
+  // Temporary files too: test processes running side by side picked the same
+  // numbered temporary file name in a shared folder and read each other's.
+  fs::create_directories(home / "tmp");
+  setenv("TMPDIR", (home / "tmp").c_str(), 1);
   // The database engine keys its lock files by the database file's device and
   // inode: test processes running side by side, whose temporary databases come
   // and go and reuse inodes, get a lock folder each (child processes share

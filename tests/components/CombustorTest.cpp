@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/XmlDoc.h"
-#include "shell/IterOptions.h"
+#include "source/options/IterOptions.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/Turbine.h"

@@ -10,7 +10,7 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/maps/maphnd.h"
-#include "shell/IterOptions.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/PresExhNozzle.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/gas/GasProps.h"
 
 using namespace zol::test;

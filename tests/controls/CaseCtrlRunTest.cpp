@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "platform/Files.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "tests/common/RunsTestComps.h"
 
 namespace zol::test {

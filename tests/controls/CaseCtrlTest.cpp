@@ -9,7 +9,7 @@
 
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/RandomService.h"
 
 namespace zol::test {

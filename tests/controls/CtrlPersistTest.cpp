@@ -5,7 +5,7 @@
 
 #include "CtrlTestComps.h"
 #include "TestSupport.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 
 namespace zol::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "CtrlTestComps.h"
 #include "TestSupport.h"
 #include "platform/SysUtils.h"
-#include "shell/IterOptions.h"
+#include "source/options/IterOptions.h"
 
 namespace zol::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "platform/Files.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 namespace zol::test {

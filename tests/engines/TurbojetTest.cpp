@@ -10,9 +10,9 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
-#include "shell/GenOptions.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 

@@ -8,7 +8,7 @@
 
 #include "GasioTestComps.h"
 #include "TestSupport.h"
-#include "shell/ThermoDynOptions.h"
+#include "source/options/ThermoDynOptions.h"
 #include "source/gas/GasProps.h"
 #include "source/output/OutputOptions.h"
 

@@ -7,8 +7,8 @@
 
 #include "FrameworkTestForms.h"
 #include "TestSupport.h"
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectDoc.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/ThermoDynOptions.h"
+#include "source/options/ThermoDynOptions.h"
 #include "tests/shell/OptionFormsTestModel.h"
 
 TEST(ThermoDynOptions, RealGasIsOnByDefaultAndStoredInXml) {

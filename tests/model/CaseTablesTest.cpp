@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "platform/Files.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/controls/CaseCtrlForm.h"
 #include "source/model/CfgTree.h"
 #include "source/output/OutputOptions.h"

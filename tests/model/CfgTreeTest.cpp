@@ -8,7 +8,7 @@
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
-#include "shell/GenOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 #include "source/model/ProjectCipher.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"

@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "platform/Exceptions.h"
 #include "source/gas/GasProps.h"
-#include "source/model/Dynamics.h"
+#include "source/engine/Dynamics.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "platform/Forms.h"
-#include "source/model/TurbcompformCalc.h"
+#include "source/framework/TurbcompformCalc.h"
 #include "vcl/NumGrid.h"
 
 namespace {

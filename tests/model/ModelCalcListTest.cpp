@@ -3,7 +3,7 @@
 
 #include "TestComponents.h"
 #include "TestSupport.h"
-#include "shell/GenOptions.h"
+#include "source/options/GenOptions.h"
 
 using namespace zol::test;
 using Names = std::vector<std::string>;

@@ -6,7 +6,7 @@
 
 #include "TestComponents.h"
 #include "TestSupport.h"
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 using namespace zol::test;

@@ -3,8 +3,8 @@
 
 #include "TestComponents.h"
 #include "TestSupport.h"
-#include "shell/GenOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 using namespace zol::test;

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Files.h"
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 #include "shell/MainFrm.h"
 #include "source/controls/FlyConModel.h"
 #include "source/model/ModelForm.h"

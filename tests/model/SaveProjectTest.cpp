@@ -12,7 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
-#include "shell/GenOptions.h"
+#include "source/options/GenOptions.h"
 #include "shell/MainFrm.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"

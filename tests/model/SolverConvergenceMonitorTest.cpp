@@ -8,7 +8,7 @@
 
 #include "platform/ActnList.h"
 #include "platform/Graphics.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 #include "source/model/ConvergenceForm.h"
 #include "tests/common/TestSupport.h"
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"

@@ -10,7 +10,7 @@
 
 #include "platform/StdCtrls.h"
 #include "platform/TextCase.h"
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 #include "vcl/NumInp.h"
 
 #include "TestSupport.h"

@@ -14,8 +14,8 @@
 #include "platform/Forms.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
-#include "shell/EnvOptions.h"
-#include "shell/QZReg.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/QZReg.h"
 
 namespace {
 

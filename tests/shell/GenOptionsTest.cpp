@@ -13,9 +13,9 @@
 #include "platform/Forms.h"
 #include "platform/Registry.h"
 #include "platform/XmlDoc.h"
-#include "shell/EnvOptions.h"
-#include "shell/GenOptions.h"
-#include "shell/QZReg.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/QZReg.h"
 
 using optionforms_test::TOptionsTestModel;
 

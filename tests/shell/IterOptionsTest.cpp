@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "platform/Forms.h"
 #include "platform/XmlDoc.h"
-#include "shell/IterOptions.h"
-#include "shell/TransOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 
 using optionforms_test::TOptionsTestModel;
 

@@ -7,7 +7,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 
 namespace optionforms_test {
 

@@ -11,7 +11,7 @@
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/EnvOptions.h"
+#include "source/options/EnvOptions.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
-#include "shell/OptionForms.h"
-#include "shell/QZReg.h"
+#include "source/options/OptionForms.h"
+#include "source/options/QZReg.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TEnvOptionsForm, TZOLFieldForm)

@@ -1,4 +1,4 @@
-#include "shell/QZReg.h"
+#include "source/options/QZReg.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "shell/TransOptions.h"
+#include "source/options/TransOptions.h"
 
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 
 ZOL_REGISTER_CLASS(TTransoptions, TZOLFieldForm)
 

@@ -1,4 +1,4 @@
-#include "source/output/OutputArray.h"
+#include "source/engine/OutputArray.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "source/model/TurbcompformCalc.h"
+#include "source/framework/TurbcompformCalc.h"
 
 #include <cmath>
 #include <memory>

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "source/gas/CalcMode.h"
-#include "source/model/Dynamics.h"
+#include "source/engine/Dynamics.h"
 
 class TNumGrid;
 

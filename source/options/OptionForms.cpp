@@ -1,4 +1,4 @@
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 
 #include <algorithm>
 

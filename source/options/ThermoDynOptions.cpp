@@ -1,6 +1,6 @@
-#include "shell/ThermoDynOptions.h"
+#include "source/options/ThermoDynOptions.h"
 
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 
 ZOL_REGISTER_CLASS(TThermoDynOptionsForm, TZOLFieldForm)
 

@@ -1,4 +1,4 @@
-#include "source/model/Dynamics.h"
+#include "source/engine/Dynamics.h"
 
 #include <algorithm>
 #include <cmath>

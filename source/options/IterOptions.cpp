@@ -1,6 +1,6 @@
-#include "shell/IterOptions.h"
+#include "source/options/IterOptions.h"
 
-#include "shell/OptionForms.h"
+#include "source/options/OptionForms.h"
 
 ZOL_REGISTER_CLASS(TIteroptions, TZOLFieldForm)
 

@@ -1,8 +1,8 @@
-#include "shell/GenOptions.h"
+#include "source/options/GenOptions.h"
 
 #include "platform/SysUtils.h"
-#include "shell/EnvOptions.h"
-#include "shell/OptionForms.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/OptionForms.h"
 
 ZOL_REGISTER_CLASS(TGenOptions, TZOLFieldForm)
 
