@@ -335,6 +335,81 @@ TEST_F(Painted, NarrowPlotGetsOneLegendColumnBelow) {
   EXPECT_EQ(g.Legitemnr, 3);
 }
 
+TEST_F(Painted, PowerOfTenNoteAndUpwardYLabel) {
+  g.SetYmax(80000);
+  g.SetYMtic(20000);
+  g.SetYExp10(4);
+  g.SetYDec(0);
+  g.SetYlabel("Thrust");
+  auto b = Paint();
+  TCanvas m;
+  m.SetFont(g.Font());
+  // Tick labels 0 .. 8, "x10" and "4" above the top of the Y axis.
+  EXPECT_TRUE(AnyInk(*b, Rect(0, 0, g.Xdpix1, g.Ydpix2 - 2)));
+  // The label reads upwards: left of the tick labels, taller than wide.
+  const int right =
+      g.Xdpix1 - m.TextWidth("8") - int(std::lround(1.7 * m.TextHeight("H"))) + m.TextHeight("H");
+  TRect ink{400, 300, -1, -1};
+  for (int y = g.Ydpix2; y < g.Ydpix1; ++y)
+    for (int x = 0; x < right; ++x)
+      if (IsInk(b->Pixel(x, y))) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x + 1);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y + 1);
+      }
+  ASSERT_GT(ink.Right, ink.Left);
+  EXPECT_GT(ink.Height(), 2 * ink.Width());
+  EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, (g.Ydpix1 + g.Ydpix2) / 2.0, 4);
+}
+
+TEST_F(Painted, PolarGridsDrawCirclesAndRadialLinesFromTheLargerAxis) {
+  g.Curves[1].clear();
+  for (TDBGraph* p : {static_cast<TDBGraph*>(&g)}) {
+    p->SetXmin(-10);
+    p->SetXmax(10);
+    p->SetYmin(-10);
+    p->SetYmax(10);
+    p->SetXMtic(5);
+    p->SetYMtic(5);
+    p->SetXRepos(true);
+    p->SetYRepos(true);
+    p->SetXGridopt(goPolarMaj);
+    p->SetYGridopt(goPolarMaj);
+  }
+  auto b = Paint();
+  auto silverNear = [&](double x, double y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (b->Pixel(g.FpixX(x) + dx, g.FpixY(y) + dy) == clSilver) return true;
+    return false;
+  };
+  const double d = 5 / std::sqrt(2.0);
+  EXPECT_TRUE(silverNear(d, d)); // the circle of radius 5
+  EXPECT_TRUE(silverNear(-d, -d));
+  // Equal maxima: the radial lines come from neither axis.
+  EXPECT_EQ(b->Pixel(g.FpixX(7), g.FpixY(0)), clYellow);
+  EXPECT_EQ(b->Pixel(g.FpixX(0), g.FpixY(7)), clYellow);
+  g.SetYmax(20); // now the Y axis reaches further and draws them, in the axis pen
+  b = Paint();
+  EXPECT_EQ(b->Pixel(g.FpixX(7), g.FpixY(0)), clBlack);
+  EXPECT_EQ(b->Pixel(g.FpixX(0), g.FpixY(7)), clBlack);
+}
+
+TEST_F(Painted, CompanyTitleAtItsCorner) {
+  g.SetCompanyTitle("ACME");
+  TCanvas m;
+  m.SetFont(g.CompanyFont());
+  const TSize t = m.TextExtent("ACME");
+  for (auto [loc, r] : {std::pair{aoTopRight, Rect(400 - t.cx - 6, 2, 400 - 6, 2 + t.cy)},
+                        {aoBottomLeft, Rect(6, 300 - t.cy, 6 + t.cx, 300)}}) {
+    g.SetCompanyTitleLoc(loc);
+    auto b = Paint();
+    EXPECT_TRUE(AnyInk(*b, r)) << loc;
+    EXPECT_FALSE(AnyInk(*b, Rect(r.Right, r.Top, r.Right + 6, r.Bottom))) << loc;
+  }
+}
+
 // Three curve definitions stacked in multi-graph mode.
 class MultiGraph : public Painted {
 protected:
