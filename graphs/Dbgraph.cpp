@@ -635,8 +635,6 @@ void TDBGraph::DrawGraph() {
       if (AfterGraph) AfterGraph(this, i);
       ++i_graph;
     }
-    // The titles and frame belong to the whole stack.
-    i_graph = std::max(1, Ngraphs);
     DrawFrameandTitles();
   } else {
     Ngraphs = 1;
@@ -673,11 +671,14 @@ void TDBGraph::DrawGraph() {
 
 void TDBGraph::Paint() {
   if (NoInvalidate()) return;
-  const TCursor saved = Screen->Cursor();
-  Screen->SetCursor(crHourGlass);
+  // The hourglass until the end, also when the paint fails.
+  const TCursor saved = Screen ? Screen->Cursor() : crDefault;
+  if (Screen) Screen->SetCursor(crHourGlass);
   struct CursorBack {
     TCursor c;
-    ~CursorBack() { Screen->SetCursor(c); }
+    ~CursorBack() {
+      if (Screen) Screen->SetCursor(c);
+    }
   } back{saved};
   FPrinting = false;
   TCanvas* c = Canvas();

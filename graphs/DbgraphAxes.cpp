@@ -73,7 +73,8 @@ void TDBGraph::AutoAxis(double DataMin, double DataMax, TAxistype Ax, double& Mi
   }
   const double range = DataMax - DataMin;
   const double s = std::fabs(DataMax) + std::fabs(DataMin);
-  const bool nearlyConstant = s > 1e-15 && range / s < 1e-10;
+  // (A reversed range is not nearly constant: it takes the degenerate branch.)
+  const bool nearlyConstant = s > 1e-15 && std::fabs(range) / s < 1e-10;
   if (range <= 1e-15 && !nearlyConstant) {
     Min = DataMin - 1e-12;
     Max = DataMin + 1e-12;

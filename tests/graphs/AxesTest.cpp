@@ -43,6 +43,7 @@ TEST(AutoAxis, NiceLimitsTicksPowerOfTenAndDecimals) {
       {50, 90, {40, 90, 5, 5, 0, 0}},
       {0.001, 0.004, {0, 0.004, 0.0005, 5, -2, 2}},
       {-90, -50, {-90, -40, 5, 5, 0, 0}},
+      {5, 1, {5 - 1e-12, 5 + 1e-12, 5e-13, 2, 0, 2}}, // reversed: around the minimum
   };
   TestGraph g;
   for (const Case& c : cases) {

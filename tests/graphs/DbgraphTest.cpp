@@ -163,6 +163,20 @@ TEST(DBGraph, PensStylesAndPaletteColours) {
   EXPECT_EQ(g.GetForegroundColor(15), clWhite);
 }
 
+TEST(DBGraph, ScaleFontFollowsTheControlWidthWhenAsked) {
+  TestGraph g;
+  TBitmap b(10, 10);
+  g.TheCanvas = b.Canvas();
+  g.Font()->SetSize(16);
+  g.ScaleFont(2);
+  EXPECT_EQ(b.Canvas()->Font()->Size(), 32);
+  g.SetAutoScaleFont(true);
+  g.SetBounds(0, 0, Screen->Width() / 2, 100);
+  g.ScaleFont(1);
+  EXPECT_EQ(b.Canvas()->Font()->Size(), 8);
+  EXPECT_EQ(b.Canvas()->Font()->Name(), g.Font()->Name());
+}
+
 TEST(DBGraph, TextIsPlacedByFactorsOfItsOwnSize) {
   TestGraph g;
   TBitmap b(300, 100);
@@ -394,6 +408,74 @@ TEST_F(Painted, PolarGridsDrawCirclesAndRadialLinesFromTheLargerAxis) {
   b = Paint();
   EXPECT_EQ(b->Pixel(g.FpixX(7), g.FpixY(0)), clBlack);
   EXPECT_EQ(b->Pixel(g.FpixX(0), g.FpixY(7)), clBlack);
+}
+
+// Each title alone: its ink lies in the text cell that its anchor, Hor and
+// Ver give (Title1 and Title2 at the left edge, 3 and 4 in the middle, 5 and
+// the date at the right edge; the second line just above the plot area).
+TEST_F(Painted, TitlesAtTheirAnchors) {
+  g.SetTitle1("");
+  struct Case {
+    int title;
+    double hor;
+    bool secondLine;
+  } cases[] = {{1, -1.2, false}, {2, -1.2, true}, {3, -0.2, false},
+               {4, -0.2, true},  {5, 1, false},   {6, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TestGraph t;
+    t.SetBounds(0, 0, 400, 300);
+    t.SetColor(clWhite);
+    t.SetDateTimeTitle(c.title == 6);
+    std::string text = "Title " + std::to_string(c.title);
+    switch (c.title) {
+    case 1:
+      t.SetTitle1(text);
+      break;
+    case 2:
+      t.SetTitle2(text);
+      break;
+    case 3:
+      t.SetTitle3(text);
+      break;
+    case 4:
+      t.SetTitle4(text);
+      break;
+    case 5:
+      t.SetTitle5(text);
+      break;
+    default:
+      t.SetDateTimeTitleFormat("\"Date\"");
+      text = "Date";
+    }
+    // One pass to learn the layout, one that holds the titles only.
+    t.PaintToBitmap();
+    t.SetXDraw(false);
+    t.SetYDraw(false);
+    t.SetXGridopt(goNone);
+    t.SetYGridopt(goNone);
+    auto b = t.PaintToBitmap();
+    TCanvas m;
+    m.SetFont(t.TitleFont());
+    const TSize ts = m.TextExtent(text);
+    const int H = m.TextWidth("H");
+    const int anchor = c.title <= 2   ? t.Xdpix1
+                       : c.title <= 4 ? int(std::nearbyint((t.Xdpix1 + t.Xdpix2) / 2.0))
+                                      : t.Xdpix2;
+    const double dx = c.hor > 1    ? -ts.cx - (c.hor - 1) * H
+                      : c.hor < -1 ? (-c.hor - 1) * H
+                                   : -(c.hor + 1) * ts.cx / 2;
+    const double n = c.title == 2 || c.title == 4 || c.title == 6 ? 2 : 1;
+    const double ver = c.secondLine ? -1.1 : -1.1 * n;
+    const int left = anchor + int(std::nearbyint(dx));
+    const int top = t.Ydpix2_all + int(std::nearbyint((ver + 1) * ts.cy - ts.cy));
+    const TRect cell = Rect(left, top, left + ts.cx, top + ts.cy);
+    EXPECT_TRUE(AnyInk(*b, cell));
+    EXPECT_FALSE(AnyInk(*b, Rect(0, 0, 400, cell.Top - 1)));
+    EXPECT_FALSE(AnyInk(*b, Rect(0, cell.Bottom + 1, 400, t.Ydpix2_all)));
+    EXPECT_FALSE(AnyInk(*b, Rect(0, 0, cell.Left - 1, t.Ydpix2_all)));
+    EXPECT_FALSE(AnyInk(*b, Rect(cell.Right + 1, 0, 400, t.Ydpix2_all)));
+  }
 }
 
 TEST_F(Painted, CompanyTitleAtItsCorner) {
