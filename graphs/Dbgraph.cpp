@@ -8,7 +8,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/Printers.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -224,14 +223,6 @@ double TDBGraph::PixPerMm() const {
   return (TheCanvas ? TheCanvas->PixelsPerInch() : 96) / 25.4;
 }
 
-int32_t TDBGraph::PageWidth() const {
-  return FPrinting ? Printer()->PageWidth() : Width();
-}
-
-int32_t TDBGraph::PageHeight() const {
-  return FPrinting ? Printer()->PageHeight() : Height();
-}
-
 void TDBGraph::User_move_to(double Xu, double Yu) {
   TheCanvas->MoveTo(FpixX(Xu), FpixY(Yu));
   StartLine();
@@ -242,7 +233,7 @@ void TDBGraph::User_line_to(double Xu, double Yu) {
 }
 
 void TDBGraph::StyledLineto(int32_t x2, int32_t y2) {
-  DrawStyledLineTo(TheCanvas, x2, y2, LineState, PageWidth(), PageHeight());
+  DrawStyledLineTo(TheCanvas, x2, y2, LineState, Width(), Height(), FPrinting);
 }
 
 void TDBGraph::Pix_Move_rel(int32_t Xpix, int32_t Ypix) {

@@ -293,8 +293,6 @@ private:
   void DrawPlotAreaFrame();
   void DrawRubberBand();
   void DrawPolarRadials(double R);
-  int32_t PageWidth() const;
-  int32_t PageHeight() const;
 
   TFont FTitleFont, FCompanyFont;
   std::array<std::string, MaxCurves> FLinenames{"X Y"};

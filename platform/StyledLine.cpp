@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/Printers.h"
+
 namespace {
 
 enum TPiece { pcDash, pcDot, pcGap };
@@ -27,8 +29,12 @@ const std::vector<TPiece>& PatternOf(TPenStyle style) {
 } // namespace
 
 void DrawStyledLineTo(TCanvas* Canvas, int32_t x2, int32_t y2, TStyledLineState& State,
-                      int32_t PageWidth, int32_t PageHeight) {
+                      int32_t PageWidth, int32_t PageHeight, bool Printing) {
   if (!Canvas) return;
+  if (Printing) {
+    PageWidth = Printer()->PageWidth();
+    PageHeight = Printer()->PageHeight();
+  }
   TPen* pen = Canvas->Pen();
   TPenStyle style = pen->Style();
   if (style == psSolid || style == psClear || style == psInsideFrame) {

@@ -26,7 +26,8 @@ constexpr double StyledGapMm = 1.4;
 
 // Draws from the pen position to (x2, y2) in the canvas pen's style. Solid
 // and clear pens draw a plain line. A segment lying wholly beyond one edge of
-// the page (0 .. PageWidth, 0 .. PageHeight) is not drawn, but the pen still
-// moves to its end so that the next segment starts where the curve does.
+// the page (0 .. PageWidth, 0 .. PageHeight; the printer's page when
+// Printing) is not drawn, but the pen still moves to its end so that the next
+// segment starts where the curve does.
 void DrawStyledLineTo(TCanvas* Canvas, int32_t x2, int32_t y2, TStyledLineState& State,
-                      int32_t PageWidth, int32_t PageHeight);
+                      int32_t PageWidth, int32_t PageHeight, bool Printing = false);

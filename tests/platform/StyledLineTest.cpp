@@ -111,6 +111,19 @@ TEST(StyledLine, SolidIsAPlainLineAndASegmentBeyondThePageOnlyMovesThePen) {
   EXPECT_DOUBLE_EQ(st.Lexceed, before.Lexceed);
 }
 
+TEST(StyledLine, WhilePrintingThePageIsThePrintersPage) {
+  TBitmap b(50, 20);
+  b.Canvas()->Pen()->SetStyle(psDash);
+  for (bool printing : {false, true}) {
+    TStyledLineState st;
+    b.Canvas()->MoveTo(60, 5);
+    DrawStyledLineTo(b.Canvas(), 200, 5, st, 50, 20, printing); // beyond the control's edge
+    EXPECT_EQ(b.Canvas()->PenPos(), Point(200, 5));
+    // Drawn on the page: the pattern went on (140 px: seven and a bit pieces).
+    EXPECT_EQ(st.ndotsrest != 0 || st.Lineexceed, printing) << printing;
+  }
+}
+
 TEST(DataSource, LinksHearOfDataChangesAndOutliveTheirSource) {
   TDBMemTable table;
   table.AddField("X", ftFloat);
