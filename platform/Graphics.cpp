@@ -598,6 +598,13 @@ void TCanvas::ResetClipRect() {
   cairo_clip(FCr);
 }
 
+void TCanvas::IntersectClipRect(const TRect& r) {
+  if (!FCr) return;
+  TRect common;
+  IntersectRect(common, FClip, r);
+  SetClipRect(common);
+}
+
 cairo_t* TCanvas::Context() {
   ++FDrawCount;
   // A Cairo context that met an error stays in it and draws nothing more: a

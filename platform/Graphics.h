@@ -303,6 +303,11 @@ public:
   void SetPen(TPen* p) { FPen.Assign(p); }
   void SetBrush(TBrush* b) { FBrush.Assign(b); }
 
+  // The device resolution that physical sizes (millimetres) convert at: 96 on
+  // bitmaps and controls, the printer's on a printer canvas.
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int32_t v) { FPixelsPerInch = v > 0 ? v : 96; }
+
   TPoint PenPos() const { return FPenPos; }
   void SetPenPos(TPoint p) { FPenPos = p; }
   void MoveTo(int32_t x, int32_t y) { FPenPos = {x, y}; }
@@ -348,6 +353,9 @@ public:
   void SetClipRect(const TRect& r);
   // Back to the whole area the canvas was bound to.
   void ResetClipRect();
+  // Narrows the clipping to its common part with r (nothing is drawn when
+  // they do not meet).
+  void IntersectClipRect(const TRect& r);
 
   // Binding to a drawing surface (used by bitmaps and control painting):
   // canvas coordinates are offset by origin, and drawing is clipped to clip,
@@ -388,6 +396,7 @@ private:
   TRect FClip;         // canvas coordinates
   bool FImage = false; // an image surface: pixels can be read and set
   int64_t FDrawCount = 0;
+  int32_t FPixelsPerInch = 96;
   _cairo_surface* FMeasureSurface = nullptr;
   _cairo* FMeasureCr = nullptr;
 };

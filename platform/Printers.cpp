@@ -43,6 +43,7 @@ int32_t TPrinter::PageHeight() const {
 
 void TPrinter::AttachPage() {
   FCanvas.Attach(FSurface, {0, 0}, Rect(0, 0, PageWidth(), PageHeight()), kPointsPerPixel);
+  FCanvas.SetPixelsPerInch(PixelsPerInch);
   FCanvas.Font()->SetPixelsPerInch(PixelsPerInch);
   FCanvas.Font()->SetSize(10);
   FCanvas.Brush()->SetColor(clWhite);
