@@ -255,8 +255,8 @@ bool TMap2in_1out::ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyw
   const int32_t xdim = IntAttr(t, "Xdim", 0);
   const int32_t ydim = IntAttr(t, "Ydim", 0);
   // The announced grid is checked against the arrays, and the whole table
-  // read, before the map takes any of it: a refused table leaves the map's
-  // counts and tables as they were.
+  // read, before the map takes any of it: the map never holds the counts of
+  // a refused table (and a refused read leaves it empty).
   if (!CheckGridCounts(ydim, xdim)) return false;
   TRowarray xargs{};
   TColarray yargs{};
