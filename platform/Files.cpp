@@ -205,6 +205,22 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
   if (!ok) throw EWriteError("Stream write error");
 }
 
+bool OutputFileMayBeReplaced(const std::string& fileName, const std::string& headerLine) {
+  const std::string path = NormalizePath(fileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return false;
+  if (st.st_size == 0) return true;
+  if (headerLine.empty()) return false;
+  // Only as much as the header and its line end is read.
+  std::ifstream in(path, std::ios::binary);
+  std::string first(headerLine.size() + 1, '\0');
+  in.read(first.data(), static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<size_t>(in.gcount()));
+  if (first.compare(0, headerLine.size(), headerLine) != 0) return false;
+  return first.size() == headerLine.size() || first.back() == '\r' || first.back() == '\n';
+}
+
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode) {
   std::string path = NormalizePath(fileName);
   struct stat st;

@@ -49,6 +49,12 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes);
 // new one, also after a full disk or a crash. A new file gets newMode (less
 // the umask); a rewritten one keeps its mode. Raises EFCreateError.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode = 0666);
+// Whether a run may create or truncate the output file fileName that a
+// project names: no file of that name exists, or it is a regular file that
+// is empty or whose first line is headerLine (the line the system writes
+// first there, so one it wrote before). Anybody else's file is never
+// truncated; neither is a device, pipe or folder.
+bool OutputFileMayBeReplaced(const std::string& fileName, const std::string& headerLine);
 
 namespace zol {
 // The path of an existing file: fileName itself, else (when its folder exists)

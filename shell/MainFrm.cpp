@@ -158,6 +158,12 @@ bool TMainFrm::ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted
     }
   }
   if (cancelled(10)) return discard();
+  // A file from elsewhere nested beyond the bounds of any project is refused
+  // before anything walks its tree.
+  if (const std::string nesting = ProjectNestingError(m->ProjectXmlDoc.Root()); !nesting.empty()) {
+    MessageDlg(nesting, mtError, TMsgDlgButtons{mbOK}, 0);
+    return discard();
+  }
 
   TXmlNode root = m->ProjectXmlDoc.Root();
   m->ProjectFileZOLversion = root.ReadString("ZOLversion", "");

@@ -224,7 +224,19 @@ bool TAPIInterfaceCompForm::BrowseFileName(TStringFld* Field) {
 
 bool TAPIInterfaceCompForm::OpenOutputFile(bool Append) {
   CloseOutputFile();
+  if (!Append) FOutFileRefused = false;
+  if (FOutFileRefused) return true;
   FOutFileName = FullFileName(OutputFileStringFld->Text());
+  // A project may name any file: one that this component did not write is
+  // never truncated, and the run goes on without an output file.
+  if (!Append && !OutputFileMayBeReplaced(FOutFileName, EnabledRowsLine(ogcParameter))) {
+    FOutFileRefused = true;
+    CompMessageDlg("Output file " + FOutFileName +
+                       " was not written by ZOL (its first line is not the output header):\r\n"
+                       "it is left as it is, and no output file is written",
+                   mtWarning, TMsgDlgButtons{mbOK}, 0);
+    return true;
+  }
   FOutFile.open(FOutFileName, std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
   if (FOutFile.is_open()) return true;
   CompMessageDlg("Cannot open output file " + FOutFileName, mtError, TMsgDlgButtons{mbOK}, 0);
@@ -232,6 +244,7 @@ bool TAPIInterfaceCompForm::OpenOutputFile(bool Append) {
 }
 
 bool TAPIInterfaceCompForm::WriteOutputLine(const std::string& Line) {
+  if (FOutFileRefused) return true;
   // A host that steps a transient closes the file after every step.
   if (!FOutFile.is_open() && !OpenOutputFile(true)) return false;
   FOutFile << Line << "\r\n";

@@ -118,6 +118,8 @@ private:
   std::string EnabledRowsLine(int32_t Col) const;
   std::ofstream FOutFile;
   std::string FOutFileName;
+  // The output file named is someone else's: this run writes none.
+  bool FOutFileRefused = false;
   // The input series file could not be read whole at the last CalcStart.
   bool FSeriesLoadFailed = false;
 };

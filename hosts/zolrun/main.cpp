@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../include/zolapi.h"
+#include "CasePath.h"
 
 #ifndef ZOL_DEFAULT_LIB
 #define ZOL_DEFAULT_LIB "libzol.so"
@@ -277,8 +278,6 @@ void PrintOutputs(TLibrary& L) {
 
 // ---- the case to run ----------------------------------------------------------------------
 
-bool FindCasePath(const std::string& Xml, const std::string& CaseID, std::string& Path);
-
 std::string ReadFile(const std::string& Name) {
   std::ifstream f(Name, std::ios::binary);
   if (!f) throw TFailure{"cannot read " + Name, 1};
@@ -308,7 +307,7 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
   const size_t end = xml.find(endTag, at);
   if (end == std::string::npos) throw TFailure{"the project's stored tree view is damaged", 1};
   std::string path;
-  if (!FindCasePath(xml, CaseID, path))
+  if (!zolrun::FindCasePath(xml, CaseID, path))
     throw TFailure{"the project has no case '" + CaseID + "'", 1};
   xml.replace(at + tag.size(), end - at - tag.size(), path);
   // Beside the project, so that files it names relative to its folder are
@@ -320,76 +319,6 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
   if (!out || !(out << xml) || !(out.flush()))
     throw TFailure{"cannot write the temporary project " + name, 1};
   return name;
-}
-
-// A small scan of the project document for the case's index path: ".1" for
-// the document element, then the position of each element among its
-// parent's elements, from 0, as the project's own tree view stores it.
-bool FindCasePath(const std::string& Xml, const std::string& CaseID, std::string& Path) {
-  std::string id;
-  for (char c : CaseID) {
-    switch (c) {
-    case '&':
-      id += "&amp;";
-      break;
-    case '<':
-      id += "&lt;";
-      break;
-    case '>':
-      id += "&gt;";
-      break;
-    case '"':
-      id += "&quot;";
-      break;
-    default:
-      id += c;
-    }
-  }
-  const std::string idAttr = " ID=\"" + id + "\"";
-  std::vector<int> counts;        // elements seen so far under each open element
-  std::vector<std::string> paths; // the paths of the open elements
-  size_t pos = 0;
-  while ((pos = Xml.find('<', pos)) != std::string::npos) {
-    if (Xml.compare(pos, 4, "<!--") == 0) {
-      pos = Xml.find("-->", pos);
-      if (pos == std::string::npos) break;
-      continue;
-    }
-    if (Xml.compare(pos, 9, "<![CDATA[") == 0) {
-      pos = Xml.find("]]>", pos);
-      if (pos == std::string::npos) break;
-      continue;
-    }
-    const size_t tagEnd = Xml.find('>', pos);
-    if (tagEnd == std::string::npos) break;
-    const char next = pos + 1 < Xml.size() ? Xml[pos + 1] : '\0';
-    if (next == '?' || next == '!') {
-      pos = tagEnd + 1;
-      continue;
-    }
-    if (next == '/') {
-      if (!counts.empty()) {
-        counts.pop_back();
-        paths.pop_back();
-      }
-      pos = tagEnd + 1;
-      continue;
-    }
-    const size_t nameEnd = Xml.find_first_of(" />\t\r\n", pos + 1);
-    const std::string name = Xml.substr(pos + 1, nameEnd - pos - 1);
-    const std::string path =
-        paths.empty() ? std::string(".1") : paths.back() + "." + std::to_string(counts.back()++);
-    if (name == "Case" && Xml.substr(pos, tagEnd - pos).find(idAttr) != std::string::npos) {
-      Path = path;
-      return true;
-    }
-    if (Xml[tagEnd - 1] != '/') {
-      counts.push_back(0);
-      paths.push_back(path);
-    }
-    pos = tagEnd + 1;
-  }
-  return false;
 }
 
 // ---- the run -------------------------------------------------------------------------------

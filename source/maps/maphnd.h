@@ -50,6 +50,11 @@ class TStringGrid;
 // most MaxMapRows points.
 constexpr int32_t MaxMapRows = 150;
 constexpr int32_t MaxMapCols = 40;
+// A grid of cell maps (a schedule of modes by power codes) places its maps
+// at most in this column and row: a stored cell beyond them would size the
+// grid for it.
+constexpr int32_t MaxMapGridCol = MaxMapCols;
+constexpr int32_t MaxMapGridRow = MaxMapRows;
 
 using TScalefactors = std::array<double, 6>;               // [1..5]
 using TColarray = std::array<double, MaxMapRows + 1>;      // [1..150]
@@ -374,8 +379,12 @@ protected:
   void AcceptColumnArgs(int32_t Cols, const TRowarray& Args);
   void AcceptRowArgs(int32_t Rows, const TColarray& Args);
   void AcceptArgs(const double* Args, double* Target, int32_t n, const char* What);
-  // Nrows and Ncols within 1..150 and 1..40, else the format message.
-  bool CheckGridCounts();
+  // The counts a table announces within 1..150 and 1..40, else the format
+  // message; checked before any of the table is taken.
+  bool CheckGridCounts(int32_t Rows, int32_t Cols);
+  // A refused read leaves the map empty (no rows, no columns), so that no
+  // writer or lookup takes the partly read tables; False.
+  bool Refused();
   // Quadratic through three points of a row at X.
   double QuadAt(const double* xs, const double* ys, double x) const;
 };

@@ -346,21 +346,29 @@ void TMap2in_1out::AcceptRowArgs(int32_t Rows, const TColarray& Args) {
   AcceptArgs(Args.data(), Yin.data(), std::min(Rows, MaxMapRows), "Row");
 }
 
-bool TMap2in_1out::CheckGridCounts() {
-  // Beyond the arrays is as invalid as empty: such a map is refused whole.
-  if (Nrows <= 0 || Nrows > MaxMapRows) {
+bool TMap2in_1out::CheckGridCounts(int32_t Rows, int32_t Cols) {
+  // Beyond the arrays is as invalid as empty: such a map is refused whole,
+  // and the map never takes the counts (a writer would read past its arrays).
+  if (Rows <= 0 || Rows > MaxMapRows) {
     ErrorStr = Format("Nr of crosstable rows (=%d) invalid/wrong map format\r\n\r\n in %s.",
-                      {Nrows, IDstring});
+                      {Rows, IDstring});
     ErrorOk(ErrorStr);
     return false;
   }
-  if (Ncols <= 0 || Ncols > MaxMapCols) {
+  if (Cols <= 0 || Cols > MaxMapCols) {
     ErrorStr = Format("Nr of crosstable columns (=%d) invalid/wrong map format\r\n\r\n in %s.",
-                      {Ncols, IDstring});
+                      {Cols, IDstring});
     ErrorOk(ErrorStr);
     return false;
   }
   return true;
+}
+
+bool TMap2in_1out::Refused() {
+  Nrows = 0;
+  Ncols = 0;
+  MapLoaded = false;
+  return false;
 }
 
 bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32_t& Cols,
@@ -372,8 +380,8 @@ bool TMap2in_1out::ReadColumnArgumentsBlock(int32_t& Count, int32_t& Rows, int32
   Cols = KeyCols(TableKey);
   // A grid that is empty or beyond the arrays is refused before its
   // arguments are read.
+  if (!CheckGridCounts(Rows, Cols)) return false;
   AcceptGridCounts(Rows, Cols);
-  if (!CheckGridCounts()) return false;
   for (int32_t c = 1; c <= Cols; ++c) {
     double v;
     if (!ReadBlockNumber(Count, v)) {
@@ -448,11 +456,12 @@ bool TMap2in_1out::ReadFromTextFile(const std::string& CompIDstr) {
     }
     const bool ok = ReadAllTables();
     F.Close();
-    if (!ok) return false;
+    if (!ok) return Refused();
     MapLoaded = Nrows > 0;
     return true;
   } catch (const std::exception&) {
-    return ReadException();
+    ReadException();
+    return Refused();
   }
 }
 

@@ -254,23 +254,25 @@ bool TMap2in_1out::ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyw
   if (!t) return true; // an absent table leaves its values as they are
   const int32_t xdim = IntAttr(t, "Xdim", 0);
   const int32_t ydim = IntAttr(t, "Ydim", 0);
-  AcceptGridCounts(ydim, xdim);
-  if (!CheckGridCounts()) return false;
+  // The announced grid is checked against the arrays, and the whole table
+  // read, before the map takes any of it: the map never holds the counts of
+  // a refused table (and a refused read leaves it empty).
+  if (!CheckGridCounts(ydim, xdim)) return false;
   TRowarray xargs{};
   TColarray yargs{};
-  if (xdim < 0 || ydim < 0 ||
-      !ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", xdim, MaxMapCols,
-                          xargs.data()) ||
-      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", ydim, MaxMapRows, yargs.data()))
-    return false;
-  AcceptColumnArgs(xdim, xargs);
-  AcceptRowArgs(ydim, yargs);
   // Values row by row, laid out by this table's own dimensions.
   std::vector<double> v;
-  if (!ReadXMLList(this, t, "Tablevals", "Function Values", "table ", int64_t{xdim} * ydim, v))
+  if (!ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", xdim, MaxMapCols,
+                          xargs.data()) ||
+      !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", ydim, MaxMapRows,
+                          yargs.data()) ||
+      !ReadXMLList(this, t, "Tablevals", "Function Values", "table ", int64_t{xdim} * ydim, v))
     return false;
-  for (int32_t r = 1; r <= std::min(ydim, MaxMapRows); ++r)
-    for (int32_t c = 1; c <= std::min(xdim, MaxMapCols); ++c)
+  AcceptGridCounts(ydim, xdim);
+  AcceptColumnArgs(xdim, xargs);
+  AcceptRowArgs(ydim, yargs);
+  for (int32_t r = 1; r <= ydim; ++r)
+    for (int32_t c = 1; c <= xdim; ++c)
       Vals[r][c] = v[static_cast<size_t>(r - 1) * xdim + c - 1];
   return true;
 }
@@ -304,8 +306,9 @@ bool TMap2in_1out::ReadFromXML(TXmlNode AnXmlNode) {
   // A table that cannot be read whole leaves the map unloaded: lookups would
   // otherwise read stale values.
   const bool ok = ReadAllXMLTables(AnXmlNode);
-  MapLoaded = ok && Nrows > 0 && Ncols > 0;
-  return ok;
+  if (!ok) return Refused();
+  MapLoaded = Nrows > 0 && Ncols > 0;
+  return true;
 }
 
 bool TMap2in_1out::WriteToXML(TXmlNode AnXmlNode) {
@@ -512,15 +515,19 @@ void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* Ow
                         const std::vector<std::string>& Keywords) {
   const TXmlNode root = GridDoc.Root();
   if (!root) return;
+  int32_t beyond = 0;
   for (const TXmlNode& g : root.Children()) {
     if (!SameText(g.Name(), "TGridMap")) continue;
-    // A cell map without its place in the grid (or outside any grid) is
-    // skipped.
+    // A cell map without its place in the grid is skipped; one beyond the
+    // grid's limits too, with one message for all of them.
     int32_t col, row;
     if (!HasAttrCI(g, "Col") || !HasAttrCI(g, "Row") || !TryStrToInt(Trim(AttrCI(g, "Col")), col) ||
-        !TryStrToInt(Trim(AttrCI(g, "Row")), row) || col < 0 || row < 0 || col > 10000 ||
-        row > 10000)
+        !TryStrToInt(Trim(AttrCI(g, "Row")), row) || col < 0 || row < 0)
       continue;
+    if (col > MaxMapGridCol || row > MaxMapGridRow) {
+      ++beyond;
+      continue;
+    }
     if (Grid->ColCount() < col + 1) Grid->SetColCount(col + 1);
     if (Grid->RowCount() < row + 1) Grid->SetRowCount(row + 1);
     if (Trim(Grid->Cells(col, row)).empty()) Grid->SetCells(col, row, MapName);
@@ -534,6 +541,10 @@ void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* Ow
     }
     map->ReadFromXML(g);
   }
+  if (beyond > 0)
+    MessageDlg(Format("%d map(s) of grid %s lie beyond column %d or row %d and were skipped",
+                      {beyond, Grid->Name(), MaxMapGridCol, MaxMapGridRow}),
+               mtWarning, {mbOK}, 0);
 }
 
 void SaveMapGridToXml(TXmlDocument& GridDoc, TStringGrid* Grid, const std::string& /*MapClass*/) {

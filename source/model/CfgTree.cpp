@@ -46,11 +46,17 @@ bool HoldsNoMND(TXmlNode n) {
   return false;
 }
 
+// Depth first, in tree order, without recursion.
 void CollectNodes(TXmlTreeNode* n, std::vector<TXmlTreeNode*>& out) {
   if (!n) return;
-  out.push_back(n);
-  for (auto& c : n->Children)
-    CollectNodes(c.get(), out);
+  std::vector<TXmlTreeNode*> open{n};
+  while (!open.empty()) {
+    TXmlTreeNode* t = open.back();
+    open.pop_back();
+    out.push_back(t);
+    for (auto c = t->Children.rbegin(); c != t->Children.rend(); ++c)
+      open.push_back(c->get());
+  }
 }
 
 } // namespace
@@ -87,7 +93,13 @@ void TProjectTree::Rebuild(TModelform* Model) {
   Clear();
   TXmlNode root = Model->ProjectXmlDoc.Root();
   if (!root) return;
-  auto init = [&](auto&& self, TXmlTreeNode* node) -> void {
+  FTop = std::make_unique<TXmlTreeNode>();
+  FTop->Element = root;
+  // Built without recursion: the depth of the tree is the document's.
+  std::vector<TXmlTreeNode*> open{FTop.get()};
+  while (!open.empty()) {
+    TXmlTreeNode* node = open.back();
+    open.pop_back();
     TXmlNode e = node->Element;
     node->Col1Value = e.AttributeByName("Mode");
     const std::string name = e.Name();
@@ -102,13 +114,10 @@ void TProjectTree::Rebuild(TModelform* Model) {
         auto child = std::make_unique<TXmlTreeNode>();
         child->Element = c;
         child->Parent = node;
-        self(self, child.get());
+        open.push_back(child.get());
         node->Children.push_back(std::move(child));
       }
-  };
-  FTop = std::make_unique<TXmlTreeNode>();
-  FTop->Element = root;
-  init(init, FTop.get());
+  }
   FocusedNode = NodeOf(focused);
 }
 

@@ -206,6 +206,47 @@ bool IsCfgOrCaseXmlNode(TXmlNode Node) {
   return n == "Case" || n == "Config" || n == "BaseCfg" || n == "ReferenceModel";
 }
 
+std::string ProjectNestingError(TXmlNode Root) {
+  const pugi::xml_node root = P(Root);
+  if (!root) return "";
+  auto isCfg = [](pugi::xml_node n) { return IsCfgOrCaseXmlNode(TXmlNode(n.internal_object())); };
+  auto element = [](pugi::xml_node n) {
+    while (n && n.type() != pugi::node_element)
+      n = n.next_sibling();
+    return n;
+  };
+  // Depth first without recursion, counting the open elements and the
+  // configuration and case nodes among them.
+  int32_t depth = 1, cfgs = isCfg(root) ? 1 : 0;
+  for (pugi::xml_node n = root;;) {
+    if (cfgs > MaxCfgNesting)
+      return Format("Configurations and cases are nested deeper than %d levels:\r\nthe project "
+                    "cannot be opened",
+                    {MaxCfgNesting});
+    if (depth > MaxProjectXmlDepth)
+      return Format("Elements are nested deeper than %d levels:\r\nthe project cannot be opened",
+                    {MaxProjectXmlDepth});
+    if (pugi::xml_node c = element(n.first_child())) {
+      n = c;
+      ++depth;
+      cfgs += isCfg(c) ? 1 : 0;
+      continue;
+    }
+    // Up to the nearest element with a next sibling.
+    for (;;) {
+      if (n == root) return "";
+      cfgs -= isCfg(n) ? 1 : 0;
+      if (pugi::xml_node s = element(n.next_sibling())) {
+        n = s;
+        cfgs += isCfg(s) ? 1 : 0;
+        break;
+      }
+      n = n.parent();
+      --depth;
+    }
+  }
+}
+
 TXmlNode OwnerCfgXmlNode(TXmlNode Node) {
   for (TXmlNode n = Node; n; n = n.Parent())
     if (IsCfgOrCaseXmlNode(n)) return n;
@@ -273,10 +314,14 @@ bool CompIDExistsInXml(TXmlNode Node, const std::string& CompID) {
 
 std::string XmlNodeIndexPath(TXmlNode Node) {
   if (!Node) return "";
-  std::string path;
+  // Collected upwards, joined downwards: linear in the depth.
+  std::vector<int> indexes;
   TXmlNode n = Node;
   for (; n.Parent(); n = n.Parent())
-    path.insert(0, "." + std::to_string(n.IndexInParent()));
+    indexes.push_back(n.IndexInParent());
+  std::string path;
+  for (auto i = indexes.rbegin(); i != indexes.rend(); ++i)
+    path += "." + std::to_string(*i);
   // The root: counted among every top-level node of the document.
   pugi::xml_node root = P(n);
   int index = 0;
@@ -291,10 +336,26 @@ std::string XmlNodeIndexPath(TXmlNode Node) {
 
 TXmlNode FindXmlNodeByIndexPath(TXmlNode Node, const std::string& IndexPath) {
   if (!Node || IndexPath.empty() || IndexPath[0] != '.') return {};
-  if (SameText(XmlNodeIndexPath(Node), IndexPath)) return Node;
-  for (TXmlNode c : Elements(Node))
-    if (TXmlNode r = FindXmlNodeByIndexPath(c, IndexPath)) return r;
-  return {};
+  // A path names one node: walked down from Node by the indexes that follow
+  // Node's own path, so that a stored path matching nothing costs no more
+  // than one walk, whatever the document's size.
+  const std::string own = XmlNodeIndexPath(Node);
+  if (SameText(own, IndexPath)) return Node;
+  if (IndexPath.size() <= own.size() || IndexPath.compare(0, own.size(), own) != 0 ||
+      IndexPath[own.size()] != '.')
+    return {};
+  TXmlNode n = Node;
+  for (size_t pos = own.size(); n && pos < IndexPath.size();) {
+    const size_t end = std::min(IndexPath.find('.', pos + 1), IndexPath.size());
+    const std::string index = IndexPath.substr(pos + 1, end - pos - 1);
+    if (index.empty() || index.size() > 9 ||
+        index.find_first_not_of("0123456789") != std::string::npos)
+      return {};
+    n = n.Nodes(std::stoi(index));
+    pos = end;
+  }
+  // The same text back, as the path of a node is compared (no leading zeros).
+  return n && XmlNodeIndexPath(n) == IndexPath ? n : TXmlNode();
 }
 
 void MergeXmlNodeTree(TXmlNode Dest, TXmlNode Source) {

@@ -82,6 +82,14 @@ TXmlNode ZOLcompByFormClassNameFromCfg(TXmlNode CfgNode, const std::string& Form
 // any element of the document).
 TXmlNode BaseCfgXmlNode(TXmlNode Node);
 bool IsCfgOrCaseXmlNode(TXmlNode Node);
+// Bounds of a project document from elsewhere: configuration and case nodes
+// nested in one another (the base configuration counts), and elements
+// overall. Every reader of the tree may then walk it recursively.
+constexpr int32_t MaxCfgNesting = 64;
+constexpr int32_t MaxProjectXmlDepth = 256;
+// The message that refuses a document nested deeper than these bounds, or
+// "" for one within them.
+std::string ProjectNestingError(TXmlNode Root);
 // The node itself or its nearest ancestor that is a configuration/case node.
 TXmlNode OwnerCfgXmlNode(TXmlNode Node);
 // "/Name" or "/Name:ID" per element from StopNode (exclusive) down to Node.

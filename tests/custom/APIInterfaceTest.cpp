@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
@@ -106,6 +108,61 @@ TEST_F(APIInterface, TheOutputFileHoldsOneFieldPerEnabledRowEvenWhenEmpty) {
   EXPECT_EQ(Output(), "\tPout\tTout\r\n"
                       "\t\t[K]\r\n"
                       "\t2\t300\r\n");
+}
+
+TEST_F(APIInterface, AFileThatTheSystemDidNotWriteIsNeverTruncated) {
+  m.SetCase(ctpSteadyState);
+  SetOutputs({{true, "Pout"}, {true, "Tout"}});
+  api->WriteToFileCheckFld->SetChecked(true);
+  const std::string header = "Pout\tTout";
+  const std::string written = header + "\r\n\t\r\n2\t300\r\n";
+  ForceDirectories(dir.File("folder.txt"));
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  zol::test::TempDir elsewhere;
+  const struct {
+    const char* what;
+    std::string name;     // as the project names it
+    const char* existing; // nullptr: none, or a folder or pipe made above
+    bool replaced;
+  } cases[] = {
+      {"a new file", "new.txt", nullptr, true},
+      {"an empty file", "empty.txt", "", true},
+      {"written before, other lines", "ours.txt", "Pout\tTout\r\n\t\r\n9\t9\r\n7\t7\r\n", true},
+      {"written before, LF only", "lf.txt", "Pout\tTout\n", true},
+      {"only the header, no line end", "bare.txt", "Pout\tTout", true},
+      {"someone's notes", "notes.txt", "my notes\r\nPout\tTout\r\n", false},
+      {"a header that goes on", "longer.txt", "Pout\tTout\tWf\r\n", false},
+      {"a shorter header", "shorter.txt", "Pout\r\n", false},
+      {"absolute, elsewhere", elsewhere.File("profile"), "export PATH=/bin\n", false},
+      {"a folder", "folder.txt", nullptr, false},
+      {"a pipe", "pipe", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zol::ClearDialogLog();
+    const std::string file = api->FullFileName(c.name);
+    if (c.existing) WriteText(file, c.existing);
+    api->OutputFileStringFld->SetText(c.name);
+    ASSERT_TRUE(m.Init(cmSteadyState)) << "the run goes on";
+    ASSERT_TRUE(Point(cmSteadyState, 0));
+    ASSERT_TRUE(api->CalcFinally(cmSteadyState));
+    // A host step after the run's end reopens no refused file either.
+    ASSERT_TRUE(Point(cmSteadyState, 1));
+    if (c.replaced) {
+      EXPECT_EQ(ReadFileBytes(file), written + "2\t300\r\n");
+      EXPECT_TRUE(dialogs.Log().empty());
+      continue;
+    }
+    if (c.existing) {
+      EXPECT_EQ(ReadFileBytes(file), c.existing);
+    }
+    EXPECT_FALSE(api->OutputFileOpen());
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], "Output file " + file +
+                                     " was not written by ZOL (its first line is not the output "
+                                     "header):\r\nit is left as it is, and no output file is "
+                                     "written");
+  }
 }
 
 TEST_F(APIInterface, LinesAreWrittenAtEveryOutputTimeOfAnAccumulatedModelTime) {

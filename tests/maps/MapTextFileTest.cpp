@@ -423,6 +423,13 @@ TEST_F(MapTextFileTest, EveryFailureHasItsMessageAndHelpContext) {
     EXPECT_EQ(d.HelpContext, c.help);
     EXPECT_EQ(d.Buttons.Contains(mbHelp), c.help != 0);
     EXPECT_EQ(d.Type, c.type);
+    // A refused cross-table map is empty: nothing reads or writes past its
+    // arrays with the counts the file announced.
+    if (auto* m2 = dynamic_cast<TMap2in_1out*>(m.get())) {
+      EXPECT_EQ(m2->Nrows, 0);
+      EXPECT_EQ(m2->Ncols, 0);
+    }
+    EXPECT_LE(m->Nrows, MaxMapRows);
   }
 }
 

@@ -232,6 +232,10 @@ TEST_F(MapXmlTest, ElementsThatLeaveTheMapUnloaded) {
        "Nr of crosstable columns (=41) invalid/wrong map format\r\n\r\n in " + id + ".", 0},
       {"more rows than the arrays hold", "ydim=\"2\"", "ydim=\"151\"",
        "Nr of crosstable rows (=151) invalid/wrong map format\r\n\r\n in " + id + ".", 0},
+      {"rows beyond any count", "ydim=\"2\"", "ydim=\"2147483647\"",
+       "Nr of crosstable rows (=2147483647) invalid/wrong map format\r\n\r\n in " + id + ".", 0},
+      {"negative columns", "xdim=\"2\"", "xdim=\"-2\"",
+       "Nr of crosstable columns (=-2) invalid/wrong map format\r\n\r\n in " + id + ".", 0},
   };
   for (const XmlFail& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,9 +246,20 @@ TEST_F(MapXmlTest, ElementsThatLeaveTheMapUnloaded) {
     text.replace(p, c.from.size(), c.to);
     TXmlDocument d;
     d.ReadFromString(text);
+    // A map loaded before: a refused element leaves it as it was or empty,
+    // never with the counts the element announced.
     TMap2in_1out m(mtGen2in1out, nullptr, {"Schedule"}, "", "G");
+    FillAll(m, 3, 4);
     m.ReadMapFromXml(d.Root(), "Map");
     EXPECT_FALSE(m.MapLoaded);
+    EXPECT_TRUE((m.Nrows == 3 && m.Ncols == 4) || (m.Nrows == 0 && m.Ncols == 0))
+        << m.Nrows << " x " << m.Ncols;
+    // Written back as the form's OK does: the table stays within its arrays.
+    m.SaveMapToLocalModelXml();
+    const TXmlNode written = m.MapXmlDoc->Root().NodeByName("CrossTable");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written.AttributeByName("Xdim"), IntToStr(m.Ncols));
+    EXPECT_EQ(written.AttributeByName("Ydim"), IntToStr(m.Nrows));
     if (c.message.empty()) {
       EXPECT_TRUE(dialogs.Log().empty());
     } else {
@@ -418,6 +433,43 @@ TEST_F(MapGridTest, CellsWithoutAPlaceAreSkipped) {
   EXPECT_EQ(grid->ColCount(), 3);
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(grid->Objects(c, 1), nullptr);
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(MapGridTest, CellsBeyondTheGridLimitsAreSkippedWithOneMessage) {
+  // A few bytes may not size a grid of millions of cells.
+  struct Case {
+    const char* cells;
+    int32_t cols, rows; // of the grid afterwards
+    int skipped;
+  } cases[] = {
+      {R"(<TGridMap Col="10000" Row="10000"/>)", 3, 2, 1},
+      {R"(<TGridMap Col="2147483647" Row="1"/><TGridMap Col="1" Row="151"/>)", 3, 2, 2},
+      {R"(<TGridMap Col="41" Row="0"/><TGridMap Col="2" Row="1" MapCodeStr="99"/>)", 3, 2, 1},
+      {R"(<TGridMap Col="40" Row="150" MapCodeStr="99"/>)", MaxMapGridCol + 1, MaxMapGridRow + 1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    TearDown();
+    grid.reset(new TStringGrid(nullptr));
+    SetUp();
+    zol::ClearDialogLog();
+    TXmlDocument gd;
+    gd.ReadFromString(std::string("<TMapGrid>") + c.cells + "</TMapGrid>");
+    ReadMapGridFromXml(gd, grid.get(), nullptr, "M", "TMap2in_1out", NewCellMap, mtGen2in1out,
+                       {"Schedule"});
+    EXPECT_EQ(grid->ColCount(), c.cols);
+    EXPECT_EQ(grid->RowCount(), c.rows);
+    if (c.skipped == 0) {
+      EXPECT_TRUE(dialogs.Log().empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Log()[0].Text,
+              IntToStr(c.skipped) +
+                  " map(s) of grid ScheduleGrid lie beyond column 40 or row 150 and were skipped");
+  }
 }
 
 } // namespace

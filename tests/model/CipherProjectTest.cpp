@@ -127,6 +127,30 @@ TEST_F(CipherProjectTest, AnEncipheredSaveOpensWithItsPassPhraseOnly) {
   EXPECT_TRUE(BaseCfgXmlNode(m->ProjectXmlDoc.Root()));
 }
 
+TEST_F(CipherProjectTest, AnEncipheredProjectNestedTooDeepIsRefusedOnceDeciphered) {
+  WriteFileBytes(dir.File("deep.mxl"), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
+  TModelform* m = Open(dir.File("deep.mxl"));
+  ASSERT_NE(m, nullptr);
+  TXmlNode n = BaseCfgXmlNode(m->ProjectXmlDoc.Root());
+  for (int i = 0; i < MaxCfgNesting; ++i) {
+    n = n.NodeNew("Config");
+    n.SetAttribute("ID", "C" + IntToStr(i));
+  }
+  m->ProjectOptions->EncryptOnSaveCheckFld->SetChecked(true);
+  m->WriteProjectOptionsToXML();
+  TypePassPhrase("deep");
+  ASSERT_TRUE(m->SaveProject(false));
+  delete m;
+  ASSERT_EQ(ReadFileBytes(dir.File("deep.mxl")).find("<Config"), std::string::npos);
+
+  zol::ClearDialogLog();
+  TypePassPhrase("deep");
+  EXPECT_EQ(Open(dir.File("deep.mxl")), nullptr);
+  EXPECT_EQ(zol::test::MessageTexts(),
+            std::vector<std::string>{"Configurations and cases are nested deeper than 64 "
+                                     "levels:\r\nthe project cannot be opened"});
+}
+
 TEST_F(CipherProjectTest, CancellingThePassPhraseAbortsTheSave) {
   WriteFileBytes(dir.File("P.xml"), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
   TModelform* m = Open(dir.File("P.xml"));

@@ -44,6 +44,16 @@ std::string Replaced(std::string s, const std::string& from, const std::string& 
   return s;
 }
 
+// n elements Name, each inside the one before.
+std::string Nested(const std::string& Name, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += "<" + Name + " ID=\"" + Name + std::to_string(i) + "\">";
+  for (int i = 0; i < n; ++i)
+    s += "</" + Name + ">";
+  return s;
+}
+
 class OpenProjectTest : public ::testing::Test {
 protected:
   // First, so that it goes last: the windows close their output databases
@@ -121,6 +131,21 @@ TEST_F(OpenProjectTest, WithoutAUsableStoredNodeTheBaseConfigurationIsFocused) {
   }
 }
 
+TEST_F(OpenProjectTest, AProjectNestedToTheBoundOpensAtItsDeepestNode) {
+  // The base configuration and 63 configurations below it.
+  std::string path = ".1.4.5";
+  for (int i = 1; i < MaxCfgNesting - 1; ++i)
+    path += ".0";
+  const std::string text = Replaced(
+      Replaced(SampleText(), "</BaseCfg>", Nested("Config", MaxCfgNesting - 1) + "</BaseCfg>"),
+      ".1.4.4.3<", path + "<");
+  TModelform* m = main->OpenProject(Write("deep.mxl", text), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Focused(m), "Config" + std::to_string(MaxCfgNesting - 2));
+  EXPECT_DOUBLE_EQ(Eta(m, "Fan"), 0.85);
+  EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+}
+
 TEST_F(OpenProjectTest, TheDeclarationIsFoundInAnyLetterCaseBehindAByteOrderMark) {
   const std::string body = SampleText().substr(SampleText().find("?>") + 2);
   const struct {
@@ -157,6 +182,15 @@ TEST_F(OpenProjectTest, FailuresLeaveNoWindowAndSayWhy) {
       {"legacy bytes",
        Write("old.mdl", std::string("ZOL 7.0\x01\x02\x03", 10)),
        {Format(legacy, {"old.mdl"})}},
+      // Nested beyond any project: refused before anything walks the tree.
+      {"configurations nested too deep",
+       Write("deep.mxl",
+             Replaced(SampleText(), "</BaseCfg>", Nested("Config", 30000) + "</BaseCfg>")),
+       {"Configurations and cases are nested deeper than 64 levels:\r\nthe project cannot be "
+        "opened"}},
+      {"elements nested too deep",
+       Write("deepel.mxl", Replaced(SampleText(), "<Notes>", "<Notes>" + Nested("p", 30000))),
+       {"Elements are nested deeper than 256 levels:\r\nthe project cannot be opened"}},
       // Not passed on to the legacy reader: it is no model file either.
       {"broken document",
        Write("broken.mxl", "<?xml version=\"1.0\"?><Project><BaseCfg>"),

@@ -164,6 +164,88 @@ TEST(ProjectDocNodeTest, IndexPathsFindTheSameNodeAfterTheDocumentIsReadBack) {
   EXPECT_EQ(indented.WriteToString(false), doc.WriteToString(false));
 }
 
+TEST(ProjectDocNodeTest, AStoredIndexPathIsWalkedNotSearched) {
+  // Many configurations side by side and a long chain of cases: a path that
+  // matches nothing, or only nearly, is answered by one walk down.
+  constexpr int kSiblings = 50000, kChain = 2000;
+  std::string text = "<?xml version=\"1.0\"?><Project><BaseCfg>";
+  for (int i = 0; i < kSiblings; ++i)
+    text += "<Config/>";
+  std::string deep = ".1.0." + std::to_string(kSiblings);
+  for (int i = 0; i < kChain; ++i) {
+    text += "<Case>";
+    if (i > 0) deep += ".0";
+  }
+  text += std::string(kChain * 7, ' ');
+  for (int i = 0; i < kChain; ++i)
+    text += "</Case>";
+  text += "</BaseCfg></Project>";
+  TXmlDocument doc;
+  doc.ReadFromString(text);
+  const TXmlNode base = doc.Root().NodeByName("BaseCfg");
+  const TXmlNode last = base.Nodes(kSiblings - 1);
+  EXPECT_EQ(FindXmlNodeByIndexPath(doc.Root(), ".1.0." + std::to_string(kSiblings - 1)), last);
+  const TXmlNode bottom = FindXmlNodeByIndexPath(doc.Root(), deep);
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom.NodeCount(), 0);
+  EXPECT_EQ(XmlNodeIndexPath(bottom), deep);
+  const std::string none[] = {
+      ".1.0." + std::to_string(kSiblings + 1), // one past the last child
+      deep + ".0",                             // below the bottom
+      ".1.0.00001",                            // not the text a node has
+      ".1.0.1x",
+      ".1.0.99999999999999999999",
+      ".1.0.-1",
+      ".1.0..1",
+      ".1.0.",
+      ".2.0",
+      ".1.1",
+  };
+  for (const std::string& path : none)
+    EXPECT_FALSE(FindXmlNodeByIndexPath(doc.Root(), path)) << path;
+  // From an inner node, only its own subtree.
+  EXPECT_EQ(FindXmlNodeByIndexPath(last, ".1.0." + std::to_string(kSiblings - 1)), last);
+  EXPECT_FALSE(FindXmlNodeByIndexPath(last, ".1.0.0"));
+}
+
+TEST(ProjectDocNodeTest, NestingBeyondTheBoundsIsFoundWithoutRecursion) {
+  auto nested = [](const std::string& open, const std::string& close, int n,
+                   const std::string& inner = "") {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += open;
+    s += inner;
+    for (int i = 0; i < n; ++i)
+      s += close;
+    return s;
+  };
+  const std::string cfgMsg = "Configurations and cases are nested deeper than 64 levels:\r\nthe "
+                             "project cannot be opened";
+  const std::string xmlMsg =
+      "Elements are nested deeper than 256 levels:\r\nthe project cannot be opened";
+  const struct {
+    const char* what;
+    std::string body; // inside the base configuration
+    std::string message;
+  } cases[] = {
+      {"nodes to the bound", nested("<Config>", "</Config>", MaxCfgNesting - 1), ""},
+      {"one node more", nested("<Config>", "</Config>", MaxCfgNesting), cfgMsg},
+      {"cases below configurations",
+       nested("<Config>", "</Config>", 40, nested("<Case>", "</Case>", 24)), cfgMsg},
+      {"deep siblings after shallow ones",
+       "<Case/><Config><Case/></Config>" + nested("<Case>", "</Case>", 30000), cfgMsg},
+      {"elements to the bound", nested("<a>", "</a>", MaxProjectXmlDepth - 2), ""},
+      {"elements beyond it", nested("<Notes>", "</Notes>", 40000), xmlMsg},
+      {"many nodes side by side", nested("<Config/>", "", 10000), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TXmlDocument doc;
+    doc.ReadFromString("<Project><Options/><BaseCfg>" + c.body + "</BaseCfg></Project>");
+    EXPECT_EQ(ProjectNestingError(doc.Root()), c.message);
+  }
+}
+
 TEST(ProjectDocNodeTest, MergeKeepsTheDestinationsLeavesAndAddsWhatIsMissing) {
   TXmlDocument a, b;
   TXmlNode dest = a.New("X");
