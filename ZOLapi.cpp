@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "shell/AboutBox.h"
@@ -35,6 +37,7 @@
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/Project.h"
 #include "source/model/StartUp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/NumGrid.h"
@@ -295,6 +298,13 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
   TransientInitialized = false;
   if (!MainFrm) {
     ErrorDlg("The ZOL library has no main window (FreeAll was called)!");
+    return 0;
+  }
+  // A missing file is named as missing: the opening itself would call it
+  // no project document.
+  std::error_code ec;
+  if (!std::filesystem::exists(NormalizePath(FileName), ec)) {
+    ErrorDlg(ProjectFileMissingText(FileName));
     return 0;
   }
   TModelform* m = MainFrm->OpenProject(FileName, DoShow, DoShowProgress);

@@ -97,7 +97,8 @@ ZOLAPI uint8_t CloseModel(uint8_t NoSaveDlg);
    ErrorIfNone reports "No Model loaded" when none is. */
 ZOLAPI uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone);
 /* Opens a project (UTF-16 file name), closing a loaded one first; 1 when a
-   model window results, else 0 (and no model is loaded). */
+   model window results, else 0 (and no model is loaded) after a message: a
+   missing file is named as missing. */
 ZOLAPI int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow);
 /* The same with a UTF-8 file name; DoShowProgress: the progress box. */
 ZOLAPI int32_t LoadModelAnsi(const char* FileName, uint8_t DoShow, uint8_t DoShowProgress);

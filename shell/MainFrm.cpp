@@ -10,6 +10,7 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/Project.h"
 #include "source/model/ProjectCipher.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"
@@ -21,25 +22,6 @@ namespace {
 bool EnvChecked(TCheckFld* TEnvOptionsForm::*Field, bool Default) {
   if (!EnvOptionsForm || !(EnvOptionsForm->*Field)) return Default;
   return (EnvOptionsForm->*Field)->Checked();
-}
-
-// The first line of a file as text, its byte-order mark honoured (UTF-16
-// gives its ASCII characters, which is all the declaration test needs).
-std::string FirstLineOf(const std::string& Bytes) {
-  std::string text;
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(Bytes[i]); };
-  if (Bytes.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF))) {
-    const size_t low = b(0) == 0xFF ? 0 : 1;
-    for (size_t i = 2; i + 1 < Bytes.size(); i += 2) {
-      const unsigned lo = b(i + low), hi = b(i + 1 - low);
-      if (lo == '\n' && hi == 0) break;
-      text += hi == 0 ? static_cast<char>(lo) : '?';
-    }
-  } else {
-    size_t start = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    text = Bytes.substr(start, Bytes.find('\n', start) - start);
-  }
-  return text;
 }
 
 int32_t VersionPart(const std::vector<std::string>& Parts, size_t i) {
@@ -124,54 +106,29 @@ bool TMainFrm::ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted
     AModelForm = nullptr;
     return false;
   };
-  auto cancelled = [&](double Position) {
-    return DoShowProgress && ProgressBox->SetProgress_or_Exit(Position);
-  };
-
-  std::string bytes;
-  try {
-    bytes = ReadFileBytes(Filename);
-  } catch (const std::exception&) {
-    MessageDlg("Invalid XML project file", mtError, TMsgDlgButtons{mbOK}, 0);
+  TProjectOpening open(*m, Filename, DoShowProgress ? ProgressBox : nullptr);
+  switch (open.ReadDocument()) {
+  case TProjectOpening::rrDocument:
+    break;
+  case TProjectOpening::rrFailed:
+    // Refused, or a document that cannot be read: no project, the window goes.
+    return discard();
+  default:
     return false;
   }
-  if (UpperCase(FirstLineOf(bytes)).find("?XML") == std::string::npos) return false;
   IsXML = true;
-  try {
-    m->ProjectXmlDoc.ReadFromString(bytes);
-  } catch (const std::exception&) {
-    // A document that cannot be read is no project: the window goes.
-    MessageDlg("Exception loading project from file", mtError, TMsgDlgButtons{mbOK}, 0);
-    return discard();
-  }
-  if (cancelled(2) || cancelled(5)) return discard();
+  if (open.Cancelled(2) || open.Cancelled(5)) return discard();
   if (m->WindowState == wsMinimized) m->WindowState = wsNormal;
 
-  if (TXmlNode enc = m->ProjectXmlDoc.Root().NodeByName("EncryptedProject")) {
-    std::string plain;
-    if (!DecryptProjectXML(enc.Value(), plain)) return discard();
-    try {
-      m->ProjectXmlDoc.ReadFromString(plain);
-    } catch (const std::exception&) {
-      MessageDlg("Exception loading project from file", mtError, TMsgDlgButtons{mbOK}, 0);
-      return discard();
-    }
-  }
-  if (cancelled(10)) return discard();
-  // A file from elsewhere nested beyond the bounds of any project is refused
-  // before anything walks its tree.
-  if (const std::string nesting = ProjectNestingError(m->ProjectXmlDoc.Root()); !nesting.empty()) {
-    MessageDlg(nesting, mtError, TMsgDlgButtons{mbOK}, 0);
+  if (!open.Decipher([this](const std::string& Cipher, std::string& Plain) {
+        return DecryptProjectXML(Cipher, Plain);
+      }) ||
+      !open.CheckBounds())
     return discard();
-  }
+  if (open.Cancelled(10)) return discard();
 
-  TXmlNode root = m->ProjectXmlDoc.Root();
-  m->ProjectFileZOLversion = root.ReadString("ZOLversion", "");
-  m->ReadFldFormFromXML(root, m->ProjectOptions, "Options",
-                        EnvChecked(&TEnvOptionsForm::WarnUpgrade, true));
-  m->ApplyProjectTreeOptions();
+  open.ReadProjectData();
   m->SetModelFormCaption(Filename);
-  m->RegenerateXmlTree();
 
   // Keep the window on the desktop.
   if (m->Left() + m->Width() > Screen->Width())
@@ -179,31 +136,13 @@ bool TMainFrm::ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted
   if (m->Top() + m->Height() > Screen->Height())
     m->SetTop(std::max(0, Screen->Height() - m->Height()));
   if (DoShow) m->Show();
-  m->ComponentsOverlapCheck(false);
 
-  if (!Aborted) {
-    m->Check_and_Prepare_Model(cmCheck, false, false);
-    TXmlTreeNode* node = m->BaseCfgXmlTreeNode();
-    if (TXmlNode path = root.FindNode("ProjectTreeView/LastNodeIndexPath"))
-      if (TXmlNode stored = FindXmlNodeByIndexPath(root, Trim(path.Value())))
-        if (TXmlTreeNode* n = m->XmlTree()->NodeOf(stored); n && n->Parent) node = n;
-    if (node) {
-      // The node is loaded with this window's box, so that a Cancel during
-      // the load is seen here; the rest of the focusing follows.
-      m->XmlTree()->FocusedNode = node;
-      if (node->HasCheckBox) node->Checked = true;
-      bool nodeAborted = false;
-      m->LoadModelDataFromTreeNode(node, nodeAborted, DoShowProgress ? ProgressBox : nullptr, true,
-                                   {}, "");
-      if (nodeAborted) {
-        Aborted = true;
-        return discard();
-      }
-      m->LoadTreeNode(node, 0, "", {}, false);
-      m->UncheckOtherCases();
-    }
+  // Cancel during the stored node's load.
+  if (!open.PrepareAndFocus()) {
+    Aborted = true;
+    return discard();
   }
-  return !Aborted;
+  return true;
 }
 
 bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborted,

@@ -1,7 +1,9 @@
 // The main window: the owner of every model window. Inside the library it is
-// never shown; it opens project files into model windows (reading project
-// documents, enciphered ones included), creates the windows of new projects,
-// compares program versions and writes the session audit file.
+// never shown; it opens project files into model windows (the reading,
+// deciphering, checking and focusing are the project layer's,
+// source/model/Project.h; the progress box, cursor and window placement are
+// this window's), creates the windows of new projects, compares program
+// versions and writes the session audit file.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,8 @@ public:
   // remains (cancelled, unreadable, or not a project document).
   TModelform* OpenProject(const std::string& Filename, bool DoShow, bool DoShowProgress);
   // True when the project document was read. IsXML tells whether the file is
-  // a project document; AModelForm becomes nullptr when the window was freed.
+  // a project document; AModelForm becomes nullptr when the window was freed
+  // (Cancel, failed decipherment, a file refused or no well-formed document).
   bool ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted, bool& IsXML,
                               TModelform*& AModelForm, bool DoShow, bool DoShowProgress);
   // Model files of the older binary format: not readable yet; the window is

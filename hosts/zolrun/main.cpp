@@ -5,6 +5,7 @@
 // Every message of the library goes to stderr; a failure ends the program
 // with one line saying why and a non-zero exit status.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -323,6 +324,17 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
 
 // ---- the run -------------------------------------------------------------------------------
 
+// A device or a pipe would be read without end, and so would a file far
+// larger than any project; a folder is no project either. The library
+// refuses them too.
+void CheckProjectFile(const std::string& Project) {
+  struct stat st {};
+  const std::string what = "cannot read the project " + Project + ": ";
+  if (::stat(Project.c_str(), &st) != 0) throw TFailure{what + std::strerror(errno), 1};
+  if (!S_ISREG(st.st_mode)) throw TFailure{what + "not a regular file", 1};
+  if (st.st_size > (off_t{256} << 20)) throw TFailure{what + "larger than 256 MB", 1};
+}
+
 void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
@@ -397,6 +409,7 @@ int main(int argc, char** argv) {
   std::string temporary;
   int status = 0;
   try {
+    CheckProjectFile(o.Project);
     if (!o.CaseID.empty()) {
       // The copy would be saved, and removed after the run.
       if (o.Save) throw TFailure{"--save cannot be used with --case", 2};

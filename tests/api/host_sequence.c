@@ -241,6 +241,16 @@ int main(int argc, char** argv) {
     CHECK(zol.GetOutputDataParameterValueByIndex(1, &value, 1) == 0);
     CHECK(Said(NoAPIComp) == 2);
 
+    /* ---- paths that name no project: one message each, and the project
+       loaded before is closed ---- */
+    Mark();
+    CHECK(zol.LoadModelAnsi("no-such-folder/gone.mxl", 0, 0) == 0);
+    CHECK(zol.ModelLoaded(0, 0) == 0);
+    CHECK(zol.LoadModelAnsi("/dev/zero", 0, 0) == 0);
+    CHECK(Said("[Error] Cannot open \"no-such-folder/gone.mxl\": the file does not exist.\n") == 1);
+    CHECK(Said("[Error] Cannot open \"/dev/zero\": it is not a regular file.\n") == 1);
+    CHECK(Said("[Error]") == 2);
+
     /* ---- the exchange area: loading closes the previous project ---- */
     Mark();
     CHECK(zol.LoadModelAnsi(argv[4], 0, 0) == 1);

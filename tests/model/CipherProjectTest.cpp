@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
 #include "source/options/QZReg.h"
+#include "source/model/Project.h"
 #include "source/model/ProjectCipher.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"
@@ -237,6 +238,27 @@ TEST_F(CipherProjectTest, TheDefaultPassPhraseIsSetAndUnsetInTheProjectOptions) 
   opts.EncryptOnSaveCheckFld->SetChecked(false);
   opts.InitializeControlStates();
   EXPECT_FALSE(opts.UseDefPassCheckFld->Enabled());
+}
+
+TEST_F(CipherProjectTest, AnEncipheredProjectIsCheckedOnceDeciphered) {
+  // A small file whose plain text asks for more components than any
+  // configuration may have.
+  std::string plain = "<?xml version=\"1.0\"?><Project><BaseCfg><Components>";
+  for (size_t i = 0; i <= MaxComponentsPerCfg; ++i)
+    plain += "<TZOLcomp ID=\"C" + std::to_string(i) + "\" CompType=\"ctNoLink\"/>";
+  plain += "</Components></BaseCfg></Project>";
+  const std::string file = dir.File("many.mxl");
+  WriteFileBytes(file, EncipheredProjectFileText(plain, ProjectKey(StoredPassPhrase("p")),
+                                                 "2026-12-12T10:00:00.000Z", "12.0.0.0"));
+  zol::ClearDialogLog();
+  TypePassPhrase("p");
+  const int owned = main->ComponentCount();
+  EXPECT_EQ(Open(file), nullptr);
+  EXPECT_EQ(zol::test::MessageTexts(),
+            std::vector<std::string>{"Cannot open \"" + file +
+                                     "\": the base configuration asks for more than 1000 "
+                                     "components."});
+  EXPECT_EQ(main->ComponentCount(), owned);
 }
 
 TEST(ProjectOptionsTest, SecurityMarkingAndDefaults) {

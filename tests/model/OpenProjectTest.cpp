@@ -1,9 +1,17 @@
 // Opening project files into model windows: the stored node focused, the
-// failures with their messages, Cancel, and the version comparison.
+// failures with their messages, Cancel, and the version comparison; the
+// project layer's opening without the main window, and the files from
+// someone else that it refuses (no regular file, too large, too many
+// elements, too many components in a configuration), each with one message
+// and no model window left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
@@ -14,6 +22,7 @@
 #include "shell/MainFrm.h"
 #include "source/options/QZReg.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/Project.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"
 
@@ -54,6 +63,21 @@ std::string Nested(const std::string& Name, int n) {
   return s;
 }
 
+// A project whose base configuration holds Base components and whose
+// configuration "Wide" holds Wide more, named from From on.
+std::string ProjectWith(int Base, int Wide, int From) {
+  auto comps = [](int n, int first) {
+    std::string s = "<Components>";
+    for (int i = first; i < first + n; ++i)
+      s += "<TZOLcomp ID=\"C" + std::to_string(i) +
+           "\" CompType=\"ctNoLink\" FormClassName=\"TPDNoteForm\"/>";
+    return s + "</Components>";
+  };
+  return "<?xml version=\"1.0\"?><Project ID=\"p\"><BaseCfg ID=\"Base configuration\">" +
+         comps(Base, 0) + "<Config ID=\"Wide\">" + comps(Wide, From) +
+         "<Case ID=\"Point\" Mode=\"Design\"/></Config></BaseCfg></Project>";
+}
+
 class OpenProjectTest : public ::testing::Test {
 protected:
   // First, so that it goes last: the windows close their output databases
@@ -74,6 +98,12 @@ protected:
   static double Eta(TModelform* m, const std::string& Comp) {
     auto* f = dynamic_cast<TPDGasCompForm*>(m->FindZOLcompform(Comp));
     return f ? static_cast<double>(f->Eta->Value()) : -1;
+  }
+  // A model window of a new project, as the main window makes one.
+  static std::unique_ptr<TModelform> NewModel() {
+    auto m = std::make_unique<TModelform>(nullptr);
+    m->FormCreate(m.get());
+    return m;
   }
   int ModelWindows() const {
     int n = 0;
@@ -326,4 +356,124 @@ TEST_F(OpenProjectTest, ANewProjectMustHaveItsMarkingsWhenTheyAreEnforced) {
             "BLUE");
   m->SetModelFormCaption(m->ProjectFileName);
   EXPECT_EQ(m->Caption(), "Untitled     -     SECRET EYES ONLY BLUE");
+}
+
+TEST_F(OpenProjectTest, AProjectOpensIntoAModelWindowWithoutTheMainWindow) {
+  const std::string file = Write("TwoSpool.mxl", SampleText());
+  auto m = NewModel();
+  EXPECT_EQ(OpenProjectDocument(*m, file), poOpened);
+  EXPECT_EQ(Focused(m.get()), "Cruise");
+  auto* fan = dynamic_cast<TPDGasCompForm*>(m->FindZOLcompform("Fan"));
+  ASSERT_NE(fan, nullptr);
+  // The case's own value over its configuration's over the base's.
+  EXPECT_DOUBLE_EQ(static_cast<double>(fan->Eta->Value()), 0.8);
+  EXPECT_DOUBLE_EQ(static_cast<double>(fan->Wdes->Value()), 25);
+  EXPECT_EQ(m->ProjectFileName, file);
+  EXPECT_EQ(m->ProjectFileZOLversion, "12.0.0.0");
+  EXPECT_FALSE(m->LoadingProject);
+  EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+
+  // A box that was cancelled ends the opening at its first step.
+  TProgressBox box(nullptr);
+  box.ExitLoop = true;
+  auto c = NewModel();
+  EXPECT_EQ(OpenProjectDocument(*c, file, &box), poCancelled);
+  EXPECT_FALSE(c->LoadingProject);
+
+  // Not a project document: left to the legacy reader, without a message.
+  auto l = NewModel();
+  EXPECT_EQ(OpenProjectDocument(*l, Write("old.mdl", "ZOL 7.0\x01\x02")), poNoDocument);
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(OpenProjectTest, FilesBeyondTheBoundsAreRefusedWithOneMessage) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.File("folder"));
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  // Sparse: the size is announced, no bytes are written.
+  { std::ofstream(dir.File("huge.mxl")) << "<?xml version=\"1.0\"?>"; }
+  fs::resize_file(dir.File("huge.mxl"), MaxProjectFileBytes + 1);
+  std::string elements = "<?xml version=\"1.0\"?><Project>";
+  for (size_t i = 0; i < MaxProjectElements; ++i)
+    elements += "<a/>";
+  elements += "</Project>";
+
+  auto refusal = [](const std::string& File, const std::string& Reason) {
+    return "Cannot open \"" + File + "\": " + Reason;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {"device", "/dev/zero", refusal("/dev/zero", "it is not a regular file.")},
+      {"folder", dir.File("folder"), refusal(dir.File("folder"), "it is not a regular file.")},
+      // Reading would wait for a writer forever.
+      {"pipe", dir.File("pipe"), refusal(dir.File("pipe"), "it is not a regular file.")},
+      {"too large", dir.File("huge.mxl"),
+       refusal(dir.File("huge.mxl"), "the file is larger than 256 MB.")},
+      {"too many elements", Write("elements.mxl", elements),
+       refusal(dir.File("elements.mxl"), "the project has more than 1000000 elements.")},
+      {"too many components", Write("flat.mxl", ProjectWith(1001, 0, 0)),
+       refusal(dir.File("flat.mxl"), "the base configuration asks for more than 1000 components.")},
+      // Those of the configuration and those it inherits are built together.
+      {"too many inherited", Write("chain.mxl", ProjectWith(600, 401, 600)),
+       refusal(dir.File("chain.mxl"),
+               "the configuration \"Wide\" asks for more than 1000 components.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    EXPECT_EQ(main->OpenProject(c.file, false, true), nullptr);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ModelWindows(), 0);
+    EXPECT_TRUE(main->Enabled());
+    EXPECT_FALSE(main->ProgressBox->Visible());
+
+    zol::ClearDialogLog();
+    auto m = NewModel();
+    EXPECT_EQ(OpenProjectDocument(*m, c.file), poFailed);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(m->DiagramBlocks().empty());
+  }
+}
+
+TEST(ProjectBoundsTest, ComponentsAreCountedOncePerNameAlongTheChain) {
+  const struct {
+    const char* name;
+    int base, wide, from;
+    bool refused;
+  } cases[] = {
+      {"at the bound", 1000, 0, 0, false},
+      // A configuration that changes its parent's components builds no more.
+      {"same names", 1000, 1000, 0, false},
+      {"overlapping", 700, 400, 650, true},
+      {"one more", 1000, 1, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXmlDocument doc;
+    doc.ReadFromString(ProjectWith(c.base, c.wide, c.from));
+    EXPECT_EQ(!ProjectDocumentRefusal("p.mxl", doc.Root()).empty(), c.refused);
+  }
+  // Nested deeper than any tree shows, checked without recursion.
+  std::string deep = "<?xml version=\"1.0\"?><Project><BaseCfg>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<Case>";
+  deep += "<Components><TZOLcomp ID=\"A\"/></Components>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "</Case>";
+  deep += "</BaseCfg></Project>";
+  TXmlDocument doc;
+  doc.ReadFromString(deep);
+  EXPECT_EQ(ProjectDocumentRefusal("p.mxl", doc.Root()), "");
+}
+
+TEST(ProjectBoundsTest, ElementsAreCountedByTheirStartTags) {
+  const std::string head = "<?xml version=\"1.0\"?><!-- note --><P>";
+  std::string text = head;
+  for (size_t i = 1; i < MaxProjectElements; ++i)
+    text += "<a></a>";
+  EXPECT_EQ(ProjectTextRefusal("p.mxl", text + "</P>"), "");
+  EXPECT_NE(ProjectTextRefusal("p.mxl", text + "<a/></P>"), "");
 }
