@@ -53,7 +53,10 @@ struct THost {
   THost() {
     // The library is loaded once for the process: after FreeAll no model
     // could be loaded again.
-    void* lib = dlopen(ZOL_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    // ZOL_LIB names another build of the library (to compare two builds
+    // under the same load).
+    const char* env = std::getenv("ZOL_LIB");
+    void* lib = dlopen(env && *env ? env : ZOL_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
       Error = std::string("cannot load the library: ") + dlerror();
       return;
