@@ -2,6 +2,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -23,11 +24,10 @@ void ExactDigits(long double v, std::string& digits, int& exp10) {
   v = std::fabs(v);
   int e2 = 0;
   long double m = std::ldexp(std::frexp(v, &e2), LDBL_MANT_DIG); // integer mantissa
-  int tz = 0;
-  while (tz < LDBL_MANT_DIG && std::fmod(m, 2.0L) == 0) {
-    m /= 2;
-    ++tz;
-  }
+  // Its trailing zero bits: the mantissa is a whole number below 2^64, so it
+  // converts to an unsigned 64-bit integer exactly.
+  static_assert(LDBL_MANT_DIG <= 64);
+  const int tz = std::countr_zero(static_cast<unsigned long long>(m));
   int fracBits = std::max(0, LDBL_MANT_DIG - e2 - tz);
   size_t cap = static_cast<size_t>(std::max(e2, 1)) * 30103 / 100000 + fracBits + 8;
   std::string buf(cap, '\0');

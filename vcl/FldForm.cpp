@@ -138,15 +138,42 @@ TFieldForm::TFieldForm(TComponent* AOwner) : TForm(AOwner) {
   HelpBtn->OnClick = [this](TObject* Sender) { HelpBtnClick(Sender); };
 }
 
-std::vector<INumFld*> TFieldForm::Fields(bool InFrames) const {
-  std::vector<INumFld*> list;
+void TFieldForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  // A component of the form came or went (or one it watches was freed).
+  FOwnedListsValid = false;
+}
+
+const std::vector<TFieldForm::TOwnedEntry>& TFieldForm::OwnedEntries() const {
+  if (FOwnedListsValid) return FOwnedEntries;
+  FOwnedEntries.clear();
+  FOwnedNumFlds.clear();
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
     if (auto* f = dynamic_cast<INumFld*>(c)) {
-      list.push_back(f);
-    } else if (auto* frame = dynamic_cast<TCustomFrame*>(c); frame && InFrames) {
-      for (int j = 0; j < frame->ComponentCount(); ++j)
-        if (auto* ff = dynamic_cast<INumFld*>(frame->Components(j))) list.push_back(ff);
+      FOwnedEntries.push_back({c, f, nullptr});
+      if (auto* n = dynamic_cast<TNumFld*>(c)) FOwnedNumFlds.push_back(n);
+    } else if (auto* frame = dynamic_cast<TCustomFrame*>(c)) {
+      FOwnedEntries.push_back({c, nullptr, frame});
+    }
+  }
+  FOwnedListsValid = true;
+  return FOwnedEntries;
+}
+
+const std::vector<TNumFld*>& TFieldForm::OwnedNumFlds() const {
+  OwnedEntries();
+  return FOwnedNumFlds;
+}
+
+std::vector<INumFld*> TFieldForm::Fields(bool InFrames) const {
+  std::vector<INumFld*> list;
+  for (const TOwnedEntry& e : OwnedEntries()) {
+    if (e.Field) {
+      list.push_back(e.Field);
+    } else if (InFrames) {
+      for (int j = 0; j < e.Frame->ComponentCount(); ++j)
+        if (auto* ff = dynamic_cast<INumFld*>(e.Frame->Components(j))) list.push_back(ff);
     }
   }
   return list;
@@ -282,11 +309,12 @@ TComponent* TFieldForm::FindNumFld(const std::string& NumFldID) {
   // Otherwise: a direct field wins at once (without a frame part); among the
   // frames, the last one holding such a field.
   TComponent* found = nullptr;
-  for (int i = 0; i < ComponentCount(); ++i) {
-    TComponent* c = Components(i);
-    if (frameName.empty() && c->Name() == name && dynamic_cast<INumFld*>(c)) return c;
-    if (auto* frame = dynamic_cast<TCustomFrame*>(c))
-      if (TComponent* f = OwnedFieldNamed(frame, name)) found = f;
+  for (const TOwnedEntry& e : OwnedEntries()) {
+    if (e.Field) {
+      if (frameName.empty() && e.Component->Name() == name) return e.Component;
+    } else if (TComponent* f = OwnedFieldNamed(e.Frame, name)) {
+      found = f;
+    }
   }
   return found;
 }

@@ -35,6 +35,7 @@
 #include "platform/XmlDoc.h"
 
 class INumFld;
+class TNumFld;
 
 // ---- section end codes ------------------------------------------------------------
 
@@ -134,12 +135,31 @@ public:
   static void TEditToLines(TStrings* Lines, const std::string& Caption, const std::string& ParID,
                            TCustomEdit* Fld);
 
+  // The direct fields that are numeric fields (TNumFld), in component order.
+  // Kept until the form's own components change: the solver's passes ask for
+  // them many times per point.
+  const std::vector<TNumFld*>& OwnedNumFlds() const;
+
 protected:
   // The fields in component order, direct ones and, with InFrames, those of
   // the form's frames where the frame stands among the form's components.
   std::vector<INumFld*> Fields(bool InFrames) const;
 
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
+  // The form's own components that are fields or frames, in component order,
+  // sorted out once per change of the components (Notification).
+  struct TOwnedEntry {
+    TComponent* Component;
+    INumFld* Field;      // the component as a field, or nullptr
+    TCustomFrame* Frame; // the component as a frame, or nullptr
+  };
+  const std::vector<TOwnedEntry>& OwnedEntries() const;
+  mutable bool FOwnedListsValid = false;
+  mutable std::vector<TOwnedEntry> FOwnedEntries;
+  mutable std::vector<TNumFld*> FOwnedNumFlds;
+
   bool SkipToFormEndCode(TReader* Reader);
   // Reads past one value of class ClassName with a temporary instance; false
   // when that class is no field (nothing was read then).

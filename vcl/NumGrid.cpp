@@ -1,5 +1,6 @@
 #include "vcl/NumGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -182,8 +183,15 @@ void TNumGrid::SetTitleLineCount(int32_t Value) {
 
 void TNumGrid::SetTitleFont(TFont* Value) {
   FTitleFont.Assign(Value);
-  for (int32_t i = 0; i < FColumns->Count(); ++i)
-    FColumns->Items(i)->Title()->SetFont(&FTitleFont);
+  HoldColumnUpdates();
+  try {
+    for (int32_t i = 0; i < FColumns->Count(); ++i)
+      FColumns->Items(i)->Title()->SetFont(&FTitleFont);
+  } catch (...) {
+    ReleaseColumnUpdates();
+    throw;
+  }
+  ReleaseColumnUpdates();
   ApplyTitleRowHeights();
 }
 
@@ -236,8 +244,16 @@ void TNumGrid::ColWidthsChanged() {
 void TNumGrid::FontChanged() {
   TFieldControl<TStringGrid>::FontChanged();
   if (!FColumns) return;
-  for (int32_t i = 0; i < FColumns->Count(); ++i)
-    FColumns->Items(i)->SetFont(Font());
+  // Every column takes the font; the table is checked once, after the last.
+  HoldColumnUpdates();
+  try {
+    for (int32_t i = 0; i < FColumns->Count(); ++i)
+      FColumns->Items(i)->SetFont(Font());
+  } catch (...) {
+    ReleaseColumnUpdates();
+    throw;
+  }
+  ReleaseColumnUpdates();
 }
 
 void TNumGrid::ChangeScale(int32_t M, int32_t D) {
@@ -286,6 +302,68 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- cell values ---------------------------------------------------------------------------
 
+bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
+  if (!Kept.Set || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext) return false;
+  const TNumValueFormat f = Col->ValueFormat(true);
+  const TNumValueFormat& k = Kept.Format;
+  return f.DataType == k.DataType && f.NumericType == k.NumericType && f.Digits == k.Digits &&
+         f.Decimals == k.Decimals && f.ParType == k.ParType && f.UnitSystem == k.UnitSystem &&
+         f.CustomFormat == k.CustomFormat && f.Scale.CustomScale == k.Scale.CustomScale &&
+         f.Scale.ScaleOffset == k.Scale.ScaleOffset && f.TrimZeroes == k.TrimZeroes &&
+         Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
+         Col->AutoReformat() == Kept.AutoReformat &&
+         ParTypeFactors[f.ParType][f.UnitSystem] == Kept.Factor &&
+         ParTypeFormats[f.ParType][f.UnitSystem] == Kept.UnitFormat &&
+         FormatSettings.DecimalSeparator == Kept.Decimal &&
+         FormatSettings.ThousandSeparator == Kept.Thousand &&
+         NumFormatSettings.DecimalSeparator == Kept.NumDecimal &&
+         NumFormatSettings.ThousandSeparator == Kept.NumThousand;
+}
+
+bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
+  if (FKeptVersion != CellsVersion() || FKeptCols != ColCount() || FKeptRows != RowCount() ||
+      ACol < 0 || ACol >= FKeptCols || ARow < 0 || ARow >= FKeptRows)
+    return false;
+  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
+  if (!FKeptSet[i] || !KeptColumnCurrent(FColumns->Items(ACol), FKeptColumns[ACol])) return false;
+  Value = FKeptValues[i];
+  return true;
+}
+
+void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value) {
+  TNumColumn* col = FColumns->Items(ACol);
+  if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
+      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
+    return;
+  if (FKeptVersion != CellsVersion() || FKeptCols != ColCount() || FKeptRows != RowCount()) {
+    FKeptVersion = CellsVersion();
+    FKeptCols = ColCount();
+    FKeptRows = RowCount();
+    FKeptColumns.assign(static_cast<size_t>(FKeptCols), TKeptColumn());
+    FKeptSet.assign(static_cast<size_t>(FKeptCols) * FKeptRows, 0);
+    FKeptValues.resize(FKeptSet.size());
+  }
+  TKeptColumn& k = FKeptColumns[ACol];
+  if (!KeptColumnCurrent(col, k)) {
+    // The column's values were read with other definitions: start it anew.
+    std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
+    k.Set = true;
+    k.Format = col->ValueFormat(true);
+    k.Min = col->Min();
+    k.Max = col->Max();
+    k.AutoReformat = col->AutoReformat();
+    k.Factor = ParTypeFactors[k.Format.ParType][k.Format.UnitSystem];
+    k.UnitFormat = ParTypeFormats[k.Format.ParType][k.Format.UnitSystem];
+    k.Decimal = FormatSettings.DecimalSeparator;
+    k.Thousand = FormatSettings.ThousandSeparator;
+    k.NumDecimal = NumFormatSettings.DecimalSeparator;
+    k.NumThousand = NumFormatSettings.ThousandSeparator;
+  }
+  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
+  FKeptSet[i] = 1;
+  FKeptValues[i] = Value;
+}
+
 bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Scaled) {
   TNumColumn* col = FColumns->Items(ACol);
   if (col->IsTextColumn()) {
@@ -294,6 +372,8 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
     FocusOnCell(ACol, ARow);
     return false;
   }
+  if (Scaled && KeptCellValue(ACol, ARow, Value)) return true;
+  const uint64_t version = CellsVersion();
   std::string text = Cells(ACol, ARow);
   try {
     if (text.empty()) {
@@ -315,6 +395,7 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
         shown = IsPlainNumberText(text) ? text : col->FormatValueKeeping(ARow, Value);
       if (shown != text) SetCells(ACol, ARow, shown);
     }
+    if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value);
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
@@ -406,9 +487,24 @@ bool TNumGrid::CheckGrid() {
 
 void TNumGrid::UpdateColumns() {
   if (Updating() || !FColumns) return;
+  if (FColumnUpdatesHeld > 0) {
+    FColumnUpdateWaiting = true;
+    return;
+  }
   ResetTitles();
   CheckAllRows();
   Invalidate();
+}
+
+void TNumGrid::HoldColumnUpdates() {
+  ++FColumnUpdatesHeld;
+}
+
+void TNumGrid::ReleaseColumnUpdates() {
+  if (FColumnUpdatesHeld > 0) --FColumnUpdatesHeld;
+  if (FColumnUpdatesHeld > 0 || !FColumnUpdateWaiting) return;
+  FColumnUpdateWaiting = false;
+  UpdateColumns();
 }
 
 void TNumGrid::BeginUpdate() {

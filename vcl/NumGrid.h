@@ -586,9 +586,12 @@ protected:
   bool ColFormatLocked(int32_t ACol) const;
   // The SI value of a data cell, as the interpolation reads it.
   using TCellValueFn = Extended (*)(void* Ctx, int32_t ACol, int32_t ARow);
-  // GetInterpPars (ascending or not) over the values that At gives.
+  // GetInterpPars (ascending or not) over the values that At gives. The
+  // search for the first row beyond InValue starts at FromRow (the second
+  // data row when 0 or before it): a caller that knows the rows above it
+  // lie within InValue saves the scan over them.
   bool InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending, double InValue,
-                      int32_t& row2, double& Intfactor);
+                      int32_t& row2, double& Intfactor, int32_t FromRow = 0);
 
 private:
   friend class TNumColumn;
@@ -605,6 +608,37 @@ private:
   TFont FTitleFont;
   TColStretchOptions FColStretchOptions;
   int32_t FUpdateCount = 0;
+  // A font given to every column asks each one to update the grid; while
+  // held, those updates wait and the grid updates once afterwards.
+  void HoldColumnUpdates();
+  void ReleaseColumnUpdates();
+  int32_t FColumnUpdatesHeld = 0;
+  bool FColumnUpdateWaiting = false;
+
+  // The SI values of numeric cells read before, kept while no cell text and
+  // nothing that reads or formats a column's numbers has changed: a pass
+  // reads its tables' cells every time. Only a value whose read left its
+  // cell's text as it was is kept, so that reading it again is what the
+  // read would do again (same number, no re-formatting). Columns whose
+  // values or texts a form computes (a formula, a value or text event) are
+  // always read anew.
+  struct TKeptColumn {
+    bool Set = false;
+    TNumValueFormat Format;
+    Extended Min = 0, Max = 0, Factor = 1;
+    bool AutoReformat = true;
+    std::string UnitFormat;
+    char Decimal = '.', Thousand = ',', NumDecimal = '.', NumThousand = ',';
+  };
+  // The column can keep values, and what they were read with is Kept.
+  bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
+  bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;
+  void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value);
+  uint64_t FKeptVersion = 0;
+  int32_t FKeptCols = 0, FKeptRows = 0;
+  std::vector<TKeptColumn> FKeptColumns;
+  std::vector<Extended> FKeptValues; // [col * rows + row]
+  std::vector<uint8_t> FKeptSet;
   bool FRowHeightsSizing = false;
   bool FApplyingWidths = false;
   bool FConstructing = true;

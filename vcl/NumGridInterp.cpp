@@ -54,7 +54,7 @@ bool TNumGrid::GetInterpPars(int32_t ACol, bool ascending, double InValue, int32
 }
 
 bool TNumGrid::InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending,
-                              double InValue, int32_t& row2, double& Intfactor) {
+                              double InValue, int32_t& row2, double& Intfactor, int32_t FromRow) {
   if (IsTextCol(this, ACol)) {
     InterpError("Cannot interpolate in non-numerical column nr.", ACol);
     return false;
@@ -68,7 +68,7 @@ bool TNumGrid::InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool asc
   try {
     // The tolerance follows the input's sign, as the table's own values do.
     Extended tol = static_cast<Extended>(InValue) * 1e-14L;
-    int32_t r = first + 1;
+    int32_t r = std::clamp(FromRow, first + 1, last);
     for (; r < last; ++r) {
       Extended v = At(Ctx, ACol, r);
       if (ascending ? v > InValue + tol : v < InValue - tol) break;

@@ -113,10 +113,58 @@ bool TTimeSeriesGrid::ValueCacheCurrent() {
       FCacheValues[static_cast<size_t>(c) * rows + r] = v;
     }
   }
+  FCacheOrder.assign(static_cast<size_t>(n), 0);
+  for (int32_t c = 0; c < n; ++c) {
+    if (!FCacheKeys[c].Cached) continue;
+    bool up = true, down = true;
+    for (int32_t r = FixedRows() + 1; r < rows; ++r) {
+      const Extended a = FCacheValues[static_cast<size_t>(c) * rows + r - 1];
+      const Extended b = FCacheValues[static_cast<size_t>(c) * rows + r];
+      up = up && a <= b;
+      down = down && a >= b;
+    }
+    FCacheOrder[c] = static_cast<uint8_t>((up ? 1 : 0) | (down ? 2 : 0));
+  }
   FCacheVersion = CellsVersion();
   FCacheRows = rows;
   FCacheValid = true;
   return true;
+}
+
+int32_t TTimeSeriesGrid::SearchStart(int32_t ACol, bool ascending, double InValue) {
+  const int32_t first = FixedRows(), last = RowCount() - 1;
+  if (ACol < 0 || ACol >= static_cast<int32_t>(FCacheOrder.size()) ||
+      !(FCacheOrder[ACol] & (ascending ? 1 : 2)) || last - first + 1 < 2)
+    return 0;
+  // The row test of the search, on the same values.
+  const Extended tol = static_cast<Extended>(InValue) * 1e-14L;
+  auto beyond = [&](int32_t r) {
+    const Extended v = CellValue(ACol, r);
+    return ascending ? v > InValue + tol : v < InValue - tol;
+  };
+  int32_t r = std::clamp(FLastRow2, first + 1, last);
+  while (r > first + 1 && beyond(r - 1))
+    --r;
+  return r;
+}
+
+bool TTimeSeriesGrid::CachedInterpPars(int32_t ACol, bool ascending, double InValue, int32_t& row2,
+                                       double& Intfactor) {
+  auto cell = [](void* g, int32_t c, int32_t r) {
+    return static_cast<TTimeSeriesGrid*>(g)->CellValue(c, r);
+  };
+  if (!InterpParsOver(cell, this, ACol, ascending, InValue, row2, Intfactor,
+                      SearchStart(ACol, ascending, InValue)))
+    return false;
+  if (row2 > 0) FLastRow2 = row2;
+  return true;
+}
+
+bool TTimeSeriesGrid::GetInterpPars(int32_t ACol, bool ascending, double InValue, int32_t& row2,
+                                    double& Intfactor) {
+  if (ACol >= 0 && ACol < ColCount() && ValueCacheCurrent() && FCacheKeys[ACol].Cached)
+    return CachedInterpPars(ACol, ascending, InValue, row2, Intfactor);
+  return TNumGrid::GetInterpPars(ACol, ascending, InValue, row2, Intfactor);
 }
 
 Extended TTimeSeriesGrid::CellValue(int32_t ACol, int32_t ARow) {
@@ -134,10 +182,7 @@ bool TTimeSeriesGrid::CalcTimeRowAtTime(double ATime) {
   int32_t row2 = 0;
   double f = 0;
   if (cached) {
-    auto cell = [](void* g, int32_t c, int32_t r) {
-      return static_cast<TTimeSeriesGrid*>(g)->CellValue(c, r);
-    };
-    if (!InterpParsOver(cell, this, 0, true, ATime, row2, f)) return false;
+    if (!CachedInterpPars(0, true, ATime, row2, f)) return false;
   } else if (!GetInterpPars(0, true, ATime, row2, f)) {
     return false;
   }

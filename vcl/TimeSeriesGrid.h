@@ -36,6 +36,14 @@ public:
   bool CalcTimeRowAtTime(double ATime);
   // The time of the last row; 1e20 for a table of one row (it holds forever).
   double EndTime();
+  // TNumGrid's search for the row pair around InValue, over the kept values
+  // when they are current: a series looks up its point at every pass. When
+  // the column runs in the searched direction the search starts from the
+  // pair found last, so that stepping through the table costs the same at
+  // every row.
+  using TNumGrid::GetInterpPars;
+  bool GetInterpPars(int32_t ACol, bool ascending, double InValue, int32_t& row2,
+                     double& Intfactor);
   // Asks the user for the time of row ARow, between the times of its
   // neighbours; Cancel puts the old time back and sets DialogCancelled.
   void TimeEditDialog(int32_t ARow);
@@ -82,6 +90,16 @@ private:
   bool ValueCacheCurrent();
   // The SI value of a data cell: the kept one, else DValues.
   Extended CellValue(int32_t ACol, int32_t ARow);
+  // Where the search for InValue may start (0: at the top): the pair found
+  // last, moved up while the row above it lies beyond InValue. Only for a
+  // kept column that runs in the searched direction.
+  int32_t SearchStart(int32_t ACol, bool ascending, double InValue);
+  // The search over the kept values (see GetInterpPars).
+  bool CachedInterpPars(int32_t ACol, bool ascending, double InValue, int32_t& row2,
+                        double& Intfactor);
+  int32_t FLastRow2 = 0;
+  // Per kept column: its values never fall (bit 0), never rise (bit 1).
+  std::vector<uint8_t> FCacheOrder;
   bool FCacheValid = false;
   uint64_t FCacheVersion = 0;
   int32_t FCacheRows = 0;

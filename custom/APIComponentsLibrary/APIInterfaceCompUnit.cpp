@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "platform/TextCase.h"
 #include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
@@ -335,24 +336,58 @@ void TAPIInterfaceCompForm::ChooseOutputName(int32_t ARow, const std::string& Na
 
 double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   if (ARow < OutputControlGrid->FixedRows() || ARow >= OutputControlGrid->RowCount()) return NAN;
+  if (FOutputValuesSet && FOutputValuesVersion == OutputControlGrid->CellsVersion() &&
+      ARow < static_cast<int32_t>(FOutputValues.size()))
+    return FOutputValues[static_cast<size_t>(ARow)];
   double v = 0;
   if (!TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, ARow)), v, FileFormat())) return NAN;
   return v;
 }
 
+int32_t TAPIInterfaceCompForm::OutputIndex(int32_t ARow, const TOutputParameterArray& Array) {
+  if (static_cast<int32_t>(FOutputIndex.size()) != OutputControlGrid->RowCount())
+    FOutputIndex.assign(static_cast<size_t>(OutputControlGrid->RowCount()), -1);
+  const std::string name = Trim(OutputControlGrid->Cells(ogcParameter, ARow));
+  int32_t& i = FOutputIndex[static_cast<size_t>(ARow)];
+  if (i >= 0 && i < Array.Length() && zol::SameTextAscii(Array[i].S_name, name)) return i;
+  i = Array.GetOutputParameterArrayIndex(name);
+  return i;
+}
+
 bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   TModelform* m = OwningModelForm;
-  for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r) {
+  const int32_t rows = OutputControlGrid->RowCount();
+  // What the value cells read as, kept beside them for the host: the value
+  // of a cell written here is the number its text reads as; any other cell
+  // is read from its text.
+  std::vector<double> values(static_cast<size_t>(rows), NAN);
+  std::vector<bool> written(static_cast<size_t>(rows), false);
+  for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
     if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
       OutputControlGrid->SetCells(ogcValue, r, "");
+      written[static_cast<size_t>(r)] = true;
       continue;
     }
     if (!m) continue;
     const TOutputParameterArray& a = m->OutputParameterArray;
-    const int32_t i =
-        a.GetOutputParameterArrayIndex(Trim(OutputControlGrid->Cells(ogcParameter, r)));
-    if (i >= 0) OutputControlGrid->SetCells(ogcValue, r, FloatToStr(a[i].Value, FileFormat()));
+    const int32_t i = OutputIndex(r, a);
+    if (i < 0) continue;
+    const std::string text = FloatToStr(a[i].Value, FileFormat());
+    OutputControlGrid->SetCells(ogcValue, r, text);
+    double v = 0;
+    values[static_cast<size_t>(r)] = TryStrToFloat(Trim(text), v, FileFormat()) ? v : NAN;
+    written[static_cast<size_t>(r)] = true;
   }
+  FOutputValuesSet = false;
+  for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
+    if (written[static_cast<size_t>(r)]) continue;
+    double v = 0;
+    values[static_cast<size_t>(r)] =
+        TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, r)), v, FileFormat()) ? v : NAN;
+  }
+  FOutputValues = std::move(values);
+  FOutputValuesVersion = OutputControlGrid->CellsVersion();
+  FOutputValuesSet = true;
   if (!WriteLine || !WriteToFileCheckFld->Checked()) return true;
   // Model time is accumulated step by step, so an output time lands a few
   // ulps off the whole multiple of the interval: the nearest whole number

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "source/controls/ManualCaseCtrl.h"
 
@@ -116,10 +117,22 @@ private:
   void CloseOutputFile();
   // The cells of column Col of the enabled output rows, TAB-joined.
   std::string EnabledRowsLine(int32_t Col) const;
+  // The output array entry that output row ARow names, or -1: the entry
+  // found last time while it still carries that name (names are unique in
+  // the array), else found by name.
+  int32_t OutputIndex(int32_t ARow, const TOutputParameterArray& Array);
   std::ofstream FOutFile;
   std::string FOutFileName;
   // The output file named is someone else's: this run writes none.
   bool FOutFileRefused = false;
+  // Per output row: the array entry found last (-1 none).
+  std::vector<int32_t> FOutputIndex;
+  // Per output row: the number its value cell reads as, as CaptureOutputs
+  // wrote it, while the table's cells are the ones it left
+  // (FOutputValuesVersion); NaN for a cell that reads as no number.
+  std::vector<double> FOutputValues;
+  uint64_t FOutputValuesVersion = 0;
+  bool FOutputValuesSet = false;
   // The input series file could not be read whole at the last CalcStart.
   bool FSeriesLoadFailed = false;
 };

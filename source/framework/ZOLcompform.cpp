@@ -213,11 +213,8 @@ void TZOLcompform::SetNumFldErrorIDstrings() {
     f->ErrorIDstring = f->GetIDstring() + " in " + where;
 }
 
-std::vector<TNumFld*> TZOLcompform::NumFlds() const {
-  std::vector<TNumFld*> list;
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* f = dynamic_cast<TNumFld*>(Components(i))) list.push_back(f);
-  return list;
+const std::vector<TNumFld*>& TZOLcompform::NumFlds() const {
+  return OwnedNumFlds();
 }
 
 // ---- protocol: base behaviour -------------------------------------------------------------

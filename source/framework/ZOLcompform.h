@@ -274,7 +274,7 @@ public:
 
 protected:
   // Every numeric field the form owns (directly).
-  std::vector<TNumFld*> NumFlds() const;
+  const std::vector<TNumFld*>& NumFlds() const;
 };
 
 // A line of 80 c.

@@ -1,7 +1,13 @@
 // Formatting, parsing, string, date and character-set routines of the
 // runtime layer. Each table holds the cases that decide a rule.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +164,77 @@ TEST(FloatToStr, GeneralFifteenDigits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FloatToStr(c.value), c.expected) << static_cast<double>(c.value);
+}
+
+// FloatToDecimal's digits against the C library's exact expansion, rounded
+// half up to the precision (and the decimals) asked for, over many values:
+// doubles and long doubles of every mantissa length, including those with
+// few significant bits (whole numbers, powers of two, halves) whose trailing
+// zero bits the conversion counts.
+TEST(FloatToDecimal, DigitsMatchExactExpansion) {
+  auto expected = [](long double v, int precision, int decimals, TFloatRec& r) {
+    r = TFloatRec();
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.300Le", std::fabs(v)); // exact for these magnitudes
+    std::string s(buf);
+    const size_t e = s.find('e');
+    std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
+    int exp10 = std::atoi(s.c_str() + e + 1) + 1;
+    while (!digits.empty() && digits.back() == '0')
+      digits.pop_back();
+    int keep = std::min(precision, 18);
+    if (decimals < 9999) keep = std::min(keep, exp10 + decimals);
+    if (keep < static_cast<int>(digits.size())) {
+      if (keep < 0) {
+        digits.clear();
+      } else {
+        const bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        int k = keep - 1;
+        for (; up && k >= 0 && digits[k] == '9'; --k)
+          digits[k] = '0';
+        if (up && k >= 0) ++digits[k];
+        if (up && k < 0) {
+          digits.insert(digits.begin(), '1');
+          ++exp10;
+        }
+        while (!digits.empty() && digits.back() == '0')
+          digits.pop_back();
+      }
+    }
+    r.Digits = digits;
+    r.Exponent = digits.empty() ? 0 : exp10;
+    r.Negative = !digits.empty() && v < 0;
+  };
+  std::vector<long double> values = {1,    2,      0.5,      0.25,       3,   1024,
+                                     1e15, 0.1,    1.0L / 3, 123456.789, 9.5, 0.125,
+                                     99.5, 0.0625, 7e-10L,   1.0L / 1024};
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 1500; ++i) {
+    // A mantissa of 1 to 64 significant bits at an exponent of -50 to 50.
+    const int bits = 1 + static_cast<int>(next() % 64);
+    const uint64_t m = (next() | 1ull << 63) >> (64 - bits) | 1;
+    const int e2 = static_cast<int>(next() % 101) - 50 - bits;
+    long double v = std::ldexp(static_cast<long double>(m), e2);
+    if (i % 2) v = static_cast<double>(v);
+    values.push_back(i % 3 ? v : -v);
+  }
+  for (long double v : values)
+    for (int precision : {1, 4, 12, 15, 18})
+      for (int decimals : {9999, 0, 3, 10}) {
+        TFloatRec got, want;
+        FloatToDecimal(got, v, precision, decimals);
+        expected(v, precision, decimals, want);
+        ASSERT_EQ(got.Digits, want.Digits) << static_cast<double>(v) << " " << precision;
+        ASSERT_EQ(got.Exponent, want.Exponent) << static_cast<double>(v) << " " << precision;
+        ASSERT_EQ(got.Negative, want.Negative) << static_cast<double>(v);
+      }
 }
 
 TEST(FloatToStrF, Formats) {

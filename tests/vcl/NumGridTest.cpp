@@ -347,6 +347,35 @@ TEST_F(NumGridValues, SiDisplayAndIntegerAccessWithUnitFactorAndCustomScale) {
   EXPECT_EQ(col(3)->IntValues(1), -42);
 }
 
+// A value read once is kept for the next reads, but never past a change of
+// what it was read from: the cell's text, the column's scale, the unit
+// table, or the row it stands in.
+TEST_F(NumGridValues, KeptValuesFollowEveryChangeTheyWereReadFrom) {
+  TNumColumn* c = col(1);
+  c->SetParType(ptPress);
+  c->SetUnitSystem(usSI);
+  g->SetCells(1, 1, "2.000");
+  EXPECT_EQ(g->DValues(1, 1), 200000);
+  EXPECT_EQ(g->DValues(1, 1), 200000); // kept
+  g->SetCells(1, 1, "3.000");
+  EXPECT_EQ(g->DValues(1, 1), 300000);
+  c->SetCustomScale(2); // the text stays, its meaning changes
+  EXPECT_EQ(g->Cells(1, 1), "3.000");
+  EXPECT_EQ(g->DValues(1, 1), 600000);
+  const double factor = ParTypeFactors[ptPress][usSI];
+  ParTypeFactors[ptPress][usSI] = 2 * factor; // a unit table edited while open
+  EXPECT_EQ(g->DValues(1, 1), 2 * 600000);
+  ParTypeFactors[ptPress][usSI] = factor;
+  EXPECT_EQ(g->DValues(1, 1), 600000);
+  EXPECT_TRUE(Messages().empty());
+  // A row inserted above moves the cell: its new row reads its value.
+  g->InsertRow(1);
+  EXPECT_EQ(g->DValues(1, 2), 600000);
+  g->SetCells(1, 1, "1");
+  EXPECT_EQ(g->DValues(1, 1), 200000);
+  EXPECT_EQ(g->DValues(1, 2), 600000);
+}
+
 TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   col(2)->SetStringCol(true);
   g->SetCells(2, 1, "abc");

@@ -179,6 +179,40 @@ TEST_F(TimeSeriesGridTest, TimesThatDoNotRiseFailTheLookup) {
             "Exception error interpolating column nr.0\r\nin FlightConditions");
 }
 
+// The series looks its point up at every pass, starting from the pair found
+// last: stepping forwards, backwards and jumping gives the pair and fraction
+// that the search from the first row gives, also over equal neighbours and
+// a column that falls somewhere (where the search runs from the top).
+TEST_F(TimeSeriesGridTest, PointLookupFromThePairFoundLastMatchesTheFullSearch) {
+  struct Table {
+    std::vector<double> times;
+  };
+  const Table tables[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{0, 0.5, 0.5, 2, 2, 2, 9}},
+      {{0, 3, 1, 4, 8, 6, 10}},
+  };
+  const std::vector<double> queries = {1,  1.5, 2, 2.5, 3, 9.99, 10, 11, 7,  7, 6.5, 0.5,
+                                       -1, 4,   5, 0,   2, 8,    1,  3,  12, 9, 0.25};
+  for (const Table& t : tables) {
+    Times(t.times);
+    for (bool ascending : {true, false})
+      for (int col : {0, 1})
+        for (double q : queries) {
+          const double x = col == 1 ? 10 * q : q;
+          int32_t row2 = -1, full2 = -1;
+          double f = -1, fullf = -1;
+          const bool ok = g->GetInterpPars(col, ascending, x, row2, f);
+          const bool fullOk =
+              static_cast<TNumGrid*>(g)->GetInterpPars(col, ascending, x, full2, fullf);
+          ASSERT_EQ(ok, fullOk) << q;
+          if (!ok) continue;
+          EXPECT_EQ(row2, full2) << "time " << q << " column " << col;
+          EXPECT_EQ(f, fullf) << "time " << q << " column " << col;
+        }
+  }
+}
+
 // ---- proposed times -----------------------------------------------------------------------
 
 TEST_F(TimeSeriesGridTest, InsertedRowsTakeTheTimeBetweenTheirNeighbours) {
