@@ -343,7 +343,7 @@ public:
   TCalcMode SolveMode = cmSteadyState;
   bool SolveShowsProgress = false;
   // The solver's options from the iteration and series/transient options:
-  // at the start of a point and after its begin phase, when a step is called
+  // at the start of a point once its begin phase has run, when a step is called
   // on its own, and when the options form was answered during a point.
   void UpdateSolverOptions();
 

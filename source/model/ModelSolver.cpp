@@ -188,7 +188,6 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!IsSeriesMode(savedMode)) box->Init();
   TSolveModeScope scope(*this, Mode);
   SolveShowsProgress = ShowProgress;
-  UpdateSolverOptions();
   ResetIterationState(true);
   const std::string comment = OPointComment;
   bool ok = false;
@@ -206,7 +205,8 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         OPointComment = Trim(comment + " " + OPointComment);
       ReCalcNewState = false;
       if (!CalcNewStateBegin(Mode)) return false;
-      // The point's begin phase may set options (a case control its step).
+      // The options as they stand once the point's begin phase has run (a
+      // case control may set the step there).
       UpdateSolverOptions();
       const bool cancelJac = box->SetProgress_or_Exit_JacInv(100);
       const bool cancelSteps = box->SetProgress_or_Exit_Steps(100);
