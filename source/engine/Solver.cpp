@@ -66,6 +66,7 @@ void TSolver::ClearStatesAndErrors() {
 // ---- one point ------------------------------------------------------------------------------
 
 bool TSolver::SolvePoint(int32_t Levels) {
+  Failure = sfNone;
   int32_t halving = 1;
   for (int32_t level = 0; level < Levels; ++level) {
     FClient.BeginLevel(level);

@@ -193,7 +193,8 @@ public:
   int32_t Previmax = 0; // index of the largest error of the previous step
   double PrevEmax = 0;  // its signed value
   TSteptype Steptype = stFirstStep;
-  // The last failure reported to the client (sfNone until one).
+  // The last failure reported to the client (sfNone from the start of a
+  // point until one).
   TSolverFailure Failure = sfNone;
 
 private:

@@ -412,6 +412,11 @@ TEST(EngineSolver, ACancelThroughTheProgressCallbackAbortsThePoint) {
       EXPECT_TRUE(m.Saw(c.event));
     }
     EXPECT_FALSE(m.Saw("Jacobian limit 50"));
+    // The next point starts without the failure.
+    m.CancelFromPass = 0;
+    m.F = Square;
+    EXPECT_TRUE(m.Solve());
+    EXPECT_EQ(m.S.Failure, sfNone);
   }
 }
 
