@@ -8,6 +8,9 @@
 // time per point beyond the passes (measured alone beforehand), divided by
 // the point's steps and Jacobians; "allocs_per_point" counts the heap
 // allocations of a point (the solver itself makes none).
+//
+// BM_SolverCore solves the same system with the engine's solver alone, its
+// passes a plain function: the solver's own time per point.
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "SolverTestComps.h"
 #include "platform/Startup.h"
+#include "source/engine/Solver.h"
 #include "source/model/ModelForm.h"
 
 // The replaced operator new takes its memory from malloc, so the matching
@@ -94,5 +98,46 @@ void BM_CalcNewState(benchmark::State& state) {
       (pointNs / n - passes / n * passNs) / std::max(1, steps + jacobians);
 }
 BENCHMARK(BM_CalcNewState)->Arg(4)->Arg(20);
+
+// The coupled system as a plain client of the solver.
+class TCoupledClient : public ISolverClient {
+public:
+  explicit TCoupledClient(int32_t AN) : N(AN) {
+    for (int32_t i = 1; i <= N; ++i) {
+      int32_t nr = 0;
+      S.AddState(nr, "Equations", "x");
+      S.AddError(nr, "Equations", "e");
+    }
+  }
+  bool Evaluate() override {
+    ++Passes;
+    Coupled(N, &S.State[1], &S.Error[1]);
+    return true;
+  }
+  int32_t N;
+  int64_t Passes = 0;
+  TSolver S{*this};
+};
+
+void BM_SolverCore(benchmark::State& state) {
+  TCoupledClient c(static_cast<int32_t>(state.range(0)));
+  int64_t iterations = 0;
+  const long long allocationsBefore = gAllocations;
+  for (auto _ : state) {
+    c.S.ConvState.Fill(1.0);
+    c.S.ConvError.Fill(0.0);
+    c.S.Jacinvpresent = false;
+    c.S.ResetIterationState(true);
+    const bool ok = c.S.SolvePoint(2);
+    if (ok) c.S.AcceptPoint();
+    benchmark::DoNotOptimize(ok);
+    iterations += c.S.istep + c.S.ijacobian;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs_per_point"] = static_cast<double>(gAllocations - allocationsBefore) / n;
+  state.counters["passes_per_point"] = static_cast<double>(c.Passes) / n;
+  state.counters["iterations_per_point"] = static_cast<double>(iterations) / n;
+}
+BENCHMARK(BM_SolverCore)->Arg(4)->Arg(20);
 
 } // namespace

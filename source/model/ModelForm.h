@@ -25,6 +25,7 @@
 #include "source/engine/Dynamics.h"
 #include "source/output/CalcColumns.h"
 #include "source/engine/OutputArray.h"
+#include "source/engine/Solver.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/ReportFrame.h"
 #include "vcl/LinAlg.h"
@@ -298,55 +299,92 @@ public:
   // --- end diagram linking kernel ---
 
   // --- solver (core-S) ---
-  // The damped Newton iteration that solves each operating point; see
-  // ModelSolver.cpp for the method. Components register their states and
-  // errors (1-based, at most MaxStates), read State[their state numbers] and
-  // write Error[their error numbers] during a pass.
-  static constexpr int32_t MaxStates = DvectorSize;
-  enum TSteptype { stFirstStep, stStep, stBroyden, stJacobian };
+  // The damped Newton iteration that solves each operating point is the
+  // engine's solver (source/engine/Solver.h); the model evaluates its passes,
+  // reports and asks for it (ModelSolver.cpp). Components register their
+  // states and errors (1-based, at most MaxStates), read State[their state
+  // numbers] and write Error[their error numbers] during a pass. The members
+  // below are the solver's own, by reference: there is one copy of the state.
+  static constexpr int32_t MaxStates = TSolver::MaxStates;
+  using TSteptype = TSolver::TSteptype;
+  using enum TSolver::TSteptype;
 
-  // A new model stands at the design point: every state 1, every error 0.
-  static Dvector FilledVector(double v) {
-    Dvector d;
-    d.Fill(v);
-    return d;
-  }
-  Dvector State = FilledVector(1.0), Error;          // current states and errors, 1..Nstates
-  Dvector SavedState = FilledVector(1.0), SavedError; // where the current step started
-  Dvector ConvState = FilledVector(1.0), ConvError;   // the last converged point
-  Dvector Dstate;                 // Newton correction of the last step
-  Dvector LimDstate;              // the correction applied (limited and relaxed)
-  Dmatrix Jac;                    // Jac[error i][state j] = dError i / dState j
-  // The iteration matrix: LU factors of Jac (pivots in Vind), or, while
-  // Broyden updates are allowed, the transposed explicit inverse of Jac that
-  // the updates work on (JacinvExplicit).
-  Dmatrix Jacinv;
-  Dmatrix JacLU; // the LU factors while the explicit inverse is formed from them
-  Ivector Vind;
-  bool JacinvExplicit = false;
-  bool Jacinvpresent = false;
-  bool CalculatingJac = false;
-  int32_t Nstates = 0, Nerrors = 0;
+  // What the solver asks of the model: passes in the mode of the point,
+  // progress, reports and questions.
+  class TSolverLink final : public ISolverClient {
+  public:
+    explicit TSolverLink(TModelform& AModel) : M(AModel) {}
+    bool Evaluate() override;
+    bool Progress(TSolverBar Bar, double Percent) override;
+    void BeginLevel(int32_t Level) override;
+    void LevelPassFailed() override;
+    void IterationStarted() override;
+    void Failed(TSolverFailure F) override;
+    void StepStarted() override;
+    void ConvergenceTested(bool Conv) override;
+    void JacobianCalculated() override;
+    void IterationMatrixReady(const char* Intro) override;
+    void JacobianReady() override;
+    TSolverRetry AskRetry(const std::string& Msg) override;
+    void StepPassFailed() override;
+    void Aborted(bool Cancelled) override;
+    void JacobianLimitReached(int32_t Njacmax) override;
+    void BroydenFailed() override;
+    void IterationReset() override;
+    bool Transient() override;
+    bool ReduceTimeStep(double NewStep) override;
+
+  private:
+    TModelform& M;
+  };
+  TSolverLink SolverLink{*this};
+  TSolver Solver{SolverLink};
+  // The mode and progress display of the point being solved.
+  TCalcMode SolveMode = cmSteadyState;
+  bool SolveShowsProgress = false;
+  // The solver's options from the iteration and series/transient options:
+  // at the start of a point once its begin phase has run, when a step is called
+  // on its own, and when the options form was answered during a point.
+  void UpdateSolverOptions();
+
+  Dvector& State = Solver.State; // current states and errors, 1..Nstates
+  Dvector& Error = Solver.Error;
+  Dvector& SavedState = Solver.SavedState; // where the current step started
+  Dvector& SavedError = Solver.SavedError;
+  Dvector& ConvState = Solver.ConvState; // the last converged point
+  Dvector& ConvError = Solver.ConvError;
+  Dvector& Dstate = Solver.Dstate;       // Newton correction of the last step
+  Dvector& LimDstate = Solver.LimDstate; // the correction applied (limited and relaxed)
+  Dmatrix& Jac = Solver.Jac;             // Jac[error i][state j] = dError i / dState j
+  Dmatrix& Jacinv = Solver.Jacinv;       // the iteration matrix (see Solver.h)
+  Dmatrix& JacLU = Solver.JacLU;
+  Ivector& Vind = Solver.Vind;
+  bool& JacinvExplicit = Solver.JacinvExplicit;
+  bool& Jacinvpresent = Solver.Jacinvpresent;
+  bool& CalculatingJac = Solver.CalculatingJac;
+  int32_t& Nstates = Solver.Nstates;
+  int32_t& Nerrors = Solver.Nerrors;
   int32_t NstatesDP = 0; // design-point states of the last design-point definition
-  TVector50<std::string> StateCompID, StateDescription, ErrorCompID, ErrorDescription;
+  TVector50<std::string>& StateCompID = Solver.StateCompID;
+  TVector50<std::string>& StateDescription = Solver.StateDescription;
+  TVector50<std::string>& ErrorCompID = Solver.ErrorCompID;
+  TVector50<std::string>& ErrorDescription = Solver.ErrorDescription;
   bool DP_States_and_Errors_Defined = false, OD_States_and_Errors_Defined = false;
-  int32_t istep = 0, ibroyden = 0, ijacobian = 0; // in the current point
-  int32_t ijacobian_pvr = 0;      // Jacobians since the step relaxation was reset
-  int32_t istepwithnewJacinv = 0; // steps with the current iteration matrix
-  int32_t ibroydenwithnewJac = 0; // Broyden updates since the last Jacobian
+  int32_t& istep = Solver.istep; // in the current point
+  int32_t& ibroyden = Solver.ibroyden;
+  int32_t& ijacobian = Solver.ijacobian;
+  int32_t& ijacobian_pvr = Solver.ijacobian_pvr; // Jacobians since the relaxation was reset
+  int32_t& istepwithnewJacinv = Solver.istepwithnewJacinv; // steps with the current matrix
+  // Broyden updates since the last Jacobian
+  int32_t& ibroydenwithnewJac = Solver.ibroydenwithnewJac;
   int32_t isteptr = 0, ibroydentr = 0, ijacobiantr = 0; // totals of a series or transient
-  double pvr = 1.0; // step relaxation of the step limiter
-  // Oscillation control ("Automatic"): after every step the signed largest
-  // error E is compared with the previous step's P when it stayed on the same
-  // equation (any equation with "Multiple states") and P > 1e-14. Same sign:
-  // pvr_oscil *= |P/E| while the error shrinks (so a step can exceed
-  // StateCorrLimit), else 1; sign change: pvr_oscil *= |P/(E - P)| (< 1).
-  // Otherwise, and without the option, 1; every new matrix resets it to 1.
-  double pvr_oscil = 1.0;
-  double TotalSquaredError = 0, PrevTotalSquaredError = 0;
-  int32_t Previmax = 0; // index of the largest error of the previous step
-  double PrevEmax = 0;  // its signed value
-  TSteptype Steptype = stFirstStep;
+  double& pvr = Solver.pvr;                             // step relaxation of the step limiter
+  double& pvr_oscil = Solver.pvr_oscil;                 // relaxation of the oscillation control
+  double& TotalSquaredError = Solver.TotalSquaredError;
+  double& PrevTotalSquaredError = Solver.PrevTotalSquaredError;
+  int32_t& Previmax = Solver.Previmax; // index of the largest error of the previous step
+  double& PrevEmax = Solver.PrevEmax;  // its signed value
+  TSteptype& Steptype = Solver.Steptype;
   // Set by a component during the additional outputs of a converged point:
   // the point is solved again (a bounded number of times).
   bool ReCalcNewState = false;
@@ -365,20 +403,25 @@ public:
   class TConvergenceForm* ConvergenceForm = nullptr;
   class TZOLsimProgrbox* ModelProgressBox();
 
-  void AddState(int32_t& CompStateNr, const std::string& ACompID, const std::string& ADescription);
-  void AddError(int32_t& CompErrorNr, const std::string& ACompID, const std::string& ADescription);
+  void AddState(int32_t& CompStateNr, const std::string& ACompID, const std::string& ADescription) {
+    Solver.AddState(CompStateNr, ACompID, ADescription);
+  }
+  void AddError(int32_t& CompErrorNr, const std::string& ACompID, const std::string& ADescription) {
+    Solver.AddError(CompErrorNr, ACompID, ADescription);
+  }
   void ClearStatesAndErrors();
   bool DefineModelStatesAndErrors(TCalcMode Mode, bool OD);
   // Solves one operating point; False when it failed (SimError says why).
   bool CalcNewState(TCalcMode Mode, bool ShowProgress);
+  // The solver's steps, each with the options as the forms hold them now.
   bool CalcNewJacobian(TCalcMode Mode);
   bool IterationStep(TCalcMode Mode, bool& Converged);
   bool EvaluateStep(bool& Abort);
   void LimitStateCorrection();
   bool BroydenUpdate();
   bool StatesConverged();
-  void ResetIterationState(bool ResetCounters);
-  void RestoreSavedState();
+  void ResetIterationState(bool ResetCounters) { Solver.ResetIterationState(ResetCounters); }
+  void RestoreSavedState() { Solver.RestoreSavedState(); }
   void SetSteadyStateDynamics();
   TModalResult ConfirmIterOptionsRetry(const std::string& Msg);
   void ResetDesignState();

@@ -1,46 +1,11 @@
-// The solver: finds, for one operating point, the state vector for which
-// every error equation of the model is within the accuracy.
-//
-// Components register their unknowns (states, scaled to 1.0 at the design
-// point) and equations (errors, relative deviations) with the model; one
-// evaluation pass reads State and writes Error. The square system E(S) = 0 is
-// solved by a damped Newton iteration:
-//   J[i][j] = (E_i(S) - E_i(S - h e_j)) / h,  h = JACdev (JACdev/2 from the
-//             5th Jacobian since the step relaxation was last reset),
-//   dS = -J^-1 E(S)  (LU factors of J, or an explicit inverse that Broyden's
-//                     rank-one updates refine between Jacobians),
-//   S += PVRco * pvr * pvr_oscil * dS,
-// where pvr scales the whole step so that no state moves by more than
-// StateCorrLimit, and is reduced to 1/(k - (ijac_pvrdecrease - 1)) once more
-// than ijac_pvrdecrease Jacobians (k) were needed since the last reset.
-//
-// A step is good when the sum of squared errors drops below Fconvtest times
-// that of the previous step; a step that is not good asks for a new matrix
-// (a new Jacobian, or a Broyden update when they are allowed). Every step and
-// every Jacobian column is one pass; the vectors and matrices are fixed arrays
-// of the model, reused from point to point.
-//
-// Oscillation control (the "Automatic" option), pvr_oscil: after every step
-// the signed largest error E (index k) is compared with that of the previous
-// step P, when the largest error stayed on the same equation (or with
-// "Multiple states" on any equation) and P > 1e-14 (a negative P counts as
-// none). With M = max(|P|, |E|) and D = |E - P|:
-//   - same sign (M > D): pvr_oscil := 1 when |E| <= 1e-14 or |P| <= |E|,
-//     else pvr_oscil := |P / E| * pvr_oscil. The factor grows while the
-//     largest error shrinks, so it can take a step beyond StateCorrLimit.
-//   - sign change: pvr_oscil := 1 when D <= 1e-14, else |P / D| * pvr_oscil
-//     (below 1: the step is damped).
-// Otherwise pvr_oscil := 1. Without the option pvr_oscil stays 1. A new
-// Jacobian or Broyden update resets it to 1.
-//
-// Transients: when a point needs many Jacobians the time step is halved every
-// Halvedtjacobians Jacobians (g = 2^(ijacobian div Halvedtjacobians)), the
-// model stepping back to the last converged time when the Jacobian in use is
-// older than that.
+// The model's side of the solver: defining the states and errors over the
+// calculation list, solving one operating point (its passes, the detail
+// levels, recalculation requests, the progress box and the cursor), and the
+// questions, messages and iteration debug output that the engine's solver
+// (source/engine/Solver.h, which holds the method) asks for.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
@@ -63,16 +28,7 @@ constexpr int32_t StateRestoredHelpCtx = 81405;
 // many recalculations, so that limiters taking over from each other cannot
 // hold a host call for ever.
 constexpr int32_t MaxReCalcsPerPoint = 10;
-// The fixed Jacobian count from which the perturbation is halved.
-constexpr int32_t HalvedPerturbationFromJacobian = 4;
 const char* const ReportNumberFormat = "+0.000E+00;-0.000E+00";
-
-// Counts in the options are rounded to the nearest integer (half to even).
-int32_t rnd(double x) {
-  if (!(x > -2e9)) return std::isnan(x) ? 0 : -2000000000;
-  if (x > 2e9) return 2000000000;
-  return static_cast<int32_t>(std::nearbyint(x));
-}
 
 double Opt(TNumFld* Fld) {
   return static_cast<double>(Fld->Value());
@@ -81,11 +37,6 @@ double Opt(TNumFld* Fld) {
 // "01", "02", ...
 std::string TwoDigits(int32_t i) {
   return Format("%.2d", {i});
-}
-
-void CopyVector(Dvector& To, const Dvector& From, int32_t N) {
-  for (int32_t i = 1; i <= N; ++i)
-    To[i] = From[i];
 }
 
 bool IsSeriesMode(TCalcMode Mode) {
@@ -110,40 +61,30 @@ const std::string& IterationStatusText(const char* Intro, int32_t Steps, int32_t
   return text;
 }
 
+// The solver's steps called on their own run in the given mode, and the
+// mode of a point that calls them is kept.
+class TSolveModeScope {
+public:
+  TSolveModeScope(TModelform& M, TCalcMode Mode) : FModel(M), FSaved(M.SolveMode) {
+    M.SolveMode = Mode;
+  }
+  ~TSolveModeScope() { FModel.SolveMode = FSaved; }
+  TSolveModeScope(const TSolveModeScope&) = delete;
+  TSolveModeScope& operator=(const TSolveModeScope&) = delete;
+
+private:
+  TModelform& FModel;
+  TCalcMode FSaved;
+};
+
 } // namespace
 
 // ---- states and errors -------------------------------------------------------------
 
-void TModelform::AddState(int32_t& CompStateNr, const std::string& ACompID,
-                          const std::string& ADescription) {
-  ++Nstates;
-  CompStateNr = Nstates;
-  if (Nstates <= MaxStates) {
-    StateCompID[Nstates] = ACompID;
-    StateDescription[Nstates] = ADescription;
-  }
-}
-
-void TModelform::AddError(int32_t& CompErrorNr, const std::string& ACompID,
-                          const std::string& ADescription) {
-  ++Nerrors;
-  CompErrorNr = Nerrors;
-  if (Nerrors <= MaxStates) {
-    ErrorCompID[Nerrors] = ACompID;
-    ErrorDescription[Nerrors] = ADescription;
-  }
-}
-
 void TModelform::ClearStatesAndErrors() {
-  Nstates = 0;
-  Nerrors = 0;
-  StateCompID.Fill("");
-  StateDescription.Fill("");
-  ErrorCompID.Fill("");
-  ErrorDescription.Fill("");
+  Solver.ClearStatesAndErrors();
   DP_States_and_Errors_Defined = false;
   OD_States_and_Errors_Defined = false;
-  Jacinvpresent = false;
 }
 
 bool TModelform::DefineModelStatesAndErrors(TCalcMode Mode, bool OD) {
@@ -181,6 +122,26 @@ bool TModelform::DefineModelStatesAndErrors(TCalcMode Mode, bool OD) {
   else
     DP_States_and_Errors_Defined = true;
   return true;
+}
+
+void TModelform::UpdateSolverOptions() {
+  TSolverOptions& o = Solver.Options;
+  if (IterOptions) {
+    o.Acrcy = Opt(IterOptions->Acrcy);
+    o.JACdev = Opt(IterOptions->JACdev);
+    o.Njacmax = Opt(IterOptions->Njacmax);
+    o.Fnstepmax = Opt(IterOptions->Fnstepmax);
+    o.NBroydenmax = Opt(IterOptions->NBroydenmax);
+    o.Fconvtest = Opt(IterOptions->Fconvtest);
+    o.PVRco = Opt(IterOptions->PVRco);
+    o.StateCorrLimit = Opt(IterOptions->StateCorrLimit);
+    o.ijac_pvrdecrease = Opt(IterOptions->ijac_pvrdecrease);
+    o.OscilCtrl = IterOptions->OscilCtrl->Checked();
+    o.OscilCtrlMS = IterOptions->OscilCtrlMS->Checked();
+    o.Halvedtjacobians = Opt(IterOptions->Halvedtjacobians);
+  }
+  if (TransOptions) o.dtdef = Opt(TransOptions->dtdef);
+  o.ContinueOnError = ContinueOnError();
 }
 
 // ---- progress box and convergence monitor --------------------------------------------
@@ -224,83 +185,17 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   // A point of its own is a new use of the box: a Cancel of an earlier run is
   // forgotten. The points of a series share the run's box, started by the run.
   if (!IsSeriesMode(savedMode)) box->Init();
+  TSolveModeScope scope(*this, Mode);
+  SolveShowsProgress = ShowProgress;
   ResetIterationState(true);
   const std::string comment = OPointComment;
   bool ok = false;
   int32_t recalcs = 0;
 
-  // One level: iterate until the states converge (entered only when the pass
-  // at that level did not converge). h is the transient step halving reached.
-  auto iterate = [&](int32_t& h) -> bool {
-    if (Mode == cmDesign) DPiterState = dpIterating;
-    if (ShowProgress)
-      box->Show();
-    else
-      box->Init();
-    bool converged = false;
-    do {
-      if (!Jacinvpresent) {
-        if (!CalcNewJacobian(Mode)) return false;
-        // New iteration options were accepted after a failed factorisation:
-        // no step goes through that factorisation, a new Jacobian comes first.
-        if (!Jacinvpresent) continue;
-      }
-      if (!IterationStep(Mode, converged)) return false;
-      if (!converged) {
-        const int32_t B = ibroydenwithnewJac;
-        const int32_t N = Nstates;
-        const bool newJacobian = !JacinvExplicit || B >= rnd(Opt(IterOptions->NBroydenmax)) ||
-                                 (B > 0 && istepwithnewJacinv <= 2) || B >= 2 * N + 2;
-        if (!newJacobian) {
-          if (!BroydenUpdate()) return false;
-        } else {
-          const int32_t njacmax = rnd(Opt(IterOptions->Njacmax));
-          if (ijacobian > njacmax) {
-            SetSimError(seIter);
-            ModelMessageDlg("Max. nr. of " + IntToStr(njacmax) + "\r\n" +
-                                "Jacobian calculations encountered",
-                            mtError, TMsgDlgButtons{mbOK, mbHelp}, JacobianLimitHelpCtx);
-            return false;
-          }
-          if (Mode == cmTransient) {
-            const int32_t every = std::max(1, rnd(Opt(IterOptions->Halvedtjacobians)));
-            // 2^30 already takes any step to nothing; the exponent is bounded.
-            const int32_t g = 1 << std::min(30, ijacobian / every);
-            if (g > h) {
-              const double newStep = Opt(TransOptions->dtdef) / g;
-              ResetIterationState(false);
-              h = g;
-              if (TransTime - dt > dt / 1000 + ConvergedJacobianTime) {
-                StepBackTime(true, newStep);
-                Jacinvpresent = false;
-              } else {
-                ResetTimeStep(newStep);
-              }
-            } else {
-              Jacinvpresent = false;
-            }
-          } else {
-            Jacinvpresent = false;
-          }
-          CopyVector(State, SavedState, Nstates);
-          CopyVector(Error, SavedError, Nerrors);
-          if (ijacobian == rnd(Opt(IterOptions->Njacmax) / 2)) ResetIterationState(false);
-        }
-      }
-      if (box->Visible() &&
-          box->SetProgress_or_Exit_JacInv((1 - ijacobian / Opt(IterOptions->Njacmax)) * 100)) {
-        SetSimError(seAbort);
-        return false;
-      }
-    } while (!converged);
-    return true;
-  };
-
   auto solve = [&]() -> bool {
     // Without a valid definition (it failed, or was cleared) the components'
     // state numbers mean nothing, and the counts may exceed the vectors.
-    if ((!OD_States_and_Errors_Defined && !DP_States_and_Errors_Defined) || Nstates != Nerrors ||
-        Nstates > MaxStates) {
+    if ((!OD_States_and_Errors_Defined && !DP_States_and_Errors_Defined) || !Solver.Square()) {
       SetSimError(seStateErrordef);
       return false;
     }
@@ -309,22 +204,17 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         OPointComment = Trim(comment + " " + OPointComment);
       ReCalcNewState = false;
       if (!CalcNewStateBegin(Mode)) return false;
-      int32_t h = 1;
+      // The options as they stand once the point's begin phase has run (a
+      // case control may set the step there).
+      UpdateSolverOptions();
       const bool cancelJac = box->SetProgress_or_Exit_JacInv(100);
       const bool cancelSteps = box->SetProgress_or_Exit_Steps(100);
       if (cancelJac || cancelSteps) {
         SetSimError(seAbort);
         return false;
       }
-      for (TDetailLevel level : {dlLow, dlHigh}) {
-        DetailLevel = level;
-        if (!Calc(Mode)) {
-          if (ContinueOnError())
-            LogErrorMessage(LastErrorMessage, LastErrorHelpCtx, LogErrorsInTextReport());
-          return false;
-        }
-        if (!StatesConverged() && !iterate(h)) return false;
-      }
+      // The low-detail level, then the high one.
+      if (!Solver.SolvePoint(2)) return false;
       if (Mode != cmTransient) SetSteadyStateDynamics();
       // A converged point whose additional outputs fail (a nozzle flow that
       // failed on the way, say) is no result: the point fails with the error
@@ -338,10 +228,7 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
       }
       SetSimError(errorBefore);
       if (!ReCalcNewState) {
-        CopyVector(SavedState, State, Nstates);
-        CopyVector(ConvState, State, Nstates);
-        CopyVector(SavedError, Error, Nerrors);
-        CopyVector(ConvError, Error, Nerrors);
+        Solver.AcceptPoint();
         ConvergedJacobianTime = JacobianTime;
         return true;
       }
@@ -382,298 +269,190 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   return ok;
 }
 
-// ---- Jacobian ---------------------------------------------------------------------------
+// ---- the solver's steps on their own ----------------------------------------------------
 
 bool TModelform::CalcNewJacobian(TCalcMode Mode) {
-  const int32_t N = Nstates;
-  CopyVector(SavedState, State, N);
-  CopyVector(SavedError, Error, Nerrors);
-  Jacinvpresent = false;
-  CalculatingJac = true;
-  const double f = ijacobian_pvr < HalvedPerturbationFromJacobian ? 1.0 : 0.5;
-  const double h = Opt(IterOptions->JACdev) * f;
-  bool finite = true;
-  for (int32_t j = 1; j <= N; ++j) {
-    State[j] = State[j] - h;
-    if (!Calc(Mode)) {
-      CalculatingJac = false;
-      return false;
-    }
-    for (int32_t i = 1; i <= N; ++i) {
-      Jac[i][j] = (SavedError[i] - Error[i]) / h;
-      if (!std::isfinite(Jac[i][j])) finite = false;
-    }
-    CopyVector(State, SavedState, N);
-  }
-  CopyVector(Error, SavedError, Nerrors);
-  const bool jacobianDebug = OutpOptions->JacobianDebug->Checked();
-  if (jacobianDebug) ReportJacobian();
-
-  // A Jacobian with a value that is no number (from a residual that is none)
-  // never enters the factorisation: it fails as a singular one does.
-  JacinvExplicit = rnd(Opt(IterOptions->NBroydenmax)) > 0;
-  Dmatrix& lu = JacinvExplicit ? JacLU : Jacinv;
-  for (int32_t i = 1; i <= N; ++i)
-    for (int32_t j = 1; j <= N; ++j)
-      lu[i][j] = Jac[i][j];
-  double d = 1;
-  if (!finite || !LUDCMP(lu, N, Vind, d)) {
-    const TModalResult r = ConfirmIterOptionsRetry(
-        "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?");
-    SetSimError(r == mrAbort ? seAbort : seJacInv);
-    CalculatingJac = false;
-    return r == mrYes;
-  }
-  if (JacinvExplicit) {
-    // Broyden updates work on an explicit inverse H, kept transposed
-    // (Jacinv = H^T), formed column by column from the LU factors.
-    Dvector col;
-    for (int32_t k = 1; k <= N; ++k) {
-      for (int32_t i = 1; i <= N; ++i)
-        col[i] = i == k ? 1.0 : 0.0;
-      LUBKSB(lu, N, Vind, col);
-      for (int32_t i = 1; i <= N; ++i)
-        Jacinv[k][i] = col[i];
-    }
-  }
-  if (jacobianDebug) {
-    ReportJacobianinverse("Inverse Jacobian:");
-    if (OutpOptions->StatesDebug->Checked()) States_and_Errors_report_header();
-  }
-  Jacinvpresent = true;
-  CalculatingJac = false;
-  if (Mode >= cmTransient) JacobianTime = TransTime;
-  ++ijacobian;
-  ++ijacobian_pvr;
-  pvr = 1;
-  pvr_oscil = 1;
-  Steptype = stJacobian;
-  istepwithnewJacinv = 0;
-  ibroydenwithnewJac = 0;
-  return true;
+  TSolveModeScope scope(*this, Mode);
+  UpdateSolverOptions();
+  return Solver.CalcNewJacobian();
 }
 
-// ---- Newton steps ---------------------------------------------------------------------
-
 bool TModelform::IterationStep(TCalcMode Mode, bool& Converged) {
-  const int32_t N = Nstates;
-  Converged = false;
-  bool abort = false;
-  for (;;) {
-    CopyVector(SavedState, State, N);
-    CopyVector(SavedError, Error, Nerrors);
-    ++istep;
-    ++istepwithnewJacinv;
-    if (StatusBar && StatusBar->PanelCount() > 1)
-      StatusBar->Panels(1)->Text = IterationStatusText("Iteration: ", istep, ibroyden, ijacobian);
-
-    if (JacinvExplicit) {
-      // dS = H (-E) with H = Jacinv^T.
-      for (int32_t i = 1; i <= N; ++i) {
-        double s = 0;
-        for (int32_t j = 1; j <= N; ++j)
-          s = s + Jacinv[j][i] * -SavedError[j];
-        Dstate[i] = s;
-      }
-    } else {
-      for (int32_t i = 1; i <= N; ++i)
-        Dstate[i] = -SavedError[i];
-      LUBKSB(Jacinv, N, Vind, Dstate);
-    }
-    LimitStateCorrection();
-    for (int32_t i = 1; i <= N; ++i)
-      State[i] = SavedState[i] + LimDstate[i];
-
-    if (!Calc(Mode)) {
-      Jacinvpresent = false;
-      ResetIterationState(true);
-      if (ContinueOnError())
-        LogErrorMessage(LastErrorMessage, LastErrorHelpCtx, LogErrorsInTextReport());
-      else
-        MessageDlg("State restored to last converged operating point.\r\nNote that Control input "
-                   "and Flight Conditions may\r\nhave to be reset/modified in order to "
-                   "prevent\r\nre-occurence of error !",
-                   mtInformation, TMsgDlgButtons{mbOK, mbHelp}, StateRestoredHelpCtx);
-      return false;
-    }
-    Converged = StatesConverged();
-    // A Cancel ends the point at once, also after a good step.
-    if (Converged || !EvaluateStep(abort) || abort) break;
-  }
-  if (abort) {
-    // A person cancelled (the progress box, or Abort to the step-limit
-    // question); in batch mode the step limit alone ends the point.
-    const bool byUser = (ProgressBox && ProgressBox->ExitLoop) || !ContinueOnError();
-    if (ProgressBox && ProgressBox->ExitLoop) SetSimError(seAbort);
-    OPointComment = (byUser ? "Aborted by user! " : "Step limit reached! ") + OPointComment;
-    return false;
-  }
-  Steptype = stStep;
-  return true;
+  TSolveModeScope scope(*this, Mode);
+  UpdateSolverOptions();
+  return Solver.IterationStep(Converged);
 }
 
 bool TModelform::EvaluateStep(bool& Abort) {
-  const int32_t N = Nstates;
-  PrevTotalSquaredError = TotalSquaredError;
-  double sum = 0;
-  for (int32_t i = 1; i <= N; ++i)
-    sum = sum + Error[i] * Error[i];
-  TotalSquaredError = sum;
-
-  if (IterOptions->OscilCtrl->Checked()) {
-    double E = 0;
-    int32_t k = 0;
-    for (int32_t i = 1; i <= Nerrors; ++i)
-      if (std::fabs(Error[i]) > std::fabs(E)) {
-        E = Error[i];
-        k = i;
-      }
-    if ((IterOptions->OscilCtrlMS->Checked() || k == Previmax) && PrevEmax > 1e-14) {
-      const double M = std::max(std::fabs(PrevEmax), std::fabs(E));
-      const double D = std::fabs(E - PrevEmax);
-      if (M > D) {
-        if (std::fabs(E) <= 1e-14 || std::fabs(PrevEmax) <= std::fabs(E))
-          pvr_oscil = 1;
-        else
-          pvr_oscil = std::fabs(PrevEmax / E) * pvr_oscil;
-      } else {
-        pvr_oscil = D <= 1e-14 ? 1 : std::fabs(PrevEmax / D) * pvr_oscil;
-      }
-    } else {
-      pvr_oscil = 1;
-    }
-    PrevEmax = E;
-    Previmax = k;
-  } else {
-    pvr_oscil = 1;
-    Previmax = 0;
-    PrevEmax = 0;
-  }
-
-  // A step to errors that are no numbers is never good: a new matrix is taken
-  // from where the step started.
-  bool good = std::isfinite(TotalSquaredError);
-  if (good && Steptype == stStep)
-    good = TotalSquaredError < Opt(IterOptions->Fconvtest) * PrevTotalSquaredError;
-  Steptype = stStep;
-
-  const int32_t limit = rnd(Opt(IterOptions->Fnstepmax)) * N;
-  if (ModelProgressBox()->SetProgress_or_Exit_Steps(
-          limit > 0 ? (1 - static_cast<double>(istep) / limit) * 100 : 0))
-    Abort = true;
-  if (good) return true;
-  if (istep <= limit) return false;
-
-  SetSimError(seIter);
-  if (ContinueOnError()) {
-    Abort = true;
-  } else {
-    const TModalResult r =
-        ConfirmIterOptionsRetry("Number of steps exceeded limit of " + IntToStr(limit) + "\r\n" +
-                                "Last total squared error: " + FloatToStr(TotalSquaredError) +
-                                "\r\n" + "Try again with modified iteration options?");
-    if (r == mrAbort) Abort = true;
-  }
-  return false;
+  UpdateSolverOptions();
+  return Solver.EvaluateStep(Abort);
 }
 
 void TModelform::LimitStateCorrection() {
-  const int32_t N = Nstates;
-  const double decreaseAfter = Opt(IterOptions->ijac_pvrdecrease);
-  pvr = 1;
-  if (ijacobian_pvr > rnd(decreaseAfter)) pvr = 1 / (ijacobian_pvr - (decreaseAfter - 1));
-  const double limit = Opt(IterOptions->StateCorrLimit);
-  for (int32_t i = 1; i <= N; ++i)
-    if (std::fabs(Dstate[i]) > 1e-14 && std::fabs(limit / Dstate[i]) < pvr)
-      pvr = std::fabs(limit / Dstate[i]);
-  const double factor = Opt(IterOptions->PVRco) * pvr * pvr_oscil;
-  for (int32_t i = 1; i <= N; ++i)
-    LimDstate[i] = factor * Dstate[i];
+  UpdateSolverOptions();
+  Solver.LimitStateCorrection();
 }
 
 bool TModelform::BroydenUpdate() {
-  const int32_t N = Nstates;
-  Dvector dE;
-  for (int32_t i = 1; i <= N; ++i)
-    dE[i] = Error[i] - SavedError[i];
-  if (!BroydenRankOneUpdate(Jacinv, N, dE, Opt(IterOptions->PVRco) * pvr, LimDstate)) {
-    MessageDlg("Error in Broyden update: Division by zero", mtError, TMsgDlgButtons{mbOK, mbHelp},
-               BroydenHelpCtx);
-    Jacinvpresent = false;
-    CalculatingJac = false;
-    SetSimError(seBroyden);
-    ResetIterationState(true);
-    return false;
-  }
-  ++ibroyden;
-  ++ibroydenwithnewJac;
-  pvr = 1;
-  pvr_oscil = 1;
-  Steptype = stBroyden;
-  istepwithnewJacinv = 0;
-  if (OutpOptions->JacobianDebug->Checked()) {
-    ReportJacobianinverse("Broyden updated new inverse Jacobian:");
-    if (OutpOptions->StatesDebug->Checked()) States_and_Errors_report_header();
-  }
-  return true;
+  UpdateSolverOptions();
+  return Solver.BroydenUpdate();
 }
 
 bool TModelform::StatesConverged() {
-  const double acrcy = Opt(IterOptions->Acrcy);
-  bool conv = true;
-  for (int32_t i = 1; i <= Nstates; ++i)
-    if (!(std::fabs(Error[i]) <= acrcy)) {
-      conv = false;
-      break;
-    }
-  if (ConvergenceForm && ConvergenceForm->Visible()) ConvergenceForm->ShowConvergence();
-  if (OutpOptions->StatesDebug->Checked()) ReportStates_and_Errors(conv);
-  return conv;
+  UpdateSolverOptions();
+  return Solver.StatesConverged();
 }
 
 TModalResult TModelform::ConfirmIterOptionsRetry(const std::string& Msg) {
+  switch (Solver.ConfirmRetry(Msg)) {
+  case srYes:
+    return mrYes;
+  case srAbort:
+    return mrAbort;
+  default:
+    return mrNo;
+  }
+}
+
+// ---- what the solver asks of the model ---------------------------------------------------
+
+bool TModelform::TSolverLink::Evaluate() {
+  return M.Calc(M.SolveMode);
+}
+
+bool TModelform::TSolverLink::Progress(TSolverBar Bar, double Percent) {
+  TZOLsimProgrbox* box = M.ModelProgressBox();
+  if (Bar == sbSteps) return box->SetProgress_or_Exit_Steps(Percent);
+  return box->Visible() && box->SetProgress_or_Exit_JacInv(Percent);
+}
+
+void TModelform::TSolverLink::BeginLevel(int32_t Level) {
+  M.DetailLevel = Level == 0 ? dlLow : dlHigh;
+}
+
+void TModelform::TSolverLink::LevelPassFailed() {
+  if (M.ContinueOnError())
+    M.LogErrorMessage(M.LastErrorMessage, M.LastErrorHelpCtx, M.LogErrorsInTextReport());
+}
+
+void TModelform::TSolverLink::IterationStarted() {
+  if (M.SolveMode == cmDesign) M.DPiterState = dpIterating;
+  TZOLsimProgrbox* box = M.ModelProgressBox();
+  if (M.SolveShowsProgress)
+    box->Show();
+  else
+    box->Init();
+}
+
+void TModelform::TSolverLink::Failed(TSolverFailure F) {
+  switch (F) {
+  case sfIter:
+    M.SetSimError(seIter);
+    break;
+  case sfJacInv:
+    M.SetSimError(seJacInv);
+    break;
+  case sfAbort:
+    M.SetSimError(seAbort);
+    break;
+  case sfBroyden:
+    M.SetSimError(seBroyden);
+    break;
+  case sfNone:
+    break;
+  }
+}
+
+void TModelform::TSolverLink::StepStarted() {
+  if (M.StatusBar && M.StatusBar->PanelCount() > 1)
+    M.StatusBar->Panels(1)->Text =
+        IterationStatusText("Iteration: ", M.istep, M.ibroyden, M.ijacobian);
+}
+
+void TModelform::TSolverLink::ConvergenceTested(bool Conv) {
+  if (M.ConvergenceForm && M.ConvergenceForm->Visible()) M.ConvergenceForm->ShowConvergence();
+  if (M.OutpOptions->StatesDebug->Checked()) M.ReportStates_and_Errors(Conv);
+}
+
+void TModelform::TSolverLink::JacobianCalculated() {
+  if (M.OutpOptions->JacobianDebug->Checked()) M.ReportJacobian();
+}
+
+void TModelform::TSolverLink::IterationMatrixReady(const char* Intro) {
+  if (M.OutpOptions->JacobianDebug->Checked()) {
+    M.ReportJacobianinverse(Intro);
+    if (M.OutpOptions->StatesDebug->Checked()) M.States_and_Errors_report_header();
+  }
+}
+
+void TModelform::TSolverLink::JacobianReady() {
+  if (M.SolveMode >= cmTransient) M.JacobianTime = M.TransTime;
+}
+
+TSolverRetry TModelform::TSolverLink::AskRetry(const std::string& Msg) {
   // Headless answer No: Yes resets the counters that bound the iteration, so a
   // failure that repeats would be retried for ever.
   TModalResult r = MessageDlg(Msg, mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbAbort}, 0, mbNo);
-  if (r != mrYes) return r;
+  if (r == mrAbort) return srAbort;
+  if (r != mrYes) return srNo;
   // The options form's headless answer is Cancel likewise (its OK would retry).
-  const bool okDefault = IterOptions->OKbtn->Default;
-  IterOptions->OKbtn->Default = false;
-  const TModalResult formResult = IterOptions->ShowModal();
-  IterOptions->OKbtn->Default = okDefault;
-  if (formResult != mrOk) return mrNo;
-  Jacinvpresent = false;
-  ResetIterationState(true);
-  return mrYes;
+  const bool okDefault = M.IterOptions->OKbtn->Default;
+  M.IterOptions->OKbtn->Default = false;
+  const TModalResult formResult = M.IterOptions->ShowModal();
+  M.IterOptions->OKbtn->Default = okDefault;
+  // The iteration goes on with the options as they now stand.
+  M.UpdateSolverOptions();
+  return formResult == mrOk ? srYes : srNo;
+}
+
+void TModelform::TSolverLink::StepPassFailed() {
+  if (M.ContinueOnError())
+    M.LogErrorMessage(M.LastErrorMessage, M.LastErrorHelpCtx, M.LogErrorsInTextReport());
+  else
+    MessageDlg("State restored to last converged operating point.\r\nNote that Control input "
+               "and Flight Conditions may\r\nhave to be reset/modified in order to "
+               "prevent\r\nre-occurence of error !",
+               mtInformation, TMsgDlgButtons{mbOK, mbHelp}, StateRestoredHelpCtx);
+}
+
+void TModelform::TSolverLink::Aborted(bool Cancelled) {
+  // A person cancelled (the progress box, or Abort to the step-limit
+  // question); in batch mode the step limit alone ends the point.
+  const bool byUser = Cancelled || !M.ContinueOnError();
+  M.OPointComment = (byUser ? "Aborted by user! " : "Step limit reached! ") + M.OPointComment;
+}
+
+void TModelform::TSolverLink::JacobianLimitReached(int32_t Njacmax) {
+  M.ModelMessageDlg("Max. nr. of " + IntToStr(Njacmax) + "\r\n" +
+                        "Jacobian calculations encountered",
+                    mtError, TMsgDlgButtons{mbOK, mbHelp}, JacobianLimitHelpCtx);
+}
+
+void TModelform::TSolverLink::BroydenFailed() {
+  MessageDlg("Error in Broyden update: Division by zero", mtError, TMsgDlgButtons{mbOK, mbHelp},
+             BroydenHelpCtx);
+}
+
+void TModelform::TSolverLink::IterationReset() {
+  if (M.CalcMode != cmTransient) M.SetSteadyStateDynamics();
+}
+
+bool TModelform::TSolverLink::Transient() {
+  return M.SolveMode == cmTransient;
+}
+
+bool TModelform::TSolverLink::ReduceTimeStep(double NewStep) {
+  // Back to the last converged time when the Jacobian in use is older than
+  // it, else the current point moves closer.
+  if (M.TransTime - M.dt > M.dt / 1000 + M.ConvergedJacobianTime) {
+    M.StepBackTime(true, NewStep);
+    return true;
+  }
+  M.ResetTimeStep(NewStep);
+  return false;
 }
 
 // ---- resets --------------------------------------------------------------------------
-
-void TModelform::RestoreSavedState() {
-  State = SavedState;
-  Error = SavedError;
-  TotalSquaredError = PrevTotalSquaredError;
-  Steptype = stFirstStep;
-}
-
-void TModelform::ResetIterationState(bool ResetCounters) {
-  SavedState = ConvState;
-  SavedError = ConvError;
-  RestoreSavedState();
-  if (CalcMode != cmTransient) SetSteadyStateDynamics();
-  pvr = 1;
-  pvr_oscil = 1;
-  Previmax = 0;
-  PrevEmax = 0;
-  ijacobian_pvr = 0;
-  if (ResetCounters) {
-    ijacobian = 0;
-    ibroyden = 0;
-    istep = 0;
-    istepwithnewJacinv = 0;
-    ibroydenwithnewJac = 0;
-  }
-}
 
 void TModelform::SetSteadyStateDynamics() {
   for (const auto& s : Dynamics.Shafts)
@@ -683,16 +462,7 @@ void TModelform::SetSteadyStateDynamics() {
 }
 
 void TModelform::ResetDesignState() {
-  Jacinvpresent = false;
-  CalculatingJac = false;
-  State.Fill(1.0);
-  SavedState.Fill(1.0);
-  ConvState.Fill(1.0);
-  Error.Fill(0.0);
-  SavedError.Fill(0.0);
-  ConvError.Fill(0.0);
-  TotalSquaredError = 0;
-  PrevTotalSquaredError = 0;
+  Solver.ResetDesignState();
   AtDesignPoint = true;
 }
 

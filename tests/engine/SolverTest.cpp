@@ -1,0 +1,445 @@
+// The engine's solver on plain residual functions, without a model window:
+// the Newton iteration with its Jacobians and perturbation rule, the
+// iteration limits, step limiting and oscillation control, Broyden updates,
+// transient step halving, and Cancel through the progress callback.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "source/engine/Solver.h"
+
+namespace {
+
+using TResidual = std::function<void(const double* x, double* e)>;
+
+// A model of N equations e = F(x): each pass evaluates F at the solver's
+// states. Records what the solver reports and answers its questions.
+class TResidualModel : public ISolverClient {
+public:
+  TSolver S{*this};
+  TResidual F;
+  int32_t Passes = 0;
+  // Perturbation of each Jacobian column pass (start state - state).
+  std::vector<double> Perturbations;
+  std::vector<std::string> Events; // reports and questions, in order
+  std::vector<std::string> Questions;
+  TSolverRetry Answer = srNo;
+  // Cancel from this pass on (0: never), on the given bar.
+  int32_t CancelFromPass = 0;
+  TSolverBar CancelBar = sbSteps;
+  bool IsTransient = false;
+  bool StepBackOnReduce = false;
+  std::vector<double> TimeSteps;
+  bool FailPass = false;
+
+  TResidualModel(int32_t N, TResidual AF) : F(std::move(AF)) {
+    for (int32_t i = 0; i < N; ++i) {
+      int32_t nr = 0;
+      S.AddState(nr, "Eq", "x" + std::to_string(i + 1));
+      S.AddError(nr, "Eq", "e" + std::to_string(i + 1));
+    }
+  }
+
+  // One point as the model solves it: from the last converged point, at
+  // two levels, and kept when it converged.
+  bool Solve() {
+    S.ResetIterationState(true);
+    if (!S.SolvePoint(2)) return false;
+    S.AcceptPoint();
+    return true;
+  }
+
+  bool Evaluate() override {
+    ++Passes;
+    if (FailPass) return false;
+    const int32_t N = S.Nstates;
+    double x[TSolver::MaxStates], e[TSolver::MaxStates];
+    for (int32_t i = 0; i < N; ++i)
+      x[i] = S.State[i + 1];
+    if (S.CalculatingJac)
+      for (int32_t j = 1; j <= N; ++j)
+        if (S.State[j] != S.SavedState[j]) Perturbations.push_back(S.SavedState[j] - S.State[j]);
+    F(x, e);
+    for (int32_t i = 0; i < N; ++i)
+      S.Error[i + 1] = e[i];
+    return true;
+  }
+  bool Progress(TSolverBar Bar, double) override {
+    return CancelFromPass > 0 && Bar == CancelBar && Passes >= CancelFromPass;
+  }
+  void Failed(TSolverFailure) override { Events.push_back("failed"); }
+  void JacobianReady() override { Events.push_back("jacobian"); }
+  void IterationMatrixReady(const char* Intro) override { Events.push_back(Intro); }
+  TSolverRetry AskRetry(const std::string& Msg) override {
+    Questions.push_back(Msg);
+    return Answer;
+  }
+  void StepPassFailed() override { Events.push_back("step pass failed"); }
+  void Aborted(bool Cancelled) override {
+    Events.push_back(Cancelled ? "cancelled" : "step limit");
+  }
+  void JacobianLimitReached(int32_t Njacmax) override {
+    Events.push_back("Jacobian limit " + std::to_string(Njacmax));
+  }
+  void BroydenFailed() override { Events.push_back("Broyden failed"); }
+  bool Transient() override { return IsTransient; }
+  bool ReduceTimeStep(double NewStep) override {
+    TimeSteps.push_back(NewStep);
+    return StepBackOnReduce;
+  }
+  bool Saw(const std::string& Event) const {
+    return std::find(Events.begin(), Events.end(), Event) != Events.end();
+  }
+};
+
+// x^2 = 1.21 from the design state 1.
+void Square(const double* x, double* e) {
+  e[0] = x[0] * x[0] - 1.21;
+}
+// No real root: the iteration never converges.
+void NoRoot(const double* x, double* e) {
+  e[0] = x[0] * x[0] + 1;
+}
+// A two-state system with a curved solution, so that Newton needs several steps.
+void Curved(const double* x, double* e) {
+  e[0] = x[0] * x[0] + x[1] - 2.5;
+  e[1] = x[0] - x[1] * x[1] * 0.5 - 0.6;
+}
+// A root where the error keeps its sign and shrinks by a constant factor each
+// Newton step: the oscillation control lets the step grow.
+void Cubic(const double* x, double* e) {
+  const double d = 1.3 - x[0];
+  e[0] = d * d * d;
+}
+
+// ---- one point ------------------------------------------------------------------------
+
+TEST(EngineSolver, TheSquareRootTakesTwoStepsOneJacobianAndFivePassesThenReusesItsMatrix) {
+  TResidualModel m(1, Square);
+  ASSERT_TRUE(m.Solve());
+  EXPECT_EQ(m.S.istep, 2);
+  EXPECT_EQ(m.S.ijacobian, 1);
+  EXPECT_EQ(m.S.ibroyden, 0);
+  EXPECT_EQ(m.Passes, 5); // low level, Jacobian, two steps, high level
+  EXPECT_NEAR(m.S.State[1], 1.1, 1e-12);
+  EXPECT_EQ(m.S.ConvState[1], m.S.State[1]);
+  EXPECT_EQ(m.S.Failure, sfNone);
+  EXPECT_TRUE(m.Questions.empty());
+
+  // The next point starts from the converged one with the same matrix.
+  m.Passes = 0;
+  ASSERT_TRUE(m.Solve());
+  EXPECT_EQ(m.Passes, 2);
+  EXPECT_EQ(m.S.ijacobian, 0);
+  EXPECT_TRUE(m.S.Jacinvpresent);
+}
+
+TEST(EngineSolver, WithoutStatesEachLevelConvergesAtItsFirstPass) {
+  TResidualModel m(0, nullptr);
+  m.F = [](const double*, double*) {};
+  ASSERT_TRUE(m.Solve());
+  EXPECT_EQ(m.Passes, 2);
+  EXPECT_EQ(m.S.ijacobian, 0);
+  EXPECT_EQ(m.S.istep, 0);
+}
+
+TEST(EngineSolver, TheRegistryCountsBeyondItsTablesButStoresOnlyFifty) {
+  TResidualModel m(TSolver::MaxStates, nullptr);
+  EXPECT_TRUE(m.S.Square());
+  int32_t nr = 0;
+  m.S.AddState(nr, "Extra", "x51");
+  EXPECT_EQ(nr, 51);
+  EXPECT_FALSE(m.S.Square()); // 51 states, 50 errors
+  m.S.AddError(nr, "Extra", "e51");
+  EXPECT_FALSE(m.S.Square()); // equal, but beyond the tables
+  EXPECT_EQ(m.S.StateDescription[50], "x50");
+  m.S.Jacinvpresent = true;
+  m.S.ClearStatesAndErrors();
+  EXPECT_EQ(m.S.Nstates, 0);
+  EXPECT_EQ(m.S.StateDescription[50], "");
+  EXPECT_FALSE(m.S.Jacinvpresent);
+}
+
+TEST(EngineSolver, ResidualsThatAreNoNumberNeverReachAStep) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    TResidualModel m(1, [bad](const double*, double* e) { e[0] = bad; });
+    EXPECT_FALSE(m.Solve());
+    EXPECT_EQ(m.S.Failure, sfJacInv);
+    ASSERT_EQ(m.Questions.size(), 1u);
+    EXPECT_EQ(m.Questions[0],
+              "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?");
+    EXPECT_EQ(m.S.istep, 0);
+  }
+}
+
+// ---- Jacobians -------------------------------------------------------------------------
+
+// Fconvtest 0: the second step with every matrix is never good, so every
+// Jacobian is followed by one more; the iteration never converges.
+TEST(EngineSolver, ThePerturbationHalvesFromTheFifthJacobianAndNjacmaxEndsThePoint) {
+  TResidualModel m(1, NoRoot);
+  m.S.Options.Fconvtest = 0;
+  m.S.Options.Njacmax = 12;
+  m.S.Options.Fnstepmax = 1000;
+  EXPECT_FALSE(m.Solve());
+  // Halfway through the allowed Jacobians (6) the states go back to the
+  // last converged point and the relaxation starts again.
+  const double full = 0.001, half = 0.0005;
+  const std::vector<double> expected = {full, full, full, full, half, half, full,
+                                        full, full, full, half, half, half};
+  ASSERT_EQ(m.Perturbations.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_NEAR(m.Perturbations[k], expected[k], 1e-12) << "Jacobian " << k + 1;
+  EXPECT_EQ(m.S.ijacobian, 13);
+  EXPECT_EQ(m.S.Failure, sfIter);
+  ASSERT_FALSE(m.Events.empty());
+  EXPECT_EQ(m.Events.back(), "Jacobian limit 12");
+  EXPECT_EQ(m.S.ibroyden, 0);
+  EXPECT_EQ(m.S.istep, 2 * m.S.ijacobian); // two steps with every matrix
+}
+
+// ---- step limiting and oscillation control --------------------------------------------
+
+TEST(EngineSolver, TheStepLimitScalesTheWholeCorrectionAndRelaxesAfterManyJacobians) {
+  TResidualModel m(2, nullptr);
+  struct Case {
+    int32_t jacobians;
+    double d1, d2, pvr;
+  } cases[] = {
+      {0, 0.2, -0.1, 0.25}, // 0.05 / 0.2 for both states
+      {0, 0.001, 0.0, 1.0}, // within the limit
+      {4, 0.001, 0.0, 1.0}, // up to ijac_pvrdecrease Jacobians: no relaxation
+      {5, 0.001, 0.0, 0.5}, // then 1 / (k - 3)
+      {6, 0.001, 0.0, 1.0 / 3}, {6, -0.3, 0.0, 0.05 / 0.3}, // the limit when it is smaller
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.jacobians << " " << c.d1);
+    m.S.ijacobian_pvr = c.jacobians;
+    m.S.Dstate[1] = c.d1;
+    m.S.Dstate[2] = c.d2;
+    m.S.LimitStateCorrection();
+    EXPECT_DOUBLE_EQ(m.S.pvr, c.pvr);
+    EXPECT_DOUBLE_EQ(m.S.LimDstate[1], c.d1 * c.pvr);
+    EXPECT_DOUBLE_EQ(m.S.LimDstate[2], c.d2 * c.pvr);
+  }
+  // PVRco and the oscillation factor multiply the limited step.
+  m.S.Options.PVRco = 0.8;
+  m.S.pvr_oscil = 0.5;
+  m.S.ijacobian_pvr = 0;
+  m.S.Dstate[1] = 0.2;
+  m.S.LimitStateCorrection();
+  EXPECT_DOUBLE_EQ(m.S.LimDstate[1], 0.8 * 0.25 * 0.5 * 0.2);
+}
+
+TEST(EngineSolver, OscillationControlOnACubicTakesStepsBeyondTheLimitAndFewerOfThem) {
+  struct Case {
+    bool control;
+    int32_t steps;
+  } cases[] = {{false, 39}, {true, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control ? "with control" : "without");
+    TResidualModel m(1, Cubic);
+    m.S.Options.OscilCtrl = c.control;
+    m.S.Options.Acrcy = 1e-5;
+    double largest = 0;
+    TResidual cubic = m.F;
+    m.F = [&](const double* x, double* e) {
+      if (!m.S.CalculatingJac) largest = std::max(largest, std::fabs(m.S.LimDstate[1]));
+      cubic(x, e);
+    };
+    ASSERT_TRUE(m.Solve());
+    EXPECT_LE(std::fabs(m.S.Error[1]), 1e-5);
+    EXPECT_EQ(m.S.istep, c.steps);
+    if (c.control) {
+      EXPECT_GT(largest, m.S.Options.StateCorrLimit);
+    } else {
+      EXPECT_LE(largest, m.S.Options.StateCorrLimit + 1e-15);
+    }
+  }
+}
+
+TEST(EngineSolver, OscillationControlFollowsTheLargestError) {
+  TResidualModel m(2, nullptr);
+  m.S.Options.OscilCtrl = true;
+  struct Case {
+    const char* name;
+    bool multiple;
+    double prevEmax, e1, e2, before, after;
+  } cases[] = {
+      {"same sign, smaller: grows", false, 0.04, 0.01, 0.0, 1.0, 4.0},
+      {"same sign, larger: reset", false, 0.01, 0.02, 0.0, 0.5, 1.0},
+      {"sign change: damped", false, 0.03, -0.01, 0.0, 1.0, 0.75},
+      {"other equation: reset", false, 0.03, 0.0, -0.01, 0.5, 1.0},
+      {"other equation, multiple states", true, 0.03, 0.0, -0.01, 1.0, 0.75},
+      {"negative previous counts as none", false, -0.03, 0.01, 0.0, 0.5, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.S.Options.OscilCtrlMS = c.multiple;
+    m.S.Previmax = 1;
+    m.S.PrevEmax = c.prevEmax;
+    m.S.Error[1] = c.e1;
+    m.S.Error[2] = c.e2;
+    m.S.pvr_oscil = c.before;
+    m.S.Steptype = TSolver::stJacobian;
+    bool abort = false;
+    EXPECT_TRUE(m.S.EvaluateStep(abort));
+    EXPECT_DOUBLE_EQ(m.S.pvr_oscil, c.after);
+  }
+}
+
+// ---- Broyden updates --------------------------------------------------------------------
+
+TEST(EngineSolver, BroydenUpdatesFollowAJacobianWhenAllowed) {
+  struct Case {
+    double nbroydenmax, fconvtest;
+    bool updates;
+  } cases[] = {{0, 0.9, false}, {3, 0.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nbroydenmax);
+    TResidualModel m(2, Curved);
+    m.S.Options.NBroydenmax = c.nbroydenmax;
+    m.S.Options.Fconvtest = c.fconvtest;
+    m.S.Options.StateCorrLimit = 0.2;
+    m.S.Options.Acrcy = 1e-5;
+    ASSERT_TRUE(m.Solve());
+    EXPECT_NEAR(m.S.Error[1], 0, 1e-5);
+    EXPECT_NEAR(m.S.Error[2], 0, 1e-5);
+    EXPECT_EQ(m.S.ibroyden > 0, c.updates);
+    EXPECT_EQ(m.S.JacinvExplicit, c.updates);
+    if (c.updates) {
+      // Every update works on the inverse of a Jacobian taken before it.
+      const auto first = std::find(m.Events.begin(), m.Events.end(),
+                                   std::string("Broyden updated new inverse Jacobian:"));
+      ASSERT_NE(first, m.Events.end());
+      EXPECT_NE(std::find(m.Events.begin(), first, std::string("jacobian")), first);
+    }
+    EXPECT_TRUE(m.Questions.empty());
+  }
+}
+
+// After the Jacobian the steps never change the error: the update has
+// nothing to work with, so the point fails back at the last converged point.
+TEST(EngineSolver, ABroydenUpdateWithoutAChangeOfTheErrorsFails) {
+  TResidualModel m(1, nullptr);
+  m.F = [&m](const double*, double* e) { e[0] = m.S.CalculatingJac ? 0.0 : 1.0; };
+  m.S.Options.NBroydenmax = 3;
+  EXPECT_FALSE(m.Solve());
+  EXPECT_EQ(m.S.Failure, sfBroyden);
+  EXPECT_TRUE(m.Saw("Broyden failed"));
+  EXPECT_EQ(m.S.ibroyden, 0);
+  EXPECT_FALSE(m.S.Jacinvpresent);
+  EXPECT_EQ(m.S.State[1], 1.0);
+}
+
+// ---- limits, failures and Cancel --------------------------------------------------------
+
+TEST(EngineSolver, TheStepLimitAsksUnlessInBatchMode) {
+  struct Case {
+    const char* name;
+    bool batch;
+    TSolverRetry answer;
+    const char* abortEvent; // "" when the point went on to the Jacobian limit
+  } cases[] = {
+      {"No: iteration goes on", false, srNo, ""},
+      {"Abort", false, srAbort, "step limit"},
+      {"batch mode", true, srNo, "step limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TResidualModel m(1, NoRoot);
+    m.S.Options.Fconvtest = 0;
+    m.S.Options.Fnstepmax = 3;
+    m.S.Options.Njacmax = 5;
+    m.S.Options.ContinueOnError = c.batch;
+    m.Answer = c.answer;
+    EXPECT_FALSE(m.Solve());
+    EXPECT_EQ(m.S.Failure, sfIter);
+    EXPECT_EQ(m.Questions.empty(), c.batch);
+    if (!c.batch) {
+      EXPECT_EQ(m.Questions[0].rfind("Number of steps exceeded limit of 3\r\nLast total squared "
+                                     "error: ",
+                                     0),
+                0u);
+    }
+    if (*c.abortEvent) {
+      EXPECT_TRUE(m.Saw(c.abortEvent));
+      EXPECT_EQ(m.S.istep, 4);
+    } else {
+      EXPECT_TRUE(m.Saw("Jacobian limit 5"));
+    }
+  }
+}
+
+TEST(EngineSolver, APassThatFailsInsideAStepReturnsToTheLastConvergedPoint) {
+  TResidualModel m(1, Square);
+  m.S.ConvState[1] = 1.0;
+  TResidual square = m.F;
+  m.F = [&](const double* x, double* e) {
+    m.FailPass = m.Passes == 2; // the pass after the Jacobian's fails
+    square(x, e);
+  };
+  EXPECT_FALSE(m.Solve());
+  EXPECT_TRUE(m.Saw("step pass failed"));
+  EXPECT_FALSE(m.S.Jacinvpresent);
+  EXPECT_EQ(m.S.State[1], 1.0);
+  EXPECT_EQ(m.S.istep, 0);
+}
+
+TEST(EngineSolver, ACancelThroughTheProgressCallbackAbortsThePoint) {
+  struct Case {
+    TSolverBar bar;
+    const char* event;
+  } cases[] = {{sbSteps, "cancelled"}, {sbJacobians, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    TResidualModel m(1, NoRoot);
+    m.S.Options.Fconvtest = 0;
+    m.S.Options.Fnstepmax = 1000;
+    m.CancelFromPass = 6;
+    m.CancelBar = c.bar;
+    EXPECT_FALSE(m.Solve());
+    EXPECT_EQ(m.S.Failure, sfAbort);
+    EXPECT_LT(m.Passes, 10);
+    if (*c.event) {
+      EXPECT_TRUE(m.Saw(c.event));
+    }
+    EXPECT_FALSE(m.Saw("Jacobian limit 50"));
+    // The next point starts without the failure.
+    m.CancelFromPass = 0;
+    m.F = Square;
+    EXPECT_TRUE(m.Solve());
+    EXPECT_EQ(m.S.Failure, sfNone);
+  }
+}
+
+// ---- transients ---------------------------------------------------------------------------
+
+TEST(EngineSolver, ATransientPointHalvesItsTimeStepEveryHalvedtjacobiansJacobians) {
+  for (bool stepBack : {false, true}) {
+    SCOPED_TRACE(stepBack ? "stepped back" : "moved closer");
+    TResidualModel m(1, NoRoot);
+    m.S.Options.Fconvtest = 0;
+    m.S.Options.Fnstepmax = 1000;
+    m.S.Options.Halvedtjacobians = 2;
+    m.S.Options.Njacmax = 5;
+    m.S.Options.dtdef = 0.05;
+    m.IsTransient = true;
+    m.StepBackOnReduce = stepBack;
+    EXPECT_FALSE(m.Solve());
+    EXPECT_EQ(m.TimeSteps, (std::vector<double>{0.025, 0.0125}));
+    // A step back drops the matrix, so each halving is followed by a new
+    // Jacobian; moving closer keeps it for two more steps at each halving.
+    EXPECT_EQ(m.S.ijacobian, 6);
+    EXPECT_EQ(m.S.istep, stepBack ? 12 : 16);
+  }
+}
+
+} // namespace
