@@ -326,9 +326,11 @@ void TDBGraph::ScaleFont(double Scale) {
   TheCanvas->SetFont(Font());
   double factor = Scale;
   if (AutoScaleFont()) {
-    if (FPrinting)
-      factor *= std::sqrt(PrintmmWidth() / 2.0);
-    else
+    // Without a given print width there is nothing to scale by (the factor
+    // would be 0 and every text would shrink to one point).
+    if (FPrinting) {
+      if (PrintmmWidth() > 0) factor *= std::sqrt(PrintmmWidth() / 2.0);
+    } else
       factor *= double(Width()) / Screen->Width();
   }
   if (factor != 1) {

@@ -231,6 +231,17 @@ TEST_F(Printed, BlackAndWhiteKeepsTheLineStyles) {
   }
 }
 
+TEST_F(Printed, AutoScaledFontWithoutAGivenWidthKeepsItsSize) {
+  g.SetAutoScaleFont(true);
+  int32_t size = 0;
+  g.AfterPaint = [&](TObject*, TCanvas*) {
+    g.ScaleFont(1);
+    size = g.TheCanvas->Font()->Size();
+  };
+  g.PrintGraph();
+  EXPECT_EQ(size, g.Font()->Size());
+}
+
 TEST_F(Printed, AFailedPaintStillEndsTheJob) {
   g.BeforePaint = [](TObject*) { throw Exception("paint failed"); };
   EXPECT_THROW(g.PrintGraph(), Exception);
