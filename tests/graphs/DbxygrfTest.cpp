@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "graphs/Dbxygrf.h"
+#include <map>
 #include "platform/DataSource.h"
 
 namespace {
@@ -279,6 +280,70 @@ TEST_F(XYGraph, ZLegendValuesByPointAndGroup) {
       for (int j = 0; j < 3; ++j)
         EXPECT_EQ(valueAbove(*b, 1 + 2 * j, ys[k], pens[k]), c.at[k][j]) << k << "," << j;
   }
+}
+
+// Legend values and labels counted in the texts the graph draws (recorded by
+// a metafile): Z per curve, Z2 per point index on the first curve, labels
+// once per group, group 2 only when repeated.
+TEST_F(XYGraph, LegendValuesAndLabelsPerCurvePointAndGroup) {
+  g.SetLinenames(1, "X Y Z Z2");
+  g.SetZformat("0");
+  g.SetZ2format("0");
+  std::vector<Row> rows;
+  int z = 1;
+  for (int group = 1; group <= 2; ++group) {
+    for (int c = 1; c <= 2; ++c, ++z) {
+      for (int k = 1; k <= 3; ++k)
+        rows.push_back(P(k, z, z, 10 * k + 100 * (group - 1) + c));
+      rows.push_back(Break(c == 2 ? 5 : 3));
+    }
+  }
+  rows.pop_back();
+  Load(rows);
+  auto texts = [&] {
+    g.PaintToMetafile();
+    std::map<std::string, int> n;
+    for (const TMetaRecord& r : g.TheMetaFile.Records())
+      if (r.Op == moText) ++n[r.Text];
+    return n;
+  };
+  struct Case {
+    bool legRepeat, labelRepeat;
+    std::map<std::string, int> want;
+  } cases[] = {
+      // {text, times drawn}
+      {false,
+       false,
+       {{"1", 1},
+        {"2", 1},
+        {"3", 0},
+        {"Z", 1},
+        {"Z2", 1},
+        {"11", 1},
+        {"31", 1},
+        {"12", 0},
+        {"111", 0}}},
+      {true,
+       false,
+       {{"1", 1}, {"3", 1}, {"4", 1}, {"Z", 1}, {"Z2", 1}, {"111", 1}, {"131", 1}, {"112", 0}}},
+      {false, true, {{"3", 0}, {"Z", 2}, {"Z2", 2}, {"111", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.legRepeat << c.labelRepeat);
+    g.SetLegGroupRepeat(c.legRepeat);
+    g.SetLabelGroupRepeat(c.labelRepeat);
+    auto n = texts();
+    for (auto [text, count] : c.want)
+      EXPECT_EQ(n[text], count) << text;
+  }
+  // Z2 values only from the second curve on.
+  g.SetLegGroupRepeat(false);
+  g.SetLabelGroupRepeat(false);
+  g.SetZ2legpos(2);
+  auto n = texts();
+  EXPECT_EQ(n["11"], 0);
+  EXPECT_EQ(n["12"], 1);
+  EXPECT_EQ(n["32"], 1);
 }
 
 TEST_F(XYGraph, LegendValueFormatAndTrimmedZeros) {
