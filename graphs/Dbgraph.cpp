@@ -326,9 +326,11 @@ void TDBGraph::ScaleFont(double Scale) {
   TheCanvas->SetFont(Font());
   double factor = Scale;
   if (AutoScaleFont()) {
-    if (FPrinting)
-      factor *= std::sqrt(PrintmmWidth() / 2.0);
-    else
+    // Without a given print width there is nothing to scale by (the factor
+    // would be 0 and every text would shrink to one point).
+    if (FPrinting) {
+      if (PrintmmWidth() > 0) factor *= std::sqrt(PrintmmWidth() / 2.0);
+    } else
       factor *= double(Width()) / Screen->Width();
   }
   if (factor != 1) {
@@ -372,22 +374,31 @@ void TDBGraph::DefineGraphArea() {
   ymargin1 = XDraw() ? 3 * h2 + BottomMargin() : h2 + BottomMargin();
   FGap = MultipleXaxes() ? 3 * h2 : 2 * h2;
 
-  // The page: the control on screen. (Printing lays the page out itself.)
-  const int32_t xOffset = 0, yOffset = 0, pageHeight = Height();
-  GraphWidth = Width() - xmargin1 - xmargin2;
-  AllGraphsHeight = Height() - ymargin1 - ymargin2;
   const int32_t n = std::max(1, Ngraphs);
-  GraphHeight = MultiGraph() ? double(AllGraphsHeight - (n - 1) * FGap) / n : AllGraphsHeight;
+  // The page: the control on screen, the printer's page while printing.
+  int32_t xOffset = 0, yOffset = 0;
+  const bool givenSize = FPrinting && PrintmmWidth() > 0 && PrintmmHeight() > 0;
+  if (FPrinting) {
+    PrintedLayout(xOffset, yOffset);
+  } else {
+    GraphWidth = Width() - xmargin1 - xmargin2;
+    AllGraphsHeight = Height() - ymargin1 - ymargin2;
+    GraphHeight = AllGraphsHeight;
+  }
+  if (MultiGraph()) GraphHeight = double(AllGraphsHeight - (n - 1) * FGap) / n;
 
   Xdpix1 = xOffset + xmargin1;
   Xdpix2 = Xdpix1 + GraphWidth;
-  Ydpix1_all = pageHeight - ymargin1 - yOffset;
+  // The titles' room, then the plot areas, from the top of the page.
+  Ydpix1_all = yOffset + ymargin2 + AllGraphsHeight;
   Ydpix2_all = Ydpix1_all - AllGraphsHeight;
   Ydpix1 = Ydpix1_all - RoundPix((n - i_graph) * (FGap + GraphHeight));
   Ydpix2 = Ydpix1_all - RoundPix(GraphHeight + (FGap + GraphHeight) * (n - i_graph));
 
   DefineLegendSize();
-  if (LegOption() == loRight) {
+  // A given print size is the plot's: the legend goes beside it.
+  if (givenSize) {
+  } else if (LegOption() == loRight) {
     Xdpix2 -= LegWidth + 2;
   } else if (LegOption() == loBelow) {
     Ydpix1 -= LegHeight + 2;
@@ -682,6 +693,8 @@ void TDBGraph::Paint() {
   TBitmap copy(std::max(1, Width()), std::max(1, Height()));
   copy.Canvas()->CopyRect(clip, c, clip);
   Picture.SetGraphic(&copy);
+  FPaintedInvalidateCount = InvalidateCount();
+  FPainted = true;
 }
 
 // ---- mouse zoom ------------------------------------------------------------------------------

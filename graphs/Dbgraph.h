@@ -20,6 +20,7 @@
 #include "platform/Controls.h"
 #include "platform/DataSource.h"
 #include "platform/Graphics.h"
+#include "platform/Metafile.h"
 #include "platform/StyledLine.h"
 
 enum TLegOption { loNone, loAtCurves, loAtXYin, loRight, loBelow };
@@ -34,7 +35,7 @@ using TDataRowValidateEvent =
     std::function<void(TObject* Sender, TDataSet* ADataSet, bool& Accept)>;
 
 // A property that stores a new value only when it differs, then repaints
-// unless NoInvalidate.
+// unless NoInvalidate. Descendant plot controls declare theirs the same way.
 #define ZOL_GRAPH_PROPERTY(Type, Name)                                                             \
 public:                                                                                            \
   Type Name() const {                                                                              \
@@ -272,6 +273,21 @@ public:
   void DrawXaxis();
   void DrawYaxis();
 
+  // ---- printing and export (DbgraphPrint.cpp) ------------------------------------
+  // Paints the graph on the printer's page as one document; the job is ended
+  // and Printing cleared also when the paint fails.
+  void PrintGraph();
+  // The picture of the control as a BMP file, painted anew when the control
+  // was never painted or changed since; written through a temporary file.
+  void SaveBitmapToFile(const std::string& Fname);
+  void CopyBitmapToClipBoard();
+  // The graph painted into TheMetaFile.
+  void PaintToMetafile();
+  void CopyMetaFileToClipBoard();
+  // EMF when enhanced, else WMF.
+  void CopyMetaFileToFile(const std::string& Fname, bool enhanced);
+  TMetafile TheMetaFile;
+
   virtual void DrawCurve(int32_t iypar) = 0;
   virtual void DrawCurves() = 0;
 
@@ -293,6 +309,10 @@ private:
   void DrawPlotAreaFrame();
   void DrawRubberBand();
   void DrawPolarRadials(double R);
+  // Size and offsets of the plot on the printer's page.
+  void PrintedLayout(int32_t& xOffset, int32_t& yOffset);
+  // The bitmap of Picture, painted anew when it is missing or stale.
+  TBitmap* CurrentBitmap();
 
   TFont FTitleFont, FCompanyFont;
   std::array<std::string, MaxCurves> FLinenames{"X Y"};
@@ -306,6 +326,8 @@ private:
   bool FNoInvalidate = false;
   bool FComputingMargins = false;
   bool FPrinting = false;
+  bool FPainted = false;
+  int64_t FPaintedInvalidateCount = 0;
   int32_t FGap = 0;
   int32_t FWidestYLabel = 0;
   // Mouse zoom: the press point and the current corner of the rubber band.
@@ -313,6 +335,3 @@ private:
   bool FBandDrawn = false;
   TPoint FZoomOrigin, FZoomCorner;
 };
-
-#undef ZOL_GRAPH_PROPERTY
-#undef ZOL_GRAPH_TEXT

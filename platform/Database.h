@@ -118,6 +118,14 @@ public:
   // Called by Append for the new record, to give fields their first values.
   std::function<void(TDataSet& DataSet)> OnNewRecord;
 
+  // Controls that show the dataset stay still while a reader walks its rows
+  // (calls nest).
+  void DisableControls() { ++FDisableCount; }
+  void EnableControls() {
+    if (FDisableCount > 0) --FDisableCount;
+  }
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
 protected:
   friend class TField;
   void SetFields(std::vector<std::unique_ptr<TField>> Fields);
@@ -133,6 +141,7 @@ protected:
   TDataSetState FState = dsInactive;
   int FCur = -1;
   bool FEof = true;
+  int FDisableCount = 0;
 };
 
 // A table kept in memory only: define its fields, then append rows, or copy

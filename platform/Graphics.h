@@ -287,6 +287,7 @@ private:
 };
 
 // ---- canvas -------------------------------------------------------------------
+// The drawing calls are virtual so that a metafile canvas can record them.
 
 class TGraphic;
 
@@ -312,33 +313,33 @@ public:
   void SetPenPos(TPoint p) { FPenPos = p; }
   void MoveTo(int32_t x, int32_t y) { FPenPos = {x, y}; }
   // A line from the pen position to (x, y), without its last pixel.
-  void LineTo(int32_t x, int32_t y);
-  void Polyline(const std::vector<TPoint>& points);
-  void Polygon(const std::vector<TPoint>& points);
-  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  virtual void LineTo(int32_t x, int32_t y);
+  virtual void Polyline(const std::vector<TPoint>& points);
+  virtual void Polygon(const std::vector<TPoint>& points);
+  virtual void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
-  void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h);
-  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  virtual void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h);
+  virtual void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
   // The rectangle in the brush, without outline.
-  void FillRect(const TRect& r);
+  virtual void FillRect(const TRect& r);
   // A one-pixel frame in the brush colour.
-  void FrameRect(const TRect& r);
+  virtual void FrameRect(const TRect& r);
   // A dotted frame, as drawn around the focused item.
   void DrawFocusRect(const TRect& r);
 
   // Text with its top-left corner at (x, y), over a background in the brush
   // colour unless the brush is clear; the pen moves to the end of the text.
   // A font orientation turns the text about (x, y).
-  void TextOut(int32_t x, int32_t y, const std::string& text);
+  virtual void TextOut(int32_t x, int32_t y, const std::string& text);
   // As TextOut, clipped to r, and r is first filled with the brush unless it is clear.
-  void TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text);
+  virtual void TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text);
   TSize TextExtent(const std::string& text);
   int32_t TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int32_t TextHeight(const std::string& text) { return TextExtent(text).cy; }
 
   TColor Pixel(int32_t x, int32_t y);
-  void SetPixel(int32_t x, int32_t y, TColor c);
+  virtual void SetPixel(int32_t x, int32_t y, TColor c);
 
   void Draw(int32_t x, int32_t y, TGraphic* g);
   void StretchDraw(const TRect& r, TGraphic* g);
@@ -348,14 +349,14 @@ public:
   void CopyRect(const TRect& dest, TCanvas* source, const TRect& srcRect);
 
   // The clipping rectangle in canvas coordinates.
-  TRect ClipRect() const;
+  virtual TRect ClipRect() const;
   // Limits drawing to r (within the area the canvas was bound to).
-  void SetClipRect(const TRect& r);
+  virtual void SetClipRect(const TRect& r);
   // Back to the whole area the canvas was bound to.
-  void ResetClipRect();
+  virtual void ResetClipRect();
   // Narrows the clipping to its common part with r (nothing is drawn when
   // they do not meet).
-  void IntersectClipRect(const TRect& r);
+  virtual void IntersectClipRect(const TRect& r);
 
   // Binding to a drawing surface (used by bitmaps and control painting):
   // canvas coordinates are offset by origin, and drawing is clipped to clip,

@@ -7,7 +7,9 @@ packages=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libpugixml-dev libssl-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libuemf-dev
+  # Tests: outside readers of the exported pictures.
+  libwmf-bin python3
 )
 missing=()
 for p in "${packages[@]}"; do
