@@ -328,7 +328,7 @@ double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
 }
 
 bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   for (int32_t r = OutputControlGrid->FixedRows(); r < OutputControlGrid->RowCount(); ++r) {
     if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
       OutputControlGrid->SetCells(ogcValue, r, "");

@@ -14,7 +14,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 
@@ -684,7 +684,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   SetMapCurveOutput();
   Set_Station_and_Par_NumberStrings(T);
   SetStationAndCompositionParIDs(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
 

@@ -4,6 +4,7 @@
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
@@ -157,4 +158,12 @@ void TModelform::AddCalcFieldsToArray() {
   CalcColumns.TransTime = TransTime;
   CalcColumns.MapOutValue = &CalcColMapOutvalue;
   CalcColumns.AddCalcFieldsToArray(*OutpOptions, OutputParameterArray, this, ModelUnitSystem());
+}
+
+bool TModelform::FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const {
+  return CompIDHasTypeInCfgChain(GetFocusedXmlNode(), CompID, CompType);
+}
+
+TModelform* ModelWindowOf(TCalcContext* Context) {
+  return dynamic_cast<TModelform*>(Context);
 }
