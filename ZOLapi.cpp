@@ -35,7 +35,7 @@
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
-#include "source/model/StartUp.h"
+#include "shell/StartUp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/NumGrid.h"
 #include "vcl/ZOLutils.h"
