@@ -404,7 +404,7 @@ bool TCombustor::Fail(const std::string& Msg, int32_t HelpCtx) {
 
 bool TCombustor::ShowCalcMessages() {
   TCalcContext* m = OwningModelForm;
-  return !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
+  return !(m && m->ContinueOnError());
 }
 
 bool TCombustor::ZeroWfinDesCalc() const {

@@ -274,7 +274,7 @@ void TCombustor::MixWaterIntoFlow(TCalcMode Mode) {
   std::string msg;
   int help = 0;
   TCalcContext* m = OwningModelForm;
-  const bool show = !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
+  const bool show = !(m && m->ContinueOnError());
   if (!SetEquilibrium(FIDstr,
                       {.Mode = Mode,
                        .Option = ExitStaticOption(),

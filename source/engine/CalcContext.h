@@ -95,8 +95,12 @@ public:
   TOutputOptions* OutpOptions = nullptr;
   IModelFlightConditions* FlightConditions = nullptr;
   virtual TThermoDynOptionsForm* ThermoDynOptionsForm() = 0;
-  // The runs go on after errors (batch mode).
+  // The option values that a pass reads. The runs go on after errors (batch
+  // mode); the iteration's accuracy (NaN without iteration options); input
+  // changed by a run-time case control keeps its original values.
   virtual bool ContinueOnError() const = 0;
+  virtual double IterAccuracy() const = 0;
+  virtual bool PreserveOrgInputData() const = 0;
 
   // ---- the project --------------------------------------------------------------
   // The full file name; "Untitled" for a project never saved.

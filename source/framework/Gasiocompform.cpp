@@ -391,8 +391,8 @@ TModelDynamics* TGasiocompform::ModelDynamics() const {
 }
 
 double TGasiocompform::Acrcy() {
-  if (OwningModelForm && OwningModelForm->IterOptions) {
-    const double a = static_cast<double>(OwningModelForm->IterOptions->Acrcy->Value());
+  if (OwningModelForm) {
+    const double a = OwningModelForm->IterAccuracy();
     if (std::isfinite(a) && a > 0) return a;
   }
   return 0.001;

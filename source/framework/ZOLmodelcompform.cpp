@@ -330,8 +330,7 @@ std::string TZOLmodelcompform::CompParID() {
 
 bool TZOLmodelcompform::RefValuesActive() const {
   const TCalcContext* m = OwningModelForm;
-  return m && m->RunTimeCaseControlActive && !m->EnforceResetODtoDP && m->GenOptions &&
-         m->GenOptions->PreserveOrgInputDataCheckFld->Checked();
+  return m && m->RunTimeCaseControlActive && !m->EnforceResetODtoDP && m->PreserveOrgInputData();
 }
 
 bool TZOLmodelcompform::CalcInit() {

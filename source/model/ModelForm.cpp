@@ -1,5 +1,7 @@
 #include "source/model/ModelForm.h"
 
+#include <cmath>
+
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
@@ -166,4 +168,12 @@ bool TModelform::FocusedCfgChainHasComp(const std::string& CompID, TCompType Com
 
 TModelform* ModelWindowOf(TCalcContext* Context) {
   return dynamic_cast<TModelform*>(Context);
+}
+
+double TModelform::IterAccuracy() const {
+  return IterOptions ? static_cast<double>(IterOptions->Acrcy->Value()) : NAN;
+}
+
+bool TModelform::PreserveOrgInputData() const {
+  return GenOptions && GenOptions->PreserveOrgInputDataCheckFld->Checked();
 }

@@ -139,6 +139,8 @@ public:
   TUnitSystem ModelUnitSystem() const override;
   // Off-design input is reset to design values during design-point passes.
   bool ModelAutoResetToDesign() const override;
+  double IterAccuracy() const override;
+  bool PreserveOrgInputData() const override;
 
   // ---- what the output options ask of the model ----------------------------------------
   std::vector<std::string> OutputStationNrs() override;
