@@ -38,7 +38,7 @@
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/Project.h"
-#include "source/model/StartUp.h"
+#include "shell/StartUp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/NumGrid.h"
 #include "vcl/ZOLutils.h"

@@ -355,7 +355,7 @@ int32_t TAPIInterfaceCompForm::OutputIndex(int32_t ARow, const TOutputParameterA
 }
 
 bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   const int32_t rows = OutputControlGrid->RowCount();
   // What the value cells read as, kept beside them for the host: the value
   // of a cell written here is the number its text reads as; any other cell

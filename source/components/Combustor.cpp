@@ -16,7 +16,7 @@
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "vcl/Numerics.h"
 
 ZOL_REGISTER_CLASS(TCombustor, TGasiocompform)
@@ -403,8 +403,8 @@ bool TCombustor::Fail(const std::string& Msg, int32_t HelpCtx) {
 }
 
 bool TCombustor::ShowCalcMessages() {
-  TModelform* m = OwningModelForm;
-  return !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
+  TCalcContext* m = OwningModelForm;
+  return !(m && m->ContinueOnError());
 }
 
 bool TCombustor::ZeroWfinDesCalc() const {
@@ -491,7 +491,7 @@ bool TCombustor::DefineStatesAndErrorsDP(TCalcMode Mode) {
                    mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
-  if (TModelform* m = OwningModelForm) {
+  if (TCalcContext* m = OwningModelForm) {
     m->AddError(iSOTerror, ShortIDstr(), "SOT-SOT req");
     m->AddState(iSOTstate, ShortIDstr(), "SOT");
   }
@@ -511,7 +511,7 @@ bool TCombustor::DefineStatesAndErrors(TCalcMode Mode) {
                    mtError, TMsgDlgButtons{mbOK}, 0);
     return true;
   }
-  if (TModelform* m = OwningModelForm) m->AddError(iSOTerror, ShortIDstr(), "SOT-SOT req");
+  if (TCalcContext* m = OwningModelForm) m->AddError(iSOTerror, ShortIDstr(), "SOT-SOT req");
   return true;
 }
 
@@ -554,26 +554,26 @@ bool TCombustor::CalcListEnd(TCalcMode Mode) {
     }
     required = Val(ctrl->Input1);
   }
-  if (TModelform* m = OwningModelForm)
-    m->Error[iSOTerror] = SOT_des != 0 ? (SOTturbin->NGVexit.Tt - required) / SOT_des : 0;
+  if (TCalcContext* m = OwningModelForm)
+    m->ErrorVector()[iSOTerror] = SOT_des != 0 ? (SOTturbin->NGVexit.Tt - required) / SOT_des : 0;
   return true;
 }
 
 bool TCombustor::CalcNewStateEnd(TCalcMode Mode) {
   if (!TGasiocompform::CalcNewStateEnd(Mode)) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return true;
   if ((Specoption == cpstWf || Specoption == cpstFAR || Specoption == cpstSOT) &&
       Wf_unburnt > 1e-14)
-    m->OPointComment = "Over-fuelling! " + m->OPointComment;
+    m->PointComment() = "Over-fuelling! " + m->PointComment();
   else if (Specoption == cpstTIT && Ttexit < Ttexitspecified - 1e-14)
-    m->OPointComment = "Ttexit limited! " + m->OPointComment;
+    m->PointComment() = "Ttexit limited! " + m->PointComment();
   return true;
 }
 
 bool TCombustor::CalcEnd(TCalcMode Mode) {
   if (!TGasiocompform::CalcEnd(Mode)) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return true;
   m->Wftotal += Wf;
   if (IsAfterburnerMode()) return true;
@@ -642,7 +642,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   Wfburnt = 0;
   if (!TGasiocompform::Calc(Mode)) return false;
   if (FIDstr.empty()) RefreshIDTexts();
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   const bool design = Mode == cmDesign;
   if (design) {
     In1des = In1;
@@ -660,9 +660,9 @@ bool TCombustor::Calc(TCalcMode Mode) {
       Ttexit = In1.Tt;
       FARexit = In1.FARat;
     } else {
-      if (Specoption == cpstSOT && iSOTstate > 0 && m && m->DPiterState == dpIterating)
-        Wf_desv = m->State[iSOTstate] * WfdesDPiterRef;
-      else if (Specoption == cpstSOT && m && m->DPiterState == dpDPfound) {
+      if (Specoption == cpstSOT && iSOTstate > 0 && m && m->DPiterationState() == dpIterating)
+        Wf_desv = m->StateVector()[iSOTstate] * WfdesDPiterRef;
+      else if (Specoption == cpstSOT && m && m->DPiterationState() == dpDPfound) {
         // kept
       } else
         Wf_desv = Val(Wfdes);
@@ -760,10 +760,10 @@ bool TCombustor::Calc(TCalcMode Mode) {
     }
   } else {
     MixWaterIntoFlow(Mode);
-    if (design && Specoption == cpstSOT && m && m->DPiterState == dpFirstIterCalc) {
+    if (design && Specoption == cpstSOT && m && m->DPiterationState() == dpFirstIterCalc) {
       if (Wf_desv >= 1e-14) {
         WfdesDPiterRef = Wf_desv;
-        if (iSOTstate > 0) Wf_desv = m->State[iSOTstate] * WfdesDPiterRef;
+        if (iSOTstate > 0) Wf_desv = m->StateVector()[iSOTstate] * WfdesDPiterRef;
       } else {
         EstimateFromProducts(SOT_des);
         WfdesDPiterRef = Wf;
@@ -1022,7 +1022,7 @@ bool TCombustor::StoichFuelFlow(const TGasComposition& FuelComp, const TGasCompo
 
 void TCombustor::OutputDataTo(TOutputTarget T) {
   TGasiocompform::OutputDataTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();
@@ -1190,7 +1190,7 @@ void TCombustor::StateErrorDPInfoToLines(TStrings* Lines) {
 // ---- form rules ----------------------------------------------------------------------------
 
 void TCombustor::EnableDesSpecFields() {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   const bool dp = m && m->SimulationType() == stDP;
   const TCombustorPerfoSpecType s = GetDesSpecType();
   Wfdes->SetEnabled(dp && (s == cpstWf || s == cpstSOT) && !ZeroWfPremixCombusCheckFld->Checked());
@@ -1205,7 +1205,7 @@ void TCombustor::InitializeControlStates() {
   const int32_t opt = ModelOpt->ItemIndex();
   ETAuser->SetEnabled(opt == 0);
   if (MapOptionsRadioGrpFld) MapOptionsRadioGrpFld->SetItemIndex(opt == 1 ? 0 : 2);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   const bool dp = m && m->SimulationType() == stDP;
   const TCombustorPerfoSpecType s = GetDesSpecType();
   ZeroWfinDesCalcFld->SetEnabled(s != cpstSOT && dp);
@@ -1236,7 +1236,7 @@ void TCombustor::InitializeControlStates() {
 }
 
 void TCombustor::UpdateDPinputBitBtnClick(TObject*) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m || m->CalcMode < cmDesign) return;
   const bool wf = Specoption != cpstWf, tt = Specoption != cpstTIT, far = Specoption != cpstFAR,
              sot = Specoption != cpstSOT;
@@ -1273,7 +1273,7 @@ void TCombustor::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXm
   TGasiocompform::BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, ACfgNode, AllowDelete,
                                                              ANodeCfgIDPath);
   if (!AllowDelete || Sender != DesSpecOpt) return;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (m && m->LastConfirmDependingParResetAnswer == mrNoToAll) return;
   const int32_t item = DesSpecOpt->ItemIndex();
   if (item != 0) CheckDeleteDependentNumFld(Wfdes, DesSpecOpt, ACfgNode, AllowDelete);

@@ -9,7 +9,7 @@
 #include "source/components/Combustor.h"
 #include "source/framework/GasioFormFields.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 using gasio::Val;
 

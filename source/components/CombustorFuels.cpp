@@ -10,7 +10,7 @@
 #include "source/framework/GasioFormFields.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
 
@@ -273,8 +273,8 @@ void TCombustor::MixWaterIntoFlow(TCalcMode Mode) {
   CombustionIn.H = H;
   std::string msg;
   int help = 0;
-  TModelform* m = OwningModelForm;
-  const bool show = !(m && m->TransOptions && m->TransOptions->ContinueOnError->Checked());
+  TCalcContext* m = OwningModelForm;
+  const bool show = !(m && m->ContinueOnError());
   if (!SetEquilibrium(FIDstr,
                       {.Mode = Mode,
                        .Option = ExitStaticOption(),

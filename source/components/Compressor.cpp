@@ -7,7 +7,7 @@
 #include "platform/SysUtils.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 ZOL_REGISTER_CLASS(TComprform, TTurbcompform)
 
@@ -119,7 +119,7 @@ TCompressorMap* TComprform::CompressorMap() const {
 
 bool TComprform::DefineStatesAndErrors(TCalcMode Mode) {
   if (!TTurbcompform::DefineStatesAndErrors(Mode)) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return false;
   istateBeta = 0;
   ierror1 = 0;
@@ -140,7 +140,8 @@ bool TComprform::DefineStatesAndErrors(TCalcMode Mode) {
 bool TComprform::SetStateFromData() {
   if (!TTurbcompform::SetStateFromData()) return false;
   const double ndes = FieldValue(Ndes);
-  if (istateN >= 1 && OwningModelForm && ndes > 1e-14) OwningModelForm->State[istateN] = N / ndes;
+  if (istateN >= 1 && OwningModelForm && ndes > 1e-14)
+    OwningModelForm->StateVector()[istateN] = N / ndes;
   if (MapOption() == 0) StateFromValue(istateBeta, Betamap, FieldValue(Betamapdes));
   return true;
 }
@@ -189,7 +190,7 @@ void TComprform::SetdPRperc(double v) {
 // ---- calculation ------------------------------------------------------------------------------
 
 bool TComprform::Calc(TCalcMode Mode) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return false;
   const int32_t mapOpt = MapOption();
   if (mapOpt == 2 && Mode > cmDesign) {
@@ -210,7 +211,7 @@ bool TComprform::Calc(TCalcMode Mode) {
   switch (ModelOpt->ItemIndex()) {
   case 0:
     if (istateN >= 1)
-      N = ndes * m->State[istateN];
+      N = ndes * m->StateVector()[istateN];
     else if (istateN < 0 && Shaft)
       N = Shaft->Nt * GearRatio; // set by the component that owns the shaft speed
     else
@@ -362,7 +363,7 @@ bool TComprform::Calc(TCalcMode Mode) {
 
   if (In1des.Wgas < 1e-14) throw Exception("Design mass flow 0");
   Werror = (In1.Wgas - Wcompgas) / In1des.Wgas;
-  if (Mode > cmDesign && ierror1 >= 1) m->Error[ierror1] = Werror;
+  if (Mode > cmDesign && ierror1 >= 1) m->ErrorVector()[ierror1] = Werror;
 
   // Heat
   bool heated = false;
@@ -431,7 +432,7 @@ void TComprform::AddMeasurementsAndConditions() {
 
 void TComprform::OutputDataTo(TOutputTarget T) {
   TTurbcompform::OutputDataTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   if (Obetamap->Checked())

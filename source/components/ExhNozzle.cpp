@@ -13,7 +13,7 @@
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 
 ZOL_REGISTER_CLASS(TExhNozzleForm, TGasiocompform)
@@ -689,7 +689,7 @@ bool TExhNozzleForm::Calc(TCalcMode Mode) {
     // solver then sees the nozzle pass nothing rather than no number.
     if (!std::isfinite(Werror)) Werror = In1.W / Wdes;
     if (!NoWErrEq->Checked() && OwningModelForm && ierror1 > 0)
-      OwningModelForm->Error[ierror1] = Werror;
+      OwningModelForm->ErrorVector()[ierror1] = Werror;
     Out1.H = Out1.V * Out1.V / 2 + Hsexit;
     Out1.Ttis = Out1.Tt = In1.Tt;
     Out1.His = In1.H;
@@ -854,7 +854,7 @@ void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
   if (b) b->Cout1 = b;
   TGasiocompform::OutputDataTo(T);
   if (b) b->Cout1 = savedOut;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string& th = InterStatStr1;

@@ -13,7 +13,7 @@
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
 #include "source/maps/maphnd.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 
 ZOL_REGISTER_CLASS(TInlet, TGasiocompform)
@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t HelpInletExit = 85201;
 constexpr int32_t HelpInletCalc = 85202;
 
-const TFormFlyCon* FlyConOf(const TModelform* Model) {
+const TFormFlyCon* FlyConOf(const TCalcContext* Model) {
   return Model ? dynamic_cast<const TFormFlyCon*>(Model->FlightConditions) : nullptr;
 }
 
@@ -41,12 +41,12 @@ double MilStdRamRecovery(double M) {
   return 800 / (M * M * M * M + 935);
 }
 
-const TAmbConditions* ModelAmbConditions(const TModelform* Model) {
+const TAmbConditions* ModelAmbConditions(const TCalcContext* Model) {
   const TFormFlyCon* f = FlyConOf(Model);
   return f ? &f->AmbConditions : nullptr;
 }
 
-const TAmbConditions* ModelDesignAmbConditions(const TModelform* Model) {
+const TAmbConditions* ModelDesignAmbConditions(const TCalcContext* Model) {
   const TFormFlyCon* f = FlyConOf(Model);
   return f ? &f->DesignAmbConditions : nullptr;
 }
@@ -220,7 +220,7 @@ bool TInlet::DefineStatesAndErrors(TCalcMode Mode) {
 bool TInlet::SetStateFromData() {
   if (!TGasiocompform::SetStateFromData()) return false;
   if (OwningModelForm && istate1 > 0 && Outdes.Wc > 1e-14)
-    OwningModelForm->State[istate1] = Out1.Wc / Outdes.Wc;
+    OwningModelForm->StateVector()[istate1] = Out1.Wc / Outdes.Wc;
   return true;
 }
 
@@ -299,7 +299,8 @@ bool TInlet::Calc(TCalcMode Mode) {
       Outdes.Wgasc = Outdes.FlowCorrectionFactor * Outdes.Wgas;
       Out1 = Outdes;
     } else {
-      const double s = OwningModelForm && istate1 > 0 ? OwningModelForm->State[istate1] : 1.0;
+      const double s =
+          OwningModelForm && istate1 > 0 ? OwningModelForm->StateVector()[istate1] : 1.0;
       Out1.Wc = s * Outdes.Wc;
       // The solver may try a negative flow; the inlet passes none instead.
       if (!(Out1.Wc >= 0)) Out1.Wc = 1e-14;
@@ -408,7 +409,7 @@ bool TInlet::CalcEnd(TCalcMode Mode) {
   CaptureRatio = In1.A > 1e-14 ? FreeStreamArea / In1.A : 0;
   if (!TGasiocompform::CalcEnd(Mode)) return false;
   RD = In1.W * Vta;
-  if (TModelform* m = OwningModelForm) {
+  if (TCalcContext* m = OwningModelForm) {
     m->RDtotal += RD;
     m->A0total += FreeStreamArea;
     m->A1total += In1.A;
@@ -484,7 +485,7 @@ void TInlet::OutputDataTo(TOutputTarget T) {
   if (b) b->Cin1 = b;
   TGasiocompform::OutputDataTo(T);
   if (b) b->Cin1 = savedIn;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();

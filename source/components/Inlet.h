@@ -27,16 +27,16 @@
 #include "source/gas/Atmosphere.h"
 
 class TInletMap;
-class TModelform;
+class TCalcContext;
 
 // The MIL-E-5008B ram recovery at flight Mach number M.
 double MilStdRamRecovery(double M);
 
 // The current ambient and flight conditions of the model (what its flight
 // conditions object holds for the pass), or nullptr when the model has none.
-const TAmbConditions* ModelAmbConditions(const TModelform* Model);
+const TAmbConditions* ModelAmbConditions(const TCalcContext* Model);
 // The design-point conditions of the model's flight conditions, or nullptr.
-const TAmbConditions* ModelDesignAmbConditions(const TModelform* Model);
+const TAmbConditions* ModelDesignAmbConditions(const TCalcContext* Model);
 
 class TInlet : public TGasiocompform {
 public:

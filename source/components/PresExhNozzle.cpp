@@ -4,7 +4,7 @@
 #include "source/components/Inlet.h"
 #include "source/controls/FlyCon.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 ZOL_REGISTER_CLASS(TPresExhNozzleForm, TExhNozzleForm)
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "source/gas/Isentropic.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 ZOL_REGISTER_CLASS(TTurbineStageForm, TTurbin)
 
@@ -65,7 +65,7 @@ bool TTurbineStageForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
 
 void TTurbineStageForm::OutputDataTo(TOutputTarget T) {
   TTurbin::OutputDataTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m || !ONGVflowPTdata->Checked()) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string ngv = NGVexitstationID->Text();

@@ -7,7 +7,7 @@
 #include "source/components/Inlet.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "vcl/Numerics.h"
 
 ZOL_REGISTER_CLASS(TTurbin, TTurbcompform)
@@ -263,7 +263,7 @@ bool TTurbin::CalcInit() {
 
 bool TTurbin::DefineStatesAndErrors(TCalcMode Mode) {
   if (!TTurbcompform::DefineStatesAndErrors(Mode)) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m || !Shaft) return false;
   const std::string sid = ShortIDstr();
   const std::string shaft = Shaft->ID;
@@ -493,7 +493,7 @@ bool TTurbin::DesignPowerMatch(TCalcMode Mode) {
 }
 
 bool TTurbin::Calc(TCalcMode Mode) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return false;
   if (!TTurbcompform::Calc(Mode)) return false;
   const std::string loc = Loc();
@@ -516,7 +516,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
     else if (opt == 2 || FreePower->Checked() || istateN < 1)
       N = shaftN; // no state below 1 is read: the shaft's own speed
     else
-      N = ndes * m->State[istateN];
+      N = ndes * m->StateVector()[istateN];
     if (Shaft && !Shaft->Speed_is_Set) Shaft->Nt = N / GearRatio;
     Ncmap = N / (SF()[iSFnc] * rscf);
     pto = FieldValue(PTO);
@@ -733,7 +733,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
 
   if (In1des.Wgas < 1e-14) throw Exception("Design mass flow 0");
   Werror = (In1.Wgas - Wcompgas) / In1des.Wgas;
-  if (Mode > cmDesign && ierror1 >= 1) m->Error[ierror1] = Werror;
+  if (Mode > cmDesign && ierror1 >= 1) m->ErrorVector()[ierror1] = Werror;
 
   // Power balance
   const double etam = FieldValue(ETAm);
@@ -750,7 +750,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
         if (Shaft)
           Shaft->SetTQaccFP(Shaft->Nt > 1e-14 ? dhad / (Shaft->Nt * kPi / 30) : FieldValue(TQ));
       } else if (Mode > cmDesign && ierror2 >= 1) {
-        m->Error[ierror2] = (dhshft + dhad - etam * dHWadiab) / dHWadiab_des;
+        m->ErrorVector()[ierror2] = (dhshft + dhad - etam * dHWadiab) / dHWadiab_des;
       }
       SurplusPower = 0;
     } else {
@@ -758,7 +758,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
       SurplusPower = etam * dHWadiab - dhshft;
       if (AddPowerBalanceErrorCheckFld->Checked()) {
         if (Mode > cmDesign && ierror2 >= 1)
-          m->Error[ierror2] = (dhad + dhshft - etam * dHWadiab) / dHWadiab_des;
+          m->ErrorVector()[ierror2] = (dhad + dhshft - etam * dHWadiab) / dHWadiab_des;
         SurplusPower = 0;
       } else {
         dhshft = etam * dHWadiab - dhad;
@@ -792,7 +792,7 @@ bool TTurbin::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
 
 void TTurbin::OutputDataTo(TOutputTarget T) {
   TTurbcompform::OutputDataTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();

@@ -10,7 +10,7 @@
 #include "platform/SysUtils.h"
 #include "source/components/Turbine.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ bool TTurbin::CalcCoolingFlows(TCalcMode Mode) {
 }
 
 void TTurbin::CoolingOutputsTo(TOutputTarget T) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();

@@ -341,7 +341,7 @@ bool TCaseCtrlForm::ApplyCaseInput(int32_t i) {
   const std::string text =
       Format(CaseCtrlRangeMsg, {FlatTitle(f->GetIDstring()), x, lo, hi, t, IDstr()});
   if (OwningModelForm) {
-    OwningModelForm->OPointComment += "\"" + text + "\"";
+    OwningModelForm->PointComment() += "\"" + text + "\"";
     OwningModelForm->ModelMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
   } else {
     MessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
@@ -442,7 +442,7 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
 
 bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
   if (!TZOLmodelcompform::CalcFinally(CalcMode)) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (m && Active() && m->RunTimeCaseControlActive && m->SeriesCaseType() &&
       Checked(AutoCfgStStSeriesOptionsCheckFld) && m->TransOptions) {
     const int32_t last = TransGrid->RowCount() - 1;
@@ -456,7 +456,7 @@ bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
 // ---- series options and point numbering ---------------------------------------------------
 
 void TCaseCtrlForm::ApplySeriesStepOptions() {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TCaseType t = CaseType();
   if ((t == ctpDesSeries || t == ctpStStSeries) && Checked(AutoCfgStStSeriesOptionsCheckFld) &&
@@ -492,7 +492,7 @@ void TCaseCtrlForm::ClearPointTable() {
 }
 
 void TCaseCtrlForm::RunCaseBitButtonClick(TObject*) {
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   WriteCaseOptions();
   ApplySeriesStepOptions();

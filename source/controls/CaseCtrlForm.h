@@ -24,7 +24,7 @@
 #include "platform/StringList.h"
 #include "source/controls/CtrlForm.h"
 #include "source/controls/FlyCon.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 // The messages of the case control base.
 inline constexpr const char* CaseCtrlRangeMsg =
@@ -41,7 +41,7 @@ inline constexpr const char* CaseCtrlDuplicateMsg =
     "Case control parameter\r\n\r\n%s\r\n\r\nhas duplicates in %s.";
 inline constexpr const char* AmbientConditionsName = "Ambient Conditions";
 
-class TCaseCtrlForm : public TCtrlForm, public TModelform::IRunCaseControl {
+class TCaseCtrlForm : public TCtrlForm, public TCalcContext::IRunCaseControl {
 public:
   ZOL_CLASS(TCaseCtrlForm)
   explicit TCaseCtrlForm(TComponent* AOwner);

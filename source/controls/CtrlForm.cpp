@@ -9,7 +9,7 @@
 #include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/engine/Dynamics.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/RandomService.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/Numerics.h"
@@ -475,7 +475,7 @@ void TCtrlForm::CustomWriteToXML(TXmlNode Node) {
 
 void TCtrlForm::InitializeControlStates() {
   TZOLmodelcompform::InitializeControlStates();
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (m) {
     const bool active = ActiveCheckFld->Checked();
     for (int i = 0; i < General->ControlCount(); ++i) {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/SysUtils.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TEqCtrlForm, TCtrlForm)
@@ -13,7 +13,7 @@ namespace {
 
 // The project option for advanced settings is not offered by the project
 // options yet; until it is, the advanced fields are shown.
-bool AdvancedSettings(const TModelform*) {
+bool AdvancedSettings(const TCalcContext*) {
   return true;
 }
 
@@ -97,18 +97,18 @@ void TEqCtrlForm::CalcEquationError(double& Error) {
 void TEqCtrlForm::ApplyDeactivateState() {
   const int32_t n = DeactivateStateNr();
   if (n <= 0) return;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
-  if (n > m->Nstates) {
+  if (n > m->StateCount()) {
     // Reading beyond the states would hold a state that does not exist.
     if (!FDeactivateWarned) {
       FDeactivateWarned = true;
-      CompMessageDlg(Format(DeactivateStateInvalidMsg, {n, m->Nstates, IDstr()}), mtWarning,
+      CompMessageDlg(Format(DeactivateStateInvalidMsg, {n, m->StateCount(), IDstr()}), mtWarning,
                      TMsgDlgButtons{mbOK}, 0);
     }
     return;
   }
-  if (ierror > 0) m->Error[ierror] = m->State[n] - 1;
+  if (ierror > 0) m->ErrorVector()[ierror] = m->StateVector()[n] - 1;
   Input1->SetValue(GetModelValue());
 }
 
@@ -178,7 +178,7 @@ bool TEqCtrlForm::CalcListEnd(TCalcMode Mode) {
       else
         CalcEquationError(e);
     }
-    OwningModelForm->Error[ierror] = e;
+    OwningModelForm->ErrorVector()[ierror] = e;
     return true;
   }
   ApplyDeactivateState();

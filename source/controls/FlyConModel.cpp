@@ -23,7 +23,7 @@ bool Checked(const TCheckFld* Fld) {
 // The model window as the conditions form sees it.
 class TModelFlyCon::TWindowServices : public IFlyConModel {
 public:
-  TWindowServices(TModelform& AWindow, TModelFlyCon& AForm) : W(AWindow), Form(AForm) {}
+  TWindowServices(TCalcContext& AWindow, TModelFlyCon& AForm) : W(AWindow), Form(AForm) {}
 
   TCaseType GetCaseType() override { return W.GetCaseType(); }
   bool CaseControlActive() override { return W.CaseControlActive(); }
@@ -100,12 +100,12 @@ public:
   void CopyOptionsSetToParent(TFieldForm*) override {}
 
 private:
-  TModelform& W;
+  TCalcContext& W;
   TModelFlyCon& Form;
 };
 
 TModelFlyCon::TModelFlyCon(TComponent* AOwner)
-    : TFormFlyCon(AOwner), FWindow(dynamic_cast<TModelform*>(AOwner)) {
+    : TFormFlyCon(AOwner), FWindow(dynamic_cast<TCalcContext*>(AOwner)) {
   if (FWindow) {
     FServices = std::make_unique<TWindowServices>(*FWindow, *this);
     SetModel(FServices.get());
@@ -115,7 +115,7 @@ TModelFlyCon::TModelFlyCon(TComponent* AOwner)
 TModelFlyCon::~TModelFlyCon() {
   // A window that frees this form on its own keeps running: it must not call
   // a form that is gone. A window being destroyed is left alone.
-  if (FWindow && !FWindow->ComponentState().Contains(csDestroying) &&
+  if (FWindow && Owner() && !Owner()->ComponentState().Contains(csDestroying) &&
       FWindow->FlightConditions == this)
     FWindow->FlightConditions = nullptr;
 }

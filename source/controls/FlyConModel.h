@@ -8,7 +8,7 @@
 #pragma once
 
 #include "source/controls/FlyCon.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 class TModelFlyCon : public TFormFlyCon, public IModelFlightConditions {
 public:
@@ -18,7 +18,7 @@ public:
   explicit TModelFlyCon(TComponent* AOwner);
   ~TModelFlyCon() override;
 
-  TModelform* ModelWindow() const { return FWindow; }
+  TCalcContext* ModelWindow() const { return FWindow; }
 
   // ---- what the model asks
   bool SetAmbConditions(TCalcMode CalcMode, double AtTime) override;
@@ -32,6 +32,6 @@ public:
 
 private:
   class TWindowServices;
-  TModelform* FWindow = nullptr;
+  TCalcContext* FWindow = nullptr;
   std::unique_ptr<TWindowServices> FServices;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TGenFuelCtrlForm, TInpCtrlForm)
@@ -75,7 +75,7 @@ void TGenFuelCtrlForm::InitializeControlStates() {
     Input1des->SetParType(o.ParType);
     Input1des->SetNumericType(ntParType);
   }
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   TauWf->SetEnabled(TauWf->Visible() && m && (m->IsConfig() || m->GetCaseType() == ctpTransient));
 }
 
@@ -183,10 +183,11 @@ bool TFuelCtrlForm::DefineStatesAndErrors(TCalcMode Mode) {
 
 bool TFuelCtrlForm::SetStateFromData() {
   if (!TGenFuelCtrlForm::SetStateFromData()) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!SOTSelected() || !m || m->CalcMode == cmGenerateABCD) return true;
-  if (istate1 < 1 || istate1 > TModelform::MaxStates) return true;
-  m->State[istate1] = std::fabs(Input1valdes) < 1e-14 ? Input1val + 1 : Input1val / Input1valdes;
+  if (istate1 < 1 || istate1 > TCalcContext::MaxStates) return true;
+  m->StateVector()[istate1] =
+      std::fabs(Input1valdes) < 1e-14 ? Input1val + 1 : Input1val / Input1valdes;
   return true;
 }
 
@@ -198,9 +199,9 @@ void TFuelCtrlForm::GetSeriesInputValue(TCalcMode CalcMode, int32_t Col, double&
   }
   // The commanded value is the fuel flow from the state; Input1 keeps the
   // required SOT, which the series table may set.
-  TModelform* m = OwningModelForm;
-  if (m && istate1 >= 1 && istate1 <= TModelform::MaxStates) {
-    const double S = m->State[istate1];
+  TCalcContext* m = OwningModelForm;
+  if (m && istate1 >= 1 && istate1 <= TCalcContext::MaxStates) {
+    const double S = m->StateVector()[istate1];
     Value = std::fabs(DesValue) < 1e-14 ? S - 1 : S * DesValue;
   } else {
     Value = DesValue;

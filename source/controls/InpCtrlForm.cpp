@@ -4,7 +4,7 @@
 
 #include "platform/SysUtils.h"
 #include "source/options/EnvOptions.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TInpCtrlForm, TCtrlForm)
@@ -17,7 +17,7 @@ constexpr int32_t StateOptTag = 4;
 
 // The project option for advanced settings is not offered by the project
 // options yet; until it is, the advanced fields are shown.
-bool AdvancedSettings(const TModelform*) {
+bool AdvancedSettings(const TCalcContext*) {
   return true;
 }
 
@@ -145,8 +145,8 @@ void TInpCtrlForm::SetTransTabSheetVisibleEnabledState() {
 }
 
 double TInpCtrlForm::StateValue(int32_t istate, double Des) const {
-  if (!OwningModelForm || istate < 1 || istate > TModelform::MaxStates) return Des;
-  const double S = OwningModelForm->State[istate];
+  if (!OwningModelForm || istate < 1 || istate > TCalcContext::MaxStates) return Des;
+  const double S = OwningModelForm->StateVector()[istate];
   return std::fabs(Des) < 1e-15 ? S - 1 : S * Des;
 }
 
@@ -197,11 +197,11 @@ bool TInpCtrlForm::DefineStatesAndErrors(TCalcMode Mode) {
 
 bool TInpCtrlForm::SetStateFromData() {
   if (!TCtrlForm::SetStateFromData()) return false;
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m || m->CalcMode == cmGenerateABCD) return true;
   auto set = [m](int32_t istate, double val, double des) {
-    if (istate < 1 || istate > TModelform::MaxStates) return;
-    m->State[istate] = std::fabs(des) < 1e-15 ? val + 1 : val / des;
+    if (istate < 1 || istate > TCalcContext::MaxStates) return;
+    m->StateVector()[istate] = std::fabs(des) < 1e-15 ? val + 1 : val / des;
   };
   if (Input1IsState()) set(istate1, Input1val, Input1valdes);
   if (Input2IsState()) set(istate2, Input2val, Input2valdes);
@@ -271,7 +271,7 @@ void TInpCtrlForm::InitializeControlStates() {
   AlwaysCreateStateVar2->SetVisible(Input2StateOpt->Visible() && advanced);
   if (!AlwaysCreateStateVar2->Visible()) AlwaysCreateStateVar2->SetChecked(false);
   TCtrlForm::InitializeControlStates();
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (EnvOptionsForm && EnvOptionsForm->UseCaseMgmnTCheckFld &&
       EnvOptionsForm->UseCaseMgmnTCheckFld->Checked()) {
     Input1->SetEnabled(Input1->Enabled() && !IsFree(InputStateOpt));

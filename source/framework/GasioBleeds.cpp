@@ -12,7 +12,7 @@
 #include "platform/TextCase.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 
 namespace {
 

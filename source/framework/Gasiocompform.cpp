@@ -14,7 +14,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 
@@ -391,8 +391,8 @@ TModelDynamics* TGasiocompform::ModelDynamics() const {
 }
 
 double TGasiocompform::Acrcy() {
-  if (OwningModelForm && OwningModelForm->IterOptions) {
-    const double a = static_cast<double>(OwningModelForm->IterOptions->Acrcy->Value());
+  if (OwningModelForm) {
+    const double a = OwningModelForm->IterAccuracy();
     if (std::isfinite(a) && a > 0) return a;
   }
   return 0.001;
@@ -684,7 +684,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   SetMapCurveOutput();
   Set_Station_and_Par_NumberStrings(T);
   SetStationAndCompositionParIDs(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
 

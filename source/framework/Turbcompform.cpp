@@ -6,7 +6,7 @@
 
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelForm.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 
@@ -272,13 +272,13 @@ double TTurbcompform::StateScale(double DesignValue) {
 double TTurbcompform::ValueFromState(int32_t istate, double Des) const {
   if (istate < 1 || !OwningModelForm) return Des;
   const double scale = StateScale(Des);
-  return OwningModelForm->State[istate] * scale - (scale - Des);
+  return OwningModelForm->StateVector()[istate] * scale - (scale - Des);
 }
 
 void TTurbcompform::StateFromValue(int32_t istate, double Value, double Des) {
   if (istate < 1 || !OwningModelForm) return;
   const double scale = StateScale(Des);
-  OwningModelForm->State[istate] = (Value + (scale - Des)) / scale;
+  OwningModelForm->StateVector()[istate] = (Value + (scale - Des)) / scale;
 }
 
 double TTurbcompform::FieldValue(TNumFld* Fld) {
@@ -522,7 +522,7 @@ void TTurbcompform::SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms)
 
 void TTurbcompform::OutputDataTo(TOutputTarget T) {
   TGasiocompform::OutputDataTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   if (Onrpm->Checked())
@@ -556,7 +556,7 @@ void TTurbcompform::OutputDataTo(TOutputTarget T) {
 
 void TTurbcompform::OutputUnscaledMapParsTo(TOutputTarget T) {
   TGasiocompform::OutputUnscaledMapParsTo(T);
-  TModelform* m = OwningModelForm;
+  TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();

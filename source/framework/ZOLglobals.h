@@ -21,6 +21,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Exceptions.h"
+#include "source/engine/CalcTypes.h"
 #include "source/gas/CalcMode.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
@@ -36,25 +37,8 @@ class TModelform;
 class TStringFld;
 
 // ---- enumerations ------------------------------------------------------------
-
-enum TCaseType { ctpNone, ctpDesign, ctpDesSeries, ctpSteadyState, ctpStStSeries, ctpTransient };
-constexpr int32_t CaseTypeCount = 6;
-// Display names of the case types, in enumeration order.
-extern const std::array<const char*, CaseTypeCount> CaseTypeNames;
-
-// The node kinds of the project's configuration tree.
-enum TCfgType { ctCfgNone, ctCfgProject, ctCfgOptions, ctCfgBaseCfg, ctCfgConfig, ctCfgCase };
-
-enum TPointCalcPhase {
-  pcphInit,
-  pcphCalcInitDPnoIter,
-  pcphCalcSteps,
-  pcphCalcJacobian,
-  pcphCalcFinal,
-  pcphOutput
-};
-
-enum TDPiterationState { dpInit, dpFirstIterCalc, dpIterating, dpDPfound };
+// (case and configuration kinds, solver phases, the output target and the
+// block kinds come from source/engine/CalcTypes.h)
 
 // The option groups of a configuration or case node.
 enum TCfgCaseOptionsElement {
@@ -72,10 +56,6 @@ enum TCfgCaseOptionsElement {
 };
 using TCfgCaseOptionsElementSet = TSet<TCfgCaseOptionsElement>;
 
-// Where OutputDataTo posts its values: the output array or the operating
-// point report.
-enum TOutputTarget { otOutpArrays, otOPreport };
-
 // Groups of station outputs.
 enum TGasioLinkPar { glpTs, glpTt, glpPs, glpPt, glpW, glpHS, glpCpGmRhoR, glpGC, glpRNIRe, glpRH };
 
@@ -86,10 +66,6 @@ enum TEmission { etCO, etNOx, etUHC, etSmoke };
 enum TLinktype { ltNone, ltLine, ltIn1, ltIn2, ltOut1, ltOut2, ltCtrlin, ltCtrlout };
 // "ltNone" ... "ltCtrlout".
 const char* LinktypeName(TLinktype t);
-
-// The kind of a diagram block: with gas-path links, a line-link block (no
-// form), without links, with control links only.
-enum TCompType { ctModelComp, ctLineLink, ctNoLink, ctNoGpLink };
 
 // The order in which the branches after a split are calculated.
 enum TCalcOrderPriority { copLast, copNone, copFirst };

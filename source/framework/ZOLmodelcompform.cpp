@@ -9,8 +9,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelForm.h"
-#include "source/model/ProjectDoc.h"
+#include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/NumGrid.h"
@@ -32,13 +31,13 @@ constexpr int32_t NoPropagationTagXML = 101;
 
 // Focused-node queries: a form without a model stands for a component of a
 // base configuration.
-bool ModelIsCase(const TModelform* m) {
+bool ModelIsCase(const TCalcContext* m) {
   return m && m->IsCase();
 }
-bool ModelIsConfig(const TModelform* m) {
+bool ModelIsConfig(const TCalcContext* m) {
   return m && m->IsConfig();
 }
-TSimulationType ModelSimulationType(const TModelform* m) {
+TSimulationType ModelSimulationType(const TCalcContext* m) {
   return m ? m->SimulationType() : stDP;
 }
 
@@ -124,22 +123,10 @@ TZOLmodelcompform::TZOLmodelcompform(TComponent* AOwner) : TZOLcompform(AOwner) 
 
 // ---- added virtual operations --------------------------------------------------------
 
+// The model propagates the changed element to the child nodes.
 void TZOLmodelcompform::NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node) {
-  TModelform* m = OwningModelForm;
-  if (!m || !Node || m->LoadingProject || m->LoadingCfgCase) return;
-  if (!m->ProjectTreeOptions.PropChangesToChilds || m->LastConfirmPropChangesAnswer == mrNoToAll)
-    return;
-  TXmlNode cfg = OwnerCfgXmlNode(Node);
-  if (!cfg) return;
-  const std::string path = XmlNodePathInCfg(Node);
-  bool allowDelete = true;
-  BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, cfg, allowDelete, path);
-  if (!allowDelete || !m->HasInheritedNodesInChildCfgs(cfg, path)) return;
-  auto* fld = dynamic_cast<INumFld*>(Sender);
-  m->DeleteInheritedNodesInChildCfgs(dynamic_cast<TComponent*>(Sender), cfg, path,
-                                     fld ? fld->GetIDstring() : std::string(), IDstr(), nullptr,
-                                     m->LastConfirmPropChangesAnswer);
-  AfterDeleteInheritedNodes(Sender);
+  if (OwningModelForm && Node)
+    OwningModelForm->ComponentNumFldXmlWriteValueChanged(this, Sender, Node);
 }
 
 TColor TZOLmodelcompform::DefaultCompColor() {
@@ -306,8 +293,8 @@ void TZOLmodelcompform::InitializeControlStates() {
 void TZOLmodelcompform::AfterLoad() {
   TZOLcompform::AfterLoad();
   if (TZOLcomp* b = Block()) {
-    OwningModelForm = dynamic_cast<TModelform*>(b->Owner());
-    if (!OwningModelForm) OwningModelForm = dynamic_cast<TModelform*>(GetParentForm(b));
+    OwningModelForm = dynamic_cast<TCalcContext*>(b->Owner());
+    if (!OwningModelForm) OwningModelForm = dynamic_cast<TCalcContext*>(GetParentForm(b));
   }
   InitializeControlStates();
   for (int i = 0; i < ComponentCount(); ++i)
@@ -342,9 +329,8 @@ std::string TZOLmodelcompform::CompParID() {
 }
 
 bool TZOLmodelcompform::RefValuesActive() const {
-  const TModelform* m = OwningModelForm;
-  return m && m->RunTimeCaseControlActive && !m->EnforceResetODtoDP && m->GenOptions &&
-         m->GenOptions->PreserveOrgInputDataCheckFld->Checked();
+  const TCalcContext* m = OwningModelForm;
+  return m && m->RunTimeCaseControlActive && !m->EnforceResetODtoDP && m->PreserveOrgInputData();
 }
 
 bool TZOLmodelcompform::CalcInit() {
@@ -495,26 +481,15 @@ std::string TZOLmodelcompform::GetNumFldCfgXmlPath(TComponent* ANumFld) {
 }
 
 TXmlNode TZOLmodelcompform::GetNumFldXmlNode(TComponent* ANumFld) {
-  TXmlNode focused = OwningModelForm ? OwningModelForm->GetFocusedXmlNode() : TXmlNode();
-  if (!focused) return TXmlNode();
-  return FindXmlNodeByPath(focused, GetNumFldCfgXmlPath(ANumFld), focused, TXmlNode());
+  return OwningModelForm ? OwningModelForm->GetNumFldXmlNode(this, ANumFld) : TXmlNode();
 }
 
 void TZOLmodelcompform::CheckDeleteDependentNumFld(TControl* ACheckNumFld,
                                                    TControl* ADependOnNumFld, TXmlNode ACfgNode,
                                                    bool& AllowDelete) {
-  TModelform* m = OwningModelForm;
-  if (!m || !AllowDelete || !ACfgNode) return;
-  int& answer = m->LastConfirmDependingParResetAnswer;
-  if (answer == mrNo || answer == mrNoToAll) return;
-  const std::string path = GetNumFldCfgXmlPath(ACheckNumFld);
-  if (m->HasInheritedNodesInChildCfgs(ACfgNode, path)) {
-    auto* fld = dynamic_cast<INumFld*>(ACheckNumFld);
-    m->DeleteInheritedNodesInChildCfgs(ACheckNumFld, ACfgNode, path,
-                                       fld ? fld->GetIDstring() : std::string(), IDstr(),
-                                       dynamic_cast<INumFld*>(ADependOnNumFld), answer);
-  }
-  if (answer == mrNo || answer == mrNoToAll) AllowDelete = false;
+  if (!OwningModelForm || !AllowDelete || !ACfgNode) return;
+  OwningModelForm->CheckDeleteDependentNumFld(this, ACheckNumFld, ADependOnNumFld, ACfgNode,
+                                              AllowDelete);
 }
 
 void TZOLmodelcompform::CopyDesignValuesToRefValues() {
@@ -640,8 +615,8 @@ void TZOLmodelcompform::FormShow(TObject* Sender) {
   TZOLcomp* b = Block();
   // An inherited component keeps its name.
   if (OwningModelForm && b)
-    CompName->SetReadOnly(CompIDHasTypeInCfgChain(OwningModelForm->GetFocusedXmlNode(),
-                                                  Trim(CompName->Text()), b->CompType()));
+    CompName->SetReadOnly(
+        OwningModelForm->FocusedCfgChainHasComp(Trim(CompName->Text()), b->CompType()));
   ZOLcomponentColor->ShowButtons =
       ModelIsConfig(OwningModelForm) || (b && b->ModelConfigType() == ctCfgCase);
 }

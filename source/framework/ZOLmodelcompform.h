@@ -26,7 +26,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "vcl/QZParser.h"
 
-class TModelform;
+class TCalcContext;
 
 // A colour chooser: a combo box holding one colour.
 class TZOLColorBox : public TCustomComboBox {
@@ -73,7 +73,7 @@ public:
   // ---- fields
   bool DesignPointInputChanged = false;
   // The model window of the block that owns the form; set by AfterLoad.
-  TModelform* OwningModelForm = nullptr;
+  TCalcContext* OwningModelForm = nullptr;
 
   // ---- virtual operations added, in slot order
   virtual void NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "vcl/NumFlds.h"
 #include "source/gas/StdAir.h"
+#include "source/gas/GasErrors.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ bool CalcAtmosphere(int AtmosModelType, int SpeedKind, TAmbConditions& C) {
     C.Zp = 0;
   } else {
     if (C.Zp > 80000) {
-      ShowMessage("Cannot calculate atmosphere above 80 km / 262,467 ft");
+      ReportGasMessage(gmPlain, "Cannot calculate atmosphere above 80 km / 262,467 ft", false, 0);
       return false;
     }
     if (C.Zp < -5000) {
-      ShowMessage("Cannot calculate atmosphere below -5 km / -16,404 ft");
+      ReportGasMessage(gmPlain, "Cannot calculate atmosphere below -5 km / -16,404 ft", false, 0);
       return false;
     }
     double Tstd = 0;

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/gas/GasProps.h"
+#include "source/gas/GasErrors.h"
 
 namespace {
 
@@ -52,9 +52,10 @@ bool ProdFromReact(const TGasComposition& A, const TGasComposition& B, TGasCompo
   const double mB = Masses.MassB;
   const double total = mA + mB;
   if (!(total > 0) || !std::isfinite(total)) {
-    MessageDlg("Reactant mass sum (" + FloatToStr(total) +
-                   ") not positive in procedure ProdFromReact",
-               mtError, {mbOK, mbHelp}, 85515);
+    ReportGasMessage(gmError,
+                     "Reactant mass sum (" + FloatToStr(total) +
+                         ") not positive in procedure ProdFromReact",
+                     true, 85515);
     return false;
   }
 

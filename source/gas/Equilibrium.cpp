@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "vcl/Numerics.h"
+#include "source/gas/GasErrors.h"
 
 int32_t GlobalAFQUIRResult = 0;
 
@@ -96,7 +96,7 @@ inline double SecantCrossing(double x1, double y1, double x2, double y2) {
 
 // Shows a failure message of the equilibrium routines when asked to.
 void ShowIfSet(bool Show, const std::string& Message, int HelpContext) {
-  if (Show && !Message.empty()) MessageDlg(Message, mtWarning, {mbOK, mbHelp}, HelpContext);
+  if (Show && !Message.empty()) ReportGasMessage(gmWarning, Message, true, HelpContext);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/ThermoData.h"
+#include "source/gas/GasErrors.h"
 
 namespace {
 
@@ -106,16 +106,17 @@ bool CheckComposition(const TGasComposition& Composition, const std::string& Loc
   double sum = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
     if (Composition[i] < -kPresent) {
-      MessageDlg(std::string(SpecieNames[i]) + " concentration (" + FloatToStr(Composition[i]) +
-                     ")<0 in " + Location,
-                 mtError, {mbOK, mbHelp}, 85514);
+      ReportGasMessage(gmError,
+                       std::string(SpecieNames[i]) + " concentration (" +
+                           FloatToStr(Composition[i]) + ")<0 in " + Location,
+                       true, 85514);
       return false;
     }
     sum += Composition[i];
   }
   if (std::fabs(sum - 1) <= 1e-4) return true;
-  MessageDlg("Composition sum (" + FloatToStr(sum) + ") in " + Location + " not 1 !", mtError,
-             {mbOK, mbHelp}, 85515);
+  ReportGasMessage(gmError, "Composition sum (" + FloatToStr(sum) + ") in " + Location + " not 1 !",
+                   true, 85515);
   return false;
 }
 

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
+#include "source/gas/GasErrors.h"
 
 double GlobalCxHyOzCp = 0;
 double GlobalCxHyOzMolemass = 1;
@@ -228,8 +228,9 @@ bool SecantInverse(F f, Scale scale, Slope slope, double f150, double& T, double
     const double sc = scale(Tnew);
     if (std::fabs(fnew) <= 1e-4 * sc || (lastStep <= 1 && within1K(Tnew, fnew))) return true;
   }
-  MessageDlg(std::string("No convergence in ") + name + " iteration in\r\n" + Location, mtError,
-             {mbOK, mbHelp}, 81401);
+  ReportGasMessage(gmError,
+                   std::string("No convergence in ") + name + " iteration in\r\n" + Location, true,
+                   81401);
   return false;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/StdAir.h"
+#include "source/gas/GasErrors.h"
 
 namespace {
 
@@ -15,12 +15,13 @@ constexpr int kHelpNoConvergence = 81401;
 constexpr int kHelpChokedFlow = 81406;
 
 void NoConvergence(const std::string& routine, const std::string& Location) {
-  MessageDlg("No convergence in " + routine + " iteration in\r\n" + Location, mtError,
-             {mbOK, mbHelp}, kHelpNoConvergence);
+  ReportGasMessage(gmError, "No convergence in " + routine + " iteration in\r\n" + Location, true,
+                   kHelpNoConvergence);
 }
 
 bool RefuseMach(double Mach, const std::string& Location) {
-  MessageDlg(Format("Illegal value for Mach (=%g)\r\nin %s", {Mach, Location}), mtError, {mbOK}, 0);
+  ReportGasMessage(gmError, Format("Illegal value for Mach (=%g)\r\nin %s", {Mach, Location}),
+                   false, 0);
   return false;
 }
 
@@ -194,9 +195,10 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
       if (!residual(Tstar, rstar)) return false;
       if (rstar > 0) {
         Out.Ts = Ts;
-        MessageDlg("Error in GetStatic iteration (choked flow case) in\r\n" + Location +
-                       "\r\nContact MRQ",
-                   mtError, {mbOK, mbHelp}, kHelpChokedFlow);
+        ReportGasMessage(gmError,
+                         "Error in GetStatic iteration (choked flow case) in\r\n" + Location +
+                             "\r\nContact MRQ",
+                         true, kHelpChokedFlow);
         return false;
       }
       Out.V = GetSoundSpeed(C, Tstar);
@@ -425,8 +427,9 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
       converged = std::fabs(d / scale) < 0.002 * a.Acc;
     }
     if (!converged && std::fabs(dT) > 0.1) {
-      MessageDlg("No convergence in Convergent Duct Hsout\r\niteration in " + Location, mtError,
-                 {mbOK, mbHelp}, kHelpNoConvergence);
+      ReportGasMessage(gmError,
+                       "No convergence in Convergent Duct Hsout\r\niteration in " + Location, true,
+                       kHelpNoConvergence);
       return false;
     }
     if (!GetT(C, Out.Ts, Location, {.H = Out.Hs, .Acc = a.Acc})) return false;

@@ -1,9 +1,12 @@
 #include "source/model/ModelForm.h"
 
+#include <cmath>
+
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
@@ -157,4 +160,20 @@ void TModelform::AddCalcFieldsToArray() {
   CalcColumns.TransTime = TransTime;
   CalcColumns.MapOutValue = &CalcColMapOutvalue;
   CalcColumns.AddCalcFieldsToArray(*OutpOptions, OutputParameterArray, this, ModelUnitSystem());
+}
+
+bool TModelform::FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const {
+  return CompIDHasTypeInCfgChain(GetFocusedXmlNode(), CompID, CompType);
+}
+
+TModelform* ModelWindowOf(TCalcContext* Context) {
+  return dynamic_cast<TModelform*>(Context);
+}
+
+double TModelform::IterAccuracy() const {
+  return IterOptions ? static_cast<double>(IterOptions->Acrcy->Value()) : NAN;
+}
+
+bool TModelform::PreserveOrgInputData() const {
+  return GenOptions && GenOptions->PreserveOrgInputDataCheckFld->Checked();
 }

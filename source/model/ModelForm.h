@@ -22,6 +22,7 @@
 #include "platform/XmlDoc.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
+#include "source/engine/CalcContext.h"
 #include "source/engine/Dynamics.h"
 #include "source/output/CalcColumns.h"
 #include "source/engine/OutputArray.h"
@@ -38,57 +39,7 @@ class TIteroptions;
 class TTransoptions;
 class TGenOptions;
 
-// Why the last evaluation pass or point failed; kept until the next pass or
-// model reset, so that the host and the status bar can tell.
-enum TSimulationError {
-  seNone,
-  seAbort,
-  seInit,
-  seStateErrordef,
-  seStateErrorDPdef,
-  seSetStatefromCompData,
-  seCompCalc,
-  seModelCalc,
-  seIter,
-  seJacInv,
-  seBroyden,
-  seCalcListBegin,
-  seCalcModelGlobals,
-  seCalcListEnd,
-  seCalcEnd,
-  seOutput,
-  seABCD
-};
-constexpr int32_t SimulationErrorCount = 17;
-
-// The status text of each simulation error, in enumeration order.
-extern const char* const SimulationErrorTexts[SimulationErrorCount];
-
-// The detail of the pass the solver asks for; components read it.
-enum TDetailLevel { dlLow, dlHigh };
-
-// What the model asks of its ambient and flight conditions object. That
-// object is no diagram block and not on the calculation list; the model calls
-// these operations on it directly. It belongs to the model window, which does
-// not own it through this interface.
-class IModelFlightConditions {
-public:
-  virtual ~IModelFlightConditions() = default;
-  // Sets the current ambient conditions for the mode at model time AtTime.
-  virtual bool SetAmbConditions(TCalcMode CalcMode, double AtTime) = 0;
-  // Off-design conditions back to the design ones.
-  virtual void ResetToDesign() = 0;
-  virtual bool CalcInit() = 0;
-  virtual bool CalcStart(TCalcMode CalcMode) = 0;
-  virtual bool CalcFinish(TCalcMode CalcMode) = 0;
-  virtual bool CalcFinally(TCalcMode CalcMode) = 0;
-  // Posts the ambient outputs: the first section of the output array.
-  virtual void PostOutputs() = 0;
-  // Applies the model's unit system to the fields.
-  virtual void SetUnits() = 0;
-};
-
-class TModelform : public TForm, public IOutputOptionsModel {
+class TModelform : public TForm, public IOutputOptionsModel, public TCalcContext {
 public:
   ZOL_CLASS(TModelform)
   explicit TModelform(TComponent* AOwner);
@@ -100,16 +51,11 @@ public:
   // Status bar: panel 0 change state, 1 model state, 2 simulation error.
   TStatusBar* StatusBar = nullptr;
   // Every block on the diagram, in child order.
-  std::vector<TZOLcomp*> DiagramBlocks() const;
+  std::vector<TZOLcomp*> DiagramBlocks() const override;
 
   // ---- option forms and services ------------------------------------------------
-  TIteroptions* IterOptions = nullptr;
-  TTransoptions* TransOptions = nullptr;
-  TGenOptions* GenOptions = nullptr;
-  TOutputOptions* OutpOptions = nullptr;
-  IModelFlightConditions* FlightConditions = nullptr;
-  // The output store's array: the current output values, rebuilt by every pass.
-  TOutputParameterArray OutputParameterArray;
+  // (the option forms, the conditions object and the output array are the
+  // calculation context's: TCalcContext)
   // The calculated columns of the output options, evaluated every pass; the
   // value of the variable MAPOUT; the values of the last pass by grid row
   // (1-based, up to CalcColValueCount).
@@ -133,8 +79,6 @@ public:
   bool Ignore255PlusOutputParamWarnings = false;
   std::string Last255PlusOutputParameter;
   bool IgnoreDuplicateOutputParamWarnings = false;
-  bool EnforceResetODtoDP = false;
-  bool LoadingCfgCase = false;
 
   bool Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine);
   bool PrepareModel(TCalcMode Mode, bool Warnings);
@@ -144,37 +88,26 @@ public:
   void ResetModel();
   bool ResetODinputtoDP(bool DoConfirm);
   bool ResetDeteriorationValues();
-  bool NeedODmaps();
+  bool NeedODmaps() override;
   void SetStationLabels() override;
   void RefreshCompLabs();
   // The exit stations of the gas-path components, in diagram order, one per
   // line.
   std::string GetStationNrsList() const;
-  TModalResult ModelUnitsChangedAction(const std::string& GoBackString);
+  TModalResult ModelUnitsChangedAction(const std::string& GoBackString) override;
 
   // ---- evaluation pass ------------------------------------------------------------
-  TCalcMode CalcMode = cmNone;
-  TDetailLevel DetailLevel = dlHigh;
   TSimulationError SimError() const { return FSimError; }
   // Stores the value and shows its status text in panel 2 of the status bar.
   void SetSimError(TSimulationError Value);
 
-  // Model totals in SI units: components add to them during the pass.
-  double FGtotal = 0, RDtotal = 0, FNtotal = 0, FNtotalInstalled = 0;
-  double TotalDSpill = 0, TotalDAftbody = 0;
-  double Wftotal = 0, Wtotal = 0, Aexittotal = 0, A0total = 0, A1total = 0, OPRtotal = 0;
-  double ShaftPowerOutTotal = 0;
-  // Derived after the component sums.
-  double TSFCtotal = 0, TSFCtotalInstalled = 0, SFCshafttotal = 0;
+  // (the mode, detail, model time and the model totals are the calculation
+  // context's)
 
   std::string LastErrorMessage;
   int32_t LastErrorHelpCtx = 0;
-  bool RunTimeCaseControlActive = false;
   bool AtDesignPoint = false;
   bool Simulating = false;
-
-  // Model time or series point number.
-  double TransTime = 0, TransStartTime = 0, StartTime = 0, TransEnd = 0, dt = 0;
 
   // One evaluation pass.
   bool Calc(TCalcMode Mode);
@@ -204,9 +137,11 @@ public:
   bool InitMaps();
 
   // The item of the general options' unit system.
-  TUnitSystem ModelUnitSystem() const;
+  TUnitSystem ModelUnitSystem() const override;
   // Off-design input is reset to design values during design-point passes.
-  bool ModelAutoResetToDesign() const;
+  bool ModelAutoResetToDesign() const override;
+  double IterAccuracy() const override;
+  bool PreserveOrgInputData() const override;
 
   // ---- what the output options ask of the model ----------------------------------------
   std::vector<std::string> OutputStationNrs() override;
@@ -222,19 +157,19 @@ public:
   // Posts an SI value under ANameStr (to the output array, or as a report
   // cell with otOPreport), recording aOwningForm with the entry.
   void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget, const std::string& ANameStr,
-                   double AValue, TParType AParType, TUnitSystem AUnitSystem);
+                   double AValue, TParType AParType, TUnitSystem AUnitSystem) override;
   // A value in display units with its own format and unit text.
   void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget, const std::string& ANameStr,
-                   double AValue, const std::string& AFormat, const std::string& AUnitStr);
+                   double AValue, const std::string& AFormat, const std::string& AUnitStr) override;
   // Named parameter + station, or object + "." + parameter (or "F" + station
   // + "." + parameter without an object) with object-oriented output names.
   void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                    const std::string& AnObjectNameStr, const std::string& AParamNameStr,
                    const std::string& AStationString, double AValue, TParType AParType,
-                   TUnitSystem AUnitSystem);
+                   TUnitSystem AUnitSystem) override;
   void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                    const std::string& AParamNameStr, const std::string& AStationString,
-                   double AValue, TParType AParType, TUnitSystem AUnitSystem);
+                   double AValue, TParType AParType, TUnitSystem AUnitSystem) override;
   // The model's global performance values and the calculated columns: the
   // last two sections of the output array.
   void AddGlobalDataToArrays();
@@ -244,8 +179,8 @@ public:
   // Logs the message; shows it unless the run goes on after errors (batch
   // mode), in which case 0 is returned.
   int ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                      int32_t HelpCtx);
-  void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow);
+                      int32_t HelpCtx) override;
+  void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow) override;
   // --- host API (api) ---
   // The error messages ModelMessageDlg has logged or shown so far: a host
   // tells from it whether a single point ended in an error, also in batch
@@ -257,16 +192,23 @@ public:
   TReportFrame ReportFrame1;
   TStringList& ReportLines = ReportFrame1.Lines;
 
-  // ---- dynamic elements, shafts and bleeds (owned; freed by the model reset) -------
-  TModelDynamics Dynamics;
+  // ---- shafts (the dynamic elements are the calculation context's) -------------------
   TStringList ShaftIDList;
+
+  // ---- what the calculation context reaches of the solver and the document -------------
+  Dvector& StateVector() override { return State; }
+  Dvector& ErrorVector() override { return Error; }
+  int32_t StateCount() const override { return Nstates; }
+  TDPiterationState DPiterationState() const override { return DPiterState; }
+  std::string& PointComment() override { return OPointComment; }
+  bool FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const override;
 
   // --- diagram linking kernel (core-A) ---
   // Re-links the whole diagram (nothing while a configuration or case
   // loads): unlinks every block, marks overlapping blocks red, links touching
   // blocks twice over and resolves the model links without warnings. A
   // circular line-link chain is reported once.
-  void TryAlllinks();
+  void TryAlllinks() override;
   // Links Block (unless red) with every other block that is not red, then
   // drops unfitting links; True (and the model marked changed) when the
   // user entered a station number.
@@ -284,12 +226,12 @@ public:
   void AssignUniqueLineLinkName(TZOLcomp* ALineLink);
   TZOLcomp* FindZOLcomp(const std::string& ACompname, const TZOLcomp* ExcludeComp = nullptr) const;
   TZOLcompform* FindZOLcompform(const std::string& ACompName,
-                                const TZOLcompform* ExcludeComp = nullptr) const;
+                                const TZOLcompform* ExcludeComp = nullptr) const override;
   // The form of the first block (not ExcludeComp) whose component named
   // AStringFldName shows ATextValue (trimmed, case ignored).
-  TZOLcompform* FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
-                                             const std::string& ATextValue,
-                                             const TZOLcompform* ExcludeComp = nullptr) const;
+  TZOLcompform*
+  FindZOLcompform_by_Fld_Value(const std::string& AStringFldName, const std::string& ATextValue,
+                               const TZOLcompform* ExcludeComp = nullptr) const override;
   TZOLcomp* FindLineLink(const std::string& ACompname) const;
   // Every block that is not deleted has all its visible link points linked.
   bool AllLinked() const;
@@ -454,7 +396,6 @@ public:
   TXmlDocument ProjectXmlDoc;
   // The configuration or case node the window shows.
   TXmlNode LastLoadedXmlNode;
-  bool LoadingProject = false;
   bool InhibitModelReload = false;
   bool InsertingConfig_or_Case = false;
   bool DeletingNode = false;
@@ -468,9 +409,6 @@ public:
   bool VersionUpdated = false;
   // The version that wrote the open file; empty before one is read.
   std::string ProjectFileZOLversion;
-  // The last answers to the propagation questions (mrNone, or the answers).
-  int LastConfirmPropChangesAnswer = mrNone;
-  int LastConfirmDependingParResetAnswer = mrNone;
   // "NrOfModelComponents" of the node being read, for the progress bar.
   int32_t NrOfModelComponentsRead = 0;
   // The node's notes and log memos (the log newest first).
@@ -487,7 +425,7 @@ public:
   // Receives each session-file line; none: nothing is written.
   std::function<void(const std::string& Line)> OnSessionFileLine;
   // The thermodynamic options form of the window, made at first use.
-  class TThermoDynOptionsForm* ThermoDynOptionsForm();
+  class TThermoDynOptionsForm* ThermoDynOptionsForm() override;
   // The headless project tree, made at first use.
   class TProjectTree* XmlTree();
 
@@ -535,11 +473,11 @@ public:
   // field's changed element, offer to reset inputs depending on another
   // one in the child nodes, and find a field's element in the focused node.
   void ComponentNumFldXmlWriteValueChanged(TZOLmodelcompform* Form, TObject* Sender,
-                                           TXmlNode Node);
+                                           TXmlNode Node) override;
   void CheckDeleteDependentNumFld(TZOLmodelcompform* Form, TControl* ACheckNumFld,
                                   TControl* ADependOnNumFld, TXmlNode ACfgNode,
-                                  bool& AllowDelete);
-  TXmlNode GetNumFldXmlNode(TZOLmodelcompform* Form, TComponent* ANumFld) const;
+                                  bool& AllowDelete) override;
+  TXmlNode GetNumFldXmlNode(TZOLmodelcompform* Form, TComponent* ANumFld) const override;
   // Read-only nodes.
   bool CfgXMLReadOnly(TXmlNode AnCfgXmlNode) const;
   bool FocusedCfgXMLReadOnly() const;
@@ -548,37 +486,37 @@ public:
   bool CanWriteFocusedNode();
   void ReadOnlyActionExecute(bool Checked);
   // The focused node and its case type.
-  TXmlNode GetFocusedXmlNode() const;
+  TXmlNode GetFocusedXmlNode() const override;
   TCfgType GetFocusedXmlNodeType() const;
-  bool IsCase() const;
-  bool IsConfig() const;
+  bool IsCase() const override;
+  bool IsConfig() const override;
   bool IsRefModel() const;
-  TCaseType GetCaseType() const;
-  bool SeriesCaseType() const;
-  TSimulationType SimulationType() const;
-  TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const;
+  TCaseType GetCaseType() const override;
+  bool SeriesCaseType() const override;
+  TSimulationType SimulationType() const override;
+  TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const override;
   // The first case control exists and its "Active" field is checked.
-  bool CaseControlActive() const;
+  bool CaseControlActive() const override;
   // The first case control drives the named component: its form and the
   // component's first parameter index are returned (nullptr and 0 without
   // one); True only when the control and that parameter are active.
   bool ComponentCaseControlled(const std::string& ACompName, TZOLcompform*& TheCaseCtrlForm,
-                               int32_t& TheCaseCtrlParIndex) const;
+                               int32_t& TheCaseCtrlParIndex) const override;
   // An active parameter of the active case control drives field AFldName
   // (without regard to case) of the named component.
   bool ComponentNumFldCaseControlled(const std::string& ACompName,
-                                     const std::string& AFldName) const;
+                                     const std::string& AFldName) const override;
   void CaseTypeCheck();
   void CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange);
   void CheckCaseComponentsInConfig();
   bool IsConfigComponent(const TZOLcomp* Block) const;
   // Bulk switches: 0 all off, 1 all on, 2 mixed (with DoSet: the value set).
-  int CheckOrSetTransInputState(bool DoSet, bool ToValue);
+  int CheckOrSetTransInputState(bool DoSet, bool ToValue) override;
   int CheckOrSetDeteriorationState(bool DoSet, bool ToValue);
-  bool DeleteUnusedTransGridInput(class TTimeSeriesGrid* ATransGrid, class TCheckFld* ATransEnableFld,
-                                  bool AlwaysEnforceXMLchanged, const std::string& AnIDstr,
-                                  const std::string& EventDescription,
-                                  const std::string& LastMsgLine, bool& DeleteAborted);
+  bool DeleteUnusedTransGridInput(class TTimeSeriesGrid* ATransGrid,
+                                  class TCheckFld* ATransEnableFld, bool AlwaysEnforceXMLchanged,
+                                  const std::string& AnIDstr, const std::string& EventDescription,
+                                  const std::string& LastMsgLine, bool& DeleteAborted) override;
   // The tree and node logs.
   void RegenerateXmlTree();
   class TXmlTreeNode* BaseCfgXmlTreeNode();
@@ -605,8 +543,6 @@ public:
   // The project's file, change status, caption, window set-up and closing
   // (ModelSave.cpp); the opening is the main window's (shell/MainFrm.h).
   enum TChangetype { ctModel, ctInput, ctOptions, ctVersion };
-  // The full file name; "Untitled" for a project never saved.
-  std::string ProjectFileName = "Untitled";
   // The project options (the document root's "Options"), one of the sub-forms.
   class TProjectOptions* ProjectOptions = nullptr;
   // The project's output database; made with the window (FormCreate).
@@ -666,20 +602,13 @@ public:
     std::function<void()> ShowOPReport;
   } RunOutput;
 
-  // What a design series asks of the case control that drives it: True when
-  // it is active with active inputs (it warns otherwise). A case control
-  // without this interface counts as active when its "Active" box is checked.
-  class IRunCaseControl {
-  public:
-    virtual ~IRunCaseControl() = default;
-    virtual bool CaseControlActiveCheck() = 0;
-  };
+  // (what a design series asks of its case control: TCalcContext::IRunCaseControl)
 
   // Runs what the focused case asks for.
   void RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeDlg, bool DoStabilize,
                             bool ShowProgrBox);
   bool CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
-                  bool NoConfirmOutput);
+                  bool NoConfirmOutput) override;
   bool CalcDesignPoint(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
                        bool NoConfirmOutput, bool DoCalcInit);
   // The design point once more without iteration, defining the off-design
@@ -691,10 +620,10 @@ public:
   void ResetDesign();
   bool InitModel(bool Warnings);
   void ModelInitButtonClick();
-  bool CalcSteadyState(bool ProgrBox, bool TableOutput);
-  void DesignSeriesCalc();
+  bool CalcSteadyState(bool ProgrBox, bool TableOutput) override;
+  void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
-                                   bool Stabilize, bool ProgrBox);
+                                   bool Stabilize, bool ProgrBox) override;
   // The host's stepping: False when the transient could not be started or
   // the step's point was not solved.
   bool TransientStepCalcInit(TCalcMode TheMode, bool StabilizeDlg, bool Stabilize, bool ProgrBox,
@@ -717,16 +646,16 @@ public:
                               const TGasconditions& GConds, TUnitSystem AUnitSystem);
   void AddSpecieConcentrationsToArrays(TObject* aOwningForm, const std::string& StatStr,
                                        const TGasComposition& GC, TUnitSystem AUnitSystem,
-                                       double CxHyOzMolemass = 0);
+                                       double CxHyOzMolemass = 0) override;
   // The model's expression parser; its unknown names go to ModelParserCheckVariable.
   class TQZParser* ModelParser();
   void ModelParserCheckVariable(TObject* Sender, const std::string& Sname, bool& CheckOK,
                                 bool& VarIsNull);
   std::string GetAlternativeParameterName(const std::string& DefaultName,
-                                          bool GetAlternative) const;
+                                          bool GetAlternative) const override;
   std::string GetAlternativeStationString(const std::string& DefaultName,
                                           const std::string& StationString,
-                                          bool GetAlternative) const;
+                                          bool GetAlternative) const override;
   // Component names (at most 50 characters) with their forms as objects.
   TStringList CNameList;
   int32_t GetComponentNames(TStringList* CompNames) const;
@@ -751,12 +680,13 @@ public:
                                const std::string& UnitText, double Value);
   void AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
                                             const TGasComposition& GC, TUnitSystem AUnitSystem,
-                                            double CxHyOzMolemass = 0);
+                                            double CxHyOzMolemass = 0) override;
   void AddCompositionToReportLines(const std::string& CompositionIDstr,
                                    const TGasconditions& GConds, TUnitSystem AUnitSystem);
   void ModelDataReportClick();
   void ShowStatesandErrors();
-  bool GetGlobalConstantValue(const std::string& ConstantName, double& ConstantValue) const;
+  bool GetGlobalConstantValue(const std::string& ConstantName,
+                              double& ConstantValue) const override;
   // The clock of report headers and comments; none: the current time.
   std::function<TDateTime()> OnReportClock;
   // Set when a report asks for the report pane.
@@ -792,8 +722,6 @@ public:
   // visible inside the model's methods; CaseTables connects RunOutput.
   // The comment of the row being written.
   std::string GlobalComment;
-  // A curve-break row goes before the next point written.
-  bool AutoBreakPending = false;
   TPointCalcPhase PointCalcPhase = pcphInit;
   // A case is being added: an old table of its name may be emptied first.
   bool Busy_adding_new_Case = false;
@@ -880,7 +808,7 @@ private:
   void InitProgressBox();
   void HideProgressBox();
   // Options read by the pass.
-  bool ContinueOnError() const;
+  bool ContinueOnError() const override;
   bool ObjectOrientedOutputNames() const;
   bool LogErrorsInTextReport() const;
   bool ReportAutoClear() const;
@@ -888,3 +816,8 @@ private:
   TSimulationError FSimError = seNone;
   std::string FNameBuf; // output names built here keep its capacity
 };
+
+// The model window that a block's calculation context (its OwningModelForm)
+// is, for model-side code that needs the whole window; nullptr for another
+// context or none.
+TModelform* ModelWindowOf(TCalcContext* Context);

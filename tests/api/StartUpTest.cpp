@@ -16,7 +16,7 @@
 #include "shell/MainFrm.h"
 #include "source/options/QZReg.h"
 #include "source/framework/ZOLglobals.h"
-#include "source/model/StartUp.h"
+#include "shell/StartUp.h"
 
 namespace {
 

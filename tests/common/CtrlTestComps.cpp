@@ -90,7 +90,8 @@ bool TTestCombustor::CalcListEnd(TCalcMode Mode) {
   if (!TZOLmodelcompform::CalcListEnd(Mode)) return false;
   TGenFuelCtrlForm* fc = FuelControl();
   if (ierror > 0 && fc)
-    OwningModelForm->Error[ierror] = (SOT - static_cast<double>(fc->Input1->Value())) / SOTDes;
+    OwningModelForm->ErrorVector()[ierror] =
+        (SOT - static_cast<double>(fc->Input1->Value())) / SOTDes;
   return true;
 }
 

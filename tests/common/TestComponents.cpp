@@ -27,7 +27,7 @@ std::vector<std::string> TCallTrace::Of(const std::string& Operation) const {
 TTestComp::TTestComp(TComponent* AOwner) : TZOLmodelcompform(AOwner) {}
 
 TModelform* TTestComp::Model() const {
-  return OwningModelForm;
+  return ModelWindowOf(OwningModelForm);
 }
 
 bool TTestComp::Step(const char* Operation) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "source/options/ThermoDynOptions.h"
-#include "tests/shell/OptionFormsTestModel.h"
+#include "tests/options/OptionFormsTestModel.h"
 
 TEST(ThermoDynOptions, RealGasIsOnByDefaultAndStoredInXml) {
   std::unique_ptr<TThermoDynOptionsForm> f(NewComponent<TThermoDynOptionsForm>(nullptr));

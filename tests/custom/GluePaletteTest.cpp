@@ -1,6 +1,7 @@
 // Every component class of the library has its palette template, and a
 // model copy of that template gets a form of that class: what placing,
 // pasting and loading a component relies on.
+// (With the custom tests: the palette holds the host-interface component.)
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"

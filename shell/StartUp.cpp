@@ -1,13 +1,13 @@
-#include "source/model/StartUp.h"
+#include "shell/StartUp.h"
 
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
-#include "source/options/EnvOptions.h"
 #include "shell/MainFrm.h"
-#include "source/options/QZReg.h"
 #include "source/framework/ZOLglobals.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/QZReg.h"
 
 TMainFrm* MainFrm = nullptr;
 TSettingsStoreHolder* SettingsStoreHolder = nullptr;

@@ -1,0 +1,240 @@
+// The calculation context: what the blocks of a model (components, controls,
+// the framework bases, the host-interface component) ask of the model they
+// are placed in.
+//
+// A block's form knows its model only through this interface (its member
+// OwningModelForm); the model window implements it. The values a pass shares
+// (calculation mode, model time, totals, the output array, the dynamic
+// elements, the option forms) are data members here, so that the model
+// window and the blocks use the same names; everything else is a virtual
+// operation of the window. The solver's vectors are reached through
+// StateVector() and ErrorVector(), the registration of states and errors
+// through AddState and AddError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/XmlDoc.h"
+#include "source/engine/CalcTypes.h"
+#include "source/engine/Dynamics.h"
+#include "source/engine/OutputArray.h"
+#include "source/gas/CalcMode.h"
+#include "source/gas/GasMixture.h"
+#include "vcl/LinAlg.h"
+#include "vcl/NumInp.h"
+#include "vcl/ZOLutils.h"
+
+class TObject;
+class TComponent;
+class TControl;
+class TStrings;
+class TZOLcomp;
+class TZOLcompform;
+class TZOLmodelcompform;
+class TIteroptions;
+class TTransoptions;
+class TGenOptions;
+class TOutputOptions;
+class TThermoDynOptionsForm;
+class TTimeSeriesGrid;
+class TCheckFld;
+
+// What the model asks of its ambient and flight conditions object. That
+// object is no diagram block and not on the calculation list; the model calls
+// these operations on it directly. It belongs to the model window, which does
+// not own it through this interface.
+class IModelFlightConditions {
+public:
+  virtual ~IModelFlightConditions() = default;
+  // Sets the current ambient conditions for the mode at model time AtTime.
+  virtual bool SetAmbConditions(TCalcMode CalcMode, double AtTime) = 0;
+  // Off-design conditions back to the design ones.
+  virtual void ResetToDesign() = 0;
+  virtual bool CalcInit() = 0;
+  virtual bool CalcStart(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinish(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinally(TCalcMode CalcMode) = 0;
+  // Posts the ambient outputs: the first section of the output array.
+  virtual void PostOutputs() = 0;
+  // Applies the model's unit system to the fields.
+  virtual void SetUnits() = 0;
+};
+
+class TCalcContext {
+public:
+  virtual ~TCalcContext() = default;
+
+  // ---- shared values of the pass ---------------------------------------------------
+  TCalcMode CalcMode = cmNone;
+  TDetailLevel DetailLevel = dlHigh;
+  // Model time or series point number.
+  double TransTime = 0, TransStartTime = 0, StartTime = 0, TransEnd = 0, dt = 0;
+  // Model totals in SI units: components add to them during the pass.
+  double FGtotal = 0, RDtotal = 0, FNtotal = 0, FNtotalInstalled = 0;
+  double TotalDSpill = 0, TotalDAftbody = 0;
+  double Wftotal = 0, Wtotal = 0, Aexittotal = 0, A0total = 0, A1total = 0, OPRtotal = 0;
+  double ShaftPowerOutTotal = 0;
+  // Derived after the component sums.
+  double TSFCtotal = 0, TSFCtotalInstalled = 0, SFCshafttotal = 0;
+  bool RunTimeCaseControlActive = false;
+  bool EnforceResetODtoDP = false;
+  // A curve-break row goes before the next point written.
+  bool AutoBreakPending = false;
+  // The output store's array: the current output values, rebuilt by every pass.
+  TOutputParameterArray OutputParameterArray;
+  // Dynamic elements, shafts and bleeds (owned; freed by the model reset).
+  TModelDynamics Dynamics;
+
+  // ---- option forms and the conditions object (owned by the model window) ----------
+  TIteroptions* IterOptions = nullptr;
+  TTransoptions* TransOptions = nullptr;
+  TGenOptions* GenOptions = nullptr;
+  TOutputOptions* OutpOptions = nullptr;
+  IModelFlightConditions* FlightConditions = nullptr;
+  virtual TThermoDynOptionsForm* ThermoDynOptionsForm() = 0;
+  // The option values that a pass reads. The runs go on after errors (batch
+  // mode); the iteration's accuracy (NaN without iteration options); input
+  // changed by a run-time case control keeps its original values.
+  virtual bool ContinueOnError() const = 0;
+  virtual double IterAccuracy() const = 0;
+  virtual bool PreserveOrgInputData() const = 0;
+
+  // ---- the project --------------------------------------------------------------
+  // The full file name; "Untitled" for a project never saved.
+  std::string ProjectFileName = "Untitled";
+  bool LoadingProject = false;
+  bool LoadingCfgCase = false;
+  // The last answers to the propagation questions (mrNone, or the answers).
+  int LastConfirmPropChangesAnswer = mrNone;
+  int LastConfirmDependingParResetAnswer = mrNone;
+  // The focused node and its case type.
+  virtual TXmlNode GetFocusedXmlNode() const = 0;
+  virtual TCaseType GetCaseType() const = 0;
+  virtual bool IsCase() const = 0;
+  virtual bool IsConfig() const = 0;
+  virtual bool SeriesCaseType() const = 0;
+  virtual TSimulationType SimulationType() const = 0;
+  // The parent or a further ancestor of the focused node holds a block with
+  // that ID and type.
+  virtual bool FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const = 0;
+  // What a component form's own hooks do against the document: propagate a
+  // field's changed element, offer to reset inputs depending on another
+  // one in the child nodes, and find a field's element in the focused node.
+  virtual void ComponentNumFldXmlWriteValueChanged(TZOLmodelcompform* Form, TObject* Sender,
+                                                   TXmlNode Node) = 0;
+  virtual void CheckDeleteDependentNumFld(TZOLmodelcompform* Form, TControl* ACheckNumFld,
+                                          TControl* ADependOnNumFld, TXmlNode ACfgNode,
+                                          bool& AllowDelete) = 0;
+  virtual TXmlNode GetNumFldXmlNode(TZOLmodelcompform* Form, TComponent* ANumFld) const = 0;
+  virtual bool DeleteUnusedTransGridInput(TTimeSeriesGrid* ATransGrid, TCheckFld* ATransEnableFld,
+                                          bool AlwaysEnforceXMLchanged, const std::string& AnIDstr,
+                                          const std::string& EventDescription,
+                                          const std::string& LastMsgLine, bool& DeleteAborted) = 0;
+  // Bulk switch of the transient inputs: 0 all off, 1 all on, 2 mixed.
+  virtual int CheckOrSetTransInputState(bool DoSet, bool ToValue) = 0;
+  virtual TModalResult ModelUnitsChangedAction(const std::string& GoBackString) = 0;
+
+  // ---- the diagram ---------------------------------------------------------------
+  // Every block on the diagram, in child order.
+  virtual std::vector<TZOLcomp*> DiagramBlocks() const = 0;
+  virtual TZOLcompform* FindZOLcompform(const std::string& ACompName,
+                                        const TZOLcompform* ExcludeComp = nullptr) const = 0;
+  virtual TZOLcompform*
+  FindZOLcompform_by_Fld_Value(const std::string& AStringFldName, const std::string& ATextValue,
+                               const TZOLcompform* ExcludeComp = nullptr) const = 0;
+  virtual TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const = 0;
+  virtual void TryAlllinks() = 0;
+  virtual void SetStationLabels() = 0;
+  virtual bool NeedODmaps() = 0;
+  // Case control.
+  virtual bool CaseControlActive() const = 0;
+  virtual bool ComponentCaseControlled(const std::string& ACompName, TZOLcompform*& TheCaseCtrlForm,
+                                       int32_t& TheCaseCtrlParIndex) const = 0;
+  virtual bool ComponentNumFldCaseControlled(const std::string& ACompName,
+                                             const std::string& AFldName) const = 0;
+  // What a design series asks of the case control that drives it: True when
+  // it is active with active inputs (it warns otherwise). A case control
+  // without this interface counts as active when its "Active" box is checked.
+  class IRunCaseControl {
+  public:
+    virtual ~IRunCaseControl() = default;
+    virtual bool CaseControlActiveCheck() = 0;
+  };
+
+  // ---- runs that a case control starts ----------------------------------------------
+  virtual bool CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
+                          bool NoConfirmOutput) = 0;
+  virtual void DesignSeriesCalc() = 0;
+  virtual bool CalcSteadyState(bool ProgrBox, bool TableOutput) = 0;
+  virtual void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
+                                           bool Stabilize, bool ProgrBox) = 0;
+
+  // ---- the solver -------------------------------------------------------------------
+  // Components register their states and errors (1-based, at most MaxStates),
+  // read StateVector()[their state numbers] and write ErrorVector()[their
+  // error numbers] during a pass.
+  static constexpr int32_t MaxStates = DvectorSize;
+  virtual Dvector& StateVector() = 0;
+  virtual Dvector& ErrorVector() = 0;
+  virtual int32_t StateCount() const = 0;
+  virtual TDPiterationState DPiterationState() const = 0;
+  // The comment of the current point, written into its table row.
+  virtual std::string& PointComment() = 0;
+  virtual void AddState(int32_t& CompStateNr, const std::string& ACompID,
+                        const std::string& ADescription) = 0;
+  virtual void AddError(int32_t& CompErrorNr, const std::string& ACompID,
+                        const std::string& ADescription) = 0;
+  // State as the dynamic elements and shafts read it (ShaftRelativeSpeed).
+  virtual const IModelStates& ModelStates() const = 0;
+
+  // ---- units and options ----------------------------------------------------------
+  virtual TUnitSystem ModelUnitSystem() const = 0;
+  // Off-design input is reset to design values during design-point passes.
+  virtual bool ModelAutoResetToDesign() const = 0;
+  virtual bool GetGlobalConstantValue(const std::string& ConstantName,
+                                      double& ConstantValue) const = 0;
+
+  // ---- posting outputs -------------------------------------------------------------
+  // Posts an SI value under ANameStr (to the output array, or as a report
+  // cell with otOPreport), recording aOwningForm with the entry.
+  virtual void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                           const std::string& ANameStr, double AValue, TParType AParType,
+                           TUnitSystem AUnitSystem) = 0;
+  // A value in display units with its own format and unit text.
+  virtual void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                           const std::string& ANameStr, double AValue, const std::string& AFormat,
+                           const std::string& AUnitStr) = 0;
+  // Named parameter + station, or object + "." + parameter (or "F" + station
+  // + "." + parameter without an object) with object-oriented output names.
+  virtual void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                           const std::string& AnObjectNameStr, const std::string& AParamNameStr,
+                           const std::string& AStationString, double AValue, TParType AParType,
+                           TUnitSystem AUnitSystem) = 0;
+  virtual void AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
+                           const std::string& AParamNameStr, const std::string& AStationString,
+                           double AValue, TParType AParType, TUnitSystem AUnitSystem) = 0;
+  virtual void AddSpecieConcentrationsToArrays(TObject* aOwningForm, const std::string& StatStr,
+                                               const TGasComposition& GC, TUnitSystem AUnitSystem,
+                                               double CxHyOzMolemass = 0) = 0;
+  virtual void AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
+                                                    const TGasComposition& GC,
+                                                    TUnitSystem AUnitSystem,
+                                                    double CxHyOzMolemass = 0) = 0;
+  virtual std::string GetAlternativeParameterName(const std::string& DefaultName,
+                                                  bool GetAlternative) const = 0;
+  virtual std::string GetAlternativeStationString(const std::string& DefaultName,
+                                                  const std::string& StationString,
+                                                  bool GetAlternative) const = 0;
+  // The names of every output parameter, for a choice list.
+  virtual void FillOutputNames(TStrings* Names) = 0;
+
+  // ---- messages -------------------------------------------------------------------
+  // Logs the message; shows it unless the run goes on after errors (batch
+  // mode), in which case 0 is returned.
+  virtual int ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                              int32_t HelpCtx) = 0;
+  virtual void LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool ReportMessageNow) = 0;
+};
