@@ -436,26 +436,10 @@ int main(int argc, char** argv) {
       // The copy would be saved, and removed after the run.
       if (o.Save) throw TFailure{"--save cannot be used with --case", 2};
       temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
-      // Removed by its full name: the run changes the working folder.
-      if (char* full = ::realpath(temporary.c_str(), nullptr)) {
-        temporary = full;
-        std::free(full);
-      }
     }
     lib.Open(o.Lib);
     TOptions run = o;
     if (!temporary.empty()) run.Project = run.RemoveAfterLoad = temporary;
-    // Files that a project names relative to itself (maps, input series)
-    // are looked up from the working folder: the run starts in the
-    // project's folder.
-    if (char* full = ::realpath(run.Project.c_str(), nullptr)) {
-      run.Project = full;
-      std::free(full);
-      const std::string dir = run.Project.substr(0, run.Project.find_last_of('/') + 1);
-      if (::chdir(dir.c_str()) != 0)
-        throw TFailure{"cannot change to the project's folder " + dir + ": " + std::strerror(errno),
-                       1};
-    }
     Run(lib, run);
   } catch (const TFailure& f) {
     std::fflush(stdout);

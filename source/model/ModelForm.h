@@ -25,6 +25,7 @@
 #include "source/engine/Dynamics.h"
 #include "source/output/CalcColumns.h"
 #include "source/engine/OutputArray.h"
+#include "source/maps/maphnd.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/ReportFrame.h"
 #include "vcl/LinAlg.h"
@@ -87,7 +88,7 @@ public:
   virtual void SetUnits() = 0;
 };
 
-class TModelform : public TForm, public IOutputOptionsModel {
+class TModelform : public TForm, public IOutputOptionsModel, public IMapModelServices {
 public:
   ZOL_CLASS(TModelform)
   explicit TModelform(TComponent* AOwner);
@@ -562,8 +563,15 @@ public:
   // The project's file, change status, caption, window set-up and closing
   // (ModelSave.cpp); the opening is the main window's (shell/MainFrm.h).
   enum TChangetype { ctModel, ctInput, ctOptions, ctVersion };
-  // The full file name; "Untitled" for a project never saved.
+  // The full file name (made absolute when the project is opened, so that the
+  // files it names relative to itself are found whatever the working
+  // folder); "Untitled" for a project never saved.
   std::string ProjectFileName = "Untitled";
+  // What the maps of the components ask of their model: the project's file,
+  // whose folder holds the map files named relative to it ("" for a project
+  // never saved), and the project option on inconsistent map data.
+  std::string ProjectFilePath() override;
+  bool WarnInconsistentMapData() override;
   // The project options (the document root's "Options"), one of the sub-forms.
   class TProjectOptions* ProjectOptions = nullptr;
   // The project's output database; made with the window (FormCreate).
