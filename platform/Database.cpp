@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <ibase.h>
 #include <link.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -620,6 +621,9 @@ std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, 
   try {
     dpb->insertString(&st, isc_dpb_user_name, user.c_str());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    // File names are UTF-8 here; without this tag the client takes them in
+    // the process's locale, and a name that is not ASCII fails under "C".
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
     // The embedded engine only: a plain path never reaches a server.
     dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
     if (pageSize > 0) {
@@ -661,6 +665,35 @@ void PinEnginePlugins() {
 }
 } // namespace
 
+namespace {
+// The engine converts file names between UTF-8 and the character set of the
+// calling thread's locale, which is ASCII in a host that never set one: a
+// name that is not ASCII could not be converted. While a file is created or
+// opened, this thread (only) runs in a UTF-8 locale; the host's own locale is
+// left as it is.
+class TUtf8FileNames {
+public:
+  TUtf8FileNames() {
+    // Made once, freed when the library is unloaded.
+    static const struct TLocale {
+      locale_t L = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+      ~TLocale() {
+        if (L) freelocale(L);
+      }
+    } utf8;
+    if (utf8.L) FPrevious = uselocale(utf8.L);
+  }
+  ~TUtf8FileNames() {
+    if (FPrevious) uselocale(FPrevious);
+  }
+  TUtf8FileNames(const TUtf8FileNames&) = delete;
+  TUtf8FileNames& operator=(const TUtf8FileNames&) = delete;
+
+private:
+  locale_t FPrevious = static_cast<locale_t>(0);
+};
+} // namespace
+
 TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
 
 TDBConnection::~TDBConnection() {
@@ -680,6 +713,7 @@ void TDBConnection::CreateDatabase(int PageSize) {
   Guard("Cannot create the database " + Database, [&] {
     Status st;
     auto dpb = ConnectionBlock(st, UserName, PageSize);
+    TUtf8FileNames utf8;
     IAttachment* att = Provider()->createDatabase(&st, Database.c_str(),
                                                   static_cast<unsigned>(dpb.size()), dpb.data());
     PinEnginePlugins();
@@ -693,6 +727,7 @@ void TDBConnection::Open() {
   Guard("Cannot open the database " + Database, [&] {
     Status st;
     auto dpb = ConnectionBlock(st, UserName, 0);
+    TUtf8FileNames utf8;
     FImpl->Att = Provider()->attachDatabase(&st, Database.c_str(),
                                             static_cast<unsigned>(dpb.size()), dpb.data());
     PinEnginePlugins();

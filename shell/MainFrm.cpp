@@ -62,7 +62,7 @@ TModelform* TMainFrm::OpenProject(const std::string& Filename, bool DoShow, bool
   TModelform* m = CreateModelForm();
   m->LoadingProject = true;
   m->SetEnabled(false);
-  m->ProjectFileName = Filename;
+  m->ProjectFileName = ExpandFileName(Filename);
   m->SetModelFormCaption(Filename);
 
   struct TFinally {

@@ -60,6 +60,9 @@ struct TOptions {
 struct TFailure {
   std::string Message;
   int Status;
+  // A command line that is wrong in its form is followed by the usage; one
+  // whose values cannot run is the one line alone.
+  bool ShowUsage = true;
 };
 
 void Usage() {
@@ -72,12 +75,39 @@ void Usage() {
                "  and prints the outputs of its host-interface component.\n");
 }
 
+std::string FormatValue(double v) {
+  if (std::isnan(v)) return "-";
+  char b[64];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
 bool ParseNumber(const char* Text, double& Value) {
   if (!Text || !*Text) return false;
   char* end = nullptr;
   errno = 0;
   Value = std::strtod(Text, &end);
   return errno == 0 && end && *end == '\0' && std::isfinite(Value);
+}
+
+// A transient that cannot get from T1 to TMAX is refused before it starts:
+// a step that is not positive, an end that is not after the start, a step too
+// small to move the time anywhere between them (it would calculate one point
+// for ever), or more steps than a run could ever take.
+constexpr double MaxTransientSteps = 1e9;
+void CheckTransientTimes(double T1, double DT, double TMax) {
+  auto refuse = [](const std::string& Why) { throw TFailure{"--transient " + Why, 2, false}; };
+  if (!(DT > 0)) refuse("needs a step DT > 0, not " + FormatValue(DT));
+  if (!(TMax > T1))
+    refuse("needs an end TMAX after the start T1, not " + FormatValue(TMax) +
+           " <= " + FormatValue(T1));
+  const double largest = std::max(std::fabs(T1), std::fabs(TMax));
+  if (!(largest + DT > largest))
+    refuse("step " + FormatValue(DT) + " is too small to advance the time at " +
+           FormatValue(largest));
+  if (!((TMax - T1) / DT <= MaxTransientSteps))
+    refuse("from " + FormatValue(T1) + " to " + FormatValue(TMax) + " in steps of " +
+           FormatValue(DT) + " takes more than 1e9 steps");
 }
 
 // Throws TFailure (status 2) for a bad command line; sets Help for --help.
@@ -120,8 +150,7 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
           !ParseNumber(argv[i + 3], o.TMax))
         throw TFailure{"--transient needs three numbers: T1 DT TMAX", 2};
       i += 3;
-      if (!(o.DT > 0) || o.TMax < o.T1)
-        throw TFailure{"--transient needs DT > 0 and TMAX >= T1", 2};
+      CheckTransientTimes(o.T1, o.DT, o.TMax);
     } else if (std::strcmp(a, "--set") == 0) {
       const std::string s = value(i, "NAME=VALUE");
       const size_t eq = s.find('=');
@@ -242,13 +271,6 @@ int32_t FindInputRow(TLibrary& L, const std::string& Name) {
     if (L.GetInputControlParameterByIndex(r, buf.data(), &v) && Name == buf.data()) return r;
   }
   return 0;
-}
-
-std::string FormatValue(double v) {
-  if (std::isnan(v)) return "-";
-  char b[64];
-  std::snprintf(b, sizeof b, "%.10g", v);
-  return b;
 }
 
 // The selected outputs as an aligned table: name, value, unit.
@@ -395,7 +417,7 @@ int main(int argc, char** argv) {
     o = ParseArgs(argc, argv, help);
   } catch (const TFailure& f) {
     std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
-    Usage();
+    if (f.ShowUsage) Usage();
     return f.Status;
   }
   if (help) {
@@ -414,26 +436,10 @@ int main(int argc, char** argv) {
       // The copy would be saved, and removed after the run.
       if (o.Save) throw TFailure{"--save cannot be used with --case", 2};
       temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
-      // Removed by its full name: the run changes the working folder.
-      if (char* full = ::realpath(temporary.c_str(), nullptr)) {
-        temporary = full;
-        std::free(full);
-      }
     }
     lib.Open(o.Lib);
     TOptions run = o;
     if (!temporary.empty()) run.Project = run.RemoveAfterLoad = temporary;
-    // Files that a project names relative to itself (maps, input series)
-    // are looked up from the working folder: the run starts in the
-    // project's folder.
-    if (char* full = ::realpath(run.Project.c_str(), nullptr)) {
-      run.Project = full;
-      std::free(full);
-      const std::string dir = run.Project.substr(0, run.Project.find_last_of('/') + 1);
-      if (::chdir(dir.c_str()) != 0)
-        throw TFailure{"cannot change to the project's folder " + dir + ": " + std::strerror(errno),
-                       1};
-    }
     Run(lib, run);
   } catch (const TFailure& f) {
     std::fflush(stdout);

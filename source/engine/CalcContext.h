@@ -103,7 +103,9 @@ public:
   virtual bool PreserveOrgInputData() const = 0;
 
   // ---- the project --------------------------------------------------------------
-  // The full file name; "Untitled" for a project never saved.
+  // The full file name (made absolute when the project is opened, so that the
+  // files it names relative to itself are found whatever the working
+  // folder); "Untitled" for a project never saved.
   std::string ProjectFileName = "Untitled";
   bool LoadingProject = false;
   bool LoadingCfgCase = false;

@@ -118,7 +118,8 @@ IMapModelServices* TMapControlFrame::Model() const {
 
 std::string TMapControlFrame::ModelFolder() const {
   IMapModelServices* m = Model();
-  return m && !m->ProjectFileName().empty() ? ExtractFilePath(m->ProjectFileName()) : "";
+  const std::string project = m ? m->ProjectFilePath() : "";
+  return project.empty() ? "" : ExtractFilePath(project);
 }
 
 std::string TMapControlFrame::OwnerID() const {

@@ -94,8 +94,9 @@ public:
   // second or third table of a map whose grid differs from the first is
   // reported and the first table's grid kept.
   virtual bool WarnInconsistentMapData() = 0;
-  // The project file; its folder is the base of relative map file names.
-  virtual std::string ProjectFileName() { return ""; }
+  // The project file with its full path; its folder is the base of relative
+  // map file names, whatever the working folder.
+  virtual std::string ProjectFilePath() { return ""; }
   // The model is calculating.
   virtual bool Simulating() { return false; }
   // The project tree shows a configuration / a case.

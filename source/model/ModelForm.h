@@ -27,6 +27,7 @@
 #include "source/output/CalcColumns.h"
 #include "source/engine/OutputArray.h"
 #include "source/engine/Solver.h"
+#include "source/maps/maphnd.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/ReportFrame.h"
 #include "vcl/LinAlg.h"
@@ -39,7 +40,10 @@ class TIteroptions;
 class TTransoptions;
 class TGenOptions;
 
-class TModelform : public TForm, public IOutputOptionsModel, public TCalcContext {
+class TModelform : public TForm,
+                   public IOutputOptionsModel,
+                   public TCalcContext,
+                   public IMapModelServices {
 public:
   ZOL_CLASS(TModelform)
   explicit TModelform(TComponent* AOwner);
@@ -543,6 +547,11 @@ public:
   // The project's file, change status, caption, window set-up and closing
   // (ModelSave.cpp); the opening is the main window's (shell/MainFrm.h).
   enum TChangetype { ctModel, ctInput, ctOptions, ctVersion };
+  // What the maps of the components ask of their model: the project's file,
+  // whose folder holds the map files named relative to it ("" for a project
+  // never saved), and the project option on inconsistent map data.
+  std::string ProjectFilePath() override;
+  bool WarnInconsistentMapData() override;
   // The project options (the document root's "Options"), one of the sub-forms.
   class TProjectOptions* ProjectOptions = nullptr;
   // The project's output database; made with the window (FormCreate).

@@ -733,12 +733,12 @@ bool TModelform::IncreaseTime() {
 bool TModelform::TransientStepCalcInit(TCalcMode TheMode, bool StabilizeDlg, bool Stabilize,
                                        bool ProgrBox, double TransStepStartTime, double TimeStep) {
   if (CalcMode < cmDesign) return CalcSteadyState(On(IterOptions->cfShowProgrBox), true);
-  if (!(TimeStep > 0) || !std::isfinite(TransStepStartTime)) {
-    dt = TimeStep;
-    TransTime = TransStepStartTime;
-    StepAdvances(*this);
-    return false;
-  }
+  // A step that is not positive, or too small to move the start time (a
+  // huge start time absorbs it), would repeat one point for ever: refused
+  // before anything starts.
+  dt = TimeStep;
+  TransTime = TransStepStartTime;
+  if (!StepAdvances(*this)) return false;
   if (!OD_States_and_Errors_Defined &&
       !CalcDesign_ODinit_NoDPiter("Design Point", true, true, false, true))
     return false;
@@ -778,9 +778,11 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
                                    double TimeStep) {
   dt = TimeStep;
   TransTime = TransStepStartTime;
+  // A step that cannot move the time is not calculated: the host hears so.
+  if (!StepAdvances(*this)) return false;
   UpdateModelProgressBox();
   OPointComment.clear();
-  bool converged = false, accepted = false;
+  bool converged = false, accepted = false, advanced = false;
   if (CalcNewStateStart(CalcMode)) {
     if (CheckOrSetDeteriorationState(false, false) > 0)
       OPointComment = "Deteriorated " + OPointComment;
@@ -793,10 +795,12 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
     ibroydentr += ibroyden;
     ijacobiantr += ijacobian;
     WriteCaseTablePoint(*this, OPointCommentString(*this, OPointComment), CalcMode, false);
-    if (FieldsNotFound(*this))
+    if (FieldsNotFound(*this)) {
       UpdateOutputTables(*this, true);
-    else
-      IncreaseTime();
+      advanced = true;
+    } else {
+      advanced = IncreaseTime();
+    }
     if (CalcMode == cmTransInitStSt) CalcMode = cmTransient;
     if (SimError() != seNone && On(TransOptions->ResetDesignOnerror)) ResetDesignState();
   } else if (IterationFailure(SimError())) {
@@ -819,7 +823,9 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   CalcFinally(TheMode);
   SetEnabled(true);
   if (finished && On(OutpOptions->AutoReport)) ShowOPReport(*this);
-  return converged && finished;
+  // A point whose time could not be advanced ("calculation stopped") is no
+  // step done.
+  return converged && finished && advanced;
 }
 
 // ---- progress box ----------------------------------------------------------------------------

@@ -148,6 +148,16 @@ void TModelform::SetChangeStatus(bool Changed, TChangetype Chtype) {
   ProjectModified = Changed;
 }
 
+std::string TModelform::ProjectFilePath() {
+  return ProjectFileName.empty() || ProjectFileName == "Untitled" ? ""
+                                                                  : ExpandFileName(ProjectFileName);
+}
+
+bool TModelform::WarnInconsistentMapData() {
+  return !ProjectOptions || !ProjectOptions->WarnInconstentMapDataCheckFld ||
+         ProjectOptions->WarnInconstentMapDataCheckFld->Checked();
+}
+
 void TModelform::SetModelFormCaption(const std::string& AProjectFileName) {
   std::string caption = ExtractFileName(AProjectFileName);
   // The focused case's identification; nothing when no case is focused (it

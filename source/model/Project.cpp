@@ -283,7 +283,9 @@ bool TProjectOpening::PrepareAndFocus() {
 TProjectOpenResult OpenProjectDocument(TModelform& Model, const std::string& FileName,
                                        TProgressBox* ProgressBox) {
   Model.LoadingProject = true;
-  Model.ProjectFileName = FileName;
+  // The full name: files that the project names relative to itself are found
+  // in its folder, whatever the host's working folder is now or later.
+  Model.ProjectFileName = ExpandFileName(FileName);
   struct TLoading {
     TModelform& m;
     ~TLoading() { m.LoadingProject = false; }

@@ -2,10 +2,13 @@
 #include "source/output/zolodmod.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -212,6 +215,21 @@ void SyncFolderOf(const std::string& FileName) {
   ::close(fd);
 }
 
+// Removes the temporary databases that runs killed while making Path's
+// database left beside it ("NAME.fdb.tmpPID" of a process that is gone).
+void RemoveStaleTemporaries(const std::string& Path) {
+  const std::string dir = ExtractFilePath(Path), prefix = ExtractFileName(Path) + ".tmp";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+      ::unlink(e.path().c_str());
+  }
+}
+
 } // namespace
 
 TOutputDataModule::TOutputDataModule()
@@ -255,22 +273,36 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   if (ZOL_FDConnection.Connected()) return true;
   std::string path = ChangeFileExt(ProjectFileName, ".fdb");
   ZOL_FDConnection.Database = path;
-  bool created = false;
+  // A new database is made complete, schema and all, under a temporary name
+  // beside its place and only then linked into place: a run killed while it
+  // is made leaves no half database that the engine could not open later.
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
   try {
-    if (FileExists(path)) {
-      ZOL_FDConnection.Open();
-    } else {
+    RemoveStaleTemporaries(path);
+    if (!FileExists(path)) {
+      ::unlink(tmp.c_str());
+      ZOL_FDConnection.Database = tmp;
       ZOL_FDConnection.CreateDatabase(4096);
-      created = true;
       ZOL_FDConnection.Open();
       CreateSchema();
+      ZOL_FDConnection.Close();
+      // Never over a file that another process put in place meanwhile: that
+      // one is opened instead.
+      if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST &&
+          ::rename(tmp.c_str(), path.c_str()) != 0)
+        throw Exception("Cannot move the new database " + tmp +
+                        " into place: " + std::strerror(errno));
+      ::unlink(tmp.c_str());
+      SyncFolderOf(path);
+      ZOL_FDConnection.Database = path;
     }
+    ZOL_FDConnection.Open();
     FDatabaseMessage.clear();
     return true;
   } catch (const std::exception& e) {
     ZOL_FDConnection.Close();
-    // A file without its schema would fail at every later write.
-    if (created) DeleteFile(path);
+    ::unlink(tmp.c_str());
+    ZOL_FDConnection.Database = path;
     FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
                               "The calculation goes on without output to case tables.",
                               {path, std::string(e.what())});

@@ -4,7 +4,8 @@
    close and free, reading the engine's outputs by their names.
      host_engine LIB PROJECT
    PROJECT is the sample turbojet with its transient case focused. Its maps
-   are named relative to it: run in its folder. */
+   are named relative to it and are found beside it, whatever folder the host
+   runs in. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>

@@ -151,6 +151,21 @@ static void CalculatingProject(const char* File) {
     CHECK(zol.GetOutputDataParameterValueByIndex(oW2, &value, 0) == 1);
     CHECK(Near(value, designW2, 1e-4 * designW2));
   }
+  /* a step that cannot move the time (a start time that absorbs it, a step
+     of nothing) is not calculated and not reported as done; the transient
+     goes on with the next step that can */
+  Mark();
+  CHECK(zol.RunTransientStep(0, -1e300, 1) == 0);
+  CHECK(zol.RunTransientStep(0, 0.5, 0) == 0);
+  CHECK(Said("[Error] The time step") == 2 && Said("does not advance the calculation") == 2);
+  CHECK(zol.RunTransientStep(0, 0.5, 0.1) == 1);
+  /* nor is a transient that could not make its first step */
+  CHECK(zol.InitTransient(0, 0, 0, -1e300, 1) == 0);
+  CHECK(zol.InitTransient(0, 0, 0, 0, -0.1) == 0);
+  CHECK(Said("does not advance the calculation") == 4);
+  CHECK(zol.RunTransientStep(0, -1e300, 1) == 0);
+  CHECK(Said("The transient has not been initialised") == 1);
+  Mark();
 
   /* what the focused case asks for: its design point */
   CHECK(zol.RunModel(0, 0, 0, 0) == 1);

@@ -24,7 +24,7 @@ class TFrameModel : public TTestModel {
 public:
   std::string Project;
   bool Calculating = false, Config = true, Case = false, WarnDelete = true;
-  std::string ProjectFileName() override { return Project; }
+  std::string ProjectFilePath() override { return Project; }
   bool Simulating() override { return Calculating; }
   bool IsConfig() override { return Config; }
   bool IsCase() override { return Case; }

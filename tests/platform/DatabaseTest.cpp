@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "platform/Database.h"
+#include "platform/Files.h"
 
 namespace zol::test {
 namespace {
@@ -170,6 +171,30 @@ TEST(DatabaseMemTableTest, KeepsRowsAndCopiesDatasetsByFieldName) {
   b.EmptyDataSet();
   EXPECT_TRUE(b.IsEmpty());
   EXPECT_THROW(b.AddField("Z", ftFloat), EDatabaseError);
+}
+
+// A database in a folder whose name is not ASCII: the engine gets the name as
+// UTF-8 and makes, opens and reopens the file under exactly that name.
+TEST(DatabasePathTest, ANonAsciiPathHoldsADatabase) {
+  TempDir tmp;
+  const std::string dir = tmp.File("Pr\xC3\xBC"
+                                   "fstand \xE2\x82\xAC");
+  ASSERT_TRUE(ForceDirectories(dir));
+  const std::string file = dir + "/Turbin\xC3\xA9.fdb";
+  {
+    TDBConnection db;
+    db.Database = file;
+    db.CreateDatabase();
+    db.Open();
+    db.ExecSQL("CREATE TABLE T (I INTEGER)");
+    db.ExecSQL("INSERT INTO T VALUES (42)");
+    db.Close();
+  }
+  EXPECT_TRUE(FileExists(file));
+  TDBConnection again;
+  again.Database = file;
+  again.Open();
+  EXPECT_EQ(std::get<int64_t>(again.ExecSQLScalar("SELECT I FROM T")), 42);
 }
 
 } // namespace
