@@ -230,10 +230,20 @@ std::string FloatToText(Extended value, TFloatFormat format, int precision, int 
     if (format == ffCurrency) return CurrencyText(num, negative, fs);
     return negative ? "-" + num : num;
   }
-  default:
+  default: {
+    // A whole number of no more digits than the precision is written as its
+    // digits (station numbers, counts): the same text without the digit
+    // conversion.
+    static constexpr Extended kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                           1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                           1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    const Extended limit = kPowers[std::min(precision, 18)];
+    if (value != 0 && std::abs(value) < limit && std::truncl(value) == value)
+      return std::to_string(static_cast<long long>(value));
     FloatToDecimal(r, value, precision, kNoDecimalLimit);
     if (IsSpecial(r)) return SpecialText(r);
     return FormatGeneral(r, precision, digits, fs);
+  }
   }
 }
 

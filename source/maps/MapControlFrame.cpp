@@ -162,9 +162,9 @@ bool TMapControlFrame::InitMap(TFieldForm* AnOwner, TMap* AMap) {
   Map->MapScaled = false;
   Map->OwningModelForm = Model();
   if (!IsLocal()) {
-    // A file map is read again: the file may have changed since.
+    // A file map is read again when the file may have changed since.
     SetMapPathName();
-    if (!Map->ReadFromTextFile(OwnerID())) return false;
+    if (!Map->ReadFromTextFileIfChanged(OwnerID())) return false;
   } else if (!Map->MapLoaded) {
     MessageDlg(Format("No map loaded in %s.", {OwnerID()}), mtError, {mbOK}, 0);
     return false;

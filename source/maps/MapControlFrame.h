@@ -5,7 +5,7 @@
 // external editor, clears and reverts it, and sets "No scaling" and the
 // interpolation method. Its input fields are stored with the owning form's
 // fields. At every calculation initialisation InitMap re-reads a "File" map
-// and requires a "Local" one to be loaded.
+// whose file may have changed and requires a "Local" one to be loaded.
 //
 // The frame keeps the state of its controls (captions, hints, enabled,
 // colours); painting comes with the form layer.

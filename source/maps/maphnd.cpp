@@ -72,6 +72,7 @@ TMap::~TMap() {
 }
 
 void TMap::ClearMapData() {
+  FTextReadKey.clear();
   MapLoaded = false;
   MapScaled = false;
   Nrows = 0;

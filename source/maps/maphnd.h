@@ -217,6 +217,10 @@ public:
   virtual bool WriteToXML(TXmlNode AnXmlNode) = 0;
   virtual bool ReadFromTextFile(const std::string& CompIDstr) = 0;
   virtual bool WriteToTextFile(const std::string& CompIDstr, const std::string& TmpFileName) = 0;
+  // ReadFromTextFile, unless the tables are still those of the last read
+  // from this same file (name, time stamp and size) under the same option,
+  // a read that said nothing: reading it again would give the same tables.
+  bool ReadFromTextFileIfChanged(const std::string& CompIDstr);
   // " Scale factors: SFbeta=1 SFnc=..." with the graph scale factors.
   virtual std::string SFinfoString();
   // Map value to graph value with SFmg, and back.
@@ -291,6 +295,13 @@ protected:
   bool ReadException();
   void WriteBlockNumber(int32_t& Count, double Value);
   void EndWriteBlock(int32_t Count);
+  // What the tables were last read from by ReadFromTextFileIfChanged; empty
+  // once anything else reads or clears them.
+  std::string FTextReadKey;
+  // The bytes read, and whether the file's time stamp was old enough then
+  // for a later write to change it.
+  std::string FTextReadBytes;
+  bool FTextReadStampTrusted = false;
 };
 
 // ---- one-dimensional table ----------------------------------------------------------

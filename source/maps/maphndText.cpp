@@ -18,9 +18,13 @@
 // Windows-1252, and numbers are read and written with a point whatever the
 // locale.
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -217,6 +221,66 @@ bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
 }
 
 } // namespace
+
+// The file's full name, time stamp and size, the option that decides the
+// warnings of a read and the names its messages give; empty when the file
+// cannot be looked at. Time, when given, is the file's time stamp.
+static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool Warn,
+                               std::chrono::nanoseconds* Time) {
+  if (Trim(M.MapFilename).empty()) return "";
+  const std::string path = AddBasePath(M.ModelPath, M.MapFilename);
+  // One look at the file: this runs at every calculation initialisation.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  const auto ns =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  if (Time) *Time = ns;
+  return path + '\n' + M.ModelPath + '\n' + M.MapFilename + '\n' + CompIDstr + '\n' +
+         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(ns).count()) + ' ' +
+         std::to_string(static_cast<long long>(st.st_size)) + ' ' + (Warn ? '1' : '0');
+}
+
+bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
+  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), nullptr);
+  if (!key.empty() && key == FTextReadKey && MapLoaded) {
+    // A file written again soon after the read may keep its time stamp (the
+    // file system's clock is coarse): then its bytes tell.
+    bool same = FTextReadStampTrusted;
+    if (!same) {
+      try {
+        same = ReadFileBytes(AddBasePath(ModelPath, MapFilename)) == FTextReadBytes;
+      } catch (const std::exception&) {
+        same = false;
+      }
+    }
+    if (same) {
+      // What a read that succeeds leaves besides the tables.
+      ErrorStr.clear();
+      return true;
+    }
+  }
+  // The time stamp and the clock, both since the epoch.
+  const std::chrono::nanoseconds readTime = std::chrono::system_clock::now().time_since_epoch();
+  std::chrono::nanoseconds fileTime{0};
+  const std::string before = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime);
+  std::string bytes;
+  try {
+    if (!before.empty()) bytes = ReadFileBytes(AddBasePath(ModelPath, MapFilename));
+  } catch (const std::exception&) {
+    bytes.clear();
+  }
+  const size_t shown = zol::DialogLog().size();
+  if (!ReadFromTextFile(CompIDstr)) return false;
+  // A read that said something says it again next time; a file that changed
+  // while it was read is read again.
+  if (zol::DialogLog().size() == shown && MapLoaded && !before.empty() &&
+      TextReadKey(*this, CompIDstr, WarnInconsistentOption(), nullptr) == before) {
+    FTextReadKey = before;
+    FTextReadBytes = std::move(bytes);
+    FTextReadStampTrusted = fileTime < readTime - std::chrono::seconds(2);
+  }
+  return true;
+}
 
 bool TMap::ReadReynoldsIndexData() {
   bool found = false;
@@ -447,6 +511,7 @@ bool TMap2in_1out::ReadExtraLine(const std::string& Keyword, int32_t& n, double*
 // ---------------------------------------------------------------------------------
 
 bool TMap2in_1out::ReadFromTextFile(const std::string& CompIDstr) {
+  FTextReadKey.clear();
   Nrows = 0;
   Ncols = 0;
   try {
@@ -532,6 +597,7 @@ bool TTurbineMap::ReadAllTables() {
 }
 
 bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
+  FTextReadKey.clear();
   Nrows = 0;
   try {
     if (!OpenMap_ReadMapHeader_and_ReynoldsIndexData(CompIDstr) || !FindKeyword(Keyword1)) {

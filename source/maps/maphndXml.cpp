@@ -229,6 +229,7 @@ void TMap::WriteXMLPairTable(TXmlNode TableNode, const std::string& ID, int32_t 
 // ------------------------------------------------------------------------------------------
 
 bool TMap1in_1out::ReadFromXML(TXmlNode AnXmlNode) {
+  FTextReadKey.clear();
   if (!OpenMapFromXML_ReadMapHeader_and_ReynoldsIndexData(AnXmlNode)) return false;
   int32_t n = 0;
   const TXmlNode t = ChildCI(AnXmlNode, "Table");
@@ -302,6 +303,7 @@ void TMap2in_1out::WriteXMLCrossTable(TXmlNode AnXmlNode, const std::string& Key
 }
 
 bool TMap2in_1out::ReadFromXML(TXmlNode AnXmlNode) {
+  FTextReadKey.clear();
   if (!OpenMapFromXML_ReadMapHeader_and_ReynoldsIndexData(AnXmlNode)) return false;
   // A table that cannot be read whole leaves the map unloaded: lookups would
   // otherwise read stale values.

@@ -35,22 +35,10 @@ bool RectsOverlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-} // namespace
-
-void TModelform::TryAlllinks() {
-  if (LoadingCfgCase) return;
-  TCircularLinkReportScope once;
-  UnlinkAll();
-  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
-  for (int pass = 0; pass < 2; ++pass)
-    for (TZOLcomp* b : blocks)
-      TryLinks(b);
-  CheckModelLinks(false);
-}
-
-bool TModelform::TryLinks(TZOLcomp* Block) {
+// Block linked with each of the blocks; True when a station number was
+// entered.
+bool TryLinksWith(TZOLcomp* Block, const std::vector<TZOLcomp*>& blocks) {
   if (!Block || IsRed(Block)) return false;
-  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
   bool stationEntered = false;
   for (TZOLcomp* other : blocks) {
     if (other == Block || IsRed(other)) continue;
@@ -60,8 +48,27 @@ bool TModelform::TryLinks(TZOLcomp* Block) {
   }
   for (TZOLcomp* b : blocks)
     b->CheckLinks();
+  return stationEntered;
+}
+
+} // namespace
+
+void TModelform::TryAlllinks() {
+  if (LoadingCfgCase) return;
+  TCircularLinkReportScope once;
+  UnlinkAll();
+  // Linking adds or removes no block: the list serves every block's turn.
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  for (int pass = 0; pass < 2; ++pass)
+    for (TZOLcomp* b : blocks)
+      if (TryLinksWith(b, blocks)) SetModelChanged();
+  CheckModelLinks(false);
+}
+
+bool TModelform::TryLinks(TZOLcomp* Block) {
   // A re-link itself changes nothing that is stored; a station number that
   // the user typed does.
+  const bool stationEntered = TryLinksWith(Block, DiagramBlocks());
   if (stationEntered) SetModelChanged();
   return stationEntered;
 }

@@ -163,6 +163,30 @@ TEST_F(MapControlFrameTest, InitialisationReReadsFileMapsAndRequiresLocalOnes) {
   EXPECT_FALSE(frame->InitMap(form, nullptr));
 }
 
+// Initialisation reads an unchanged file map only once, but a file written
+// again at once, even to the same size, is read anew.
+TEST_F(MapControlFrameTest, InitialisationReadsAFileMapAgainOnlyWhenItChanged) {
+  Init("maps/hpc.map");
+  ASSERT_TRUE(frame->InitMap(form, &map()));
+  ASSERT_TRUE(frame->InitMap(form, &map()));
+  EXPECT_EQ(map().Description, "Small compressor map");
+  const std::string file = dir.File("proj/maps/hpc.map");
+  std::string bytes = ReadFileBytes(file);
+  const size_t at = bytes.find("compressor map");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 14, "compressor mop");
+  WriteFileBytes(file, bytes);
+  ASSERT_TRUE(frame->InitMap(form, &map()));
+  EXPECT_EQ(map().Description, "Small compressor mop");
+  // Tables cleared or read from elsewhere are read from the file again.
+  map().ClearMapData();
+  frame->SetMapPathName();
+  ASSERT_TRUE(frame->InitMap(form, &map()));
+  EXPECT_EQ(map().Nrows, 3);
+  EXPECT_EQ(map().Description, "Small compressor mop");
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
 TEST_F(MapControlFrameTest, AMissingFileIsReportedOnlyWhileCalculating) {
   Init("maps/nothere.map");
   EXPECT_FALSE(map().MapLoaded);

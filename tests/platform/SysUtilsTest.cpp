@@ -166,6 +166,19 @@ TEST(FloatToStr, GeneralFifteenDigits) {
     EXPECT_EQ(FloatToStr(c.value), c.expected) << static_cast<double>(c.value);
 }
 
+// Whole numbers within the precision are their digits, as the pattern "0"
+// writes them; one more digit than the precision takes the exponent form.
+TEST(FloatToStr, WholeNumbersWithinThePrecision) {
+  for (long double v = 1; v < 1e15L; v = v * 7 + 3)
+    for (long double x : {v, -v, v - 1})
+      EXPECT_EQ(FloatToStr(x), FormatFloat("0", x)) << static_cast<double>(x);
+  EXPECT_EQ(FloatToStrF(999.0, ffGeneral, 3, 0), "999");
+  EXPECT_EQ(FloatToStrF(-1000.0, ffGeneral, 3, 0), "-1E3");
+  EXPECT_EQ(FloatToStrF(123456789012345678.0L, ffGeneral, 18, 0), "123456789012345678");
+  EXPECT_EQ(FloatToStrF(1e18L, ffGeneral, 18, 0), "1E18");
+  EXPECT_EQ(FloatToStr(999999999999999.0), "999999999999999");
+}
+
 // FloatToDecimal's digits against the C library's exact expansion, rounded
 // half up to the precision (and the decimals) asked for, over many values:
 // doubles and long doubles of every mantissa length, including those with
