@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../include/zolapi.h"
+#include "../hosts/zolrun/CasePath.h"
 
 namespace {
 
@@ -106,43 +107,11 @@ std::string ReadText(const std::string& Name) {
   return s.str();
 }
 
-// The index path of the case CaseID as the project's tree view stores it:
-// ".1" for the document element, then each element's position among its
-// parent's elements.
+// The index path of the case CaseID as the project's tree view stores it,
+// found as zolrun finds it.
 std::string CasePath(const std::string& Xml, const std::string& CaseID) {
-  const std::string idAttr = " ID=\"" + CaseID + "\"";
-  std::vector<int> counts;
-  std::vector<std::string> paths;
-  size_t pos = 0;
-  while ((pos = Xml.find('<', pos)) != std::string::npos) {
-    const size_t tagEnd = Xml.find('>', pos);
-    if (tagEnd == std::string::npos) break;
-    const char next = Xml[pos + 1];
-    if (next == '?' || next == '!') {
-      pos = tagEnd + 1;
-      continue;
-    }
-    if (next == '/') {
-      if (!counts.empty()) {
-        counts.pop_back();
-        paths.pop_back();
-      }
-      pos = tagEnd + 1;
-      continue;
-    }
-    const size_t nameEnd = Xml.find_first_of(" />\t\r\n", pos + 1);
-    const std::string name = Xml.substr(pos + 1, nameEnd - pos - 1);
-    const std::string path =
-        paths.empty() ? std::string(".1") : paths.back() + "." + std::to_string(counts.back()++);
-    if (name == "Case" && Xml.substr(pos, tagEnd - pos).find(idAttr) != std::string::npos)
-      return path;
-    if (Xml[tagEnd - 1] != '/') {
-      counts.push_back(0);
-      paths.push_back(path);
-    }
-    pos = tagEnd + 1;
-  }
-  return std::string();
+  std::string path;
+  return zolrun::FindCasePath(Xml, CaseID, path) ? path : std::string();
 }
 
 // Replaces the text between Open and Close after From; false when not there.
