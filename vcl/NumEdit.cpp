@@ -1,8 +1,6 @@
 #include "vcl/NumEdit.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -40,34 +38,6 @@ bool IsPlainNumber(const std::string& s) {
 Extended FiniteOrConvertError(Extended v) {
   if (std::isinf(v)) throw EConvertError("Value out of range");
   return v;
-}
-
-// The texts of values formatted last. A pass sets its fields' values again
-// and again, mostly the value and format of the time before, and every
-// setting formats the text. The text is a function of the value, the
-// field's format, its unit table entry (format and factor) and the
-// separators in effect: all are compared before a kept text is used.
-struct TKeptValueText {
-  bool Set = false;
-  Extended Value = 0;
-  TNumValueFormat Format;
-  std::string UnitFormat;
-  double UnitFactor = 1;
-  char Decimal = '.', Thousand = ',', NumDecimal = '.', NumThousand = ',';
-  std::string Text;
-};
-
-bool SameValueFormat(const TNumValueFormat& a, const TNumValueFormat& b) {
-  return a.DataType == b.DataType && a.NumericType == b.NumericType && a.Digits == b.Digits &&
-         a.Decimals == b.Decimals && a.ParType == b.ParType && a.UnitSystem == b.UnitSystem &&
-         a.CustomFormat == b.CustomFormat && a.Scale.CustomScale == b.Scale.CustomScale &&
-         a.Scale.ScaleOffset == b.Scale.ScaleOffset && a.Scaled == b.Scaled &&
-         a.TrimZeroes == b.TrimZeroes;
-}
-
-TKeptValueText& KeptValueText(const void* Field) {
-  thread_local std::array<TKeptValueText, 256> kept;
-  return kept[(reinterpret_cast<uintptr_t>(Field) >> 4) % kept.size()];
 }
 
 } // namespace
@@ -178,37 +148,20 @@ std::string TCustomNumEdit::GetValueString(Extended AValue) {
   TNumValueFormat format = ValueFormat(true);
   // A text an event may change, a currency (more settings) and values that
   // do not compare are formatted every time.
-  const bool parType = FNumericType == ntParType;
-  if (OnGetNumText || FNumericType == ntCurrency || !std::isfinite(AValue) ||
-      (parType && (FParType < 0 || FParType >= ParTypeCount || FUnitSystem < 0 ||
-                   FUnitSystem >= UnitSystemCount))) {
+  if (OnGetNumText || FNumericType == ntCurrency || !std::isfinite(AValue)) {
     std::string s = FormatNumValueFS(AValue, format, NumFormatSettings);
     if (OnGetNumText) OnGetNumText(this, AValue, AValue / FCustomScale + FScaleOffset, s);
     return s;
   }
-  static const std::string noUnitFormat;
-  const std::string& unitFormat = parType ? ParTypeFormats[FParType][FUnitSystem] : noUnitFormat;
-  const double unitFactor = parType ? ParTypeFactors[FParType][FUnitSystem] : 1.0;
-  TKeptValueText& k = KeptValueText(this);
+  TKeptText& k = FKeptText;
   if (k.Set && k.Value == AValue && std::signbit(k.Value) == std::signbit(AValue) &&
-      k.UnitFactor == unitFactor && k.Decimal == FormatSettings.DecimalSeparator &&
-      k.Thousand == FormatSettings.ThousandSeparator &&
-      k.NumDecimal == NumFormatSettings.DecimalSeparator &&
-      k.NumThousand == NumFormatSettings.ThousandSeparator && k.UnitFormat == unitFormat &&
-      SameValueFormat(k.Format, format))
+      k.Inputs.Current(format))
     return k.Text;
-  std::string s = FormatNumValueFS(AValue, format, NumFormatSettings);
-  k.Set = true;
+  k.Text = FormatNumValueFS(AValue, format, NumFormatSettings);
   k.Value = AValue;
-  k.Format = std::move(format);
-  k.UnitFormat = unitFormat;
-  k.UnitFactor = unitFactor;
-  k.Decimal = FormatSettings.DecimalSeparator;
-  k.Thousand = FormatSettings.ThousandSeparator;
-  k.NumDecimal = NumFormatSettings.DecimalSeparator;
-  k.NumThousand = NumFormatSettings.ThousandSeparator;
-  k.Text = s;
-  return s;
+  k.Inputs = TNumTextInputs::Of(format);
+  k.Set = true;
+  return k.Text;
 }
 
 bool TCustomNumEdit::CancelInFocus() const {

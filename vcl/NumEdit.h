@@ -174,6 +174,15 @@ protected:
   bool Changing = false;
 
 private:
+  // The text of the value formatted last, with what it was formatted with: a
+  // pass sets its fields' values again and again, mostly the value of the
+  // time before, and every setting formats the text.
+  struct TKeptText {
+    bool Set = false;
+    Extended Value = 0;
+    TNumTextInputs Inputs;
+    std::string Text;
+  } FKeptText;
   // A typed number in display units to SI.
   Extended DisplayToSI(Extended x) const;
   bool ExprUpdateValue(const std::string& text);

@@ -183,15 +183,7 @@ void TNumGrid::SetTitleLineCount(int32_t Value) {
 
 void TNumGrid::SetTitleFont(TFont* Value) {
   FTitleFont.Assign(Value);
-  HoldColumnUpdates();
-  try {
-    for (int32_t i = 0; i < FColumns->Count(); ++i)
-      FColumns->Items(i)->Title()->SetFont(&FTitleFont);
-  } catch (...) {
-    ReleaseColumnUpdates();
-    throw;
-  }
-  ReleaseColumnUpdates();
+  ForEachColumnHeld([this](TNumColumn* Col) { Col->Title()->SetFont(&FTitleFont); });
   ApplyTitleRowHeights();
 }
 
@@ -245,15 +237,7 @@ void TNumGrid::FontChanged() {
   TFieldControl<TStringGrid>::FontChanged();
   if (!FColumns) return;
   // Every column takes the font; the table is checked once, after the last.
-  HoldColumnUpdates();
-  try {
-    for (int32_t i = 0; i < FColumns->Count(); ++i)
-      FColumns->Items(i)->SetFont(Font());
-  } catch (...) {
-    ReleaseColumnUpdates();
-    throw;
-  }
-  ReleaseColumnUpdates();
+  ForEachColumnHeld([this](TNumColumn* Col) { Col->SetFont(Font()); });
 }
 
 void TNumGrid::ChangeScale(int32_t M, int32_t D) {
@@ -304,20 +288,8 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
   if (!Kept.Set || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext) return false;
-  const TNumValueFormat f = Col->ValueFormat(true);
-  const TNumValueFormat& k = Kept.Format;
-  return f.DataType == k.DataType && f.NumericType == k.NumericType && f.Digits == k.Digits &&
-         f.Decimals == k.Decimals && f.ParType == k.ParType && f.UnitSystem == k.UnitSystem &&
-         f.CustomFormat == k.CustomFormat && f.Scale.CustomScale == k.Scale.CustomScale &&
-         f.Scale.ScaleOffset == k.Scale.ScaleOffset && f.TrimZeroes == k.TrimZeroes &&
-         Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
-         Col->AutoReformat() == Kept.AutoReformat &&
-         ParTypeFactors[f.ParType][f.UnitSystem] == Kept.Factor &&
-         ParTypeFormats[f.ParType][f.UnitSystem] == Kept.UnitFormat &&
-         FormatSettings.DecimalSeparator == Kept.Decimal &&
-         FormatSettings.ThousandSeparator == Kept.Thousand &&
-         NumFormatSettings.DecimalSeparator == Kept.NumDecimal &&
-         NumFormatSettings.ThousandSeparator == Kept.NumThousand;
+  return Kept.Inputs.Current(Col->ValueFormat(true)) && Col->Min() == Kept.Min &&
+         Col->Max() == Kept.Max && Col->AutoReformat() == Kept.AutoReformat;
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
@@ -348,16 +320,10 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value) {
     // The column's values were read with other definitions: start it anew.
     std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
     k.Set = true;
-    k.Format = col->ValueFormat(true);
+    k.Inputs = TNumTextInputs::Of(col->ValueFormat(true));
     k.Min = col->Min();
     k.Max = col->Max();
     k.AutoReformat = col->AutoReformat();
-    k.Factor = ParTypeFactors[k.Format.ParType][k.Format.UnitSystem];
-    k.UnitFormat = ParTypeFormats[k.Format.ParType][k.Format.UnitSystem];
-    k.Decimal = FormatSettings.DecimalSeparator;
-    k.Thousand = FormatSettings.ThousandSeparator;
-    k.NumDecimal = NumFormatSettings.DecimalSeparator;
-    k.NumThousand = NumFormatSettings.ThousandSeparator;
   }
   const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
   FKeptSet[i] = 1;
@@ -494,6 +460,18 @@ void TNumGrid::UpdateColumns() {
   ResetTitles();
   CheckAllRows();
   Invalidate();
+}
+
+void TNumGrid::ForEachColumnHeld(const std::function<void(TNumColumn*)>& Fn) {
+  HoldColumnUpdates();
+  try {
+    for (int32_t i = 0; i < FColumns->Count(); ++i)
+      Fn(FColumns->Items(i));
+  } catch (...) {
+    ReleaseColumnUpdates();
+    throw;
+  }
+  ReleaseColumnUpdates();
 }
 
 void TNumGrid::HoldColumnUpdates() {

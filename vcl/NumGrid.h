@@ -592,6 +592,9 @@ protected:
   // lie within InValue saves the scan over them.
   bool InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending, double InValue,
                       int32_t& row2, double& Intfactor, int32_t FromRow = 0);
+  // The search's row test: value v of a row lies beyond the input (by more
+  // than the tolerance) in the table's direction.
+  static bool BeyondInterpInput(Extended v, bool ascending, double InValue);
 
 private:
   friend class TNumColumn;
@@ -612,6 +615,8 @@ private:
   // held, those updates wait and the grid updates once afterwards.
   void HoldColumnUpdates();
   void ReleaseColumnUpdates();
+  // Calls Fn for every column while the updates are held.
+  void ForEachColumnHeld(const std::function<void(TNumColumn*)>& Fn);
   int32_t FColumnUpdatesHeld = 0;
   bool FColumnUpdateWaiting = false;
 
@@ -624,11 +629,9 @@ private:
   // always read anew.
   struct TKeptColumn {
     bool Set = false;
-    TNumValueFormat Format;
-    Extended Min = 0, Max = 0, Factor = 1;
+    TNumTextInputs Inputs;
+    Extended Min = 0, Max = 0;
     bool AutoReformat = true;
-    std::string UnitFormat;
-    char Decimal = '.', Thousand = ',', NumDecimal = '.', NumThousand = ',';
   };
   // The column can keep values, and what they were read with is Kept.
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;

@@ -53,6 +53,12 @@ bool TNumGrid::GetInterpPars(int32_t ACol, bool ascending, double InValue, int32
   return InterpParsOver(cell, this, ACol, ascending, InValue, row2, Intfactor);
 }
 
+bool TNumGrid::BeyondInterpInput(Extended v, bool ascending, double InValue) {
+  // The tolerance follows the input's sign, as the table's own values do.
+  const Extended tol = static_cast<Extended>(InValue) * 1e-14L;
+  return ascending ? v > InValue + tol : v < InValue - tol;
+}
+
 bool TNumGrid::InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool ascending,
                               double InValue, int32_t& row2, double& Intfactor, int32_t FromRow) {
   if (IsTextCol(this, ACol)) {
@@ -66,13 +72,9 @@ bool TNumGrid::InterpParsOver(TCellValueFn At, void* Ctx, int32_t ACol, bool asc
     return true;
   }
   try {
-    // The tolerance follows the input's sign, as the table's own values do.
-    Extended tol = static_cast<Extended>(InValue) * 1e-14L;
     int32_t r = std::clamp(FromRow, first + 1, last);
-    for (; r < last; ++r) {
-      Extended v = At(Ctx, ACol, r);
-      if (ascending ? v > InValue + tol : v < InValue - tol) break;
-    }
+    for (; r < last; ++r)
+      if (BeyondInterpInput(At(Ctx, ACol, r), ascending, InValue)) break;
     Extended v1 = At(Ctx, ACol, r - 1);
     Extended v2 = At(Ctx, ACol, r);
     if (v2 - v1 == 0) throw EInterpFault();

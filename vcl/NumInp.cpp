@@ -317,3 +317,40 @@ void NumInpFinal() {
 } // namespace
 
 ZOL_UNIT_INIT("NumInp", zol::uoVcl, NumInpInit, NumInpFinal)
+
+namespace {
+bool UnitEntryValid(const TNumValueFormat& F) {
+  return F.ParType >= 0 && F.ParType < ParTypeCount && F.UnitSystem >= 0 &&
+         F.UnitSystem < UnitSystemCount;
+}
+} // namespace
+
+TNumTextInputs TNumTextInputs::Of(const TNumValueFormat& Format) {
+  TNumTextInputs k;
+  k.Format = Format;
+  if (UnitEntryValid(Format)) {
+    k.UnitFormat = ParTypeFormats[Format.ParType][Format.UnitSystem];
+    k.UnitFactor = ParTypeFactors[Format.ParType][Format.UnitSystem];
+  }
+  k.Decimal = FormatSettings.DecimalSeparator;
+  k.Thousand = FormatSettings.ThousandSeparator;
+  k.NumDecimal = NumFormatSettings.DecimalSeparator;
+  k.NumThousand = NumFormatSettings.ThousandSeparator;
+  return k;
+}
+
+bool TNumTextInputs::Current(const TNumValueFormat& F) const {
+  const TNumValueFormat& k = Format;
+  if (!(F.DataType == k.DataType && F.NumericType == k.NumericType && F.Digits == k.Digits &&
+        F.Decimals == k.Decimals && F.ParType == k.ParType && F.UnitSystem == k.UnitSystem &&
+        F.CustomFormat == k.CustomFormat && F.Scale.CustomScale == k.Scale.CustomScale &&
+        F.Scale.ScaleOffset == k.Scale.ScaleOffset && F.TrimZeroes == k.TrimZeroes))
+    return false;
+  if (Decimal != FormatSettings.DecimalSeparator || Thousand != FormatSettings.ThousandSeparator ||
+      NumDecimal != NumFormatSettings.DecimalSeparator ||
+      NumThousand != NumFormatSettings.ThousandSeparator)
+    return false;
+  if (!UnitEntryValid(F)) return UnitFormat.empty() && UnitFactor == 1;
+  return UnitFactor == ParTypeFactors[F.ParType][F.UnitSystem] &&
+         UnitFormat == ParTypeFormats[F.ParType][F.UnitSystem];
+}

@@ -171,6 +171,22 @@ std::string FormatNumValue(Extended Value, const TNumValueFormat& Format);
 std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
                              const TFormatSettings& Settings);
 
+// Everything a formatted value's text (or a parsed text's value) depends on
+// besides the value itself: the field's format, its unit table entry and the
+// separators in effect. Kept beside a formatted text or a parsed value, it
+// tells whether formatting or reading again would give the same.
+struct TNumTextInputs {
+  TNumValueFormat Format;
+  std::string UnitFormat;
+  double UnitFactor = 1;
+  char Decimal = '.', Thousand = ',', NumDecimal = '.', NumThousand = ',';
+  // The inputs in effect now for Format.
+  static TNumTextInputs Of(const TNumValueFormat& Format);
+  // Format (except Scaled, which the callers fix), unit entry and separators
+  // are those of Format now.
+  bool Current(const TNumValueFormat& Format) const;
+};
+
 // Keeps a field's bounds and value inside the range of its data type: a bound
 // outside the range (or NaN) becomes the range's end, a value outside it (or
 // NaN) becomes 0. A data type outside the enumeration changes nothing.

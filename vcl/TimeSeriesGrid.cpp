@@ -136,14 +136,10 @@ int32_t TTimeSeriesGrid::SearchStart(int32_t ACol, bool ascending, double InValu
   if (ACol < 0 || ACol >= static_cast<int32_t>(FCacheOrder.size()) ||
       !(FCacheOrder[ACol] & (ascending ? 1 : 2)) || last - first + 1 < 2)
     return 0;
-  // The row test of the search, on the same values.
-  const Extended tol = static_cast<Extended>(InValue) * 1e-14L;
-  auto beyond = [&](int32_t r) {
-    const Extended v = CellValue(ACol, r);
-    return ascending ? v > InValue + tol : v < InValue - tol;
-  };
+  // Back from the pair found last while the row above lies beyond the input
+  // too, with the search's own row test on the same values.
   int32_t r = std::clamp(FLastRow2, first + 1, last);
-  while (r > first + 1 && beyond(r - 1))
+  while (r > first + 1 && BeyondInterpInput(CellValue(ACol, r - 1), ascending, InValue))
     --r;
   return r;
 }

@@ -82,6 +82,15 @@ int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view Par
   return (i >= 0 && i < FCount) ? i : -1;
 }
 
+bool TOutputParameterArray::RepeatsPreviousRebuild(std::string_view Name) const {
+  // While a rebuild repeats the previous one, entries 0 .. FCount - 1 carry
+  // the previous rebuild's names (FIndexed stays ahead of FCount only then),
+  // and the previous rebuild appended the entry at FCount because none of
+  // those had its name: that name is new here and needs no lookup. (Unnamed
+  // entries are appended without the test.)
+  return !Name.empty() && FCount < FIndexed && zol::SameTextAscii(FEntries[FCount].S_name, Name);
+}
+
 TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
   const int32_t i = FCount;
   if (i < static_cast<int32_t>(FEntries.size())) {
@@ -117,14 +126,7 @@ void TOutputParameterArray::IncOutputDataArrays() {
 void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, TParType AParType,
                                                   TUnitSystem AUnitSystem) {
-  // While a rebuild repeats the previous one, entries 0 .. FCount - 1 carry
-  // the previous rebuild's names (FIndexed stays ahead of FCount only then),
-  // and the previous rebuild appended the entry at FCount because none of
-  // those had its name: that name needs no lookup. (Unnamed entries are
-  // appended without the test.)
-  const bool repeated = !ANameStr.empty() && FCount < FIndexed &&
-                        zol::SameTextAscii(FEntries[FCount].S_name, ANameStr);
-  int32_t i = repeated ? -1 : GetOutputParameterArrayIndex(ANameStr);
+  int32_t i = RepeatsPreviousRebuild(ANameStr) ? -1 : GetOutputParameterArrayIndex(ANameStr);
   if (i < 0) {
     TOutputParameter& e = AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
@@ -142,10 +144,7 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
 bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, const std::string& AFormat,
                                                   const std::string& AUnitstr) {
-  // A name the previous rebuild posted next is new here (see above).
-  const bool repeated = !ANameStr.empty() && FCount < FIndexed &&
-                        zol::SameTextAscii(FEntries[FCount].S_name, ANameStr);
-  if (!repeated && GetOutputParameterArrayIndex(ANameStr) >= 0) {
+  if (!RepeatsPreviousRebuild(ANameStr) && GetOutputParameterArrayIndex(ANameStr) >= 0) {
     // Warned once per name per run: the pass repeats every posting.
     std::string key = zol::UpperCaseAscii(ANameStr);
     if (FWarnedNames.insert(key).second) {

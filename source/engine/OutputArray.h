@@ -152,6 +152,8 @@ public:
   void ResetDuplicateNameWarnings() { FWarnedNames.clear(); }
 
 private:
+  // The name is the one the previous rebuild posted at this place.
+  bool RepeatsPreviousRebuild(std::string_view Name) const;
   // The entry for a new name at the end of the array: the stored one at that
   // position when it has the same name (kept in place), else a fresh one.
   TOutputParameter& AppendEntry(std::string_view Name);
