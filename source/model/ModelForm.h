@@ -33,13 +33,7 @@
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
 
-class TZOLcomp;
-class TZOLcompform;
-class TZOLmodelcompform;
-class TIteroptions;
-class TTransoptions;
-class TGenOptions;
-
+// The classes it names by pointer are declared with the calculation context.
 class TModelform : public TForm,
                    public IOutputOptionsModel,
                    public TCalcContext,
