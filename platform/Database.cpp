@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <tuple>
 
 #include "platform/SysUtils.h"
 
@@ -553,14 +554,14 @@ void TDBQuery::Open() {
 
 void TDBQuery::Refresh() {
   // Formats and labels that the user of the query set stay with the fields.
-  std::map<std::string, std::pair<std::string, std::string>> kept;
+  std::map<std::string, std::tuple<std::string, std::string, int>> kept;
   for (const auto& f : FFields)
-    kept[UpperCase(f->FieldName)] = {f->DisplayFormat, f->DisplayLabel};
+    kept[UpperCase(f->FieldName)] = {f->DisplayFormat, f->DisplayLabel, f->Tag};
   int pos = FCur;
   Open();
   for (const auto& f : FFields)
     if (auto it = kept.find(UpperCase(f->FieldName)); it != kept.end())
-      std::tie(f->DisplayFormat, f->DisplayLabel) = it->second;
+      std::tie(f->DisplayFormat, f->DisplayLabel, f->Tag) = it->second;
   if (pos >= 0 && pos < RecordCount()) FCur = pos;
 }
 

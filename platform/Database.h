@@ -54,6 +54,9 @@ public:
   int Size;                  // characters of a text field, 0 for numbers
   std::string DisplayFormat; // float format of a numeric field
   std::string DisplayLabel;
+  // A mark that owners give a field to sort fields into kinds (the output
+  // store tags the case query's fields for the graphs); 0 unless set.
+  int Tag = 0;
 
   bool IsNumeric() const { return DataType != ftString && DataType != ftUnknown; }
   bool IsNull() const;

@@ -654,7 +654,11 @@ void TOutputDataModule::OpenCaseQuery() {
                                  {"POINTTIME", "Point/time"}, {"COMMENT", "Comment"},
                                  {"IDCURVE", "curve #"},      {"IDGROUP", "group #"}};
   for (const Fixed& l : labels)
-    if (TField* f = qryCase.FindField(l.Name)) f->DisplayLabel = l.Label;
+    if (TField* f = qryCase.FindField(l.Name)) {
+      f->DisplayLabel = l.Label;
+      f->Tag = 1;
+    }
+  if (TField* f = qryCase.FindField("ID")) f->Tag = 1;
   if (TField* f = qryCase.FindField("POINTTIME")) f->DisplayFormat = "0.####";
 }
 

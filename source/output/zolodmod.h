@@ -123,6 +123,15 @@ public:
   // fields; new records are written into the first table.
   void OpenCaseQuery();
 
+  // Tags the fields of the open case query for the graphs' legend and
+  // carpet lists: 1 the fixed fields, 41 numeric fields constant along every
+  // curve (legend candidates), 43 those constant over the whole table, 42
+  // those that change along the curves and repeat the first curve's values
+  // in the later ones (carpet candidates), 0 any other. Acrcy is the
+  // model's iteration accuracy; rows whose comment holds "Invalid" take no
+  // part. Nothing happens while the query is closed.
+  void TagLegend_and_Carpet_Fields(double Acrcy);
+
   // The number of curves over the tables of the current query.
   int GetNCurves();
   // The curves of one table (0 for an empty or missing table).
