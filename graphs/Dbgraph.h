@@ -25,7 +25,8 @@
 
 enum TLegOption { loNone, loAtCurves, loAtXYin, loRight, loBelow };
 enum TAnchorOption { aoBottomLeft, aoTopLeft, aoTopRight, aoBottomRight };
-enum TGridOption { goNone, goMajor, goMajMin, goPolarMaj, goPolarMajMin };
+// Grid lines of an axis (named apart from the data grids' TGridOption).
+enum TGraphGridOption { goNone, goMajor, goMajMin, goPolarMaj, goPolarMajMin };
 enum TAxistype { atXaxis, atYaxis, atZaxis };
 
 class TDBGraph;
@@ -111,8 +112,8 @@ public:
   ZOL_GRAPH_PROPERTY(bool, YRepos) = false;
   ZOL_GRAPH_PROPERTY(double, XAxispos) = 0;
   ZOL_GRAPH_PROPERTY(double, YAxispos) = 0;
-  ZOL_GRAPH_PROPERTY(TGridOption, XGridopt) = goMajor;
-  ZOL_GRAPH_PROPERTY(TGridOption, YGridopt) = goMajor;
+  ZOL_GRAPH_PROPERTY(TGraphGridOption, XGridopt) = goMajor;
+  ZOL_GRAPH_PROPERTY(TGraphGridOption, YGridopt) = goMajor;
   ZOL_GRAPH_PROPERTY(bool, Clip) = false;
   ZOL_GRAPH_PROPERTY(TLegOption, LegOption) = loNone;
   ZOL_GRAPH_PROPERTY(double, Legx) = 0;

@@ -31,7 +31,7 @@ std::string TickLabel(double v, double step, int32_t Exp10, int32_t Dec, int32_t
   return Fixed(v / Pow10(Exp10), Dec, Fieldw);
 }
 
-bool IsPolar(TGridOption g) {
+bool IsPolar(TGraphGridOption g) {
   return g == goPolarMaj || g == goPolarMajMin;
 }
 
