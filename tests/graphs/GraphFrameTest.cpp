@@ -157,6 +157,41 @@ TEST_F(GraphFrameTest, TypingAnAxisValueSwitchesItsAutoscaleOffAndRevertAllResto
   EXPECT_TRUE(Dialog()->Y[1].autosc->Checked());
 }
 
+// The picker edits the selected row; OK carries the row into the pen and
+// marker of its curve, and the picker shows the new sample.
+TEST_F(GraphFrameTest, ThePickerEditsTheSelectedLineStyle) {
+  Init();
+  std::string symbolCell, clearedCell;
+  bool sampleInNewColour = false;
+  zol::QueueModalAction([&](TCustomForm* f) {
+    auto* d = static_cast<TGraphSetsForm*>(f);
+    d->PageControl1->SetActivePage(d->LineStylesTab);
+    d->LineStylesDrawGrid->SetRow(3); // line style 4
+    d->LineWidthComboBox1->UserSelect(4);
+    zol::QueueColor(0x00FF00);
+    zol::ClickControl(d->SelectColorBtn);
+    d->Symbol->SetFocus();
+    zol::TypeText(d->Symbol, "ab");
+    symbolCell = d->LineStylesNumGrid->Cells(3, 4);
+    zol::TypeText(d->Symbol, "\b\b");
+    clearedCell = d->LineStylesNumGrid->Cells(3, 4);
+    zol::TypeText(d->Symbol, "+");
+    std::unique_ptr<TBitmap> bmp = d->LineStylesDrawGrid->PaintToBitmap();
+    const TRect cell = d->LineStylesDrawGrid->CellRect(1, 3);
+    sampleInNewColour = bmp->Pixel(cell.Left + 10, cell.Top + cell.Height() / 2) == 0x00FF00;
+    zol::ClickControl(d->OKbtn);
+  });
+  frame->OptionsExecute(nullptr);
+  EXPECT_EQ(symbolCell, "a");
+  EXPECT_EQ(clearedCell, "");
+  EXPECT_TRUE(sampleInNewColour);
+  EXPECT_EQ(frame->Graph->Pen(4)->Color(), 0x00FF00);
+  EXPECT_EQ(frame->Graph->Pen(4)->Width(), 5);
+  EXPECT_EQ(frame->Graph->Pen(4)->Style(), psDashDotDot);
+  EXPECT_EQ(frame->Graph->Symbol(4), "+");
+  EXPECT_EQ(frame->Graph->Symbol(3), " "); // no marker
+}
+
 TEST_F(GraphFrameTest, TheMarkingBecomesTheTopCentreTitle) {
   Init();
   const struct {
