@@ -474,9 +474,7 @@ void TNumColumn::ParseValue(int32_t ARow, const std::string& RawText, bool Scale
     }
     if (scale) Value = FFormat.DisplayToSI(Value);
   } else if (Scaled) {
-    Value = (ParseParValue(NumText, FFormat.NumericType, FFormat.ParType, FFormat.UnitSystem) -
-             FFormat.Scale.ScaleOffset) *
-            FFormat.Scale.CustomScale;
+    Value = FFormat.ParseToSI(NumText);
   } else {
     Value = StrToFloatAnyLocale(NumText);
   }

@@ -682,8 +682,7 @@ void TCustomNumEdit::PasteNumber() {
   };
   try {
     PasteFromClipboard();
-    Extended x = ParseParValue(Text(), FFormat.NumericType, FFormat.ParType, FFormat.UnitSystem);
-    Extended v = FiniteOrConvertError((x - FFormat.Scale.ScaleOffset) * FFormat.Scale.CustomScale);
+    Extended v = FiniteOrConvertError(FFormat.ParseToSI(Text()));
     // A pasted number outside the range is refused like a typed one.
     if (!Valid(v)) {
       SetText(before);

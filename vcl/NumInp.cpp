@@ -364,6 +364,11 @@ Extended TNumFormat::ScaleFactor() const {
   return Scale.CustomScale * ParTypeFactors[ParType][UnitSystem];
 }
 
+Extended TNumFormat::ParseToSI(const std::string& Text) const {
+  return (ParseParValue(Text, NumericType, ParType, UnitSystem) - Scale.ScaleOffset) *
+         Scale.CustomScale;
+}
+
 Extended TNumFormat::DisplayToSI(Extended x) const {
   if (NumericType == ntParType) x = x * ParTypeFactors[ParType][UnitSystem];
   return (x - Scale.ScaleOffset) * Scale.CustomScale;

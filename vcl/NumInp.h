@@ -173,6 +173,8 @@ struct TNumFormat {
   // A number in display units to SI: CustomScale * (x * factor - ScaleOffset),
   // the unit factor counting for ntParType only.
   Extended DisplayToSI(Extended x) const;
+  // The number in a display text (ParseParValue) to SI.
+  Extended ParseToSI(const std::string& Text) const;
   // An SI value before the unit factor (what the text events are given).
   Extended ScaledValue(Extended SI) const { return SI / Scale.CustomScale + Scale.ScaleOffset; }
 };
