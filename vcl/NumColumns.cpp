@@ -162,27 +162,16 @@ void TNumColumn::FontChanged() {
 }
 
 Extended TNumColumn::UnitFactor() const {
-  return FNumericType == ntParType ? ParTypeFactors[FParType][FUnitSystem] : 1.0L;
+  return FFormat.NumericType == ntParType ? ParTypeFactors[FFormat.ParType][FFormat.UnitSystem]
+                                          : 1.0L;
 }
 
 Extended TNumColumn::Scale() const {
-  return FCustomScale * ParTypeFactors[FParType][FUnitSystem];
+  return FFormat.ScaleFactor();
 }
 
 TNumValueFormat TNumColumn::ValueFormat(bool Scaled) const {
-  TNumValueFormat f;
-  f.DataType = FDataType;
-  f.NumericType = FNumericType;
-  f.Digits = FDigits;
-  f.Decimals = FDecimals;
-  f.ParType = FParType;
-  f.UnitSystem = FUnitSystem;
-  f.CustomFormat = FCustomFormat;
-  f.Scale.CustomScale = FCustomScale;
-  f.Scale.ScaleOffset = FScaleOffset;
-  f.Scaled = Scaled;
-  f.TrimZeroes = FTrimZeroes;
-  return f;
+  return {FFormat, Scaled};
 }
 
 // ---- setters ----------------------------------------------------------------------------
@@ -255,15 +244,15 @@ void TNumColumn::SetVisible(bool Value) {
 }
 
 void TNumColumn::SetDecimals(uint16_t Value) {
-  if (Value == FDecimals) return;
-  FDecimals = IsFloatDataType(FDataType) ? Value : 0;
+  if (Value == FFormat.Decimals) return;
+  FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetDigits(uint16_t Value) {
-  if (Value == FDigits) return;
-  FDigits = Value;
+  if (Value == FFormat.Digits) return;
+  FFormat.Digits = Value;
   Refresh();
   Changed(false);
 }
@@ -283,53 +272,49 @@ void TNumColumn::SetMin(Extended Value) {
 }
 
 void TNumColumn::SetDataType(TDataType Value) {
-  if (Value == FDataType) return;
-  FDataType = Value;
-  if (Value != dtExtended) FParType = ptNone;
+  if (Value == FFormat.DataType) return;
+  FFormat.DataType = Value;
+  if (Value != dtExtended) FFormat.ParType = ptNone;
   if (!IsFloatDataType(Value)) {
-    FNumericType = ntGeneral;
-    FDecimals = 0;
+    FFormat.NumericType = ntGeneral;
+    FFormat.Decimals = 0;
   }
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetNumericType(TNumericType Value) {
-  if (Value == FNumericType) return;
-  FNumericType = IsFloatDataType(FDataType) ? Value : ntGeneral;
-  if (FNumericType != ntParType) FParType = ptNone;
+  if (Value == FFormat.NumericType) return;
+  FFormat.NumericType = IsFloatDataType(FFormat.DataType) ? Value : ntGeneral;
+  if (FFormat.NumericType != ntParType) FFormat.ParType = ptNone;
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetParType(TParType Value) {
-  if (Value == FParType) return;
-  FParType = Value;
-  if (Value != ptNone) {
-    FNumericType = ntParType;
-    FDataType = dtExtended;
-  }
+  if (Value == FFormat.ParType) return;
+  FFormat.TakeParType(Value);
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetCustomScale(Extended Value) {
-  if (!Differs(Value, FCustomScale) || !(std::fabs(Value) > 1e-14L)) return;
-  FCustomScale = Value;
+  if (!Differs(Value, FFormat.Scale.CustomScale) || !(std::fabs(Value) > 1e-14L)) return;
+  FFormat.Scale.CustomScale = Value;
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetScaleOffset(Extended Value) {
-  if (!Differs(Value, FScaleOffset)) return;
-  FScaleOffset = Value;
+  if (!Differs(Value, FFormat.Scale.ScaleOffset)) return;
+  FFormat.Scale.ScaleOffset = Value;
   Refresh();
   Changed(false);
 }
 
 void TNumColumn::SetCustomFormat(const std::string& Value) {
-  if (Value == FCustomFormat) return;
-  FCustomFormat = Value;
+  if (Value == FFormat.CustomFormat) return;
+  FFormat.CustomFormat = Value;
   Refresh();
   Changed(true);
 }
@@ -341,8 +326,8 @@ void TNumColumn::SetCustomUnitStr(const std::string& Value) {
 }
 
 void TNumColumn::SetTrimZeroes(bool Value) {
-  if (Value == FTrimZeroes) return;
-  FTrimZeroes = Value;
+  if (Value == FFormat.TrimZeroes) return;
+  FFormat.TrimZeroes = Value;
   Refresh();
   Changed(false);
 }
@@ -374,10 +359,10 @@ void TNumColumn::SetDefaultStr(const std::string& Value) {
 void TNumColumn::SetUnitSystem(TUnitSystem Value) {
   // Every form sets its columns' unit system at each load: the same one
   // again changes nothing, so the cells keep their texts.
-  if (UnitSystemSet && Value == FUnitSystem) return;
+  if (UnitSystemSet && Value == FFormat.UnitSystem) return;
   TNumGrid* g = Grid();
   if (FStringCol || HasExprHook() || !UnitSystemSet || !g) {
-    FUnitSystem = Value;
+    FFormat.UnitSystem = Value;
     if (OnUnitSystemChange) OnUnitSystemChange(this);
   } else {
     // Keep what every cell means: its SI value, shown in the new units
@@ -389,7 +374,7 @@ void TNumColumn::SetUnitSystem(TUnitSystem Value) {
       ParseValue(r, g->Cells(col, r), true, v);
       si.push_back(v);
     }
-    FUnitSystem = Value;
+    FFormat.UnitSystem = Value;
     if (OnUnitSystemChange) OnUnitSystemChange(this);
     for (int32_t r = g->FixedRows(), i = 0; r < g->RowCount() && i < int32_t(si.size()); ++r, ++i)
       g->SetCells(col, r, FormatValueKeeping(r, si[i]));
@@ -402,7 +387,7 @@ void TNumColumn::SetUnitSystem(TUnitSystem Value) {
 
 std::string TNumColumn::UnitString() const {
   if (!FCustomUnitStr.empty()) return FCustomUnitStr;
-  return ParTypeUnits[FParType][FUnitSystem];
+  return ParTypeUnits[FFormat.ParType][FFormat.UnitSystem];
 }
 
 std::string TNumColumn::TitleString() {
@@ -411,7 +396,7 @@ std::string TNumColumn::TitleString() {
 
 void TNumColumn::FormatValue(int32_t ARow, bool Scaled, std::string& NumText, Extended Value) {
   NumText = FormatNumValue(Value, ValueFormat(Scaled));
-  if (OnGetNumtext) OnGetNumtext(this, ARow, Value, Value / FCustomScale + FScaleOffset, NumText);
+  if (OnGetNumtext) OnGetNumtext(this, ARow, Value, FFormat.ScaledValue(Value), NumText);
 }
 
 std::string TNumColumn::FormatValue(int32_t ARow, bool Scaled, Extended Value) {
@@ -430,23 +415,25 @@ bool TNumColumn::ReadsBackAs(int32_t ARow, const std::string& Text, Extended Val
 
 std::string TNumColumn::FormatValueKeeping(int32_t ARow, Extended Value) {
   std::string s = FormatValue(ARow, true, Value);
-  if (!IsFloatDataType(FDataType) || FStringCol || HasExprHook() || !std::isfinite(Value) ||
+  if (!IsFloatDataType(FFormat.DataType) || FStringCol || HasExprHook() || !std::isfinite(Value) ||
       ReadsBackAs(ARow, s, Value))
     return s;
   // The number shown, d = (ScaleOffset + v / CustomScale) / F, in the
   // platform's shortest 15-digit form.
-  Extended d = FScaleOffset + (std::fabs(FCustomScale) > 1e-14L ? Value / FCustomScale : Value);
+  Extended d =
+      FFormat.Scale.ScaleOffset +
+      (std::fabs(FFormat.Scale.CustomScale) > 1e-14L ? Value / FFormat.Scale.CustomScale : Value);
   d /= UnitFactor();
   std::string full = FloatToStrF(d, ffGeneral, 15, 0, NumFormatSettings);
-  if (OnGetNumtext) OnGetNumtext(this, ARow, Value, Value / FCustomScale + FScaleOffset, full);
+  if (OnGetNumtext) OnGetNumtext(this, ARow, Value, FFormat.ScaledValue(Value), full);
   return full;
 }
 
 std::string TNumColumn::PlainNumberText(const std::string& Text) const {
-  if (FNumericType != ntNumber && FNumericType != ntCurrency) return Text;
+  if (FFormat.NumericType != ntNumber && FFormat.NumericType != ntCurrency) return Text;
   const TFormatSettings& fs = NumFormatSettings;
   std::string t = Text;
-  if (FNumericType == ntCurrency && !fs.CurrencyString.empty())
+  if (FFormat.NumericType == ntCurrency && !fs.CurrencyString.empty())
     t = StringReplace(t, fs.CurrencyString, "", {rfReplaceAll});
   std::string kept;
   for (char ch : t)
@@ -485,13 +472,9 @@ void TNumColumn::ParseValue(int32_t ARow, const std::string& RawText, bool Scale
         Value = parser->Value();
       }
     }
-    if (scale) {
-      if (FNumericType == ntParType) Value = Value * ParTypeFactors[FParType][FUnitSystem];
-      Value = (Value - FScaleOffset) * FCustomScale;
-    }
+    if (scale) Value = FFormat.DisplayToSI(Value);
   } else if (Scaled) {
-    Value =
-        (ParseParValue(NumText, FNumericType, FParType, FUnitSystem) - FScaleOffset) * FCustomScale;
+    Value = FFormat.ParseToSI(NumText);
   } else {
     Value = StrToFloatAnyLocale(NumText);
   }
@@ -545,22 +528,13 @@ void TNumColumn::Assign(TPersistent* Source) {
     SetTitle(s->Title());
     SetPopupMenu(s->PopupMenu());
     FVisible = s->FVisible;
-    FDecimals = s->FDecimals;
-    FDigits = s->FDigits;
+    FFormat = s->FFormat;
     FMax = s->FMax;
     FMin = s->FMin;
-    FDataType = s->FDataType;
-    FNumericType = s->FNumericType;
-    FParType = s->FParType;
-    FUnitSystem = s->FUnitSystem;
-    FCustomScale = s->FCustomScale;
-    FScaleOffset = s->FScaleOffset;
-    FCustomFormat = s->FCustomFormat;
     FCustomUnitStr = s->FCustomUnitStr;
     FStringCol = s->FStringCol;
     FCheckBoxCol = s->FCheckBoxCol;
     FValidate = s->FValidate;
-    FTrimZeroes = s->FTrimZeroes;
   } catch (...) {
     if (FCollection) FCollection->EndUpdate();
     throw;

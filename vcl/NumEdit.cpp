@@ -63,13 +63,8 @@ std::string TCustomNumEdit::ExprIDstring() {
   return std::string();
 }
 
-Extended TCustomNumEdit::DisplayToSI(Extended x) const {
-  if (FNumericType == ntParType) x = x * ParTypeFactors[FParType][FUnitSystem];
-  return (x - FScaleOffset) * FCustomScale;
-}
-
 Extended TCustomNumEdit::Scale() const {
-  return FCustomScale * ParTypeFactors[FParType][FUnitSystem];
+  return FFormat.ScaleFactor();
 }
 
 // ---- value ------------------------------------------------------------------------
@@ -99,7 +94,7 @@ Extended TCustomNumEdit::Value() {
       // While the user types, a plain number counts as typed; one outside
       // the range is left to the commit, which refuses it.
       if (Focused()) {
-        Extended v = DisplayToSI(d);
+        Extended v = FFormat.DisplayToSI(d);
         if (!FValidate || (v >= FMin && v <= FMax)) FValue = v;
       }
     } else {
@@ -129,37 +124,24 @@ void TCustomNumEdit::SetValue(Extended x) {
 }
 
 TNumValueFormat TCustomNumEdit::ValueFormat(bool Scaled) const {
-  TNumValueFormat f;
-  f.DataType = FDataType;
-  f.NumericType = FNumericType;
-  f.Digits = FDigits;
-  f.Decimals = FDecimals;
-  f.ParType = FParType;
-  f.UnitSystem = FUnitSystem;
-  f.CustomFormat = Fcustomformat;
-  f.Scale.CustomScale = FCustomScale;
-  f.Scale.ScaleOffset = FScaleOffset;
-  f.Scaled = Scaled;
-  f.TrimZeroes = FTrimZeroes;
-  return f;
+  return {FFormat, Scaled};
 }
 
 std::string TCustomNumEdit::GetValueString(Extended AValue) {
-  TNumValueFormat format = ValueFormat(true);
   // A text an event may change, a currency (more settings) and values that
   // do not compare are formatted every time.
-  if (OnGetNumText || FNumericType == ntCurrency || !std::isfinite(AValue)) {
-    std::string s = FormatNumValueFS(AValue, format, NumFormatSettings);
-    if (OnGetNumText) OnGetNumText(this, AValue, AValue / FCustomScale + FScaleOffset, s);
+  if (OnGetNumText || FFormat.NumericType == ntCurrency || !std::isfinite(AValue)) {
+    std::string s = FormatNumValueFS(AValue, ValueFormat(true), NumFormatSettings);
+    if (OnGetNumText) OnGetNumText(this, AValue, FFormat.ScaledValue(AValue), s);
     return s;
   }
   TKeptText& k = FKeptText;
   if (k.Set && k.Value == AValue && std::signbit(k.Value) == std::signbit(AValue) &&
-      k.Inputs.Current(format))
+      k.Inputs.Current(FFormat))
     return k.Text;
-  k.Text = FormatNumValueFS(AValue, format, NumFormatSettings);
+  k.Text = FormatNumValueFS(AValue, ValueFormat(true), NumFormatSettings);
   k.Value = AValue;
-  k.Inputs = TNumTextInputs::Of(format);
+  k.Inputs = TNumTextInputs::Of(FFormat);
   k.Set = true;
   return k.Text;
 }
@@ -224,7 +206,7 @@ bool TCustomNumEdit::UpdateValue(bool Exiting) {
 
 bool TCustomNumEdit::PlainUpdateValue(const std::string& text, bool Exiting) {
   const char sep = NumFormatSettings.DecimalSeparator;
-  const bool currency = FNumericType == ntCurrency;
+  const bool currency = FFormat.NumericType == ntCurrency;
   int sign = 1;
   std::string kept;
   for (char ch : text) {
@@ -241,8 +223,9 @@ bool TCustomNumEdit::PlainUpdateValue(const std::string& text, bool Exiting) {
 
   Extended value;
   if (!kept.empty()) {
-    Extended x = ParseParValue(kept, FNumericType, FParType, FUnitSystem);
-    value = FiniteOrConvertError((x - FScaleOffset) * (sign * FCustomScale));
+    Extended x = ParseParValue(kept, FFormat.NumericType, FFormat.ParType, FFormat.UnitSystem);
+    value =
+        FiniteOrConvertError((x - FFormat.Scale.ScaleOffset) * (sign * FFormat.Scale.CustomScale));
   } else if (FAllowEmpty && FClearIsNaN) {
     value = kNaN;
   } else {
@@ -290,7 +273,7 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
     parser->SetExpression(t);
     value = parser->Value();
   }
-  if (!t.empty() || numeric) value = FiniteOrConvertError(DisplayToSI(value));
+  if (!t.empty() || numeric) value = FiniteOrConvertError(FFormat.DisplayToSI(value));
 
   // Numbers and expression results alike must lie in the range; a refused
   // one leaves the stored value as it was.
@@ -311,13 +294,14 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
 
 void TCustomNumEdit::FormatText() {
   if (Changing) return;
-  int32_t ml = FDigits;
-  if (IsFloatDataType(FDataType)) {
-    if (FNumericType == ntGeneral || FNumericType == ntExponent) {
-      ml = FDigits + FDecimals + 3;
-    } else if (FNumericType == ntParType) {
-      std::string fmt = ParTypeFormatString(FParType, FUnitSystem, Fcustomformat);
-      if (fmt.find_first_of("Ee") != std::string::npos) ml = FDigits + FDecimals + 3;
+  int32_t ml = FFormat.Digits;
+  if (IsFloatDataType(FFormat.DataType)) {
+    if (FFormat.NumericType == ntGeneral || FFormat.NumericType == ntExponent) {
+      ml = FFormat.Digits + FFormat.Decimals + 3;
+    } else if (FFormat.NumericType == ntParType) {
+      std::string fmt =
+          ParTypeFormatString(FFormat.ParType, FFormat.UnitSystem, FFormat.CustomFormat);
+      if (fmt.find_first_of("Ee") != std::string::npos) ml = FFormat.Digits + FFormat.Decimals + 3;
     }
   }
   SetMaxLength(ml);
@@ -332,7 +316,7 @@ void TCustomNumEdit::FormatText() {
 }
 
 void TCustomNumEdit::ClampToDataType() {
-  ClampToDataTypeRange(FDataType, FMin, FMax, FValue);
+  ClampToDataTypeRange(FFormat.DataType, FMin, FMax, FValue);
 }
 
 void TCustomNumEdit::Clear() {
@@ -387,44 +371,40 @@ uint16_t TCustomNumEdit::AsWord() {
 // ---- property setters -----------------------------------------------------------
 
 void TCustomNumEdit::SetParType(TParType Value) {
-  if (Value == FParType) return;
-  FParType = Value;
-  if (Value != ptNone) {
-    FNumericType = ntParType;
-    FDataType = dtExtended;
-  }
+  if (Value == FFormat.ParType) return;
+  FFormat.TakeParType(Value);
   FormatText();
   if (OnParTypeChange) OnParTypeChange(this);
 }
 
 void TCustomNumEdit::SetUnitSystem(TUnitSystem Value) {
-  FUnitSystem = Value;
+  FFormat.UnitSystem = Value;
   std::string t = Trim(Text());
   if ((!t.empty() && IsPlainNumber(t)) || !ExprInputActive()) FormatText();
   if (OnUnitSystemChange) OnUnitSystemChange(this);
 }
 
 void TCustomNumEdit::SetCustomScale(Extended Value) {
-  if (Value == FCustomScale || !(std::abs(Value) > 1e-14L)) return;
-  FCustomScale = Value;
+  if (Value == FFormat.Scale.CustomScale || !(std::abs(Value) > 1e-14L)) return;
+  FFormat.Scale.CustomScale = Value;
   FormatText();
 }
 
 void TCustomNumEdit::SetScaleOffset(Extended Value) {
-  if (Value == FScaleOffset) return;
-  FScaleOffset = Value;
+  if (Value == FFormat.Scale.ScaleOffset) return;
+  FFormat.Scale.ScaleOffset = Value;
   FormatText();
 }
 
 void TCustomNumEdit::SetCustomFormat(const std::string& Value) {
-  if (Value == Fcustomformat) return;
-  Fcustomformat = Value;
+  if (Value == FFormat.CustomFormat) return;
+  FFormat.CustomFormat = Value;
   FormatText();
 }
 
 void TCustomNumEdit::SetTrimZeroes(bool Value) {
-  if (Value == FTrimZeroes) return;
-  FTrimZeroes = Value;
+  if (Value == FFormat.TrimZeroes) return;
+  FFormat.TrimZeroes = Value;
   FormatText();
 }
 
@@ -435,8 +415,8 @@ void TCustomNumEdit::SetAllowEmpty(bool Value) {
 }
 
 void TCustomNumEdit::SetDataType(TDataType Value) {
-  if (Value == FDataType) return;
-  FDataType = Value;
+  if (Value == FFormat.DataType) return;
+  FFormat.DataType = Value;
   if (Value != dtExtended) SetParType(ptNone);
   if (!IsFloatDataType(Value)) {
     SetNumericType(ntGeneral);
@@ -447,21 +427,21 @@ void TCustomNumEdit::SetDataType(TDataType Value) {
 }
 
 uint16_t TCustomNumEdit::Decimals() const {
-  if (FNumericType == ntParType)
-    return static_cast<uint16_t>(
-        ParTypeFormatDecimals(FParType, FUnitSystem, Fcustomformat, NumFormatSettings));
-  return FDecimals;
+  if (FFormat.NumericType == ntParType)
+    return static_cast<uint16_t>(ParTypeFormatDecimals(FFormat.ParType, FFormat.UnitSystem,
+                                                       FFormat.CustomFormat, NumFormatSettings));
+  return static_cast<uint16_t>(FFormat.Decimals);
 }
 
 void TCustomNumEdit::SetDecimals(uint16_t Value) {
-  if (Value == FDecimals) return;
-  FDecimals = IsFloatDataType(FDataType) ? Value : 0;
+  if (Value == FFormat.Decimals) return;
+  FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
   FormatText();
 }
 
 void TCustomNumEdit::SetDigits(uint16_t Value) {
-  if (Value == FDigits) return;
-  FDigits = Value;
+  if (Value == FFormat.Digits) return;
+  FFormat.Digits = Value;
   SetMaxLength(Value);
   FormatText();
 }
@@ -490,14 +470,14 @@ void TCustomNumEdit::SetNegativeColor(TColor Value) {
 }
 
 void TCustomNumEdit::SetNumericType(TNumericType Value) {
-  if (Value == FNumericType) return;
-  if (IsFloatDataType(FDataType)) {
-    FNumericType = Value;
+  if (Value == FFormat.NumericType) return;
+  if (IsFloatDataType(FFormat.DataType)) {
+    FFormat.NumericType = Value;
     FormatText();
   } else {
-    FNumericType = ntGeneral;
+    FFormat.NumericType = ntGeneral;
   }
-  if (FNumericType != ntParType) SetParType(ptNone);
+  if (FFormat.NumericType != ntParType) SetParType(ptNone);
 }
 
 void TCustomNumEdit::SetValidate(bool Value) {
@@ -569,13 +549,13 @@ void TCustomNumEdit::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
-  const bool integer = !IsFloatDataType(FDataType);
+  const bool integer = !IsFloatDataType(FFormat.DataType);
   const bool accepted = Key == 0x08 || Key == '+' || Key == '-' || IsDigit(Key) ||
                         (!integer && (Key == 'E' || Key == 'e' || Key == sep));
   if (!accepted) Key = 0;
   TCustomEdit::KeyPress(Key);
   if (Key == 0) return;
-  switch (FNumericType) {
+  switch (FFormat.NumericType) {
   case ntGeneral:
   case ntExponent:
   case ntParType:
@@ -682,7 +662,8 @@ bool TCustomNumEdit::FixedKeyPress(char32_t& Key) {
       Refuse(Key);
     return Key != 0;
   }
-  const int32_t x = ParTypeExponentLength(FParType, FUnitSystem, Fcustomformat);
+  const int32_t x =
+      ParTypeExponentLength(FFormat.ParType, FFormat.UnitSystem, FFormat.CustomFormat);
   const bool decFull = s >= 1 && n - s >= d && n - x - s >= d;
   if (decFull && c >= s) {
     Refuse(Key);
@@ -701,8 +682,7 @@ void TCustomNumEdit::PasteNumber() {
   };
   try {
     PasteFromClipboard();
-    Extended x = ParseParValue(Text(), FNumericType, FParType, FUnitSystem);
-    Extended v = FiniteOrConvertError((x - FScaleOffset) * FCustomScale);
+    Extended v = FiniteOrConvertError(FFormat.ParseToSI(Text()));
     // A pasted number outside the range is refused like a typed one.
     if (!Valid(v)) {
       SetText(before);

@@ -85,26 +85,28 @@ public:
   virtual std::string ExprIDstring();
 
   // ---- properties
-  TParType ParType() const { return FParType; }
+  // The number format as a whole; the properties below read and set it.
+  const TNumFormat& NumFormat() const { return FFormat; }
+  TParType ParType() const { return FFormat.ParType; }
   virtual void SetParType(TParType Value);
-  TUnitSystem UnitSystem() const { return FUnitSystem; }
+  TUnitSystem UnitSystem() const { return FFormat.UnitSystem; }
   void SetUnitSystem(TUnitSystem Value);
-  Extended CustomScale() const { return FCustomScale; }
+  Extended CustomScale() const { return FFormat.Scale.CustomScale; }
   void SetCustomScale(Extended Value);
-  Extended ScaleOffset() const { return FScaleOffset; }
+  Extended ScaleOffset() const { return FFormat.Scale.ScaleOffset; }
   void SetScaleOffset(Extended Value);
-  const std::string& CustomFormat() const { return Fcustomformat; }
+  const std::string& CustomFormat() const { return FFormat.CustomFormat; }
   void SetCustomFormat(const std::string& Value);
-  bool TrimZeroes() const { return FTrimZeroes; }
+  bool TrimZeroes() const { return FFormat.TrimZeroes; }
   void SetTrimZeroes(bool Value);
   bool AllowEmpty() const { return FAllowEmpty; }
   void SetAllowEmpty(bool Value);
-  TDataType DataType() const { return FDataType; }
+  TDataType DataType() const { return FFormat.DataType; }
   void SetDataType(TDataType Value);
   // For ntParType the decimals of the display format, else the stored ones.
   uint16_t Decimals() const;
   void SetDecimals(uint16_t Value);
-  uint16_t Digits() const { return FDigits; }
+  uint16_t Digits() const { return static_cast<uint16_t>(FFormat.Digits); }
   void SetDigits(uint16_t Value);
   Extended Max() const { return FMax; }
   void SetMax(Extended Value);
@@ -112,7 +114,7 @@ public:
   void SetMin(Extended Value);
   TColor NegativeColor() const { return FNegColor; }
   void SetNegativeColor(TColor Value);
-  TNumericType NumericType() const { return FNumericType; }
+  TNumericType NumericType() const { return FFormat.NumericType; }
   void SetNumericType(TNumericType Value);
   bool TabOnEnterKey() const { return FTabOnEnterKey; }
   void SetTabOnEnterKey(bool Value) { FTabOnEnterKey = Value; }
@@ -183,8 +185,6 @@ private:
     TNumTextInputs Inputs;
     std::string Text;
   } FKeptText;
-  // A typed number in display units to SI.
-  Extended DisplayToSI(Extended x) const;
   bool ExprUpdateValue(const std::string& text);
   bool PlainUpdateValue(const std::string& text, bool Exiting);
   // Selects the text and takes the focus after refused input.
@@ -208,28 +208,19 @@ private:
     std::string Text;
   } FPlainText;
 
-  TParType FParType = ptNone;
-  TUnitSystem FUnitSystem = usSI;
+  TNumFormat FFormat;
   bool FCopyEnabled = true;
   bool FCopyVisible = true;
-  Extended FCustomScale = 1.0L;
-  Extended FScaleOffset = 0;
-  std::string Fcustomformat;
-  bool FTrimZeroes = false;
   bool FAllowEmpty = false;
   TColor FReadOnlyFontColor = clBlue;
   TAlignment FAlignment = taRightJustify;
   TCanvas FCanvas;
-  uint16_t FDecimals = 2;
-  uint16_t FDigits = 12;
   bool FFocused = false;
   Extended FMax = 0;
   Extended FMin = 0;
   TColor FNegColor = clBlack;
-  TNumericType FNumericType = ntGeneral;
   TColor OldColor;
   TColor OldTNIColor;
-  TDataType FDataType = dtExtended;
   bool FTabOnEnterKey = false;
   Extended FValue = 0;
   bool FValidate = true;

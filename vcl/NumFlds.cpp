@@ -543,7 +543,7 @@ void TDateTimePickerFld::Assign(TPersistent* Source) {
 }
 
 bool TDateTimePickerFld::HasChanged() {
-  return std::abs(DateTime() - FCopyVal) > 1e-14;
+  return std::abs(DateTime() - CopyVal()) > 1e-14;
 }
 
 bool TDateTimePickerFld::XmlValueChanged(TXmlNode Node) {
@@ -624,21 +624,13 @@ void TNumFld::SetValueToRefValue() {
 
 bool TNumFld::HasChanged() {
   Extended a, b;
-  if (IsPlainNumber(Text(), a) && IsPlainNumber(FCopyVal, b)) return !(std::abs(a - b) <= 1e-14L);
-  return Text() != FCopyVal;
+  if (IsPlainNumber(Text(), a) && IsPlainNumber(CopyVal(), b)) return !(std::abs(a - b) <= 1e-14L);
+  return Text() != CopyVal();
 }
 
-void TNumFld::SetTextAndCommit(const std::string& AText) {
+void TNumFld::SetSnap(const std::string& AText) {
   SetText(AText);
   if (!OnExprCheckVariable || IsPlainNumber(AText)) UpdateValue(false);
-}
-
-void TNumFld::RestoreCopyValue() {
-  SetTextAndCommit(FCopyVal);
-}
-
-void TNumFld::ResetToFormCreateVal() {
-  SetTextAndCommit(FFormCreateVal);
 }
 
 std::string TNumFld::GetIDstring() {

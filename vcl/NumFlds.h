@@ -200,36 +200,56 @@ private:
   bool FNoSaveWrite = false;
 };
 
+// What the fields share whose snapshot and design value are one value of the
+// control (its text, check state, item index, date-time): the class gives
+// that value (Snap) and takes it back (SetSnap); the field has changed when
+// the value differs from the snapshot. Both start as Initial.
+template <class TControlBase, typename TSnap>
+class TSnapField : public TFieldControl<TControlBase> {
+public:
+  explicit TSnapField(TComponent* AOwner, TSnap Initial = TSnap{})
+      : TFieldControl<TControlBase>(AOwner), FFormCreateVal(Initial), FCopyVal(Initial) {}
+
+  bool HasChanged() override { return !(Snap() == FCopyVal); }
+  void SetCopyValue() override { FCopyVal = Snap(); }
+  void RestoreCopyValue() override { SetSnap(FCopyVal); }
+  void SetFormCreateVal() override { FFormCreateVal = Snap(); }
+  void ResetToFormCreateVal() override { SetSnap(FFormCreateVal); }
+  const TSnap& FormCreateVal() const { return FFormCreateVal; }
+  const TSnap& CopyVal() const { return FCopyVal; }
+
+protected:
+  virtual TSnap Snap() = 0;
+  virtual void SetSnap(const TSnap& Value) = 0;
+
+private:
+  TSnap FFormCreateVal;
+  TSnap FCopyVal;
+};
+
 // ---- simple fields ------------------------------------------------------------------
 
-class TStringFld : public TFieldControl<TCustomEdit> {
+class TStringFld : public TSnapField<TCustomEdit, std::string> {
 public:
   ZOL_CLASS(TStringFld)
-  explicit TStringFld(TComponent* AOwner) : TFieldControl(AOwner) {}
+  explicit TStringFld(TComponent* AOwner) : TSnapField(AOwner) {}
   void Assign(TPersistent* Source) override;
 
-  bool HasChanged() override { return Text() != FCopyVal; }
-  void SetCopyValue() override { FCopyVal = Text(); }
-  void RestoreCopyValue() override { SetText(FCopyVal); }
   std::string GetIDstring() override { return IDstringOf(false); }
   bool GetReadOnly() override { return ReadOnly(); }
   bool XmlValueChanged(TXmlNode Node) override;
   TFieldVariant GetVariantValue() override { return Text(); }
   std::string GetValueText() override { return Text(); }
   std::string GetXMLValueText(TXmlNode Node) override;
-  void SetFormCreateVal() override { FFormCreateVal = Text(); }
-  void ResetToFormCreateVal() override { SetText(FFormCreateVal); }
 
 protected:
+  std::string Snap() override { return Text(); }
+  void SetSnap(const std::string& Value) override { SetText(Value); }
   void ReadStreamValue(TReader* Reader) override { SetText(Reader->ReadString()); }
   void SkipStreamValue(TReader* Reader) override { Reader->ReadString(); }
   void WriteStreamValue(TWriter* Writer) override { Writer->WriteString(Text()); }
   void WriteXmlValue(TXmlNode Node) override { Node.WriteString("Value", Text()); }
   void ReadXmlValue(TXmlNode Node) override;
-
-private:
-  std::string FFormCreateVal;
-  std::string FCopyVal;
 };
 
 class TMemoFld : public TFieldControl<TCustomMemo> {
@@ -276,13 +296,10 @@ bool CheckedXmlValueChanged(TXmlNode Node, bool Checked, bool ChangedAfterOK);
 // the stream and XML. Snapshots and design values hold TSnap (the check box
 // keeps its three states there).
 template <class TButtonBase, typename TSnap>
-class TCheckedField : public TFieldControl<TButtonBase> {
+class TCheckedField : public TSnapField<TButtonBase, TSnap> {
 public:
-  explicit TCheckedField(TComponent* AOwner) : TFieldControl<TButtonBase>(AOwner) {}
+  explicit TCheckedField(TComponent* AOwner) : TSnapField<TButtonBase, TSnap>(AOwner) {}
 
-  bool HasChanged() override { return Snap() != FCopyVal; }
-  void SetCopyValue() override { FCopyVal = Snap(); }
-  void RestoreCopyValue() override { SetSnap(FCopyVal); }
   std::string GetIDstring() override { return this->IDstringOf(true); }
   bool GetReadOnly() override { return !this->Enabled(); }
   bool XmlValueChanged(TXmlNode Node) override {
@@ -291,12 +308,8 @@ public:
   TFieldVariant GetVariantValue() override { return this->Checked(); }
   std::string GetValueText() override { return this->Checked() ? "checked" : "unchecked"; }
   std::string GetXMLValueText(TXmlNode Node) override { return CheckedXmlValueText(Node); }
-  void SetFormCreateVal() override { FFormCreateVal = Snap(); }
-  void ResetToFormCreateVal() override { SetSnap(FFormCreateVal); }
 
 protected:
-  virtual TSnap Snap() = 0;
-  virtual void SetSnap(TSnap Value) = 0;
   void ReadStreamValue(TReader* Reader) override { this->SetChecked(Reader->ReadBoolean()); }
   void SkipStreamValue(TReader* Reader) override { Reader->ReadBoolean(); }
   void WriteStreamValue(TWriter* Writer) override { Writer->WriteBoolean(this->Checked()); }
@@ -306,10 +319,6 @@ protected:
   void ReadXmlValue(TXmlNode Node) override {
     if (TXmlNode v = Node.NodeByName("Value")) this->SetChecked(XmlTextToBool(v.Value()));
   }
-
-private:
-  TSnap FFormCreateVal{};
-  TSnap FCopyVal{};
 };
 
 class TCheckFld : public TCheckedField<TCustomCheckBox, TCheckBoxState> {
@@ -320,7 +329,7 @@ public:
 
 protected:
   TCheckBoxState Snap() override { return State(); }
-  void SetSnap(TCheckBoxState Value) override { SetState(Value); }
+  void SetSnap(const TCheckBoxState& Value) override { SetState(Value); }
 };
 
 class TRadioBtnFld : public TCheckedField<TRadioButton, bool> {
@@ -331,37 +340,30 @@ public:
 
 protected:
   bool Snap() override { return Checked(); }
-  void SetSnap(bool Value) override { SetChecked(Value); }
+  void SetSnap(const bool& Value) override { SetChecked(Value); }
 };
 
-class TRadioGrpFld : public TFieldControl<TCustomRadioGroup> {
+class TRadioGrpFld : public TSnapField<TCustomRadioGroup, int32_t> {
 public:
   ZOL_CLASS(TRadioGrpFld)
-  explicit TRadioGrpFld(TComponent* AOwner) : TFieldControl(AOwner) {}
+  explicit TRadioGrpFld(TComponent* AOwner) : TSnapField(AOwner, -1) {}
   void Assign(TPersistent* Source) override;
 
-  bool HasChanged() override { return ItemIndex() != FCopyVal; }
-  void SetCopyValue() override { FCopyVal = ItemIndex(); }
-  void RestoreCopyValue() override { SetItemIndex(FCopyVal); }
   std::string GetIDstring() override { return IDstringOf(true); }
   bool GetReadOnly() override { return !Enabled(); }
   bool XmlValueChanged(TXmlNode Node) override;
   TFieldVariant GetVariantValue() override { return ItemIndex(); }
   std::string GetValueText() override;
   std::string GetXMLValueText(TXmlNode Node) override;
-  void SetFormCreateVal() override { FFormCreateVal = ItemIndex(); }
-  void ResetToFormCreateVal() override { SetItemIndex(FFormCreateVal); }
 
 protected:
+  int32_t Snap() override { return ItemIndex(); }
+  void SetSnap(const int32_t& Value) override { SetItemIndex(Value); }
   void ReadStreamValue(TReader* Reader) override { SetItemIndex(Reader->ReadInteger()); }
   void SkipStreamValue(TReader* Reader) override { Reader->ReadInteger(); }
   void WriteStreamValue(TWriter* Writer) override { Writer->WriteInteger(ItemIndex()); }
   void WriteXmlValue(TXmlNode Node) override;
   void ReadXmlValue(TXmlNode Node) override;
-
-private:
-  int32_t FFormCreateVal = -1;
-  int32_t FCopyVal = -1;
 };
 
 // The state of one check-list item in a snapshot or design value.
@@ -450,34 +452,29 @@ private:
   int32_t FCopyVal = -1;
 };
 
-class TDateTimePickerFld : public TFieldControl<TDateTimePicker> {
+class TDateTimePickerFld : public TSnapField<TDateTimePicker, TDateTime> {
 public:
   ZOL_CLASS(TDateTimePickerFld)
-  explicit TDateTimePickerFld(TComponent* AOwner) : TFieldControl(AOwner) {}
+  explicit TDateTimePickerFld(TComponent* AOwner) : TSnapField(AOwner) {}
   void Assign(TPersistent* Source) override;
 
+  // Date-times within 1e-14 days of the snapshot count as unchanged.
   bool HasChanged() override;
-  void SetCopyValue() override { FCopyVal = DateTime(); }
-  void RestoreCopyValue() override { SetDateTime(FCopyVal); }
   std::string GetIDstring() override { return IDstringOf(false); }
   bool GetReadOnly() override { return !Enabled(); }
   bool XmlValueChanged(TXmlNode Node) override;
   TFieldVariant GetVariantValue() override { return DateTime(); }
   std::string GetValueText() override;
   std::string GetXMLValueText(TXmlNode Node) override;
-  void SetFormCreateVal() override { FFormCreateVal = DateTime(); }
-  void ResetToFormCreateVal() override { SetDateTime(FFormCreateVal); }
 
 protected:
+  TDateTime Snap() override { return DateTime(); }
+  void SetSnap(const TDateTime& Value) override { SetDateTime(Value); }
   void ReadStreamValue(TReader* Reader) override;
   void SkipStreamValue(TReader* Reader) override { Reader->ReadFloat(); }
   void WriteStreamValue(TWriter* Writer) override { Writer->WriteFloat(DateTime()); }
   void WriteXmlValue(TXmlNode Node) override;
   void ReadXmlValue(TXmlNode Node) override;
-
-private:
-  TDateTime FFormCreateVal = 0;
-  TDateTime FCopyVal = 0;
 };
 
 // The field XML text of a date-time: "yyyy-mm-ddThh:nn:ss.zzzZ", or
@@ -495,10 +492,10 @@ constexpr Extended RefValueUnsetLimit = -1.189731495357231765e4905L;
 // The numeric input field of every form: a numeric input with caption and
 // unit labels that is also a field. Design value and snapshot are texts in
 // display units; stored values are SI, or the expression as typed.
-class TNumFld : public TFieldControl<TNumInp> {
+class TNumFld : public TSnapField<TNumInp, std::string> {
 public:
   ZOL_CLASS(TNumFld)
-  explicit TNumFld(TComponent* AOwner) : TFieldControl(AOwner) {}
+  explicit TNumFld(TComponent* AOwner) : TSnapField(AOwner) {}
   void Assign(TPersistent* Source) override;
 
   Extended RefValue() const { return FRefValue; }
@@ -520,21 +517,19 @@ public:
   std::string ExprIDstring() override { return CustomIDstring(); }
 
   // ---- INumFld
+  // Two plain numbers within 1e-14 of each other count as unchanged.
   bool HasChanged() override;
-  void SetCopyValue() override { FCopyVal = Text(); }
-  void RestoreCopyValue() override;
   std::string GetIDstring() override;
   bool GetReadOnly() override { return ReadOnly(); }
   bool XmlValueChanged(TXmlNode Node) override;
   TFieldVariant GetVariantValue() override { return Value(); }
   std::string GetValueText() override { return Text(); }
   std::string GetXMLValueText(TXmlNode Node) override;
-  void SetFormCreateVal() override { FFormCreateVal = Text(); }
-  void ResetToFormCreateVal() override;
-  const std::string& FormCreateVal() const { return FFormCreateVal; }
-  const std::string& CopyVal() const { return FCopyVal; }
 
 protected:
+  std::string Snap() override { return Text(); }
+  // Sets the text and commits it (no resolver, or a plain number).
+  void SetSnap(const std::string& Value) override;
   void ReadStreamValue(TReader* Reader) override;
   void SkipStreamValue(TReader* Reader) override { Reader->ReadFloat(); }
   void WriteStreamValue(TWriter* Writer) override { Writer->WriteFloat(Value()); }
@@ -542,14 +537,10 @@ protected:
   void ReadXmlValue(TXmlNode Node) override;
 
 private:
-  // Sets the text and commits it (no resolver, or a plain number).
-  void SetTextAndCommit(const std::string& Text);
   // Takes a number read from a file through the value setter; the field then
   // shows that number, not an expression it held.
   void SetStoredValue(Extended x);
   int32_t FTag2 = 0;
   Extended FRefValue = RefValueUnset;
-  std::string FFormCreateVal;
-  std::string FCopyVal;
   bool FControllableIfDisabled = false;
 };

@@ -288,8 +288,8 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
   if (!Kept.Set || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext) return false;
-  return Kept.Inputs.Current(Col->ValueFormat(true)) && Col->Min() == Kept.Min &&
-         Col->Max() == Kept.Max && Col->AutoReformat() == Kept.AutoReformat;
+  return Kept.Inputs.Current(Col->FFormat) && Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
+         Col->AutoReformat() == Kept.AutoReformat;
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
@@ -320,7 +320,7 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value) {
     // The column's values were read with other definitions: start it anew.
     std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
     k.Set = true;
-    k.Inputs = TNumTextInputs::Of(col->ValueFormat(true));
+    k.Inputs = TNumTextInputs::Of(col->FFormat);
     k.Min = col->Min();
     k.Max = col->Max();
     k.AutoReformat = col->AutoReformat();

@@ -137,29 +137,29 @@ public:
   virtual void SetWidth(int32_t Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
-  uint16_t Decimals() const { return FDecimals; }
+  uint16_t Decimals() const { return static_cast<uint16_t>(FFormat.Decimals); }
   void SetDecimals(uint16_t Value);
-  uint16_t Digits() const { return FDigits; }
+  uint16_t Digits() const { return static_cast<uint16_t>(FFormat.Digits); }
   void SetDigits(uint16_t Value);
   Extended Max() const { return FMax; }
   void SetMax(Extended Value);
   Extended Min() const { return FMin; }
   void SetMin(Extended Value);
-  TDataType DataType() const { return FDataType; }
+  TDataType DataType() const { return FFormat.DataType; }
   void SetDataType(TDataType Value);
-  TNumericType NumericType() const { return FNumericType; }
+  TNumericType NumericType() const { return FFormat.NumericType; }
   void SetNumericType(TNumericType Value);
-  TParType ParType() const { return FParType; }
+  TParType ParType() const { return FFormat.ParType; }
   void SetParType(TParType Value);
-  Extended CustomScale() const { return FCustomScale; }
+  Extended CustomScale() const { return FFormat.Scale.CustomScale; }
   void SetCustomScale(Extended Value);
-  Extended ScaleOffset() const { return FScaleOffset; }
+  Extended ScaleOffset() const { return FFormat.Scale.ScaleOffset; }
   void SetScaleOffset(Extended Value);
-  const std::string& CustomFormat() const { return FCustomFormat; }
+  const std::string& CustomFormat() const { return FFormat.CustomFormat; }
   void SetCustomFormat(const std::string& Value);
   const std::string& CustomUnitStr() const { return FCustomUnitStr; }
   void SetCustomUnitStr(const std::string& Value);
-  bool TrimZeroes() const { return FTrimZeroes; }
+  bool TrimZeroes() const { return FFormat.TrimZeroes; }
   void SetTrimZeroes(bool Value);
   bool StringCol() const { return FStringCol; }
   void SetStringCol(bool Value);
@@ -171,7 +171,7 @@ public:
   void SetDefaultStr(const std::string& Value);
   bool Validate() const { return FValidate; }
   void SetValidate(bool Value) { FValidate = Value; }
-  TUnitSystem UnitSystem() const { return FUnitSystem; }
+  TUnitSystem UnitSystem() const { return FFormat.UnitSystem; }
   // The first assignment only sets the unit system; every later one to
   // another unit system keeps the SI values of the cells and shows them in
   // the new units (FormatValueKeeping). The one already set changes nothing.
@@ -258,23 +258,14 @@ private:
   std::unique_ptr<TNumColTitle> FTitle;
   int32_t FWidth = 64;
   bool FVisible = true;
-  uint16_t FDecimals = 2;
-  uint16_t FDigits = 12;
+  TNumFormat FFormat;
   Extended FMax = 0;
   Extended FMin = 0;
-  TDataType FDataType = dtExtended;
-  TNumericType FNumericType = ntGeneral;
-  TParType FParType = ptNone;
-  Extended FCustomScale = 1;
-  Extended FScaleOffset = 0;
-  std::string FCustomFormat;
   std::string FCustomUnitStr;
-  bool FTrimZeroes = false;
   bool FStringCol = false;
   bool FCheckBoxCol = false;
   std::string FDefaultStr;
   bool FValidate = true;
-  TUnitSystem FUnitSystem = usSI;
   int32_t FTag = 0;
   bool FAutoReformat = true;
   bool FDestroying = false;

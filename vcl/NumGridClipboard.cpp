@@ -167,9 +167,7 @@ bool TNumGrid::PasteFromClipboard() {
               SetCells(c, r, token);
             } else if (!Trim(token).empty()) {
               Extended x = StrToFloatAnyLocale(Trim(col->PlainNumberText(token)));
-              x = x * col->UnitFactor();
-              x = (x - col->ScaleOffset()) * col->CustomScale();
-              SetDValues(c, r, x);
+              SetDValues(c, r, col->FFormat.DisplayToSI(x));
             }
           }
           cmax = std::max(cmax, c);

@@ -236,7 +236,7 @@ void TNumGrid::ReadStreamValue(TReader* Reader) {
       // counts as assigned: the cells show numbers in that unit system, so a
       // later switch must convert them (a pressure read in psi is no kPa).
       if (col && (u == usSI || u == usImperial)) {
-        col->FUnitSystem = static_cast<TUnitSystem>(u);
+        col->FFormat.UnitSystem = static_cast<TUnitSystem>(u);
         col->UnitSystemSet = true;
       }
     }
@@ -344,7 +344,7 @@ void TNumGrid::ReadXmlValue(TXmlNode Node) {
         TUnitSystem us;
         // As in the stream: set directly, and a later switch converts.
         if (UnitSystemOfName(Trim(items[c]), us)) {
-          FColumns->Items(c)->FUnitSystem = us;
+          FColumns->Items(c)->FFormat.UnitSystem = us;
           FColumns->Items(c)->UnitSystemSet = true;
         }
       }

@@ -319,13 +319,13 @@ void NumInpFinal() {
 ZOL_UNIT_INIT("NumInp", zol::uoVcl, NumInpInit, NumInpFinal)
 
 namespace {
-bool UnitEntryValid(const TNumValueFormat& F) {
+bool UnitEntryValid(const TNumFormat& F) {
   return F.ParType >= 0 && F.ParType < ParTypeCount && F.UnitSystem >= 0 &&
          F.UnitSystem < UnitSystemCount;
 }
 } // namespace
 
-TNumTextInputs TNumTextInputs::Of(const TNumValueFormat& Format) {
+TNumTextInputs TNumTextInputs::Of(const TNumFormat& Format) {
   TNumTextInputs k;
   k.Format = Format;
   if (UnitEntryValid(Format)) {
@@ -339,13 +339,8 @@ TNumTextInputs TNumTextInputs::Of(const TNumValueFormat& Format) {
   return k;
 }
 
-bool TNumTextInputs::Current(const TNumValueFormat& F) const {
-  const TNumValueFormat& k = Format;
-  if (!(F.DataType == k.DataType && F.NumericType == k.NumericType && F.Digits == k.Digits &&
-        F.Decimals == k.Decimals && F.ParType == k.ParType && F.UnitSystem == k.UnitSystem &&
-        F.CustomFormat == k.CustomFormat && F.Scale.CustomScale == k.Scale.CustomScale &&
-        F.Scale.ScaleOffset == k.Scale.ScaleOffset && F.TrimZeroes == k.TrimZeroes))
-    return false;
+bool TNumTextInputs::Current(const TNumFormat& F) const {
+  if (!(F == Format)) return false;
   if (Decimal != FormatSettings.DecimalSeparator || Thousand != FormatSettings.ThousandSeparator ||
       NumDecimal != NumFormatSettings.DecimalSeparator ||
       NumThousand != NumFormatSettings.ThousandSeparator)
@@ -353,4 +348,28 @@ bool TNumTextInputs::Current(const TNumValueFormat& F) const {
   if (!UnitEntryValid(F)) return UnitFormat.empty() && UnitFactor == 1;
   return UnitFactor == ParTypeFactors[F.ParType][F.UnitSystem] &&
          UnitFormat == ParTypeFormats[F.ParType][F.UnitSystem];
+}
+
+// ---- TNumFormat ----------------------------------------------------------------
+
+void TNumFormat::TakeParType(TParType Value) {
+  ParType = Value;
+  if (Value != ptNone) {
+    NumericType = ntParType;
+    DataType = dtExtended;
+  }
+}
+
+Extended TNumFormat::ScaleFactor() const {
+  return Scale.CustomScale * ParTypeFactors[ParType][UnitSystem];
+}
+
+Extended TNumFormat::ParseToSI(const std::string& Text) const {
+  return (ParseParValue(Text, NumericType, ParType, UnitSystem) - Scale.ScaleOffset) *
+         Scale.CustomScale;
+}
+
+Extended TNumFormat::DisplayToSI(Extended x) const {
+  if (NumericType == ntParType) x = x * ParTypeFactors[ParType][UnitSystem];
+  return (x - Scale.ScaleOffset) * Scale.CustomScale;
 }

@@ -144,14 +144,16 @@ Extended ParseParValue(const std::string& Text, TNumericType NumericType, TParTy
 struct TNumScale {
   Extended CustomScale = 1;
   Extended ScaleOffset = 0;
+  bool operator==(const TNumScale&) const = default;
 };
 
 // CustomScale * (Value * factor - ScaleOffset).
 Extended ParValueToSI(TParType ParType, TUnitSystem UnitSystem, Extended Value,
                       const TNumScale& Scale);
 
-// How a numeric field or grid column writes its value.
-struct TNumValueFormat {
+// The number format that a numeric field and a numeric grid column both
+// carry: how the value is written and how a typed number is read back.
+struct TNumFormat {
   TDataType DataType = dtExtended;
   TNumericType NumericType = ntGeneral;
   int32_t Digits = 12;  // precision of the general, scientific and fixed formats
@@ -160,8 +162,26 @@ struct TNumValueFormat {
   TUnitSystem UnitSystem = usSI;
   std::string CustomFormat; // overrides the unit table's format when not empty
   TNumScale Scale;
-  bool Scaled = true;      // write in display units (else the SI value)
   bool TrimZeroes = false; // drop the trailing zeros of the mantissa
+  bool operator==(const TNumFormat&) const = default;
+
+  // A parameter type other than ptNone goes through the unit tables, which
+  // hold extended values.
+  void TakeParType(TParType Value);
+  // CustomScale times the unit factor of (ParType, UnitSystem).
+  Extended ScaleFactor() const;
+  // A number in display units to SI: CustomScale * (x * factor - ScaleOffset),
+  // the unit factor counting for ntParType only.
+  Extended DisplayToSI(Extended x) const;
+  // The number in a display text (ParseParValue) to SI.
+  Extended ParseToSI(const std::string& Text) const;
+  // An SI value before the unit factor (what the text events are given).
+  Extended ScaledValue(Extended SI) const { return SI / Scale.CustomScale + Scale.ScaleOffset; }
+};
+
+// How a numeric field or grid column writes its value this time.
+struct TNumValueFormat : TNumFormat {
+  bool Scaled = true; // write in display units (else the SI value)
 };
 
 // The text of a field value: integer data types write the value rounded to
@@ -176,15 +196,15 @@ std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
 // separators in effect. Kept beside a formatted text or a parsed value, it
 // tells whether formatting or reading again would give the same.
 struct TNumTextInputs {
-  TNumValueFormat Format;
+  TNumFormat Format;
   std::string UnitFormat;
   double UnitFactor = 1;
   char Decimal = '.', Thousand = ',', NumDecimal = '.', NumThousand = ',';
   // The inputs in effect now for Format.
-  static TNumTextInputs Of(const TNumValueFormat& Format);
-  // Format (except Scaled, which the callers fix), unit entry and separators
-  // are those of Format now.
-  bool Current(const TNumValueFormat& Format) const;
+  static TNumTextInputs Of(const TNumFormat& Format);
+  // Format, unit entry and separators are those of Format now (whether the
+  // text is scaled, the callers fix).
+  bool Current(const TNumFormat& Format) const;
 };
 
 // Keeps a field's bounds and value inside the range of its data type: a bound

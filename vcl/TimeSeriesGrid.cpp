@@ -19,7 +19,7 @@ TTimeSeriesGrid::TTimeSeriesGrid(TComponent* AOwner) : TNumGrid(AOwner) {
   SetRowCount(2);
   SetTimeRowtoRow(1);
   // Time is stored as it is, without the unit and format the setter brings.
-  Columns()->Items(0)->FParType = ptTime;
+  Columns()->Items(0)->FFormat.ParType = ptTime;
   Columns()->Items(0)->Title()->SetCaption("Time");
   ResetTitles();
   FCreating = false;
@@ -64,14 +64,9 @@ TTimeSeriesGrid::TColumnKey TTimeSeriesGrid::ColumnKey(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col || col->IsTextColumn() || col->HasExprHook() || col->OnSetNumValue) return k;
   k.Cached = true;
-  k.UnitSystem = col->FUnitSystem;
-  k.ParType = col->FParType;
-  k.NumericType = col->FNumericType;
-  k.DataType = col->FDataType;
+  k.Format = col->FFormat;
   // The unit factors can be edited while a project is open.
-  k.Factor = ParTypeFactors[col->FParType][col->FUnitSystem];
-  k.CustomScale = col->FCustomScale;
-  k.ScaleOffset = col->FScaleOffset;
+  k.Factor = ParTypeFactors[col->FFormat.ParType][col->FFormat.UnitSystem];
   k.Min = col->FMin;
   k.Max = col->FMax;
   return k;

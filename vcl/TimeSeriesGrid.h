@@ -76,11 +76,8 @@ private:
   // whose values a form computes (a formula, a value event) are read anew.
   struct TColumnKey {
     bool Cached = false;
-    TUnitSystem UnitSystem = usSI;
-    TParType ParType = ptNone;
-    TNumericType NumericType = ntGeneral;
-    TDataType DataType = dtExtended;
-    Extended Factor = 1, CustomScale = 1, ScaleOffset = 0, Min = 0, Max = 0;
+    TNumFormat Format;
+    Extended Factor = 1, Min = 0, Max = 0;
     bool operator==(const TColumnKey&) const = default;
   };
   TColumnKey ColumnKey(int32_t ACol);

@@ -14,6 +14,7 @@
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
 #include "source/output/OutputOptions.h"
+#include "source/output/ReportGenerator.h"
 
 namespace {
 
@@ -90,28 +91,21 @@ void TModelform::AddReportFormattedValue(const std::string& Name, const std::str
 
 // ---- composition lines ------------------------------------------------------------------------
 
+// The report generator writes these lines for the operating-point report;
+// the model's own report takes them from there, so that both read alike.
 void TModelform::AddCompositionToReportLines(const std::string& CompositionIDstr,
                                              const TGasconditions& GConds,
                                              TUnitSystem AUnitSystem) {
-  if (OutpOptions->GC_FAR->Checked())
-    AddReportParValue("FAR" + CompositionIDstr, ptRatio, AUnitSystem, GConds.FARat);
-  AddSpecieConcentrationsToOutputLines(CompositionIDstr, GConds.Composition, AUnitSystem,
-                                       GConds.CxHyOz_MoleMass);
+  TOPReportGenerator::AddCompositionToFrame(ReportFrame1, *OutpOptions, CompositionIDstr, GConds,
+                                            AUnitSystem);
 }
 
 void TModelform::AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
                                                       const TGasComposition& GC,
                                                       TUnitSystem AUnitSystem,
                                                       double CxHyOzMolemass) {
-  const TCompositionOutputSelection sel = OutpOptions->CompositionSelection();
-  TGasComposition fractions = GC;
-  if (sel.VolumePercent)
-    MassToMoleFractionsGas(GC, fractions,
-                           CxHyOzMolemass > 0 ? CxHyOzMolemass : GlobalCxHyOzMolemass);
-  for (int g = 0; g < GasSpecieCount; ++g)
-    if (sel.Species[g])
-      AddReportParValue(std::string("[") + SpecieNames[g] + "]" + CompositionIDstr,
-                        sel.VolumePercent ? ptConcV : ptConcM, AUnitSystem, fractions[g] * 100);
+  TOPReportGenerator::AddSpecieConcentrationsToFrame(ReportFrame1, *OutpOptions, CompositionIDstr,
+                                                     GC, AUnitSystem, CxHyOzMolemass);
 }
 
 // ---- model data report -----------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/options/OptionForms.h"
 
-ZOL_REGISTER_CLASS(TGenOptions, TZOLFieldForm)
+ZOL_REGISTER_CLASS(TGenOptions, TOptionSetForm)
 
 namespace {
 // The TagXML that keeps a field out of the propagation of changed options
@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t NoPropagationTagXML = 101;
 } // namespace
 
-TGenOptions::TGenOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+TGenOptions::TGenOptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("GenOptions");
   SetCaption("General Options");
   SetHelpContext(25041);
@@ -123,9 +123,7 @@ TGenOptions::TGenOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
                                     "Revert settings visible on this tab sheet to default", 6);
   RevertAllBtn =
       bottomButton("RevertAllBtn", "Revert All", "Revert all settings this window to default", 110);
-  RevertToParentBtn =
-      b.Button(CaseMgmntTab, "RevertToParentBtn", "Revert to parent case/configuration");
-  CopyToParentBtn = b.Button(CaseMgmntTab, "CopyToParentBtn", "Copy to parent case/configuration");
+  AddParentButtons(b, CaseMgmntTab);
 
   auto refresh = [this](TObject*) { UpdateControlStates(); };
   DPresetCheckFld->OnClick = refresh;
@@ -148,14 +146,11 @@ TGenOptions::TGenOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
               [](IModelOptionServices* m) { m->CheckOrSetDeteriorationState(true, false); });
   modelButton(ClearDeteriorationBtn,
               [](IModelOptionServices* m) { m->ClearDeteriorationValues(); });
-  RevertToDefaultBtn->OnClick = [this](TObject* Sender) { RevertToDefaultBtnClick(Sender); };
   RevertAllBtn->OnClick = [this](TObject* Sender) { RevertAllBtnClick(Sender); };
-  RevertToParentBtn->OnClick = [this](TObject* Sender) { RevertToParentBtnClick(Sender); };
-  CopyToParentBtn->OnClick = [this](TObject* Sender) { CopyToParentBtnClick(Sender); };
 }
 
 void TGenOptions::FormCreate(TObject* Sender) {
-  TZOLFieldForm::FormCreate(Sender); // the designed values, for the revert buttons
+  TOptionSetForm::FormCreate(Sender); // the designed values, for the revert buttons
   // Case management is always on in this system, so without the environment
   // options both start off, as they do with them.
   AutoDesReset->SetChecked(EnvOptionsForm ? !EnvOptionsForm->UseCaseMgmnTCheckFld->Checked()
@@ -165,7 +160,7 @@ void TGenOptions::FormCreate(TObject* Sender) {
 }
 
 void TGenOptions::FormShow(TObject* Sender) {
-  TZOLFieldForm::FormShow(Sender);
+  TOptionSetForm::FormShow(Sender);
   UpdateControlStates();
 }
 
@@ -228,7 +223,7 @@ void TGenOptions::UpdateControlStates() {
 }
 
 void TGenOptions::OKbtnClick(TObject* Sender) {
-  TZOLFieldForm::OKbtnClick(Sender);
+  TOptionSetForm::OKbtnClick(Sender);
   if (ModalResult() != mrOk) return;
   IModelOptionServices* model = OptionServicesOf(this);
   if (!model) return;
@@ -239,20 +234,7 @@ void TGenOptions::OKbtnClick(TObject* Sender) {
   model->SetStationLabels();
 }
 
-void TGenOptions::RevertToDefaultBtnClick(TObject*) {
-  ResetToCreateFormState(false);
-  UpdateControlStates();
-}
-
 void TGenOptions::RevertAllBtnClick(TObject*) {
   ResetToCreateFormState(true);
   UpdateControlStates();
-}
-
-void TGenOptions::RevertToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->RevertOptionsSetToParent(this);
-}
-
-void TGenOptions::CopyToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->CopyOptionsSetToParent(this);
 }

@@ -16,10 +16,10 @@
 
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
+#include "source/options/OptionSetForm.h"
 #include "vcl/NumFlds.h"
-#include "vcl/ZOLFldForm.h"
 
-class TGenOptions : public TZOLFieldForm {
+class TGenOptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TGenOptions)
   explicit TGenOptions(TComponent* AOwner);
@@ -72,26 +72,18 @@ public:
   TButton* DeactivateDeteriorationBtn = nullptr;
   TButton* ClearDeteriorationBtn = nullptr;
 
-  TButton* RevertToDefaultBtn = nullptr;
   TButton* RevertAllBtn = nullptr;
-  TButton* RevertToParentBtn = nullptr;
-  TButton* CopyToParentBtn = nullptr;
 
-  // The form names itself by its caption.
-  std::string IDstr() override { return Caption(); }
   // Brings the enabled states, the Input tab's texts and its status lines up
   // to date with the model.
-  void UpdateControlStates();
+  void UpdateControlStates() override;
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
   // The field form's OK; a changed unit system is put to the model, which may
   // send the user back to the form; then the station labels are redrawn.
   void OKbtnClick(TObject* Sender) override;
-  void RevertToDefaultBtnClick(TObject* Sender);
   void RevertAllBtnClick(TObject* Sender);
-  void RevertToParentBtnClick(TObject* Sender);
-  void CopyToParentBtnClick(TObject* Sender);
 
 private:
   bool FUpdatingStates = false;

@@ -2,7 +2,7 @@
 
 #include "source/options/OptionForms.h"
 
-ZOL_REGISTER_CLASS(TIteroptions, TZOLFieldForm)
+ZOL_REGISTER_CLASS(TIteroptions, TOptionSetForm)
 
 namespace {
 // Ratios shown with up to six decimals.
@@ -14,7 +14,7 @@ void ShowAsRatio(TNumFld* Fld) {
 }
 } // namespace
 
-TIteroptions::TIteroptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+TIteroptions::TIteroptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("Iteroptions");
   SetCaption("Iteration Control Options");
   SetHelpContext(25042);
@@ -69,13 +69,9 @@ TIteroptions::TIteroptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
 
   RevertToDefaultBtn = b.Button(body, "RevertToDefaultBtn", "Revert To Default",
                                 "Revert iteration settings to default");
-  RevertToParentBtn = b.Button(body, "RevertToParentBtn", "Revert to parent case/configuration");
-  CopyToParentBtn = b.Button(body, "CopyToParentBtn", "Copy to parent case/configuration");
+  AddParentButtons(b, body);
 
   OscilCtrl->OnClick = [this](TObject*) { UpdateControlStates(); };
-  RevertToDefaultBtn->OnClick = [this](TObject* Sender) { RevertToDefaultBtnClick(Sender); };
-  RevertToParentBtn->OnClick = [this](TObject* Sender) { RevertToParentBtnClick(Sender); };
-  CopyToParentBtn->OnClick = [this](TObject* Sender) { CopyToParentBtnClick(Sender); };
 }
 
 void TIteroptions::UpdateControlStates() {
@@ -83,12 +79,12 @@ void TIteroptions::UpdateControlStates() {
 }
 
 void TIteroptions::FormShow(TObject* Sender) {
-  TZOLFieldForm::FormShow(Sender);
+  TOptionSetForm::FormShow(Sender);
   UpdateControlStates();
 }
 
 void TIteroptions::OKbtnClick(TObject* Sender) {
-  TZOLFieldForm::OKbtnClick(Sender);
+  TOptionSetForm::OKbtnClick(Sender);
   if (ModalResult() != mrOk) return; // a field refused its input
   if (IModelOptionServices* model = OptionServicesOf(this)) model->ResetConvergenceGrid();
 }
@@ -96,12 +92,4 @@ void TIteroptions::OKbtnClick(TObject* Sender) {
 void TIteroptions::RevertToDefaultBtnClick(TObject*) {
   ResetToCreateFormState(true);
   UpdateControlStates();
-}
-
-void TIteroptions::RevertToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->RevertOptionsSetToParent(this);
-}
-
-void TIteroptions::CopyToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->CopyOptionsSetToParent(this);
 }

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/StdCtrls.h"
+#include "source/options/OptionSetForm.h"
 #include "vcl/NumFlds.h"
-#include "vcl/ZOLFldForm.h"
 
-class TIteroptions : public TZOLFieldForm {
+class TIteroptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TIteroptions)
   explicit TIteroptions(TComponent* AOwner);
@@ -39,19 +39,12 @@ public:
   // "Indication"
   TCheckFld* cfShowProgrBox = nullptr;
 
-  TButton* RevertToDefaultBtn = nullptr;
-  TButton* RevertToParentBtn = nullptr;
-  TButton* CopyToParentBtn = nullptr;
-
-  // The form names itself by its caption.
-  std::string IDstr() override { return Caption(); }
   // OscilCtrlMS follows OscilCtrl.
-  void UpdateControlStates();
+  void UpdateControlStates() override;
 
   void FormShow(TObject* Sender) override;
   // The field form's OK, then the model's convergence monitor rebuilds its grid.
   void OKbtnClick(TObject* Sender) override;
-  void RevertToDefaultBtnClick(TObject* Sender);
-  void RevertToParentBtnClick(TObject* Sender);
-  void CopyToParentBtnClick(TObject* Sender);
+  // Every field back to its designed value, hidden ones included.
+  void RevertToDefaultBtnClick(TObject* Sender) override;
 };

@@ -2,9 +2,9 @@
 
 #include "source/options/OptionForms.h"
 
-ZOL_REGISTER_CLASS(TThermoDynOptionsForm, TZOLFieldForm)
+ZOL_REGISTER_CLASS(TThermoDynOptionsForm, TOptionSetForm)
 
-TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("ThermoDynOptions");
   SetCaption("Thermodynamic Options");
   SetHelpContext(25045);
@@ -22,22 +22,5 @@ TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TZOLFieldForm
   RevertToDefaultBtn =
       b.Button(body, "RevertToDefaultBtn", "Revert To Default",
                "Revert all now visible controls on the form to ZOL default values.");
-  RevertToParentBtn = b.Button(body, "RevertToParentBtn", "Revert to parent case/configuration");
-  CopyToParentBtn = b.Button(body, "CopyToParentBtn", "Copy to parent case/configuration");
-
-  RevertToDefaultBtn->OnClick = [this](TObject* Sender) { RevertToDefaultBtnClick(Sender); };
-  RevertToParentBtn->OnClick = [this](TObject* Sender) { RevertToParentBtnClick(Sender); };
-  CopyToParentBtn->OnClick = [this](TObject* Sender) { CopyToParentBtnClick(Sender); };
-}
-
-void TThermoDynOptionsForm::RevertToDefaultBtnClick(TObject*) {
-  ResetToCreateFormState(false);
-}
-
-void TThermoDynOptionsForm::RevertToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->RevertOptionsSetToParent(this);
-}
-
-void TThermoDynOptionsForm::CopyToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->CopyOptionsSetToParent(this);
+  AddParentButtons(b, body);
 }

@@ -10,26 +10,14 @@
 #include <string>
 
 #include "platform/StdCtrls.h"
+#include "source/options/OptionSetForm.h"
 #include "vcl/NumFlds.h"
-#include "vcl/ZOLFldForm.h"
 
-class TThermoDynOptionsForm : public TZOLFieldForm {
+class TThermoDynOptionsForm : public TOptionSetForm {
 public:
   ZOL_CLASS(TThermoDynOptionsForm)
   explicit TThermoDynOptionsForm(TComponent* AOwner);
 
   TGroupBox* GasModelGroupBox = nullptr;
   TCheckFld* RealGas = nullptr;
-  TButton* RevertToDefaultBtn = nullptr;
-  TButton* RevertToParentBtn = nullptr;
-  TButton* CopyToParentBtn = nullptr;
-
-  // The form names itself by its caption.
-  std::string IDstr() override { return Caption(); }
-
-  // The visible fields back to their designed values.
-  void RevertToDefaultBtnClick(TObject* Sender);
-  // The option set of the parent node, through the owning model window.
-  void RevertToParentBtnClick(TObject* Sender);
-  void CopyToParentBtnClick(TObject* Sender);
 };

@@ -2,7 +2,7 @@
 
 #include "source/options/OptionForms.h"
 
-ZOL_REGISTER_CLASS(TTransoptions, TZOLFieldForm)
+ZOL_REGISTER_CLASS(TTransoptions, TOptionSetForm)
 
 namespace {
 // The largest magnitude the time fields take.
@@ -17,7 +17,7 @@ void ShowAsTime(TNumFld* Fld) {
 }
 } // namespace
 
-TTransoptions::TTransoptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+TTransoptions::TTransoptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("Transoptions");
   SetCaption("Series / Transient control options");
   SetHelpContext(25043);
@@ -68,13 +68,9 @@ TTransoptions::TTransoptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   RevertToDefaultBtn =
       b.Button(body, "RevertToDefaultBtn", "Revert To Default",
                "Revert all now visible controls on the form to ZOL default values.");
-  RevertToParentBtn = b.Button(body, "RevertToParentBtn", "Revert to parent case/configuration");
-  CopyToParentBtn = b.Button(body, "CopyToParentBtn", "Copy to parent case/configuration");
+  AddParentButtons(b, body);
 
   AlwaysDefStartTimeCheckFld->OnClick = [this](TObject*) { UpdateControlStates(); };
-  RevertToDefaultBtn->OnClick = [this](TObject* Sender) { RevertToDefaultBtnClick(Sender); };
-  RevertToParentBtn->OnClick = [this](TObject* Sender) { RevertToParentBtnClick(Sender); };
-  CopyToParentBtn->OnClick = [this](TObject* Sender) { CopyToParentBtnClick(Sender); };
 }
 
 void TTransoptions::UpdateControlStates() {
@@ -85,19 +81,6 @@ void TTransoptions::UpdateControlStates() {
 }
 
 void TTransoptions::FormShow(TObject* Sender) {
-  TZOLFieldForm::FormShow(Sender);
+  TOptionSetForm::FormShow(Sender);
   UpdateControlStates();
-}
-
-void TTransoptions::RevertToDefaultBtnClick(TObject*) {
-  ResetToCreateFormState(false);
-  UpdateControlStates();
-}
-
-void TTransoptions::RevertToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->RevertOptionsSetToParent(this);
-}
-
-void TTransoptions::CopyToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = OptionServicesOf(this)) model->CopyOptionsSetToParent(this);
 }

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/StdCtrls.h"
+#include "source/options/OptionSetForm.h"
 #include "vcl/NumFlds.h"
-#include "vcl/ZOLFldForm.h"
 
-class TTransoptions : public TZOLFieldForm {
+class TTransoptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TTransoptions)
   explicit TTransoptions(TComponent* AOwner);
@@ -32,17 +32,8 @@ public:
   // "Reset state on each step"
   TCheckFld* DPstateResetCheckFld = nullptr;
 
-  TButton* RevertToDefaultBtn = nullptr;
-  TButton* RevertToParentBtn = nullptr;
-  TButton* CopyToParentBtn = nullptr;
-
-  // The form names itself by its caption.
-  std::string IDstr() override { return Caption(); }
   // The start-point dialog box follows "Always start at default start point/time".
-  void UpdateControlStates();
+  void UpdateControlStates() override;
 
   void FormShow(TObject* Sender) override;
-  void RevertToDefaultBtnClick(TObject* Sender);
-  void RevertToParentBtnClick(TObject* Sender);
-  void CopyToParentBtnClick(TObject* Sender);
 };

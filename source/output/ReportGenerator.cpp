@@ -23,14 +23,20 @@ std::string Unit(TParType pt, TUnitSystem us) {
   return ParTypeUnits[pt][us];
 }
 
+// A field holding an SI value in the display format of its parameter type.
+void AddParField(TReportFrame& Frame, const std::string& Name, double Value, TParType ParType,
+                 TUnitSystem UnitSystem) {
+  Frame.AddFieldToOPreport(Name, FormatParValue(ParType, UnitSystem, "", true, Value),
+                           Unit(ParType, UnitSystem));
+}
+
 } // namespace
 
 // ---- fields --------------------------------------------------------------------------------
 
 void TOPReportGenerator::AddDataToOPreport(const std::string& Sname, double AValue,
                                            TParType APartype, TUnitSystem AUnitSystem) {
-  FFrame.AddFieldToOPreport(Sname, FormatParValue(APartype, AUnitSystem, "", true, AValue),
-                            Unit(APartype, AUnitSystem));
+  AddParField(FFrame, Sname, AValue, APartype, AUnitSystem);
 }
 
 void TOPReportGenerator::AddDataToOPreport(const std::string& Sname, double AValue,
@@ -42,25 +48,39 @@ void TOPReportGenerator::AddDataToOPreport(const std::string& Sname, double AVal
 void TOPReportGenerator::AddCompositionToOutputLines(const std::string& CompositionIDstr,
                                                      const TGasconditions& GCcond,
                                                      TUnitSystem AUnitSystem) {
-  if (FOptions.GC_FAR->Checked())
-    AddDataToOPreport("FAR" + CompositionIDstr, GCcond.FARat, ptRatio, AUnitSystem);
-  AddSpecieConcentrationsToOutputLines(CompositionIDstr, GCcond.Composition, AUnitSystem,
-                                       GCcond.CxHyOz_MoleMass);
+  AddCompositionToFrame(FFrame, FOptions, CompositionIDstr, GCcond, AUnitSystem);
 }
 
 void TOPReportGenerator::AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
                                                               const TGasComposition& GC,
                                                               TUnitSystem AUnitSystem,
                                                               double CxHyOzMolemass) {
-  const TCompositionOutputSelection sel = FOptions.CompositionSelection();
+  AddSpecieConcentrationsToFrame(FFrame, FOptions, CompositionIDstr, GC, AUnitSystem,
+                                 CxHyOzMolemass);
+}
+
+void TOPReportGenerator::AddCompositionToFrame(TReportFrame& Frame, TOutputOptions& Options,
+                                               const std::string& CompositionIDstr,
+                                               const TGasconditions& GCcond,
+                                               TUnitSystem AUnitSystem) {
+  if (Options.GC_FAR->Checked())
+    AddParField(Frame, "FAR" + CompositionIDstr, GCcond.FARat, ptRatio, AUnitSystem);
+  AddSpecieConcentrationsToFrame(Frame, Options, CompositionIDstr, GCcond.Composition, AUnitSystem,
+                                 GCcond.CxHyOz_MoleMass);
+}
+
+void TOPReportGenerator::AddSpecieConcentrationsToFrame(
+    TReportFrame& Frame, TOutputOptions& Options, const std::string& CompositionIDstr,
+    const TGasComposition& GC, TUnitSystem AUnitSystem, double CxHyOzMolemass) {
+  const TCompositionOutputSelection sel = Options.CompositionSelection();
   TGasComposition fractions = GC;
   if (sel.VolumePercent)
     MassToMoleFractionsGas(GC, fractions,
                            CxHyOzMolemass > 0 ? CxHyOzMolemass : GlobalCxHyOzMolemass);
   for (int g = 0; g < GasSpecieCount; ++g)
     if (sel.Species[g])
-      AddDataToOPreport(std::string("[") + SpecieNames[g] + "]" + CompositionIDstr,
-                        fractions[g] * 100, sel.VolumePercent ? ptConcV : ptConcM, AUnitSystem);
+      AddParField(Frame, std::string("[") + SpecieNames[g] + "]" + CompositionIDstr,
+                  fractions[g] * 100, sel.VolumePercent ? ptConcV : ptConcM, AUnitSystem);
 }
 
 void TOPReportGenerator::AddArrayFields(int32_t First, int32_t Last) {

@@ -89,6 +89,15 @@ public:
   void AddSpecieConcentrationsToOutputLines(const std::string& CompositionIDstr,
                                             const TGasComposition& GC, TUnitSystem AUnitSystem,
                                             double CxHyOzMolemass = 0);
+  // The same fields written into any report frame with the composition
+  // choices of Options: the model window's own report lines use these.
+  static void AddCompositionToFrame(TReportFrame& Frame, TOutputOptions& Options,
+                                    const std::string& CompositionIDstr,
+                                    const TGasconditions& GCcond, TUnitSystem AUnitSystem);
+  static void AddSpecieConcentrationsToFrame(TReportFrame& Frame, TOutputOptions& Options,
+                                             const std::string& CompositionIDstr,
+                                             const TGasComposition& GC, TUnitSystem AUnitSystem,
+                                             double CxHyOzMolemass = 0);
 
   // The text of one station value in the tables: "*********" when the output
   // is absent; a format that drops optional decimals is widened to a fixed

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -290,6 +291,68 @@ TEST_F(NumEditTest, UnitSystemSwitchShowsTheSameSIValue) {
   EXPECT_EQ(e->Text(), "0.145");
   EXPECT_EQ(e->Value(), 1000);
   EXPECT_EQ(changes, 1);
+}
+
+// The edit keeps the text it formatted last; a change of any part of the
+// number format (or of the unit table it reads) must show what a new edit
+// with that format shows.
+TEST_F(NumEditTest, ShownTextFollowsEveryPartOfTheNumberFormat) {
+  struct Case {
+    const char* what;
+    std::function<void(TNumEdit*)> change;
+  };
+  const std::string pressFormat = ParTypeFormats[ptPress][usSI];
+  const Case cases[] = {
+      {"decimals", [](TNumEdit* e) { e->SetDecimals(3); }},
+      {"digits", [](TNumEdit* e) { e->SetDigits(3); }},
+      {"trimmed zeros",
+       [](TNumEdit* e) {
+         e->SetDecimals(6);
+         e->SetTrimZeroes(true);
+       }},
+      {"custom scale", [](TNumEdit* e) { e->SetCustomScale(2); }},
+      {"scale offset", [](TNumEdit* e) { e->SetScaleOffset(1); }},
+      {"numeric type", [](TNumEdit* e) { e->SetNumericType(ntExponent); }},
+      {"data type", [](TNumEdit* e) { e->SetDataType(dtInteger); }},
+      {"parameter type", [](TNumEdit* e) { e->SetParType(ptPress); }},
+      {"unit system",
+       [](TNumEdit* e) {
+         e->SetParType(ptPress);
+         e->SetUnitSystem(usImperial);
+       }},
+      {"custom format",
+       [](TNumEdit* e) {
+         e->SetParType(ptPress);
+         e->SetCustomFormat("0.00000");
+       }},
+      {"unit table format",
+       [](TNumEdit* e) {
+         e->SetParType(ptPress);
+         ParTypeFormats[ptPress][usSI] = "0.0000";
+         e->SetValue(e->Value()); // the same value formatted again
+       }},
+  };
+  auto prepare = [](TNumEdit* e) {
+    e->SetNumericType(ntFixed);
+    e->SetMax(1e9);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TNumEdit* kept = Make("Kept");
+    prepare(kept);
+    kept->SetValue(1234.5678);
+    const std::string before = kept->Text();
+    c.change(kept);
+    TNumEdit* fresh = Make("Fresh");
+    prepare(fresh);
+    c.change(fresh);
+    fresh->SetValue(1234.5678);
+    EXPECT_NE(kept->Text(), before);
+    EXPECT_EQ(kept->Text(), fresh->Text());
+    ParTypeFormats[ptPress][usSI] = pressFormat;
+    delete kept;
+    delete fresh;
+  }
 }
 
 TEST_F(NumEditTest, CustomScaleAndScaleOffsetConvertBothWays) {
