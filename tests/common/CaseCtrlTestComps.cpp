@@ -48,23 +48,15 @@ void TCaseDrivenComp::OutputDataTo(TOutputTarget OutPutTarget) {
                                usSI);
 }
 
-TZOLcomp* NewUnlinkedBlock(TModelform* Model, const std::string& Name) {
-  static int32_t count = 0;
-  auto* b = new TZOLcomp(Model);
-  b->SetName(Name);
-  b->SetParent(Model->ModelBox);
-  b->SetLeft(100 * (count++ % 20));
-  b->SetTop(800);
-  b->SetCompType(ctNoLink);
-  return b;
-}
-
-void AttachUnlinkedForm(TZOLcomp* Block, TZOLmodelcompform* Form, const std::string& Name) {
-  Block->SetFormclassname(Form->ClassName());
-  Block->Compform = Form;
-  Block->Formclass = GetClass(Form->ClassName());
-  Form->CompName->SetText(Name);
-  Form->AfterLoad();
+TZOLcomp* AddUnlinkedBlock(TModelform* Model, const std::string& Name,
+                           const std::function<TZOLmodelcompform*(TZOLcomp*)>& Make) {
+  TZOLmodelcompform* f = nullptr;
+  TModelBuilder builder(Model);
+  return builder.AddBlock(Name, "", {}, ctNoLink, [&](TZOLcomp* Block) {
+    f = Make(Block);
+    Block->SetFormclassname(f->ClassName());
+    return f;
+  });
 }
 
 void SetInputRow(TManualCaseCtrlForm* Ctrl, int32_t Row, const std::string& Comp, TNumFld* Field,

@@ -3,6 +3,7 @@
 // that fill a manual case control's input table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,12 @@ public:
 // A block without link points holding a new form of class T named Name,
 // placed apart from the others on Model's diagram (for models built by
 // other test builders).
-TZOLcomp* NewUnlinkedBlock(TModelform* Model, const std::string& Name);
-void AttachUnlinkedForm(TZOLcomp* Block, TZOLmodelcompform* Form, const std::string& Name);
+TZOLcomp* AddUnlinkedBlock(TModelform* Model, const std::string& Name,
+                           const std::function<TZOLmodelcompform*(TZOLcomp*)>& Make);
 template <class T> T* AddUnlinkedForm(TModelform* Model, const std::string& Name) {
-  auto* b = NewUnlinkedBlock(Model, Name);
-  auto* f = new T(b);
-  AttachUnlinkedForm(b, f, Name);
-  return f;
+  return static_cast<T*>(AddUnlinkedBlock(Model, Name, [](TZOLcomp* b) -> TZOLmodelcompform* {
+                           return new T(b);
+                         })->Compform);
 }
 
 // Fills input row Row of the control: component, field (title and name),

@@ -108,26 +108,16 @@ void TOutputSource::OutputDataTo(TOutputTarget OutPutTarget) {
 TZOLmodelcompform*
 TCtrlTestModel::AddBlock(const std::string& Name, std::initializer_list<TLinktype> Links,
                          const std::function<TZOLmodelcompform*(TComponent*)>& Make) {
-  auto* b = new TZOLcomp(Model);
-  b->SetName(Name);
-  b->SetParent(Model->ModelBox);
-  b->SetLeft(100 * FCount++);
-  b->SetTop(400);
-  b->SetCompType(ctModelComp);
-  int32_t top = 0;
-  for (TLinktype t : Links) {
-    auto* p = new TZOLLink(b);
-    p->SetParent(b);
-    p->SetTop(top);
-    top += 12;
-    p->SetLtype(t);
-  }
-  TZOLmodelcompform* f = Make(b);
-  b->SetFormclassname(f->ClassName());
-  b->Compform = f;
-  b->Formclass = GetClass(f->ClassName());
-  f->CompName->SetText(Name);
-  f->AfterLoad();
+  std::vector<TModelBuilder::TLinkSpec> links;
+  for (TLinktype t : Links)
+    links.push_back({t});
+  TZOLmodelcompform* f = nullptr;
+  // The form's class name is known once it is made.
+  TZOLcomp* b = Builder.AddBlock(Name, "", links, ctModelComp, [&](TZOLcomp* Block) {
+    f = Make(Block);
+    Block->SetFormclassname(f->ClassName());
+    return f;
+  });
   Model->CalcList.push_back(b);
   return f;
 }

@@ -104,7 +104,6 @@ public:
 private:
   TZOLmodelcompform* AddBlock(const std::string& Name, std::initializer_list<TLinktype> Links,
                               const std::function<TZOLmodelcompform*(TComponent*)>& Make);
-  int32_t FCount = 0;
 };
 
 } // namespace zol::test

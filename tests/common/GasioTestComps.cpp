@@ -78,41 +78,19 @@ TBldCtrlForm::TBldCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
 
 // ---- model builder ---------------------------------------------------------------------------
 
-TGasioTestModel::TGasioTestModel() {
-  Model = NewComponent<TModelform>(nullptr);
-}
+TGasioTestModel::TGasioTestModel() : Model(NewComponent<TModelform>(nullptr)), Builder(Model) {}
 
 TGasioTestModel::~TGasioTestModel() {
   delete Model;
 }
 
 TZOLcomp* TGasioTestModel::NewBlock(const std::string& Name, const std::string& FormClass,
-                                    std::initializer_list<TGasioTestLink> Links, TCompType Type) {
-  auto* b = new TZOLcomp(Model);
-  b->SetName(Name);
-  b->SetParent(Model->ModelBox);
-  // Side by side, apart: blocks that overlap would not link.
-  b->SetLeft(100 * FBlockCount++);
-  b->SetTop(0);
-  b->SetCompType(Type);
-  b->SetFormclassname(FormClass);
-  int32_t top = 0;
-  for (const TGasioTestLink& l : Links) {
-    auto* p = new TZOLLink(b);
-    p->SetParent(b);
-    p->SetTop(top);
-    top += 12;
-    p->SetLtype(l.Type);
-    p->SetStation(l.Station);
-  }
-  return b;
-}
-
-void TGasioTestModel::Attach(TZOLcomp* Block, TZOLcompform* Form, const std::string& Name) {
-  Block->Compform = Form;
-  Block->Formclass = GetClass(Form->ClassName());
-  Form->CompName->SetText(Name);
-  Form->AfterLoad();
+                                    std::initializer_list<TGasioTestLink> Links, TCompType Type,
+                                    const std::function<TZOLcompform*(TZOLcomp*)>& Make) {
+  std::vector<TModelBuilder::TLinkSpec> links;
+  for (const TGasioTestLink& l : Links)
+    links.push_back({l.Type, l.Station});
+  return Builder.AddBlock(Name, FormClass, links, Type, Make);
 }
 
 TGasioTestSource* TGasioTestModel::Source(const std::string& Name, double OutStation) {
@@ -125,15 +103,7 @@ TGasioTestDuct* TGasioTestModel::Duct(const std::string& Name, double InStation,
 }
 
 void TGasioTestModel::Connect(TZOLcompform* From, TLinktype Out, TZOLcompform* To, TLinktype In) {
-  TZOLLink* o = From->Block()->GetLink(Out);
-  TZOLLink* i = To->Block()->GetLink(In);
-  // The inlet point goes where the outlet point is, so that re-linking the
-  // diagram by position links the two again.
-  const TPoint p = o->DiagramPos();
-  i->SetLeft(p.X - To->Block()->Left());
-  i->SetTop(p.Y - To->Block()->Top());
-  bool changed = false;
-  i->SetLinked(o, changed);
+  Builder.Connect(From, Out, To, In);
 }
 
 bool TGasioTestModel::Prepare() {

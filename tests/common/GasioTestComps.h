@@ -6,11 +6,13 @@
 // bleed control (TBldCtrlForm) with the fields the base reads of them.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 
 namespace zol::test {
@@ -91,7 +93,7 @@ struct TGasioTestLink {
   double Station = -1; // none
 };
 
-// A model window with gas-path test blocks.
+// A model window with gas-path test blocks, built by the model builder.
 class TGasioTestModel {
 public:
   TGasioTestModel();
@@ -100,18 +102,23 @@ public:
   TGasioTestModel& operator=(const TGasioTestModel&) = delete;
 
   TModelform* Model = nullptr;
+  TModelBuilder Builder;
 
   // A block named Name with a form of class T (component name Name).
   template <class T>
   T* Add(const std::string& Name, std::initializer_list<TGasioTestLink> Links,
          TCompType Type = ctModelComp) {
-    TZOLcomp* b = NewBlock(Name, T::StaticClassName(), Links, Type);
-    auto* f = NewComponent<T>(b);
-    Attach(b, f, Name);
-    return f;
+    return static_cast<T*>(NewBlock(Name, T::StaticClassName(), Links, Type, [](TZOLcomp* b) {
+                             return static_cast<TZOLcompform*>(NewComponent<T>(b));
+                           })->Compform);
   }
   TGasioTestSource* Source(const std::string& Name, double OutStation);
   TGasioTestDuct* Duct(const std::string& Name, double InStation, double OutStation);
+  // A copy of the palette's template of that form class named Name; nil when
+  // the palette has no such class.
+  TZOLcompform* Add(const std::string& FormClass, const std::string& Name) {
+    return Builder.Add(FormClass, Name);
+  }
   // Links outlet Out of From to inlet In of To (the inlet takes the station).
   void Connect(TZOLcompform* From, TLinktype Out, TZOLcompform* To, TLinktype In);
   // Links the diagram and orders the calculation list.
@@ -119,9 +126,8 @@ public:
 
 private:
   TZOLcomp* NewBlock(const std::string& Name, const std::string& FormClass,
-                     std::initializer_list<TGasioTestLink> Links, TCompType Type);
-  void Attach(TZOLcomp* Block, TZOLcompform* Form, const std::string& Name);
-  int32_t FBlockCount = 0;
+                     std::initializer_list<TGasioTestLink> Links, TCompType Type,
+                     const std::function<TZOLcompform*(TZOLcomp*)>& Make);
 };
 
 } // namespace zol::test

@@ -1,7 +1,5 @@
 #include "NozzleTestComps.h"
 
-#include "source/framework/CompLib.h"
-
 namespace zol::test {
 
 TNozzleTestModel::TNozzleTestModel() {
@@ -11,17 +9,11 @@ TNozzleTestModel::TNozzleTestModel() {
 
 TZOLcompform* TNozzleTestModel::Place(const std::string& FormClass, const std::string& Name,
                                       int32_t Left, int32_t Top) {
-  TZOLcomp* tmpl = GetZOLcompFromCompLib(FormClass);
-  TZOLcomp* b = tmpl ? CopyZOLcompForModel(tmpl, Model) : nullptr;
-  if (!b || !b->Compform) return nullptr;
-  b->SetParent(Model->ModelBox);
-  b->SetLeft(Left);
-  b->SetTop(Top);
-  b->Modelcopy = true;
-  b->SetTag(1);
-  b->Compform->CompName->SetText(Name);
-  b->Compform->AfterLoad();
-  return b->Compform;
+  TZOLcompform* f = Add(FormClass, Name);
+  if (!f) return nullptr;
+  f->Block()->SetLeft(Left);
+  f->Block()->SetTop(Top);
+  return f;
 }
 
 void TNozzleTestModel::SetDesignFlight(double Zp, double Mach) {

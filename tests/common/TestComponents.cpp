@@ -153,43 +153,25 @@ TTestInlet::TTestInlet(TComponent* AOwner) : TTestComp(AOwner) {
 
 // ---- diagram builder ---------------------------------------------------------------------
 
-TTestModel::TTestModel() {
-  Model = NewComponent<TModelform>(nullptr);
-}
+TTestModel::TTestModel() : Model(NewComponent<TModelform>(nullptr)), Builder(Model) {}
 
 TTestModel::~TTestModel() {
   delete Model;
 }
 
 TZOLcomp* TTestModel::NewBlock(const std::string& Name, const std::string& FormClass,
-                               std::initializer_list<TTestLink> Links, TCompType Type) {
-  auto* b = new TZOLcomp(Model);
-  b->SetName(Name);
-  b->SetParent(Model->ModelBox);
-  // Side by side, apart: blocks that overlap would not link.
-  b->SetLeft(100 * FBlockCount++);
-  b->SetTop(0);
-  b->SetCompType(Type);
-  b->SetFormclassname(FormClass);
-  int32_t top = 0;
-  for (const TTestLink& l : Links) {
-    auto* p = new TZOLLink(b);
-    p->SetParent(b);
-    p->SetTop(top);
-    top += 12;
-    p->SetLtype(l.Type);
-    p->SetStation(l.Station);
-    p->SetCalcOrderPriority(l.Priority);
-  }
+                               std::initializer_list<TTestLink> Links, TCompType Type,
+                               const std::function<TTestComp*(TZOLcomp*)>& Make) {
+  std::vector<TModelBuilder::TLinkSpec> links;
+  for (const TTestLink& l : Links)
+    links.push_back({l.Type, l.Station, l.Priority});
+  TTestComp* form = nullptr;
+  TZOLcomp* b = Builder.AddBlock(Name, FormClass, links, Type, [&](TZOLcomp* Block) {
+    form = Make(Block);
+    return form;
+  });
+  form->Trace = &Trace;
   return b;
-}
-
-void TTestModel::AttachForm(TZOLcomp* Block, TTestComp* Form, const std::string& Name) {
-  Block->Compform = Form;
-  Block->Formclass = GetClass(Form->ClassName());
-  Form->CompName->SetText(Name);
-  Form->AfterLoad();
-  Form->Trace = &Trace;
 }
 
 TZOLcomp* TTestModel::Inlet(const std::string& Name, double OutStation, int32_t InletNr) {
@@ -221,15 +203,7 @@ TZOLcomp* TTestModel::CaseControl(const std::string& Name) {
 }
 
 void TTestModel::Connect(TZOLcomp* From, TLinktype Out, TZOLcomp* To, TLinktype In) {
-  TZOLLink* o = From->GetLink(Out);
-  TZOLLink* i = To->GetLink(In);
-  // The inlet point goes where the outlet point is, so that re-linking the
-  // diagram by position links the two again.
-  const TPoint p = o->DiagramPos();
-  i->SetLeft(p.X - To->Left());
-  i->SetTop(p.Y - To->Top());
-  bool changed = false;
-  i->SetLinked(o, changed);
+  Builder.Connect(From, Out, To, In);
 }
 
 TTestComp* TTestModel::Form(TZOLcomp* Block) const {

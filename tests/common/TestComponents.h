@@ -11,6 +11,7 @@
 // forms are created by the builder (TTestModel::Add), not by class name.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 
 namespace zol::test {
@@ -123,7 +125,7 @@ struct TTestLink {
   TCalcOrderPriority Priority = copNone;
 };
 
-// A model window with test blocks on its diagram.
+// A model window with test blocks on its diagram, built by the model builder.
 class TTestModel {
 public:
   TTestModel();
@@ -132,6 +134,7 @@ public:
   TTestModel& operator=(const TTestModel&) = delete;
 
   TModelform* Model = nullptr;
+  TModelBuilder Builder;
   TCallTrace Trace;
 
   // A block with a form of class T named Name (its block name and component
@@ -139,9 +142,8 @@ public:
   template <class T>
   TZOLcomp* Add(const std::string& Name, std::initializer_list<TTestLink> Links,
                 TCompType Type = ctModelComp) {
-    TZOLcomp* b = NewBlock(Name, T::StaticClassName(), Links, Type);
-    AttachForm(b, new T(b), Name);
-    return b;
+    return NewBlock(Name, T::StaticClassName(), Links, Type,
+                    [](TZOLcomp* b) -> TTestComp* { return new T(b); });
   }
   // Shorthands for blocks of the usual shapes.
   TZOLcomp* Inlet(const std::string& Name, double OutStation, int32_t InletNr = 1);
@@ -156,9 +158,9 @@ public:
   TZOLcomp* CaseControl(const std::string& Name);
 
   // Links outlet Out of From to inlet In of To (or a control output to a
-  // control input); the inlet takes the outlet's station. The inlet point is
-  // moved onto the outlet point, so that the model's re-linking of the
-  // diagram by position finds the same link.
+  // control input); the inlet takes the outlet's station. The builder places
+  // the blocks so that the model's re-linking of the diagram by position
+  // finds the same link.
   void Connect(TZOLcomp* From, TLinktype Out, TZOLcomp* To, TLinktype In);
 
   TTestComp* Form(TZOLcomp* Block) const;
@@ -167,9 +169,8 @@ public:
 
 private:
   TZOLcomp* NewBlock(const std::string& Name, const std::string& FormClass,
-                     std::initializer_list<TTestLink> Links, TCompType Type);
-  void AttachForm(TZOLcomp* Block, TTestComp* Form, const std::string& Name);
-  int32_t FBlockCount = 0;
+                     std::initializer_list<TTestLink> Links, TCompType Type,
+                     const std::function<TTestComp*(TZOLcomp*)>& Make);
 };
 
 } // namespace zol::test

@@ -12,41 +12,41 @@
 namespace zol::test {
 
 TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
-  // Blocks side by side touch with their gas-path points; the fuel control
-  // sits on top of the combustor.
-  Inlet = dynamic_cast<TInlet*>(Place("TInlet", "Inlet", 0, 100));
-  Comp = dynamic_cast<TComprform*>(Place("TComprForm", "Compressor", 70, 100));
-  Comb = dynamic_cast<TCombustor*>(Place("TCombustor", "Combustor", 140, 100));
-  Turb = dynamic_cast<TTurbin*>(Place("TTurbin", "Turbine", 210, 100));
-  Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 280, 100));
-  FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Place("TFuelCtrlForm", "FuelControl", 140, 30));
+  Inlet = dynamic_cast<TInlet*>(Add("TInlet", "Inlet"));
+  Comp = dynamic_cast<TComprform*>(Add("TComprForm", "Compressor"));
+  Comb = dynamic_cast<TCombustor*>(Add("TCombustor", "Combustor"));
+  Turb = dynamic_cast<TTurbin*>(Add("TTurbin", "Turbine"));
+  Nozzle = dynamic_cast<TExhNozzleForm*>(Add("TExhNozzleForm", "Nozzle"));
+  FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Add("TFuelCtrlForm", "FuelControl"));
   if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !FuelCtrl) return;
-  // The nozzle takes the turbine exit as its entry station (its template
-  // says 7); two numbers at one link would be questioned at every load.
-  Nozzle->Block()->GetLink(ltIn1)->SetStation(5);
-  Model->TryAlllinks();
-  if (!Prepare()) return;
+  // The gas path in a row, the fuel control on top of the combustor; the
+  // nozzle takes the turbine exit's station number.
+  const std::pair<TZOLcompform*, TZOLcompform*> path[] = {
+      {Inlet, Comp}, {Comp, Comb}, {Comb, Turb}, {Turb, Nozzle}};
+  for (auto [from, to] : path)
+    if (!Builder.Connect(from, ltOut1, to, ltIn1)) return;
+  if (!Builder.Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin) || !Builder.Link()) return;
 
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
-  Inlet->Wdes->SetValue(D.W);
-  for (TTurbcompform* f : {static_cast<TTurbcompform*>(Comp), static_cast<TTurbcompform*>(Turb)}) {
-    f->ShaftID->SetText("1");
-    f->Ndes->SetValue(D.N);
-    f->Betamapdes->SetValue(0.5);
-  }
-  Comp->PRdesFld->SetValue(D.PR);
-  Comp->ETAdes->SetValue(D.EtaC);
   Comb->SetDesSpecOption(cpstTIT);
-  Comb->Texitdes->SetValue(D.Tt4);
-  Comb->dpreldes->SetValue(D.dPrelB);
-  Comb->DesFuelCBox->SetItemIndex(ftAvtur);
-  Comb->FuelCBox->SetItemIndex(ftAvtur);
-  Turb->ETAdes->SetValue(D.EtaT);
-  Turb->ETAm->SetValue(D.EtaMech);
-  Nozzle->Cvjet->SetValue(D.Cv);
-  FuelCtrl->ResetComp();               // binds the combustor, as a run does
-  FuelCtrl->ModelOpt->SetItemIndex(0); // fuel flow
+  const struct {
+    TZOLcompform* Form;
+    const char* Field;
+    double Value;
+  } inputs[] = {{Inlet, "Wdes", D.W},         {Comp, "Ndes", D.N},
+                {Comp, "Betamapdes", 0.5},    {Turb, "Ndes", D.N},
+                {Turb, "Betamapdes", 0.5},    {Comp, "PRdes", D.PR},
+                {Comp, "ETAdes", D.EtaC},     {Comb, "Texitdes", D.Tt4},
+                {Comb, "dpreldes", D.dPrelB}, {Comb, "DesFuelCBox", ftAvtur},
+                {Comb, "FuelCBox", ftAvtur},  {Turb, "ETAdes", D.EtaT},
+                {Turb, "ETAm", D.EtaMech},    {Nozzle, "Cvjet", D.Cv}};
+  for (TZOLcompform* f : {static_cast<TZOLcompform*>(Comp), static_cast<TZOLcompform*>(Turb)})
+    if (!TModelBuilder::SetText(f, "ShaftID", "1")) return;
+  for (const auto& in : inputs)
+    if (!TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+  FuelCtrl->ResetComp();                       // binds the combustor, as a run does
+  TModelBuilder::Set(FuelCtrl, "ModelOpt", 0); // fuel flow
   Ready = LoadTurbMap(Comp, ExampleMapFile("turbojet_compressor.map")) &&
           LoadTurbMap(Turb, ExampleMapFile("turbojet_turbine.map"));
 }
@@ -98,8 +98,9 @@ void TTurbojetModel::SwitchOnHostOutputs() {
 }
 
 bool TTurbojetModel::PlaceHostInterface() {
-  Host = dynamic_cast<TAPIInterfaceCompForm*>(Place("TAPIInterfaceCompForm", "Host", 140, 200));
+  Host = dynamic_cast<TAPIInterfaceCompForm*>(Add("TAPIInterfaceCompForm", "Host"));
   if (!Host) return false;
+  Builder.PlaceBelow(Host, Comb);
   TNumGrid* out = Host->OutputControlGrid;
   out->SetRowCount(out->FixedRows() + static_cast<int32_t>(SampleHostOutputs.size()));
   int32_t r = out->FixedRows();
