@@ -327,8 +327,8 @@ struct TOutputs {
   std::vector<double> Values;
 };
 
-// The selected outputs of the host-interface component; the names and units
-// only when Names is empty (they stay during a run).
+// The selected outputs of the host-interface component. Their names and
+// units are read once: they stay while the selection does (during a run).
 void ReadOutputs(TLibrary& L, TOutputs& Out) {
   int32_t count = 0, maxLen = 0;
   L.GetOutputDataListSize(&count, &maxLen);

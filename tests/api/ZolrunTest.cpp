@@ -210,10 +210,10 @@ TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) 
   // not output: its value is missing.
   std::string xml = ReadFileBytes(Sample);
   const size_t design = xml.find("<Case ID=\"Design\"");
-  const std::string from = "<Row04>4;TRUE;FN;;;0</Row04>";
+  const std::string from = "<Row01>1;TRUE;FN;;;0</Row01>";
   const size_t row = xml.find(from, design);
   ASSERT_NE(row, std::string::npos);
-  xml.replace(row, from.size(), "<Row04>4;TRUE;Thrust, &quot;net&quot;;;;0</Row04>");
+  xml.replace(row, from.size(), "<Row01>1;TRUE;Thrust, &quot;net&quot;;;;0</Row01>");
   const std::string project = SampleCopy(dir, "csv.mxl", xml);
   const TRun r = Zolrun(dir, {project, "--csv", dir.File("point.csv")});
   ASSERT_EQ(r.Status, 0) << r.Err;

@@ -18,12 +18,12 @@
 
 namespace zol::test {
 
-// The outputs the sample's host interface exposes, in its table's order:
-// the flight condition (altitude, Mach number, temperature deviation), then
-// the engine's.
+// The outputs the sample's host interface exposes, in its table's order: the
+// engine's, then the flight condition (altitude, Mach number, temperature
+// deviation), after them so that hosts find the engine's rows where they were.
 inline const std::vector<std::string> SampleHostOutputs = {
-    "Zp",  "Macha", "dTsa", "FN",        "TSFC", "WF", "W1",
-    "OPR", "Tt3",   "Tt4",  "FARexit_c", "PR_t", "N1"};
+    "FN",        "TSFC", "WF", "W1", "OPR",   "Tt3", "Tt4",
+    "FARexit_c", "PR_t", "N1", "Zp", "Macha", "dTsa"};
 // The sample's iteration accuracy: fine enough that a point's figures do not
 // depend on the points calculated before it.
 constexpr double SampleAccuracy = 1e-5;
