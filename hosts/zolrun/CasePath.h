@@ -1,8 +1,10 @@
 // zolrun's scan of a project document for the index path of a case, as the
 // project's own tree view stores it: ".1" for the document element, then the
-// position of each element among its parent's elements, from 0. A plain
-// scan of the text, so that zolrun needs no XML library; it keeps only the
-// open elements' positions, so its memory grows with the depth alone.
+// position of each element among its parent's elements, from 0; and back,
+// the element at such a path (the node that opening the project focuses),
+// with its name and attributes. A plain scan of the text, so that zolrun
+// needs no XML library; it keeps only the open elements' positions, so its
+// memory grows with the depth alone.
 #pragma once
 
 #include <algorithm>
