@@ -3,7 +3,8 @@
 # with the project's regression table (PROJECT with the extension .expected):
 #   scripts/check-sample.sh [--update] ZOLRUN PROJECT
 # The table holds, per case, a line "== CASE" and then one line per output,
-# "NAME VALUE UNIT". A value passes when it lies within the relative
+# "NAME VALUE UNIT" (the flight condition named above zolrun's table
+# included). A value passes when it lies within the relative
 # tolerance of the expected one: 1e-6 (a deterministic build repeats its
 # numbers), or what a line "tolerance NAME REL" sets for that output, with
 # its reason in a comment above it. Lines starting with "#" are comments.
@@ -48,8 +49,17 @@ for c in "${cases[@]}"; do
     continue
   fi
   cat "$tmp/out"
-  # The printed table without its heading: NAME VALUE UNIT.
-  tail -n +2 "$tmp/out" >"$tmp/case-$c"
+  # The outputs as NAME VALUE UNIT: each of the flight condition that zolrun
+  # names above the table ("flight condition: Zp 0 [m], Macha 0 [-], ..."),
+  # then the table's rows below its header.
+  awk '
+    /^flight condition: / {
+      n = split(substr($0, 19), items, ", ")
+      for (i = 1; i <= n; i++) print items[i]
+      next
+    }
+    !header && $1 == "name" && $2 == "value" { header = 1; next }
+    header { print }' "$tmp/out" >"$tmp/case-$c"
 done
 ((failed == 0)) || exit 1
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,7 @@ struct TOptions {
   double T1 = 0, DT = 0, TMax = 0;
   std::vector<std::pair<std::string, double>> Sets;
   bool Save = false;
+  std::string Csv; // the printed table as CSV, when given
   std::string Lib = ZOL_DEFAULT_LIB;
   // A temporary project file, removed as soon as the library has read it
   // (a run that crashes leaves no copy behind).
@@ -65,14 +67,19 @@ struct TFailure {
   bool ShowUsage = true;
 };
 
-void Usage() {
-  std::fprintf(stderr,
+// The usage: on stdout when asked for, on stderr after a wrong command line.
+void Usage(std::FILE* To) {
+  std::fprintf(To,
                "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT "
                "TMAX]\n"
-               "              [--set NAME=VALUE ...] [--save] [--lib PATH]\n"
+               "              [--set NAME=VALUE ...] [--csv FILE] [--save] [--lib PATH]\n"
                "  Loads PROJECT into the ZOL library, runs its focused case (or the case ID, a\n"
                "  design point, a steady state or a transient from T1 to TMAX in steps of DT)\n"
-               "  and prints the outputs of its host-interface component.\n");
+               "  and prints the outputs of its host-interface component: one row per output,\n"
+               "  or for --transient one row per time step, time first. The flight condition\n"
+               "  it outputs (altitude, Mach number, temperature deviation) is named above the\n"
+               "  table. --set gives a host input of the case its value; --csv FILE writes the\n"
+               "  printed table to FILE as comma-separated values; --help shows this text.\n");
 }
 
 std::string FormatValue(double v) {
@@ -160,6 +167,8 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
       o.Sets.emplace_back(s.substr(0, eq), v);
     } else if (std::strcmp(a, "--save") == 0) {
       o.Save = true;
+    } else if (std::strcmp(a, "--csv") == 0) {
+      o.Csv = value(i, "the name of the CSV file");
     } else if (a[0] == '-' && a[1] != '\0') {
       throw TFailure{std::string("unknown argument '") + a + "'", 2};
     } else if (o.Project.empty()) {
@@ -250,53 +259,243 @@ struct TTexts {
   }
 };
 
-// The input row that NAME names: an active row by its host name, else any
-// row by its full name ("Component.Input"); 0 when none.
-int32_t FindInputRow(TLibrary& L, const std::string& Name) {
+// The input row that NAME names: an active row by its host name or its full
+// name ("Component.Input"), else an inactive row by its full name; Row 0
+// when none.
+struct TInputRow {
+  int32_t Row = 0;
+  bool Active = false;
+};
+TInputRow FindInputRow(TLibrary& L, const std::string& Name) {
   int32_t count = 0, maxLen = 0;
   L.GetInputDataListSize(&count, &maxLen);
+  std::vector<int32_t> rows(static_cast<size_t>(std::max(count, 0)));
   if (count > 0) {
-    TTexts names(count, maxLen), units(count, maxLen);
+    TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
     std::vector<double> values(static_cast<size_t>(count));
-    std::vector<int32_t> rows(static_cast<size_t>(count));
     L.GetInputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), rows.data(), count);
     for (int32_t i = 0; i < count; ++i)
-      if (Name == names.Ptrs[static_cast<size_t>(i)]) return rows[static_cast<size_t>(i)];
+      if (Name == names.Ptrs[static_cast<size_t>(i)]) return {rows[static_cast<size_t>(i)], true};
   }
   int32_t n = 0;
   L.GetInputControlParameterArraySize(&n);
   std::vector<char> buf(static_cast<size_t>(maxLen) + 1, 0);
+  TInputRow inactive;
   for (int32_t r = 1; r <= n; ++r) {
     double v = 0;
-    if (L.GetInputControlParameterByIndex(r, buf.data(), &v) && Name == buf.data()) return r;
+    if (!L.GetInputControlParameterByIndex(r, buf.data(), &v) || Name != buf.data()) continue;
+    if (std::find(rows.begin(), rows.end(), r) != rows.end()) return {r, true};
+    if (inactive.Row == 0) inactive.Row = r;
   }
-  return 0;
+  return inactive;
 }
 
-// The selected outputs as an aligned table: name, value, unit.
-void PrintOutputs(TLibrary& L) {
+// What the run will do with a host input it is given: the host-interface
+// component writes an active row's value into its field at every pass, but
+// in a series case (design series, steady-state series, transient) it takes
+// every active row's value from its point table at the model time instead,
+// whatever kind of run is asked for; an inactive row drives nothing.
+struct TFocusedCase {
+  std::string ID, Mode; // empty when a configuration is focused
+  bool Series() const {
+    return Mode == "Design Series" || Mode == "St.St. Series" || Mode == "Transient";
+  }
+};
+
+// The case that opening the project focuses: the node its tree view stored.
+TFocusedCase FocusedCase(const std::string& Xml) {
+  TFocusedCase c;
+  const std::string tag = "<LastNodeIndexPath>";
+  const size_t at = Xml.find(tag);
+  if (at == std::string::npos) return c;
+  const size_t end = Xml.find('<', at + tag.size());
+  if (end == std::string::npos) return c;
+  size_t begin = 0, tagEnd = 0;
+  if (!zolrun::FindElementAtPath(Xml, Xml.substr(at + tag.size(), end - at - tag.size()), begin,
+                                 tagEnd) ||
+      zolrun::TagName(Xml, begin) != "Case")
+    return c;
+  c.ID = zolrun::TagAttribute(Xml, begin, tagEnd, "ID");
+  c.Mode = zolrun::TagAttribute(Xml, begin, tagEnd, "Mode");
+  return c;
+}
+
+// ---- the outputs ---------------------------------------------------------------------------
+
+struct TOutputs {
+  std::vector<std::string> Names, Units;
+  std::vector<double> Values;
+};
+
+// The selected outputs of the host-interface component. Their names and
+// units are read once: they stay while the selection does (during a run).
+void ReadOutputs(TLibrary& L, TOutputs& Out) {
   int32_t count = 0, maxLen = 0;
   L.GetOutputDataListSize(&count, &maxLen);
-  if (count <= 0) return;
+  if (count <= 0) {
+    Out = TOutputs();
+    return;
+  }
+  const size_t n = static_cast<size_t>(count);
+  std::vector<int32_t> rows(n);
+  Out.Values.assign(n, std::nan(""));
+  if (Out.Names.size() == n) {
+    L.GetOutputDataList(nullptr, Out.Values.data(), nullptr, rows.data(), count);
+    return;
+  }
   // The unit texts have no size function: they are short texts of the unit
   // tables, and their buffers are at least as long as the longest name.
   TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
-  std::vector<double> values(static_cast<size_t>(count));
-  std::vector<int32_t> rows(static_cast<size_t>(count));
-  L.GetOutputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), rows.data(), count);
-  size_t wName = 4, wValue = 5;
-  std::vector<std::string> texts;
-  for (int32_t i = 0; i < count; ++i) {
-    texts.push_back(FormatValue(values[static_cast<size_t>(i)]));
-    wName = std::max(wName, std::strlen(names.Ptrs[static_cast<size_t>(i)]));
-    wValue = std::max(wValue, texts.back().size());
+  L.GetOutputDataList(names.Ptrs.data(), Out.Values.data(), units.Ptrs.data(), rows.data(), count);
+  Out.Names.assign(names.Ptrs.begin(), names.Ptrs.end());
+  Out.Units.assign(units.Ptrs.begin(), units.Ptrs.end());
+}
+
+// Whether an output is part of the flight condition: the altitude, the
+// Mach number and the temperature deviation of the standard atmosphere, by
+// the names the flight conditions give them (default or alternative, with
+// or without the ambient station "a", or as a member of their object).
+bool IsFlightCondition(const std::string& Name) {
+  const size_t dot = Name.rfind('.');
+  std::string base = dot == std::string::npos ? Name : Name.substr(dot + 1);
+  static const char* const names[] = {"Zp", "alt", "Mach", "MN", "dTs"};
+  auto known = [](const std::string& b) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* k) { return b == k; });
+  };
+  if (known(base)) return true;
+  return base.size() > 1 && base.back() == 'a' && known(base.substr(0, base.size() - 1));
+}
+
+// ---- the printed table -------------------------------------------------------------------
+
+// What zolrun prints: an optional heading line, then a table whose first
+// row is its header. The same table goes to the CSV file.
+struct TTable {
+  std::string Heading;
+  std::vector<std::vector<std::string>> Rows;
+  std::vector<bool> LeftAligned; // per column
+};
+
+void PrintTable(const TTable& T) {
+  if (!T.Heading.empty()) std::printf("%s\n", T.Heading.c_str());
+  if (T.Rows.empty()) return;
+  std::vector<size_t> width(T.Rows[0].size(), 0);
+  for (const auto& row : T.Rows)
+    for (size_t c = 0; c < row.size() && c < width.size(); ++c)
+      width[c] = std::max(width[c], row[c].size());
+  std::string line;
+  for (const auto& row : T.Rows) {
+    line.clear();
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c) line += "  ";
+      const size_t pad = width[c] - row[c].size();
+      const bool left = c < T.LeftAligned.size() && T.LeftAligned[c];
+      if (!left) line.append(pad, ' ');
+      line += row[c];
+      // The last column is not padded on its right.
+      if (left && c + 1 < row.size()) line.append(pad, ' ');
+    }
+    std::printf("%s\n", line.c_str());
   }
-  std::printf("%-*s  %*s  %s\n", static_cast<int>(wName), "name", static_cast<int>(wValue), "value",
-              "unit");
-  for (int32_t i = 0; i < count; ++i)
-    std::printf("%-*s  %*s  %s\n", static_cast<int>(wName), names.Ptrs[static_cast<size_t>(i)],
-                static_cast<int>(wValue), texts[static_cast<size_t>(i)].c_str(),
-                units.Ptrs[static_cast<size_t>(i)]);
+}
+
+// A CSV field: quoted when it holds a separator, a quote, a line end or
+// blanks at its ends, with its quotes doubled.
+std::string CsvField(const std::string& Text) {
+  const bool quote = Text.find_first_of(",\"\r\n") != std::string::npos ||
+                     (!Text.empty() && (Text.front() == ' ' || Text.back() == ' '));
+  if (!quote) return Text;
+  std::string q = "\"";
+  for (char c : Text) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+// Writes the table's rows as CSV (RFC 4180: comma, CR LF, '.' decimals);
+// a value that is not a number is an empty cell. The file is written under
+// a temporary name and renamed, so a failure leaves no half file.
+void WriteCsv(const TTable& T, const std::string& File) {
+  std::string text;
+  for (const auto& row : T.Rows) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c) text += ',';
+      if (row[c] != "-") text += CsvField(row[c]);
+    }
+    text += "\r\n";
+  }
+  const std::string temporary = File + ".tmp" + std::to_string(::getpid());
+  auto fail = [&](int Err) {
+    std::remove(temporary.c_str());
+    throw TFailure{"cannot write " + File + ": " + std::strerror(Err), 1, false};
+  };
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) fail(errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int err = errno;
+  if (std::fclose(f) != 0 || !written) fail(written ? errno : err);
+  if (std::rename(temporary.c_str(), File.c_str()) != 0) fail(errno);
+}
+
+std::string Quantity(const std::string& Name, const std::string& Unit) {
+  return Unit.empty() ? Name : Name + " " + Unit;
+}
+
+// The flight condition named in one line, from the outputs' values of one
+// point.
+std::string FlightConditionHeading(const TOutputs& Out, const std::vector<size_t>& Which,
+                                   const std::vector<double>& Values) {
+  std::string h;
+  for (size_t i : Which)
+    h += (h.empty() ? "flight condition: " : ", ") + Out.Names[i] + " " +
+         Quantity(FormatValue(Values[i]), Out.Units[i]);
+  return h;
+}
+
+// One point: the flight condition above, then name, value and unit per row.
+TTable PointTable(const TOutputs& Out) {
+  TTable t;
+  t.LeftAligned = {true, false, true};
+  t.Rows.push_back({"name", "value", "unit"});
+  std::vector<size_t> flight;
+  for (size_t i = 0; i < Out.Names.size(); ++i) {
+    if (IsFlightCondition(Out.Names[i])) {
+      flight.push_back(i);
+      continue;
+    }
+    t.Rows.push_back({Out.Names[i], FormatValue(Out.Values[i]), Out.Units[i]});
+  }
+  t.Heading = FlightConditionHeading(Out, flight, Out.Values);
+  return t;
+}
+
+// A transient: one row per time, time first, one column per output; a
+// flight condition that stays the same through the run is named above the
+// table instead of filling a column.
+TTable TransientTable(const TOutputs& Out, const std::vector<double>& Times,
+                      const std::vector<std::vector<double>>& Values) {
+  TTable t;
+  std::vector<size_t> flight, columns;
+  for (size_t i = 0; i < Out.Names.size(); ++i) {
+    bool steady = IsFlightCondition(Out.Names[i]) && !Values.empty();
+    for (size_t r = 1; steady && r < Values.size(); ++r)
+      steady = FormatValue(Values[r][i]) == FormatValue(Values[0][i]);
+    (steady ? flight : columns).push_back(i);
+  }
+  if (!Values.empty()) t.Heading = FlightConditionHeading(Out, flight, Values[0]);
+  std::vector<std::string> header{"time [s]"};
+  for (size_t i : columns)
+    header.push_back(Quantity(Out.Names[i], Out.Units[i]));
+  t.Rows.push_back(std::move(header));
+  t.LeftAligned.assign(t.Rows[0].size(), false);
+  for (size_t r = 0; r < Values.size(); ++r) {
+    std::vector<std::string> row{FormatValue(Times[r])};
+    for (size_t i : columns)
+      row.push_back(FormatValue(Values[r][i]));
+    t.Rows.push_back(std::move(row));
+  }
+  return t;
 }
 
 // ---- the case to run ----------------------------------------------------------------------
@@ -360,6 +559,8 @@ void CheckProjectFile(const std::string& Project) {
 void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
+  // The case the project opens in decides what the host inputs drive.
+  const TFocusedCase focused = o.Sets.empty() ? TFocusedCase() : FocusedCase(ReadFile(o.Project));
   const bool loaded = L.LoadModelAnsi(o.Project.c_str(), 0, 0) && L.ModelLoaded(0, 0);
   if (!o.RemoveAfterLoad.empty()) std::remove(o.RemoveAfterLoad.c_str());
   if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
@@ -368,13 +569,24 @@ void Run(TLibrary& L, const TOptions& o) {
   int32_t outputRows = 0;
   if (!L.GetOutputDataParameterArraySize(&outputRows))
     throw TFailure{"the project has no host-interface component", 1};
+  // A value the run would not use is refused before anything runs: the
+  // user would otherwise read results that ignored it.
   for (const auto& [name, value] : o.Sets) {
-    const int32_t row = FindInputRow(L, name);
-    if (row == 0) throw TFailure{"the project has no host input '" + name + "'", 1};
-    if (!L.SetInputControlParameterByIndex(row, value))
+    const TInputRow row = FindInputRow(L, name);
+    if (row.Row == 0) throw TFailure{"the project has no host input '" + name + "'", 1};
+    const std::string unused = "--set " + name + " would not be used: ";
+    const std::string where = focused.ID.empty() ? "the project" : "the case '" + focused.ID + "'";
+    if (!row.Active) throw TFailure{unused + "the input is not active in " + where, 1};
+    if (focused.Series())
+      throw TFailure{unused + "the " + focused.Mode + " case '" + focused.ID +
+                         "' takes it from its point table",
+                     1};
+    if (!L.SetInputControlParameterByIndex(row.Row, value))
       throw TFailure{"cannot set the host input '" + name + "'", 1};
   }
   const bool progress = isatty(STDERR_FILENO) != 0;
+  TOutputs out;
+  TTable table;
   switch (o.Run) {
   case rkDesign:
     if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
@@ -390,21 +602,34 @@ void Run(TLibrary& L, const TOptions& o) {
   case rkTransient: {
     if (!L.InitTransient(0, 0, 0, o.T1, o.DT))
       throw TFailure{"the transient could not be started", 1};
+    // One step per time point from T1 to TMAX: a step calculates the point at
+    // its start time, then moves the model on by DT.
+    std::vector<double> times;
+    std::vector<std::vector<double>> values;
     const long steps = std::lround(std::ceil((o.TMax - o.T1) / o.DT - 1e-9));
-    for (long i = 0; i < steps; ++i) {
+    for (long i = 0; i <= steps; ++i) {
       const double t = o.T1 + static_cast<double>(i) * o.DT;
-      if (progress) std::fprintf(stderr, "\rtime %g of %g", t + o.DT, o.TMax);
+      if (progress) std::fprintf(stderr, "\rtime %g of %g", t, o.TMax);
       if (!L.RunTransientStep(0, t, o.DT)) {
         if (progress) std::fprintf(stderr, "\n");
         throw TFailure{"the transient step at time " + FormatValue(t) + " failed", 1};
       }
+      ReadOutputs(L, out);
+      times.push_back(t);
+      values.push_back(out.Values);
     }
-    if (progress && steps > 0) std::fprintf(stderr, "\n");
+    if (progress) std::fprintf(stderr, "\n");
+    table = TransientTable(out, times, values);
     break;
   }
   }
-  PrintOutputs(L);
+  if (o.Run != rkTransient) {
+    ReadOutputs(L, out);
+    table = PointTable(out);
+  }
+  if (!out.Names.empty()) PrintTable(table);
   std::fflush(stdout);
+  if (!o.Csv.empty()) WriteCsv(table, o.Csv);
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
 }
 
@@ -417,11 +642,11 @@ int main(int argc, char** argv) {
     o = ParseArgs(argc, argv, help);
   } catch (const TFailure& f) {
     std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
-    if (f.ShowUsage) Usage();
+    if (f.ShowUsage) Usage(stderr);
     return f.Status;
   }
   if (help) {
-    Usage();
+    Usage(stdout);
     return 0;
   }
   // Messages that the library would show in dialogs are printed to stderr.

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     designFN = Output("FN", 0);
     CHECK(Near(designFN, 52.12, 0.05));             /* kN */
     CHECK(Near(Output("FN", 1), 52122, 50));        /* N */
-    CHECK(Near(Output("WF", 0), 1.2438, 0.001));    /* kg/s */
+    CHECK(Near(Output("WF", 0), 1.2450, 0.001));    /* kg/s */
     CHECK(Near(Output("TSFC", 0), 0.0859, 0.0005)); /* kg/(N h) */
     CHECK(Near(Output("W1", 0), 66.83, 0.01));
     CHECK(Near(Output("OPR", 0), 13.5, 0.01));
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     CHECK(Said("[Error]") == 0);
     /* a second after the fuel step to 80 %: less thrust, a slower spool */
     CHECK(Output("FN", 0) < 0.95 * designFN && Output("FN", 0) > 0.5 * designFN);
-    CHECK(Near(Output("WF", 0), 0.8 * 1.2438, 0.002));
+    CHECK(Near(Output("WF", 0), 0.8 * 1.2450, 0.002));
     CHECK(Output("N1", 0) < 8000);
     Mark();
     CHECK(zol.RunModel(0, 0, 0, 0) == 1);

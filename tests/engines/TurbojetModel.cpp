@@ -95,6 +95,8 @@ void TTurbojetModel::SwitchOnHostOutputs() {
     c->SetChecked(true);
   for (TCheckFld* c : {Inlet->Owin, Comp->Ottout, Comp->Onrpm, Comb->Ottout, Comb->Owf, Turb->Opr})
     c->SetChecked(true);
+  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
+    c->SetChecked(true);
 }
 
 bool TTurbojetModel::PlaceHostInterface() {
@@ -160,7 +162,8 @@ bool TTurbojetModel::WriteSampleProject(const std::string& File, double Wfdes) {
   const TCaseDef cases[] = {
       {"Design", ctpDesign, {}, 0, 0, 0},
       {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.9}, {3, 0.8}, {4, 0.7}}, 1, 1, 4},
-      {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.8}, {5, 0.8}}, 0, 0.02, 5}};
+      {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.8}, {5, 0.8}}, 0, 0.02, 5},
+      {"Steady state", ctpSteadyState, {}, 0, 0, 0}};
   for (const TCaseDef& c : cases) {
     TXmlNode node = base.NodeNew("Case");
     node.SetAttribute("ID", c.ID);

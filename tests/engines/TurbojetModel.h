@@ -18,9 +18,15 @@
 
 namespace zol::test {
 
-// The outputs the sample's host interface exposes, in its table's order.
+// The outputs the sample's host interface exposes, in its table's order: the
+// engine's, then the flight condition (altitude, Mach number, temperature
+// deviation), after them so that hosts find the engine's rows where they were.
 inline const std::vector<std::string> SampleHostOutputs = {
-    "FN", "TSFC", "WF", "W1", "OPR", "Tt3", "Tt4", "FARexit_c", "PR_t", "N1"};
+    "FN",        "TSFC", "WF", "W1", "OPR",   "Tt3", "Tt4",
+    "FARexit_c", "PR_t", "N1", "Zp", "Macha", "dTsa"};
+// The sample's iteration accuracy: fine enough that a point's figures do not
+// depend on the points calculated before it.
+constexpr double SampleAccuracy = 1e-5;
 
 struct TTurbojetDesign {
   double W = 66.83;     // inlet mass flow, kg/s
@@ -57,7 +63,7 @@ public:
   // switched on.
   void SetFuelTable(std::initializer_list<std::pair<double, double>> Rows);
   // Switches on the output checks of everything the host interface exposes
-  // (they are off by default): net thrust, TSFC, fuel flow and OPR of the
+  // (they are off by default): the flight condition, net thrust, TSFC, fuel flow and OPR of the
   // engine, the inlet's entry flow, compressor and combustor exit
   // temperatures, the combustor's fuel-air ratio, the turbine's pressure
   // ratio and the shaft speed.
@@ -71,8 +77,10 @@ public:
   // Writes the sample project with the library's own node writer: the
   // engine in the base configuration, and the cases "Design" (design point),
   // "Part power" (steady-state series of four points, fuel flow 100 % to
-  // 70 % of Wfdes) and "Fuel step" (transient of 5 s at 0.02 s, fuel flow
-  // 100 % to 80 % after the first step), each storing only what differs.
+  // 70 % of Wfdes), "Fuel step" (transient of 5 s at 0.02 s, fuel flow
+  // 100 % to 80 % after the first step) and "Steady state" (one off-design
+  // point at the fuel flow the host sets, design fuel flow unless set), each
+  // storing only what differs.
   // Every case holds the host-interface component (a case component), whose
   // point table carries the series' fuel flows.
   bool WriteSampleProject(const std::string& File, double Wfdes);

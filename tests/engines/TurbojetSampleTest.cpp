@@ -10,6 +10,7 @@
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
 #include "source/model/CfgTree.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -53,6 +54,7 @@ TEST(TurbojetSample, DISABLED_WriteSample) {
   TTurbojetModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.SwitchOnHostOutputs();
+  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
   e.FocusCase(ctpDesign);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   // The maps are referred to beside the project.
@@ -66,6 +68,7 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   // The engine built in code, designed in an off-design case.
   TTurbojetModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
+  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
   e.FocusCase(ctpSteadyState);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   const double Wfdes = e.Comb->Wf;

@@ -140,6 +140,7 @@ TEST_F(FlyConWire, TheOutputOptionsSetTheConditionsOutputsThatTheNextPassPosts) 
   TModelFlyCon* fly = FlyCon(m);
   fly->Ozp->SetChecked(false);
   fly->Omach->SetChecked(false);
+  fly->Odts->SetChecked(false); // the sample outputs its temperature deviation too
   // The remote page of the output options reads and writes the window's own
   // conditions form.
   TOutputOptions* o = m->OutpOptions;

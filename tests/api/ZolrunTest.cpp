@@ -1,0 +1,258 @@
+// zolrun as a user meets it, run as a separate program on the sample
+// turbojet and the small host projects: what each invocation prints first and
+// its exit status; a host input the selected run would not use refused
+// before anything runs; a host-stepped transient printed one row per time
+// and the CSV file holding every printed row; and the sample's thrust at one
+// fuel flow, the same whatever series of points led there.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+
+namespace {
+
+const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
+const std::string HostTables =
+    std::string(ZOL_TEST_DATA_DIR) + "/../api/data/HostInterfaceTables.mxl";
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Quoted(const std::string& Arg) {
+  std::string q = "'";
+  for (char c : Arg)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs zolrun with Args, its output kept in files of Dir.
+TRun Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
+  std::string command = Quoted(ZOLRUN_EXE);
+  for (const std::string& a : Args)
+    command += " " + Quoted(a);
+  command += " >" + Quoted(Dir.File("stdout")) + " 2>" + Quoted(Dir.File("stderr"));
+  TRun r;
+  const int raw = std::system(command.c_str());
+  r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.Out = ReadFileBytes(Dir.File("stdout"));
+  r.Err = ReadFileBytes(Dir.File("stderr"));
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& Text, const std::string& End = "\n") {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < Text.size()) {
+    size_t end = Text.find(End, at);
+    if (end == std::string::npos) end = Text.size();
+    lines.push_back(Text.substr(at, end - at));
+    at = end + End.size();
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::istringstream s(Line);
+  std::vector<std::string> w;
+  for (std::string x; s >> x;)
+    w.push_back(x);
+  return w;
+}
+
+// The value printed for output Name in a single point's table.
+double PrintedValue(const std::string& Out, const std::string& Name) {
+  for (const std::string& line : Lines(Out)) {
+    const auto w = Words(line);
+    if (w.size() >= 2 && w[0] == Name) return std::strtod(w[1].c_str(), nullptr);
+  }
+  return std::nan("");
+}
+
+// The text between the first From after At and the next To.
+std::string Between(const std::string& Text, size_t At, const std::string& From,
+                    const std::string& To) {
+  const size_t a = Text.find(From, At);
+  if (a == std::string::npos) return std::string();
+  const size_t b = Text.find(To, a + From.size());
+  return b == std::string::npos ? std::string() : Text.substr(a + From.size(), b - a - From.size());
+}
+
+// A changed copy of the sample in Dir, beside a copy of its maps.
+std::string SampleCopy(const TempDir& Dir, const std::string& Name, const std::string& Xml) {
+  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::skip_existing);
+  WriteFileBytes(Dir.File(Name), Xml);
+  return Dir.File(Name);
+}
+
+const char* const FlightCondition = "flight condition: Zp 0 [m], Macha 0 [-], dTsa 0 [K]";
+
+TEST(Zolrun, EachInvocationGivesItsStatusAndFirstLine) {
+  TempDir dir;
+  const std::string csvInMissingFolder = dir.File("no-such-folder/table.csv");
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string FirstLine; // of stdout on success, of stderr on failure
+  } cases[] = {
+      {{"--help"},
+       0,
+       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | "
+       "--transient T1 DT TMAX]"},
+      {{}, 2, "zolrun: no project given"},
+      {{Sample, "--csv"}, 2, "zolrun: --csv needs the name of the CSV file"},
+      {{Sample}, 0, FlightCondition},
+      {{Sample, "--case", "Fuel step", "--transient", "0", "0.02", "0.04"}, 0, FlightCondition},
+      // The off-design point takes the fuel flow from the host.
+      {{Sample, "--case", "Steady state", "--set", "FuelControl.Wf=1.1"}, 0, FlightCondition},
+      {{Sample, "--case", "Steady state", "--steady", "--set", "FuelControl.Wf=1.1"},
+       0,
+       FlightCondition},
+      // A series takes it from its point table, whatever kind of run.
+      {{Sample, "--case", "Part power", "--set", "FuelControl.Wf=1.1"},
+       1,
+       "zolrun: --set FuelControl.Wf would not be used: the St.St. Series case 'Part power' "
+       "takes it from its point table"},
+      {{Sample, "--case", "Part power", "--steady", "--set", "FuelControl.Wf=1.1"},
+       1,
+       "zolrun: --set FuelControl.Wf would not be used: the St.St. Series case 'Part power' "
+       "takes it from its point table"},
+      {{Sample, "--case", "Fuel step", "--transient", "0", "0.02", "0.1", "--set",
+        "FuelControl.Wf=1.1"},
+       1,
+       "zolrun: --set FuelControl.Wf would not be used: the Transient case 'Fuel step' takes it "
+       "from its point table"},
+      // The design case has no such input; an inactive row drives nothing.
+      {{Sample, "--set", "FuelControl.Wf=1.1"},
+       1,
+       "zolrun: the project has no host input 'FuelControl.Wf'"},
+      {{HostTables, "--set", "Host.Other=1", "--design"},
+       1,
+       "zolrun: --set Host.Other would not be used: the input is not active in the case 'DP'"},
+      {{Sample, "--csv", csvInMissingFolder},
+       1,
+       "zolrun: cannot write " + csvInMissingFolder + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const auto& a : c.Args)
+      args += " " + a;
+    SCOPED_TRACE(args);
+    const TRun r = Zolrun(dir, c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    const auto lines = Lines(c.Status == 0 ? r.Out : r.Err);
+    ASSERT_FALSE(lines.empty()) << r.Out << r.Err;
+    EXPECT_EQ(lines[0], c.FirstLine);
+    // A refused input is refused before anything runs: nothing is printed.
+    if (c.Status != 0 && args.find("--set") != std::string::npos) {
+      EXPECT_EQ(r.Out, "");
+      EXPECT_EQ(lines.size(), 1u) << r.Err;
+    }
+  }
+}
+
+TEST(Zolrun, ATransientPrintsOneRowPerTimeAndTheCsvHoldsEveryPrintedRow) {
+  TempDir dir;
+  const std::string csv = dir.File("fuel step.csv");
+  const TRun r =
+      Zolrun(dir, {Sample, "--case", "Fuel step", "--transient", "0", "0.02", "0.1", "--csv", csv});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto printed = Lines(r.Out);
+  ASSERT_EQ(printed.size(), 2u + 6u) << r.Out;
+  EXPECT_EQ(printed[0], FlightCondition);
+  const auto header = Words(printed[1]);
+  ASSERT_GE(header.size(), 4u);
+  EXPECT_EQ(header[0] + " " + header[1], "time [s]");
+  EXPECT_EQ(header[2] + " " + header[3], "FN [kN]");
+
+  // The file: the header, then every printed row, field by field.
+  const auto rows = Lines(ReadFileBytes(csv), "\r\n");
+  ASSERT_EQ(rows.size(), 1u + 6u);
+  EXPECT_EQ(rows[0].substr(0, 35), "time [s],FN [kN],TSFC [kg/(N h)],WF");
+  size_t wf = 0;
+  {
+    const auto names = Lines(rows[0], ",");
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "WF [kg/s]") wf = i;
+    ASSERT_NE(wf, 0u) << rows[0];
+  }
+  const char* const times[] = {"0", "0.02", "0.04", "0.06", "0.08", "0.1"};
+  for (size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    const auto fields = Lines(rows[i], ",");
+    EXPECT_EQ(fields, Words(printed[i + 1]));
+    ASSERT_GT(fields.size(), wf);
+    EXPECT_EQ(fields[0], times[i - 1]);
+    // The point table steps the fuel flow down to 80 % at 0.02 s: the row
+    // of each time holds that time's point.
+    const double wfdes = 1.244983179;
+    EXPECT_NEAR(std::strtod(fields[wf].c_str(), nullptr), i == 1 ? wfdes : 0.8 * wfdes, 1e-6);
+  }
+}
+
+TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) {
+  TempDir dir;
+  // An output row whose name holds a comma and quotes, which the model does
+  // not output: its value is missing.
+  std::string xml = ReadFileBytes(Sample);
+  const size_t design = xml.find("<Case ID=\"Design\"");
+  const std::string from = "<Row01>1;TRUE;FN;;;0</Row01>";
+  const size_t row = xml.find(from, design);
+  ASSERT_NE(row, std::string::npos);
+  xml.replace(row, from.size(), "<Row01>1;TRUE;Thrust, &quot;net&quot;;;;0</Row01>");
+  const std::string project = SampleCopy(dir, "csv.mxl", xml);
+  const TRun r = Zolrun(dir, {project, "--csv", dir.File("point.csv")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "name,value,unit");
+  EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
+  EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
+}
+
+TEST(Zolrun, TheSameFuelFlowGivesTheSameThrustWhateverCameBefore) {
+  TempDir dir;
+  const std::string xml = ReadFileBytes(Sample);
+  // The series' last point: 70 % of the design fuel flow.
+  const size_t series = xml.find("<Case ID=\"Part power\"");
+  ASSERT_NE(series, std::string::npos);
+  const std::string wf = Between(xml, series, "<Row4>4;;", "<");
+  ASSERT_FALSE(wf.empty());
+  // The same fuel flow reached three ways: down the series, straight from
+  // the design point, and by a series that dips below it first.
+  std::vector<double> fn;
+  TRun r = Zolrun(dir, {Sample, "--case", "Part power"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  fn.push_back(PrintedValue(r.Out, "FN"));
+  r = Zolrun(dir, {Sample, "--case", "Steady state", "--set", "FuelControl.Wf=" + wf});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  fn.push_back(PrintedValue(r.Out, "FN"));
+  std::string dip = xml;
+  const std::string rows = Between(dip, series, "<Row2>", "<Row4>");
+  ASSERT_FALSE(rows.empty());
+  dip.replace(dip.find(rows, series), rows.size(), "2;;0.75</Row2><Row3>3;;0.95</Row3>");
+  r = Zolrun(dir, {SampleCopy(dir, "dip.mxl", dip), "--case", "Part power"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  fn.push_back(PrintedValue(r.Out, "FN"));
+  EXPECT_NEAR(PrintedValue(r.Out, "WF"), std::strtod(wf.c_str(), nullptr), 1e-9);
+  // Within the project's iteration accuracy (1e-5); at 1e-3 the three
+  // differed by up to 0.09 %.
+  for (double x : fn)
+    EXPECT_NEAR(x, fn[0], 1e-5 * fn[0]) << fn[0] << " " << fn[1] << " " << fn[2];
+}
+
+} // namespace
