@@ -92,15 +92,8 @@ void TStretchHandle::ReleaseChild(TControl* ChildControl) {
   if (i < 0) return;
   Forget(ChildControl);
   TWinControl* parent = Parent();
-  if (Attached()) {
-    PlaceHandle(SurroundingBounds());
-  } else {
-    FLocked = false;
-    SetEnabled(false);
-    SetVisible(false);
-    SetParent(nullptr);
-    ClearDragRect();
-  }
+  SurroundTheRest();
+  if (!Attached()) SetParent(nullptr);
   if (parent) parent->Invalidate();
   if (ChildControl->Parent()) ChildControl->Invalidate();
   Invalidate();
@@ -120,14 +113,18 @@ void TStretchHandle::Notification(TComponent* AComponent, TOperation Operation) 
   auto it = std::find(FChildList.begin(), FChildList.end(), AComponent);
   if (it == FChildList.end()) return;
   FChildList.erase(it);
+  SurroundTheRest();
+}
+
+void TStretchHandle::SurroundTheRest() {
   if (Attached()) {
     PlaceHandle(SurroundingBounds());
-  } else {
-    FLocked = false;
-    SetEnabled(false);
-    SetVisible(false);
-    ClearDragRect();
+    return;
   }
+  FLocked = false;
+  SetEnabled(false);
+  SetVisible(false);
+  ClearDragRect();
 }
 
 int32_t TStretchHandle::IndexOf(TControl* ChildControl) const {

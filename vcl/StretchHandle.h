@@ -126,6 +126,9 @@ private:
   void PlaceHandle(const TRect& r);
   // The handle's bounds for the attached controls (the union rule).
   TRect SurroundingBounds() const;
+  // After a control left: the handle surrounds the rest, or, with none
+  // left, is unlocked, disabled and hidden.
+  void SurroundTheRest();
   // The attached control whose bounds, grown by 2, hold the point (client
   // coordinates), or nullptr.
   TControl* ChildAtPoint(int32_t X, int32_t Y) const;

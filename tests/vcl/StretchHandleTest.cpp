@@ -92,10 +92,28 @@ TEST_F(StretchHandle, TheHandleSurroundsTheAttachedBlocks) {
   EXPECT_EQ(B->BoundsRect(), Bounds(200, 50, 70, 70));
 }
 
+TEST_F(StretchHandle, TheUnionDoesNotDependOnTheAttachOrder) {
+  struct Row {
+    TPanel *first, *second;
+    TRect expected;
+  };
+  const Row rows[] = {
+      {A, B, Bounds(98, 48, 175, 75)},
+      {B, A, Bounds(98, 48, 175, 75)},
+      {A, C, Rect(98, 48, 343, 243)},
+      {C, A, Rect(98, 48, 343, 243)},
+  };
+  for (const Row& r : rows) {
+    H->Detach();
+    H->Attach(r.first);
+    H->Attach(r.second);
+    EXPECT_EQ(H->BoundsRect(), r.expected) << r.first->Left() << " then " << r.second->Left();
+  }
+}
+
 TEST_F(StretchHandle, DetachDropsTheSelectionAndLeavesTheBlocks) {
   H->Attach(A);
   H->Attach(C);
-  EXPECT_EQ(H->BoundsRect(), Rect(98, 48, 343, 243));
   H->SetLocked(true);
   H->Detach();
   EXPECT_EQ(H->ChildCount(), 0);
@@ -409,6 +427,11 @@ TEST_F(StretchHandle, PressesThatMissTheSelectionGoOn) {
   }
   H->Attach(A);
   H->Attach(C);
+  // The second press of a double click is no press of its own.
+  H->MouseDown(mbLeft, {ssLeft, ssDouble}, 110, 20);
+  H->MouseDown(mbLeft, {ssLeft, ssDouble}, 10, 10);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_FALSE(H->Dragging());
   // Over B (inside the handle, outside the selection): B, in its own
   // coordinates; over empty canvas: the canvas.
   H->MouseDown(mbRight, {ssRight}, 110, 20);
