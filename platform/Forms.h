@@ -48,6 +48,9 @@ struct TControlScrollBar {
   int32_t Position = 0;
   int32_t Range = 0;
   bool Visible = true;
+  // Pixels scrolled per arrow click, and kept free beyond the contents.
+  int32_t Increment = 8;
+  int32_t Margin = 0;
 };
 
 // A container that can scroll its contents.

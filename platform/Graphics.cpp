@@ -1199,6 +1199,18 @@ TColor TBitmap::Pixel(int32_t x, int32_t y) const {
   return PixelColor(*PixelAt(FSurface, x, y));
 }
 
+uint32_t* TBitmap::ScanLine(int32_t y) {
+  if (!FSurface || y < 0 || y >= FHeight) throw EInvalidGraphic("Scan line index out of range");
+  cairo_surface_flush(FSurface);
+  return PixelAt(FSurface, 0, y);
+}
+
+void TBitmap::PixelsChanged() {
+  if (!FSurface) return;
+  cairo_surface_mark_dirty(FSurface);
+  Changed();
+}
+
 int64_t TBitmap::CountPixelsNot(TColor c) const {
   if (!FSurface) return 0;
   cairo_surface_flush(FSurface);

@@ -452,6 +452,11 @@ public:
   TColor Pixel(int32_t x, int32_t y) const;
   // The number of pixels that differ from c.
   int64_t CountPixelsNot(TColor c) const;
+  // Row y (0 <= y < Height) of the pixels as stored, 32 bits each
+  // (premultiplied alpha in the top byte, then red, green, blue), for code
+  // that moves whole pixels; PixelsChanged after writing through it.
+  uint32_t* ScanLine(int32_t y);
+  void PixelsChanged();
 
   _cairo_surface* Surface() const { return FSurface; }
 

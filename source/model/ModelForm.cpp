@@ -34,9 +34,18 @@ const char* const SimulationErrorTexts[SimulationErrorCount] = {"",
 
 TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   SetName("Modelform");
-  ModelBox = new TScrollBox(this);
+  ModelBox = new TScrollingPaintBox(this);
   ModelBox->SetName("ModelBox");
   ModelBox->SetParent(this);
+  ModelBox->SetColor(clWindow);
+  for (TControlScrollBar* bar : {&ModelBox->HorzScrollBar, &ModelBox->VertScrollBar}) {
+    bar->Increment = 10;
+    bar->Margin = 5;
+  }
+  StretchHandle1 = new TStretchHandle(this);
+  StretchHandle1->SetName("StretchHandle1");
+  StretchHandle1->SetGridX(10);
+  StretchHandle1->SetGridY(10);
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);

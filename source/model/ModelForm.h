@@ -32,6 +32,8 @@
 #include "source/output/ReportFrame.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
+#include "vcl/ScrollingPaintBox.h"
+#include "vcl/StretchHandle.h"
 
 // The classes it names by pointer are declared with the calculation context.
 class TModelform : public TForm,
@@ -45,7 +47,10 @@ public:
 
   // ---- diagram ----------------------------------------------------------------
   // The diagram canvas; its child controls are the blocks, in child order.
-  TScrollBox* ModelBox = nullptr;
+  TScrollingPaintBox* ModelBox = nullptr;
+  // The selection: the handles around the selected blocks (grid 10 x 10,
+  // snapping on).
+  TStretchHandle* StretchHandle1 = nullptr;
   // Status bar: panel 0 change state, 1 model state, 2 simulation error.
   TStatusBar* StatusBar = nullptr;
   // Every block on the diagram, in child order.
