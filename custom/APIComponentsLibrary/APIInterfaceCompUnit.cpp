@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
+#include "custom/APIComponentsLibrary/TextRounding.h"
 #include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
@@ -15,6 +16,8 @@ ZOL_REGISTER_CLASS(TAPIInterfaceCompForm, TManualCaseCtrlForm)
 namespace {
 
 constexpr double Huge = 1.7e308;
+// Significant digits of an output value cell (the general format's).
+constexpr int OutputDigits = 15;
 
 // Numbers in the files are written and read with "." whatever the locale.
 const TFormatSettings& FileFormat() {
@@ -358,8 +361,8 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   TCalcContext* m = OwningModelForm;
   const int32_t rows = OutputControlGrid->RowCount();
   // What the value cells read as, kept beside them for the host: the value
-  // of a cell written here is the number its text reads as; any other cell
-  // is read from its text.
+  // of a cell written here is the number its text reads as, rounded from the
+  // value without reading the text; any other cell is read from its text.
   std::vector<double> values(static_cast<size_t>(rows), NAN);
   std::vector<bool> written(static_cast<size_t>(rows), false);
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
@@ -372,10 +375,9 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
     const TOutputParameterArray& a = m->OutputParameterArray;
     const int32_t i = OutputIndex(r, a);
     if (i < 0) continue;
-    const std::string text = FloatToStr(a[i].Value, FileFormat());
-    OutputControlGrid->SetCells(ogcValue, r, text);
-    double v = 0;
-    values[static_cast<size_t>(r)] = TryStrToFloat(Trim(text), v, FileFormat()) ? v : NAN;
+    const double value = a[i].Value;
+    OutputControlGrid->SetCells(ogcValue, r, FloatToStr(value, FileFormat()));
+    values[static_cast<size_t>(r)] = RoundAsText(value, OutputDigits, FileFormat());
     written[static_cast<size_t>(r)] = true;
   }
   FOutputValuesSet = false;

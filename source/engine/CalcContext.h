@@ -192,6 +192,15 @@ public:
   // State as the dynamic elements and shafts read it (ShaftRelativeSpeed).
   virtual const IModelStates& ModelStates() const = 0;
 
+  // ---- what the evaluation pass asks of the model ---------------------------------------
+  // Why the last pass or point failed (seNone: it did not).
+  virtual TSimulationError SimError() const = 0;
+  virtual void SetSimError(TSimulationError Value) = 0;
+  // Rebuilds the output array from the values the pass computed.
+  virtual void UpdateOutputParameterArray() = 0;
+  // The calculated columns' values of the output array into the output store.
+  virtual void CopyCalculatedColumnValues() = 0;
+
   // ---- units and options ----------------------------------------------------------
   virtual TUnitSystem ModelUnitSystem() const = 0;
   // Off-design input is reset to design values during design-point passes.

@@ -90,13 +90,6 @@ bool TModelform::ModelAutoResetToDesign() const {
                                   focused && GenOptions->AutoDesReset->Checked());
 }
 
-void TModelform::ResetShaftsForPass() {
-  for (const auto& s : Dynamics.Shafts) {
-    s->Pabsorbed = 0;
-    s->Speed_is_Set = false;
-  }
-}
-
 void TModelform::SetModelChanged() {
   Modified = true;
 }
