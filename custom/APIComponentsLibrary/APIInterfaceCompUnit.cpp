@@ -7,7 +7,6 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "custom/APIComponentsLibrary/TextRounding.h"
-#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
 
@@ -395,7 +394,7 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   // ulps off the whole multiple of the interval: the nearest whole number
   // decides, not the fractional part.
   double interval = NAN;
-  if (m && m->TransOptions) interval = static_cast<double>(m->TransOptions->dtoutput->Value());
+  if (m) interval = m->OptionValues().dtoutput;
   const double q = m ? m->TransTime / interval : NAN;
   if (!std::isnan(q) && !(std::fabs(q - std::round(q)) < 1e-6)) return true;
   return WriteOutputLine(EnabledRowsLine(ogcValue));

@@ -34,7 +34,12 @@
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
 
-// The classes it names by pointer are declared with the calculation context.
+// The option forms it owns; the other classes it names by pointer are
+// declared with the calculation context.
+class TIteroptions;
+class TTransoptions;
+class TGenOptions;
+class TThermoDynOptionsForm;
 class TModelform : public TForm,
                    public IOutputOptionsModel,
                    public TCalcContext,
@@ -53,8 +58,15 @@ public:
   std::vector<TZOLcomp*> DiagramBlocks() const override;
 
   // ---- option forms and services ------------------------------------------------
-  // (the option forms, the conditions object and the output array are the
+  // (the output options, the conditions object and the output array are the
   // calculation context's: TCalcContext)
+  TIteroptions* IterOptions = nullptr;
+  TTransoptions* TransOptions = nullptr;
+  TGenOptions* GenOptions = nullptr;
+  // The option values of the forms, as the blocks read them.
+  const TCalcOptionValues& OptionValues() override;
+  void SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) override;
+  void SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput, double Tmax) override;
   // The calculated columns of the output options, evaluated every pass; the
   // value of the variable MAPOUT; the values of the last pass by grid row
   // (1-based, up to CalcColValueCount).
@@ -427,7 +439,7 @@ public:
   // Receives each session-file line; none: nothing is written.
   std::function<void(const std::string& Line)> OnSessionFileLine;
   // The thermodynamic options form of the window, made at first use.
-  class TThermoDynOptionsForm* ThermoDynOptionsForm() override;
+  class TThermoDynOptionsForm* ThermoDynOptionsForm();
   // The headless project tree, made at first use.
   class TProjectTree* XmlTree();
 
@@ -814,6 +826,7 @@ private:
   bool ReportAutoClear() const;
 
   TSimulationError FSimError = seNone;
+  TCalcOptionValues FOptionValues;
   std::string FNameBuf; // output names built here keep its capacity
 };
 
