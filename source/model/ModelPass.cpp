@@ -23,9 +23,16 @@
 // ---- the pass ------------------------------------------------------------------------
 
 TCalcPass& TModelform::PassOverCalcList() {
-  FPass.List.clear();
+  // Refilled only when the list changed, so that a broadcast that a
+  // component starts from within another leaves the outer one's list alone.
+  std::vector<ICalcProtocol*>& l = FPass.List;
+  bool same = l.size() == CalcList.size();
+  for (size_t i = 0; same && i < l.size(); ++i)
+    same = l[i] == static_cast<ICalcProtocol*>(CalcList[i]->Compform);
+  if (same) return FPass;
+  l.clear();
   for (TZOLcomp* c : CalcList)
-    FPass.List.push_back(c->Compform);
+    l.push_back(c->Compform);
   return FPass;
 }
 
