@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
-#include "source/options/TransOptions.h"
+#include "custom/APIComponentsLibrary/TextRounding.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
 
@@ -15,6 +15,8 @@ ZOL_REGISTER_CLASS(TAPIInterfaceCompForm, TManualCaseCtrlForm)
 namespace {
 
 constexpr double Huge = 1.7e308;
+// Significant digits of an output value cell (the general format's).
+constexpr int OutputDigits = 15;
 
 // Numbers in the files are written and read with "." whatever the locale.
 const TFormatSettings& FileFormat() {
@@ -358,8 +360,8 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   TCalcContext* m = OwningModelForm;
   const int32_t rows = OutputControlGrid->RowCount();
   // What the value cells read as, kept beside them for the host: the value
-  // of a cell written here is the number its text reads as; any other cell
-  // is read from its text.
+  // of a cell written here is the number its text reads as, rounded from the
+  // value without reading the text; any other cell is read from its text.
   std::vector<double> values(static_cast<size_t>(rows), NAN);
   std::vector<bool> written(static_cast<size_t>(rows), false);
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
@@ -372,10 +374,9 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
     const TOutputParameterArray& a = m->OutputParameterArray;
     const int32_t i = OutputIndex(r, a);
     if (i < 0) continue;
-    const std::string text = FloatToStr(a[i].Value, FileFormat());
-    OutputControlGrid->SetCells(ogcValue, r, text);
-    double v = 0;
-    values[static_cast<size_t>(r)] = TryStrToFloat(Trim(text), v, FileFormat()) ? v : NAN;
+    const double value = a[i].Value;
+    OutputControlGrid->SetCells(ogcValue, r, FloatToStr(value, FileFormat()));
+    values[static_cast<size_t>(r)] = RoundAsText(value, OutputDigits, FileFormat());
     written[static_cast<size_t>(r)] = true;
   }
   FOutputValuesSet = false;
@@ -393,7 +394,7 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   // ulps off the whole multiple of the interval: the nearest whole number
   // decides, not the fractional part.
   double interval = NAN;
-  if (m && m->TransOptions) interval = static_cast<double>(m->TransOptions->dtoutput->Value());
+  if (m) interval = m->OptionValues().dtoutput;
   const double q = m ? m->TransTime / interval : NAN;
   if (!std::isnan(q) && !(std::fabs(q - std::round(q)) < 1e-6)) return true;
   return WriteOutputLine(EnabledRowsLine(ogcValue));

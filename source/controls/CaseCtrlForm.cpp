@@ -5,9 +5,6 @@
 #include <set>
 
 #include "platform/SysUtils.h"
-#include "source/options/GenOptions.h"
-#include "source/options/IterOptions.h"
-#include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
@@ -171,17 +168,16 @@ void TCaseCtrlForm::UpdateSeriesColumns() {
 }
 
 void TCaseCtrlForm::ReadCaseOptions() {
-  if (!OwningModelForm || !OwningModelForm->GenOptions) return;
-  TGenOptions* g = OwningModelForm->GenOptions;
-  AutoResetToDesignCheckBox->SetChecked(g->AutoDesReset->Checked());
-  InputsBackToOriginalCheckBox->SetChecked(g->PreserveOrgInputDataCheckFld->Checked());
+  if (!OwningModelForm) return;
+  const TCalcOptionValues& o = OwningModelForm->OptionValues();
+  AutoResetToDesignCheckBox->SetChecked(o.AutoDesReset);
+  InputsBackToOriginalCheckBox->SetChecked(o.PreserveOrgInputData);
 }
 
 void TCaseCtrlForm::WriteCaseOptions() {
-  if (!OwningModelForm || !OwningModelForm->GenOptions) return;
-  TGenOptions* g = OwningModelForm->GenOptions;
-  g->AutoDesReset->SetChecked(AutoResetToDesignCheckBox->Checked());
-  g->PreserveOrgInputDataCheckFld->SetChecked(InputsBackToOriginalCheckBox->Checked());
+  if (!OwningModelForm) return;
+  OwningModelForm->SetCaseOptions(AutoResetToDesignCheckBox->Checked(),
+                                  InputsBackToOriginalCheckBox->Checked());
 }
 
 bool TCaseCtrlForm::ApplyCaseInputsEnabled() {
@@ -444,11 +440,11 @@ bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
   if (!TZOLmodelcompform::CalcFinally(CalcMode)) return false;
   TCalcContext* m = OwningModelForm;
   if (m && Active() && m->RunTimeCaseControlActive && m->SeriesCaseType() &&
-      Checked(AutoCfgStStSeriesOptionsCheckFld) && m->TransOptions) {
+      Checked(AutoCfgStStSeriesOptionsCheckFld)) {
     const int32_t last = TransGrid->RowCount() - 1;
     const double lastPoint = static_cast<double>(TransGrid->DValues(0, last));
     if (std::isnan(m->TransTime) || m->TransTime > lastPoint)
-      m->TransTime = FieldValue(m->TransOptions->tstartdef);
+      m->TransTime = m->OptionValues().tstartdef;
   }
   return true;
 }
@@ -459,21 +455,17 @@ void TCaseCtrlForm::ApplySeriesStepOptions() {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TCaseType t = CaseType();
-  if ((t == ctpDesSeries || t == ctpStStSeries) && Checked(AutoCfgStStSeriesOptionsCheckFld) &&
-      m->TransOptions) {
+  if ((t == ctpDesSeries || t == ctpStStSeries) && Checked(AutoCfgStStSeriesOptionsCheckFld)) {
     const double n = std::max(1.0, FieldValue(NpointIntervalsNumFld));
-    m->TransOptions->tstartdef->SetValue(1);
-    m->TransOptions->dtdef->SetValue(1 / n);
-    m->TransOptions->dtoutput->SetValue(1);
-    m->TransOptions->Tmax->SetValue(1e20);
+    m->SetSeriesStepOptions(1, 1 / n, 1, 1e20);
   }
   m->CheckOrSetTransInputState(true, false);
   if (IsSeriesType(t)) TransEnable->SetChecked(Active());
 }
 
 void TCaseCtrlForm::SyncPointIntervals() {
-  if (!OwningModelForm || !OwningModelForm->TransOptions) return;
-  const double dt = FieldValue(OwningModelForm->TransOptions->dtdef);
+  if (!OwningModelForm) return;
+  const double dt = OwningModelForm->OptionValues().dtdef;
   double n = 1;
   if (dt > 0 && 1 / dt >= 1) n = std::nearbyint(1 / dt); // round half to even
   if (FieldValue(NpointIntervalsNumFld) < n) NpointIntervalsNumFld->SetValue(n);
@@ -497,7 +489,7 @@ void TCaseCtrlForm::RunCaseBitButtonClick(TObject*) {
   WriteCaseOptions();
   ApplySeriesStepOptions();
   if (!CaseControlActiveCheck()) return;
-  const bool progress = m->IterOptions && m->IterOptions->cfShowProgrBox->Checked();
+  const bool progress = m->OptionValues().ShowProgrBox;
   switch (CaseType()) {
   case ctpDesign:
     m->CalcDesign("Design Point", true, false, false);

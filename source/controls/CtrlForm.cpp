@@ -6,7 +6,6 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/options/EnvOptions.h"
-#include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/engine/Dynamics.h"
 #include "source/engine/CalcContext.h"
@@ -251,8 +250,7 @@ void TCtrlForm::OKbtnClick(TObject* Sender) {
 void TCtrlForm::FormActivate(TObject*) {
   TransGrid->SetRow(TransGrid->FixedRows());
   TransGrid->SetCol(1);
-  if (OwningModelForm && OwningModelForm->GenOptions)
-    TransGrid->ConfirmDelete = OwningModelForm->GenOptions->ConfirmGridRowDel->Checked();
+  if (OwningModelForm) TransGrid->ConfirmDelete = OwningModelForm->OptionValues().ConfirmGridRowDel;
 }
 
 TNumGrid* TCtrlForm::PopupGrid() const {

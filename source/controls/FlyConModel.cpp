@@ -1,7 +1,6 @@
 #include "source/controls/FlyConModel.h"
 
 #include "source/options/EnvOptions.h"
-#include "source/options/GenOptions.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/TimeSeriesGrid.h"
@@ -31,9 +30,7 @@ public:
   bool IsConfig() override { return W.IsConfig(); }
   TSimulationType SimulationType() override { return W.SimulationType(); }
   bool RunTimeCaseControlActive() override { return W.RunTimeCaseControlActive; }
-  bool PreserveOrgInputData() override {
-    return W.GenOptions && Checked(W.GenOptions->PreserveOrgInputDataCheckFld);
-  }
+  bool PreserveOrgInputData() override { return W.OptionValues().PreserveOrgInputData; }
   bool AutoBreakPending() override { return W.AutoBreakPending; }
   void SetAutoBreakPending(bool Value) override { W.AutoBreakPending = Value; }
   TUnitSystem ModelUnitSystem() override { return W.ModelUnitSystem(); }

@@ -5,11 +5,13 @@
 // A block's form knows its model only through this interface (its member
 // OwningModelForm); the model window implements it. The values a pass shares
 // (calculation mode, model time, totals, the output array, the dynamic
-// elements, the option forms) are data members here, so that the model
+// elements, the output options) are data members here, so that the model
 // window and the blocks use the same names; everything else is a virtual
-// operation of the window. The solver's vectors are reached through
+// operation of the window. The other options reach the blocks as plain
+// values (OptionValues). The solver's vectors are reached through
 // StateVector() and ErrorVector(), the registration of states and errors
-// through AddState and AddError.
+// through AddState and AddError. The evaluation pass (CalcPass.h) runs over
+// the model through this interface too.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +36,7 @@ class TStrings;
 class TZOLcomp;
 class TZOLcompform;
 class TZOLmodelcompform;
-class TIteroptions;
-class TTransoptions;
-class TGenOptions;
 class TOutputOptions;
-class TThermoDynOptionsForm;
 class TTimeSeriesGrid;
 class TCheckFld;
 
@@ -61,6 +59,27 @@ public:
   virtual void PostOutputs() = 0;
   // Applies the model's unit system to the fields.
   virtual void SetUnits() = 0;
+};
+
+// The option values that the blocks read, as plain values. The model fills
+// them from its option forms whenever they are asked for (OptionValues), so
+// that they are always those the forms hold; without option forms they are
+// the forms' defaults.
+struct TCalcOptionValues {
+  // General options.
+  bool AutoDesReset = true;
+  bool PreserveOrgInputData = true;
+  bool ShowAlternativeStation = false;
+  bool ConfirmGridRowDel = false;
+  // Iteration options.
+  bool ShowProgrBox = true;
+  // Series and transient options: default start point or time, simulation
+  // step and output interval.
+  double tstartdef = 0;
+  double dtdef = 0.05;
+  double dtoutput = 0.2;
+  // Thermodynamic options: map speeds and flows corrected for real gas.
+  bool RealGas = true;
 };
 
 class TCalcContext {
@@ -88,13 +107,15 @@ public:
   // Dynamic elements, shafts and bleeds (owned; freed by the model reset).
   TModelDynamics Dynamics;
 
-  // ---- option forms and the conditions object (owned by the model window) ----------
-  TIteroptions* IterOptions = nullptr;
-  TTransoptions* TransOptions = nullptr;
-  TGenOptions* GenOptions = nullptr;
+  // ---- the output options and the conditions object (owned by the model window) -----
   TOutputOptions* OutpOptions = nullptr;
   IModelFlightConditions* FlightConditions = nullptr;
-  virtual TThermoDynOptionsForm* ThermoDynOptionsForm() = 0;
+  // The other options as plain values, and what a case control sets in them
+  // (through the option forms, so that the change reaches the project).
+  virtual const TCalcOptionValues& OptionValues() = 0;
+  virtual void SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) = 0;
+  virtual void SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput,
+                                    double Tmax) = 0;
   // The option values that a pass reads. The runs go on after errors (batch
   // mode); the iteration's accuracy (NaN without iteration options); input
   // changed by a run-time case control keeps its original values.
@@ -191,6 +212,15 @@ public:
                         const std::string& ADescription) = 0;
   // State as the dynamic elements and shafts read it (ShaftRelativeSpeed).
   virtual const IModelStates& ModelStates() const = 0;
+
+  // ---- what the evaluation pass asks of the model ---------------------------------------
+  // Why the last pass or point failed (seNone: it did not).
+  virtual TSimulationError SimError() const = 0;
+  virtual void SetSimError(TSimulationError Value) = 0;
+  // Rebuilds the output array from the values the pass computed.
+  virtual void UpdateOutputParameterArray() = 0;
+  // The calculated columns' values of the output array into the output store.
+  virtual void CopyCalculatedColumnValues() = 0;
 
   // ---- units and options ----------------------------------------------------------
   virtual TUnitSystem ModelUnitSystem() const = 0;

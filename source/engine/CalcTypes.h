@@ -1,11 +1,14 @@
 // The small types that a calculation pass and the blocks it calls share:
 // case and configuration kinds, solver phases, the output target, block
-// kinds, the detail of a pass and why a pass failed. They live below the
-// framework so that the calculation context can name them.
+// kinds, the detail of a pass and why a pass failed, and the framework's own
+// exception. They live below the framework so that the calculation context
+// and the evaluation pass can name them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "platform/Exceptions.h"
 
 enum TCaseType { ctpNone, ctpDesign, ctpDesSeries, ctpSteadyState, ctpStStSeries, ctpTransient };
 constexpr int32_t CaseTypeCount = 6;
@@ -62,3 +65,6 @@ extern const char* const SimulationErrorTexts[SimulationErrorCount];
 
 // The detail of the pass the solver asks for; components read it.
 enum TDetailLevel { dlLow, dlHigh };
+
+// The framework's own exception: the model shows its message alone.
+ZOL_DECLARE_EXCEPTION(ZOLexception, Exception)

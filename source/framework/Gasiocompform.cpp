@@ -401,8 +401,7 @@ double TGasiocompform::Acrcy() {
 bool TGasiocompform::RealGasCorrection() {
   // Without a model the option's default: on.
   if (!OwningModelForm) return true;
-  TThermoDynOptionsForm* t = OwningModelForm->ThermoDynOptionsForm();
-  return !t || t->RealGas->Checked();
+  return OwningModelForm->OptionValues().RealGas;
 }
 
 void TGasiocompform::GasioError(const std::string& Msg, int32_t HelpCtx) {
@@ -607,8 +606,7 @@ TLabel* TGasiocompform::BlockStationLabel() {
 }
 
 bool TGasiocompform::DiagramShowsAlternativeStations() {
-  return OwningModelForm && OwningModelForm->GenOptions &&
-         OwningModelForm->GenOptions->ShowAlternativeStation->Checked();
+  return OwningModelForm && OwningModelForm->OptionValues().ShowAlternativeStation;
 }
 
 std::string TGasiocompform::GasPathStationNrList() {

@@ -34,6 +34,7 @@
 #include "vcl/NumFlds.h"
 #include "vcl/ZOLFldForm.h"
 #include "source/framework/ZOLglobals.h"
+#include "source/engine/CalcPass.h"
 
 class TZOLcomp;
 class TZOLcompform;
@@ -137,7 +138,7 @@ TPropInfo EnumProp(const char* Name, const char* TypeName, int32_t Count, E T::*
 
 // ---- component form ---------------------------------------------------------------
 
-class TZOLcompform : public TZOLFieldForm {
+class TZOLcompform : public TZOLFieldForm, public ICalcProtocol {
 public:
   ZOL_CLASS(TZOLcompform)
   explicit TZOLcompform(TComponent* AOwner);
@@ -173,6 +174,10 @@ public:
   int32_t ErrorWarningHelpContext = 0;
   int32_t OutputDataArrayFirst = 0;
   int32_t OutputDataArrayLast = 0;
+  const std::string& AdditionalOutputWarning(int32_t& HelpCtx) const override {
+    HelpCtx = ErrorWarningHelpContext;
+    return ErrorWarningText;
+  }
 
   // ---- field form slots
   // "Nr. " + the calculation number + " Component: " + the name.

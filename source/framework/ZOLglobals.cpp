@@ -119,7 +119,7 @@ int32_t CfgTypeLevel(TCfgType t) {
 // ---- shared variables -----------------------------------------------------------
 
 std::vector<TZOLcomp*> CompClipboard;
-TModelform* CompClipboardModelForm = nullptr;
+TCalcContext* CompClipboardModelForm = nullptr;
 
 std::string ProductTag;
 std::string AppExeDir;

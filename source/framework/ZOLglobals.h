@@ -33,7 +33,7 @@
 
 class TZOLcomp;
 class TZOLcompform;
-class TModelform;
+class TCalcContext;
 class TStringFld;
 
 // ---- enumerations ------------------------------------------------------------
@@ -82,8 +82,8 @@ using TPvalue = double*;
 using TSetDoubleprocedure = std::function<void(double& Value)>;
 using Ffunc = std::function<double(double)>;
 
-// The framework's own exception: the model shows its message alone.
-ZOL_DECLARE_EXCEPTION(ZOLexception, Exception)
+// (the framework's own exception, ZOLexception, comes from
+// source/engine/CalcTypes.h: the evaluation pass tells it apart)
 
 // ---- named parameters ----------------------------------------------------------
 
@@ -146,9 +146,9 @@ int32_t CfgTypeLevel(TCfgType t);
 // kept by the gas model (Equilibrium.h), its first user.
 
 // Blocks copied from a model window (independent copies, owned here) and the
-// window they were copied from.
+// model they were copied from (its calculation context).
 extern std::vector<TZOLcomp*> CompClipboard;
-extern TModelform* CompClipboardModelForm;
+extern TCalcContext* CompClipboardModelForm;
 // Frees the clipboard's blocks and empties it.
 void ClearCompClipboard();
 

@@ -5,6 +5,7 @@
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
+#include "source/options/ThermoDynOptions.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
@@ -99,13 +100,6 @@ bool TModelform::ModelAutoResetToDesign() const {
                                   focused && GenOptions->AutoDesReset->Checked());
 }
 
-void TModelform::ResetShaftsForPass() {
-  for (const auto& s : Dynamics.Shafts) {
-    s->Pabsorbed = 0;
-    s->Speed_is_Set = false;
-  }
-}
-
 void TModelform::SetModelChanged() {
   Modified = true;
 }
@@ -185,4 +179,40 @@ double TModelform::IterAccuracy() const {
 
 bool TModelform::PreserveOrgInputData() const {
   return GenOptions && GenOptions->PreserveOrgInputDataCheckFld->Checked();
+}
+
+const TCalcOptionValues& TModelform::OptionValues() {
+  TCalcOptionValues& v = FOptionValues;
+  if (GenOptions) {
+    v.AutoDesReset = GenOptions->AutoDesReset->Checked();
+    v.PreserveOrgInputData = GenOptions->PreserveOrgInputDataCheckFld->Checked();
+    v.ShowAlternativeStation = GenOptions->ShowAlternativeStation->Checked();
+    v.ConfirmGridRowDel = GenOptions->ConfirmGridRowDel->Checked();
+  }
+  if (IterOptions) v.ShowProgrBox = IterOptions->cfShowProgrBox->Checked();
+  if (TransOptions) {
+    v.tstartdef = static_cast<double>(TransOptions->tstartdef->Value());
+    v.dtdef = static_cast<double>(TransOptions->dtdef->Value());
+    v.dtoutput = static_cast<double>(TransOptions->dtoutput->Value());
+  }
+  // Read where the form is: asking for a value does not make the form (one
+  // made now would hold its defaults, which v holds already).
+  if (auto* t = dynamic_cast<TThermoDynOptionsForm*>(FindComponent("ThermoDynOptionsForm")))
+    v.RealGas = t->RealGas->Checked();
+  return v;
+}
+
+void TModelform::SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) {
+  if (!GenOptions) return;
+  GenOptions->AutoDesReset->SetChecked(AutoDesReset);
+  GenOptions->PreserveOrgInputDataCheckFld->SetChecked(PreserveOrgInputData);
+}
+
+void TModelform::SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput,
+                                      double Tmax) {
+  if (!TransOptions) return;
+  TransOptions->tstartdef->SetValue(tstartdef);
+  TransOptions->dtdef->SetValue(dtdef);
+  TransOptions->dtoutput->SetValue(dtoutput);
+  TransOptions->Tmax->SetValue(Tmax);
 }

@@ -23,6 +23,7 @@
 #include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
 #include "source/engine/CalcContext.h"
+#include "source/engine/CalcPass.h"
 #include "source/engine/Dynamics.h"
 #include "source/output/CalcColumns.h"
 #include "source/engine/OutputArray.h"
@@ -35,7 +36,12 @@
 #include "vcl/ScrollingPaintBox.h"
 #include "vcl/StretchHandle.h"
 
-// The classes it names by pointer are declared with the calculation context.
+// The option forms it owns; the other classes it names by pointer are
+// declared with the calculation context.
+class TIteroptions;
+class TTransoptions;
+class TGenOptions;
+class TThermoDynOptionsForm;
 class TModelform : public TForm,
                    public IOutputOptionsModel,
                    public TCalcContext,
@@ -57,8 +63,15 @@ public:
   std::vector<TZOLcomp*> DiagramBlocks() const override;
 
   // ---- option forms and services ------------------------------------------------
-  // (the option forms, the conditions object and the output array are the
+  // (the output options, the conditions object and the output array are the
   // calculation context's: TCalcContext)
+  TIteroptions* IterOptions = nullptr;
+  TTransoptions* TransOptions = nullptr;
+  TGenOptions* GenOptions = nullptr;
+  // The option values of the forms, as the blocks read them.
+  const TCalcOptionValues& OptionValues() override;
+  void SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) override;
+  void SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput, double Tmax) override;
   // The calculated columns of the output options, evaluated every pass; the
   // value of the variable MAPOUT; the values of the last pass by grid row
   // (1-based, up to CalcColValueCount).
@@ -100,9 +113,9 @@ public:
   TModalResult ModelUnitsChangedAction(const std::string& GoBackString) override;
 
   // ---- evaluation pass ------------------------------------------------------------
-  TSimulationError SimError() const { return FSimError; }
+  TSimulationError SimError() const override { return FSimError; }
   // Stores the value and shows its status text in panel 2 of the status bar.
-  void SetSimError(TSimulationError Value);
+  void SetSimError(TSimulationError Value) override;
 
   // (the mode, detail, model time and the model totals are the calculation
   // context's)
@@ -112,12 +125,15 @@ public:
   bool AtDesignPoint = false;
   bool Simulating = false;
 
-  // One evaluation pass.
+  // One evaluation pass: the engine's pass (source/engine/CalcPass.h) over
+  // the calculation list; these names call it.
   bool Calc(TCalcMode Mode);
   bool ResetGlobalModelParameters(TCalcMode Mode);
   void CalcGlobalModelParameters();
-  void UpdateOutputParameterArray();
+  void UpdateOutputParameterArray() override;
   void UpdateOutputParameterArrayForOutputLists();
+  // Calculated-column values of the output array into the output store.
+  void CopyCalculatedColumnValues() override;
   bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
   bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged);
   bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged);
@@ -428,7 +444,7 @@ public:
   // Receives each session-file line; none: nothing is written.
   std::function<void(const std::string& Line)> OnSessionFileLine;
   // The thermodynamic options form of the window, made at first use.
-  class TThermoDynOptionsForm* ThermoDynOptionsForm() override;
+  class TThermoDynOptionsForm* ThermoDynOptionsForm();
   // The headless project tree, made at first use.
   class TProjectTree* XmlTree();
 
@@ -797,21 +813,14 @@ public:
   // --- end case tables ---
 
 private:
-  // The step of the pass that runs, for reporting an exception it raises.
-  enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };
-  bool FailPass(TSimulationError Error);
-  // Reports the exception being handled (a silent abort is not reported).
-  void ReportPassException(TPassStep Step, TZOLcomp* Comp);
-  // Shows the exception being handled in a broadcast that goes on.
-  void ShowBroadcastException(TZOLcomp* Comp);
+  // The engine's pass with the calculation list as it stands (the list is
+  // refilled in place: tests and the preparation change CalcList directly).
+  TCalcPass& PassOverCalcList();
+  TCalcPass FPass{*this};
   void RebuildOutputArray(bool Bookkeeping);
   // The form of child Index of the diagram when it is a model component form.
   TZOLcompform* ModelComponentFormAt(int Index) const;
   static bool IsModelCompform(const TZOLcompform* Form);
-  // Calculated-column values of the output array into the output store.
-  void CopyCalculatedColumnValues();
-  // Shafts: power absorbed and speed-set flags cleared.
-  void ResetShaftsForPass();
   void SetModelChanged();
   void InitProgressBox();
   void HideProgressBox();
@@ -822,6 +831,7 @@ private:
   bool ReportAutoClear() const;
 
   TSimulationError FSimError = seNone;
+  TCalcOptionValues FOptionValues;
   std::string FNameBuf; // output names built here keep its capacity
 };
 

@@ -1,23 +1,13 @@
-// The evaluation pass and the phase broadcasts.
+// The model's side of the evaluation pass: the pass and the phase broadcasts
+// are the engine's (source/engine/CalcPass.h); the model window keeps their
+// names and hands the engine its calculation list. Here too: the output
+// array rebuilt in four sections (ambient, components in diagram order,
+// global performance, calculated columns), posting outputs, and the model's
+// messages and error log.
 //
-// One pass computes the whole model once for the solver's current states:
-//   1. the ambient conditions for the mode and time, totals to zero, every
-//      component marked not calculated;
-//   2. CalcListBegin of every entry of the calculation list;
-//   3. Calc and at once CalcEnd of every entry, in list order;
-//   4. shaft power total, then the components' contributions to the totals;
-//   5. derived totals: FN = FG - RD, FNinst = FN - DSpill - DAftbody,
-//      TSFC = Wf / FN, TSFCinst = Wf / FNinst, SFCshaft = Wf / PWshaft, each
-//      0 when its divisor is within 1e-14 of zero;
-//   6. the output array rebuilt in four sections (ambient, components in
-//      diagram order, global performance, calculated columns);
-//   7. the additional outputs, then CalcListEnd of every entry.
-// The first step that fails sets SimError to its kind and ends the pass with
-// False; no exception leaves the pass.
-//
-// Speed: this runs once per residual evaluation of the solver. After the
-// first pass of a point it allocates nothing: the output entries are updated
-// in place and names are built in a reused buffer.
+// Speed: the output array is rebuilt once per pass. After the first pass of a
+// point it allocates nothing: the output entries are updated in place and
+// names are built in a reused buffer.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,135 +20,34 @@
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/model/ModelForm.h"
 
-namespace {
-
-constexpr int32_t PassExceptionHelpCtx = 81407;
-constexpr int32_t AdditionalOutputExceptionHelpCtx = 81324;
-
-const TMsgDlgButtons OkHelp{mbOK, mbHelp};
-
-// The message of the exception being handled.
-std::string CurrentExceptionMessage() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown";
-  }
-}
-
-double GuardedRatio(double Num, double Den) {
-  return std::fabs(Den) <= 1e-14 ? 0.0 : Num / Den;
-}
-
-} // namespace
-
 // ---- the pass ------------------------------------------------------------------------
 
-bool TModelform::ResetGlobalModelParameters(TCalcMode Mode) {
-  if (Mode != cmGenerateABCD && FlightConditions &&
-      !FlightConditions->SetAmbConditions(Mode, TransTime))
-    return false;
-  if (Mode <= cmDesign && ModelAutoResetToDesign() && FlightConditions)
-    FlightConditions->ResetToDesign();
-  ResetShaftsForPass();
+TCalcPass& TModelform::PassOverCalcList() {
+  // Refilled only when the list changed, so that a broadcast that a
+  // component starts from within another leaves the outer one's list alone.
+  std::vector<ICalcProtocol*>& l = FPass.List;
+  bool same = l.size() == CalcList.size();
+  for (size_t i = 0; same && i < l.size(); ++i)
+    same = l[i] == static_cast<ICalcProtocol*>(CalcList[i]->Compform);
+  if (same) return FPass;
+  l.clear();
   for (TZOLcomp* c : CalcList)
-    c->Compform->CalculationReset();
-  FGtotal = RDtotal = FNtotal = FNtotalInstalled = TSFCtotalInstalled = 0;
-  TotalDSpill = TotalDAftbody = 0;
-  Wftotal = Wtotal = Aexittotal = A0total = A1total = OPRtotal = 0;
-  ShaftPowerOutTotal = 0;
-  if (Mode == cmDesign) Dynamics.ResetUsedBleedFlows();
-  return true;
+    l.push_back(c->Compform);
+  return FPass;
+}
+
+bool TModelform::ResetGlobalModelParameters(TCalcMode Mode) {
+  return PassOverCalcList().ResetGlobalModelParameters(Mode);
 }
 
 void TModelform::CalcGlobalModelParameters() {
-  FNtotal = FGtotal - RDtotal;
-  FNtotalInstalled = FNtotal - TotalDSpill - TotalDAftbody;
-  TSFCtotalInstalled = GuardedRatio(Wftotal, FNtotalInstalled);
-  TSFCtotal = GuardedRatio(Wftotal, FNtotal);
-  SFCshafttotal = GuardedRatio(Wftotal, ShaftPowerOutTotal);
+  FPass.CalcGlobalModelParameters();
 }
 
 bool TModelform::Calc(TCalcMode Mode) {
-  SetSimError(seNone);
-  // The component and the step that run, for the report of an exception.
-  TZOLcomp* current = nullptr;
-  TPassStep step = psModel;
-  try {
-    if (!ResetGlobalModelParameters(Mode)) return false;
-
-    step = psCalcListBegin;
-    for (TZOLcomp* c : CalcList) {
-      current = c;
-      if (!c->Compform->CalcListBegin(Mode)) return FailPass(seCalcListBegin);
-    }
-    for (TZOLcomp* c : CalcList) {
-      current = c;
-      step = psCalc;
-      if (!c->Compform->Calc(Mode)) return FailPass(seCompCalc);
-      step = psCalcEnd;
-      if (!c->Compform->CalcEnd(Mode)) return FailPass(seCalcEnd);
-    }
-    step = psModel;
-
-    ShaftPowerOutTotal = Dynamics.ShaftPowerSurplus();
-    for (TZOLcomp* c : CalcList)
-      if (!c->Compform->CalcModelGlobalParameterSums(Mode)) return FailPass(seCalcModelGlobals);
-    CalcGlobalModelParameters();
-    CalcMode = Mode;
-    UpdateOutputParameterArray();
-    if (!CalcAdditionalOutputPass(Mode, false)) return false;
-
-    step = psCalcListEnd;
-    for (TZOLcomp* c : CalcList) {
-      current = c;
-      if (!c->Compform->CalcListEnd(Mode)) return FailPass(seCalcListEnd);
-    }
-    step = psModel;
-    if (Mode == cmDesign && ModelAutoResetToDesign()) SetModelChanged();
-    return true;
-  } catch (...) {
-    ReportPassException(step, current);
-    return false;
-  }
-}
-
-bool TModelform::FailPass(TSimulationError Error) {
-  SetSimError(Error);
-  return false;
-}
-
-void TModelform::ReportPassException(TPassStep Step, TZOLcomp* Comp) {
-  static constexpr TSimulationError errors[] = {seModelCalc, seCalcListBegin, seCompCalc, seCalcEnd,
-                                                seCalcListEnd};
-  static constexpr const char* methods[] = {"", "CalcListBegin", "Calc", "CalcEnd", "CalcListEnd"};
-  if (!Comp) Step = psModel;
-  SetSimError(errors[Step]);
-  bool silent = false, zol = false;
-  try {
-    throw;
-  } catch (const EAbort&) {
-    silent = true;
-  } catch (const ZOLexception&) {
-    zol = true;
-  } catch (...) {
-  }
-  if (silent) return;
-  const std::string msg = CurrentExceptionMessage();
-  if (Step == psModel) {
-    ModelMessageDlg(msg + " exception in Model Calc method", mtError, OkHelp, PassExceptionHelpCtx);
-  } else if (Step == psCalc && zol) {
-    ModelMessageDlg(msg, mtError, OkHelp, PassExceptionHelpCtx);
-  } else {
-    const std::string text =
-        msg + " exception in " + methods[Step] + " method of" + "\r\n" + Comp->CompIDstr();
-    if (Step == psCalcListBegin)
-      MessageDlg(text, mtError, OkHelp, PassExceptionHelpCtx); // also in batch mode
-    else
-      ModelMessageDlg(text, mtError, OkHelp, PassExceptionHelpCtx);
-  }
+  if (!PassOverCalcList().Calc(Mode)) return false;
+  if (Mode == cmDesign && ModelAutoResetToDesign()) SetModelChanged();
+  return true;
 }
 
 // ---- output array -------------------------------------------------------------------
@@ -259,140 +148,71 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
               AUnitSystem);
 }
 
-// ---- additional outputs -------------------------------------------------------------------
+// ---- additional outputs and phase broadcasts -----------------------------------------------
 
 bool TModelform::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
-  for (TZOLcomp* c : CalcList) {
-    TZOLcompform* f = c->Compform;
-    try {
-      if (f->CalcAdditionalOutput(Mode, Converged)) continue;
-      if (SimError() == seNone) SetSimError(seOutput);
-      if (!ContinueOnError() && !f->ErrorWarningText.empty()) {
-        const int answer = MessageDlg(f->ErrorWarningText, mtError, TMsgDlgButtons{mbOK, mbAbort},
-                                      f->ErrorWarningHelpContext);
-        if (answer == mrAbort) return false;
-      }
-    } catch (...) {
-      SetSimError(seOutput);
-      ModelMessageDlg("Exception error in Additional Output calculation in\r\n" + c->CompIDstr(),
-                      mtError, OkHelp, AdditionalOutputExceptionHelpCtx);
-    }
-  }
-  const bool outputEnd = CalcAdditionalOutputEnd(Mode, Converged);
-  const bool parsEnd = outputEnd && CalcAdditionalParsEnd(Mode, Converged);
-  return outputEnd && parsEnd;
+  return PassOverCalcList().CalcAdditionalOutputPass(Mode, Converged);
 }
 
 bool TModelform::CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) {
-  for (TZOLcomp* c : CalcList) {
-    try {
-      if (!c->Compform->CalcAdditionalOutputEnd(Mode, Converged)) return false;
-    } catch (...) {
-      // Ignored: the next component follows.
-    }
-  }
-  CopyCalculatedColumnValues();
-  return true;
+  return PassOverCalcList().CalcAdditionalOutputEnd(Mode, Converged);
 }
 
 bool TModelform::CalcAdditionalParsEnd(TCalcMode Mode, bool Converged) {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcAdditionalParsEnd(Mode, Converged)) return false;
-  return true;
+  return PassOverCalcList().CalcAdditionalParsEnd(Mode, Converged);
 }
 
-// ---- phase broadcasts -------------------------------------------------------------------
-
 bool TModelform::CalcStart(TCalcMode Mode) {
-  RunTimeCaseControlActive = false;
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcStart(Mode)) return false;
-  if (FlightConditions && !FlightConditions->CalcStart(Mode)) return false;
+  if (!PassOverCalcList().CalcStart(Mode)) return false;
   if (Mode > cmDesign) AtDesignPoint = false;
   return true;
 }
 
 bool TModelform::CalcNewStateStart(TCalcMode Mode) {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcNewStateStart(Mode)) return false;
-  return true;
+  return PassOverCalcList().CalcNewStateStart(Mode);
 }
 
 bool TModelform::CalcNewStateBegin(TCalcMode Mode) {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcNewStateBegin(Mode)) return false;
-  return true;
+  return PassOverCalcList().CalcNewStateBegin(Mode);
 }
 
 bool TModelform::CalcNewStateEnd(TCalcMode Mode) {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcNewStateEnd(Mode)) return false;
-  return true;
+  return PassOverCalcList().CalcNewStateEnd(Mode);
 }
 
 bool TModelform::CalcFinish(TCalcMode Mode) {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcFinish(Mode)) return false;
-  return FlightConditions ? FlightConditions->CalcFinish(Mode) : true;
+  return PassOverCalcList().CalcFinish(Mode);
 }
 
 bool TModelform::CalcFinally(TCalcMode Mode) {
-  for (TZOLcomp* c : CalcList) {
-    try {
-      c->Compform->CalcFinally(Mode);
-    } catch (...) {
-      ShowBroadcastException(c);
-    }
-  }
-  if (FlightConditions && !FlightConditions->CalcFinally(Mode)) return false;
+  if (!PassOverCalcList().CalcFinally(Mode)) return false;
   HideProgressBox();
   return true;
 }
 
 bool TModelform::CalcSimulationFinish() {
   Simulating = false;
-  for (TZOLcomp* c : CalcList) {
-    try {
-      c->Compform->CalcSimulationFinish();
-    } catch (...) {
-      ShowBroadcastException(c);
-    }
-  }
-  return true;
-}
-
-void TModelform::ShowBroadcastException(TZOLcomp* Comp) {
-  MessageDlg(
-      Format("Exception in %s. Message: %s", {Comp->Compform->IDstr(), CurrentExceptionMessage()}),
-      mtError, TMsgDlgButtons{mbOK}, 0);
+  return PassOverCalcList().CalcSimulationFinish();
 }
 
 bool TModelform::InitTransient() {
-  RunTimeCaseControlActive = false;
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->InitTransient()) return false;
-  return true;
+  return PassOverCalcList().InitTransient();
 }
 
 bool TModelform::CalcInitComponents() {
-  for (TZOLcomp* c : CalcList)
-    if (!c->Compform->CalcInit()) return false;
-  return true;
+  return PassOverCalcList().CalcInitComponents();
 }
 
 void TModelform::CalculationReset() {
-  for (TZOLcomp* c : CalcList)
-    c->Compform->CalculationReset();
+  PassOverCalcList().CalculationReset();
 }
 
 void TModelform::ResetComp() {
-  for (TZOLcomp* c : CalcList)
-    c->Compform->ResetComp();
+  PassOverCalcList().ResetComp();
 }
 
 void TModelform::SaveDeterioration() {
-  for (TZOLcomp* c : CalcList)
-    c->Compform->SaveDeterioration();
+  PassOverCalcList().SaveDeterioration();
 }
 
 void TModelform::BeforeRunSimulation() {

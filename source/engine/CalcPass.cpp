@@ -1,0 +1,272 @@
+#include "source/engine/CalcPass.h"
+
+#include <cmath>
+#include <exception>
+
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+#include "source/engine/CalcContext.h"
+
+namespace {
+
+constexpr int32_t PassExceptionHelpCtx = 81407;
+constexpr int32_t AdditionalOutputExceptionHelpCtx = 81324;
+
+const TMsgDlgButtons OkHelp{mbOK, mbHelp};
+
+// The message of the exception being handled.
+std::string CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown";
+  }
+}
+
+double GuardedRatio(double Num, double Den) {
+  return std::fabs(Den) <= 1e-14 ? 0.0 : Num / Den;
+}
+
+} // namespace
+
+// ---- the pass ------------------------------------------------------------------------
+
+bool TCalcPass::ResetGlobalModelParameters(TCalcMode Mode) {
+  if (Mode != cmGenerateABCD && C.FlightConditions &&
+      !C.FlightConditions->SetAmbConditions(Mode, C.TransTime))
+    return false;
+  if (Mode <= cmDesign && C.ModelAutoResetToDesign() && C.FlightConditions)
+    C.FlightConditions->ResetToDesign();
+  for (const auto& s : C.Dynamics.Shafts) {
+    s->Pabsorbed = 0;
+    s->Speed_is_Set = false;
+  }
+  for (ICalcProtocol* e : List)
+    e->CalculationReset();
+  C.FGtotal = C.RDtotal = C.FNtotal = C.FNtotalInstalled = C.TSFCtotalInstalled = 0;
+  C.TotalDSpill = C.TotalDAftbody = 0;
+  C.Wftotal = C.Wtotal = C.Aexittotal = C.A0total = C.A1total = C.OPRtotal = 0;
+  C.ShaftPowerOutTotal = 0;
+  if (Mode == cmDesign) C.Dynamics.ResetUsedBleedFlows();
+  return true;
+}
+
+void TCalcPass::CalcGlobalModelParameters() {
+  C.FNtotal = C.FGtotal - C.RDtotal;
+  C.FNtotalInstalled = C.FNtotal - C.TotalDSpill - C.TotalDAftbody;
+  C.TSFCtotalInstalled = GuardedRatio(C.Wftotal, C.FNtotalInstalled);
+  C.TSFCtotal = GuardedRatio(C.Wftotal, C.FNtotal);
+  C.SFCshafttotal = GuardedRatio(C.Wftotal, C.ShaftPowerOutTotal);
+}
+
+bool TCalcPass::Calc(TCalcMode Mode) {
+  C.SetSimError(seNone);
+  // The entry and the step that run, for the report of an exception.
+  ICalcProtocol* current = nullptr;
+  TPassStep step = psModel;
+  try {
+    if (!ResetGlobalModelParameters(Mode)) return false;
+
+    step = psCalcListBegin;
+    for (ICalcProtocol* e : List) {
+      current = e;
+      if (!e->CalcListBegin(Mode)) return FailPass(seCalcListBegin);
+    }
+    for (ICalcProtocol* e : List) {
+      current = e;
+      step = psCalc;
+      if (!e->Calc(Mode)) return FailPass(seCompCalc);
+      step = psCalcEnd;
+      if (!e->CalcEnd(Mode)) return FailPass(seCalcEnd);
+    }
+    step = psModel;
+
+    C.ShaftPowerOutTotal = C.Dynamics.ShaftPowerSurplus();
+    for (ICalcProtocol* e : List)
+      if (!e->CalcModelGlobalParameterSums(Mode)) return FailPass(seCalcModelGlobals);
+    CalcGlobalModelParameters();
+    C.CalcMode = Mode;
+    C.UpdateOutputParameterArray();
+    if (!CalcAdditionalOutputPass(Mode, false)) return false;
+
+    step = psCalcListEnd;
+    for (ICalcProtocol* e : List) {
+      current = e;
+      if (!e->CalcListEnd(Mode)) return FailPass(seCalcListEnd);
+    }
+    return true;
+  } catch (...) {
+    ReportPassException(step, current);
+    return false;
+  }
+}
+
+bool TCalcPass::FailPass(TSimulationError Error) {
+  C.SetSimError(Error);
+  return false;
+}
+
+void TCalcPass::ReportPassException(TPassStep Step, ICalcProtocol* Entry) {
+  static constexpr TSimulationError errors[] = {seModelCalc, seCalcListBegin, seCompCalc, seCalcEnd,
+                                                seCalcListEnd};
+  static constexpr const char* methods[] = {"", "CalcListBegin", "Calc", "CalcEnd", "CalcListEnd"};
+  if (!Entry) Step = psModel;
+  C.SetSimError(errors[Step]);
+  bool silent = false, zol = false;
+  try {
+    throw;
+  } catch (const EAbort&) {
+    silent = true;
+  } catch (const ZOLexception&) {
+    zol = true;
+  } catch (...) {
+  }
+  if (silent) return;
+  const std::string msg = CurrentExceptionMessage();
+  if (Step == psModel) {
+    C.ModelMessageDlg(msg + " exception in Model Calc method", mtError, OkHelp,
+                      PassExceptionHelpCtx);
+  } else if (Step == psCalc && zol) {
+    C.ModelMessageDlg(msg, mtError, OkHelp, PassExceptionHelpCtx);
+  } else {
+    const std::string text =
+        msg + " exception in " + methods[Step] + " method of" + "\r\n" + Entry->IDstr();
+    if (Step == psCalcListBegin)
+      MessageDlg(text, mtError, OkHelp, PassExceptionHelpCtx); // also in batch mode
+    else
+      C.ModelMessageDlg(text, mtError, OkHelp, PassExceptionHelpCtx);
+  }
+}
+
+// ---- additional outputs -------------------------------------------------------------------
+
+bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
+  for (ICalcProtocol* e : List) {
+    try {
+      if (e->CalcAdditionalOutput(Mode, Converged)) continue;
+      if (C.SimError() == seNone) C.SetSimError(seOutput);
+      int32_t helpCtx = 0;
+      const std::string& warning = e->AdditionalOutputWarning(helpCtx);
+      if (!C.ContinueOnError() && !warning.empty()) {
+        const int answer = MessageDlg(warning, mtError, TMsgDlgButtons{mbOK, mbAbort}, helpCtx);
+        if (answer == mrAbort) return false;
+      }
+    } catch (...) {
+      C.SetSimError(seOutput);
+      C.ModelMessageDlg("Exception error in Additional Output calculation in\r\n" + e->IDstr(),
+                        mtError, OkHelp, AdditionalOutputExceptionHelpCtx);
+    }
+  }
+  const bool outputEnd = CalcAdditionalOutputEnd(Mode, Converged);
+  const bool parsEnd = outputEnd && CalcAdditionalParsEnd(Mode, Converged);
+  return outputEnd && parsEnd;
+}
+
+bool TCalcPass::CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) {
+  for (ICalcProtocol* e : List) {
+    try {
+      if (!e->CalcAdditionalOutputEnd(Mode, Converged)) return false;
+    } catch (...) {
+      // Ignored: the next component follows.
+    }
+  }
+  C.CopyCalculatedColumnValues();
+  return true;
+}
+
+bool TCalcPass::CalcAdditionalParsEnd(TCalcMode Mode, bool Converged) {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcAdditionalParsEnd(Mode, Converged)) return false;
+  return true;
+}
+
+// ---- phase broadcasts -------------------------------------------------------------------
+
+bool TCalcPass::CalcStart(TCalcMode Mode) {
+  C.RunTimeCaseControlActive = false;
+  for (ICalcProtocol* e : List)
+    if (!e->CalcStart(Mode)) return false;
+  return !C.FlightConditions || C.FlightConditions->CalcStart(Mode);
+}
+
+bool TCalcPass::CalcNewStateStart(TCalcMode Mode) {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcNewStateStart(Mode)) return false;
+  return true;
+}
+
+bool TCalcPass::CalcNewStateBegin(TCalcMode Mode) {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcNewStateBegin(Mode)) return false;
+  return true;
+}
+
+bool TCalcPass::CalcNewStateEnd(TCalcMode Mode) {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcNewStateEnd(Mode)) return false;
+  return true;
+}
+
+bool TCalcPass::CalcFinish(TCalcMode Mode) {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcFinish(Mode)) return false;
+  return C.FlightConditions ? C.FlightConditions->CalcFinish(Mode) : true;
+}
+
+bool TCalcPass::CalcFinally(TCalcMode Mode) {
+  for (ICalcProtocol* e : List) {
+    try {
+      e->CalcFinally(Mode);
+    } catch (...) {
+      ShowBroadcastException(e);
+    }
+  }
+  return !C.FlightConditions || C.FlightConditions->CalcFinally(Mode);
+}
+
+bool TCalcPass::CalcSimulationFinish() {
+  for (ICalcProtocol* e : List) {
+    try {
+      e->CalcSimulationFinish();
+    } catch (...) {
+      ShowBroadcastException(e);
+    }
+  }
+  return true;
+}
+
+void TCalcPass::ShowBroadcastException(ICalcProtocol* Entry) {
+  MessageDlg(Format("Exception in %s. Message: %s", {Entry->IDstr(), CurrentExceptionMessage()}),
+             mtError, TMsgDlgButtons{mbOK}, 0);
+}
+
+bool TCalcPass::InitTransient() {
+  C.RunTimeCaseControlActive = false;
+  for (ICalcProtocol* e : List)
+    if (!e->InitTransient()) return false;
+  return true;
+}
+
+bool TCalcPass::CalcInitComponents() {
+  for (ICalcProtocol* e : List)
+    if (!e->CalcInit()) return false;
+  return true;
+}
+
+void TCalcPass::CalculationReset() {
+  for (ICalcProtocol* e : List)
+    e->CalculationReset();
+}
+
+void TCalcPass::ResetComp() {
+  for (ICalcProtocol* e : List)
+    e->ResetComp();
+}
+
+void TCalcPass::SaveDeterioration() {
+  for (ICalcProtocol* e : List)
+    e->SaveDeterioration();
+}

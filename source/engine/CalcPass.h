@@ -1,0 +1,117 @@
+// The evaluation pass and the phase broadcasts over the calculation list.
+//
+// One pass computes the whole model once for the solver's current states:
+//   1. the ambient conditions for the mode and time, totals to zero, every
+//      component marked not calculated;
+//   2. CalcListBegin of every entry of the calculation list;
+//   3. Calc and at once CalcEnd of every entry, in list order;
+//   4. shaft power total, then the components' contributions to the totals;
+//   5. derived totals: FN = FG - RD, FNinst = FN - DSpill - DAftbody,
+//      TSFC = Wf / FN, TSFCinst = Wf / FNinst, SFCshaft = Wf / PWshaft, each
+//      0 when its divisor is within 1e-14 of zero;
+//   6. the output array rebuilt by the model (ambient, components in diagram
+//      order, global performance, calculated columns);
+//   7. the additional outputs, then CalcListEnd of every entry.
+// The first step that fails sets the simulation error to its kind and ends
+// the pass with False; no exception leaves the pass.
+//
+// The pass knows the components only by their calculation protocol
+// (ICalcProtocol) and the model only as a calculation context: the model
+// window hands it its calculation list and answers the context's calls.
+//
+// Speed: a pass runs once per residual evaluation of the solver. It
+// allocates nothing: the list is refilled in place and the output entries
+// are updated in place by the model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/engine/CalcTypes.h"
+#include "source/gas/CalcMode.h"
+
+class TCalcContext;
+
+// What the pass and the broadcasts call on an entry of the calculation list
+// (a component form). A Boolean operation that returns False stops the pass
+// or the broadcast.
+class ICalcProtocol {
+public:
+  virtual ~ICalcProtocol() = default;
+  // "Nr. " + calculation number + " Component: " + name, for messages.
+  virtual std::string IDstr() = 0;
+  virtual void CalculationReset() = 0;
+  virtual bool CalcInit() = 0;
+  virtual void ResetComp() = 0;
+  virtual void SaveDeterioration() = 0;
+  virtual bool InitTransient() = 0;
+  virtual bool CalcStart(TCalcMode CalcMode) = 0;
+  virtual bool CalcNewStateStart(TCalcMode CalcMode) = 0;
+  virtual bool CalcNewStateBegin(TCalcMode CalcMode) = 0;
+  virtual bool CalcNewStateEnd(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinish(TCalcMode CalcMode) = 0;
+  virtual bool CalcFinally(TCalcMode CalcMode) = 0;
+  virtual bool CalcSimulationFinish() = 0;
+  virtual bool Calc(TCalcMode Mode) = 0;
+  virtual bool CalcEnd(TCalcMode Mode) = 0;
+  virtual bool CalcListBegin(TCalcMode Mode) = 0;
+  virtual bool CalcListEnd(TCalcMode Mode) = 0;
+  virtual bool CalcModelGlobalParameterSums(TCalcMode Mode) = 0;
+  virtual bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) = 0;
+  virtual bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) = 0;
+  virtual bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged) = 0;
+  // The warning a failed additional output left ("" for none) and its help
+  // context.
+  virtual const std::string& AdditionalOutputWarning(int32_t& HelpCtx) const = 0;
+};
+
+class TCalcPass {
+public:
+  explicit TCalcPass(TCalcContext& AContext) : C(AContext) {}
+
+  // The calculation list, in calculation order; an entry may occur more
+  // than once. The owner fills it before it calls the pass.
+  std::vector<ICalcProtocol*> List;
+
+  // One evaluation pass; False when a step failed (the context's SimError
+  // says which).
+  bool Calc(TCalcMode Mode);
+  // Step 1: False when the ambient conditions could not be set.
+  bool ResetGlobalModelParameters(TCalcMode Mode);
+  // Step 5.
+  void CalcGlobalModelParameters();
+  // Every entry's additional output (a failure is reported and the next
+  // entry follows, unless the user aborts), then their ends.
+  bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
+  bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged);
+  bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged);
+
+  // Phase broadcasts along the list (with the flight conditions where they
+  // take part).
+  bool CalcStart(TCalcMode Mode);
+  bool CalcNewStateStart(TCalcMode Mode);
+  bool CalcNewStateBegin(TCalcMode Mode);
+  bool CalcNewStateEnd(TCalcMode Mode);
+  bool CalcFinish(TCalcMode Mode);
+  // Every entry, an exception shown and the next following; then the
+  // flight conditions.
+  bool CalcFinally(TCalcMode Mode);
+  bool CalcSimulationFinish();
+  bool InitTransient();
+  bool CalcInitComponents();
+  void CalculationReset();
+  void ResetComp();
+  void SaveDeterioration();
+
+private:
+  // The step of the pass that runs, for reporting an exception it raises.
+  enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };
+  bool FailPass(TSimulationError Error);
+  // Reports the exception being handled (a silent abort is not reported).
+  void ReportPassException(TPassStep Step, ICalcProtocol* Entry);
+  // Shows the exception being handled in a broadcast that goes on.
+  void ShowBroadcastException(ICalcProtocol* Entry);
+
+  TCalcContext& C;
+};
