@@ -14,8 +14,10 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "source/framework/CompLib.h"
+#include "source/components/Inlet.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
+#include "vcl/FormBuilder.h"
 
 using namespace zol::test;
 
@@ -130,4 +132,121 @@ TEST(DeclaredInputs, PropertyTablesKeepTheirNamesAndValues) {
     std::ofstream(dump, std::ios::binary) << actual;
   }
   EXPECT_EQ(actual, expected);
+}
+
+TEST(DeclaredInputs, PropertyWritesFollowTheirRows) {
+  DialogScope dialogs;
+  struct {
+    const char* Class;
+    const char* Prop;
+    double Written, Read;
+  } const cases[] = {
+      // Clamped into the field's range.
+      {"TInlet", "__PRdes", 1.5, 1},
+      {"TInlet", "__Wdes", -3, 0},
+      {"TCombustor", "__ETAdes", 2, 1},
+      {"TCombustor", "__dPreldes", -4, -1},
+      // Taken as given; outside the range the field keeps its value.
+      {"TInlet", "_RR", 0.95, 0.95},
+      {"TInlet", "_RR", 1.5, 1},
+      {"TCombustor", "_dPrel", -0.5, -0.5},
+      {"TCombustor", "_dPrel", 3, 0},
+      {"TTurbin", "_ETAmech", 1.2, 0.99},
+      // Outside the range: the nearer limit.
+      {"TTurbin", "__CalcDesLoadDPrel", 2, 0.999},
+      {"TComprform", "__PRdes", 12.5, 12.5},
+      {"TExhNozzleForm", "__ConDiRatio", -1, 0},
+      {"TExhNozzleForm", "_CV", 0.97, 0.97},
+  };
+  for (const auto& c : cases) {
+    TNozzleTestModel t;
+    TZOLcompform* f = t.Place(c.Class, "C", 0, 0);
+    ASSERT_TRUE(f) << c.Class;
+    const TPropInfo* p = f->GetProperty(c.Prop);
+    ASSERT_TRUE(p && p->Set) << c.Class << " " << c.Prop;
+    p->Set(*f, c.Written);
+    EXPECT_DOUBLE_EQ(p->Get(*f), c.Read) << c.Class << " " << c.Prop;
+  }
+}
+
+TEST(DeclaredInputs, TheModelOptionEnablesTheInputsTiedToIt) {
+  DialogScope dialogs;
+  TNozzleTestModel t;
+  auto* inlet = dynamic_cast<TInlet*>(t.Place("TInlet", "Inlet", 0, 0));
+  ASSERT_TRUE(inlet);
+  struct {
+    int32_t Option;
+    bool MapInputs;
+  } const cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {0, false}};
+  for (const auto& c : cases) {
+    inlet->ModelOpt->SetItemIndex(c.Option);
+    inlet->InitializeControlStates();
+    // The off-design value is an input of off-design cases only; never
+    // for another option.
+    if (c.Option != 1) {
+      EXPECT_FALSE(inlet->RRuser->Enabled()) << c.Option;
+    }
+    EXPECT_EQ(inlet->Wcmapdes->Enabled(), c.MapInputs) << c.Option;
+    EXPECT_EQ(inlet->Minmapdes->Enabled(), c.MapInputs) << c.Option;
+    // Information only, whatever the option.
+    EXPECT_FALSE(inlet->MILStdRR->Enabled()) << c.Option;
+  }
+}
+
+namespace {
+
+class TBuilderTestForm : public TFieldForm {
+public:
+  explicit TBuilderTestForm(TComponent* AOwner) : TFieldForm(AOwner) {}
+  TGroupBox* Box = nullptr;
+  TNumFld* Speed = nullptr;
+  TCheckFld* OSpeed = nullptr;
+  TRadioGrpFld* Mode = nullptr;
+};
+
+} // namespace
+
+TEST(DeclaredInputs, TheBuilderMakesEachRowInItsContainerInRowOrder) {
+  static const TInputDecl rows[] = {
+      {ZOL_INPUT(TBuilderTestForm, Box), .Label = "Shaft"},
+      {ZOL_INPUT(TBuilderTestForm, Speed), .Label = "N", .IDText = "Shaft speed", .ParType = ptNrpm,
+       .Default = 9000, .Min = 100, .Max = 20000, .Tag = 11, .Parent = "Box", .Report = rsDesign,
+       .ReportText = "Design speed"},
+      {ZOL_INPUT(TBuilderTestForm, OSpeed), .Label = "Speed", .Parent = "Box",
+       .OutputGroup = "Shaft"},
+      {ZOL_INPUT(TBuilderTestForm, Mode), .Label = "Mode", .Default = 1, .Items = "A\nB\nC"},
+      {.ID = "OTorque",
+       .Kind = ikCheck,
+       .Label = "Torque",
+       .Parent = "Box",
+       .OutputGroup = "Shaft"},
+  };
+  TBuilderTestForm form(nullptr);
+  const int before = form.ComponentCount();
+  BuildDeclaredInputs(&form, {rows, std::size(rows)});
+  ASSERT_TRUE(form.Box && form.Speed && form.OSpeed && form.Mode);
+  std::vector<std::string> names;
+  for (int i = before; i < form.ComponentCount(); ++i)
+    names.push_back(form.Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Box", "Speed", "OSpeed", "Mode", "OTorque"}));
+  EXPECT_EQ(form.Speed->Parent(), form.Box);
+  EXPECT_EQ(form.Mode->Parent(), &form);
+  EXPECT_DOUBLE_EQ(static_cast<double>(form.Speed->Value()), 9000);
+  EXPECT_EQ(form.Speed->GetIDstring(), "Shaft speed");
+  EXPECT_EQ(form.Speed->Font()->Color(), clNavy);
+  EXPECT_EQ(form.Mode->ItemIndex(), 1);
+  EXPECT_EQ(form.Mode->Items()->Count(), 3);
+  EXPECT_EQ(OutputCheckGroup({rows, std::size(rows)}, "Shaft"),
+            (std::vector<std::string>{"OSpeed", "OTorque"}));
+  TStringList lines;
+  DeclaredInputsToLines(&form, {rows, std::size(rows)}, rsDesign, &lines);
+  ASSERT_EQ(lines.Count(), 1);
+  EXPECT_EQ(lines.Get(0).substr(0, 12), "Design speed");
+  EXPECT_NE(lines.Get(0).find("Speed = "), std::string::npos) << lines.Get(0);
+
+  // A container the form does not have is a fault of the table, not a
+  // widget quietly shown on the form.
+  static const TInputDecl misplaced[] = {{.ID = "Lost", .Kind = ikNum, .Parent = "NoSuchBox"}};
+  TBuilderTestForm other(nullptr);
+  EXPECT_THROW(BuildDeclaredInputs(&other, {misplaced, std::size(misplaced)}), Exception);
 }
