@@ -6,29 +6,34 @@
 // field order of the project document follows the table), its stored field
 // ID (the widget's name: the XML key, never to be respelled), its published
 // property (through the component base's property table), the enabling of
-// the widget by model option, the output-check group that the output options
-// form lists, and the report's input line.
+// the widget by model option, its output-check group, and the report's
+// input line.
 //
 // The recipe of a component:
 //  1. In the .cpp, `const TInputDecl TMyComp::Inputs[] = {...}` with one row
 //     per input, in the order the fields are stored (the order of the old
-//     constructor for a component that exists already), group boxes before
-//     their fields. Bind each row to its member with ZOL_INPUT(TMyComp, Fld).
-//  2. In the header: `ZOL_DECLARED_INPUTS` in the class, field members as
-//     plain pointers (filled by the builder).
-//  3. The constructor calls BuildInputs(Inputs) of the component base; the
-//     property table is ZOL_DECLARED_PROPERTY_TABLE(TMyComp, TBase, extra
-//     properties without a field...).
-//  4. Override only the protocol the physics needs (DefineStatesAndErrors
-//     with a TStateErrorInfo list, Calc reading Val(field), OutputDataTo,
-//     the report sections with conditional lines); plain report lines and
-//     model-option enabling come from the rows.
-//  5. Its regression table lives in tests/components/data/<component>.csv.
+//     constructor for a component that exists already), containers before
+//     their fields; then ZOL_DECLARED_INPUTS_OF(TMyComp). Bind each row to
+//     its member with ZOL_INPUT(TMyComp, Fld); a grid or frame is an ikCustom
+//     row whose Make builds it in its place.
+//  2. In the header: ZOL_PROPERTIES and ZOL_DECLARED_INPUTS in the class,
+//     field members as plain pointers (filled by the builder).
+//  3. The constructor calls BuildInputs(DeclaredInputs()), then sets the
+//     events; the property table is ZOL_DECLARED_PROPERTY_TABLE(TMyComp,
+//     TBase, the properties that reach no field of the class...).
+//  4. Override only the protocol the physics needs: DefineStatesAndErrors,
+//     SetStateFromData, Calc (reading Val(field)), OutputDataTo, and the
+//     report sections, which call DeclaredInputsToLines for the rows' lines
+//     and add the conditional ones; StateErrorInfoToLines passes its rows to
+//     StateErrorTableToLines; InitializeControlStates calls
+//     EnableDeclaredInputs.
+//  5. A regression table in tests/components/data/<component>.csv.
 // The inlet (source/components/Inlet.cpp) shows it whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,9 +59,9 @@ enum TReportSection : uint8_t { rsNone, rsGeneral, rsDesign, rsMap };
 
 // How a published property writes its number field.
 enum TPropWrite : uint8_t {
-  pwPlain,       // the value as given
+  pwPlain,       // the field's own SetValue (a value outside its range is refused)
   pwClamp,       // clamped into the field's range
-  pwInsideRange, // only a value inside the range is taken (SetValue_inside_MinMax)
+  pwInsideRange, // SetValue_inside_MinMax: outside the range, the nearer limit
 };
 
 // The member a row's widget is stored in, as a pointer to a member of the
