@@ -34,21 +34,6 @@ constexpr int32_t HelpNoConvergence = 81401;
 constexpr TColor AfterburnerColor = static_cast<TColor>(0xA5C3FF);
 constexpr TColor CombustorColor = static_cast<TColor>(0x78FFFF);
 
-TPropInfo FieldProp(const char* Name, TNumFld* TCombustor::*Fld, bool Clamp) {
-  return {Name,
-          pkFloat,
-          "Double",
-          0,
-          [Fld](const TZOLcompform& f) { return Val(static_cast<const TCombustor&>(f).*Fld); },
-          [Fld, Clamp](TZOLcompform& f, double v) {
-            TNumFld* n = static_cast<TCombustor&>(f).*Fld;
-            if (Clamp)
-              SetClamped(n, v);
-            else
-              n->SetValue(v);
-          }};
-}
-
 // An off-design fuel field as a property.
 TPropInfo ODFuelProp(const char* Name, TNumFld* TCombustor::TFuelFields::*Fld) {
   return {
@@ -83,25 +68,20 @@ void TCombustor::SetSFdP(double v) {
 }
 
 using FF = TCombustor::TFuelFields;
-ZOL_PROPERTY_TABLE(TCombustor, TGasiocompform, FieldProp("_ETAcc", &TCombustor::ETAuser, false),
-                   FieldProp("_dPrel", &TCombustor::Dprel, false), ODFuelProp("_Tfuel", &FF::Tfuel),
-                   ODFuelProp("_HCratio", &FF::HCrat), ODFuelProp("_OCratio", &FF::OCrat),
-                   ODFuelProp("_LHV", &FF::LHV), ODFuelProp("_CpFuelRef", &FF::Cpfuelref),
-                   ODFuelProp("_TrefHvCp", &FF::Trefhvcp), ODFuelProp("_PtPumpin", &FF::Ptpumpin),
-                   ODFuelProp("_RhoFuel", &FF::Rhofuel), ODFuelProp("_WWaterInj", &FF::WaterInjkgs),
-                   ODFuelProp("_FracWaterInj", &FF::WaterInjPerc),
-                   ODFuelProp("_TWater", &FF::WaterTemp),
-                   DoubleProp("_SFdP", &TCombustor::GetSFdP, &TCombustor::SetSFdP),
-                   FieldProp("__Wfdes", &TCombustor::Wfdes, true),
-                   FieldProp("__Texitdes", &TCombustor::Texitdes, true),
-                   FieldProp("__FARdes", &TCombustor::FARdes, true),
-                   FieldProp("__SOTdes", &TCombustor::SOTdes, true),
-                   FieldProp("__ETAdes", &TCombustor::ETAdes, true),
-                   FieldProp("__dPreldes", &TCombustor::dpreldes, true),
-                   DesFuelProp("__WaterInjPercdes", &FF::WaterInjPerc),
-                   DesFuelProp("__WaterInjFlowdes", &FF::WaterInjkgs))
-
-// ---- construction ----------------------------------------------------------------------------
+// The fuel fields stand twice (design and off-design), made with the fuel
+// tabs; the map's pressure loss scale factor has no field.
+ZOL_DECLARED_PROPERTY_TABLE(TCombustor, TGasiocompform, ODFuelProp("_Tfuel", &FF::Tfuel),
+                            ODFuelProp("_HCratio", &FF::HCrat), ODFuelProp("_OCratio", &FF::OCrat),
+                            ODFuelProp("_LHV", &FF::LHV), ODFuelProp("_CpFuelRef", &FF::Cpfuelref),
+                            ODFuelProp("_TrefHvCp", &FF::Trefhvcp),
+                            ODFuelProp("_PtPumpin", &FF::Ptpumpin),
+                            ODFuelProp("_RhoFuel", &FF::Rhofuel),
+                            ODFuelProp("_WWaterInj", &FF::WaterInjkgs),
+                            ODFuelProp("_FracWaterInj", &FF::WaterInjPerc),
+                            ODFuelProp("_TWater", &FF::WaterTemp),
+                            DoubleProp("_SFdP", &TCombustor::GetSFdP, &TCombustor::SetSFdP),
+                            DesFuelProp("__WaterInjPercdes", &FF::WaterInjPerc),
+                            DesFuelProp("__WaterInjFlowdes", &FF::WaterInjkgs))
 
 namespace {
 TRadioGrpFld* Radio(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
@@ -113,159 +93,244 @@ TRadioGrpFld* Radio(TComponent* Owner, TWinControl* Parent, const char* Name, co
   r->SetItemIndex(0);
   return r;
 }
-TStringFld* StrFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Value) {
-  auto* s = Make<TStringFld>(Owner, Parent, Name);
-  s->SetText(Value);
-  return s;
-}
-TRadioBtnFld* RadioBtn(TComponent* Owner, TWinControl* Parent, const char* Name,
-                       const char* Caption, bool Checked) {
-  auto* b = Make<TRadioBtnFld>(Owner, Parent, Name);
-  b->SetCaption(Caption);
-  b->SetChecked(Checked);
-  return b;
-}
 } // namespace
 
-TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
-  SetName("Combustor");
-  SetCaption("Combustor");
-  SetHelpContext(HelpCombustor);
-  CompName->SetText("Combustor");
-  ID->SetText("c");
-  for (const char* item : {"User specified combustion efficiency", "Use combustion efficiency map",
-                           "Use afterburner combustion efficiency maps"})
-    ModelOpt->Items()->Add(item);
-  ModelOpt->SetItemIndex(0);
+// ---- declared inputs ------------------------------------------------------------------------
 
-  DesSpecOpt =
-      Radio(this, Design, "DesSpecOpt", "Specify",
-            {"Fuel flow Wf", "Exit temperature", "Fuel-Air Ratio", "Stator Outlet Temp SOT"});
-  DesSpecOpt->SetTag(11);
-  Wfdes = Num(this, Design, "Wfdes", "Wf", ptMassflow, 0.38, 11);
-  Texitdes = Num(this, Design, "Texitdes", "Texit", ptTemp, 1400, 11);
-  FARdes = Num(this, Design, "FARdes", "FAR", ptRatio, 0.015, 11);
-  SOTdes = Num(this, Design, "SOTdes", "SOT", ptTemp, 0, 11);
-  ETAdes = Num(this, Design, "ETAdes", "ETA", ptFraction, 0.995, 11);
-  ETAdes->SetMax(1);
-  ETAuser = Num(this, General, "ETAuser", "ETA", ptFraction, 0.995, 22);
-  ETAuser->SetMax(1);
-  dpreldes = Num(this, Design, "dpreldes", "dPrel", ptFraction, 0.04, 11);
-  dpreldes->SetMin(-1);
-  dpreldes->SetMax(1);
-  dpreldes->SetHint("Negative values will \r\nresult in pressure rise!");
-  ZeroWfinDesCalcFld =
-      Check(this, Design, "ZeroWfinDesCalc", "Zero Wf in design Calc. (afterburner)");
-  ZeroWfPremixCombusCheckFld =
-      Check(this, General, "ZeroWfPremixCombusCheckFld", "Zero Wf and premixed combustion");
-  A = Num(this, General, "A", "Duct cross area", ptArea, 0.38, 4);
-  UpdateDPinputBitBtn = Make<TButton>(this, Design, "UpdateDPinputBitBtn");
-  UpdateDPinputBitBtn->SetCaption("Update \r\ninput\r\nto DP");
-  UpdateDPinputBitBtn->OnClick = [this](TObject* s) { UpdateDPinputBitBtnClick(s); };
+namespace {
+constexpr const char* FlowSpecItems =
+    "Fuel flow Wf\nExit temperature\nFuel-Air Ratio\nStator Outlet "
+    "Temp SOT";
+} // namespace
 
-  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "OCombustorGBox");
-  outputs->SetCaption("Combustor");
-  Owf = Check(this, outputs, "Owf", "Fuel flow data");
-  Oeta = Check(this, outputs, "Oeta", "Comb. efficiency");
-  Ohv = Check(this, outputs, "Ohv", "LHV");
-  Owatersteaminj = Check(this, outputs, "Owatersteaminj", "Water/Steam inj. data");
-  Ounburnt = Check(this, outputs, "Ounburnt", "Unburnt");
-  Ochemeqratio = Check(this, outputs, "Ochemeqratio", "ERchem");
-  Oeinox = Check(this, outputs, "Oeinox", "EInox");
-  Oeico = Check(this, outputs, "Oeico", "EIco");
-  Oeiuhc = Check(this, outputs, "Oeiuhc", "EIuhc");
-  Osn = Check(this, outputs, "Osn", "SN");
+const TInputDecl TCombustor::Inputs[] = {
+    {ZOL_INPUT(TCombustor, DesSpecOpt), .Label = "Specify", .Tag = 11, .Parent = "Design",
+     .Items = FlowSpecItems},
+    {ZOL_INPUT(TCombustor, Wfdes), .Label = "Wf", .ParType = ptMassflow, .Default = 0.38, .Tag = 11,
+     .Parent = "Design", .Prop = "__Wfdes", .Write = pwClamp},
+    {ZOL_INPUT(TCombustor, Texitdes), .Label = "Texit", .ParType = ptTemp, .Default = 1400,
+     .Tag = 11, .Parent = "Design", .Prop = "__Texitdes", .Write = pwClamp},
+    {ZOL_INPUT(TCombustor, FARdes), .Label = "FAR", .ParType = ptRatio, .Default = 0.015, .Tag = 11,
+     .Parent = "Design", .Prop = "__FARdes", .Write = pwClamp},
+    {ZOL_INPUT(TCombustor, SOTdes), .Label = "SOT", .ParType = ptTemp, .Tag = 11,
+     .Parent = "Design", .Prop = "__SOTdes", .Write = pwClamp},
+    {ZOL_INPUT(TCombustor, ETAdes), .Label = "ETA", .ParType = ptFraction, .Default = 0.995,
+     .Max = 1, .Tag = 11, .Parent = "Design", .Prop = "__ETAdes", .Write = pwClamp},
+    {ZOL_INPUT(TCombustor, ETAuser), .Label = "ETA", .ParType = ptFraction, .Default = 0.995,
+     .Max = 1, .Tag = 22, .Parent = "General", .Prop = "_ETAcc"},
+    {ZOL_INPUT(TCombustor, dpreldes), .Label = "dPrel",
+     .Hint = "Negative values will \r\nresult in pressure rise!", .ParType = ptFraction,
+     .Default = 0.04, .Min = -1, .Max = 1, .Tag = 11, .Parent = "Design", .Prop = "__dPreldes",
+     .Write = pwClamp},
+    {.ID = "ZeroWfinDesCalc",
+     .Slot = InputSlot(&TCombustor::ZeroWfinDesCalcFld),
+     .Label = "Zero Wf in design Calc. (afterburner)",
+     .Parent = "Design"},
+    {ZOL_INPUT(TCombustor, ZeroWfPremixCombusCheckFld), .Label = "Zero Wf and premixed combustion",
+     .Parent = "General"},
+    {ZOL_INPUT(TCombustor, A), .Label = "Duct cross area", .ParType = ptArea, .Default = 0.38,
+     .Tag = 4, .Parent = "General"},
+    {ZOL_INPUT(TCombustor, UpdateDPinputBitBtn), .Label = "Update \r\ninput\r\nto DP",
+     .Parent = "Design"},
+    {.ID = "OCombustorGBox", .Kind = ikGroup, .Label = "Combustor", .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TCombustor, Owf), .Label = "Fuel flow data", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Oeta), .Label = "Comb. efficiency", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Ohv), .Label = "LHV", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Owatersteaminj), .Label = "Water/Steam inj. data",
+     .Parent = "OCombustorGBox", .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Ounburnt), .Label = "Unburnt", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Ochemeqratio), .Label = "ERchem", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Oeinox), .Label = "EInox", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Oeico), .Label = "EIco", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Oeiuhc), .Label = "EIuhc", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    {ZOL_INPUT(TCombustor, Osn), .Label = "SN", .Parent = "OCombustorGBox",
+     .OutputGroup = "Combustor"},
+    // The fuel tabs, design and off-design: the same fields under two IDs.
+    {.ID = "DesFuelTabSheet",
+     .Kind = ikCustom,
+     .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildFuelInputs(true); }},
+    {.ID = "FuelTabsheet",
+     .Kind = ikCustom,
+     .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildFuelInputs(false); }},
+    {ZOL_INPUT(TCombustor, ShaftID), .Parent = "General", .Text = "id"},
+    {ZOL_INPUT(TCombustor, FuelPumpPowerCheckFld),
+     .Label = "Account for fuel pump power from shaft with shaft nr./suffix", .Parent = "General"},
+    // Emission model inputs.
+    {.ID = "EmissionsTabSheet",
+     .Kind = ikCustom,
+     .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildEmissionsTab(); }},
+    {ZOL_INPUT(TCombustor, EmissionModelTypeRGrp), .Label = "Emission Model",
+     .Parent = "EmissionsTabSheet",
+     .Items = "None\nInterpolation in ICAO table (MRQ correction "
+              "method)\nSemi-empirical ratio- or "
+              "direct prediction method"},
+    {.ID = "ICAOgrid",
+     .Kind = ikCustom,
+     .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildICAOgrid(); }},
+    {ZOL_INPUT(TCombustor, MRQICAOcomment), .Parent = "EmissionsTabSheet",
+     .Text = "MRQICAOcomment"},
+    {ZOL_INPUT(TCombustor, NoUpperExtrapolCheckFld), .Label = "Above upper Pt3",
+     .Parent = "EmissionsTabSheet"},
+    {ZOL_INPUT(TCombustor, NoLowerExtrapolCheckFld), .Label = "Below lower Pt3",
+     .Parent = "EmissionsTabSheet"},
+    {ZOL_INPUT(TCombustor, EInoxdes), .Label = "EInox", .Hint = "EI in [g/kg fuel]",
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+    {ZOL_INPUT(TCombustor, EIcodes), .Label = "EIco", .Hint = "EI in [g/kg fuel]",
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+    {ZOL_INPUT(TCombustor, EIuhcdes), .Label = "EIuhc", .Hint = "EI in [g/kg fuel]",
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+    {ZOL_INPUT(TCombustor, SNdes), .Label = "SN", .Hint = "EI in [g/kg fuel]", .ParType = ptRatio,
+     .Tag = 11, .Parent = "EmissionsTabSheet"},
+    // Pressure loss and the maps of older projects.
+    {ZOL_INPUT(TCombustor, DpOptions), .Label = "Options", .Parent = "General",
+     .Items = "Specified design rel. pressure loss only\nUser specified "
+              "off-design press. "
+              "loss\nPressure loss map"},
+    {ZOL_INPUT(TCombustor, Dprel), .Label = "dPrel", .ParType = ptFraction, .Min = -1, .Max = 1,
+     .Tag = 22, .Parent = "General", .Prop = "_dPrel"},
+    {ZOL_INPUT(TCombustor, DpMapOptions), .Label = "Rel.press.loss as function of",
+     .Parent = "General", .Items = "Corrected entry mass flow\nFuel mass flow"},
+    {ZOL_INPUT(TCombustor, Wcmapdes), .Label = "map design corrected mass flow",
+     .ParType = ptMassflow, .Tag = 11, .Parent = "Design"},
+    {ZOL_INPUT(TCombustor, CalcDpFund), .Label = "Calculate fundamental pressure loss",
+     .Parent = "General"},
+    {ZOL_INPUT(TCombustor, DpMapFilenameFld), .Parent = "BackwCompatibleControlsTabSheet",
+     .Text = ""},
+    {ZOL_INPUT(TCombustor, ETAABfarMapFileNameFld), .Parent = "BackwCompatibleControlsTabSheet",
+     .Text = "ETAABfarrel.map"},
+    {ZOL_INPUT(TCombustor, ETAABmMapFileNameFld), .Parent = "BackwCompatibleControlsTabSheet",
+     .Text = "ETAABmrel.map"},
+    {ZOL_INPUT(TCombustor, ETAABpMapFileNameFld), .Parent = "BackwCompatibleControlsTabSheet",
+     .Text = "ETAABprel.map"},
+    // Where each map of older projects came from: kept in the project, not
+    // shown.
+    {.ID = "DpMapLocalRadioBtnFldGBox",
+     .Kind = ikGroup,
+     .Parent = "BackwCompatibleControlsTabSheet",
+     .Hidden = true},
+    {ZOL_INPUT(TCombustor, DpMapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "DpMapLocalRadioBtnFldGBox", .Checked = true},
+    {ZOL_INPUT(TCombustor, DpMapFileRadioBtnFld), .Label = "File",
+     .Parent = "DpMapLocalRadioBtnFldGBox"},
+    {.ID = "ABmapLocalRadioBtnFldGBox",
+     .Kind = ikGroup,
+     .Parent = "BackwCompatibleControlsTabSheet",
+     .Hidden = true},
+    {ZOL_INPUT(TCombustor, ABmapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "ABmapLocalRadioBtnFldGBox", .Checked = true},
+    {ZOL_INPUT(TCombustor, ABmapFileRadioBtnFld), .Label = "File",
+     .Parent = "ABmapLocalRadioBtnFldGBox"},
+    {.ID = "ETAABfarMapLocalRadioBtnFldGBox",
+     .Kind = ikGroup,
+     .Parent = "BackwCompatibleControlsTabSheet",
+     .Hidden = true},
+    {ZOL_INPUT(TCombustor, ETAABfarMapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "ETAABfarMapLocalRadioBtnFldGBox", .Checked = true},
+    {ZOL_INPUT(TCombustor, ETAABfarMapFileRadioBtnFld), .Label = "File",
+     .Parent = "ETAABfarMapLocalRadioBtnFldGBox"},
+    {.ID = "ETAABmrelMapLocalRadioBtnFldGBox",
+     .Kind = ikGroup,
+     .Parent = "BackwCompatibleControlsTabSheet",
+     .Hidden = true},
+    {ZOL_INPUT(TCombustor, ETAABmrelMapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "ETAABmrelMapLocalRadioBtnFldGBox", .Checked = true},
+    {ZOL_INPUT(TCombustor, ETAABmrelMapFileRadioBtnFld), .Label = "File",
+     .Parent = "ETAABmrelMapLocalRadioBtnFldGBox"},
+    {.ID = "ETAABprelMapLocalRadioBtnFldGBox",
+     .Kind = ikGroup,
+     .Parent = "BackwCompatibleControlsTabSheet",
+     .Hidden = true},
+    {ZOL_INPUT(TCombustor, ETAABprelMapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "ETAABprelMapLocalRadioBtnFldGBox", .Checked = true},
+    {ZOL_INPUT(TCombustor, ETAABprelMapFileRadioBtnFld), .Label = "File",
+     .Parent = "ETAABprelMapLocalRadioBtnFldGBox"},
+};
+ZOL_DECLARED_INPUTS_OF(TCombustor)
 
-  // Fuel tabs: design and off-design.
-  auto fuelTab = [this](const char* Name, const char* Caption) {
-    auto* t = Make<TTabSheet>(this, PageControl1, Name);
-    t->SetCaption(Caption);
-    return t;
+void TCombustor::BuildFuelInputs(bool Des) {
+  TFuelFields& F = Des ? DesFuel : ODFuel;
+  auto* P = Make<TTabSheet>(this, PageControl1, Des ? "DesFuelTabSheet" : "FuelTabsheet");
+  P->SetCaption(Des ? "Design fuel" : "Fuel");
+  const int32_t tag = Des ? 11 : 22;
+  auto n = [&](const char* des, const char* od, const char* label, TParType pt, double def) {
+    return Num(this, P, Des ? des : od, label, pt, def, tag);
   };
-  TTabSheet* desTab = fuelTab("DesFuelTabSheet", "Design fuel");
-  TTabSheet* odTab = fuelTab("FuelTabsheet", "Fuel");
-  auto fuelFields = [this](TFuelFields& F, TTabSheet* P, bool Des) {
-    const int32_t tag = Des ? 11 : 22;
-    auto n = [&](const char* des, const char* od, const char* label, TParType pt, double def) {
-      return Num(this, P, Des ? des : od, label, pt, def, tag);
-    };
-    F.FuelType = Make<TComboBoxFld>(this, P, Des ? "DesFuelCBox" : "FuelCBox");
-    F.FuelType->SetTag(tag);
-    for (const TFuelTypeData& d : FuelTypeData)
-      F.FuelType->Items()->Add(d.Name);
-    F.FuelType->SetItemIndex(0);
-    F.Tfuel = n("Tfueldes", "Tfuel", "Tfuel", ptTemp, 288.15);
-    F.Tfuel->SetMin(200);
-    F.Tfuel->SetMax(6000);
-    F.LHV = n("LHVdes", "LHV", "LHV", ptH, 43031000);
-    F.HCrat = n("HCratdes", "HCrat", "H/C", ptRatio, 1.9167);
-    F.OCrat = n("OCratdes", "OCrat", "O/C", ptRatio, 0);
-    F.Cpfuelref = n("Cpfuelrefdes", "Cpfuelref", "Cp fuel", ptCpS, 2093);
-    F.Trefhvcp = n("Trefhvcpdes", "Trefhvcp", "Tref", ptTemp, 298.15);
-    F.Trefhvcp->SetMin(200);
-    F.Trefhvcp->SetMax(6000);
-    F.CompGrid = Make<TNumGrid>(this, P, Des ? "DesFuelCompGrid" : "FuelCompGrid");
-    F.CompGrid->BeginUpdate();
-    F.CompGrid->SetFixedCols(0);
-    F.CompGrid->SetColCount(2);
-    F.CompGrid->SetRowCount(20);
-    F.CompGrid->Columns()->Items(0)->Title()->SetCaption("Component");
-    F.CompGrid->Columns()->Items(0)->SetStringCol(true);
-    F.CompGrid->Columns()->Items(1)->Title()->SetCaption("[ % ]");
-    F.CompGrid->Columns()->Items(1)->SetParType(ptConcM);
-    F.CompGrid->EndUpdate();
-    F.CompGrid->ResetTitles();
-    F.SpecType =
-        Radio(this, P, Des ? "DesSpecTypeRGroup" : "SpecTypeRGroup", "", {"Mass %", "Vol %"});
-    F.CxHyOzx = n("CxHyOzxdes", "CxHyOzx", "x", ptCount, 1);
-    F.CxHyOzx->SetMin(1);
-    F.CxHyOzy = n("CxHyOzydes", "CxHyOzy", "y", ptCount, 1);
-    F.CxHyOzz = n("CxHyOzzdes", "CxHyOzz", "z", ptCount, 0);
-    F.HformCxHyOz = n("HformCxHyOzdes", "HformCxHyOz", "Hform", ptEnergy, 0);
-    F.HformCxHyOz->SetMin(-1.7e308);
-    F.CpavgCxHyOz = n("CpavgCxHyOzdes", "CpavgCxHyOz", "Cp avg", ptCpS, 0);
-    F.Compressiontype =
-        Radio(this, P, Des ? "FuelCompressiontypedes" : "FuelCompressiontype", "",
-              {"Incompressible (liquid) fuel flow", "Compressible with user specified ETAis"});
-    F.Ptpumpin = n("Ptpumpindes", "Ptpumpin", "Pt pump in", ptPress, 101325);
-    F.OverPressure = n("OverPressuredesNumFld", "OverPressureNumFld", "Overpressure", ptPress, 0);
-    // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
-    F.Rhofuel = n("Rhofueldes", "Rhofuel", "Rho fuel", ptRho, 800);
-    F.ETAis = n("ETAisdes", "ETAis", "ETAis", ptFraction, 0.85);
-    F.Fueltempincrease = Check(this, P, Des ? "Fueltempincreasedes" : "Fueltempincrease",
-                               "Add fuel temperature rise due to compression");
-    F.Fuelpumppower = Check(this, P, Des ? "Fuelpumppowerdes" : "Fuelpumppower", "From shaft");
-    F.WaterInjSpectype = Radio(this, P, Des ? "DesWaterInjSpectype" : "WaterInjSpectype",
-                               "Flow specification", {"Mass % of fuel flow", "Mass flow"});
-    F.WaterInjPhase = Radio(this, P, Des ? "DesWaterInjPhase" : "WaterInjPhase", "Phase",
-                            {"Liquid", "Gas (steam)"});
-    F.WaterTemp = n("DesWaterTemp", "WaterTemp", "Water temp.", ptTemp, 288.15);
-    F.WaterInjkgs = n("DesWaterInjkgs", "WaterInjkgs", "Water flow", ptMassflow, 0);
-    F.WaterInjPerc = n("DesWaterInjPerc", "WaterInjPerc", "Water perc.", ptPercent, 0);
-    for (TRadioGrpFld* r : {F.SpecType, F.Compressiontype, F.WaterInjSpectype, F.WaterInjPhase})
-      r->SetTag(tag);
-    TFuelFields* pf = &F;
-    F.FuelType->OnChange = [this, pf](TObject*) {
-      FuelTypeChanged(*pf);
-      if (Visible()) InitializeControlStates();
-    };
+  F.FuelType = Make<TComboBoxFld>(this, P, Des ? "DesFuelCBox" : "FuelCBox");
+  F.FuelType->SetTag(tag);
+  for (const TFuelTypeData& d : FuelTypeData)
+    F.FuelType->Items()->Add(d.Name);
+  F.FuelType->SetItemIndex(0);
+  F.Tfuel = n("Tfueldes", "Tfuel", "Tfuel", ptTemp, 288.15);
+  F.Tfuel->SetMin(200);
+  F.Tfuel->SetMax(6000);
+  F.LHV = n("LHVdes", "LHV", "LHV", ptH, 43031000);
+  F.HCrat = n("HCratdes", "HCrat", "H/C", ptRatio, 1.9167);
+  F.OCrat = n("OCratdes", "OCrat", "O/C", ptRatio, 0);
+  F.Cpfuelref = n("Cpfuelrefdes", "Cpfuelref", "Cp fuel", ptCpS, 2093);
+  F.Trefhvcp = n("Trefhvcpdes", "Trefhvcp", "Tref", ptTemp, 298.15);
+  F.Trefhvcp->SetMin(200);
+  F.Trefhvcp->SetMax(6000);
+  F.CompGrid = Make<TNumGrid>(this, P, Des ? "DesFuelCompGrid" : "FuelCompGrid");
+  F.CompGrid->BeginUpdate();
+  F.CompGrid->SetFixedCols(0);
+  F.CompGrid->SetColCount(2);
+  F.CompGrid->SetRowCount(20);
+  F.CompGrid->Columns()->Items(0)->Title()->SetCaption("Component");
+  F.CompGrid->Columns()->Items(0)->SetStringCol(true);
+  F.CompGrid->Columns()->Items(1)->Title()->SetCaption("[ % ]");
+  F.CompGrid->Columns()->Items(1)->SetParType(ptConcM);
+  F.CompGrid->EndUpdate();
+  F.CompGrid->ResetTitles();
+  F.SpecType =
+      Radio(this, P, Des ? "DesSpecTypeRGroup" : "SpecTypeRGroup", "", {"Mass %", "Vol %"});
+  F.CxHyOzx = n("CxHyOzxdes", "CxHyOzx", "x", ptCount, 1);
+  F.CxHyOzx->SetMin(1);
+  F.CxHyOzy = n("CxHyOzydes", "CxHyOzy", "y", ptCount, 1);
+  F.CxHyOzz = n("CxHyOzzdes", "CxHyOzz", "z", ptCount, 0);
+  F.HformCxHyOz = n("HformCxHyOzdes", "HformCxHyOz", "Hform", ptEnergy, 0);
+  F.HformCxHyOz->SetMin(-1.7e308);
+  F.CpavgCxHyOz = n("CpavgCxHyOzdes", "CpavgCxHyOz", "Cp avg", ptCpS, 0);
+  F.Compressiontype =
+      Radio(this, P, Des ? "FuelCompressiontypedes" : "FuelCompressiontype", "",
+            {"Incompressible (liquid) fuel flow", "Compressible with user specified ETAis"});
+  F.Ptpumpin = n("Ptpumpindes", "Ptpumpin", "Pt pump in", ptPress, 101325);
+  F.OverPressure = n("OverPressuredesNumFld", "OverPressureNumFld", "Overpressure", ptPress, 0);
+  // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
+  F.Rhofuel = n("Rhofueldes", "Rhofuel", "Rho fuel", ptRho, 800);
+  F.ETAis = n("ETAisdes", "ETAis", "ETAis", ptFraction, 0.85);
+  F.Fueltempincrease = Check(this, P, Des ? "Fueltempincreasedes" : "Fueltempincrease",
+                             "Add fuel temperature rise due to compression");
+  F.Fuelpumppower = Check(this, P, Des ? "Fuelpumppowerdes" : "Fuelpumppower", "From shaft");
+  F.WaterInjSpectype = Radio(this, P, Des ? "DesWaterInjSpectype" : "WaterInjSpectype",
+                             "Flow specification", {"Mass % of fuel flow", "Mass flow"});
+  F.WaterInjPhase = Radio(this, P, Des ? "DesWaterInjPhase" : "WaterInjPhase", "Phase",
+                          {"Liquid", "Gas (steam)"});
+  F.WaterTemp = n("DesWaterTemp", "WaterTemp", "Water temp.", ptTemp, 288.15);
+  F.WaterInjkgs = n("DesWaterInjkgs", "WaterInjkgs", "Water flow", ptMassflow, 0);
+  F.WaterInjPerc = n("DesWaterInjPerc", "WaterInjPerc", "Water perc.", ptPercent, 0);
+  for (TRadioGrpFld* r : {F.SpecType, F.Compressiontype, F.WaterInjSpectype, F.WaterInjPhase})
+    r->SetTag(tag);
+  TFuelFields* pf = &F;
+  F.FuelType->OnChange = [this, pf](TObject*) {
+    FuelTypeChanged(*pf);
+    if (Visible()) InitializeControlStates();
   };
-  fuelFields(DesFuel, desTab, true);
-  fuelFields(ODFuel, odTab, false);
-  DesFuelCBox = DesFuel.FuelType;
-  FuelCBox = ODFuel.FuelType;
-  DesFuelCompGrid = DesFuel.CompGrid;
-  FuelCompGrid = ODFuel.CompGrid;
-  ShaftID = StrFld(this, General, "ShaftID", "id");
-  FuelPumpPowerCheckFld = Check(this, General, "FuelPumpPowerCheckFld",
-                                "Account for fuel pump power from shaft with shaft nr./suffix");
+}
 
-  // Emission model inputs.
+void TCombustor::BuildEmissionsTab() {
   EmissionsTabSheet = Make<TTabSheet>(this, PageControl1, "EmissionsTabSheet");
   EmissionsTabSheet->SetCaption("Emissions");
-  EmissionModelTypeRGrp = Radio(this, EmissionsTabSheet, "EmissionModelTypeRGrp", "Emission Model",
-                                {"None", "Interpolation in ICAO table (MRQ correction method)",
-                                 "Semi-empirical ratio- or direct prediction method"});
+}
+
+void TCombustor::BuildICAOgrid() {
   ICAOgrid = Make<TNumGrid>(this, EmissionsTabSheet, "ICAOgrid");
   ICAOgrid->BeginUpdate();
   ICAOgrid->SetFixedCols(0);
@@ -290,58 +355,32 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
     for (const char* mode : {"TAKE-OFF", "CLIMB OUT", "APPROACH", "IDLE"})
       ICAOgrid->SetCells(0, r++, mode);
   }
-  MRQICAOcomment = StrFld(this, EmissionsTabSheet, "MRQICAOcomment", "MRQICAOcomment");
-  NoUpperExtrapolCheckFld =
-      Check(this, EmissionsTabSheet, "NoUpperExtrapolCheckFld", "Above upper Pt3");
-  NoLowerExtrapolCheckFld =
-      Check(this, EmissionsTabSheet, "NoLowerExtrapolCheckFld", "Below lower Pt3");
-  auto ei = [this](const char* Name, const char* Label) {
-    TNumFld* f = Num(this, EmissionsTabSheet, Name, Label, ptRatio, 0, 11);
-    f->SetHint("EI in [g/kg fuel]");
-    return f;
-  };
-  EInoxdes = ei("EInoxdes", "EInox");
-  EIcodes = ei("EIcodes", "EIco");
-  EIuhcdes = ei("EIuhcdes", "EIuhc");
-  SNdes = ei("SNdes", "SN");
+}
 
-  // Pressure loss and the maps of older projects.
-  DpOptions = Radio(this, General, "DpOptions", "Options",
-                    {"Specified design rel. pressure loss only",
-                     "User specified off-design press. loss", "Pressure loss map"});
-  Dprel = Num(this, General, "Dprel", "dPrel", ptFraction, 0, 22);
-  Dprel->SetMin(-1);
-  Dprel->SetMax(1);
-  DpMapOptions = Radio(this, General, "DpMapOptions", "Rel.press.loss as function of",
-                       {"Corrected entry mass flow", "Fuel mass flow"});
-  Wcmapdes = Num(this, Design, "Wcmapdes", "map design corrected mass flow", ptMassflow, 0, 11);
-  CalcDpFund = Check(this, General, "CalcDpFund", "Calculate fundamental pressure loss");
-  DpMapFilenameFld = StrFld(this, BackwCompatibleControlsTabSheet, "DpMapFilenameFld", "");
-  ETAABfarMapFileNameFld =
-      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABfarMapFileNameFld", "ETAABfarrel.map");
-  ETAABmMapFileNameFld =
-      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABmMapFileNameFld", "ETAABmrel.map");
-  ETAABpMapFileNameFld =
-      StrFld(this, BackwCompatibleControlsTabSheet, "ETAABpMapFileNameFld", "ETAABprel.map");
-  auto localFile = [this](const char* Local, const char* File, TRadioBtnFld*& L, TRadioBtnFld*& F) {
-    auto* g = Make<TGroupBox>(this, BackwCompatibleControlsTabSheet,
-                              (std::string(Local) + "GBox").c_str());
-    g->SetVisible(false);
-    L = RadioBtn(this, g, Local, "Local", true);
-    F = RadioBtn(this, g, File, "File", false);
-    L->OnClick = [this](TObject*) { InitializeMapControls(); };
-    F->OnClick = [this](TObject*) { InitializeMapControls(); };
-  };
-  localFile("DpMapLocalRadioBtnFld", "DpMapFileRadioBtnFld", DpMapLocalRadioBtnFld,
-            DpMapFileRadioBtnFld);
-  localFile("ABmapLocalRadioBtnFld", "ABmapFileRadioBtnFld", ABmapLocalRadioBtnFld,
-            ABmapFileRadioBtnFld);
-  localFile("ETAABfarMapLocalRadioBtnFld", "ETAABfarMapFileRadioBtnFld",
-            ETAABfarMapLocalRadioBtnFld, ETAABfarMapFileRadioBtnFld);
-  localFile("ETAABmrelMapLocalRadioBtnFld", "ETAABmrelMapFileRadioBtnFld",
-            ETAABmrelMapLocalRadioBtnFld, ETAABmrelMapFileRadioBtnFld);
-  localFile("ETAABprelMapLocalRadioBtnFld", "ETAABprelMapFileRadioBtnFld",
-            ETAABprelMapLocalRadioBtnFld, ETAABprelMapFileRadioBtnFld);
+// ---- construction ----------------------------------------------------------------------------
+
+TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
+  SetName("Combustor");
+  SetCaption("Combustor");
+  SetHelpContext(HelpCombustor);
+  CompName->SetText("Combustor");
+  ID->SetText("c");
+  for (const char* item : {"User specified combustion efficiency", "Use combustion efficiency map",
+                           "Use afterburner combustion efficiency maps"})
+    ModelOpt->Items()->Add(item);
+  ModelOpt->SetItemIndex(0);
+
+  BuildInputs(DeclaredInputs());
+  UpdateDPinputBitBtn->OnClick = [this](TObject* s) { UpdateDPinputBitBtnClick(s); };
+  DesFuelCBox = DesFuel.FuelType;
+  FuelCBox = ODFuel.FuelType;
+  DesFuelCompGrid = DesFuel.CompGrid;
+  FuelCompGrid = ODFuel.CompGrid;
+  for (TRadioBtnFld* b :
+       {DpMapLocalRadioBtnFld, DpMapFileRadioBtnFld, ABmapLocalRadioBtnFld, ABmapFileRadioBtnFld,
+        ETAABfarMapLocalRadioBtnFld, ETAABfarMapFileRadioBtnFld, ETAABmrelMapLocalRadioBtnFld,
+        ETAABmrelMapFileRadioBtnFld, ETAABprelMapLocalRadioBtnFld, ETAABprelMapFileRadioBtnFld})
+    b->OnClick = [this](TObject*) { InitializeMapControls(); };
 
   auto initStates = [this](TObject*) {
     if (Visible()) InitializeControlStates();
@@ -1167,24 +1206,14 @@ void TCombustor::DesignDataToLines(TStrings* Lines) {
 void TCombustor::StateErrorInfoToLines(TStrings* Lines) {
   TGasiocompform::StateErrorInfoToLines(Lines);
   if (GetDesSpecType() != cpstSOT || iSOTerror <= 0) return;
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("Error 1  %5d    %-s", {iSOTerror, std::string("SOT - required SOT")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(Lines, {{"Error 1", iSOTerror, "SOT - required SOT"}});
 }
 
 void TCombustor::StateErrorDPInfoToLines(TStrings* Lines) {
   TGasiocompform::StateErrorDPInfoToLines(Lines);
   if (GetDesSpecType() != cpstSOT || iSOTerror <= 0) return;
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("State 1  %5d    %-s", {iSOTstate, std::string("Wfdes")}));
-  Lines->Add(Format("Error 1  %5d    %-s", {iSOTerror, std::string("SOT - required SOT")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(
+      Lines, {{"State 1", iSOTstate, "Wfdes"}, {"Error 1", iSOTerror, "SOT - required SOT"}});
 }
 
 // ---- form rules ----------------------------------------------------------------------------

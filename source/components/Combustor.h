@@ -42,6 +42,7 @@ class TCombustor : public TGasiocompform,
 public:
   ZOL_CLASS(TCombustor)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TCombustor(TComponent* AOwner);
   ~TCombustor() override;
 
@@ -237,6 +238,11 @@ public:
   int32_t LastDesSpecItem = 0;
 
 private:
+  // The widgets the declared inputs make by hand: a fuel tab with its fields
+  // (design or off-design), the emissions tab, the ICAO table.
+  void BuildFuelInputs(bool Des);
+  void BuildEmissionsTab();
+  void BuildICAOgrid();
   bool Fail(const std::string& Msg, int32_t HelpCtx);
   bool ShowCalcMessages();
   bool StaticsFromArea(const char* Sep);

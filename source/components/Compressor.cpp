@@ -11,52 +11,53 @@
 
 ZOL_REGISTER_CLASS(TComprform, TTurbcompform)
 
-namespace {
+// ---- declared inputs ------------------------------------------------------------------------
 
-constexpr int32_t kNoMapColumns = 0;
+const TInputDecl TComprform::Inputs[] = {
+    {.ID = "PRdes",
+     .Slot = InputSlot(&TComprform::PRdesFld),
+     .Label = "Design pressure ratio",
+     .IDText = "PRdes",
+     .ParType = ptPR,
+     .Default = 6.92,
+     .Min = -1.7e308,
+     .Decimals = 4,
+     .Tag = 11,
+     .Parent = "Design",
+     .Prop = "__PRdes",
+     .Write = pwInsideRange,
+     .Report = rsDesign,
+     .ReportText = "Design pressure ratio"},
+    {ZOL_INPUT(TComprform, dPRperc), .Label = "Delta pressure ratio", .ParType = ptPercent,
+     .Min = -100, .Max = 1000, .Parent = "MapModifiersGBox"},
+    {ZOL_INPUT(TComprform, HXratioNumFld), .Label = "Heat transfer fraction", .ParType = ptRatio,
+     .Default = 0.5, .Max = 1, .Decimals = 6, .Parent = "GasDynTSheet"},
+    {ZOL_INPUT(TComprform, Osm), .Label = "Surge margin", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TComprform, WerrorNoteLabel),
+     .Label = "NOTE: Disable massflow error equation in turbine!", .Parent = "MapTSheet",
+     .Hidden = true},
+};
+ZOL_DECLARED_INPUTS_OF(TComprform)
 
-TNumFld* NewNum(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-                const char* ID, TParType Pt, double Default, double Min, double Max) {
-  auto* f = new TNumFld(Owner);
-  f->SetName(Name);
-  f->SetParent(Parent);
-  f->EditLabel()->SetCaption(Label);
-  if (ID) f->SetCustomIDstring(ID);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMin(Min);
-  f->SetMax(Max);
-  f->SetValue(Default);
-  return f;
-}
-
-} // namespace
-
-ZOL_PROPERTY_TABLE(TComprform, TTurbcompform,
-                   {"_VGprEffect", pkFloat, "Double", 0,
-                    [](const TZOLcompform& f) {
-                      return static_cast<double>(
-                          static_cast<const TComprform&>(f).VGpreffect->Value());
-                    },
-                    [](TZOLcompform& f, double v) {
-                      static_cast<TComprform&>(f).VGpreffect->SetValue_inside_MinMax(v);
-                    }},
-                   DoubleProp("_dPRperc", &TComprform::GetdPRperc, &TComprform::SetdPRperc),
-                   {"__PRdes", pkFloat, "Double", 0,
-                    [](const TZOLcompform& f) {
-                      return static_cast<double>(
-                          static_cast<const TComprform&>(f).PRdesFld->Value());
-                    },
-                    [](TZOLcompform& f, double v) {
-                      static_cast<TComprform&>(f).PRdesFld->SetValue_inside_MinMax(v);
-                    }},
-                   {"__ETAdes", pkFloat, "Double", 0,
-                    [](const TZOLcompform& f) {
-                      return static_cast<double>(static_cast<const TComprform&>(f).ETAdes->Value());
-                    },
-                    [](TZOLcompform& f, double v) {
-                      static_cast<TComprform&>(f).ETAdes->SetValue_inside_MinMax(v);
-                    }})
+// The inlet guide vanes' pressure ratio effect and the design efficiency are
+// fields of the turbomachine base.
+ZOL_DECLARED_PROPERTY_TABLE(
+    TComprform, TTurbcompform,
+    {"_VGprEffect", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TComprform&>(f).VGpreffect->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TComprform&>(f).VGpreffect->SetValue_inside_MinMax(v);
+     }},
+    DoubleProp("_dPRperc", &TComprform::GetdPRperc, &TComprform::SetdPRperc),
+    {"__ETAdes", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TComprform&>(f).ETAdes->Value());
+     },
+     [](TZOLcompform& f, double v) {
+       static_cast<TComprform&>(f).ETAdes->SetValue_inside_MinMax(v);
+     }})
 
 TComprform::TComprform(TComponent* AOwner) : TTurbcompform(AOwner) {
   SetName("Comprform");
@@ -70,27 +71,7 @@ TComprform::TComprform(TComponent* AOwner) : TTurbcompform(AOwner) {
   BleedsTSheet->SetTabVisible(true);
   OBleedsGBox->SetVisible(true);
 
-  PRdesFld = NewNum(this, Design, "PRdes", "Design pressure ratio", "PRdes", ptPR, 6.92, -1.7e308,
-                    1.7e308);
-  PRdesFld->SetDecimals(4);
-  PRdesFld->Font()->SetColor(clNavy);
-  PRdesFld->SetTag(11);
-  dPRperc = NewNum(this, MapModifiersGBox, "dPRperc", "Delta pressure ratio", nullptr, ptPercent, 0,
-                   -100, 1000);
-  HXratioNumFld = NewNum(this, GasDynTSheet, "HXratioNumFld", "Heat transfer fraction", nullptr,
-                         ptRatio, 0.5, 0, 1);
-  HXratioNumFld->SetDecimals(6);
-  Osm = new TCheckFld(this);
-  Osm->SetName("Osm");
-  Osm->SetParent(OCompPerfGBox);
-  Osm->SetCaption("Surge margin");
-  WerrorNoteLabel = new TLabel(this);
-  WerrorNoteLabel->SetName("WerrorNoteLabel");
-  WerrorNoteLabel->SetParent(MapTSheet);
-  WerrorNoteLabel->SetCaption("NOTE: Disable massflow error equation in turbine!");
-  WerrorNoteLabel->SetVisible(false);
-
-  (void)kNoMapColumns;
+  BuildInputs(DeclaredInputs());
   MakeMap();
 }
 
@@ -445,7 +426,7 @@ void TComprform::OutputDataTo(TOutputTarget T) {
 
 void TComprform::DesignDataToLines(TStrings* Lines) {
   TTurbcompform::DesignDataToLines(Lines);
-  TEditToLines(Lines, "Design pressure ratio", "PRdes", PRdesFld);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsDesign);
 }
 
 void TComprform::DeteriorationDataToLines(TStrings* Lines) {
@@ -473,17 +454,11 @@ void TComprform::FormDataToLines(TStrings* Lines) {
 
 void TComprform::StateErrorInfoToLines(TStrings* Lines) {
   TTurbcompform::StateErrorInfoToLines(Lines);
-  Lines->Add(" ");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  if (istateN >= 1)
-    Lines->Add(Format("State 1  %5d    %-s", {istateN, std::string("rotor speed")}));
-  if (MapOption() == 0)
-    Lines->Add(Format("State 2  %5d    %-s", {istateBeta, std::string("map beta value")}));
-  if (!NoWErrEq->Checked())
-    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow - map mass flow")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(Lines,
+                         {{"State 1", istateN, "rotor speed", istateN >= 1},
+                          {"State 2", istateBeta, "map beta value", MapOption() == 0},
+                          {"Error 1", ierror1, "mass flow - map mass flow", !NoWErrEq->Checked()}},
+                         " ");
 }
 
 void TComprform::InitializeMapControls() {

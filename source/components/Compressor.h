@@ -22,6 +22,7 @@ class TComprform : public TTurbcompform {
 public:
   ZOL_CLASS(TComprform)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TComprform(TComponent* AOwner);
 
   // ---- inputs

@@ -18,10 +18,6 @@
 
 ZOL_REGISTER_CLASS(TExhNozzleForm, TGasiocompform)
 
-using gasio::Check;
-using gasio::Make;
-using gasio::Num;
-using gasio::SetClamped;
 using gasio::Val;
 
 namespace {
@@ -341,56 +337,76 @@ bool TNozzleFlow::UnchokedConDiThroat(const TGasconditions& In1, TGasconditions&
 
 // ---- the form ------------------------------------------------------------------------------
 
-ZOL_PROPERTY_TABLE(
-    TExhNozzleForm, TGasiocompform,
-    TPropInfo{
-        "_CV", pkFloat, "Double", 0,
-        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Cvjet_OD); },
-        [](TZOLcompform& f, double v) { static_cast<TExhNozzleForm&>(f).Cvjet_OD->SetValue(v); }},
-    TPropInfo{"_CX", pkFloat, "Double", 0,
-              [](const TZOLcompform& f) {
-                return Val(static_cast<const TExhNozzleForm&>(f).CxInpFld_OD);
-              },
-              [](TZOLcompform& f, double v) {
-                static_cast<TExhNozzleForm&>(f).CxInpFld_OD->SetValue(v);
-              }},
-    TPropInfo{
-        "__CV", pkFloat, "Double", 0,
-        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Cvjet); },
-        [](TZOLcompform& f, double v) { SetClamped(static_cast<TExhNozzleForm&>(f).Cvjet, v); }},
-    TPropInfo{
-        "__CX", pkFloat, "Double", 0,
-        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).CXInpFld); },
-        [](TZOLcompform& f, double v) { SetClamped(static_cast<TExhNozzleForm&>(f).CXInpFld, v); }},
-    TPropInfo{"__CDth", pkFloat, "Double", 0,
-              [](const TZOLcompform& f) {
-                return Val(static_cast<const TExhNozzleForm&>(f).CDthrdesNumFld);
-              },
-              [](TZOLcompform& f, double v) {
-                SetClamped(static_cast<TExhNozzleForm&>(f).CDthrdesNumFld, v);
-              }},
-    TPropInfo{"__CDexit", pkFloat, "Double", 0,
-              [](const TZOLcompform& f) {
-                return Val(static_cast<const TExhNozzleForm&>(f).CDexitdesNumFld);
-              },
-              [](TZOLcompform& f, double v) {
-                SetClamped(static_cast<TExhNozzleForm&>(f).CDexitdesNumFld, v);
-              }},
-    TPropInfo{"__Ath", pkFloat, "Double", 0,
-              [](const TZOLcompform& f) {
-                return Val(static_cast<const TExhNozzleForm&>(f).AthrgeomdesNumFld);
-              },
-              [](TZOLcompform& f, double v) {
-                SetClamped(static_cast<TExhNozzleForm&>(f).AthrgeomdesNumFld, v);
-              }},
-    TPropInfo{
-        "__ConDiRatio", pkFloat, "Double", 0,
-        [](const TZOLcompform& f) { return Val(static_cast<const TExhNozzleForm&>(f).Aratiodes); },
-        [](TZOLcompform& f, double v) {
-          SetClamped(static_cast<TExhNozzleForm&>(f).Aratiodes, v);
-        }},
-    DoubleProp("_CDthroat", &TExhNozzleForm::GetCDthroat, &TExhNozzleForm::SetCDthroat),
-    DoubleProp("_CDexit", &TExhNozzleForm::GetCDexit, &TExhNozzleForm::SetCDexit))
+// ---- declared inputs ------------------------------------------------------------------------
+
+const TInputDecl TExhNozzleForm::Inputs[] = {
+    {ZOL_INPUT(TExhNozzleForm, ConDiNozzle), .Label = "Convergent-Divergent nozzle", .Tag = 11,
+     .Parent = "Design"},
+    {ZOL_INPUT(TExhNozzleForm, Adespecoption), .Label = "Specify areas as", .Tag = 11,
+     .Parent = "Design", .Items = "Effective\nGeometric"},
+    {ZOL_INPUT(TExhNozzleForm, CDthrdesNumFld), .Label = "CD", .IDText = "CD throat",
+     .ParType = ptRatio, .Default = 1, .Tag = 11, .Parent = "Design", .Prop = "__CDth",
+     .Write = pwClamp},
+    {ZOL_INPUT(TExhNozzleForm, AthrgeomdesNumFld), .Label = "A geom", .ParType = ptArea, .Tag = 11,
+     .Parent = "Design", .Prop = "__Ath", .Write = pwClamp},
+    {ZOL_INPUT(TExhNozzleForm, ExitGBox), .Label = "Exit", .Parent = "Design"},
+    {ZOL_INPUT(TExhNozzleForm, Aratiodes), .Label = "Con-Di area ratio", .ParType = ptRatio,
+     .Default = 1.2, .Tag = 11, .Parent = "ExitGBox", .Prop = "__ConDiRatio", .Write = pwClamp},
+    {ZOL_INPUT(TExhNozzleForm, CDexitdesNumFld), .Label = "CD", .IDText = "CD exit",
+     .ParType = ptRatio, .Default = 1, .Tag = 11, .Parent = "ExitGBox", .Prop = "__CDexit",
+     .Write = pwClamp},
+    {ZOL_INPUT(TExhNozzleForm, IdealCompleteExpansionCheckFld),
+     .Label = "Ideal con-di nozzle complete expansion", .Tag = 11, .Parent = "ExitGBox"},
+    {ZOL_INPUT(TExhNozzleForm, Cvjet), .Label = "Velocity coefficient CV", .ParType = ptRatio,
+     .Default = 1, .Tag = 11, .Parent = "Design", .Prop = "__CV", .Write = pwClamp,
+     .Report = rsDesign, .ReportText = "Design Velocity coefficient", .ReportKey = "CV"},
+    {ZOL_INPUT(TExhNozzleForm, CXInpFld), .Label = "Thrust coefficient CX", .ParType = ptRatio,
+     .Default = 1, .Tag = 11, .Parent = "Design", .Prop = "__CX", .Write = pwClamp,
+     .Report = rsDesign, .ReportText = "Design Thrust coefficient", .ReportKey = "CX"},
+    {ZOL_INPUT(TExhNozzleForm, SeparateODCVCXCheckFld), .Label = "Separate OD CV and CX", .Tag = 22,
+     .Parent = "General"},
+    {ZOL_INPUT(TExhNozzleForm, Cvjet_OD), .Label = "Velocity coefficient CV", .ParType = ptRatio,
+     .Default = 1, .Tag = 22, .Parent = "General", .Prop = "_CV", .Report = rsGeneral,
+     .ReportText = "Velocity coefficient", .ReportKey = "CV"},
+    {ZOL_INPUT(TExhNozzleForm, CxInpFld_OD), .Label = "Thrust coefficient CX", .ParType = ptRatio,
+     .Default = 1, .Tag = 22, .Parent = "General", .Prop = "_CX", .Report = rsGeneral,
+     .ReportText = "Thrust coefficient", .ReportKey = "CX"},
+    {ZOL_INPUT(TExhNozzleForm, NoWErrEq), .Label = "Disable Massflow \r\nError Equation", .Tag = 11,
+     .Parent = "Design"},
+    {ZOL_INPUT(TExhNozzleForm, ExhaustExitStationStringFld), .IDText = "Nozzle exit",
+     .Parent = "General", .Text = "9"},
+    {ZOL_INPUT(TExhNozzleForm, ExhaustThroatStationStringFld), .IDText = "Throat",
+     .Parent = "General", .Text = "8"},
+    {ZOL_INPUT(TExhNozzleForm, UseNozzleCtrlLabel), .Label = "Use Nozzle control component !",
+     .Parent = "General"},
+    {ZOL_INPUT(TExhNozzleForm, UpdateToDPBtn), .Label = "Update to DP", .Parent = "Design"},
+    {.ID = "ONozzleGBox", .Kind = ikGroup, .Label = "Nozzle", .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TExhNozzleForm, Othroat), .Label = "Throat data", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, OFg), .Label = "FG", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, OShock), .Label = "Shock data", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, OTsfinal), .Label = "Ts_final", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, Ocv), .Label = "CV", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, Ocx), .Label = "CX", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, Ocd), .Label = "CD", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, Oageom), .Label = "Geom areas", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+    {ZOL_INPUT(TExhNozzleForm, OWerr), .Label = "Werror", .Parent = "ONozzleGBox",
+     .OutputGroup = "Nozzle"},
+};
+ZOL_DECLARED_INPUTS_OF(TExhNozzleForm)
+
+ZOL_DECLARED_PROPERTY_TABLE(TExhNozzleForm, TGasiocompform,
+                            DoubleProp("_CDthroat", &TExhNozzleForm::GetCDthroat,
+                                       &TExhNozzleForm::SetCDthroat),
+                            DoubleProp("_CDexit", &TExhNozzleForm::GetCDexit,
+                                       &TExhNozzleForm::SetCDexit))
 
 TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
   SetName("ExhNozzleForm");
@@ -402,53 +418,8 @@ TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
   ModelOpt->Items()->Add("Variable area nozzle");
   ModelOpt->SetTag(4);
 
-  ConDiNozzle = Check(this, Design, "ConDiNozzle", "Convergent-Divergent nozzle", 11);
-  Adespecoption = Make<TRadioGrpFld>(this, Design, "Adespecoption");
-  Adespecoption->SetCaption("Specify areas as");
-  Adespecoption->Items()->Add("Effective");
-  Adespecoption->Items()->Add("Geometric");
-  Adespecoption->SetItemIndex(0);
-  Adespecoption->SetTag(11);
-  CDthrdesNumFld = Num(this, Design, "CDthrdesNumFld", "CD", ptRatio, 1, 11);
-  CDthrdesNumFld->SetCustomIDstring("CD throat");
-  AthrgeomdesNumFld = Num(this, Design, "AthrgeomdesNumFld", "A geom", ptArea, 0, 11);
-  ExitGBox = Make<TGroupBox>(this, Design, "ExitGBox");
-  ExitGBox->SetCaption("Exit");
-  Aratiodes = Num(this, ExitGBox, "Aratiodes", "Con-Di area ratio", ptRatio, 1.2, 11);
-  CDexitdesNumFld = Num(this, ExitGBox, "CDexitdesNumFld", "CD", ptRatio, 1, 11);
-  CDexitdesNumFld->SetCustomIDstring("CD exit");
-  IdealCompleteExpansionCheckFld = Check(this, ExitGBox, "IdealCompleteExpansionCheckFld",
-                                         "Ideal con-di nozzle complete expansion", 11);
-  Cvjet = Num(this, Design, "Cvjet", "Velocity coefficient CV", ptRatio, 1, 11);
-  CXInpFld = Num(this, Design, "CXInpFld", "Thrust coefficient CX", ptRatio, 1, 11);
-  SeparateODCVCXCheckFld =
-      Check(this, General, "SeparateODCVCXCheckFld", "Separate OD CV and CX", 22);
-  Cvjet_OD = Num(this, General, "Cvjet_OD", "Velocity coefficient CV", ptRatio, 1, 22);
-  CxInpFld_OD = Num(this, General, "CxInpFld_OD", "Thrust coefficient CX", ptRatio, 1, 22);
-  NoWErrEq = Check(this, Design, "NoWErrEq", "Disable Massflow \r\nError Equation", 11);
-  ExhaustExitStationStringFld = Make<TStringFld>(this, General, "ExhaustExitStationStringFld");
-  ExhaustExitStationStringFld->SetCustomIDstring("Nozzle exit");
-  ExhaustExitStationStringFld->SetText("9");
-  ExhaustThroatStationStringFld = Make<TStringFld>(this, General, "ExhaustThroatStationStringFld");
-  ExhaustThroatStationStringFld->SetCustomIDstring("Throat");
-  ExhaustThroatStationStringFld->SetText("8");
-  UseNozzleCtrlLabel = Make<TLabel>(this, General, "UseNozzleCtrlLabel");
-  UseNozzleCtrlLabel->SetCaption("Use Nozzle control component !");
-  UpdateToDPBtn = Make<TButton>(this, Design, "UpdateToDPBtn");
-  UpdateToDPBtn->SetCaption("Update to DP");
+  BuildInputs(DeclaredInputs());
   UpdateToDPBtn->OnClick = [this](TObject* Sender) { UpdateToDPClick(Sender); };
-
-  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "ONozzleGBox");
-  outputs->SetCaption("Nozzle");
-  Othroat = Check(this, outputs, "Othroat", "Throat data");
-  OFg = Check(this, outputs, "OFg", "FG");
-  OShock = Check(this, outputs, "OShock", "Shock data");
-  OTsfinal = Check(this, outputs, "OTsfinal", "Ts_final");
-  Ocv = Check(this, outputs, "Ocv", "CV");
-  Ocx = Check(this, outputs, "Ocx", "CX");
-  Ocd = Check(this, outputs, "Ocd", "CD");
-  Oageom = Check(this, outputs, "Oageom", "Geom areas");
-  OWerr = Check(this, outputs, "OWerr", "Werror");
 
   ModelOpt->OnClick = [this](TObject* Sender) {
     ModelOptClick(Sender);
@@ -900,8 +871,7 @@ void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
 
 void TExhNozzleForm::GeneralDataToLines(TStrings* Lines) {
   TGasiocompform::GeneralDataToLines(Lines);
-  TEditToLines(Lines, "Velocity coefficient", "CV", Cvjet_OD);
-  TEditToLines(Lines, "Thrust coefficient", "CX", CxInpFld_OD);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsGeneral);
   Lines->Add(FixedAreaNozzle() ? "Fixed throat area nozzle"
                                : "Variable throat area nozzle (needs Nozzle Ctrl. Component!)");
   Lines->Add(ConDi_() ? "Convergent-Divergent(\"Con-Di\") nozzle" : "Convergent nozzle");
@@ -909,8 +879,7 @@ void TExhNozzleForm::GeneralDataToLines(TStrings* Lines) {
 
 void TExhNozzleForm::DesignDataToLines(TStrings* Lines) {
   TGasiocompform::DesignDataToLines(Lines);
-  TEditToLines(Lines, "Design Velocity coefficient", "CV", Cvjet);
-  TEditToLines(Lines, "Design Thrust coefficient", "CX", CXInpFld);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsDesign);
   if (ConDi_()) TEditToLines(Lines, "Design Exit/Throat area ratio", "Aratiodes", Aratiodes);
   if (!GeometricSpec())
     TEditToLines(Lines, "Effective nozzle area", "CD throat", CDthrdesNumFld);
@@ -926,13 +895,8 @@ void TExhNozzleForm::DesignDataToLines(TStrings* Lines) {
 
 void TExhNozzleForm::StateErrorInfoToLines(TStrings* Lines) {
   TGasiocompform::StateErrorInfoToLines(Lines);
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  if (!NoWErrEq->Checked())
-    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow (in - out)")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(Lines,
+                         {{"Error 1", ierror1, "mass flow (in - out)", !NoWErrEq->Checked()}});
 }
 
 void TExhNozzleForm::VarGeometryDataToLines(TStrings*) {}

@@ -114,6 +114,7 @@ class TExhNozzleForm : public TGasiocompform, public TNozzleFlow {
 public:
   ZOL_CLASS(TExhNozzleForm)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TExhNozzleForm(TComponent* AOwner);
 
   // ---- input fields

@@ -18,10 +18,6 @@
 
 ZOL_REGISTER_CLASS(TInlet, TGasiocompform)
 
-using gasio::Check;
-using gasio::Make;
-using gasio::Num;
-using gasio::SetClamped;
 using gasio::Val;
 
 namespace {
@@ -66,29 +62,56 @@ void TInlet::SetSFmach(double v) {
   if (Map) Map->SF[iSFmach] = v;
 }
 
-namespace {
-TPropInfo FieldProp(const char* Name, TNumFld* TInlet::*Fld, bool Clamp) {
-  return {Name,
-          pkFloat,
-          "Double",
-          0,
-          [Fld](const TZOLcompform& f) { return Val(static_cast<const TInlet&>(f).*Fld); },
-          [Fld, Clamp](TZOLcompform& f, double v) {
-            TNumFld* n = static_cast<TInlet&>(f).*Fld;
-            if (Clamp)
-              SetClamped(n, v);
-            else
-              n->SetValue(v);
-          }};
-}
-} // namespace
+// ---- declared inputs ------------------------------------------------------------------------
 
-ZOL_PROPERTY_TABLE(TInlet, TGasiocompform, FieldProp("_RR", &TInlet::RRuser, false),
-                   DoubleProp("_SFRR", &TInlet::GetSFRR, &TInlet::SetSFRR),
-                   DoubleProp("_SFmach", &TInlet::GetSFmach, &TInlet::SetSFmach),
-                   FieldProp("__Wdes", &TInlet::Wdes, true),
-                   FieldProp("__PRdes", &TInlet::RRdes, true),
-                   FieldProp("__Aindes", &TInlet::Ainletfront, true))
+const TInputDecl TInlet::Inputs[] = {
+    {ZOL_INPUT(TInlet, RRuser), .Label = "RR", .ParType = ptRatio, .Default = 1, .Max = 1,
+     .Tag = 22, .Parent = "General", .EnabledForOpts = 1u << 1, .Prop = "_RR"},
+    {ZOL_INPUT(TInlet, Wdes), .Label = "W", .ParType = ptMassflow, .Default = 19.9, .Tag = 11,
+     .Parent = "Design", .Prop = "__Wdes", .Write = pwClamp, .Report = rsDesign,
+     .ReportText = "Mass flow"},
+    {ZOL_INPUT(TInlet, RRdes), .Label = "RR",
+     .Hint = "Total-to-total inlet pressure ratio, for aero engines:\r\nDesign "
+             "ram recovery factor",
+     .ParType = ptRatio, .Default = 1, .Max = 1, .Tag = 11, .Parent = "Design", .Prop = "__PRdes",
+     .Write = pwClamp, .Report = rsDesign, .ReportText = "Ram recovery factor"},
+    // Area, Mach number or velocity, as the exit static option says.
+    {ZOL_INPUT(TInlet, Ainletfront), .Label = "A in", .ParType = ptArea, .Tag = 11,
+     .Parent = "ExitStaticGBox", .Prop = "__Aindes", .Write = pwClamp},
+    {ZOL_INPUT(TInlet, InletNr), .Label = "Inlet nr.", .Default = 1, .Min = 1, .Max = 1000,
+     .Tag = 4, .Parent = "General"},
+    {ZOL_INPUT(TInlet, Wcmapdes), .Label = "Wc map", .ParType = ptMassflow, .Tag = 11,
+     .Parent = "Design", .EnabledForOpts = 1u << 3, .Report = rsMap,
+     .ReportText = "Map design corrected flow"},
+    {ZOL_INPUT(TInlet, Minmapdes), .Label = "Mach map", .ParType = ptRatio, .Tag = 11,
+     .Parent = "Design", .EnabledForOpts = 1u << 3, .Report = rsMap,
+     .ReportText = "Map design Mach number"},
+    {.ID = "OInletGBox", .Kind = ikGroup, .Label = "Inlet", .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TInlet, Ord), .Label = "Ram drag", .Parent = "OInletGBox", .OutputGroup = "Inlet"},
+    {ZOL_INPUT(TInlet, OA0), .Label = "Free stream capture area", .Parent = "OInletGBox",
+     .OutputGroup = "Inlet"},
+    {ZOL_INPUT(TInlet, OCaptureRatio), .Label = "Capture Ratio", .Parent = "OInletGBox",
+     .OutputGroup = "Inlet"},
+    {ZOL_INPUT(TInlet, InletEntryStationNumber), .Parent = "General", .Text = "1"},
+    // The design flight conditions, for information.
+    {ZOL_INPUT(TInlet, AmbientGBox), .Label = "Ambient conditions", .Parent = "Design"},
+    {ZOL_INPUT(TInlet, Ps0des), .Label = "Ps", .ParType = ptPress, .Default = 101325,
+     .Parent = "AmbientGBox", .InfoOnly = true},
+    {ZOL_INPUT(TInlet, Ts0des), .Label = "Ts", .ParType = ptTemp, .Default = 288.15,
+     .Parent = "AmbientGBox", .InfoOnly = true},
+    {ZOL_INPUT(TInlet, Pt0des), .Label = "Pt", .ParType = ptPress, .Default = 101325,
+     .Parent = "AmbientGBox", .InfoOnly = true},
+    {ZOL_INPUT(TInlet, Mach0des), .Label = "Mach", .ParType = ptRatio, .Parent = "AmbientGBox",
+     .InfoOnly = true},
+    {ZOL_INPUT(TInlet, MILStdRR), .Label = "MIL Std RR", .ParType = ptRatio, .Default = 1,
+     .Parent = "AmbientGBox", .InfoOnly = true},
+    {ZOL_INPUT(TInlet, SetToMilStdBtn), .Label = "Set to MIL Std RR", .Parent = "AmbientGBox"},
+};
+ZOL_DECLARED_INPUTS_OF(TInlet)
+
+ZOL_DECLARED_PROPERTY_TABLE(TInlet, TGasiocompform,
+                            DoubleProp("_SFRR", &TInlet::GetSFRR, &TInlet::SetSFRR),
+                            DoubleProp("_SFmach", &TInlet::GetSFmach, &TInlet::SetSFmach))
 
 // ---- construction ----------------------------------------------------------------------------
 
@@ -101,37 +124,7 @@ TInlet::TInlet(TComponent* AOwner) : TGasiocompform(AOwner) {
   for (const char* item :
        {"MIL-E-5008B standard", "User specified PR", "User specified PR design only", "RR map"})
     ModelOpt->Items()->Add(item);
-  RRuser = Num(this, General, "RRuser", "RR", ptRatio, 1, 22);
-  RRuser->SetMax(1);
-  Wdes = Num(this, Design, "Wdes", "W", ptMassflow, 19.9, 11);
-  RRdes = Num(this, Design, "RRdes", "RR", ptRatio, 1, 11);
-  RRdes->SetMax(1);
-  RRdes->SetHint("Total-to-total inlet pressure ratio, for aero engines:\r\nDesign ram recovery "
-                 "factor");
-  Ainletfront = Num(this, ExitStaticGBox, "Ainletfront", "A in", ptArea, 0, 11);
-  InletNr = Num(this, General, "InletNr", "Inlet nr.", ptNone, 1, 4);
-  InletNr->SetMin(1);
-  InletNr->SetMax(1000);
-  Wcmapdes = Num(this, Design, "Wcmapdes", "Wc map", ptMassflow, 0, 11);
-  Minmapdes = Num(this, Design, "Minmapdes", "Mach map", ptRatio, 0, 11);
-  auto* outputs = Make<TGroupBox>(this, OutpTSheet, "OInletGBox");
-  outputs->SetCaption("Inlet");
-  Ord = Check(this, outputs, "Ord", "Ram drag");
-  OA0 = Check(this, outputs, "OA0", "Free stream capture area");
-  OCaptureRatio = Check(this, outputs, "OCaptureRatio", "Capture Ratio");
-  InletEntryStationNumber = Make<TStringFld>(this, General, "InletEntryStationNumber");
-  InletEntryStationNumber->SetText("1");
-  AmbientGBox = Make<TGroupBox>(this, Design, "AmbientGBox");
-  AmbientGBox->SetCaption("Ambient conditions");
-  Ps0des = Num(this, AmbientGBox, "Ps0des", "Ps", ptPress, 101325, 0);
-  Ts0des = Num(this, AmbientGBox, "Ts0des", "Ts", ptTemp, 288.15, 0);
-  Pt0des = Num(this, AmbientGBox, "Pt0des", "Pt", ptPress, 101325, 0);
-  Mach0des = Num(this, AmbientGBox, "Mach0des", "Mach", ptRatio, 0, 0);
-  MILStdRR = Num(this, AmbientGBox, "MILStdRR", "MIL Std RR", ptRatio, 1, 0);
-  for (TNumFld* f : {Ps0des, Ts0des, Pt0des, Mach0des, MILStdRR})
-    f->SetEnabled(false);
-  SetToMilStdBtn = Make<TButton>(this, AmbientGBox, "SetToMilStdBtn");
-  SetToMilStdBtn->SetCaption("Set to MIL Std RR");
+  BuildInputs(DeclaredInputs());
   SetToMilStdBtn->OnClick = [this](TObject*) { SetToMilStdRR(); };
   ModelOpt->OnClick = [this](TObject* Sender) {
     ModelOptClick(Sender);
@@ -458,10 +451,7 @@ void TInlet::SetAltDescrLabelCaption() {
 
 void TInlet::InitializeControlStates() {
   TGasiocompform::InitializeControlStates();
-  const int opt = ModelOpt->ItemIndex();
-  RRuser->SetEnabled(opt == 1 && ControlActiveForCfgAndCase(RRuser, true));
-  Wcmapdes->SetEnabled(opt == 3 && ControlActiveForCfgAndCase(Wcmapdes, true));
-  Minmapdes->SetEnabled(opt == 3 && ControlActiveForCfgAndCase(Minmapdes, true));
+  EnableDeclaredInputs();
   const TStaticSpecOption o = ExitStaticOption();
   Ainletfront->SetParType(o == ssoMach ? ptRatio : o == ssoVelocity ? ptVelocity : ptArea);
   Ainletfront->EditLabel()->SetCaption(o == ssoMach       ? "Mach in"
@@ -641,23 +631,16 @@ void TInlet::DesignDataToLines(TStrings* Lines) {
       break;
     }
   }
-  TEditToLines(Lines, "Mass flow", "Wdes", Wdes);
-  TEditToLines(Lines, "Ram recovery factor", "RRdes", RRdes);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsDesign);
 }
 
 void TInlet::MapDataToLines(TStrings* Lines) {
   if (ModelOpt->ItemIndex() != 3) return;
   TGasiocompform::MapDataToLines(Lines);
-  TEditToLines(Lines, "Map design corrected flow", "Wcmapdes", Wcmapdes);
-  TEditToLines(Lines, "Map design Mach number", "Minmapdes", Minmapdes);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsMap);
 }
 
 void TInlet::StateErrorInfoToLines(TStrings* Lines) {
   TGasiocompform::StateErrorInfoToLines(Lines);
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("State 1  %5d    %-s", {istate1, std::string("Exit corrected mass flow")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(Lines, {{"State 1", istate1, "Exit corrected mass flow"}});
 }

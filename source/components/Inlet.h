@@ -42,10 +42,11 @@ class TInlet : public TGasiocompform {
 public:
   ZOL_CLASS(TInlet)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TInlet(TComponent* AOwner);
   ~TInlet() override;
 
-  // ---- input fields (ModelOpt: the ram recovery model)
+  // ---- input fields (ModelOpt: the ram recovery model), made from Inputs
   TNumFld* RRuser = nullptr;
   TNumFld* Wdes = nullptr;
   TNumFld* RRdes = nullptr;

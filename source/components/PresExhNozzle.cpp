@@ -8,34 +8,19 @@
 
 ZOL_REGISTER_CLASS(TPresExhNozzleForm, TExhNozzleForm)
 
-namespace {
-
-TNumFld* PressureFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-                     int32_t Tag) {
-  auto* f = new TNumFld(Owner);
-  f->SetName(Name);
-  f->SetParent(Parent);
-  f->EditLabel()->SetCaption(Label);
-  f->SetNumericType(ntParType);
-  f->SetParType(ptPress);
-  f->SetMin(0);
-  f->SetMax(1.7e308);
-  f->SetValue(0);
-  f->SetTag(Tag);
-  if (Tag == 11) f->Font()->SetColor(clNavy);
-  return f;
-}
-
-TCheckFld* CheckFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* c = new TCheckFld(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetCaption(Caption);
-  c->SetTag(4);
-  return c;
-}
-
-} // namespace
+const TInputDecl TPresExhNozzleForm::Inputs[] = {
+    {ZOL_INPUT(TPresExhNozzleForm, BackPressChkFld), .Label = "Disable back pressure",
+     .Hint = "checked = normal exhaust nozzle", .Tag = 4, .Parent = "General"},
+    {ZOL_INPUT(TPresExhNozzleForm, ExtCtrlCheckFld), .Label = "Use external pressure controller",
+     .Tag = 4, .Parent = "General"},
+    {ZOL_INPUT(TPresExhNozzleForm, PeDesNumFld), .Label = "Design ambient pressure",
+     .ParType = ptPress, .Tag = 11, .Parent = "Design"},
+    {ZOL_INPUT(TPresExhNozzleForm, PeNumFld), .Label = "Off-design ambient pressure",
+     .ParType = ptPress, .Tag = 22, .Parent = "General"},
+    {ZOL_INPUT(TPresExhNozzleForm, SetToAmbBtn), .Label = "Set to Amb/Flight. Cond.",
+     .Hint = "Set input to Amb/Flight Cond. Design Point.", .Parent = "Design"},
+};
+ZOL_DECLARED_INPUTS_OF(TPresExhNozzleForm)
 
 TPresExhNozzleForm::TPresExhNozzleForm(TComponent* AOwner) : TExhNozzleForm(AOwner) {
   SetName("PresExhNozzleForm");
@@ -43,16 +28,7 @@ TPresExhNozzleForm::TPresExhNozzleForm(TComponent* AOwner) : TExhNozzleForm(AOwn
   SetHelpContext(109000);
   CompName->SetText("Back Press. Exhaust Nozzle");
   ID->SetText("bpe");
-  BackPressChkFld = CheckFld(this, General, "BackPressChkFld", "Disable back pressure");
-  BackPressChkFld->SetHint("checked = normal exhaust nozzle");
-  ExtCtrlCheckFld = CheckFld(this, General, "ExtCtrlCheckFld", "Use external pressure controller");
-  PeDesNumFld = PressureFld(this, Design, "PeDesNumFld", "Design ambient pressure", 11);
-  PeNumFld = PressureFld(this, General, "PeNumFld", "Off-design ambient pressure", 22);
-  SetToAmbBtn = new TButton(this);
-  SetToAmbBtn->SetName("SetToAmbBtn");
-  SetToAmbBtn->SetParent(Design);
-  SetToAmbBtn->SetCaption("Set to Amb/Flight. Cond.");
-  SetToAmbBtn->SetHint("Set input to Amb/Flight Cond. Design Point.");
+  BuildInputs(DeclaredInputs());
   SetToAmbBtn->OnClick = [this](TObject* Sender) { UpdateToDPClick(Sender); };
   for (TCheckFld* c : {BackPressChkFld, ExtCtrlCheckFld})
     c->OnClick = [this](TObject*) {

@@ -10,6 +10,7 @@
 class TPresExhNozzleForm : public TExhNozzleForm {
 public:
   ZOL_CLASS(TPresExhNozzleForm)
+  ZOL_DECLARED_INPUTS
   explicit TPresExhNozzleForm(TComponent* AOwner);
 
   TCheckFld* BackPressChkFld = nullptr; // "Disable back pressure"

@@ -7,6 +7,12 @@
 
 ZOL_REGISTER_CLASS(TTurbineStageForm, TTurbin)
 
+const TInputDecl TTurbineStageForm::Inputs[] = {
+    {ZOL_INPUT(TTurbineStageForm, StatorlossfractionNumFld), .Label = "Stator loss fraction",
+     .ParType = ptFraction, .Default = 0.05, .Max = 1, .Decimals = 4, .Parent = "Design"},
+};
+ZOL_DECLARED_INPUTS_OF(TTurbineStageForm)
+
 TTurbineStageForm::TTurbineStageForm(TComponent* AOwner) : TTurbin(AOwner) {
   SetName("TurbineStageForm");
   SetCaption("Single Stage Turbine");
@@ -14,16 +20,7 @@ TTurbineStageForm::TTurbineStageForm(TComponent* AOwner) : TTurbin(AOwner) {
   CompName->SetText("Turbinestage");
   CoolingFlowsGBox->SetCaption(
       "Additional rotor blade cooling flows          (mixing after stator)");
-  StatorlossfractionNumFld = new TNumFld(this);
-  StatorlossfractionNumFld->SetName("StatorlossfractionNumFld");
-  StatorlossfractionNumFld->SetParent(Design);
-  StatorlossfractionNumFld->EditLabel()->SetCaption("Stator loss fraction");
-  StatorlossfractionNumFld->SetNumericType(ntParType);
-  StatorlossfractionNumFld->SetParType(ptFraction);
-  StatorlossfractionNumFld->SetDecimals(4);
-  StatorlossfractionNumFld->SetMin(0);
-  StatorlossfractionNumFld->SetMax(1);
-  StatorlossfractionNumFld->SetValue(0.05);
+  BuildInputs(DeclaredInputs());
 }
 
 bool TTurbineStageForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {

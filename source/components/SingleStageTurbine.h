@@ -12,6 +12,7 @@
 class TTurbineStageForm : public TTurbin {
 public:
   ZOL_CLASS(TTurbineStageForm)
+  ZOL_DECLARED_INPUTS
   explicit TTurbineStageForm(TComponent* AOwner);
 
   TNumFld* StatorlossfractionNumFld = nullptr;

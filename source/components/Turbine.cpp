@@ -17,51 +17,49 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int32_t kHelpNoConvergence = 81401;
 
-TNumFld* NewNum(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-                TParType Pt, double Default, double Min = -1.7e308, double Max = 1.7e308) {
-  auto* f = new TNumFld(Owner);
-  f->SetName(Name);
-  f->SetParent(Parent);
-  f->EditLabel()->SetCaption(Label);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMin(Min);
-  f->SetMax(Max);
-  f->SetValue(Default);
-  return f;
-}
-
-TCheckFld* NewCheck(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* c = new TCheckFld(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetCaption(Caption);
-  return c;
-}
-
-TGroupBox* NewGroup(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* g = new TGroupBox(Owner);
+// A cooling-flow grid with one row, columns of these titles and units.
+TNumGrid* CoolingGrid(TFieldForm& Form, TGroupBox* Parent, const char* Name,
+                      std::initializer_list<std::pair<const char*, TParType>> Cols) {
+  auto* g = new TNumGrid(&Form);
   g->SetName(Name);
   g->SetParent(Parent);
-  g->SetCaption(Caption);
+  g->BeginUpdate();
+  g->SetFixedCols(0);
+  g->SetColCount(static_cast<int32_t>(Cols.size()));
+  g->SetRowCount(2);
+  int c = 0;
+  for (const auto& [title, pt] : Cols) {
+    g->Columns()->Items(c)->Title()->SetCaption(title);
+    g->Columns()->Items(c)->SetParType(pt);
+    g->Columns()->Items(c)->SetMin(0);
+    g->Columns()->Items(c)->SetMax(1.7e308);
+    ++c;
+  }
+  g->EndUpdate();
+  g->ResetTitles();
   return g;
 }
 
-TPropInfo FieldProp(const char* Name, TNumFld* TTurbin::*Fld, bool Clamp = true) {
-  return {Name,
-          pkFloat,
-          "Double",
-          0,
-          [Fld](const TZOLcompform& f) {
-            return static_cast<double>((static_cast<const TTurbin&>(f).*Fld)->Value());
-          },
-          [Fld, Clamp](TZOLcompform& f, double v) {
-            TNumFld* n = static_cast<TTurbin&>(f).*Fld;
-            if (Clamp)
-              n->SetValue_inside_MinMax(v);
-            else
-              n->SetValue(v);
-          }};
+void MakeNGVCoolingFlowGrid(TFieldForm& Form) {
+  auto& t = static_cast<TTurbin&>(Form);
+  t.NGVCoolingFlowGrid = CoolingGrid(Form, t.NGVCoolingGBox, "NGVCoolingFlowGrid",
+                                     {{".", ptCount},
+                                      {"Bleed flow nr", ptCount},
+                                      {"Frac. for cool.", ptFraction},
+                                      {"Frac. Eff. T.flow", ptFraction}});
+  t.NGVCoolingFlowGrid->SetCells(ncNr, 1, "1");
+}
+
+void MakeCoolingFlowsGrid(TFieldForm& Form) {
+  auto& t = static_cast<TTurbin&>(Form);
+  t.CoolingFlowsGrid = CoolingGrid(Form, t.CoolingFlowsGBox, "CoolingFlowsGrid",
+                                   {{"Nr", ptCount},
+                                    {"Bleed\r\nflow nr", ptCount},
+                                    {"Frac. for cool.", ptFraction},
+                                    {"Frac. Eff. T.flow", ptFraction},
+                                    {"Press. Frac.", ptFraction},
+                                    {"Exit radius", ptLength}});
+  t.CoolingFlowsGrid->SetCells(ccNr, 1, "1");
 }
 
 TPropInfo NGVCellProp(const char* Name, int32_t Col) {
@@ -80,13 +78,83 @@ TPropInfo NGVCellProp(const char* Name, int32_t Col) {
 
 } // namespace
 
-ZOL_PROPERTY_TABLE(TTurbin, TTurbcompform, FieldProp("_ETAmech", &TTurbin::ETAm, false),
-                   NGVCellProp("_NGVCoolFrac", ncFrac), NGVCellProp("_NGVCoolFracEff", ncEffFrac),
-                   FieldProp("_PTO", &TTurbin::PTO), FieldProp("_TQTO", &TTurbin::TQ),
-                   FieldProp("__ETAdes", &TTurbin::ETAdes), FieldProp("__PTOdes", &TTurbin::PTOdes),
-                   FieldProp("__TQTOdes", &TTurbin::TQdes),
-                   FieldProp("__PDeliveredToShaftdes", &TTurbin::PdelivNumFld),
-                   FieldProp("__CalcDesLoadDPrel", &TTurbin::CalDesLoaddprel))
+// ---- declared inputs ------------------------------------------------------------------------
+
+const TInputDecl TTurbin::Inputs[] = {
+    {ZOL_INPUT(TTurbin, ETAm), .Label = "spool mech. efficiency", .ParType = ptRatio,
+     .Default = 0.99, .Max = 1, .Parent = "General", .Prop = "_ETAmech"},
+    {ZOL_INPUT(TTurbin, Ispinert), .Label = "spool inertial moment", .ParType = ptMomInertia,
+     .Default = 0.7578, .Parent = "General"},
+    {ZOL_INPUT(TTurbin, FreePower), .Label = "Free Power Turbine", .Parent = "General"},
+    {ZOL_INPUT(TTurbin, PTO), .Label = "External load / PTO", .ParType = ptPower, .Min = -1.7e308,
+     .Parent = "General", .Prop = "_PTO", .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbin, TQ), .Label = "External torque", .ParType = ptTorque, .Min = -1.7e308,
+     .Parent = "General", .Prop = "_TQTO", .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbin, PTOdes), .Label = "Design External load / PTO", .ParType = ptPower,
+     .Min = -1.7e308, .Tag = 11, .Parent = "Design", .Prop = "__PTOdes", .Write = pwInsideRange,
+     .Report = rsDesign, .ReportText = "design External power off-take"},
+    {ZOL_INPUT(TTurbin, TQdes), .Label = "Design External torque", .ParType = ptTorque,
+     .Min = -1.7e308, .Tag = 11, .Parent = "Design", .Prop = "__TQTOdes", .Write = pwInsideRange,
+     .Report = rsDesign, .ReportText = "design External torque load"},
+    {ZOL_INPUT(TTurbin, PdelivRadioGrpFld), .Label = "Power delivered to shaft in design point",
+     .Parent = "Design",
+     .Items = "All required\nPart of req. pwr.\nPower\nTorque\nPR "
+              "(PtOut/PtIn)\nTR (TtOut/TtIn)"},
+    {ZOL_INPUT(TTurbin, PdelivNumFld), .ParType = ptRatio, .Min = -1e9, .Max = 1e9, .Tag = 11,
+     .Parent = "Design", .Prop = "__PDeliveredToShaftdes", .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbin, CalcDesLoad), .Label = "Calculate max. Design load", .Parent = "Design"},
+    {ZOL_INPUT(TTurbin, CalcDesPWR), .Label = "Power", .Parent = "Design", .Checked = true},
+    {ZOL_INPUT(TTurbin, CalcDesTQ), .Label = "Torque", .Parent = "Design"},
+    {ZOL_INPUT(TTurbin, CalDesLoaddprel), .Label = "exit to ambient\r\nrel. press.drop",
+     .ParType = ptRatio, .Max = 0.999, .Tag = 11, .Parent = "Design", .Prop = "__CalcDesLoadDPrel",
+     .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbin, AddPowerBalanceErrorCheckFld), .Label = "Add power balance equation",
+     .Parent = "General"},
+    {ZOL_INPUT(TTurbin, HXratioNumFld), .Label = "Expansion heat loss fraction", .ParType = ptRatio,
+     .Default = 0.5, .Max = 1, .Parent = "GasDynTSheet"},
+    {ZOL_INPUT(TTurbin, NGVexitstationID), .Parent = "Design", .Text = "41"},
+    // Cooling
+    {ZOL_INPUT(TTurbin, NGVCoolingGBox),
+     .Label = "Nozzle Guide Vane (NGV) cooling                     (mixed "
+              "before expansion in "
+              "rotor)",
+     .Parent = "Design"},
+    {.ID = "NGVCoolingFlowGrid", .Kind = ikCustom, .Make = MakeNGVCoolingFlowGrid},
+    {ZOL_INPUT(TTurbin, CoolingFlowsGBox),
+     .Label = "Additional rotor/nozzle blade cooling flows          (mixing "
+              "after rotor or "
+              "stator)",
+     .Parent = "Design"},
+    {.ID = "CoolingFlowsGrid", .Kind = ikCustom, .Make = MakeCoolingFlowsGrid},
+    // Outputs
+    {ZOL_INPUT(TTurbin, Opwaccel), .Label = "Accel pwr", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, OSurpluspwr), .Label = "Surplus pwr", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, ONGVflowPTdata), .Label = "NGV exit Flow, P, T", .Parent = "OFlowsGBox"},
+    {ZOL_INPUT(TTurbin, OHSNGVexit), .Label = "NGV", .Parent = "OHSGBox"},
+    {ZOL_INPUT(TTurbin, OCpGmRhoRngvexit), .Label = "NGVexit", .Parent = "OCpGmGBox"},
+    {ZOL_INPUT(TTurbin, OGCngvexit), .Label = "NGVexit", .Parent = "OGCGBox"},
+    {ZOL_INPUT(TTurbin, OPTO), .Label = "PTO", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Oetam), .Label = "ETAm", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Omloss), .Label = "Mech.loss", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Ouco), .Label = "U/Co", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Ocl), .Label = "per flow", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, ORHcl), .Label = "RH", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Owcltot), .Label = "Total Wcl", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, Ohcloutavg), .Label = "Exit avg. Hcl", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbin, OdHWcltot), .Label = "Total dHW's", .Parent = "OCompPerfGBox"},
+};
+ZOL_DECLARED_INPUTS_OF(TTurbin)
+
+// The design efficiency is a field of the turbomachine base; the NGV cooling
+// fractions are cells of its grid.
+ZOL_DECLARED_PROPERTY_TABLE(
+    TTurbin, TTurbcompform, NGVCellProp("_NGVCoolFrac", ncFrac),
+    NGVCellProp("_NGVCoolFracEff", ncEffFrac),
+    {"__ETAdes", pkFloat, "Double", 0,
+     [](const TZOLcompform& f) {
+       return static_cast<double>(static_cast<const TTurbin&>(f).ETAdes->Value());
+     },
+     [](TZOLcompform& f, double v) { static_cast<TTurbin&>(f).ETAdes->SetValue_inside_MinMax(v); }})
 
 TTurbin::TTurbin(TComponent* AOwner) : TTurbcompform(AOwner) {
   SetName("Turbin");
@@ -105,110 +173,11 @@ TTurbin::TTurbin(TComponent* AOwner) : TTurbcompform(AOwner) {
   MapOptionsRadioGrpFld->SetItemIndex(0);
   ExtVarGeomCtrlGB->SetVisible(true);
 
-  ETAm = NewNum(this, General, "ETAm", "spool mech. efficiency", ptRatio, 0.99, 0, 1);
-  Ispinert = NewNum(this, General, "Ispinert", "spool inertial moment", ptMomInertia, 0.7578, 0);
-  FreePower = NewCheck(this, General, "FreePower", "Free Power Turbine");
-  PTO = NewNum(this, General, "PTO", "External load / PTO", ptPower, 0);
-  TQ = NewNum(this, General, "TQ", "External torque", ptTorque, 0);
-  PTOdes = NewNum(this, Design, "PTOdes", "Design External load / PTO", ptPower, 0);
-  TQdes = NewNum(this, Design, "TQdes", "Design External torque", ptTorque, 0);
-  PdelivRadioGrpFld = new TRadioGrpFld(this);
-  PdelivRadioGrpFld->SetName("PdelivRadioGrpFld");
-  PdelivRadioGrpFld->SetParent(Design);
-  PdelivRadioGrpFld->SetCaption("Power delivered to shaft in design point");
-  for (const char* item : {"All required", "Part of req. pwr.", "Power", "Torque",
-                           "PR (PtOut/PtIn)", "TR (TtOut/TtIn)"})
-    PdelivRadioGrpFld->Items()->Add(item);
-  PdelivRadioGrpFld->SetItemIndex(0);
-  PdelivNumFld = NewNum(this, Design, "PdelivNumFld", "", ptRatio, 0, -1e9, 1e9);
-  CalcDesLoad = NewCheck(this, Design, "CalcDesLoad", "Calculate max. Design load");
-  CalcDesPWR = new TRadioBtnFld(this);
-  CalcDesPWR->SetName("CalcDesPWR");
-  CalcDesPWR->SetParent(Design);
-  CalcDesPWR->SetCaption("Power");
-  CalcDesPWR->SetChecked(true);
-  CalcDesTQ = new TRadioBtnFld(this);
-  CalcDesTQ->SetName("CalcDesTQ");
-  CalcDesTQ->SetParent(Design);
-  CalcDesTQ->SetCaption("Torque");
-  CalDesLoaddprel = NewNum(this, Design, "CalDesLoaddprel", "exit to ambient\r\nrel. press.drop",
-                           ptRatio, 0, 0, 0.999);
-  for (TNumFld* f : {PTOdes, TQdes, PdelivNumFld, CalDesLoaddprel}) {
-    f->Font()->SetColor(clNavy);
-    f->SetTag(11);
-  }
-  AddPowerBalanceErrorCheckFld =
-      NewCheck(this, General, "AddPowerBalanceErrorCheckFld", "Add power balance equation");
-  HXratioNumFld = NewNum(this, GasDynTSheet, "HXratioNumFld", "Expansion heat loss fraction",
-                         ptRatio, 0.5, 0, 1);
-  NGVexitstationID = new TStringFld(this);
-  NGVexitstationID->SetName("NGVexitstationID");
-  NGVexitstationID->SetParent(Design);
-  NGVexitstationID->SetText("41");
-
-  // Cooling
-  auto grid = [this](TGroupBox* Parent, const char* Name,
-                     std::initializer_list<std::pair<const char*, TParType>> Cols) {
-    auto* g = new TNumGrid(this);
-    g->SetName(Name);
-    g->SetParent(Parent);
-    g->BeginUpdate();
-    g->SetFixedCols(0);
-    g->SetColCount(static_cast<int32_t>(Cols.size()));
-    g->SetRowCount(2);
-    int c = 0;
-    for (const auto& [title, pt] : Cols) {
-      g->Columns()->Items(c)->Title()->SetCaption(title);
-      g->Columns()->Items(c)->SetParType(pt);
-      g->Columns()->Items(c)->SetMin(0);
-      g->Columns()->Items(c)->SetMax(1.7e308);
-      ++c;
-    }
-    g->EndUpdate();
-    g->ResetTitles();
-    return g;
-  };
-  NGVCoolingGBox = NewGroup(
-      this, Design, "NGVCoolingGBox",
-      "Nozzle Guide Vane (NGV) cooling                     (mixed before expansion in rotor)");
-  NGVCoolingFlowGrid = grid(NGVCoolingGBox, "NGVCoolingFlowGrid",
-                            {{".", ptCount},
-                             {"Bleed flow nr", ptCount},
-                             {"Frac. for cool.", ptFraction},
-                             {"Frac. Eff. T.flow", ptFraction}});
-  NGVCoolingFlowGrid->SetCells(ncNr, 1, "1");
-  CoolingFlowsGBox = NewGroup(
-      this, Design, "CoolingFlowsGBox",
-      "Additional rotor/nozzle blade cooling flows          (mixing after rotor or stator)");
-  CoolingFlowsGrid = grid(CoolingFlowsGBox, "CoolingFlowsGrid",
-                          {{"Nr", ptCount},
-                           {"Bleed\r\nflow nr", ptCount},
-                           {"Frac. for cool.", ptFraction},
-                           {"Frac. Eff. T.flow", ptFraction},
-                           {"Press. Frac.", ptFraction},
-                           {"Exit radius", ptLength}});
-  CoolingFlowsGrid->SetCells(ccNr, 1, "1");
+  BuildInputs(DeclaredInputs());
   CoolingFlowsGrid->OnNewRow = [this](TObject*, int32_t) {
     for (int32_t r = 1; r < CoolingFlowsGrid->RowCount(); ++r)
       CoolingFlowsGrid->SetCells(ccNr, r, IntToStr(r));
   };
-
-  // Outputs
-  Opwaccel = NewCheck(this, OCompPerfGBox, "Opwaccel", "Accel pwr");
-  OSurpluspwr = NewCheck(this, OCompPerfGBox, "OSurpluspwr", "Surplus pwr");
-  ONGVflowPTdata = NewCheck(this, OFlowsGBox, "ONGVflowPTdata", "NGV exit Flow, P, T");
-  OHSNGVexit = NewCheck(this, OHSGBox, "OHSNGVexit", "NGV");
-  OCpGmRhoRngvexit = NewCheck(this, OCpGmGBox, "OCpGmRhoRngvexit", "NGVexit");
-  OGCngvexit = NewCheck(this, OGCGBox, "OGCngvexit", "NGVexit");
-  OPTO = NewCheck(this, OCompPerfGBox, "OPTO", "PTO");
-  Oetam = NewCheck(this, OCompPerfGBox, "Oetam", "ETAm");
-  Omloss = NewCheck(this, OCompPerfGBox, "Omloss", "Mech.loss");
-  Ouco = NewCheck(this, OCompPerfGBox, "Ouco", "U/Co");
-  Ocl = NewCheck(this, OCompPerfGBox, "Ocl", "per flow");
-  ORHcl = NewCheck(this, OCompPerfGBox, "ORHcl", "RH");
-  Owcltot = NewCheck(this, OCompPerfGBox, "Owcltot", "Total Wcl");
-  Ohcloutavg = NewCheck(this, OCompPerfGBox, "Ohcloutavg", "Exit avg. Hcl");
-  OdHWcltot = NewCheck(this, OCompPerfGBox, "OdHWcltot", "Total dHW's");
 
   for (TControl* c : {static_cast<TControl*>(CalcDesLoad), static_cast<TControl*>(FreePower)})
     if (auto* k = dynamic_cast<TCheckFld*>(c))
@@ -886,8 +855,7 @@ void TTurbin::GeneralDataToLines(TStrings* Lines) {
 
 void TTurbin::DesignDataToLines(TStrings* Lines) {
   TTurbcompform::DesignDataToLines(Lines);
-  TEditToLines(Lines, "design External power off-take", "PTOdes", PTOdes);
-  TEditToLines(Lines, "design External torque load", "TQdes", TQdes);
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsDesign);
 }
 
 void TTurbin::FormDataToLines(TStrings* Lines) {
@@ -910,20 +878,13 @@ void TTurbin::FormDataToLines(TStrings* Lines) {
 
 void TTurbin::StateErrorInfoToLines(TStrings* Lines) {
   TTurbcompform::StateErrorInfoToLines(Lines);
-  Lines->Add(" ");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("State 1  %5d    %-s", {istateBeta, std::string("map beta value")}));
-  if (istateN >= 1)
-    Lines->Add(Format("State 2  %5d    %-s",
-                      {istateN, std::string("rotor speed (obtained from shaft object)")}));
-  if (!NoWErrEq->Checked())
-    Lines->Add(Format("Error 1  %5d    %-s", {ierror1, std::string("mass flow - map mass flow")}));
-  if (ierror2 >= 1)
-    Lines->Add(Format("Error 2  %5d    %-s",
-                      {ierror2, std::string("shaft power, required - delivered(delta H.W)")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(
+      Lines,
+      {{"State 1", istateBeta, "map beta value"},
+       {"State 2", istateN, "rotor speed (obtained from shaft object)", istateN >= 1},
+       {"Error 1", ierror1, "mass flow - map mass flow", !NoWErrEq->Checked()},
+       {"Error 2", ierror2, "shaft power, required - delivered(delta H.W)", ierror2 >= 1}},
+      " ");
 }
 
 void TTurbin::OKbtnClick(TObject* Sender) {

@@ -54,6 +54,7 @@ class TTurbin : public TTurbcompform {
 public:
   ZOL_CLASS(TTurbin)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TTurbin(TComponent* AOwner);
 
   // ---- inputs

@@ -264,12 +264,7 @@ void TFuelCtrlForm::StateErrorInfoToLines(TStrings* Lines) {
     return;
   }
   TZOLmodelcompform::StateErrorInfoToLines(Lines);
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("State 1  %5d    %-s", {istate1, std::string("Wf for Turbine SOT")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(Lines, {{"State 1", istate1, "Wf for Turbine SOT"}});
 }
 
 void TFuelCtrlForm::ModelOptClick(TObject* Sender) {

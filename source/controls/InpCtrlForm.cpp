@@ -253,13 +253,8 @@ void TInpCtrlForm::DesignDataToLines(TStrings* Lines) {
 void TInpCtrlForm::StateErrorInfoToLines(TStrings* Lines) {
   TCtrlForm::StateErrorInfoToLines(Lines);
   if (!Input1IsState()) return;
-  Lines->Add("");
-  Lines->Add(IDstr());
-  Lines->Add(RuleLine('-'));
-  Lines->Add("Name     Index    Description");
-  Lines->Add(Format("State 1  %5d    %-s", {istate1, std::string("input1")}));
-  if (Input2IsState()) Lines->Add(Format("State 2  %5d    %-s", {istate2, std::string("input2")}));
-  Lines->Add(RuleLine('-'));
+  StateErrorTableToLines(
+      Lines, {{"State 1", istate1, "input1"}, {"State 2", istate2, "input2", Input2IsState()}});
 }
 
 // ---- control states --------------------------------------------------------------------------

@@ -21,93 +21,122 @@ template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char
   return c;
 }
 
-TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                 const char* ID = nullptr) {
-  auto* c = Make<TCheckFld>(Owner, Parent, Name);
-  c->SetCaption(Caption);
-  c->SetChecked(false);
-  if (ID) c->SetCustomIDstring(ID);
-  return c;
-}
+} // namespace
 
-TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-             const char* ID, TParType Pt, double Default, double Min = -1.7e308,
-             double Max = 1.7e308) {
-  auto* f = Make<TNumFld>(Owner, Parent, Name);
-  f->EditLabel()->SetCaption(Label);
-  if (ID) f->SetCustomIDstring(ID);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMax(Max);
-  f->SetMin(Min);
-  f->SetValue(Default);
-  return f;
-}
+// ---- declared inputs ------------------------------------------------------------------------
 
-TGroupBox* Group(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* g = Make<TGroupBox>(Owner, Parent, Name);
-  g->SetCaption(Caption);
-  return g;
+namespace {
+
+// The variable geometry schedule and its navigator.
+void MakeVarGeomGrid(TFieldForm& Form) {
+  auto& t = static_cast<TTurbcompform&>(Form);
+  t.VarGeomGrid = Make<TNumGrid>(&t, t.VarGeomScheduleGbox, "VarGeomGrid");
+  t.VarGeomGrid->BeginUpdate();
+  t.VarGeomGrid->SetFixedCols(0);
+  t.VarGeomGrid->SetColCount(2);
+  t.VarGeomGrid->SetRowCount(2);
+  t.VarGeomGrid->Columns()->Items(0)->Title()->SetCaption("Nc");
+  t.VarGeomGrid->Columns()->Items(0)->SetParType(ptPercent);
+  t.VarGeomGrid->Columns()->Items(1)->Title()->SetCaption("dAngle");
+  t.VarGeomGrid->Columns()->Items(1)->SetParType(ptAngle);
+  for (int c = 0; c < 2; ++c) {
+    t.VarGeomGrid->Columns()->Items(c)->SetMin(-1.7e308);
+    t.VarGeomGrid->Columns()->Items(c)->SetMax(1.7e308);
+  }
+  t.VarGeomGrid->EndUpdate();
+  t.VarGeomGrid->ResetTitles();
+  t.NumGridNavigator3 = Make<TPanel>(&t, t.VarGeomScheduleGbox, "NumGridNavigator3");
 }
 
 } // namespace
 
-ZOL_PROPERTY_TABLE(
-    TTurbcompform, TGasiocompform,
-    DoubleProp("_SFnc", &TTurbcompform::GetSFnc, &TTurbcompform::SetSFnc),
-    DoubleProp("_SFpr", &TTurbcompform::GetSFpr, &TTurbcompform::SetSFpr),
-    {"_VGwcEffect", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).VGwceffect->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).VGwceffect->SetValue_inside_MinMax(v);
-     }},
-    {"_VGetaEffect", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).VGetaeffect->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).VGetaeffect->SetValue_inside_MinMax(v);
-     }},
-    DoubleProp("_VGangle", &TTurbcompform::VaneAngle),
-    DoubleProp("_dWcperc", &TTurbcompform::GetdWcpercProp, &TTurbcompform::SetdWcpercProp),
-    DoubleProp("_dETAperc", &TTurbcompform::GetdETApercProp, &TTurbcompform::SetdETApercProp),
-    {"_Nuserspec", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).Nuserspec->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).Nuserspec->SetValue_inside_MinMax(v);
-     }},
-    {"_GearRatio", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).GearRatioNumFld->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).GearRatioNumFld->SetValue_inside_MinMax(v);
-     }},
-    {"__MapDesBETA", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).Betamapdes->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).Betamapdes->SetValue_inside_MinMax(v);
-     }},
-    {"__MapDesN", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).Ncmapdes->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).Ncmapdes->SetValue_inside_MinMax(v);
-     }},
-    {"__DesGearRatio", pkFloat, "Double", 0,
-     [](const TZOLcompform& f) {
-       return static_cast<double>(static_cast<const TTurbcompform&>(f).DesGearRatioNumFld->Value());
-     },
-     [](TZOLcompform& f, double v) {
-       static_cast<TTurbcompform&>(f).DesGearRatioNumFld->SetValue_inside_MinMax(v);
-     }})
+const TInputDecl TTurbcompform::Inputs[] = {
+    // Speed option and shaft
+    {ZOL_INPUT(TTurbcompform, ShaftID), .IDText = "Shaft nr./suffix", .Parent = "General"},
+    {ZOL_INPUT(TTurbcompform, Nuserspec), .Label = "Rotor speed", .IDText = "Nuser",
+     .ParType = ptNrpm, .Default = 100, .Tag = 22, .Parent = "General", .Prop = "_Nuserspec",
+     .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, GearRatioNumFld), .Label = "Gear ratio", .IDText = "GR",
+     .ParType = ptRatio, .Default = 1, .Tag = 22, .Parent = "General", .Prop = "_GearRatio",
+     .Write = pwInsideRange},
+    // Design
+    {ZOL_INPUT(TTurbcompform, Ndes), .Label = "Design rotor speed", .IDText = "Ndes",
+     .ParType = ptNrpm, .Min = -1, .Tag = 11, .Parent = "Design"},
+    {ZOL_INPUT(TTurbcompform, Npercdes), .Label = "=  ", .IDText = "N [%]", .ParType = ptPercent,
+     .Default = 100, .Tag = 11, .Parent = "Design"},
+    {ZOL_INPUT(TTurbcompform, DesGearRatioNumFld), .Label = "Design gear ratio", .IDText = "GRdes",
+     .ParType = ptRatio, .Default = 1, .Tag = 11, .Parent = "Design", .Prop = "__DesGearRatio",
+     .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, ETAdes), .Label = "Design efficiency", .IDText = "ETAdes",
+     .ParType = ptRatio, .Max = 1, .Tag = 11, .Parent = "Design"},
+    {ZOL_INPUT(TTurbcompform, PolytropicCheckFld), .Label = "Polytropic", .Parent = "Design"},
+    {ZOL_INPUT(TTurbcompform, NoWErrEq), .Label = "Disable massflow error equation",
+     .Parent = "Design", .Hidden = true},
+    {ZOL_INPUT(TTurbcompform, Dtip), .Label = "D tip", .IDText = "Tip diameter",
+     .ParType = ptLength, .Tag = 11, .Parent = "Design", .Hidden = true},
+    // Map
+    {ZOL_INPUT(TTurbcompform, Ncmapdes), .Label = "Map design rotor speed",
+     .IDText = "Map Design N", .ParType = ptRatio, .Default = 1, .Min = -1.7e308, .Tag = 11,
+     .Parent = "MapTSheet", .Prop = "__MapDesN", .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, Betamapdes), .Label = "Map design Beta value",
+     .IDText = "Map Design Beta", .ParType = ptRatio, .Default = 0.8, .Min = -1.7e308, .Tag = 11,
+     .Parent = "MapTSheet", .Prop = "__MapDesBETA", .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, NoNegativeMapEtaCheckFld), .Label = "Truncate negative eta to 0",
+     .Parent = "MapTSheet"},
+    // Deterioration
+    {ZOL_INPUT(TTurbcompform, dETAperc), .Label = "Delta efficiency", .ParType = ptPercent,
+     .Min = -100, .Max = 1000, .Parent = "MapModifiersGBox"},
+    // Variable geometry
+    {ZOL_INPUT(TTurbcompform, VarGeomExternalControl), .Label = "External Vane/Blade angle control",
+     .Parent = "VarGeomTSheet", .InfoOnly = true},
+    {ZOL_INPUT(TTurbcompform, SchedParamRadioGrp), .Label = "Schedule parameter",
+     .Parent = "VarGeomTSheet", .Items = "Nc [%]\nPR [-]"},
+    {ZOL_INPUT(TTurbcompform, VarGeomScheduleGbox), .Label = "Schedule (ascending Nc)",
+     .Parent = "VarGeomTSheet"},
+    {.ID = "VarGeomGrid", .Kind = ikCustom, .Make = MakeVarGeomGrid},
+    {ZOL_INPUT(TTurbcompform, EffectsGbox), .Label = "Effects per degree vane- or blade angle",
+     .Parent = "VarGeomTSheet"},
+    {ZOL_INPUT(TTurbcompform, VGwceffect), .Label = "dMass flow / dAngle", .ParType = ptPercent,
+     .Default = 1, .Min = -100, .Max = 1000, .Parent = "EffectsGbox", .Prop = "_VGwcEffect",
+     .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, VGpreffect), .Label = "d(PR - 1) / dAngle", .ParType = ptPercent,
+     .Min = -100, .Max = 1000, .Parent = "EffectsGbox"},
+    {ZOL_INPUT(TTurbcompform, VGetaeffect), .Label = "dETA / dAngle\xC2\xB2", .ParType = ptPercent,
+     .Default = -0.01, .Min = -100, .Parent = "EffectsGbox", .Prop = "_VGetaEffect",
+     .Write = pwInsideRange},
+    {ZOL_INPUT(TTurbcompform, ExtVarGeomCtrlGB), .Label = "Var Geometry external control",
+     .Parent = "VarGeomTSheet", .Hidden = true},
+    {ZOL_INPUT(TTurbcompform, VGcontrolnr), .Label = "Var.Geom. control nr.",
+     .IDText = "VG ctrl no", .ParType = ptCount, .Parent = "ExtVarGeomCtrlGB", .InfoOnly = true},
+    // Outputs
+    {ZOL_INPUT(TTurbcompform, OCompPerfGBox), .Label = "Component performance",
+     .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TTurbcompform, Oncperc), .Label = "Nc [%]", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Odhw), .Label = "Power", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Oeta), .Label = "ETAis", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Otq), .Label = "Torque", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Oetapoly), .Label = "ETApoly", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, OWerr), .Label = "Werror", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Oncomprpm), .Label = "N [rpm]", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Oncompperc), .Label = "N [%]", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, Ogearratio), .Label = "Gear ratio", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TTurbcompform, OVarGeomGBox), .Label = "Variable Geometry", .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TTurbcompform, OIGVangleCheckFld), .Label = "Angle", .Parent = "OVarGeomGBox"},
+    {ZOL_INPUT(TTurbcompform, OShaftGBox), .Label = "Shaft", .Parent = "OutpTSheet"},
+    {ZOL_INPUT(TTurbcompform, Onrpm), .Label = "N [rpm]", .Parent = "OShaftGBox"},
+    {ZOL_INPUT(TTurbcompform, Onperc), .Label = "N [%]", .Parent = "OShaftGBox"},
+    {ZOL_INPUT(TTurbcompform, Obetamap), .Label = "Map Beta", .Parent = "OMapGBox"},
+};
+ZOL_DECLARED_INPUTS_OF(TTurbcompform)
+
+ZOL_DECLARED_PROPERTY_TABLE(TTurbcompform, TGasiocompform,
+                            DoubleProp("_SFnc", &TTurbcompform::GetSFnc, &TTurbcompform::SetSFnc),
+                            DoubleProp("_SFpr", &TTurbcompform::GetSFpr, &TTurbcompform::SetSFpr),
+                            DoubleProp("_VGangle", &TTurbcompform::VaneAngle),
+                            DoubleProp("_dWcperc", &TTurbcompform::GetdWcpercProp,
+                                       &TTurbcompform::SetdWcpercProp),
+                            DoubleProp("_dETAperc", &TTurbcompform::GetdETApercProp,
+                                       &TTurbcompform::SetdETApercProp))
 
 TTurbcompform::TTurbcompform(TComponent* AOwner) : TGasiocompform(AOwner) {
   SetName("Turbcompform");
@@ -119,107 +148,10 @@ TTurbcompform::TTurbcompform(TComponent* AOwner) : TGasiocompform(AOwner) {
     ModelOpt->Items()->Add(item);
   ModelOpt->SetItemIndex(0);
   ModelOpt->SetVisible(true);
-  ShaftID = Make<TStringFld>(this, General, "ShaftID");
-  ShaftID->SetCustomIDstring("Shaft nr./suffix");
-  Nuserspec = Num(this, General, "Nuserspec", "Rotor speed", "Nuser", ptNrpm, 100, 0);
-  GearRatioNumFld = Num(this, General, "GearRatioNumFld", "Gear ratio", "GR", ptRatio, 1.0, 0);
-
-  // Design
-  Ndes = Num(this, Design, "Ndes", "Design rotor speed", "Ndes", ptNrpm, 0, -1);
-  Npercdes = Num(this, Design, "Npercdes", "=  ", "N [%]", ptPercent, 100, 0);
-  DesGearRatioNumFld =
-      Num(this, Design, "DesGearRatioNumFld", "Design gear ratio", "GRdes", ptRatio, 1.0, 0);
-  ETAdes = Num(this, Design, "ETAdes", "Design efficiency", "ETAdes", ptRatio, 0, 0, 1);
-  PolytropicCheckFld = Check(this, Design, "PolytropicCheckFld", "Polytropic");
-  NoWErrEq = Check(this, Design, "NoWErrEq", "Disable massflow error equation");
-  NoWErrEq->SetVisible(false);
-  Dtip = Num(this, Design, "Dtip", "D tip", "Tip diameter", ptLength, 0, 0);
-  Dtip->SetVisible(false);
-  for (TNumFld* f : {Ndes, Npercdes, DesGearRatioNumFld, ETAdes, Dtip}) {
-    f->Font()->SetColor(clNavy);
-    f->SetTag(11);
-  }
-  for (TNumFld* f : {Nuserspec, GearRatioNumFld})
-    f->SetTag(22);
-
-  // Map
   MapTSheet->SetTabVisible(true);
   MapOptionsRadioGrpFld->SetVisible(true);
-  Ncmapdes = Num(this, MapTSheet, "Ncmapdes", "Map design rotor speed", "Map Design N", ptRatio,
-                 1.0, -1.7e308);
-  Betamapdes = Num(this, MapTSheet, "Betamapdes", "Map design Beta value", "Map Design Beta",
-                   ptRatio, 0.8, -1.7e308);
-  for (TNumFld* f : {Ncmapdes, Betamapdes}) {
-    f->Font()->SetColor(clNavy);
-    f->SetTag(11);
-  }
-  NoNegativeMapEtaCheckFld =
-      Check(this, MapTSheet, "NoNegativeMapEtaCheckFld", "Truncate negative eta to 0");
-
-  // Deterioration
-  dETAperc = Num(this, MapModifiersGBox, "dETAperc", "Delta efficiency", nullptr, ptPercent, 0,
-                 -100, 1000);
-
-  // Variable geometry
   VarGeomTSheet->SetTabVisible(true);
-  VarGeomExternalControl =
-      Check(this, VarGeomTSheet, "VarGeomExternalControl", "External Vane/Blade angle control");
-  VarGeomExternalControl->SetEnabled(false);
-  SchedParamRadioGrp = Make<TRadioGrpFld>(this, VarGeomTSheet, "SchedParamRadioGrp");
-  SchedParamRadioGrp->SetCaption("Schedule parameter");
-  SchedParamRadioGrp->Items()->Add("Nc [%]");
-  SchedParamRadioGrp->Items()->Add("PR [-]");
-  SchedParamRadioGrp->SetItemIndex(0);
-  VarGeomScheduleGbox =
-      Group(this, VarGeomTSheet, "VarGeomScheduleGbox", "Schedule (ascending Nc)");
-  VarGeomGrid = Make<TNumGrid>(this, VarGeomScheduleGbox, "VarGeomGrid");
-  VarGeomGrid->BeginUpdate();
-  VarGeomGrid->SetFixedCols(0);
-  VarGeomGrid->SetColCount(2);
-  VarGeomGrid->SetRowCount(2);
-  VarGeomGrid->Columns()->Items(0)->Title()->SetCaption("Nc");
-  VarGeomGrid->Columns()->Items(0)->SetParType(ptPercent);
-  VarGeomGrid->Columns()->Items(1)->Title()->SetCaption("dAngle");
-  VarGeomGrid->Columns()->Items(1)->SetParType(ptAngle);
-  for (int c = 0; c < 2; ++c) {
-    VarGeomGrid->Columns()->Items(c)->SetMin(-1.7e308);
-    VarGeomGrid->Columns()->Items(c)->SetMax(1.7e308);
-  }
-  VarGeomGrid->EndUpdate();
-  VarGeomGrid->ResetTitles();
-  NumGridNavigator3 = Make<TPanel>(this, VarGeomScheduleGbox, "NumGridNavigator3");
-  EffectsGbox =
-      Group(this, VarGeomTSheet, "EffectsGbox", "Effects per degree vane- or blade angle");
-  VGwceffect = Num(this, EffectsGbox, "VGwceffect", "dMass flow / dAngle", nullptr, ptPercent, 1.0,
-                   -100, 1000);
-  VGpreffect =
-      Num(this, EffectsGbox, "VGpreffect", "d(PR - 1) / dAngle", nullptr, ptPercent, 0, -100, 1000);
-  VGetaeffect = Num(this, EffectsGbox, "VGetaeffect", "dETA / dAngle\xC2\xB2", nullptr, ptPercent,
-                    -0.01, -100);
-  ExtVarGeomCtrlGB =
-      Group(this, VarGeomTSheet, "ExtVarGeomCtrlGB", "Var Geometry external control");
-  ExtVarGeomCtrlGB->SetVisible(false);
-  VGcontrolnr = Num(this, ExtVarGeomCtrlGB, "VGcontrolnr", "Var.Geom. control nr.", "VG ctrl no",
-                    ptCount, 0, 0);
-  VGcontrolnr->SetEnabled(false);
-
-  // Outputs
-  OCompPerfGBox = Group(this, OutpTSheet, "OCompPerfGBox", "Component performance");
-  Oncperc = Check(this, OCompPerfGBox, "Oncperc", "Nc [%]");
-  Odhw = Check(this, OCompPerfGBox, "Odhw", "Power");
-  Oeta = Check(this, OCompPerfGBox, "Oeta", "ETAis");
-  Otq = Check(this, OCompPerfGBox, "Otq", "Torque");
-  Oetapoly = Check(this, OCompPerfGBox, "Oetapoly", "ETApoly");
-  OWerr = Check(this, OCompPerfGBox, "OWerr", "Werror");
-  Oncomprpm = Check(this, OCompPerfGBox, "Oncomprpm", "N [rpm]");
-  Oncompperc = Check(this, OCompPerfGBox, "Oncompperc", "N [%]");
-  Ogearratio = Check(this, OCompPerfGBox, "Ogearratio", "Gear ratio");
-  OVarGeomGBox = Group(this, OutpTSheet, "OVarGeomGBox", "Variable Geometry");
-  OIGVangleCheckFld = Check(this, OVarGeomGBox, "OIGVangleCheckFld", "Angle");
-  OShaftGBox = Group(this, OutpTSheet, "OShaftGBox", "Shaft");
-  Onrpm = Check(this, OShaftGBox, "Onrpm", "N [rpm]");
-  Onperc = Check(this, OShaftGBox, "Onperc", "N [%]");
-  Obetamap = Check(this, OMapGBox, "Obetamap", "Map Beta");
+  BuildInputs(DeclaredInputs());
 
   // Events
   for (TControl* c : {static_cast<TControl*>(SchedParamRadioGrp),

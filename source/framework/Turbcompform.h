@@ -28,6 +28,7 @@ class TTurbcompform : public TGasiocompform {
 public:
   ZOL_CLASS(TTurbcompform)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TTurbcompform(TComponent* AOwner);
 
   // ---- fields (SI; speeds rpm)

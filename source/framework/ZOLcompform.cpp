@@ -597,3 +597,44 @@ void TZOLcompform::IDChange(TObject*) {
 void TZOLcompform::NrChange(TObject*) {
   SetNumFldErrorIDstrings();
 }
+
+// ---- declared inputs ------------------------------------------------------------------------
+
+std::vector<TPropInfo> DeclaredProps(const TInputDecls& Decls, std::vector<TPropInfo> Extra) {
+  std::vector<TPropInfo> props;
+  for (const TInputDecl& d : Decls) {
+    if (!d.Prop) continue;
+    const TInputDecl* row = &d;
+    props.push_back({d.Prop, pkFloat, "Double", 0,
+                     [row](const TZOLcompform& f) {
+                       return DeclaredValue(const_cast<TZOLcompform*>(&f), *row);
+                     },
+                     [row](TZOLcompform& f, double v) { SetDeclaredValue(&f, *row, v); }});
+  }
+  for (TPropInfo& p : Extra)
+    props.push_back(std::move(p));
+  return props;
+}
+
+void TZOLcompform::BuildInputs(const TInputDecls& Decls) {
+  BuildDeclaredInputs(this, Decls);
+  FDeclaredInputs.push_back(&Decls);
+}
+
+void TZOLcompform::DeclaredInputsToLines(TStrings* Lines, const TInputDecls& Decls,
+                                         TReportSection Section) {
+  ::DeclaredInputsToLines(this, Decls, Section, Lines);
+}
+
+void TZOLcompform::StateErrorTableToLines(TStrings* Lines,
+                                          std::initializer_list<TStateErrorLine> Rows,
+                                          const char* Lead) {
+  Lines->Add(Lead);
+  Lines->Add(IDstr());
+  Lines->Add(RuleLine('-'));
+  Lines->Add("Name     Index    Description");
+  for (const TStateErrorLine& r : Rows)
+    if (r.Shown)
+      Lines->Add(Format("%s  %5d    %-s", {std::string(r.Name), r.Index, r.Description}));
+  Lines->Add(RuleLine('-'));
+}

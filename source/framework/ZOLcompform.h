@@ -31,6 +31,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
 #include "platform/StringList.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 #include "vcl/ZOLFldForm.h"
 #include "source/framework/ZOLglobals.h"
@@ -135,6 +136,28 @@ TPropInfo EnumProp(const char* Name, const char* TypeName, int32_t Count, E T::*
     static const TPropertyTable table(&Parent::StaticPropertyTable(), {__VA_ARGS__});              \
     return table;                                                                                  \
   }
+
+// The properties of a class's declared inputs (rows naming one, in row
+// order), followed by Extra: the class's properties that reach no field.
+std::vector<TPropInfo> DeclaredProps(const TInputDecls& Decls, std::vector<TPropInfo> Extra);
+
+// In the source: the table of a class with declared inputs, chained to
+// Parent's; the arguments are its properties without a field.
+#define ZOL_DECLARED_PROPERTY_TABLE(Class, Parent, ...)                                            \
+  const TPropertyTable& Class::StaticPropertyTable() {                                             \
+    static const TPropertyTable table(&Parent::StaticPropertyTable(),                              \
+                                      DeclaredProps(Class::DeclaredInputs(), {__VA_ARGS__}));      \
+    return table;                                                                                  \
+  }
+
+// One line of a component's states-and-errors table.
+struct TStateErrorLine {
+  const char* Name; // "State 1", "Error 2"
+  int32_t Index;
+  std::string Description;
+  // False: the row is left out (a state or error this point does not have).
+  bool Shown = true;
+};
 
 // ---- component form ---------------------------------------------------------------
 
@@ -278,6 +301,19 @@ public:
   virtual void NrChange(TObject* Sender);
 
 protected:
+  // Makes the widgets of a table of declared inputs (see vcl/FormBuilder.h).
+  void BuildInputs(const TInputDecls& Decls);
+  // The report lines of a class's declared inputs of Section, in row order
+  // (each class passes its own table, so that a base's lines are not
+  // repeated by its derived classes).
+  void DeclaredInputsToLines(TStrings* Lines, const TInputDecls& Decls, TReportSection Section);
+  // The framed table of the component's states and errors: Lead (a blank
+  // line or one blank), the ID, a rule, the heading, one line per row, a rule.
+  void StateErrorTableToLines(TStrings* Lines, std::initializer_list<TStateErrorLine> Rows,
+                              const char* Lead = "");
+  // The tables of declared inputs built for this form, base classes first.
+  std::vector<const TInputDecls*> FDeclaredInputs;
+
   // Every numeric field the form owns (directly).
   const std::vector<TNumFld*>& NumFlds() const;
 };

@@ -290,6 +290,18 @@ void TZOLmodelcompform::InitializeControlStates() {
   SetUnits();
 }
 
+void TZOLmodelcompform::EnableDeclaredInputs() {
+  const int32_t opt = ModelOpt->ItemIndex();
+  for (const TInputDecls* decls : FDeclaredInputs)
+    for (const TInputDecl& d : *decls) {
+      if (!d.EnabledForOpts) continue;
+      auto* w = dynamic_cast<TControl*>(DeclaredWidget(this, d));
+      if (!w) continue;
+      const bool forOpt = opt >= 0 && opt < 32 && (d.EnabledForOpts >> opt & 1u);
+      w->SetEnabled(forOpt && ControlActiveForCfgAndCase(w, true));
+    }
+}
+
 void TZOLmodelcompform::AfterLoad() {
   TZOLcompform::AfterLoad();
   if (TZOLcomp* b = Block()) {

@@ -163,6 +163,9 @@ protected:
   // The component that replaces a deprecated one; empty for current ones.
   std::string DeprecatedCompString;
   TColor OutputColorOnShow = clWhite;
+  // Enables each declared input tied to the model option for the option
+  // chosen (and where the configuration and case let it be an input).
+  void EnableDeclaredInputs();
 
 private:
   // Whether the reference-value steps of a run apply.

@@ -1,0 +1,202 @@
+// The form builder: widgets, report lines and output-check groups from a
+// form's declared inputs (see FormBuilder.h).
+#include "vcl/FormBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Exceptions.h"
+#include "platform/Graphics.h"
+
+TInputKind InputKindOf(const TInputDecl& D) {
+  if (D.Slot.Num) return ikNum;
+  if (D.Slot.Check) return ikCheck;
+  if (D.Slot.Str) return ikString;
+  if (D.Slot.Group) return ikGroup;
+  if (D.Slot.Button) return ikButton;
+  if (D.Slot.Radio) return ikRadio;
+  if (D.Slot.Label) return ikLabel;
+  if (D.Slot.RadioBtn) return ikRadioBtn;
+  return D.Kind;
+}
+
+namespace {
+
+TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
+  if (!D.Parent || !*D.Parent) return Form;
+  if (auto* p = dynamic_cast<TWinControl*>(Form->FindComponent(D.Parent))) return p;
+  throw Exception(std::string("No container ") + D.Parent + " for the input " + D.ID + " of " +
+                  Form->ClassName());
+}
+
+template <typename T> T* Make(TFieldForm* Form, const TInputDecl& D) {
+  auto* c = new T(Form);
+  c->SetName(D.ID);
+  c->SetParent(ParentOf(Form, D));
+  if (D.Hint) c->SetHint(D.Hint);
+  return c;
+}
+
+TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
+  auto* f = Make<TNumFld>(Form, D);
+  f->EditLabel()->SetCaption(D.Label);
+  if (D.IDText) f->SetCustomIDstring(D.IDText);
+  f->SetNumericType(ntParType);
+  f->SetParType(D.ParType);
+  f->SetMin(D.Min);
+  f->SetMax(D.Max);
+  f->SetValue(D.Default);
+  if (D.Decimals >= 0) f->SetDecimals(D.Decimals);
+  f->SetTag(D.Tag);
+  if (D.Tag == 11) f->Font()->SetColor(clNavy);
+  return f;
+}
+
+TCheckFld* MakeCheck(TFieldForm* Form, const TInputDecl& D) {
+  auto* c = Make<TCheckFld>(Form, D);
+  c->SetCaption(D.Label);
+  c->SetChecked(D.Checked);
+  c->SetTag(D.Tag);
+  if (D.IDText) c->SetCustomIDstring(D.IDText);
+  return c;
+}
+
+TStringFld* MakeString(TFieldForm* Form, const TInputDecl& D) {
+  auto* s = Make<TStringFld>(Form, D);
+  if (D.Text) s->SetText(D.Text);
+  s->SetTag(D.Tag);
+  if (D.IDText) s->SetCustomIDstring(D.IDText);
+  return s;
+}
+
+} // namespace
+
+void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
+  for (const TInputDecl& d : Decls) {
+    TControl* made = nullptr;
+    switch (InputKindOf(d)) {
+    case ikNum: {
+      TNumFld* f = MakeNum(Form, d);
+      if (d.Slot.Num) Form->*d.Slot.Num = f;
+      made = f;
+      break;
+    }
+    case ikCheck: {
+      TCheckFld* c = MakeCheck(Form, d);
+      if (d.Slot.Check) Form->*d.Slot.Check = c;
+      made = c;
+      break;
+    }
+    case ikString: {
+      TStringFld* s = MakeString(Form, d);
+      if (d.Slot.Str) Form->*d.Slot.Str = s;
+      made = s;
+      break;
+    }
+    case ikGroup: {
+      auto* g = Make<TGroupBox>(Form, d);
+      g->SetCaption(d.Label);
+      if (d.Slot.Group) Form->*d.Slot.Group = g;
+      made = g;
+      break;
+    }
+    case ikButton: {
+      auto* b = Make<TButton>(Form, d);
+      b->SetCaption(d.Label);
+      if (d.Slot.Button) Form->*d.Slot.Button = b;
+      made = b;
+      break;
+    }
+    case ikRadio: {
+      auto* r = Make<TRadioGrpFld>(Form, d);
+      r->SetCaption(d.Label);
+      for (const char* p = d.Items; p && *p;) {
+        const char* e = std::strchr(p, '\n');
+        r->Items()->Add(e ? std::string(p, e) : std::string(p));
+        p = e ? e + 1 : nullptr;
+      }
+      r->SetItemIndex(static_cast<int32_t>(d.Default));
+      r->SetTag(d.Tag);
+      if (d.Slot.Radio) Form->*d.Slot.Radio = r;
+      made = r;
+      break;
+    }
+    case ikLabel: {
+      auto* l = Make<TLabel>(Form, d);
+      l->SetCaption(d.Label);
+      if (d.Slot.Label) Form->*d.Slot.Label = l;
+      made = l;
+      break;
+    }
+    case ikRadioBtn: {
+      auto* r = Make<TRadioBtnFld>(Form, d);
+      r->SetCaption(d.Label);
+      r->SetChecked(d.Checked);
+      if (d.Slot.RadioBtn) Form->*d.Slot.RadioBtn = r;
+      made = r;
+      break;
+    }
+    case ikCustom:
+      if (d.Make) d.Make(*Form);
+      made = dynamic_cast<TControl*>(Form->FindComponent(d.ID));
+      break;
+    }
+    if (!made) continue;
+    if (d.InfoOnly) made->SetEnabled(false);
+    if (d.Hidden) made->SetVisible(false);
+  }
+}
+
+TComponent* DeclaredWidget(TFieldForm* Form, const TInputDecl& D) {
+  if (D.Slot.Num) return Form->*D.Slot.Num;
+  if (D.Slot.Check) return Form->*D.Slot.Check;
+  if (D.Slot.Str) return Form->*D.Slot.Str;
+  if (D.Slot.Group) return Form->*D.Slot.Group;
+  if (D.Slot.Button) return Form->*D.Slot.Button;
+  if (D.Slot.Radio) return Form->*D.Slot.Radio;
+  if (D.Slot.Label) return Form->*D.Slot.Label;
+  if (D.Slot.RadioBtn) return Form->*D.Slot.RadioBtn;
+  return Form->FindComponent(D.ID);
+}
+
+TNumFld* DeclaredNum(TFieldForm* Form, const TInputDecl& D) {
+  return dynamic_cast<TNumFld*>(DeclaredWidget(Form, D));
+}
+
+void DeclaredInputsToLines(TFieldForm* Form, const TInputDecls& Decls, TReportSection Section,
+                           TStrings* Lines) {
+  for (const TInputDecl& d : Decls)
+    if (d.Report == Section && d.ReportText)
+      TFieldForm::TEditToLines(Lines, d.ReportText, d.ReportKey ? d.ReportKey : d.ID,
+                               dynamic_cast<TCustomEdit*>(DeclaredWidget(Form, d)));
+}
+
+std::vector<std::string> OutputCheckGroup(const TInputDecls& Decls, const std::string& Group) {
+  std::vector<std::string> ids;
+  for (const TInputDecl& d : Decls)
+    if (d.OutputGroup && Group == d.OutputGroup) ids.push_back(d.ID);
+  return ids;
+}
+
+double DeclaredValue(TFieldForm* Form, const TInputDecl& D) {
+  TNumFld* f = DeclaredNum(Form, D);
+  return f ? static_cast<double>(f->Value()) : 0.0;
+}
+
+void SetDeclaredValue(TFieldForm* Form, const TInputDecl& D, double V) {
+  TNumFld* f = DeclaredNum(Form, D);
+  if (!f) return;
+  switch (D.Write) {
+  case pwPlain:
+    f->SetValue(V);
+    break;
+  case pwClamp: {
+    const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+    f->SetValue(std::clamp(V, lo, std::max(lo, hi)));
+    break;
+  }
+  case pwInsideRange:
+    f->SetValue_inside_MinMax(V);
+    break;
+  }
+}
