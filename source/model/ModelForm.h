@@ -818,6 +818,10 @@ private:
 
   TSimulationError FSimError = seNone;
   std::string FNameBuf; // output names built here keep its capacity
+  // The diagram's blocks as the model box's children last listed them.
+  mutable std::vector<TZOLcomp*> FBlocks;
+  mutable uint64_t FBlocksStamp = 0;
+  mutable bool FBlocksKept = false;
 };
 
 // The model window that a block's calculation context (its OwningModelForm)
