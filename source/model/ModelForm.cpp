@@ -8,6 +8,7 @@
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
@@ -63,6 +64,11 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TModelform::~TModelform() = default;
+
+void TModelform::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FXmlTreeKept) FXmlTreeKept = nullptr;
+}
 
 void TModelform::SetSimError(TSimulationError Value) {
   FSimError = Value;

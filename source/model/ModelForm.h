@@ -791,6 +791,9 @@ public:
   TCaseTables CaseTables{*this};
   // --- end case tables ---
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   // The step of the pass that runs, for reporting an exception it raises.
   enum TPassStep { psModel, psCalcListBegin, psCalc, psCalcEnd, psCalcListEnd };
@@ -822,6 +825,8 @@ private:
   mutable std::vector<TZOLcomp*> FBlocks;
   mutable uint64_t FBlocksStamp = 0;
   mutable bool FBlocksKept = false;
+  // The project tree once found: every point asks for the focused node.
+  mutable class TProjectTree* FXmlTreeKept = nullptr;
 };
 
 // The model window that a block's calculation context (its OwningModelForm)
