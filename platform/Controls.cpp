@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "platform/ActnList.h"
@@ -354,6 +355,7 @@ void TControl::BringToFront() {
   if (it == list.end()) return;
   list.erase(it);
   list.push_back(this);
+  FParent->ControlsChanged();
   FParent->Invalidate();
 }
 
@@ -364,6 +366,7 @@ void TControl::SendToBack() {
   if (it == list.end()) return;
   list.erase(it);
   list.insert(list.begin(), this);
+  FParent->ControlsChanged();
   FParent->Invalidate();
 }
 
@@ -470,10 +473,18 @@ TWinControl::~TWinControl() {
   }
 }
 
+void TWinControl::ControlsChanged() {
+  // One counter for the process: a list rebuilt at the address of a freed
+  // one never shows a stamp a cache has seen.
+  static std::atomic<uint64_t> stamp{0};
+  FControlsStamp = stamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TWinControl::InsertControl(TControl* c) {
   if (!c || c->FParent == this) return;
   c->FParent = this;
   FControls.push_back(c);
+  ControlsChanged();
   if (auto* w = dynamic_cast<TWinControl*>(c)) FTabList.push_back(w);
   c->ParentFontChanged();
   c->ParentColorChanged();
@@ -492,6 +503,7 @@ void TWinControl::RemoveControl(TControl* c) {
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
   }
   FControls.erase(std::find(FControls.begin(), FControls.end(), c));
+  ControlsChanged();
   c->FParent = nullptr;
   if (c->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
   Invalidate();

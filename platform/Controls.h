@@ -327,6 +327,10 @@ public:
   TControl* Controls(int index) const { return FControls.at(index); }
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
+  // Changes whenever a child is added, removed or moved in the z-order, and
+  // is never the same for two different lists in the process: a list derived
+  // from the children can be kept as long as this stays the same.
+  uint64_t ControlsStamp() const { return FControlsStamp; }
   // Whether c is this control or lies anywhere below it.
   bool ContainsControl(const TControl* c) const;
 
@@ -405,6 +409,8 @@ private:
   void ApplyAnchors(int32_t oldW, int32_t oldH);
 
   std::vector<TControl*> FControls; // z-order, the first at the bottom
+  uint64_t FControlsStamp = 0;
+  void ControlsChanged();
   std::vector<TWinControl*> FTabList;
   bool FTabStop = false;
   int FAlignDisabled = 0;

@@ -499,10 +499,16 @@ int TZOLcomp::EditForm(const std::string& FocusCompName) {
 }
 
 std::vector<TZOLLink*> TZOLcomp::Links() const {
-  std::vector<TZOLLink*> list;
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* l = dynamic_cast<TZOLLink*>(Controls(i))) list.push_back(l);
-  return list;
+  // Relinking asks for them for every pair of blocks: listed again only
+  // when the children changed.
+  if (!FLinksKept || FLinksStamp != ControlsStamp()) {
+    FLinks.clear();
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TZOLLink*>(Controls(i))) FLinks.push_back(l);
+    FLinksStamp = ControlsStamp();
+    FLinksKept = true;
+  }
+  return FLinks;
 }
 
 TZOLLink* TZOLcomp::GetLink(TLinktype ALtype) const {

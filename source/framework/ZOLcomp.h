@@ -223,6 +223,10 @@ private:
   int32_t FNrinlinks = 0;
   int32_t FNroutlinks = 0;
   int32_t FNrctrllinks = 0;
+  // The link points as the children last listed them.
+  mutable std::vector<TZOLLink*> FLinks;
+  mutable uint64_t FLinksStamp = 0;
+  mutable bool FLinksKept = false;
 };
 
 // While one exists, a circular line-link chain is reported once only (a

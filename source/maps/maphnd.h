@@ -130,6 +130,14 @@ void FindMapArgIndex(const double* a, int32_t n, int32_t& i, double& f, double x
 // reading v[i+1], which lies beyond a single-point table.
 double InterpolateMapRow(const double* v, int32_t i, double f);
 
+// ---- map file cache ------------------------------------------------------------
+
+// Map files are read through one cache for the process, keyed by path, size
+// and time stamp. How many times a map file was read from the disk, and
+// forgetting every kept file.
+size_t MapFileReadCount();
+void ClearMapFileCache();
+
 // ---- map text file ---------------------------------------------------------------
 
 // The text map file being read or written: its whole text in memory, read

@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <string>
 
 #include <sys/stat.h>
@@ -73,7 +74,85 @@ void ErrorOk(const std::string& msg) {
   MessageDlg(msg, mtError, {mbOK}, 0);
 }
 
+// ---- map file cache -----------------------------------------------------------------------------
+
+// The bytes of the map files read in this process, kept across models and
+// projects: opening a project again, or another project on the same maps,
+// does not read them again. An entry serves only while the file keeps its
+// size and time stamp, and only when that stamp was older than two seconds
+// at the read (the file system's clock is coarse: a file written again just
+// after a read could keep both).
+struct TMapFileEntry {
+  std::string Path;
+  long long Size = 0;
+  long long Nanoseconds = 0;
+  std::string Bytes;
+};
+
+constexpr size_t MapFileCacheEntries = 64;
+constexpr size_t MapFileCacheMaxBytes = 16u << 20;
+
+std::list<TMapFileEntry>& MapFileCache() {
+  static std::list<TMapFileEntry> cache; // the most recently used first
+  return cache;
+}
+
+size_t gMapFileReads = 0;
+
+// The bytes of the file at Path, from the cache when it still holds them;
+// raises what ReadFileBytes raises.
+std::string MapFileBytes(const std::string& Path) {
+  std::list<TMapFileEntry>& cache = MapFileCache();
+  struct stat st;
+  const bool known = ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const long long size = known ? static_cast<long long>(st.st_size) : -1;
+  const long long ns =
+      known ? static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec : 0;
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->Path != Path) continue;
+    if (known && it->Size == size && it->Nanoseconds == ns) {
+      cache.splice(cache.begin(), cache, it);
+      return cache.front().Bytes;
+    }
+    cache.erase(it);
+    break;
+  }
+  const long long readTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+  ++gMapFileReads;
+  std::string bytes = ReadFileBytes(Path);
+  const bool trusted = known && ns < readTime - 2000000000LL &&
+                       static_cast<long long>(bytes.size()) == size &&
+                       bytes.size() <= MapFileCacheMaxBytes / 4;
+  if (trusted) {
+    // The stamp must not have moved while the file was read.
+    struct stat after;
+    if (::stat(Path.c_str(), &after) == 0 && after.st_size == st.st_size &&
+        after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
+      cache.push_front(TMapFileEntry{Path, size, ns, bytes});
+      size_t total = 0, n = 0;
+      for (auto it = cache.begin(); it != cache.end();) {
+        total += it->Bytes.size();
+        if (++n > MapFileCacheEntries || total > MapFileCacheMaxBytes)
+          it = cache.erase(it);
+        else
+          ++it;
+      }
+    }
+  }
+  return bytes;
+}
+
 } // namespace
+
+size_t MapFileReadCount() {
+  return gMapFileReads;
+}
+
+void ClearMapFileCache() {
+  MapFileCache().clear();
+}
 
 // ---- TMapTextFile -------------------------------------------------------------------------------
 
@@ -176,7 +255,7 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
   }
   std::string bytes;
   try {
-    bytes = ReadFileBytes(path);
+    bytes = MapFileBytes(path);
   } catch (const std::exception&) {
     const int code = errno;
     ErrorStr = "I/O error opening " + IDstring + "\r" + "Error code=" + IntToStr(code);
@@ -248,7 +327,7 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
     bool same = FTextReadStampTrusted;
     if (!same) {
       try {
-        same = ReadFileBytes(AddBasePath(ModelPath, MapFilename)) == FTextReadBytes;
+        same = MapFileBytes(AddBasePath(ModelPath, MapFilename)) == FTextReadBytes;
       } catch (const std::exception&) {
         same = false;
       }
@@ -265,7 +344,7 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   const std::string before = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime);
   std::string bytes;
   try {
-    if (!before.empty()) bytes = ReadFileBytes(AddBasePath(ModelPath, MapFilename));
+    if (!before.empty()) bytes = MapFileBytes(AddBasePath(ModelPath, MapFilename));
   } catch (const std::exception&) {
     bytes.clear();
   }

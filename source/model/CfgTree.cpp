@@ -582,7 +582,9 @@ void TModelform::ReadOnlyActionExecute(bool Checked) {
 // ---- the focused node and its case type --------------------------------------------------
 
 TXmlNode TModelform::GetFocusedXmlNode() const {
-  TProjectTree* tree = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"));
+  // Kept until the tree leaves the form's components (Notification).
+  if (!FXmlTreeKept) FXmlTreeKept = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"));
+  TProjectTree* tree = FXmlTreeKept;
   return tree && tree->FocusedNode ? tree->FocusedNode->Element : TXmlNode();
 }
 

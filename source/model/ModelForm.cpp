@@ -1,11 +1,15 @@
 #include "source/model/ModelForm.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/options/ThermoDynOptions.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
@@ -71,6 +75,11 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
 
 TModelform::~TModelform() = default;
 
+void TModelform::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FXmlTreeKept) FXmlTreeKept = nullptr;
+}
+
 void TModelform::SetSimError(TSimulationError Value) {
   FSimError = Value;
   if (StatusBar && StatusBar->PanelCount() > 2)
@@ -78,14 +87,29 @@ void TModelform::SetSimError(TSimulationError Value) {
 }
 
 std::vector<TZOLcomp*> TModelform::DiagramBlocks() const {
-  std::vector<TZOLcomp*> blocks;
-  for (int i = 0; i < ModelBox->ControlCount(); ++i)
-    if (auto* c = dynamic_cast<TZOLcomp*>(ModelBox->Controls(i))) blocks.push_back(c);
-  return blocks;
+  // Listed again only when the model box's children changed: a block's
+  // class never changes while it is a child.
+  if (!FBlocksKept || FBlocksStamp != ModelBox->ControlsStamp()) {
+    FBlocks.clear();
+    for (int i = 0; i < ModelBox->ControlCount(); ++i)
+      if (auto* c = dynamic_cast<TZOLcomp*>(ModelBox->Controls(i))) FBlocks.push_back(c);
+    FBlocksStamp = ModelBox->ControlsStamp();
+    FBlocksKept = true;
+  }
+  return FBlocks;
 }
 
 bool TModelform::IsModelCompform(const TZOLcompform* Form) {
-  return dynamic_cast<const TZOLmodelcompform*>(Form) != nullptr;
+  if (!Form) return false;
+  // Asked for every block in every pass. The answer depends on the class
+  // alone; a class's type record outlives every object of it.
+  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+  const std::type_info* type = &typeid(*Form);
+  for (const auto& [t, isModel] : known)
+    if (t == type) return isModel;
+  const bool isModel = dynamic_cast<const TZOLmodelcompform*>(Form) != nullptr;
+  known.emplace_back(type, isModel);
+  return isModel;
 }
 
 TUnitSystem TModelform::ModelUnitSystem() const {

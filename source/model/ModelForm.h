@@ -812,6 +812,9 @@ public:
   TCaseTables CaseTables{*this};
   // --- end case tables ---
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   // The engine's pass with the calculation list as it stands (the list is
   // refilled in place: tests and the preparation change CalcList directly).
@@ -833,6 +836,12 @@ private:
   TSimulationError FSimError = seNone;
   TCalcOptionValues FOptionValues;
   std::string FNameBuf; // output names built here keep its capacity
+  // The diagram's blocks as the model box's children last listed them.
+  mutable std::vector<TZOLcomp*> FBlocks;
+  mutable uint64_t FBlocksStamp = 0;
+  mutable bool FBlocksKept = false;
+  // The project tree once found: every point asks for the focused node.
+  mutable class TProjectTree* FXmlTreeKept = nullptr;
 };
 
 // The model window that a block's calculation context (its OwningModelForm)

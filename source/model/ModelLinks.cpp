@@ -178,10 +178,15 @@ TZOLcompform* TModelform::FindZOLcompform(const std::string& ACompName,
 TZOLcompform* TModelform::FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
                                                        const std::string& ATextValue,
                                                        const TZOLcompform* ExcludeComp) const {
+  // The component name, looked up on every point, is the form's own field:
+  // no search among its components.
+  const bool compName = AStringFldName == "CompName";
   for (TZOLcomp* b : DiagramBlocks()) {
     TZOLcompform* f = b->Compform;
     if (!f || f == ExcludeComp) continue;
-    auto* fld = dynamic_cast<TControl*>(f->FindComponent(AStringFldName));
+    TControl* fld = compName && f->CompName
+                        ? f->CompName
+                        : dynamic_cast<TControl*>(f->FindComponent(AStringFldName));
     if (fld && SameText(Trim(fld->Text()), ATextValue)) return f;
   }
   return nullptr;

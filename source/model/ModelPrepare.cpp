@@ -14,6 +14,9 @@
 // back on itself is refused with a message instead of growing without end.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "source/options/GenOptions.h"
@@ -36,7 +39,21 @@ bool Listed(const std::vector<TZOLcomp*>& List, const TZOLcomp* c) {
 }
 
 bool FormIs(const TZOLcomp* c, const char* ClassName) {
-  return c && c->Compform && c->Compform->InheritsFrom(ClassName);
+  if (!c || !c->Compform) return false;
+  // Asked for every block at every point; the answer depends on the form's
+  // class alone, and a class's type record outlives every object of it.
+  struct TKnown {
+    const std::type_info* Type;
+    std::string Ancestor;
+    bool Is;
+  };
+  thread_local std::vector<TKnown> known;
+  const std::type_info* type = &typeid(*c->Compform);
+  for (const TKnown& k : known)
+    if (k.Type == type && k.Ancestor == ClassName) return k.Is;
+  const bool is = c->Compform->InheritsFrom(ClassName);
+  known.push_back(TKnown{type, ClassName, is});
+  return is;
 }
 
 // The inlet's number field; inlets without one count as number 0.

@@ -4,7 +4,9 @@
 // text), and every failure with its text and help context.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -526,6 +528,48 @@ TEST_F(MapTextFileTest, AMapStoredRelativeToTheProjectSurvivesMovingTheProject) 
   m->SetPathName(stored, dir.File("moved/"), false);
   EXPECT_TRUE(m->ReadFromTextFile("C1"));
   EXPECT_EQ(m->Nrows, 3);
+}
+
+// Map files are kept for the process by path, size and time stamp: a second
+// map (another model, another project) on an unchanged file does not read
+// it again, and a read from the disk happens once even though the header,
+// the change check and the tables all need the text. A file changed to the
+// same size, or written just now, is read anew.
+TEST_F(MapTextFileTest, AnUnchangedFileIsReadFromTheDiskOnceForEveryMap) {
+  namespace fs = std::filesystem;
+  const std::string text = Fixture("small_compressor.map");
+  const std::string file = Write("kept.map", text);
+  auto age = [&](std::chrono::hours h) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - h);
+  };
+  age(std::chrono::hours(1));
+  ClearMapFileCache();
+  auto readsFor = [&](const std::string& description) {
+    const size_t before = MapFileReadCount();
+    auto m = Make<TCompressorMap>(kCompKw, mtCompressor);
+    m->SetPathName(file, "", false);
+    EXPECT_TRUE(m->ReadFromTextFileIfChanged("Nr. 2 Component: C1"));
+    EXPECT_EQ(m->Description, description);
+    EXPECT_EQ(m->Nrows, 3);
+    return MapFileReadCount() - before;
+  };
+  EXPECT_EQ(readsFor("Small compressor map"), 1u);
+  EXPECT_EQ(readsFor("Small compressor map"), 0u);
+
+  std::string changed = text;
+  const size_t at = changed.find("compressor map");
+  ASSERT_NE(at, std::string::npos);
+  changed.replace(at, 14, "compressor mop");
+  WriteFileBytes(file, changed);
+  age(std::chrono::hours(2));
+  EXPECT_EQ(readsFor("Small compressor mop"), 1u);
+  EXPECT_EQ(readsFor("Small compressor mop"), 0u);
+
+  // Written just now: its stamp could stay the same through another write.
+  WriteFileBytes(file, text);
+  EXPECT_GE(readsFor("Small compressor map"), 1u);
+  EXPECT_GE(readsFor("Small compressor map"), 1u);
+  EXPECT_TRUE(dialogs.Log().empty());
 }
 
 } // namespace

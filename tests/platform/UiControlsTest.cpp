@@ -3,6 +3,8 @@
 // date-time pickers; timers, actions, menus and the clipboard.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,48 @@
 #include "platform/SysUtils.h"
 
 namespace {
+
+// Lists derived from a control's children are kept while its stamp stays:
+// every change of the children or their order gives a stamp never seen
+// before, in any control; what leaves the children alone keeps it.
+TEST(ChildList, EveryChangeOfTheChildrenGivesANewStamp) {
+  TForm f(nullptr);
+  auto* box = new TPanel(&f);
+  box->SetParent(&f);
+  auto* a = new TPanel(&f);
+  auto* b = new TLabel(&f);
+  std::set<uint64_t> seen{box->ControlsStamp()};
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    bool Changes;
+  };
+  const std::vector<TStep> steps{
+      {"a added", [&] { a->SetParent(box); }, true},
+      {"b added", [&] { b->SetParent(box); }, true},
+      {"a added again", [&] { a->SetParent(box); }, false},
+      {"a brought to front", [&] { a->BringToFront(); }, true},
+      {"a sent to back", [&] { a->SendToBack(); }, true},
+      {"a moved and resized", [&] { a->SetBounds(5, 5, 20, 20); }, false},
+      {"b taken out", [&] { b->SetParent(nullptr); }, true},
+      {"a freed", [&] { delete a; }, true},
+  };
+  for (const TStep& s : steps) {
+    const uint64_t before = box->ControlsStamp();
+    s.Do();
+    if (s.Changes) {
+      EXPECT_TRUE(seen.insert(box->ControlsStamp()).second) << s.What;
+    } else {
+      EXPECT_EQ(box->ControlsStamp(), before) << s.What;
+    }
+  }
+  EXPECT_EQ(box->ControlCount(), 0);
+  // A new control with children never repeats a stamp of another.
+  auto* other = new TPanel(&f);
+  b->SetParent(other);
+  EXPECT_TRUE(seen.insert(other->ControlsStamp()).second);
+  delete b;
+}
 
 TEST(Buttons, CheckBoxCyclesItsStatesAndReportsEveryChange) {
   TForm f(nullptr);
