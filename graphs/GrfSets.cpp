@@ -244,17 +244,8 @@ TGraphSetsForm::TGraphSetsForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
 
   // ---- Security
   SecurityTab = b.Tab(PageControl1, "SecurityTab", "Security");
-  auto marking = [&](const char* Name, const char* Caption) {
-    b.Label(SecurityTab, (std::string(Name) + "Label").c_str(), Caption);
-    TComboBoxFld* c = b.ComboBoxFld(SecurityTab, Name, {}, -1);
-    c->SetStyle(csDropDown); // free text
-    c->SetText("");
-    return c;
-  };
-  SecClassifComboBoxFld = marking("SecClassifComboBoxFld", "Classification");
-  SecClassifComboBoxFld->Items()->Add("<None>");
-  SecCaveatComboBoxFld = marking("SecCaveatComboBoxFld", "Caveat");
-  SecCodewordComboBoxFld = marking("SecCodewordComboBoxFld", "Codeword");
+  b.SecurityMarkingFlds(SecurityTab, SecClassifComboBoxFld, SecCaveatComboBoxFld,
+                        SecCodewordComboBoxFld);
   PageControl1->SetActivePage(GeneralTab);
 
   // ---- buttons beside OK, Cancel and Help

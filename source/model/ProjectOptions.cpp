@@ -48,17 +48,8 @@ TProjectOptions::TProjectOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   PassSetLabel = b.Label(AdvancedTab, "PassSetLabel", "No password set!");
 
   SecurityTab = b.Tab(PageControl, "SecurityTab", "Security");
-  auto marking = [&](const char* Name, const char* Caption) {
-    b.Label(SecurityTab, (std::string(Name) + "Label").c_str(), Caption);
-    TComboBoxFld* c = b.ComboBoxFld(SecurityTab, Name, {}, -1);
-    c->SetStyle(csDropDown); // free text
-    c->SetText("");
-    return c;
-  };
-  SecClassifComboBoxFld = marking("SecClassifComboBoxFld", "Classification");
-  SecClassifComboBoxFld->Items()->Add("<None>");
-  SecCaveatComboBoxFld = marking("SecCaveatComboBoxFld", "Caveat");
-  SecCodewordComboBoxFld = marking("SecCodewordComboBoxFld", "Codeword");
+  b.SecurityMarkingFlds(SecurityTab, SecClassifComboBoxFld, SecCaveatComboBoxFld,
+                        SecCodewordComboBoxFld);
   ClearMarkingsBtn = b.Button(SecurityTab, "ClearMarkingsBtn", "Clear");
   PageControl->SetActivePage(GeneralTab);
 

@@ -120,6 +120,21 @@ TComboBoxFld* TOptionFormBuilder::ComboBoxFld(TWinControl* Parent, const char* N
   return c;
 }
 
+void TOptionFormBuilder::SecurityMarkingFlds(TWinControl* Parent, TComboBoxFld*& Classif,
+                                             TComboBoxFld*& Caveat, TComboBoxFld*& Codeword) {
+  auto marking = [&](const char* Name, const char* Caption) {
+    Label(Parent, (std::string(Name) + "Label").c_str(), Caption);
+    TComboBoxFld* c = ComboBoxFld(Parent, Name, {}, -1);
+    c->SetStyle(csDropDown); // free text
+    c->SetText("");
+    return c;
+  };
+  Classif = marking("SecClassifComboBoxFld", "Classification");
+  Classif->Items()->Add("<None>");
+  Caveat = marking("SecCaveatComboBoxFld", "Caveat");
+  Codeword = marking("SecCodewordComboBoxFld", "Codeword");
+}
+
 TNumFld* TOptionFormBuilder::NumFld(TWinControl* Parent, const char* Name, const char* Caption,
                                     Extended Min, Extended Max, Extended Value) {
   auto* n = Place(new TNumFld(FForm), Parent, Name, 21);

@@ -80,6 +80,10 @@ public:
   // A numeric field with its caption label and range, showing Value.
   TNumFld* NumFld(TWinControl* Parent, const char* Name, const char* Caption, Extended Min,
                   Extended Max, Extended Value);
+  // The three free-text security marking boxes (classification with its
+  // "<None>" item, caveat, codeword), each under its label.
+  void SecurityMarkingFlds(TWinControl* Parent, TComboBoxFld*& Classif, TComboBoxFld*& Caveat,
+                           TComboBoxFld*& Codeword);
 
 private:
   template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t Height);
