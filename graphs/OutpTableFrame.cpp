@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "graphs/Dbxygrf.h"
-#include "graphs/GraphFrameUnit.h"
+#include "graphs/XYGraphFrameUnit.h"
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -143,7 +143,7 @@ TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
 
 TOutpTableFrame::~TOutpTableFrame() = default;
 
-void TOutpTableFrame::FrameInit(TGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
+void TOutpTableFrame::FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
                                 TOutputDataModule* AnOwningDataModule, TDataSource* ADataSource) {
   XYGraphFrame = AnXYGraphFrame;
   OwningModelForm = AnOwningModelForm;
@@ -377,7 +377,7 @@ void TOutpTableFrame::UpdateStatusBar(bool UpdateCurveInfo) {
 }
 
 void TOutpTableFrame::ResetFieldCombos() {
-  if (XYGraphFrame && XYGraphFrame->Graph) XYGraphFrame->Graph->SetDataSource(DataSource);
+  if (XYGraphFrame) XYGraphFrame->ResetFieldComboBoxes(DataSource);
 }
 
 std::string TOutpTableFrame::PanelText() const {

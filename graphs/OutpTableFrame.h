@@ -24,7 +24,7 @@
 #include "platform/Graphics.h"
 #include "platform/Streams.h"
 
-class TGraphFrame;
+class TXYGraphFrame;
 class TOutputDataModule;
 class TOutputOptions;
 
@@ -59,7 +59,7 @@ public:
   // Band colour of calculated and internally calculated fields.
   static constexpr TColor CalculatedBandColor = 15780518;
 
-  void FrameInit(TGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
+  void FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
                  TOutputDataModule* AnOwningDataModule, TDataSource* ADataSource);
   void FrameFinal();
 
@@ -125,7 +125,7 @@ public:
   // Where database errors are logged; unset, to a warning dialog.
   std::function<void(const std::string& Msg)> OnLogError;
 
-  TGraphFrame* XYGraphFrame = nullptr;
+  TXYGraphFrame* XYGraphFrame = nullptr;
   TOutputDataModule* TheOutputDataModule = nullptr;
   TOutputOptions* OutpOptions = nullptr;
   TForm* OwningModelForm = nullptr;

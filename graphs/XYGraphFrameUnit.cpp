@@ -147,7 +147,9 @@ void TXYGraphFrame::ResetFieldComboBoxes(TDataSource* DS) {
     TDataSet* d = DS->DataSet();
     for (int i = 0; i < d->FieldCount(); ++i) {
       const TField& f = d->Fields(i);
-      // Large integers (the keys among them) and texts are never plotted.
+      // Large integers (the keys among them) and texts are never plotted, nor
+      // the multi-case query's ordering key, which is no column of a table.
+      if (f.FieldName == "IORDER") continue;
       if (f.DataType == ftSmallint || f.DataType == ftInteger || f.DataType == ftFloat ||
           f.DataType == ftSingle)
         Xname->Items()->Add(f.FieldName);

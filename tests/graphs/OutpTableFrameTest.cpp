@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "graphs/OutpTableFrame.h"
+#include "graphs/XYGraphFrameUnit.h"
+#include "platform/Forms.h"
+#include "source/options/QZReg.h"
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
 #include "source/output/OutputOptions.h"
@@ -81,6 +84,22 @@ protected:
   TDataSource source;
   std::unique_ptr<TOutpTableFrame> frame;
 };
+
+TEST_F(OutpTableFrameTest, TheGraphPlotsTheCaseQueryAndOffersItsNumericColumns) {
+  ExportFixture();
+  TSettingsStoreHolder stores;
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  auto* graph = NewComponent<TXYGraphFrame>(host.get());
+  TOutpTableFrame view(nullptr);
+  view.FrameInit(graph, nullptr, &dm, &source);
+  EXPECT_EQ(graph->Graph->DataSource(), &source);
+  ASSERT_NE(graph->GraphSetsForm, nullptr);
+  view.ResetFieldCombos();
+  // Keys (large integers) and texts are not offered.
+  EXPECT_EQ(graph->Xname->Items()->CommaText(), "FN,IDCURVE,IDGROUP,POINTTIME,POINTTYPE");
+  view.FrameFinal();
+  EXPECT_EQ(graph->GraphSetsForm, nullptr);
+}
 
 struct NumberingCase {
   std::vector<int> Types;
