@@ -175,6 +175,21 @@ TEST_F(OutpTableFrameTest, DeletesBreaksOfOneKindOrAll) {
   }
 }
 
+TEST_F(OutpTableFrameTest, DeletesTheSelectedRowsOfThePrimaryTableAndCountsWhatIsLeft) {
+  FillTable("OTHER", {D, D});
+  FillTable("MAIN", {D, B, D, D});
+  Show("MAIN", {"OTHER"});
+  frame->SetCurveAndGroupNrs();
+  frame->SelectedRows = {1, 2, 5}; // the break, a MAIN point, an OTHER point
+  frame->DeleteSelectedRecords();
+  EXPECT_EQ(Column("MAIN", "POINTTYPE"), (std::vector<int64_t>{D, D}));
+  EXPECT_EQ(Count("OTHER"), 2);
+  EXPECT_TRUE(frame->SelectedRows.empty());
+  EXPECT_EQ(frame->TableStatusBar->Panels(0)->Text, "5 records");
+  EXPECT_EQ(frame->TableStatusBar->Panels(1)->Text, frame->CurveText());
+  EXPECT_NE(frame->CurveText().find("  dataseries / curves"), std::string::npos);
+}
+
 TEST_F(OutpTableFrameTest, ClearingKeepsRowsUnlessConfirmedAndReportsDatabaseErrors) {
   FillTable("T", {D, D});
   EXPECT_FALSE(frame->ClearTable(true)); // headless answer Cancel
