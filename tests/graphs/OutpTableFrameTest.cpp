@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -99,6 +100,49 @@ TEST_F(OutpTableFrameTest, TheGraphPlotsTheCaseQueryAndOffersItsNumericColumns) 
   EXPECT_EQ(graph->Xname->Items()->CommaText(), "FN,IDCURVE,IDGROUP,POINTTIME,POINTTYPE");
   view.FrameFinal();
   EXPECT_EQ(graph->GraphSetsForm, nullptr);
+}
+
+TEST_F(OutpTableFrameTest, TheGraphDrawsATransientOfTheTableOnAutoscaledRoundAxes) {
+  dm.CreateCaseTable("TR");
+  ASSERT_TRUE(dm.AddOutputColumn("TR", "FN"));
+  Show("TR");
+  WriteRow(ptTransient, {{"POINTTIME", 0.0}, {"FN", 52.12}});
+  WriteRow(ptTransient, {{"POINTTIME", 2.5}, {"FN", 47.0}});
+  WriteRow(ptTransient, {{"POINTTIME", 5.0}, {"FN", 43.2}});
+  TSettingsStoreHolder stores;
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  host->SetBounds(0, 0, 700, 500);
+  auto* graph = NewComponent<TXYGraphFrame>(host.get());
+  graph->SetParent(host.get());
+  graph->SetAlign(alClient);
+  TOutpTableFrame view(nullptr);
+  view.FrameInit(graph, nullptr, &dm, &source);
+  view.ResetFieldCombos();
+  graph->SetItemIndices("POINTTIME", "FN", "None", "None", "None", "", "");
+  graph->NamesChanged(graph->Xname);
+  graph->RefreshGraph();
+  TDBXYGraph* g = graph->Graph;
+  std::unique_ptr<TBitmap> b = g->PaintToBitmap();
+  EXPECT_LE(g->Xmin(), 0.0);
+  EXPECT_GE(g->Xmax(), 5.0);
+  EXPECT_LE(g->Ymin(), 43.2);
+  EXPECT_GE(g->Ymax(), 52.12);
+  for (double limit : {g->Xmin(), g->Xmax(), g->Ymin(), g->Ymax()})
+    EXPECT_EQ(limit, std::round(limit)) << limit; // round limits
+  const TColor pen = g->Pen(1)->Color();
+  auto near = [&](double x, double y) {
+    const int px = g->FpixX(x), py = g->FpixY(y);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (b->Pixel(px + dx, py + dy) == pen) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(0.0, 52.12));
+  EXPECT_TRUE(near(2.5, 47.0));
+  EXPECT_TRUE(near(5.0, 43.2));
+  EXPECT_FALSE(near(2.5, 52.12));
+  EXPECT_EQ(g->Ydisplayname[1], "FN");
+  view.FrameFinal();
 }
 
 struct NumberingCase {
