@@ -1,0 +1,152 @@
+// The output table: the rows of the focused case table (or of several case
+// tables) as a banded table that a person browses, numbers into curves and
+// groups, breaks, clears, copies and exports to CSV and XLSX. The table is a
+// view over the output store's case query; it keeps no rows of its own, only
+// its columns, their bands and colours, the selection and the status texts.
+//
+// Curve and group numbers and breaks are written into the primary (focused)
+// case table only; rows that a multi-case query shows from other tables keep
+// their numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ActnList.h"
+#include "platform/ComCtrls.h"
+#include "platform/CommonDialogs.h"
+#include "platform/DataSource.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "platform/Streams.h"
+
+class TXYGraphFrame;
+class TOutputDataModule;
+class TOutputOptions;
+
+// A band of the table: a caption over a group of columns, with the colour of
+// its background, content and header (clDefault: uncoloured).
+struct TOutpTableBand {
+  std::string Caption;
+  TColor Color = clDefault;
+};
+
+// A column of the table, bound to one field of the case query.
+struct TOutpTableColumn {
+  std::string FieldName;
+  std::string Caption;
+  int32_t Tag = 0; // 1: a fixed column, never rebuilt
+  int32_t Band = 0;
+  bool Visible = true;
+  bool ReadOnly = false;
+  bool HeaderCentred = false;
+  TColor Color = clDefault; // content, header, footer and group colour
+};
+
+class TOutpTableFrame : public TFrame {
+public:
+  ZOL_CLASS(TOutpTableFrame)
+  explicit TOutpTableFrame(TComponent* AOwner);
+  ~TOutpTableFrame() override;
+
+  static constexpr const char* EmptyTableText = "<Simulation results data table empty>";
+  static constexpr const char* NoCaseText =
+      "No data for configurations. Select a case to see simulation result data.";
+  // Band colour of calculated and internally calculated fields.
+  static constexpr TColor CalculatedBandColor = 15780518;
+
+  void FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
+                 TOutputDataModule* AnOwningDataModule, TDataSource* ADataSource);
+  void FrameFinal();
+
+  // The fixed columns, then one column per further field of the case query,
+  // in bands by category in the order the categories first appear (the
+  // flight conditions right after "General").
+  void RefreshcxGrid1DBbandedTableView1Columns();
+  void SetCurveAndGroupNrs();
+  void InsertBreak(int32_t BreakPointType, bool DoAppend);
+  void DeleteBreaks(int32_t BreakIndex);
+  // Empties the focused case table; False when nothing was emptied (no rows,
+  // not confirmed, or a database error, which is logged).
+  bool ClearTable(bool ConfirmDlg);
+  // Writes one field of the focused row into the primary case table.
+  void UpdateFieldValue(const std::string& fieldName, const TDBValue& value);
+  void UpdateStatusBar(bool UpdateCurveInfo);
+  void ResetFieldCombos();
+  // "%d  dataseries / curves", or "" without a store.
+  std::string CurveText();
+  // The text the panel behind the table shows: the empty-table text for an
+  // open query without rows, the no-case text without an open query, else "".
+  std::string PanelText() const;
+
+  // ---- the table
+  std::vector<TOutpTableBand> Bands;
+  std::vector<TOutpTableColumn> Columns;
+  // Selected rows (indices into the case query); the focused row is the
+  // query's current record.
+  std::set<int32_t> SelectedRows;
+  void FocusRow(int32_t RowIndex);
+  // Columns in display order: band by band, visible ones only.
+  std::vector<const TOutpTableColumn*> DisplayColumns() const;
+  // The display text of a cell as the table shows it.
+  std::string CellText(int32_t Row, const TOutpTableColumn& Col) const;
+
+  // ---- clipboard and exports
+  // Tab-separated, CR LF, the captions first (line breaks as blanks).
+  std::string GridText(bool AllRows) const;
+  void CopyToClipboard(bool AllRows);
+  // CSV (RFC 4180: "," between fields, "." in numbers, quoted where needed,
+  // NULL empty) and XLSX (numbers as numbers, NULL empty): all rows or the
+  // selection. False with a message when the file cannot be written.
+  bool ExportToCSV(const std::string& FileName, bool SelectionOnly);
+  bool ExportToXLSX(const std::string& FileName, bool SelectionOnly);
+
+  // ---- action handlers
+  void otCopyToClipboardActionExecute(TObject* Sender);
+  void otCopyAllToClipBoardActionExecute(TObject* Sender);
+  void otSaveAsCsvActionExecute(TObject* Sender);
+  void ExportToExcelToolButtonClick(TObject* Sender);
+  void otClearTableActionExecute(TObject* Sender);
+  void otTableCurveInfoActionExecute(TObject* Sender);
+  void DeleteSelectedRecords();
+
+  // The band caption and colour of a field (the owner looks the field up in
+  // the output array); unset, every field is uncategorised.
+  std::function<std::string(const std::string& FieldName, TColor& aColor, bool& Calculated)>
+      OnGetCategory;
+  // The flight conditions' category, placed right after "General".
+  std::string FlightConditionsCategory;
+  // Whether Shift is held while an export starts (selection only).
+  std::function<bool()> ShiftPressed;
+  // Where database errors are logged; unset, to a warning dialog.
+  std::function<void(const std::string& Msg)> OnLogError;
+
+  TXYGraphFrame* XYGraphFrame = nullptr;
+  TOutputDataModule* TheOutputDataModule = nullptr;
+  TOutputOptions* OutpOptions = nullptr;
+  TForm* OwningModelForm = nullptr;
+  TDataSource* DataSource = nullptr;
+  std::unique_ptr<TMemoryStream> GridColstream;
+  TMemoryStream* DefaultTabelLayout = nullptr;
+  TStatusBar* TableStatusBar = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  TActionList* ActionList = nullptr;
+  TAction *otBreakInsertAction = nullptr, *otBreakAppendAction = nullptr,
+          *otInsertGroupBreakAction = nullptr, *otAppendGroupBreakAction = nullptr,
+          *otCopyToClipboardAction = nullptr, *otCopyAllToClipBoardAction = nullptr,
+          *otSaveAsCsvAction = nullptr, *otClearTableAction = nullptr,
+          *otTableCurveInfoAction = nullptr, *RenumberCurvesAction = nullptr;
+
+private:
+  TDataSet* Data() const;
+  std::vector<int32_t> ExportRows(bool SelectionOnly) const;
+  // Asks before a file is replaced; headless answer No keeps the file.
+  bool MayWrite(const std::string& FileName);
+  void LogError(const std::string& Msg);
+  // Rows of the primary table (the leading rows of the query).
+  int32_t PrimaryRowCount() const;
+};
