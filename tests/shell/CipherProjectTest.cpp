@@ -99,7 +99,14 @@ TEST_F(CipherProjectTest, AnEncipheredSaveOpensWithItsPassPhraseOnly) {
   EXPECT_EQ(names, (std::vector<std::string>{"WriteDateTime", "ZOLversion", "EncryptedProject"}));
   const std::string bytes = ReadFileBytes(file);
   EXPECT_NE(bytes.find("\r\n  <ZOLversion>"), std::string::npos);
-  EXPECT_EQ(bytes.find("Fan"), std::string::npos);
+  // Nothing of the plain document shows: a component name as it stands in
+  // a plain file (quotes and angle brackets never occur in the Base64 cipher
+  // text, so a short name cannot turn up there by chance) and the base
+  // configuration.
+  ASSERT_NE(ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")).find("\"Fan\""),
+            std::string::npos);
+  EXPECT_EQ(bytes.find("\"Fan\""), std::string::npos);
+  EXPECT_EQ(bytes.find("<BaseCfg"), std::string::npos);
 
   // A wrong pass phrase: the message, no window, the file untouched.
   zol::ClearDialogLog();
