@@ -68,7 +68,10 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   CalculatedParameters.SetOwnsObjects(true);
 }
 
-TModelform::~TModelform() = default;
+TModelform::~TModelform() {
+  // The clipboard's copies outlive the window; its identity must not.
+  if (CompClipboardModelForm == this) CompClipboardModelForm = nullptr;
+}
 
 void TModelform::SetSimError(TSimulationError Value) {
   FSimError = Value;

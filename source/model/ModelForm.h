@@ -243,6 +243,41 @@ public:
   int32_t Nr_of_TZOLcomps() const;
   // --- end diagram linking kernel ---
 
+  // --- diagram editing (ModelDiagramEdit.cpp) ---
+  // The next click adds to the selection instead of replacing it.
+  bool Multiattach = false;
+  // A block was selected by the current mouse press.
+  bool JustAttached = false;
+  // A click on the empty canvas clears the selection.
+  bool DetachClickEnabled = false;
+  // The last click selected one block out of an empty selection.
+  bool SingleClickEditComp = false;
+  // Pastes into this window since the last copy made in it.
+  int32_t CopyClipBoardCount = 0;
+  // Placement: mode 1 centres the copy on (X, Y), mode 2 shifts it by
+  // (X, Y); both snap to the handles' grid. False (and NewBlock nullptr)
+  // when the case-type check aborted the placement.
+  bool AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, int32_t Y, int32_t X,
+                           int32_t PlacementMode);
+  // The one-of-a-kind rules of a block that allows only one of its class
+  // or group per window and per child configuration or case.
+  bool CheckAllowOnlyOneComp(TZOLcomp* Block);
+  // Whether the block may go into a node of that type.
+  bool CheckCompCfgType(TZOLcomp* Block, TCfgType NodeType, bool ShowMessage) const;
+  // Selects the block as a click on it does (Multi: added to the selection).
+  void SelectZOLcomp(TZOLcomp* Block, bool Multi);
+  // Deletes the selected blocks under the rules of the focused node.
+  void DeleteSelectedComps(bool DeleteInChilds);
+  bool DeleteZOLcomp(TZOLcomp* Block, bool AllowInheritedCtrls, bool DeleteInChilds);
+  bool CanSelectedCompsBeDeleted() const;
+  // A parent node of the focused node holds the block's component.
+  bool CompHasParentZOLcomponent(const TZOLcomp* Block) const;
+  // The selection's blocks in selection order.
+  std::vector<TZOLcomp*> SelectedBlocks() const;
+  void CopyToCompClipBoard();
+  void CopyFromCompClipBoard();
+  // --- end diagram editing ---
+
   // --- solver (core-S) ---
   // The damped Newton iteration that solves each operating point is the
   // engine's solver (source/engine/Solver.h); the model evaluates its passes,
