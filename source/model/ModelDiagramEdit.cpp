@@ -4,7 +4,10 @@
 // re-link and a change mark; the links follow from the positions alone.
 #include "source/model/ModelForm.h"
 
+#include <cmath>
+
 #include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
 #include "platform/SysUtils.h"
 #include "source/controls/CaseCtrlForm.h"
 #include "source/controls/CtrlForm.h"
@@ -52,15 +55,17 @@ bool TModelform::CheckAllowOnlyOneComp(TZOLcomp* Block) {
   const std::string cls = Block->Formclassname();
   const std::string group = Trim(Block->ModelCompGroup());
   const bool inGroup = !SameText(group, "NONE");
+  // The block itself counts when it stands on the canvas: a copy of a
+  // one-of-a-kind block is never placed beside its source.
   for (TZOLcomp* b : DiagramBlocks()) {
-    if (b == Block || b->Deleted || b->Formclassname() != cls) continue;
+    if (b->Deleted || b->Formclassname() != cls) continue;
     ErrorMessage(Format("Only one component of type %s (%s)\r\nallowed per model window!",
                         {cls, b->CompIDstr()}));
     return false;
   }
   if (inGroup) {
     for (TZOLcomp* b : DiagramBlocks()) {
-      if (b == Block || b->Deleted || !SameText(Trim(b->ModelCompGroup()), group)) continue;
+      if (b->Deleted || !SameText(Trim(b->ModelCompGroup()), group)) continue;
       ErrorMessage(Format("Only one component of group %s\r\nallowed per model window!",
                           {Block->ModelCompGroup()}));
       return false;
@@ -119,6 +124,7 @@ bool TModelform::AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, in
   TZOLcomp* b = CopyZOLcompForModel(Template, this);
   if (!b) return false;
   b->SetParent(ModelBox);
+  b->OnResize = [this](TObject* Sender) { CompResize(Sender); };
   if (b->Compform) b->Compform->AfterLoad();
   int32_t left = 0, top = 0;
   if (PlacementMode == 1) {
@@ -288,4 +294,144 @@ void TModelform::CopyFromCompClipBoard() {
     TZOLcomp* added = nullptr;
     AddZOLcompToDiagram(b, added, offset, offset, 2);
   }
+}
+
+// ---- dropping ------------------------------------------------------------------------
+
+void TModelform::ModelBoxDragDrop(TObject* /*Sender*/, TObject* Source, int32_t X, int32_t Y) {
+  const TCfgType nodeType = GetFocusedXmlNodeType();
+  TZOLcomp* added = nullptr;
+  if (auto* tmpl = dynamic_cast<TZOLcomp*>(Source)) {
+    if (!CheckAllowOnlyOneComp(tmpl) || !CheckCompCfgType(tmpl, nodeType, true)) return;
+    StretchHandle1->Detach();
+    Multiattach = false;
+    AddZOLcompToDiagram(tmpl, added, Y, X, 1);
+    return;
+  }
+  auto* h = dynamic_cast<TStretchHandle*>(Source);
+  if (!h) return;
+  auto* source = dynamic_cast<TModelform*>(h->Owner());
+  if (h != StretchHandle1) StretchHandle1->Detach();
+  Multiattach = true;
+  std::vector<TZOLcomp*> blocks;
+  for (int32_t i = 0; i < h->ChildCount(); ++i)
+    if (auto* b = dynamic_cast<TZOLcomp*>(h->GetChildControl(i))) blocks.push_back(b);
+  const TPoint off = h->DragOffset();
+  const TRect hr = h->BoundsRect();
+  // Only the blocks whose copies stand may leave their window.
+  std::vector<TZOLcomp*> placed;
+  for (TZOLcomp* b : blocks) {
+    if (!CheckAllowOnlyOneComp(b) || !CheckCompCfgType(b, nodeType, true)) break;
+    const int32_t cx = std::max(X, off.X) + b->Left() + b->Width() / 2 - off.X - hr.Left;
+    const int32_t cy = std::max(Y, off.Y) + b->Top() + b->Height() / 2 - off.Y - hr.Top;
+    if (AddZOLcompToDiagram(b, added, cy, cx, 1)) placed.push_back(b);
+  }
+  if (h->DragShiftState.Contains(ssShift) && source) {
+    source->UnlinkAll();
+    for (TZOLcomp* b : placed) {
+      h->ReleaseChild(b);
+      delete b;
+    }
+    source->TryAlllinks();
+  } else if (h->DragShiftState.Contains(ssCtrl) && h == StretchHandle1) {
+    for (TZOLcomp* b : blocks)
+      h->ReleaseChild(b);
+  }
+  for (TStretchHandle* handle : {h, StretchHandle1})
+    if (handle->ChildCount() == 1)
+      if (auto* b = dynamic_cast<TZOLcomp*>(handle->GetChildControl(0)))
+        handle->SetHelpContext(b->Compform ? b->Compform->HelpContext() : 0);
+  JustAttached = false;
+  DetachClickEnabled = false;
+}
+
+// ---- moving, rotating, resizing --------------------------------------------------------
+
+std::string TModelform::MovedInChildWarningText() const {
+  std::string text;
+  const std::vector<TXmlNode> children = ChildCfgNodes(GetFocusedXmlNode());
+  for (TZOLcomp* b : SelectedBlocks())
+    for (TXmlNode child : children) {
+      const TXmlNode e = child.NodeByName("Components")
+                             ? child.NodeByName("Components")
+                                   .NodeByAttribute("TZOLcomp", "ID", Trim(b->ShortIDstr()))
+                             : TXmlNode();
+      if (!e || !(e.NodeByName("Left") || e.NodeByName("Top") || e.NodeByName("RotAngle")))
+        continue;
+      if (!text.empty()) text += "\r\n";
+      text += Format("Component \"%s\" has been moved/rotated in child %s \"%s\".",
+                     {b->CompIDstr(), child.Name(), child.AttributeByName("ID")});
+    }
+  return text;
+}
+
+void TModelform::ShowMovedInChildWarning() {
+  const std::string text = MovedInChildWarningText();
+  if (text.empty()) return;
+  StretchHandle1->SetHint("Warning:\r\n" + text);
+  ModelBox->SetHint("Warning:\r\n" + text);
+}
+
+bool TModelform::CanMoveRotateSelection() {
+  ModelBox->SetHint("");
+  StretchHandle1->SetHint("");
+  if (IsCase())
+    for (TZOLcomp* b : SelectedBlocks()) {
+      if (b->CompType() == ctNoLink) continue;
+      StretchHandle1->SetHint(Format(
+          "Cannot move/rotate Config or Linked component\r\n%s in a Case.", {b->MessageIDstr()}));
+      return false;
+    }
+  ShowMovedInChildWarning();
+  return true;
+}
+
+void TModelform::RotateCompIcon(TZOLcomp* Block) {
+  if (!Block || !Block->Modelcopy || !CanMoveRotateSelection()) return;
+  StretchHandle1->Detach();
+  Block->Rotate();
+  TryAlllinks();
+  SetChangeStatus(true, ctModel);
+  SelectZOLcomp(Block, false);
+}
+
+void TModelform::CompResize(TObject* Sender) {
+  auto* b = dynamic_cast<TZOLcomp*>(Sender);
+  if (!b || !b->Modelcopy || b->Rotating || ResizingZOLComp || b->Wold <= 0 || b->Hold <= 0) return;
+  ResizingZOLComp = true;
+  int32_t w = b->Width(), h = b->Height();
+  if (IsLineLink(b)) {
+    // The long side stays at least twice the short one.
+    if (b->Wold >= b->Hold)
+      w = std::max(w, 2 * b->Hold);
+    else
+      h = std::max(h, 2 * b->Wold);
+    if (w != b->Width() || h != b->Height()) b->SetBounds(b->Left(), b->Top(), w, h);
+  }
+  for (int i = 0; i < b->ControlCount(); ++i) {
+    TControl* c = b->Controls(i);
+    if (auto* img = dynamic_cast<TImage*>(c)) {
+      img->SetBounds(img->Left(), img->Top(), w - 20, h - 20);
+    } else if (auto* l = dynamic_cast<TZOLLink*>(c)) {
+      int32_t left = 0, top = 0;
+      if (IsLineLink(b)) {
+        left = l->Left() > 1 ? w - l->Width() : 0;
+        top = l->Top() > 1 ? h - l->Height() : 0;
+      } else {
+        // The link's centre keeps its relative place; halves go to even.
+        auto scale = [](int32_t pos, int32_t size, int32_t old) {
+          const auto v =
+              static_cast<int32_t>(std::nearbyint(static_cast<double>(size) * (pos + 5) / old - 5));
+          return v < 5 ? 0 : v;
+        };
+        left = scale(l->Left(), w, b->Wold);
+        top = scale(l->Top(), h, b->Hold);
+      }
+      l->SetBounds(left, top, l->Width(), l->Height());
+    }
+  }
+  b->Wold = w;
+  b->Hold = h;
+  if (!LoadingProject) SetChangeStatus(true, ctModel);
+  ResizingZOLComp = false;
 }

@@ -276,6 +276,20 @@ public:
   std::vector<TZOLcomp*> SelectedBlocks() const;
   void CopyToCompClipBoard();
   void CopyFromCompClipBoard();
+  // A palette block dropped: a copy centred at (X, Y). A selection dropped
+  // (Source a TStretchHandle of this or another window): a copy of each
+  // block, keeping the arrangement; with Shift the source blocks whose
+  // copies were placed are freed, with Ctrl in this window released.
+  void ModelBoxDragDrop(TObject* Sender, TObject* Source, int32_t X, int32_t Y);
+  // Moving and rotating: in a case only unlinked blocks; the handles' hint
+  // says why not, or warns of moves made in child nodes.
+  bool CanMoveRotateSelection();
+  std::string MovedInChildWarningText() const;
+  void ShowMovedInChildWarning();
+  void RotateCompIcon(TZOLcomp* Block);
+  // The blocks' resize event: icons, link points and line-link proportions.
+  void CompResize(TObject* Sender);
+  bool ResizingZOLComp = false;
   // --- end diagram editing ---
 
   // --- solver (core-S) ---
@@ -632,8 +646,7 @@ public:
         SaveOperatingPointResults;
     // A series or transient point, only at output times unless Force; False
     // when the point could not be written.
-    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)>
-        WriteCaseTablePoint;
+    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)> WriteCaseTablePoint;
     // The last write met output parameters without a column.
     std::function<bool()> FieldsNotFound;
     std::function<bool(bool Confirm)> UpdateOutputTables;
@@ -657,8 +670,7 @@ public:
   // The design point once more without iteration, defining the off-design
   // states first when asked: the start of off-design points.
   bool CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool Do_Output,
-                                  bool AlwaysErrorOutput, bool Do_Calc_Init,
-                                  bool Define_OD_States);
+                                  bool AlwaysErrorOutput, bool Do_Calc_Init, bool Define_OD_States);
   bool CalcInit();
   void ResetDesign();
   bool InitModel(bool Warnings);

@@ -3,6 +3,7 @@
 // clipboard, unique names, and deleting under the rules of the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ProjDocTestComps.h"
@@ -54,7 +55,7 @@ struct EditLibrary {
 };
 
 // Base "Base" with a source, a sink, a control and a line link; a
-// configuration "Child" adapting the source, with a case "Run" adapting it
+// configuration "Child" adapting the source (and placing it anew), with a case "Run" adapting it
 // again and holding a note.
 const char* const Project =
     R"(<?xml version="1.0" encoding="UTF-8"?><Project ID="edit"><BaseCfg ID="Base"><Components>)"
@@ -69,7 +70,8 @@ const char* const Project =
     R"(<TZOLcomp ID="LineLink1" CompType="ctLineLink"><Left>300</Left><Top>80</Top>)"
     R"(<RotAngle>0</RotAngle><Width>70</Width><Height>10</Height></TZOLcomp></Components>)"
     R"(<Config ID="Child"><Components><TZOLcomp ID="Src" CompType="ctModelComp" )"
-    R"(FormClassName="TPDGasCompForm"><CompForm><INumFld ID="Eta" ClassName="TNumFld"><Value>0.8)"
+    R"(FormClassName="TPDGasCompForm"><Left>100</Left><CompForm><INumFld ID="Eta" )"
+    R"(ClassName="TNumFld"><Value>0.8)"
     R"(</Value></INumFld></CompForm></TZOLcomp></Components>)"
     R"(<Case ID="Run" Mode="Design"><Components><TZOLcomp ID="Src" CompType="ctModelComp" )"
     R"(FormClassName="TPDGasCompForm"><CompForm><INumFld ID="Eta" ClassName="TNumFld"><Value>0.7)"
@@ -365,4 +367,131 @@ TEST_F(DiagramEditTest, DeletingABlockAdaptedBelowAsksAndRemovesEveryVersion) {
   m()->DeleteSelectedComps(true);
   EXPECT_FALSE(p.Block("Ctl"));
   EXPECT_TRUE(zol::test::MessageTexts().empty());
+}
+
+TEST_F(DiagramEditTest, ADroppedPaletteBlockIsPlacedOnceOnly) {
+  // A window without a project: no child node holds anything.
+  std::unique_ptr<TModelform> w(new TModelform(nullptr));
+  w->ModelBoxDragDrop(w->ModelBox, lib.Once, 536, 335);
+  ASSERT_EQ(w->DiagramBlocks().size(), 1u);
+  TZOLcomp* once = w->DiagramBlocks().back();
+  EXPECT_EQ(once->Left(), 500);
+  EXPECT_EQ(once->Top(), 300);
+  EXPECT_EQ(w->SelectedBlocks(), std::vector<TZOLcomp*>{once});
+  w->ModelBoxDragDrop(w->ModelBox, lib.Once, 100, 400);
+  EXPECT_EQ(w->DiagramBlocks().size(), 1u);
+  ASSERT_EQ(zol::test::MessageTexts().size(), 1u);
+  EXPECT_EQ(zol::test::MessageTexts()[0].rfind("Only one component of type TPDNoteForm", 0), 0u);
+}
+
+TEST_F(DiagramEditTest, AShiftDragMovesOnlyTheBlocksWhoseCopiesWerePlaced) {
+  ASSERT_TRUE(p.Load("Base"));
+  TZOLcomp* once = Place(lib.Once, 535, 335); // (500, 300)
+  Select({"Snk", "Ctl"});
+  m()->SelectZOLcomp(once, true);
+  TStretchHandle* h = m()->StretchHandle1;
+  // Pressed with Shift on the sink at (180, 60), dropped 100 right and 50
+  // down.
+  const TRect hr = h->BoundsRect();
+  h->MouseDown(mbLeft, {ssShift, ssLeft}, 180 - hr.Left, 60 - hr.Top);
+  m()->ModelBoxDragDrop(m()->ModelBox, h, 280, 110);
+  // The sink and the control moved; the one-of-a-kind was refused beside
+  // itself and stays where it was.
+  TZOLcomp* snk = m()->FindZOLcomp("Snk1");
+  TZOLcomp* ctl = m()->FindZOLcomp("Ctl1");
+  ASSERT_TRUE(snk);
+  ASSERT_TRUE(ctl);
+  EXPECT_FALSE(p.Block("Snk"));
+  EXPECT_FALSE(p.Block("Ctl"));
+  EXPECT_EQ(snk->Left(), 270);
+  EXPECT_EQ(snk->Top(), 100);
+  EXPECT_EQ(ctl->Left(), 110);
+  EXPECT_EQ(ctl->Top(), 250);
+  const std::vector<TZOLcomp*> blocks = m()->DiagramBlocks();
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), once), blocks.end());
+  EXPECT_EQ(once->Left(), 500);
+  EXPECT_EQ(blocks.size(), 5u);
+  EXPECT_FALSE(p.Block("Src")->GetLink(ltOut1)->Linked);
+  EXPECT_EQ(zol::test::MessageTexts().size(), 1u);
+}
+
+TEST_F(DiagramEditTest, AShiftDragIntoAnotherWindowMovesTheSelectionThere) {
+  ASSERT_TRUE(p.Load("Base"));
+  std::unique_ptr<TModelform> other(new TModelform(nullptr));
+  Select({"Src", "Snk"});
+  TStretchHandle* h = m()->StretchHandle1;
+  const TRect hr = h->BoundsRect();
+  h->MouseDown(mbLeft, {ssShift, ssLeft}, 110 - hr.Left, 60 - hr.Top);
+  other->ModelBoxDragDrop(other->ModelBox, h, 10, 20);
+  // Both went over, linked there, and kept their arrangement.
+  EXPECT_FALSE(p.Block("Src"));
+  EXPECT_FALSE(p.Block("Snk"));
+  EXPECT_FALSE(h->Attached());
+  TZOLcomp* src = other->FindZOLcomp("Src");
+  TZOLcomp* snk = other->FindZOLcomp("Snk");
+  ASSERT_TRUE(src);
+  ASSERT_TRUE(snk);
+  EXPECT_EQ(src->Left(), 0);
+  EXPECT_EQ(src->Top(), 10);
+  EXPECT_EQ(snk->Left(), 70);
+  EXPECT_TRUE(snk->GetLink(ltIn1)->Linked);
+  EXPECT_EQ(other->SelectedBlocks().size(), 2u);
+}
+
+TEST_F(DiagramEditTest, InACaseOnlyUnlinkedBlocksMoveOrRotate) {
+  ASSERT_TRUE(p.Load("Run"));
+  Select({"Memo", "Snk"});
+  EXPECT_FALSE(m()->CanMoveRotateSelection());
+  EXPECT_EQ(m()->StretchHandle1->Hint(), "Cannot move/rotate Config or Linked component\r\n" +
+                                             p.Block("Snk")->MessageIDstr() + " in a Case.");
+  Select({"Snk"});
+  m()->RotateCompIcon(p.Block("Snk"));
+  EXPECT_EQ(p.Block("Snk")->RotAngle(), 0);
+  Select({"Memo"});
+  EXPECT_TRUE(m()->CanMoveRotateSelection());
+  EXPECT_EQ(m()->StretchHandle1->Hint(), "");
+
+  // In the base, a block placed anew in a child is warned of.
+  ASSERT_TRUE(p.Load("Base"));
+  Select({"Src", "Snk"});
+  EXPECT_EQ(m()->MovedInChildWarningText(),
+            "Component \"" + p.Block("Src")->CompIDstr() +
+                "\" has been moved/rotated in child Config \"Child\".");
+  EXPECT_TRUE(m()->CanMoveRotateSelection());
+  EXPECT_EQ(m()->StretchHandle1->Hint(), "Warning:\r\n" + m()->MovedInChildWarningText());
+  // Rotated a quarter turn, the sink's inlet leaves the source's outlet.
+  TZOLcomp* snk = p.Block("Snk");
+  Select({"Snk"});
+  m()->SetChangeStatus(false, TModelform::ctModel);
+  m()->RotateCompIcon(snk);
+  EXPECT_EQ(snk->RotAngle(), 90);
+  EXPECT_FALSE(snk->GetLink(ltIn1)->Linked);
+  EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{snk});
+  EXPECT_TRUE(m()->Modified);
+}
+
+TEST_F(DiagramEditTest, AResizedBlockScalesItsLinkPoints) {
+  struct Row {
+    int32_t w, h, linkLeft, linkTop;
+  };
+  // The sink's inlet lies at (0, 30) in 70 x 70; halves go to even.
+  for (const Row& r : {Row{79, 79, 0, 34}, Row{77, 77, 0, 34}, Row{70, 140, 0, 65},
+                       Row{140, 70, 5, 30}, Row{56, 56, 0, 23}}) {
+    ASSERT_TRUE(p.Load("Base"));
+    TZOLcomp* b = Place(m()->GetZOLcompFromCompLib("TPDSinkForm"), 535, 335);
+    ASSERT_TRUE(b);
+    m()->SetChangeStatus(false, TModelform::ctModel);
+    b->SetBounds(b->Left(), b->Top(), r.w, r.h);
+    TZOLLink* l = b->GetLink(ltIn1);
+    EXPECT_EQ(l->Left(), r.linkLeft) << r.w << "x" << r.h;
+    EXPECT_EQ(l->Top(), r.linkTop) << r.w << "x" << r.h;
+    EXPECT_EQ(b->Wold, r.w);
+    EXPECT_EQ(b->Hold, r.h);
+    EXPECT_TRUE(m()->Modified);
+  }
+  // A horizontal line link stays at least twice as long as it was high.
+  TZOLcomp* line = Place(lib.Line, 500, 400);
+  line->SetBounds(line->Left(), line->Top(), 12, 10);
+  EXPECT_EQ(line->Width(), 20);
+  EXPECT_EQ(line->Height(), 10);
 }
