@@ -646,7 +646,8 @@ public:
         SaveOperatingPointResults;
     // A series or transient point, only at output times unless Force; False
     // when the point could not be written.
-    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)> WriteCaseTablePoint;
+    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)>
+        WriteCaseTablePoint;
     // The last write met output parameters without a column.
     std::function<bool()> FieldsNotFound;
     std::function<bool(bool Confirm)> UpdateOutputTables;
@@ -670,7 +671,8 @@ public:
   // The design point once more without iteration, defining the off-design
   // states first when asked: the start of off-design points.
   bool CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool Do_Output,
-                                  bool AlwaysErrorOutput, bool Do_Calc_Init, bool Define_OD_States);
+                                  bool AlwaysErrorOutput, bool Do_Calc_Init,
+                                  bool Define_OD_States);
   bool CalcInit();
   void ResetDesign();
   bool InitModel(bool Warnings);
