@@ -16,6 +16,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/options/EnvOptions.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ProjectDoc.h"
 
 namespace {
@@ -125,6 +126,11 @@ bool TModelform::AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, in
   if (!b) return false;
   b->SetParent(ModelBox);
   b->OnResize = [this](TObject* Sender) { CompResize(Sender); };
+  b->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                          int32_t Y) { ZOLcompOnMouseDown(Sender, Button, Shift, X, Y); };
+  b->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                        int32_t Y) { ZOLcompOnMouseUp(Sender, Button, Shift, X, Y); };
+  b->OnDblClick = [this](TObject* Sender) { ZOLcompDblClick(Sender); };
   if (b->Compform) b->Compform->AfterLoad();
   int32_t left = 0, top = 0;
   if (PlacementMode == 1) {
@@ -186,6 +192,8 @@ void TModelform::SelectZOLcomp(TZOLcomp* Block, bool Multi) {
   if (StretchHandle1->ChildCount() == 1)
     help = IsLineLink(Block) ? 21900 : (Block->Compform ? Block->Compform->HelpContext() : 0);
   StretchHandle1->SetHelpContext(help);
+  // In a case the handles hold linked blocks where they are.
+  StretchHandle1->SetLocked(!CanMoveRotateSelection());
 }
 
 std::vector<TZOLcomp*> TModelform::SelectedBlocks() const {
@@ -434,4 +442,124 @@ void TModelform::CompResize(TObject* Sender) {
   b->Hold = h;
   if (!LoadingProject) SetChangeStatus(true, ctModel);
   ResizingZOLComp = false;
+}
+
+// ---- calculation order of unlinked blocks ------------------------------------------------
+
+namespace {
+
+TZOLcomp* SingleUnlinked(const std::vector<TZOLcomp*>& Selected) {
+  return Selected.size() == 1 && Selected[0]->CompType() == ctNoLink ? Selected[0] : nullptr;
+}
+
+} // namespace
+
+void TModelform::ComponentMoveToStartOfCalcOrderActionExecute() {
+  TZOLcomp* b = SingleUnlinked(SelectedBlocks());
+  if (!b) return;
+  b->SendToBack();
+  SetChangeStatus(true, ctModel);
+  InitModel(false);
+}
+
+void TModelform::ComponentMoveToEndOfCalcOrderActionExecute() {
+  TZOLcomp* b = SingleUnlinked(SelectedBlocks());
+  if (!b) return;
+  b->BringToFront();
+  SetChangeStatus(true, ctModel);
+  InitModel(false);
+}
+
+int32_t TModelform::CheckedCaseCount() {
+  int32_t n = 0;
+  for (TXmlTreeNode* node : XmlTree()->AllNodes())
+    if (node->HasCheckBox && node->Checked && node->Element.Name() == "Case") ++n;
+  return n;
+}
+
+// ---- editing a component ------------------------------------------------------------------
+
+void TModelform::EditZOLcomp(TZOLcomp* Block, const std::string& FocusCompName) {
+  if (!Block) return;
+  Simulating = false;
+  const bool noCaseTypeEdit = EnvOptionsForm && EnvOptionsForm->CaseEditNoCaseTypeCheckBox &&
+                              EnvOptionsForm->CaseEditNoCaseTypeCheckBox->Checked();
+  if (IsCase() && GetCaseType() == ctpNone && !noCaseTypeEdit) {
+    ErrorMessage("No case type selected, select a case type in the project tree.");
+    return;
+  }
+  GetComponentNames(&CNameList);
+  if (!IsLineLink(Block) && Block->Compform) {
+    if (Block->EditForm(FocusCompName) == mrOk)
+      if (auto* f = dynamic_cast<TZOLmodelcompform*>(Block->Compform))
+        SetChangeStatus(true, f->DesignPointInputChanged ? ctModel : ctInput);
+  }
+  RefreshCompLabs();
+  SetStationLabels();
+}
+
+// ---- mouse ---------------------------------------------------------------------------------
+
+void TModelform::ZOLcompOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                  int32_t /*X*/, int32_t /*Y*/) {
+  auto* b = dynamic_cast<TZOLcomp*>(Sender);
+  if (!b || (Button != mbLeft && Button != mbMiddle)) return;
+  const bool wasEmpty = !StretchHandle1->Attached();
+  SelectZOLcomp(b, Shift.Contains(ssShift) || Shift.Contains(ssCtrl));
+  if (wasEmpty && StretchHandle1->ChildCount() == 1) SingleClickEditComp = true;
+}
+
+void TModelform::ZOLcompOnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                    int32_t /*X*/, int32_t /*Y*/) {
+  auto* b = dynamic_cast<TZOLcomp*>(Sender);
+  if (!b || Button != mbRight || StretchHandle1->ChildCount() > 1) return;
+  SelectZOLcomp(b, Shift.Contains(ssShift) || Shift.Contains(ssCtrl));
+}
+
+void TModelform::ZOLcompDblClick(TObject* Sender) {
+  if (auto* b = dynamic_cast<TZOLcomp*>(Sender)) EditZOLcomp(b, "");
+}
+
+void TModelform::ModelBoxMouseDown(TObject* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/,
+                                   int32_t X, int32_t Y) {
+  if (Button != mbLeft) return;
+  SelectOrigin = {X, Y};
+  SelectMovePt = SelectOrigin;
+  SelectBoxOriginSet = true;
+}
+
+void TModelform::ModelBoxMouseMove(TObject* /*Sender*/, TShiftState Shift, int32_t X, int32_t Y) {
+  if (SelectBoxOriginSet && Shift.Contains(ssLeft)) SelectMovePt = {X, Y};
+}
+
+void TModelform::ModelBoxMouseUp(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState Shift,
+                                 int32_t X, int32_t Y) {
+  if (!SelectBoxOriginSet) return;
+  SelectBoxOriginSet = false;
+  SelectMovePt = {X, Y};
+  if (!Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && DetachClickEnabled)
+    StretchHandle1->Detach();
+  const TRect band{std::min(SelectOrigin.X, X), std::min(SelectOrigin.Y, Y),
+                   std::max(SelectOrigin.X, X), std::max(SelectOrigin.Y, Y)};
+  for (TZOLcomp* b : DiagramBlocks()) {
+    if (!b->Visible()) continue;
+    const TRect r = b->BoundsRect();
+    if (r.Left < band.Right && band.Left < r.Right && r.Top < band.Bottom && band.Top < r.Bottom)
+      StretchHandle1->Attach(b);
+  }
+  if (StretchHandle1->ChildCount() > 1) StretchHandle1->SetResizeMode(rmNone);
+  StretchHandle1->SetLocked(!CanMoveRotateSelection());
+}
+
+void TModelform::StretchHandle1MouseUp(TObject* /*Sender*/, TMouseButton /*Button*/,
+                                       TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/) {
+  TryAlllinks();
+}
+
+void TModelform::StretchHandle1EndDrag(TObject* /*Sender*/, TObject* /*Target*/, int32_t /*X*/,
+                                       int32_t /*Y*/) {
+  if (StretchHandle1->Locked()) return;
+  StretchHandle1->BringToFront();
+  SetChangeStatus(true, ctModel);
+  ModelBox->SetHint("");
 }

@@ -46,6 +46,20 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   StretchHandle1->SetName("StretchHandle1");
   StretchHandle1->SetGridX(10);
   StretchHandle1->SetGridY(10);
+  ModelBox->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseDown(S, B, Sh, X, Y);
+  };
+  ModelBox->OnMouseMove = [this](TObject* S, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseMove(S, Sh, X, Y);
+  };
+  ModelBox->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseUp(S, B, Sh, X, Y);
+  };
+  StretchHandle1->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X,
+                                     int32_t Y) { StretchHandle1MouseUp(S, B, Sh, X, Y); };
+  StretchHandle1->OnEndDrag = [this](TObject* S, TObject* T, int32_t X, int32_t Y) {
+    StretchHandle1EndDrag(S, T, X, Y);
+  };
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);

@@ -290,6 +290,32 @@ public:
   // The blocks' resize event: icons, link points and line-link proportions.
   void CompResize(TObject* Sender);
   bool ResizingZOLComp = false;
+  // Unlinked blocks are calculated in canvas order: the one selected block
+  // goes to the start (back) or the end (front), and the model re-inits.
+  void ComponentMoveToStartOfCalcOrderActionExecute();
+  void ComponentMoveToEndOfCalcOrderActionExecute();
+  // Case nodes whose check box is checked.
+  int32_t CheckedCaseCount();
+  // The block's form shown modally (nothing for a case without case type
+  // unless the environment allows it); its change marked on OK.
+  void EditZOLcomp(TZOLcomp* Block, const std::string& FocusCompName);
+  // Mouse on the blocks and on the empty canvas (the rubber band).
+  void ZOLcompOnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                          int32_t Y);
+  void ZOLcompOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                        int32_t Y);
+  void ZOLcompDblClick(TObject* Sender);
+  void ModelBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                         int32_t Y);
+  void ModelBoxMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  void ModelBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                       int32_t Y);
+  // The handles released: re-linked; a drag that moved them marks a change.
+  void StretchHandle1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                             int32_t Y);
+  void StretchHandle1EndDrag(TObject* Sender, TObject* Target, int32_t X, int32_t Y);
+  TPoint SelectOrigin, SelectMovePt;
+  bool SelectBoxOriginSet = false;
   // --- end diagram editing ---
 
   // --- solver (core-S) ---

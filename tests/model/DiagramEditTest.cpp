@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
+#include "platform/Files.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectDoc.h"
 #include "source/options/EnvOptions.h"
@@ -494,4 +496,115 @@ TEST_F(DiagramEditTest, AResizedBlockScalesItsLinkPoints) {
   line->SetBounds(line->Left(), line->Top(), 12, 10);
   EXPECT_EQ(line->Width(), 20);
   EXPECT_EQ(line->Height(), 10);
+}
+
+TEST_F(DiagramEditTest, ADiagramEditedWithTheMouseIsDrawnAsEdited) {
+  zol::test::TempDir dir;
+  std::unique_ptr<TModelform> w(new TModelform(nullptr));
+  TScrollingPaintBox* box = w->ModelBox;
+  box->SetBounds(0, 0, 400, 200);
+  box->BorderStyle = bsNone;
+  TStretchHandle* h = w->StretchHandle1;
+  // Placed from the palette: a source at (100, 50), a sink at (250, 50).
+  w->ModelBoxDragDrop(box, m()->GetZOLcompFromCompLib("TPDGasCompForm"), 135, 85);
+  w->ModelBoxDragDrop(box, m()->GetZOLcompFromCompLib("TPDSinkForm"), 285, 85);
+  ASSERT_EQ(w->DiagramBlocks().size(), 2u);
+  TZOLcomp* src = w->DiagramBlocks()[0];
+  TZOLcomp* snk = w->DiagramBlocks()[1];
+  EXPECT_EQ(snk->Left(), 250);
+  EXPECT_FALSE(snk->GetLink(ltIn1)->Linked);
+
+  // A click on the empty canvas, a rubber band around the sink's left half.
+  box->MouseDown(mbLeft, {ssLeft}, 240, 20);
+  box->MouseMove({ssLeft}, 280, 150);
+  box->MouseUp(mbLeft, {}, 280, 150);
+  EXPECT_EQ(w->SelectedBlocks(), std::vector<TZOLcomp*>{snk});
+
+  // Dragged 80 pixels left onto the source's outlet: linked.
+  const TPoint at{snk->Left() + 35 - h->Left(), snk->Top() + 35 - h->Top()};
+  h->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
+  h->MouseMove({ssLeft}, at.X - 80, at.Y);
+  h->MouseUp(mbLeft, {}, at.X - 80, at.Y);
+  EXPECT_EQ(snk->Left(), 170);
+  EXPECT_TRUE(snk->GetLink(ltIn1)->Linked);
+  EXPECT_TRUE(src->GetLink(ltOut1)->Linked);
+  EXPECT_TRUE(w->Modified);
+
+  const std::string png = dir.File("edited.png");
+  box->PaintToPngFile(png);
+  TPicture pic;
+  pic.LoadFromFile(png);
+  TBitmap* bmp = pic.Bitmap();
+  // The sink's face at its new place, the canvas where it was, the joined
+  // link points blue.
+  EXPECT_EQ(bmp->Pixel(220, 110), ColorToRGB(clBtnFace));
+  EXPECT_EQ(bmp->Pixel(300, 110), ColorToRGB(clWindow));
+  const TPoint link = snk->GetLink(ltIn1)->DiagramPos();
+  // (inside the square, clear of the arrow drawn on it)
+  EXPECT_EQ(bmp->Pixel(link.X + 1, link.Y + 1), ColorToRGB(clBlue));
+
+  // Rotated, the sink lets go of the source; deleted, it is gone.
+  w->RotateCompIcon(snk);
+  EXPECT_FALSE(src->GetLink(ltOut1)->Linked);
+  w->DeleteSelectedComps(true);
+  EXPECT_EQ(w->DiagramBlocks(), std::vector<TZOLcomp*>{src});
+  box->PaintToPngFile(png);
+  pic.LoadFromFile(png);
+  bmp = pic.Bitmap();
+  const TPoint out = src->GetLink(ltOut1)->DiagramPos();
+  EXPECT_EQ(bmp->Pixel(out.X + 1, out.Y + 1), ColorToRGB(clWhite));
+  EXPECT_EQ(bmp->Pixel(220, 110), ColorToRGB(clWindow));
+}
+
+TEST_F(DiagramEditTest, InACaseALinkedBlockCannotBeDraggedAnUnlinkedOneCan) {
+  ASSERT_TRUE(p.Load("Run"));
+  m()->ModelBox->SetBounds(0, 0, 800, 600);
+  TStretchHandle* h = m()->StretchHandle1;
+  struct Row {
+    const char* name;
+    bool moves;
+  };
+  for (const Row& r : {Row{"Snk", false}, Row{"Memo", true}}) {
+    TZOLcomp* b = p.Block(r.name);
+    Select({r.name});
+    const int32_t left = b->Left();
+    const TPoint at{b->Left() + 35 - h->Left(), b->Top() + 35 - h->Top()};
+    h->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
+    h->MouseMove({ssLeft}, at.X - 40, at.Y);
+    h->MouseUp(mbLeft, {}, at.X - 40, at.Y);
+    EXPECT_EQ(b->Left(), r.moves ? left - 40 : left) << r.name;
+    EXPECT_EQ(h->Hint().empty(), r.moves) << r.name;
+  }
+}
+
+TEST_F(DiagramEditTest, UnlinkedBlocksChangeCalculationOrderAndCheckedCasesAreCounted) {
+  ASSERT_TRUE(p.Load("Base"));
+  TZOLcomp* note = Place(lib.Ctrl, 535, 335);
+  Select({"Ctl"});
+  m()->ComponentMoveToEndOfCalcOrderActionExecute();
+  std::vector<TZOLcomp*> blocks = m()->DiagramBlocks();
+  EXPECT_EQ(blocks.back(), p.Block("Ctl"));
+  m()->ComponentMoveToStartOfCalcOrderActionExecute();
+  blocks = m()->DiagramBlocks();
+  EXPECT_EQ(blocks.front(), p.Block("Ctl"));
+  // A linked block keeps its place.
+  Select({"Snk"});
+  m()->ComponentMoveToStartOfCalcOrderActionExecute();
+  EXPECT_EQ(m()->DiagramBlocks().front(), p.Block("Ctl"));
+  EXPECT_TRUE(note);
+
+  EXPECT_EQ(m()->CheckedCaseCount(), 0);
+  for (TXmlTreeNode* n : m()->XmlTree()->AllNodes())
+    n->Checked = true; // only case nodes count
+  EXPECT_EQ(m()->CheckedCaseCount(), 1);
+}
+
+TEST_F(DiagramEditTest, AComponentOfACaseWithoutCaseTypeIsNotOpened) {
+  El("Run").SetAttribute("Mode", "Select case...");
+  ASSERT_TRUE(p.Load("Run"));
+  zol::ClearDialogLog();
+  m()->EditZOLcomp(p.Block("Memo"), "");
+  EXPECT_EQ(
+      zol::test::MessageTexts(),
+      std::vector<std::string>{"No case type selected, select a case type in the project tree."});
 }
