@@ -6,6 +6,7 @@
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
@@ -80,6 +81,11 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
 
   ModelPerfParameters.SetOwnsObjects(true);
   CalculatedParameters.SetOwnsObjects(true);
+}
+
+TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {
+  if (!FInvisibleCompsFrame) FInvisibleCompsFrame = std::make_unique<TInvisibleCompsFrame>(this);
+  return FInvisibleCompsFrame.get();
 }
 
 TModelform::~TModelform() {

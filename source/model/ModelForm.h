@@ -316,6 +316,9 @@ public:
   void StretchHandle1EndDrag(TObject* Sender, TObject* Target, int32_t X, int32_t Y);
   TPoint SelectOrigin, SelectMovePt;
   bool SelectBoxOriginSet = false;
+  // The pane of what the diagram does not show, made at first use.
+  class TInvisibleCompsFrame* InvisibleCompsFrame();
+  std::unique_ptr<class TInvisibleCompsFrame> FInvisibleCompsFrame;
   // --- end diagram editing ---
 
   // --- solver (core-S) ---

@@ -12,6 +12,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "platform/Files.h"
 #include "source/model/CfgTree.h"
+#include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectDoc.h"
 #include "source/options/EnvOptions.h"
@@ -607,4 +608,36 @@ TEST_F(DiagramEditTest, AComponentOfACaseWithoutCaseTypeIsNotOpened) {
   EXPECT_EQ(
       zol::test::MessageTexts(),
       std::vector<std::string>{"No case type selected, select a case type in the project tree."});
+}
+
+TEST_F(DiagramEditTest, ADeletedInheritedControlIsListedAndRestoredByADoubleClick) {
+  ASSERT_TRUE(p.Load("Child"));
+  TInvisibleCompsFrame* pane = m()->InvisibleCompsFrame();
+  pane->ShowItems();
+  EXPECT_TRUE(pane->DeletedItems.empty());
+  TZOLcomp* ctl = p.Block("Ctl");
+  Select({"Ctl"});
+  m()->DeleteSelectedComps(true);
+  ASSERT_TRUE(ctl->Deleted);
+  pane->ShowItems();
+  ASSERT_EQ(pane->DeletedItems.size(), 1u);
+  EXPECT_EQ(pane->DeletedItems[0].Caption, "Ctl");
+  EXPECT_EQ(pane->DeletedItems[0].Type, "TCtrlForm");
+  // Beside the items: only refreshed.
+  pane->ListView1DblClick(-1);
+  EXPECT_TRUE(ctl->Deleted);
+  ASSERT_EQ(pane->DeletedItems.size(), 1u);
+
+  m()->SetChangeStatus(false, TModelform::ctModel);
+  pane->ListView1DblClick(0);
+  EXPECT_FALSE(ctl->Deleted);
+  EXPECT_TRUE(ctl->Visible());
+  EXPECT_EQ(ctl->Left(), 0);
+  EXPECT_EQ(ctl->Top(), 0);
+  EXPECT_TRUE(pane->DeletedItems.empty());
+  EXPECT_TRUE(m()->Modified);
+  // Stored, the configuration no longer records a deletion.
+  ASSERT_TRUE(m()->SaveNodeData());
+  TXmlNode stored = El("Child").NodeByName("Components").NodeByAttribute("TZOLcomp", "ID", "Ctl");
+  EXPECT_TRUE(!stored || stored.AttributeByName("Deleted") != "TRUE");
 }
