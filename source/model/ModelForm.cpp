@@ -11,6 +11,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
@@ -51,6 +52,20 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   StretchHandle1->SetName("StretchHandle1");
   StretchHandle1->SetGridX(10);
   StretchHandle1->SetGridY(10);
+  ModelBox->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseDown(S, B, Sh, X, Y);
+  };
+  ModelBox->OnMouseMove = [this](TObject* S, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseMove(S, Sh, X, Y);
+  };
+  ModelBox->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y) {
+    ModelBoxMouseUp(S, B, Sh, X, Y);
+  };
+  StretchHandle1->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X,
+                                     int32_t Y) { StretchHandle1MouseUp(S, B, Sh, X, Y); };
+  StretchHandle1->OnEndDrag = [this](TObject* S, TObject* T, int32_t X, int32_t Y) {
+    StretchHandle1EndDrag(S, T, X, Y);
+  };
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);
@@ -73,7 +88,15 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   CalculatedParameters.SetOwnsObjects(true);
 }
 
-TModelform::~TModelform() = default;
+TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {
+  if (!FInvisibleCompsFrame) FInvisibleCompsFrame = std::make_unique<TInvisibleCompsFrame>(this);
+  return FInvisibleCompsFrame.get();
+}
+
+TModelform::~TModelform() {
+  // The clipboard's copies outlive the window; its identity must not.
+  if (CompClipboardModelForm == this) CompClipboardModelForm = nullptr;
+}
 
 void TModelform::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);

@@ -259,6 +259,84 @@ public:
   int32_t Nr_of_TZOLcomps() const;
   // --- end diagram linking kernel ---
 
+  // --- diagram editing (ModelDiagramEdit.cpp) ---
+  // The next click adds to the selection instead of replacing it.
+  bool Multiattach = false;
+  // A block was selected by the current mouse press.
+  bool JustAttached = false;
+  // A click on the empty canvas clears the selection.
+  bool DetachClickEnabled = false;
+  // The last click selected one block out of an empty selection.
+  bool SingleClickEditComp = false;
+  // Pastes into this window since the last copy made in it.
+  int32_t CopyClipBoardCount = 0;
+  // Placement: mode 1 centres the copy on (X, Y), mode 2 shifts it by
+  // (X, Y); both snap to the handles' grid. False (and NewBlock nullptr)
+  // when the case-type check aborted the placement.
+  bool AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, int32_t Y, int32_t X,
+                           int32_t PlacementMode);
+  // The one-of-a-kind rules of a block that allows only one of its class
+  // or group per window and per child configuration or case.
+  bool CheckAllowOnlyOneComp(TZOLcomp* Block);
+  // Whether the block may go into a node of that type.
+  bool CheckCompCfgType(TZOLcomp* Block, TCfgType NodeType, bool ShowMessage) const;
+  // Selects the block as a click on it does (Multi: added to the selection).
+  void SelectZOLcomp(TZOLcomp* Block, bool Multi);
+  // Deletes the selected blocks under the rules of the focused node.
+  void DeleteSelectedComps(bool DeleteInChilds);
+  bool DeleteZOLcomp(TZOLcomp* Block, bool AllowInheritedCtrls, bool DeleteInChilds);
+  bool CanSelectedCompsBeDeleted() const;
+  // A parent node of the focused node holds the block's component.
+  bool CompHasParentZOLcomponent(const TZOLcomp* Block) const;
+  // The selection's blocks in selection order.
+  std::vector<TZOLcomp*> SelectedBlocks() const;
+  void CopyToCompClipBoard();
+  void CopyFromCompClipBoard();
+  // A palette block dropped: a copy centred at (X, Y). A selection dropped
+  // (Source a TStretchHandle of this or another window): a copy of each
+  // block, keeping the arrangement; with Shift the source blocks whose
+  // copies were placed are freed, with Ctrl in this window released.
+  void ModelBoxDragDrop(TObject* Sender, TObject* Source, int32_t X, int32_t Y);
+  // Moving and rotating: in a case only unlinked blocks; the handles' hint
+  // says why not, or warns of moves made in child nodes.
+  bool CanMoveRotateSelection();
+  std::string MovedInChildWarningText() const;
+  void ShowMovedInChildWarning();
+  void RotateCompIcon(TZOLcomp* Block);
+  // The blocks' resize event: icons, link points and line-link proportions.
+  void CompResize(TObject* Sender);
+  bool ResizingZOLComp = false;
+  // Unlinked blocks are calculated in canvas order: the one selected block
+  // goes to the start (back) or the end (front), and the model re-inits.
+  void ComponentMoveToStartOfCalcOrderActionExecute();
+  void ComponentMoveToEndOfCalcOrderActionExecute();
+  // Case nodes whose check box is checked.
+  int32_t CheckedCaseCount();
+  // The block's form shown modally (nothing for a case without case type
+  // unless the environment allows it); its change marked on OK.
+  void EditZOLcomp(TZOLcomp* Block, const std::string& FocusCompName);
+  // Mouse on the blocks and on the empty canvas (the rubber band).
+  void ZOLcompOnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                          int32_t Y);
+  void ZOLcompOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                        int32_t Y);
+  void ZOLcompDblClick(TObject* Sender);
+  void ModelBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                         int32_t Y);
+  void ModelBoxMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  void ModelBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                       int32_t Y);
+  // The handles released: re-linked; a drag that moved them marks a change.
+  void StretchHandle1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                             int32_t Y);
+  void StretchHandle1EndDrag(TObject* Sender, TObject* Target, int32_t X, int32_t Y);
+  TPoint SelectOrigin, SelectMovePt;
+  bool SelectBoxOriginSet = false;
+  // The pane of what the diagram does not show, made at first use.
+  class TInvisibleCompsFrame* InvisibleCompsFrame();
+  std::unique_ptr<class TInvisibleCompsFrame> FInvisibleCompsFrame;
+  // --- end diagram editing ---
+
   // --- solver (core-S) ---
   // The damped Newton iteration that solves each operating point is the
   // engine's solver (source/engine/Solver.h); the model evaluates its passes,
