@@ -223,6 +223,35 @@ std::vector<TPaneDef> PaletteDefs() {
 // Hidden templates carry this tag.
 constexpr int32_t HiddenTag = 2;
 
+// The sticky note's block: a note label (tag 9999) below a header label
+// (tag 9998) and the icon; its form lays them out and it has no number
+// label.
+void AddStickyNoteChildren(TZOLcomp* b) {
+  b->SetNoComponentLabelCreate(true);
+  auto* note = new TLabel(b);
+  note->SetParent(b);
+  note->SetTag(9999);
+  note->SetAutoSize(false);
+  note->SetBounds(0, 16, 70, 54);
+  note->SetWordWrap(true);
+  note->SetCaption("Sticky Note");
+  note->SetTransparent(false);
+  note->SetColor(clYellow);
+  note->Font()->SetName("Segoe Print");
+  note->Font()->SetStyle(TFontStyles{fsBold});
+  note->Font()->SetColor(clNavy);
+  note->SetEnabled(false);
+  auto* header = new TLabel(b);
+  header->SetParent(b);
+  header->SetTag(9998);
+  header->SetBounds(2, 0, 70, 16);
+  header->SetCaption("");
+  header->Font()->SetName("MS Sans Serif");
+  auto* image = new TImage(b);
+  image->SetParent(b);
+  image->SetBounds(0, 16, 70, 54);
+}
+
 TCompLib* Library = nullptr;
 
 void FreeLibrary() {
@@ -268,6 +297,7 @@ TCompLib::TCompLib(TComponent* AOwner) : TComponent(AOwner) {
           l->SetStation(ld.Station);
           l->SetHint("Link anchor point");
         }
+        if (cls == "TStickyNoteForm") AddStickyNoteChildren(b);
       }
       p.Blocks.push_back(b);
     }
@@ -325,6 +355,11 @@ TZOLcomp* CopyZOLcompForModel(TZOLcomp* Source, TComponent* AOwner) {
         auto* ni = new TImage(b);
         ni->SetParent(b);
         ni->CopyProperties(img);
+      } else if (auto* lab = dynamic_cast<TLabel*>(c); lab && lab != Source->CompLab) {
+        // Labels a form lays out (a sticky note's), found again by their tag.
+        auto* nl = new TLabel(b);
+        nl->SetParent(b);
+        nl->CopyProperties(lab);
       }
     }
     b->Wold = b->Width();
