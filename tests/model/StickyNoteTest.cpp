@@ -155,11 +155,9 @@ TEST_F(StickyNoteTest, TheFormatTabEnablesTheCustomSizeAndHeaderFieldsAndPreview
 }
 
 TEST_F(StickyNoteTest, TheNoteShowsItsTextOrStickyLabelAndTheHeaderByOption) {
-  std::unique_ptr<TEnvOptionsForm> env;
-  if (!EnvOptionsForm) {
-    CreateEnvOptionsForm(nullptr);
-    env.reset(EnvOptionsForm);
-  }
+  const bool made = !EnvOptionsForm;
+  if (made) CreateEnvOptionsForm(nullptr);
+  const std::string userName = EnvOptionsForm->UserNamemaskEdit->Text();
   EnvOptionsForm->UserNamemaskEdit->SetText("J. Smith");
   TStickyNoteForm* f = AddNote("Reminder");
   ASSERT_NE(f, nullptr);
@@ -181,10 +179,8 @@ TEST_F(StickyNoteTest, TheNoteShowsItsTextOrStickyLabelAndTheHeaderByOption) {
   f->Remarks->SetText("");
   f->SetDescrLabelCaption();
   EXPECT_EQ(f->ComponentLabel()->Caption(), "Sticky Label");
-  if (env) {
-    env.reset();
-    EnvOptionsForm = nullptr;
-  }
+  EnvOptionsForm->UserNamemaskEdit->SetText(userName);
+  if (made) FreeEnvOptionsForm();
 }
 
 TEST_F(StickyNoteTest, ABlockWithoutTheNoteLabelsKeepsItsSizeAfterAMessage) {
