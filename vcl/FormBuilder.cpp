@@ -33,6 +33,8 @@ template <typename T> T* Make(TFieldForm* Form, const TInputDecl& D) {
   auto* c = new T(Form);
   c->SetName(D.ID);
   c->SetParent(ParentOf(Form, D));
+  if (D.Bounds.Width > 0)
+    c->SetBounds(D.Bounds.Left, D.Bounds.Top, D.Bounds.Width, D.Bounds.Height);
   if (D.Hint) c->SetHint(D.Hint);
   return c;
 }
@@ -41,8 +43,8 @@ TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
   auto* f = Make<TNumFld>(Form, D);
   f->EditLabel()->SetCaption(D.Label);
   if (D.IDText) f->SetCustomIDstring(D.IDText);
-  f->SetNumericType(ntParType);
-  f->SetParType(D.ParType);
+  f->SetNumericType(D.NumericType);
+  if (D.NumericType == ntParType) f->SetParType(D.ParType);
   f->SetMin(D.Min);
   f->SetMax(D.Max);
   f->SetValue(D.Default);

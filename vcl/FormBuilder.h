@@ -127,6 +127,8 @@ struct TInputDecl {
   double Min = 0;
   double Max = 1.7e308;
   int32_t Decimals = -1;
+  // How the number is read and shown (ntGeneral: a plain number).
+  TNumericType NumericType = ntParType;
   // Activity tag: 11 design input (shown in navy), 22 off-design input,
   // 0 none; other values as the form uses them.
   int32_t Tag = 0;
@@ -156,6 +158,10 @@ struct TInputDecl {
   TReportSection Report = rsNone;
   const char* ReportText = nullptr;
   const char* ReportKey = nullptr;
+  // Position and size in the parent (Width 0: left to the widget).
+  struct {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  } Bounds{};
   // Custom rows: makes the widget (Form is the declaring class's form).
   void (*Make)(TFieldForm& Form) = nullptr;
 };

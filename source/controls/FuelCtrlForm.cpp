@@ -24,18 +24,17 @@ constexpr TOptionInput OptionInputs[] = {
 
 // ---- fuel control base -------------------------------------------------------------------
 
+const TInputDecl TGenFuelCtrlForm::Inputs[] = {
+    // The fuel flow lag, for the descendants that show it.
+    {ZOL_INPUT(TGenFuelCtrlForm, TauWf), .Label = "Fuel flow time const.", .ParType = ptTime,
+     .Min = -1.7e308, .Decimals = 5, .Parent = "General", .Hidden = true,
+     .Bounds = {8, 220, 100, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TGenFuelCtrlForm)
+
 TGenFuelCtrlForm::TGenFuelCtrlForm(TComponent* AOwner) : TInpCtrlForm(AOwner) {
   SetCaption("Generic Fuel Control");
-  TauWf = new TNumFld(this);
-  TauWf->SetName("TauWf");
-  TauWf->SetParent(General);
-  TauWf->SetBounds(8, 220, 100, 21);
-  TauWf->EditLabel()->SetCaption("Fuel flow time const.");
-  TauWf->SetParType(ptTime);
-  TauWf->SetNumericType(ntParType);
-  TauWf->SetDecimals(5);
-  SetNumFldRange(TauWf, -1.7e308, 1.7e308);
-  TauWf->SetVisible(false);
+  BuildInputs(DeclaredInputs());
   ModelOpt->Items()->Clear();
   for (const char* item : {"Fuel flow", "Texit (usually T4)", "Fuel-Air ratio"})
     ModelOpt->Items()->Add(item);

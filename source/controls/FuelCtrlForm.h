@@ -57,6 +57,7 @@ inline constexpr const char* SOTOptionWarningMsg =
 class TGenFuelCtrlForm : public TInpCtrlForm {
 public:
   ZOL_CLASS(TGenFuelCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TGenFuelCtrlForm(TComponent* AOwner);
 
   // ---- fields

@@ -21,69 +21,38 @@ bool AdvancedSettings(const TCalcContext*) {
   return true;
 }
 
-TRadioGrpFld* NewStateOpt(TComponent* Owner, TWinControl* Parent, const char* Name,
-                          const char* Caption, int32_t Top) {
-  auto* r = new TRadioGrpFld(Owner);
-  r->SetName(Name);
-  r->SetParent(Parent);
-  r->SetBounds(220, Top, 150, 64);
-  r->SetCaption(Caption);
-  r->Items()->Add("User specified");
-  r->Items()->Add("Free state");
-  r->SetItemIndex(0);
-  return r;
-}
-
-TCheckFld* NewCheck(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                    int32_t Top) {
-  auto* c = new TCheckFld(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(220, Top, 150, 17);
-  c->SetCaption(Caption);
-  return c;
-}
-
-TNumFld* NewNum(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                int32_t Top, int32_t Tag) {
-  auto* f = new TNumFld(Owner);
-  f->SetName(Name);
-  f->SetParent(Parent);
-  f->SetBounds(8, Top, 100, 21);
-  f->EditLabel()->SetCaption(Caption);
-  SetNumFldRange(f, -1.7e308, 1.7e308);
-  f->SetTag(Tag);
-  return f;
-}
-
 } // namespace
 
+constexpr double Huge = 1.7e308;
+
+const TInputDecl TInpCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TInpCtrlForm, InputStateOpt), .Label = "Control input value", .Tag = StateOptTag,
+     .Parent = "General", .Items = "User specified\nFree state", .Bounds = {220, 130, 150, 64}},
+    {ZOL_INPUT(TInpCtrlForm, AlwaysCreateStateVar), .Label = "Always create state",
+     .Tag = StateOptTag, .Parent = "General", .Bounds = {220, 196, 150, 17}},
+    // The second input, for the controls that have one.
+    {ZOL_INPUT(TInpCtrlForm, Input2StateOpt), .Label = "Control input2 value", .Parent = "General",
+     .Hidden = true, .Items = "User specified\nFree state", .Bounds = {220, 216, 150, 64}},
+    {ZOL_INPUT(TInpCtrlForm, AlwaysCreateStateVar2), .Label = "Always create state",
+     .Parent = "General", .Hidden = true, .Bounds = {220, 282, 150, 17}},
+    {ZOL_INPUT(TInpCtrlForm, Input2), .Label = "Name input2", .Min = -Huge,
+     .NumericType = ntGeneral, .Tag = OffDesignTag, .Parent = "General", .Hidden = true,
+     .Bounds = {8, 160, 100, 21}},
+    {ZOL_INPUT(TInpCtrlForm, Input2des), .Label = "Name input2", .Min = -Huge,
+     .NumericType = ntGeneral, .Tag = DesignTag, .Parent = "Design", .Hidden = true,
+     .Bounds = {8, 40, 100, 21}},
+    {ZOL_INPUT(TInpCtrlForm, TimeConst2NumFld), .Label = "Time constant 2", .ParType = ptTime,
+     .Min = -Huge, .Tag = OffDesignTag, .Parent = "TransTabSheet", .Hidden = true,
+     .Bounds = {8, 300, 100, 21}},
+    {ZOL_INPUT(TInpCtrlForm, Oinput2), .Label = "Control Input2", .Parent = "OutpTSheet",
+     .Hidden = true, .Bounds = {220, 48, 150, 17}},
+    {ZOL_INPUT(TInpCtrlForm, Oinput2cmd), .Label = "Control Input2 command", .Parent = "OutpTSheet",
+     .Hidden = true, .Bounds = {220, 68, 150, 17}},
+};
+ZOL_DECLARED_INPUTS_OF(TInpCtrlForm)
+
 TInpCtrlForm::TInpCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
-  InputStateOpt = NewStateOpt(this, General, "InputStateOpt", "Control input value", 130);
-  InputStateOpt->SetTag(StateOptTag);
-  AlwaysCreateStateVar =
-      NewCheck(this, General, "AlwaysCreateStateVar", "Always create state", 196);
-  AlwaysCreateStateVar->SetTag(StateOptTag);
-  Input2StateOpt = NewStateOpt(this, General, "Input2StateOpt", "Control input2 value", 216);
-  Input2StateOpt->SetVisible(false);
-  AlwaysCreateStateVar2 =
-      NewCheck(this, General, "AlwaysCreateStateVar2", "Always create state", 282);
-  AlwaysCreateStateVar2->SetVisible(false);
-  Input2 = NewNum(this, General, "Input2", "Name input2", 160, OffDesignTag);
-  Input2->SetVisible(false);
-  Input2des = NewNum(this, Design, "Input2des", "Name input2", 40, DesignTag);
-  Input2des->SetFontColor(clNavy);
-  Input2des->SetVisible(false);
-  TimeConst2NumFld =
-      NewNum(this, TransTabSheet, "TimeConst2NumFld", "Time constant 2", 300, OffDesignTag);
-  TimeConst2NumFld->SetParType(ptTime);
-  TimeConst2NumFld->SetNumericType(ntParType);
-  TimeConst2NumFld->SetValue(0);
-  TimeConst2NumFld->SetVisible(false);
-  Oinput2 = NewCheck(this, OutpTSheet, "Oinput2", "Control Input2", 48);
-  Oinput2->SetVisible(false);
-  Oinput2cmd = NewCheck(this, OutpTSheet, "Oinput2cmd", "Control Input2 command", 68);
-  Oinput2cmd->SetVisible(false);
+  BuildInputs(DeclaredInputs());
   // The series table: time, input 1, input 2.
   TransGrid->SetColCount(3);
   TNumColumn* c = TransGrid->Columns()->Items(2);

@@ -20,6 +20,7 @@
 class TInpCtrlForm : public TCtrlForm {
 public:
   ZOL_CLASS(TInpCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TInpCtrlForm(TComponent* AOwner);
 
   // ---- form controls
