@@ -132,4 +132,18 @@ TEST(OutputListsTest, RemoteListsKeepTheirNamesOrderCaptionsAndStates) {
     expectNext(r.Name);
 }
 
+// A check listed twice (a subclass declaring a row its base lists already)
+// keeps its first place: the remote shows it once, where it always stood.
+TEST(OutputListsTest, ACheckListedAgainKeepsItsFirstPlace) {
+  auto names = [] {
+    std::string s;
+    for (const TRemoteOutputCheck& r : RemoteOutputChecks())
+      s += std::string(r.Name) + " ";
+    return s;
+  };
+  const std::string before = names();
+  EXPECT_TRUE(RegisterRemoteOutputChecks({{.Name = "Osm", .Place = 1, .Checked = true}}));
+  EXPECT_EQ(names(), before);
+}
+
 } // namespace
