@@ -146,8 +146,11 @@ struct TInputDecl {
   const char* Prop = nullptr;
   TPropWrite Write = pwPlain;
   // Output checks: the output-check group the output options form lists the
-  // check under (nullptr: not listed).
+  // check under (nullptr: not listed), and the check's place in that list.
+  // The lists are stored in the option set in order of place, an order of
+  // their own that no class's table follows.
   const char* OutputGroup = nullptr;
+  int32_t OutputPlace = 0;
   // Check rows: initial state; string rows: initial text; radio groups:
   // their items, one per line.
   bool Checked = false;

@@ -8,6 +8,7 @@
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "source/output/OutputOptions.h"
 
 ZOL_REGISTER_CLASS(TComprform, TTurbcompform)
 
@@ -32,12 +33,14 @@ const TInputDecl TComprform::Inputs[] = {
      .Min = -100, .Max = 1000, .Parent = "MapModifiersGBox"},
     {ZOL_INPUT(TComprform, HXratioNumFld), .Label = "Heat transfer fraction", .ParType = ptRatio,
      .Default = 0.5, .Max = 1, .Decimals = 6, .Parent = "GasDynTSheet"},
-    {ZOL_INPUT(TComprform, Osm), .Label = "Surge margin", .Parent = "OCompPerfGBox"},
+    {ZOL_INPUT(TComprform, Osm), .Label = "Surge margin", .Parent = "OCompPerfGBox",
+     .OutputGroup = RemoteOutputGroup, .OutputPlace = 460},
     {ZOL_INPUT(TComprform, WerrorNoteLabel),
      .Label = "NOTE: Disable massflow error equation in turbine!", .Parent = "MapTSheet",
      .Hidden = true},
 };
 ZOL_DECLARED_INPUTS_OF(TComprform)
+ZOL_REMOTE_OUTPUT_CHECKS_OF(TComprform)
 
 // The inlet guide vanes' pressure ratio effect and the design efficiency are
 // fields of the turbomachine base.

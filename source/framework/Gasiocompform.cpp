@@ -117,6 +117,48 @@ ZOL_PROPERTY_TABLE(TGasiocompform, TZOLmodelcompform, Out1Prop("_Ttout", &TGasco
                    DoubleProp("_SFeta", &TGasiocompform::GetSFeta, &TGasiocompform::SetSFeta),
                    DoubleProp("_SFwc", &TGasiocompform::GetSFwc, &TGasiocompform::SetSFwc))
 
+// The output checks of the gas-path output page that the output options'
+// remote lists, at their places in its list.
+[[maybe_unused]] static const bool GasioRemoteOutputChecksListed = RegisterRemoteOutputChecks({
+    {.Name = "Ostatnrs", .Place = 20, .Caption = "Station nrs.", .Checked = true},
+    {.Name = "Optin", .Place = 30},
+    {.Name = "Optout", .Place = 40},
+    {.Name = "Opsin", .Place = 50},
+    {.Name = "Opsout", .Place = 60},
+    {.Name = "Opr", .Place = 70},
+    {.Name = "Odp", .Place = 80},
+    {.Name = "Ottin", .Place = 90},
+    {.Name = "Ottout", .Place = 100},
+    {.Name = "Otsout", .Place = 110},
+    {.Name = "Otsin", .Place = 120},
+    {.Name = "Odt", .Place = 130},
+    {.Name = "Owin", .Place = 140},
+    {.Name = "Owout", .Place = 150},
+    {.Name = "Owcin", .Place = 160},
+    {.Name = "Omach", .Place = 170},
+    {.Name = "Ov", .Place = 180},
+    {.Name = "Oa", .Place = 190},
+    {.Name = "OHSin", .Place = 200},
+    {.Name = "OHSout", .Place = 210},
+    {.Name = "Odhds", .Place = 220},
+    {.Name = "Ovoldyn", .Place = 230},
+    {.Name = "Oheatsink", .Place = 240},
+    {.Name = "OHeatX", .Place = 250},
+    {.Name = "OGCin", .Place = 260},
+    {.Name = "OGCout", .Place = 270},
+    {.Name = "OCpGmRhoRin", .Place = 280},
+    {.Name = "OCpGmRhoRout", .Place = 290},
+    {.Name = "ORNIRein", .Place = 300},
+    {.Name = "ORNIReout", .Place = 310},
+    {.Name = "Owbleed", .Place = 320},
+    {.Name = "Owfrac", .Place = 330},
+    {.Name = "Otbleed", .Place = 340},
+    {.Name = "Ohbleed", .Place = 350},
+    {.Name = "Opbleed", .Place = 360},
+    {.Name = "Omapscalefact", .Place = 480},
+    {.Name = "Omappars", .Place = 490},
+});
+
 // ---- construction ----------------------------------------------------------------------------
 
 TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {

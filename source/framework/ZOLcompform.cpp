@@ -5,9 +5,14 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TZOLcompform, TZOLFieldForm)
+
+// The component ID heads the output options' remote list, checked.
+[[maybe_unused]] static const bool CompIDRemoteOutputCheckListed = RegisterRemoteOutputChecks(
+    {{.Name = "Ocompnrs", .Place = 10, .Caption = "Comp. ID", .Checked = true}});
 
 std::string RuleLine(char c) {
   return std::string(80, c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include "platform/ExtCtrls.h"
 #include "platform/TextCase.h"
@@ -19,60 +20,6 @@ const char* const ParTypeNames[ParTypeCount] = {
     "Mass",   "Massflow", "Mu",       "Nrpm",     "Percent",  "Press",      "PR",
     "Power",  "Q",        "Ratio",    "Rho",      "SFCshaft", "Temp",       "Time",
     "Torque", "TSFC",     "Velocity", "Volume",   "Zp",       "htcoef"};
-
-// The remote's check fields of the components' output pages, in order;
-// "Comp. ID" and "Station nrs." are on.
-const char* const ComponentRemoteNames[] = {"Ocompnrs",
-                                            "Ostatnrs",
-                                            "Optin",
-                                            "Optout",
-                                            "Opsin",
-                                            "Opsout",
-                                            "Opr",
-                                            "Odp",
-                                            "Ottin",
-                                            "Ottout",
-                                            "Otsout",
-                                            "Otsin",
-                                            "Odt",
-                                            "Owin",
-                                            "Owout",
-                                            "Owcin",
-                                            "Omach",
-                                            "Ov",
-                                            "Oa",
-                                            "OHSin",
-                                            "OHSout",
-                                            "Odhds",
-                                            "Ovoldyn",
-                                            "Oheatsink",
-                                            "OHeatX",
-                                            "OGCin",
-                                            "OGCout",
-                                            "OCpGmRhoRin",
-                                            "OCpGmRhoRout",
-                                            "ORNIRein",
-                                            "ORNIReout",
-                                            "Owbleed",
-                                            "Owfrac",
-                                            "Otbleed",
-                                            "Ohbleed",
-                                            "Opbleed",
-                                            "Oncperc",
-                                            "Odhw",
-                                            "Oeta",
-                                            "Otq",
-                                            "Obetamap",
-                                            "Oetapoly",
-                                            "OWerr",
-                                            "Oncomprpm",
-                                            "Oncompperc",
-                                            "Osm",
-                                            "OIGVangleCheckFld",
-                                            "Omapscalefact",
-                                            "Omappars",
-                                            "Onrpm",
-                                            "Onperc"};
 
 struct NamedCaption {
   const char* Name;
@@ -166,6 +113,40 @@ std::string TrimCell(TNumGrid* g, int c, int r) {
 
 } // namespace
 
+// ---- the components' output checks listed by the remote ------------------------------------
+
+namespace {
+std::vector<TRemoteOutputCheck>& RemoteChecks() {
+  static std::vector<TRemoteOutputCheck> checks;
+  return checks;
+}
+} // namespace
+
+bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks) {
+  std::vector<TRemoteOutputCheck>& all = RemoteChecks();
+  for (const TRemoteOutputCheck& c : Checks)
+    if (std::none_of(all.begin(), all.end(), [&](const TRemoteOutputCheck& r) {
+          return std::string_view(r.Name) == c.Name;
+        }))
+      all.push_back(c);
+  return true;
+}
+
+bool RegisterRemoteOutputChecks(const TInputDecls& Decls) {
+  for (const TInputDecl& d : Decls)
+    if (d.OutputGroup && std::string_view(d.OutputGroup) == RemoteOutputGroup)
+      RegisterRemoteOutputChecks({{.Name = d.ID, .Place = d.OutputPlace}});
+  return true;
+}
+
+std::vector<TRemoteOutputCheck> RemoteOutputChecks() {
+  std::vector<TRemoteOutputCheck> sorted = RemoteChecks();
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const TRemoteOutputCheck& a, const TRemoteOutputCheck& b) { return a.Place < b.Place; });
+  return sorted;
+}
+
 TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetName("OutpOptions");
   SetCaption("Output Options");
@@ -200,12 +181,9 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   EditCompBtn = Make<TButton>(this, comps, "EditCompBtn");
   EditCompBtn->SetCaption("Edit");
   EditCompBtn->OnClick = [this](TObject*) { EditComponent(); };
-  for (const char* name : ComponentRemoteNames) {
-    const std::string n = name;
-    const char* caption = n == "Ocompnrs" ? "Comp. ID" : n == "Ostatnrs" ? "Station nrs." : name;
+  for (const TRemoteOutputCheck& r : RemoteOutputChecks())
     ComponentRemoteFlds.push_back(
-        Check(this, comps, name, caption, n == "Ocompnrs" || n == "Ostatnrs"));
-  }
+        Check(this, comps, r.Name, r.Caption ? r.Caption : r.Name, r.Checked));
   for (TCheckFld* f : ComponentRemoteFlds) {
     f->AllowGrayed = true;
     f->OnClick = [this, f](TObject*) { RemoteFieldClicked(f); };

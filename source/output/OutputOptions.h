@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/StdCtrls.h"
 #include "source/gas/GasMixture.h"
 #include "source/engine/OutputArray.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
 #include "vcl/ZOLFldForm.h"
@@ -49,6 +51,35 @@ enum TCalcColGridCol {
   ccValue
 };
 constexpr int32_t CalcColNameMaxLength = 23;
+
+// ---- the components' output checks listed by the remote
+// An output check of a component class that the components remote lists
+// (the remote reads and sets it on every component that has the field).
+// The remote's list is stored in every option set in order of Place, an
+// order of its own: the classes contribute their checks in theirs.
+struct TRemoteOutputCheck {
+  const char* Name = "";
+  int32_t Place = 0;
+  const char* Caption = nullptr; // the remote's caption (nullptr: the name)
+  bool Checked = false;          // its initial state in the remote
+};
+
+// The output-check group of the declared rows that the remote lists.
+inline constexpr const char* RemoteOutputGroup = "Components";
+
+// Adds checks to the remote's list; called by the component classes at
+// start-up (a static initialiser), before any option set is made. A name
+// that is listed already keeps its first entry. Returns true.
+bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks);
+// The declared check rows of RemoteOutputGroup, each at its OutputPlace.
+bool RegisterRemoteOutputChecks(const TInputDecls& Decls);
+// The remote's list, in order of place.
+std::vector<TRemoteOutputCheck> RemoteOutputChecks();
+
+// In a class's source, after its table: lists its declared remote checks.
+#define ZOL_REMOTE_OUTPUT_CHECKS_OF(Class)                                                         \
+  [[maybe_unused]] static const bool Class##RemoteOutputChecksListed =                             \
+      RegisterRemoteOutputChecks(Class::DeclaredInputs());
 
 // A component as the output options' remote sees it: its output check
 // fields by name, and what it does with a list of "field=True/False" lines.
