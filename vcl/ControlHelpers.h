@@ -19,6 +19,17 @@
 
 class TNumFld;
 
+namespace zolctl {
+// A control of class T named Name, owned by Owner and shown in Parent: how
+// forms put together the controls they build by hand.
+template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+} // namespace zolctl
+
 // The control itself (with IncludeSelf) and each of its child controls get
 // Enabled := Enable; with Recurse, each windowed child has its own children
 // treated the same way. Nothing for no control.

@@ -7,16 +7,11 @@
 
 #include "platform/Graphics.h"
 #include "vcl/NumFlds.h"
+#include "vcl/ControlHelpers.h"
 
 namespace gasio {
 
-// A control of class T named Name, owned by Owner and shown in Parent.
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
+using zolctl::Make;
 
 // A numeric input in the units of Pt, 0 to 1.7e308. Tag 11 marks a design
 // input, shown in navy.

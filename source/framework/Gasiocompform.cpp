@@ -22,12 +22,7 @@ ZOL_REGISTER_CLASS(TGasiocompform, TZOLmodelcompform)
 
 namespace {
 
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
+using zolctl::Make;
 
 TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
                  const char* ID = nullptr, bool Checked = false) {

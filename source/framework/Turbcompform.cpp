@@ -14,12 +14,7 @@ ZOL_REGISTER_CLASS(TTurbcompform, TGasiocompform)
 
 namespace {
 
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
+using zolctl::Make;
 
 } // namespace
 

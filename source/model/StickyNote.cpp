@@ -9,17 +9,13 @@
 #include "source/options/EnvOptions.h"
 #include "vcl/StretchHandle.h"
 #include "vcl/ZOLutils.h"
+#include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TStickyNoteForm, TZOLmodelcompform)
 
 namespace {
 
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
+using zolctl::Make;
 
 // Index of the custom size button ("YX").
 constexpr int32_t CustomSizeButton = 5;

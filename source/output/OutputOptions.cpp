@@ -43,12 +43,7 @@ const NamedCaption FlightRemoteFields[] = {{"Ozp", "Altitude"},
                                            {"Opt", "Pt"},
                                            {"Ott", "Tt"}};
 
-template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
+using zolctl::Make;
 
 TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
                  bool Checked) {
