@@ -12,11 +12,13 @@
 #include "source/controls/CaseCtrlForm.h"
 #include "source/controls/CtrlForm.h"
 #include "source/framework/CompLib.h"
+#include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
+#include "source/model/GasConditionsForm.h"
 #include "source/model/ProjectDoc.h"
 
 namespace {
@@ -118,6 +120,19 @@ bool TModelform::CheckCompCfgType(TZOLcomp* Block, TCfgType NodeType, bool ShowM
   return true;
 }
 
+void TModelform::AttachZOLcompEvents(TZOLcomp* Block) {
+  if (!Block) return;
+  Block->OnResize = [this](TObject* Sender) { CompResize(Sender); };
+  Block->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                              int32_t Y) { ZOLcompOnMouseDown(Sender, Button, Shift, X, Y); };
+  Block->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                            int32_t Y) { ZOLcompOnMouseUp(Sender, Button, Shift, X, Y); };
+  Block->OnDblClick = [this](TObject* Sender) { ZOLcompDblClick(Sender); };
+  for (TZOLLink* l : Block->Links())
+    l->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                            int32_t Y) { LinkMouseDown(Sender, Button, Shift, X, Y); };
+}
+
 bool TModelform::AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, int32_t Y, int32_t X,
                                      int32_t PlacementMode) {
   NewBlock = nullptr;
@@ -125,12 +140,7 @@ bool TModelform::AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, in
   TZOLcomp* b = CopyZOLcompForModel(Template, this);
   if (!b) return false;
   b->SetParent(ModelBox);
-  b->OnResize = [this](TObject* Sender) { CompResize(Sender); };
-  b->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                          int32_t Y) { ZOLcompOnMouseDown(Sender, Button, Shift, X, Y); };
-  b->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                        int32_t Y) { ZOLcompOnMouseUp(Sender, Button, Shift, X, Y); };
-  b->OnDblClick = [this](TObject* Sender) { ZOLcompDblClick(Sender); };
+  AttachZOLcompEvents(b);
   if (b->Compform) b->Compform->AfterLoad();
   int32_t left = 0, top = 0;
   if (PlacementMode == 1) {
@@ -514,6 +524,47 @@ void TModelform::ZOLcompOnMouseDown(TObject* Sender, TMouseButton Button, TShift
   auto* b = dynamic_cast<TZOLcomp*>(Sender);
   if (!b || Button != mbRight || StretchHandle1->ChildCount() > 1) return;
   SelectZOLcomp(b, Shift.Contains(ssShift) || Shift.Contains(ssCtrl));
+}
+
+namespace {
+bool IsGasLinktype(TLinktype t) {
+  return t == ltIn1 || t == ltIn2 || t == ltOut1 || t == ltOut2;
+}
+} // namespace
+
+void TModelform::ShowGasConditions(TZOLLink* Link) {
+  if (!Link || !IsGasLinktype(Link->Ltype())) return;
+  const bool inlet = Link->Ltype() == ltIn1 || Link->Ltype() == ltIn2;
+  std::unique_ptr<TGasConditionsForm> f(new TGasConditionsForm(this));
+  f->SetCaption("Station " + (Link->HasStation() ? FloatToStr(Link->Station()) : std::string()) +
+                " gas conditions");
+  if (TZOLcomp* own = Link->Comp())
+    f->TakeOutputChecks(dynamic_cast<TGasiocompform*>(own->Compform), inlet);
+  if (Link->Linked) {
+    TZOLLink* farLink = nullptr;
+    if (TZOLcomp* far = Link->OtherModelComp(farLink))
+      f->TakeOutputChecks(dynamic_cast<TGasiocompform*>(far->Compform), !inlet);
+  }
+  f->ShowModal();
+}
+
+void TModelform::LinkMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                               int32_t Y) {
+  auto* l = dynamic_cast<TZOLLink*>(Sender);
+  if (!l) return;
+  const bool gas = IsGasLinktype(l->Ltype());
+  if (gas && Shift.Contains(ssShift)) {
+    ShowGasConditions(l);
+    return;
+  }
+  if (gas && l->StationLab) {
+    const double before = l->Station();
+    if (l->GetStationNr() && l->Station() != before) {
+      SetChangeStatus(true, ctModel);
+      SetStationLabels();
+    }
+  }
+  if (TZOLcomp* b = l->Comp(); b && IsLineLink(b)) ZOLcompOnMouseUp(b, Button, Shift, X, Y);
 }
 
 void TModelform::ZOLcompDblClick(TObject* Sender) {

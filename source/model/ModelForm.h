@@ -38,6 +38,7 @@
 
 // The option forms it owns; the other classes it names by pointer are
 // declared with the calculation context.
+class TZOLLink;
 class TIteroptions;
 class TTransoptions;
 class TGenOptions;
@@ -305,6 +306,9 @@ public:
   void RotateCompIcon(TZOLcomp* Block);
   // The blocks' resize event: icons, link points and line-link proportions.
   void CompResize(TObject* Sender);
+  // A diagram block's mouse and resize events, the same for a block placed
+  // from the palette and one read from a project.
+  void AttachZOLcompEvents(TZOLcomp* Block);
   bool ResizingZOLComp = false;
   // Unlinked blocks are calculated in canvas order: the one selected block
   // goes to the start (back) or the end (front), and the model re-inits.
@@ -321,6 +325,11 @@ public:
   void ZOLcompOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                         int32_t Y);
   void ZOLcompDblClick(TObject* Sender);
+  // A press on a link point: with Shift on a gas link the station's gas
+  // conditions (the output boxes of the forms on both sides), otherwise the
+  // station number asked; on a line link's point also a click on the link.
+  void LinkMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void ShowGasConditions(TZOLLink* Link);
   void ModelBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                          int32_t Y);
   void ModelBoxMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
@@ -691,8 +700,7 @@ public:
         SaveOperatingPointResults;
     // A series or transient point, only at output times unless Force; False
     // when the point could not be written.
-    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)>
-        WriteCaseTablePoint;
+    std::function<bool(const std::string& Comment, TCalcMode Mode, bool Force)> WriteCaseTablePoint;
     // The last write met output parameters without a column.
     std::function<bool()> FieldsNotFound;
     std::function<bool(bool Confirm)> UpdateOutputTables;
@@ -716,8 +724,7 @@ public:
   // The design point once more without iteration, defining the off-design
   // states first when asked: the start of off-design points.
   bool CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool Do_Output,
-                                  bool AlwaysErrorOutput, bool Do_Calc_Init,
-                                  bool Define_OD_States);
+                                  bool AlwaysErrorOutput, bool Do_Calc_Init, bool Define_OD_States);
   bool CalcInit();
   void ResetDesign();
   bool InitModel(bool Warnings);

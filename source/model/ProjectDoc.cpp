@@ -751,7 +751,12 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
       }
       b->Modelcopy = true;
       b->SetTag(1);
-      if (made) b->SetParent(ModelBox);
+      if (made) {
+        b->SetParent(ModelBox);
+        // After the stored size is set, so that reading it does not rescale
+        // the link points.
+        AttachZOLcompEvents(b);
+      }
       if (b->CompType() != ctLineLink && b->Compform) {
         if (!b->CompLab) b->CreateCompLab();
         b->CreateStationLabs();

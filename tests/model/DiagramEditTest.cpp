@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "GasioTestComps.h"
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "platform/Files.h"
 #include "source/model/CfgTree.h"
+#include "source/model/GasConditionsForm.h"
 #include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectDoc.h"
 #include "source/options/EnvOptions.h"
+#include "vcl/NumInpDlg.h"
 
 using namespace projdoc_test;
 
@@ -499,6 +502,36 @@ TEST_F(DiagramEditTest, AResizedBlockScalesItsLinkPoints) {
   EXPECT_EQ(line->Height(), 10);
 }
 
+TEST_F(DiagramEditTest, BlocksReadFromTheProjectAnswerMouseAndResizeLikePlacedOnes) {
+  ASSERT_TRUE(p.Load("Base"));
+  // Reading the stored size neither moves link points nor marks a change.
+  EXPECT_FALSE(m()->Modified);
+  TZOLcomp* snk = p.Block("Snk");
+  ASSERT_TRUE(snk);
+  EXPECT_EQ(snk->GetLink(ltIn1)->Top(), 30);
+  snk->SetBounds(snk->Left(), snk->Top(), 79, 79);
+  EXPECT_EQ(snk->GetLink(ltIn1)->Left(), 0);
+  EXPECT_EQ(snk->GetLink(ltIn1)->Top(), 34);
+  EXPECT_TRUE(m()->Modified);
+  TZOLcomp* line = p.Block("LineLink1");
+  ASSERT_TRUE(line);
+  line->SetBounds(line->Left(), line->Top(), 12, 10);
+  EXPECT_EQ(line->Width(), 20);
+
+  // A left click selects one block, Shift adds another, a right press on a
+  // third within a multiple selection keeps it.
+  m()->StretchHandle1->Detach();
+  p.Block("Src")->MouseDown(mbLeft, {ssLeft}, 5, 5);
+  p.Block("Src")->MouseUp(mbLeft, {}, 5, 5);
+  EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{p.Block("Src")});
+  snk->MouseUp(mbLeft, {ssShift}, 5, 5);
+  EXPECT_EQ(m()->SelectedBlocks().size(), 2u);
+  m()->StretchHandle1->Detach();
+  p.Block("Ctl")->MouseDown(mbRight, {ssRight}, 5, 5);
+  EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{p.Block("Ctl")});
+  EXPECT_TRUE(p.Block("Ctl")->OnDblClick);
+}
+
 TEST_F(DiagramEditTest, ADiagramEditedWithTheMouseIsDrawnAsEdited) {
   zol::test::TempDir dir;
   std::unique_ptr<TModelform> w(new TModelform(nullptr));
@@ -640,4 +673,80 @@ TEST_F(DiagramEditTest, ADeletedInheritedControlIsListedAndRestoredByADoubleClic
   ASSERT_TRUE(m()->SaveNodeData());
   TXmlNode stored = El("Child").NodeByName("Components").NodeByAttribute("TZOLcomp", "ID", "Ctl");
   EXPECT_TRUE(!stored || stored.AttributeByName("Deleted") != "TRUE");
+}
+
+TEST(DiagramLinkPoints, AShiftPressShowsTheStationsOutputFromTheFormsOnBothSides) {
+  zol::test::DialogScope dialogs;
+  zol::test::TGasioTestModel t;
+  auto* inlet = dynamic_cast<TGasiocompform*>(t.Builder.Add("TInlet", "Inlet"));
+  auto* comp = dynamic_cast<TGasiocompform*>(t.Builder.Add("TComprForm", "Compressor"));
+  ASSERT_TRUE(inlet && comp);
+  ASSERT_TRUE(t.Builder.Connect(inlet, ltOut1, comp, ltIn1));
+  t.Builder.Link(); // the compressor's exit stays open: only this station matters
+  for (TGasiocompform* f : {inlet, comp})
+    for (TCheckFld* c :
+         {f->Optin, f->Optout, f->Opsin,    f->Opsout,   f->Ottin,       f->Ottout,
+          f->Otsin, f->Otsout, f->Owin,     f->Owout,    f->Owcin,       f->Omach,
+          f->Ov,    f->Oa,     f->OHSin,    f->OHSout,   f->OCpGmRhoRin, f->OCpGmRhoRout,
+          f->OGCin, f->OGCout, f->ORNIRein, f->ORNIReout})
+      c->SetChecked(false);
+  // Station 2 between them: the inlet puts out Pt and the gas composition
+  // at its exit, the compressor Tt, corrected flow and Mach at its entry;
+  // the far ends of both (the inlet's entry, the compressor's exit) put out
+  // the static pressure and the Reynolds data, which are not this station's.
+  inlet->Optout->SetChecked(true);
+  inlet->OGCout->SetChecked(true);
+  inlet->Opsin->SetChecked(true);
+  comp->Ottin->SetChecked(true);
+  comp->Owcin->SetChecked(true);
+  comp->Omach->SetChecked(true);
+  comp->ORNIReout->SetChecked(true);
+  TZOLLink* exit = inlet->Block()->GetLink(ltOut1);
+  TZOLLink* entry = comp->Block()->GetLink(ltIn1);
+  ASSERT_TRUE(exit->Linked && entry->Linked);
+  exit->SetStation(2);
+  entry->SetStation(2);
+  const std::vector<std::string> expected = {"Total Pressure", "Total Temperature",
+                                             "Corrected Flow", "Mach", "Gas composition"};
+  const bool modified = t.Model->Modified;
+  for (TZOLLink* pressed : {entry, exit}) {
+    t.Model->AttachZOLcompEvents(pressed->Comp());
+    std::string caption;
+    std::vector<std::string> checked;
+    int boxes = 0;
+    zol::QueueModalAction([&](TCustomForm* Form) {
+      auto* g = dynamic_cast<TGasConditionsForm*>(Form);
+      ASSERT_TRUE(g);
+      caption = g->Caption();
+      for (TCheckBox* c : g->Checks) {
+        ++boxes;
+        if (c->Checked()) checked.push_back(c->Caption());
+      }
+    });
+    pressed->MouseDown(mbLeft, {ssShift, ssLeft}, 2, 2);
+    EXPECT_EQ(caption, "Station 2 gas conditions");
+    EXPECT_EQ(boxes, 13);
+    EXPECT_EQ(checked, expected) << LinktypeName(pressed->Ltype());
+  }
+  // Nothing asked and nothing changed by looking.
+  EXPECT_EQ(t.Model->Modified, modified);
+  for (const zol::TDialogRecord& r : dialogs.Log())
+    EXPECT_EQ(r.Text.find("station number"), std::string::npos);
+
+  // Without Shift the station number is asked; a new one is taken on both
+  // sides and marks the model changed, the same one again does not.
+  inlet->Block()->CreateStationLabs();
+  t.Model->SetChangeStatus(false, TModelform::ctModel);
+  for (const char* typed : {"2", "25"}) {
+    zol::QueueModalAction([typed](TCustomForm* Form) {
+      auto* d = dynamic_cast<TNumInpDlgForm*>(Form);
+      ASSERT_TRUE(d);
+      d->NumFld1->SetText(typed);
+    });
+    zol::QueueDialogAnswer(mrOk);
+    exit->MouseDown(mbLeft, {ssLeft}, 2, 2);
+    EXPECT_EQ(t.Model->Modified, std::string(typed) == "25") << typed;
+  }
+  EXPECT_EQ(exit->Station(), 25);
+  EXPECT_EQ(entry->Station(), 25);
 }
