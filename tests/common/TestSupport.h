@@ -2,10 +2,13 @@
 // access to what the dialog service recorded.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/Application.h"
 
 namespace zol::test {
 
@@ -33,6 +36,19 @@ public:
   DialogScope();
   ~DialogScope();
   const std::vector<TDialogRecord>& Log() const { return DialogLog(); }
+};
+
+// Runs Action at every ProcessMessages while it exists.
+class MessageHook {
+public:
+  explicit MessageHook(std::function<void()> Action)
+      : id_(Application->AddMessageHook(std::move(Action))) {}
+  ~MessageHook() { Application->RemoveMessageHook(id_); }
+  MessageHook(const MessageHook&) = delete;
+  MessageHook& operator=(const MessageHook&) = delete;
+
+private:
+  int id_;
 };
 
 // The texts of the recorded message dialogs, oldest first.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/ActnList.h"
 #include "platform/Application.h"
 #include "source/model/ConvergenceForm.h"
@@ -14,16 +15,7 @@
 
 namespace {
 
-// Runs Action at every ProcessMessages while it exists.
-class MessageHook {
-public:
-  explicit MessageHook(std::function<void()> Action)
-      : id_(Application->AddMessageHook(std::move(Action))) {}
-  ~MessageHook() { Application->RemoveMessageHook(id_); }
-
-private:
-  int id_;
-};
+using zol::test::MessageHook;
 
 class ProgressBoxTest : public ::testing::Test {
 protected:

@@ -32,15 +32,7 @@ using projdoc_test::TPDTestLibrary;
 
 namespace {
 
-class MessageHook {
-public:
-  explicit MessageHook(std::function<void()> Action)
-      : id_(Application->AddMessageHook(std::move(Action))) {}
-  ~MessageHook() { Application->RemoveMessageHook(id_); }
-
-private:
-  int id_;
-};
+using zol::test::MessageHook;
 
 std::string SampleText() {
   return ReadFileBytes(DataFile("projects/TwoSpool.mxl"));
