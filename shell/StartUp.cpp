@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "graphs/NumGridGraphForms.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Startup.h"
@@ -47,10 +48,13 @@ void CreateStartupWindows() {
   // The environment options read the settings stores when made.
   if (!SettingsStoreHolder) SettingsStoreHolder = new TSettingsStoreHolder(Application);
   if (!EnvOptionsForm) CreateEnvOptionsForm(Application);
+  // The series table's graph and the two governor graphs.
+  CreateGridGraphWindows(Application);
 }
 
 void FreeStartupWindows() {
   if (Application) Application->ProcessMessages();
+  FreeGridGraphWindows();
   FreeEnvOptionsForm();
   // The settings stores outlive the window list and the options, which save
   // into them on their way out.

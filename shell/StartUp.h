@@ -17,9 +17,11 @@ extern TSettingsStoreHolder* SettingsStoreHolder;
 void SetApplicationFolders();
 // Creates the start-up windows in their order, owned by the application
 // object: the main window, the settings stores, the environment options
-// (which read the stores). Windows that exist already are kept.
+// (which read the stores), the graphs of the series table and of the two
+// governors' schedules. Windows that exist already are kept.
 void CreateStartupWindows();
-// Frees the start-up windows in the shut-down order: the environment options,
+// Frees the start-up windows in the shut-down order: the power turbine
+// governor's, the governor's and the series table's graphs, the environment options,
 // the settings stores, the main window (with its model windows). An exception
 // passes on; the windows freed before it stay freed.
 void FreeStartupWindows();

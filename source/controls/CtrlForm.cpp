@@ -7,6 +7,7 @@
 #include "platform/TextCase.h"
 #include "source/options/EnvOptions.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/GridGraphService.h"
 #include "source/engine/Dynamics.h"
 #include "source/engine/CalcContext.h"
 #include "source/output/RandomService.h"
@@ -281,6 +282,14 @@ void TCtrlForm::TransEnableClick(TObject*) {
 
 void TCtrlForm::ActiveCheckFldClick(TObject*) {
   if (Visible()) InitializeControlStates();
+}
+
+void TCtrlForm::TransGraphBtnClick(TObject*) {
+  ShowGridGraph(ggkTransInput, this, TransGrid);
+}
+
+void TCtrlForm::Ctrl1DScheduleGraphBtnClick(TObject*) {
+  ShowGridGraph(ggkSchedule, this, TableNumGrid);
 }
 
 // ---- properties ----------------------------------------------------------------------------

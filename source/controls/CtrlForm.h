@@ -189,6 +189,10 @@ public:
   void OKbtnClick(TObject* Sender) override;
   virtual void TransEnableClick(TObject* Sender);
   virtual void ActiveCheckFldClick(TObject* Sender);
+  // The series table in the transient input graph; the 1-D table in a
+  // schedule graph window of its own, freed when closed.
+  void TransGraphBtnClick(TObject* Sender);
+  void Ctrl1DScheduleGraphBtnClick(TObject* Sender);
   // The series grid's cursor to its first cell; its row deletion asks as the
   // general option says.
   virtual void FormActivate(TObject* Sender);
