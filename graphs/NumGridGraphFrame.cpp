@@ -215,7 +215,13 @@ void TNumGridGraphFrame::DrawCurveFromGridCol(TNumGrid* AGrid, int32_t ACol) {
 
 // ---- governor schedules ----------------------------------------------------------------------
 
-TGovScheduleGraphFrame::TGovScheduleGraphFrame(TComponent* AOwner) : TNumGridGraphFrame(AOwner) {}
+TGovScheduleGraphFrame::TGovScheduleGraphFrame(TComponent* AOwner) : TNumGridGraphFrame(AOwner) {
+  // The plot areas have X axes of their own (power lever, then speed, each
+  // scaled to its grids): each is labelled, not only the lowest.
+  Graph->SetNoInvalidate(true);
+  Graph->SetMultipleXaxes(true);
+  Graph->SetNoInvalidate(false);
+}
 
 void TGovScheduleGraphFrame::ShowGovSchedulesinGraph(TZOLcompform* AZOLcompform,
                                                      TNumGrid* ANdemGrid, TNumGrid* AGovGrid,

@@ -77,15 +77,18 @@ public:
   void PointSymbolsActionExecute(TObject* Sender);
   // "[first]" or "[first-last]" beside the pixel (x, y), away from the plot
   // area's left and bottom edges.
-  void DrawPointNrLabel(int32_t First, int32_t Last, int32_t X, int32_t Y);
+  virtual void DrawPointNrLabel(int32_t First, int32_t Last, int32_t X, int32_t Y);
 
   TAction* PointNrsAction = nullptr;
   TAction* PointSymbolsAction = nullptr;
 
+protected:
+  // The symbol of a point, centred on it (X, Y in user units).
+  virtual void DrawPointSymbol(double X, double Y);
+
 private:
   void DrawEnvelopeOutline(TOperEnvGraphSource* S);
   void DrawPointMarks(TOperEnvGraphSource* S);
-  void DrawPointSymbol(double X, double Y);
   void RepaintWhenAutoRefresh();
   // The symbols' font: the graph's, in pen 2's colour, bold for a wide pen.
   void SetSymbolFont();
