@@ -4,6 +4,7 @@
 // folders in a private temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "source/options/QZReg.h"
 #include "source/framework/ZOLglobals.h"
 #include "shell/StartUp.h"
+#include "graphs/NumGridGraphForms.h"
 
 namespace {
 
@@ -109,6 +111,48 @@ TEST(StartUp, StartUpWindowsAreMadeInOrderAndFreedInShutDownOrder) {
   EXPECT_EQ(EnvOptionsForm, nullptr);
   EXPECT_EQ(Reg, nullptr);
   FreeStartupWindows(); // nothing left: nothing happens
+}
+
+// The graphs of the series table and of the governors' schedules are the
+// last start-up windows made and the first freed, power turbine governor
+// first; their classes are found by name.
+TEST(StartUp, TableGraphWindowsComeLastAndGoFirst) {
+  struct FreeOrder : TComponent {
+    std::vector<std::string> Names;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      if (Operation == opRemove) Names.push_back(AComponent->Name());
+      TComponent::Notification(AComponent, Operation);
+    }
+  } order;
+  FreeEnvOptionsForm();
+  CreateStartupWindows();
+  ASSERT_NE(TransInputGraphForm, nullptr);
+  ASSERT_NE(GovScheduleGraphForm, nullptr);
+  ASSERT_NE(PTGovScheduleGraphForm, nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    made.push_back(Application->Components(i));
+  auto at = [&](TComponent* c) { return std::find(made.begin(), made.end(), c) - made.begin(); };
+  EXPECT_LT(at(MainFrm), at(EnvOptionsForm));
+  EXPECT_LT(at(EnvOptionsForm), at(TransInputGraphForm));
+  EXPECT_LT(at(TransInputGraphForm), at(GovScheduleGraphForm));
+  EXPECT_LT(at(GovScheduleGraphForm), at(PTGovScheduleGraphForm));
+  EXPECT_LT(at(PTGovScheduleGraphForm), static_cast<long>(made.size()));
+  for (TComponent* c : std::initializer_list<TComponent*>{TransInputGraphForm, GovScheduleGraphForm,
+                                                          PTGovScheduleGraphForm, EnvOptionsForm})
+    c->FreeNotification(&order);
+  const std::string options = EnvOptionsForm->Name();
+  FreeStartupWindows();
+  EXPECT_EQ(order.Names, (std::vector<std::string>{"PTGovScheduleGraphForm", "GovScheduleGraphForm",
+                                                   "TransInputGraphForm", options}));
+  EXPECT_EQ(TransInputGraphForm, nullptr);
+  EXPECT_EQ(GovScheduleGraphForm, nullptr);
+  EXPECT_EQ(PTGovScheduleGraphForm, nullptr);
+  for (const char* name :
+       {"TNumGridGraphForm", "TScheduleGraphForm", "TTransInputGraphForm", "TGovScheduleGraphForm",
+        "TPTGovScheduleGraphForm", "TNumGridGraphFrame", "TGovScheduleGraphFrame",
+        "TPTGovScheduleGraphFrame", "TOperEnvGraphForm", "TOperEnvGraphFrame"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
 }
 
 TEST(AboutBox, TextsOfThisRelease) {
