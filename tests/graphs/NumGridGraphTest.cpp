@@ -15,6 +15,7 @@
 #include "graphs/GrfSets.h"
 #include "graphs/NumGridGraphForms.h"
 #include "platform/Forms.h"
+#include "source/controls/CtrlForm.h"
 #include "source/framework/GridGraphService.h"
 #include "source/options/QZReg.h"
 #include "vcl/NumGrid.h"
@@ -338,6 +339,40 @@ TEST_F(NumGridGraphTest, TablesOpenTheirWindows) {
   EXPECT_EQ(TransInputGraphForm, nullptr);
   EXPECT_EQ(GovScheduleGraphForm, nullptr);
   EXPECT_EQ(PTGovScheduleGraphForm, nullptr);
+}
+
+// A control's buttons: the series table in the transient input graph, the
+// 1-D table in a schedule graph, titled with the control's identification.
+TEST_F(NumGridGraphTest, AControlsButtonsShowItsTables) {
+  auto* ctrl = new TCtrlForm(owner.get());
+  ASSERT_FALSE(ctrl->IDstr().empty());
+  FreeGridGraphWindows();
+  CreateGridGraphWindows(owner.get());
+  struct Case {
+    void (TCtrlForm::*click)(TObject*);
+    TNumGrid* grid;
+    std::string caption;
+  };
+  for (const Case& c :
+       {Case{&TCtrlForm::TransGraphBtnClick, ctrl->TransGrid, "Transient input graph"},
+        Case{&TCtrlForm::Ctrl1DScheduleGraphBtnClick, ctrl->TableNumGrid,
+             "Graph of scheduled parameter"}}) {
+    std::string caption, title;
+    TNumGrid* shown = nullptr;
+    zol::QueueModalAction([&](TCustomForm* form) {
+      caption = form->Caption();
+      if (auto* w = dynamic_cast<TNumGridGraphForm*>(form)) {
+        w->NumGridGraphFrame->Graph->PaintToBitmap();
+        shown = w->NumGridGraphFrame->NumGrid;
+        title = w->NumGridGraphFrame->Graph->Title2();
+      }
+    });
+    (ctrl->*c.click)(nullptr);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(shown, c.grid);
+    EXPECT_EQ(title, ctrl->IDstr());
+  }
+  FreeGridGraphWindows();
 }
 
 } // namespace
