@@ -24,26 +24,6 @@ const TFormatSettings& FileFormat() {
   return settings;
 }
 
-TCheckFld* NewCheck(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                    int32_t Top) {
-  auto* c = new TCheckFld(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(8, Top, 300, 17);
-  c->SetCaption(Caption);
-  return c;
-}
-
-TStringFld* NewString(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Text,
-                      int32_t Top) {
-  auto* s = new TStringFld(Owner);
-  s->SetName(Name);
-  s->SetParent(Parent);
-  s->SetBounds(8, Top, 300, 21);
-  s->SetText(Text);
-  return s;
-}
-
 // The items of a line: TABs count as blanks, runs of blanks separate, and
 // an item in double quotes may hold blanks (the quotes are dropped).
 std::vector<std::string> SplitItems(const std::string& Line) {
@@ -79,6 +59,88 @@ template <class M> std::string ProjectFileOf(M* m) {
 
 } // namespace
 
+// ---- declared inputs ------------------------------------------------------------------------
+
+namespace {
+
+// The output page and its table: the enabled state, name, value, unit and
+// scale of every output row, with the chooser of output names over the name
+// cell being edited.
+void MakeOutputTabSheet(TFieldForm& Form) {
+  auto& f = static_cast<TAPIInterfaceCompForm&>(Form);
+  f.OutputTabSheet = new TTabSheet(&f);
+  f.OutputTabSheet->SetName("OutputTabSheet");
+  f.OutputTabSheet->SetPageControl(f.PageControl1);
+  f.OutputTabSheet->SetCaption("Output");
+}
+
+void MakeOutputControlGrid(TFieldForm& Form) {
+  auto& f = static_cast<TAPIInterfaceCompForm&>(Form);
+  TNumGrid* g = f.OutputControlGrid = new TNumGrid(&f);
+  g->SetName("OutputControlGrid");
+  g->SetParent(f.OutputTabSheet);
+  g->SetBounds(8, 40, 500, 200);
+  g->SetTitleLineCount(3);
+  g->InsertCopyRow = true;
+  g->SetColCount(6);
+  g->SetRowCount(g->FixedRows() + 1);
+  const char* titles[] = {"Index", "Enabled", "Parameter", "Value", "Unit", "Scale"};
+  for (int32_t c = 0; c < 6; ++c) {
+    TNumColumn* col = g->Columns()->Items(c);
+    col->Title()->SetCaption(titles[c]);
+    col->SetMin(-Huge);
+    col->SetMax(Huge);
+  }
+  g->Columns()->Items(ogcIndex)->SetDataType(dtInteger);
+  g->Columns()->Items(ogcIndex)->SetVisible(false);
+  g->Columns()->Items(ogcEnabled)->SetCheckBoxCol(true);
+  for (int32_t c : {ogcEnabled, ogcParameter, ogcValue, ogcUnit})
+    g->Columns()->Items(c)->SetStringCol(true);
+  g->Columns()->Items(ogcValue)->SetMin(-1e20);
+  g->Columns()->Items(ogcValue)->SetMax(1e20);
+  g->Columns()->Items(ogcScale)->SetVisible(false);
+  g->InitCells();
+  f.OutputNameComboBox = new TComboBox(&f);
+  f.OutputNameComboBox->SetName("OutputNameComboBox");
+  f.OutputNameComboBox->SetParent(f.OutputTabSheet);
+  f.OutputNameComboBox->SetSorted(true);
+  f.OutputNameComboBox->SetVisible(false);
+  g->SetDefaultRowHeight(f.OutputNameComboBox->Height());
+}
+
+} // namespace
+
+// The input table's parameter ID column is set up by the constructor; the
+// rows here are what the component adds to the manual case control.
+const TInputDecl TAPIInterfaceCompForm::Inputs[] = {
+    {.ID = "OutputTabSheet", .Kind = ikCustom, .Make = MakeOutputTabSheet},
+    {.ID = "OutputControlGrid", .Kind = ikCustom, .Make = MakeOutputControlGrid},
+    // The files of a series: inputs read at the start, outputs written at
+    // every output time.
+    {ZOL_INPUT(TAPIInterfaceCompForm, FileGroupBox), .Parent = "OptionsTabSheet",
+     .Bounds = {8, 200, 400, 140}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, InputFromFileCheckFld),
+     .Label = "Get input data from file during simulation", .Parent = "FileGroupBox",
+     .Bounds = {8, 16, 300, 17}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, InputFileStringFld), .Parent = "FileGroupBox",
+     .Text = "ZOLinput.txt", .Bounds = {8, 36, 300, 21}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, WriteToFileCheckFld),
+     .Label = "Write output to file during simulation", .Parent = "FileGroupBox",
+     .Bounds = {8, 64, 300, 17}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, OutputFileStringFld), .Parent = "FileGroupBox",
+     .Text = "ZOLoutput.txt", .Bounds = {8, 84, 300, 21}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, InputFileBrowseButton), .Label = "...",
+     .Parent = "FileGroupBox", .Bounds = {312, 36, 21, 21}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, OutputFileBrowseButton), .Label = "...",
+     .Parent = "FileGroupBox", .Bounds = {312, 84, 21, 21}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, LoadButton), .Label = "Load",
+     .Hint = "Manually load the input data from file", .Parent = "FileGroupBox",
+     .Bounds = {340, 36, 60, 21}},
+    {ZOL_INPUT(TAPIInterfaceCompForm, ExportButton), .Label = "Export", .Parent = "FileGroupBox",
+     .Hidden = true, .Bounds = {340, 84, 60, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TAPIInterfaceCompForm)
+
 // ---- creation --------------------------------------------------------------------------
 
 TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCtrlForm(AOwner) {
@@ -105,42 +167,7 @@ TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCt
   InputControlGrid->InitCells();
   InputControlGrid->SetCells(igcIndex, 1, "1");
 
-  OutputTabSheet = new TTabSheet(this);
-  OutputTabSheet->SetName("OutputTabSheet");
-  OutputTabSheet->SetPageControl(PageControl1);
-  OutputTabSheet->SetCaption("Output");
-  OutputControlGrid = new TNumGrid(this);
-  OutputControlGrid->SetName("OutputControlGrid");
-  OutputControlGrid->SetParent(OutputTabSheet);
-  OutputControlGrid->SetBounds(8, 40, 500, 200);
-  OutputControlGrid->SetTitleLineCount(3);
-  OutputControlGrid->InsertCopyRow = true;
-  OutputControlGrid->SetColCount(6);
-  OutputControlGrid->SetRowCount(OutputControlGrid->FixedRows() + 1);
-  const char* titles[] = {"Index", "Enabled", "Parameter", "Value", "Unit", "Scale"};
-  for (int32_t c = 0; c < 6; ++c) {
-    TNumColumn* col = OutputControlGrid->Columns()->Items(c);
-    col->Title()->SetCaption(titles[c]);
-    col->SetMin(-Huge);
-    col->SetMax(Huge);
-  }
-  OutputControlGrid->Columns()->Items(ogcIndex)->SetDataType(dtInteger);
-  OutputControlGrid->Columns()->Items(ogcIndex)->SetVisible(false);
-  OutputControlGrid->Columns()->Items(ogcEnabled)->SetCheckBoxCol(true);
-  OutputControlGrid->Columns()->Items(ogcEnabled)->SetStringCol(true);
-  OutputControlGrid->Columns()->Items(ogcParameter)->SetStringCol(true);
-  OutputControlGrid->Columns()->Items(ogcValue)->SetStringCol(true);
-  OutputControlGrid->Columns()->Items(ogcValue)->SetMin(-1e20);
-  OutputControlGrid->Columns()->Items(ogcValue)->SetMax(1e20);
-  OutputControlGrid->Columns()->Items(ogcUnit)->SetStringCol(true);
-  OutputControlGrid->Columns()->Items(ogcScale)->SetVisible(false);
-  OutputControlGrid->InitCells();
-  OutputNameComboBox = new TComboBox(this);
-  OutputNameComboBox->SetName("OutputNameComboBox");
-  OutputNameComboBox->SetParent(OutputTabSheet);
-  OutputNameComboBox->SetSorted(true);
-  OutputNameComboBox->SetVisible(false);
-  OutputControlGrid->SetDefaultRowHeight(OutputNameComboBox->Height());
+  BuildInputs(DeclaredInputs());
   OutputNameComboBox->OnChange = [this](TObject*) {
     ChooseOutputName(OutputControlGrid->Row(), OutputNameComboBox->Text());
   };
@@ -153,41 +180,9 @@ TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCt
     OutputNameComboBox->SetText(OutputControlGrid->Cells(c, r));
     OutputNameComboBox->SetVisible(true);
   };
-
-  FileGroupBox = new TGroupBox(this);
-  FileGroupBox->SetName("FileGroupBox");
-  FileGroupBox->SetParent(OptionsTabSheet);
-  FileGroupBox->SetBounds(8, 200, 400, 140);
-  InputFromFileCheckFld = NewCheck(this, FileGroupBox, "InputFromFileCheckFld",
-                                   "Get input data from file during simulation", 16);
-  InputFileStringFld = NewString(this, FileGroupBox, "InputFileStringFld", "ZOLinput.txt", 36);
-  WriteToFileCheckFld = NewCheck(this, FileGroupBox, "WriteToFileCheckFld",
-                                 "Write output to file during simulation", 64);
-  OutputFileStringFld = NewString(this, FileGroupBox, "OutputFileStringFld", "ZOLoutput.txt", 84);
-  auto browse = [this](const char* Name, TStringFld* Field, int32_t Top) {
-    auto* b = new TButton(this);
-    b->SetName(Name);
-    b->SetParent(FileGroupBox);
-    b->SetBounds(312, Top, 21, 21);
-    b->SetCaption("...");
-    b->OnClick = [this, Field](TObject*) { BrowseFileName(Field); };
-    return b;
-  };
-  InputFileBrowseButton = browse("InputFileBrowseButton", InputFileStringFld, 36);
-  OutputFileBrowseButton = browse("OutputFileBrowseButton", OutputFileStringFld, 84);
-  LoadButton = new TButton(this);
-  LoadButton->SetName("LoadButton");
-  LoadButton->SetParent(FileGroupBox);
-  LoadButton->SetBounds(340, 36, 60, 21);
-  LoadButton->SetCaption("Load");
-  LoadButton->SetHint("Manually load the input data from file");
+  InputFileBrowseButton->OnClick = [this](TObject*) { BrowseFileName(InputFileStringFld); };
+  OutputFileBrowseButton->OnClick = [this](TObject*) { BrowseFileName(OutputFileStringFld); };
   LoadButton->OnClick = [this](TObject*) { LoadSeriesFromFile(); };
-  ExportButton = new TButton(this);
-  ExportButton->SetName("ExportButton");
-  ExportButton->SetParent(FileGroupBox);
-  ExportButton->SetBounds(340, 84, 60, 21);
-  ExportButton->SetCaption("Export");
-  ExportButton->SetVisible(false);
 }
 
 TAPIInterfaceCompForm::~TAPIInterfaceCompForm() {

@@ -47,10 +47,11 @@ inline constexpr const char* APIConvertMsg =
 class TAPIInterfaceCompForm : public TManualCaseCtrlForm {
 public:
   ZOL_CLASS(TAPIInterfaceCompForm)
+  ZOL_DECLARED_INPUTS
   explicit TAPIInterfaceCompForm(TComponent* AOwner);
   ~TAPIInterfaceCompForm() override;
 
-  // ---- form controls
+  // ---- form controls, made from Inputs
   TTabSheet* OutputTabSheet = nullptr;
   TNumGrid* OutputControlGrid = nullptr;
   TComboBox* OutputNameComboBox = nullptr;

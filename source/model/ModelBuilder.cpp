@@ -275,7 +275,14 @@ bool TModelBuilder::Set(TZOLcompform* Form, const std::string& Name, double Valu
     return true;
   }
   if (auto* f = dynamic_cast<TComboBoxFld*>(c)) {
-    f->SetItemIndex(static_cast<int32_t>(Value));
+    // Selecting in code raises no event: a person's pick does (the
+    // combustor's fuel type fills the fuel's properties on it).
+    const int32_t i = static_cast<int32_t>(Value);
+    if (i == f->ItemIndex()) return true;
+    if (i >= 0 && i < f->Items()->Count())
+      f->UserSelect(i);
+    else
+      f->SetItemIndex(i);
     return true;
   }
   // A property by its published name ("_RR", "__Wdes") or its name without

@@ -63,10 +63,14 @@ public:
   // or, when the form has no such field, by its published property name
   // ("__Wdes", "_SFeta"): a number field takes the value, a check box is
   // checked when it is not 0, a radio group or combo box takes it as item
-  // index. False when neither exists.
+  // index. A field fires the events a person's change of it fires (a
+  // number or text field its change event, a check box, radio button or
+  // radio group its click, a combo box its pick), so that what the form
+  // does on such a change is done; a value the field holds already changes
+  // nothing and fires nothing. False when neither exists.
   static bool Set(TZOLcompform* Form, const std::string& Name, double Value);
-  // Sets a text field ("ShaftID", "CompName") by field ID; False when there
-  // is none.
+  // Sets a text field ("ShaftID", "CompName") by field ID, with its change
+  // event; False when there is none.
   static bool SetText(TZOLcompform* Form, const std::string& Name, const std::string& Text);
 
   // Links the whole diagram as the model does after every change and orders

@@ -10,7 +10,127 @@ namespace {
 // The TagXML that keeps a field out of the propagation of changed options
 // into child nodes.
 constexpr int32_t NoPropagationTagXML = 101;
+
+// A tab of the page control, in its member.
+void MakeTab(TFieldForm& Form, TTabSheet* TGenOptions::*Member, const char* Name,
+             const char* Caption) {
+  auto& f = static_cast<TGenOptions&>(Form);
+  auto* t = new TTabSheet(&f);
+  t->SetName(Name);
+  t->SetPageControl(f.PageControl);
+  t->SetCaption(Caption);
+  f.*Member = t;
+}
+
 } // namespace
+
+#define ZOL_GEN_TAB(Member, Caption)                                                               \
+  {                                                                                                \
+    .ID = #Member, .Kind = ikCustom,                                                               \
+    .Make = [](TFieldForm& f) { MakeTab(f, &TGenOptions::Member, #Member, Caption); }              \
+  }
+
+const TInputDecl TGenOptions::Inputs[] = {
+    ZOL_GEN_TAB(ModelTab, "Model"),
+    {ZOL_INPUT(TGenOptions, ShowAlternativeStation),
+     .Label = "Show alternative station string in model window", .Parent = "ModelTab"},
+
+    ZOL_GEN_TAB(OutputTab, "Output"),
+    {ZOL_INPUT(TGenOptions, ConfirmGridRowDel), .Label = "Confirm Grid Row Delete",
+     .Parent = "OutputTab"},
+    {ZOL_INPUT(TGenOptions, ConfirmTableRowDel), .Label = "Confirm Table Row/Col Delete",
+     .Parent = "OutputTab"},
+    {.ID = "SaveDialogsGroupBox",
+     .Kind = ikGroup,
+     .Label = "If changed, show Save Dialog for",
+     .Parent = "OutputTab",
+     .Bounds = {.Height = 90}},
+    {ZOL_INPUT(TGenOptions, ShowStStTableSaveDlg), .Label = "Steady State Output Table",
+     .Parent = "SaveDialogsGroupBox", .Checked = true},
+    {ZOL_INPUT(TGenOptions, ShowTransTableSaveDlg), .Label = "Transient Output Table",
+     .Parent = "SaveDialogsGroupBox", .Checked = true},
+    {ZOL_INPUT(TGenOptions, ShowZOLReportEditorSaveDlg), .Label = "ZOL Report Editor",
+     .Parent = "SaveDialogsGroupBox", .Checked = true},
+
+    ZOL_GEN_TAB(UnitsTab, "Units"),
+    {ZOL_INPUT(TGenOptions, UnitSystemRGrpFld), .Label = "Model unit system", .Default = 0,
+     .Parent = "UnitsTab", .Items = "SI\nImperial"},
+
+    ZOL_GEN_TAB(InitializationTab, "Initialization"),
+    {.ID = "AfterDPGroupBox",
+     .Kind = ikGroup,
+     .Label = "After Design point iteration",
+     .Parent = "InitializationTab",
+     .Bounds = {.Height = 110}},
+    {ZOL_INPUT(TGenOptions, DPresetCheckFld),
+     .Label = "Reset (change) DP input to DP iteration end result", .Parent = "AfterDPGroupBox"},
+    {ZOL_INPUT(TGenOptions, DPresetConfirmCheckFld), .Label = "Confirm DP input reset",
+     .Parent = "AfterDPGroupBox", .Checked = true},
+    {ZOL_INPUT(TGenOptions, AutoInitODCheckFld),
+     .Label = "Automatically initialize for OD calculation", .Parent = "AfterDPGroupBox",
+     .Checked = true},
+    {ZOL_INPUT(TGenOptions, CalcMapSFsinDPcases),
+     .Label = "Calculate map scaling factors in Design Point cases", .Parent = "AfterDPGroupBox"},
+    {.ID = "OffDesignGroupBox",
+     .Kind = ikGroup,
+     .Label = "Off-design calculations",
+     .Parent = "InitializationTab",
+     .Bounds = {.Height = 65}},
+    {ZOL_INPUT(TGenOptions, AutoDesReset),
+     .Label = "Auto reset OD input to DP after completion of DP case calculation",
+     .Parent = "OffDesignGroupBox", .Checked = true},
+    {ZOL_INPUT(TGenOptions, ConfirmDPpriortoDP),
+     .Label = "Confirm DP calculation before OD calculation", .Parent = "OffDesignGroupBox"},
+    {.ID = "MiscellaneousGroupBox",
+     .Kind = ikGroup,
+     .Label = "Miscellaneous",
+     .Parent = "InitializationTab",
+     .Bounds = {.Height = 90}},
+    {ZOL_INPUT(TGenOptions, ReinitModelCaseTypeChangedCheckFld),
+     .Label = "Reinitialize model on case type change", .Parent = "MiscellaneousGroupBox",
+     .Checked = true},
+    {ZOL_INPUT(TGenOptions, WarnIfNotLinkedCheckFld), .Label = "Warn for unlinked components",
+     .Parent = "MiscellaneousGroupBox", .Checked = true},
+    {ZOL_INPUT(TGenOptions, WarnForDeprecatedCompsCheckFld),
+     .Label = "Warn for deprecated components", .Parent = "MiscellaneousGroupBox", .Hidden = true,
+     .Checked = true},
+
+    ZOL_GEN_TAB(CaseMgmntTab, "Case Management"),
+    {ZOL_INPUT(TGenOptions, PreserveOrgInputDataCheckFld),
+     .Label = "Set controlled values back to original after simulation run",
+     .Parent = "CaseMgmntTab", .Checked = true},
+    {ZOL_INPUT(TGenOptions, EnforceXmlMapNameCheckFld),
+     .Label = "Confirm setting map name on embedding maps", .Parent = "CaseMgmntTab",
+     .Hidden = true, .Checked = true},
+    {ZOL_INPUT(TGenOptions, WarnOnDeleteEmbedMapCheckFld), .Label = "Warn on deleting embedded map",
+     .Parent = "CaseMgmntTab", .Checked = true},
+    {ZOL_INPUT(TGenOptions, NoMdlSaveDlgCheckFld),
+     .Label = "No model save dialogs on exit/changing nodes", .Parent = "CaseMgmntTab",
+     .Hidden = true},
+    {ZOL_INPUT(TGenOptions, ReadOnlyCheckFld), .Label = "Read-only lock on this configuration/case",
+     .Parent = "CaseMgmntTab"},
+
+    // Shows and switches the model's inputs; stores nothing.
+    ZOL_GEN_TAB(InputTab, "Input"),
+    {ZOL_INPUT(TGenOptions, SeriesInputGroupBox), .Label = "Series Input Data",
+     .Parent = "InputTab", .Bounds = {.Height = 110}},
+    {ZOL_INPUT(TGenOptions, SeriesInputStatusLabel), .Parent = "SeriesInputGroupBox"},
+    {ZOL_INPUT(TGenOptions, ActivateAllSeriesInputBtn), .Label = "Activate all series inputs",
+     .Parent = "SeriesInputGroupBox"},
+    {ZOL_INPUT(TGenOptions, DeactivateAllSeriesInputBtn), .Label = "De-activate all series inputs",
+     .Parent = "SeriesInputGroupBox"},
+    {ZOL_INPUT(TGenOptions, DeteriorationGroupBox), .Label = "Deterioration", .Parent = "InputTab",
+     .Bounds = {.Height = 140}},
+    {ZOL_INPUT(TGenOptions, DeteriorationStatusLabel), .Parent = "DeteriorationGroupBox"},
+    {ZOL_INPUT(TGenOptions, ActivateDeteriorationBtn), .Label = "Activate in all components",
+     .Parent = "DeteriorationGroupBox"},
+    {ZOL_INPUT(TGenOptions, DeactivateDeteriorationBtn), .Label = "De-activate in all components",
+     .Parent = "DeteriorationGroupBox"},
+    {ZOL_INPUT(TGenOptions, ClearDeteriorationBtn), .Label = "Clear value in all components",
+     .Parent = "DeteriorationGroupBox"},
+};
+ZOL_DECLARED_INPUTS_OF(TGenOptions)
+#undef ZOL_GEN_TAB
 
 TGenOptions::TGenOptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("GenOptions");
@@ -21,90 +141,13 @@ TGenOptions::TGenOptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
 
   TOptionFormBuilder b(this);
   PageControl = b.Pages("PageControl");
-
-  ModelTab = b.Tab(PageControl, "ModelTab", "Model");
-  ShowAlternativeStation = b.CheckFld(ModelTab, "ShowAlternativeStation",
-                                      "Show alternative station string in model window", false);
-
-  OutputTab = b.Tab(PageControl, "OutputTab", "Output");
-  ConfirmGridRowDel = b.CheckFld(OutputTab, "ConfirmGridRowDel", "Confirm Grid Row Delete", false);
-  ConfirmTableRowDel =
-      b.CheckFld(OutputTab, "ConfirmTableRowDel", "Confirm Table Row/Col Delete", false);
-  auto* saveDlgs =
-      b.Group(OutputTab, "SaveDialogsGroupBox", "If changed, show Save Dialog for", 90);
-  ShowStStTableSaveDlg =
-      b.CheckFld(saveDlgs, "ShowStStTableSaveDlg", "Steady State Output Table", true);
-  ShowTransTableSaveDlg =
-      b.CheckFld(saveDlgs, "ShowTransTableSaveDlg", "Transient Output Table", true);
-  ShowZOLReportEditorSaveDlg =
-      b.CheckFld(saveDlgs, "ShowZOLReportEditorSaveDlg", "ZOL Report Editor", true);
-
-  UnitsTab = b.Tab(PageControl, "UnitsTab", "Units");
-  UnitSystemRGrpFld =
-      b.RadioGrpFld(UnitsTab, "UnitSystemRGrpFld", "Model unit system", {"SI", "Imperial"}, 0);
-
-  InitializationTab = b.Tab(PageControl, "InitializationTab", "Initialization");
-  auto* afterDP =
-      b.Group(InitializationTab, "AfterDPGroupBox", "After Design point iteration", 110);
-  DPresetCheckFld = b.CheckFld(afterDP, "DPresetCheckFld",
-                               "Reset (change) DP input to DP iteration end result", false);
-  DPresetConfirmCheckFld =
-      b.CheckFld(afterDP, "DPresetConfirmCheckFld", "Confirm DP input reset", true);
-  AutoInitODCheckFld = b.CheckFld(afterDP, "AutoInitODCheckFld",
-                                  "Automatically initialize for OD calculation", true);
-  CalcMapSFsinDPcases = b.CheckFld(afterDP, "CalcMapSFsinDPcases",
-                                   "Calculate map scaling factors in Design Point cases", false);
-  auto* offDesign = b.Group(InitializationTab, "OffDesignGroupBox", "Off-design calculations", 65);
-  AutoDesReset =
-      b.CheckFld(offDesign, "AutoDesReset",
-                 "Auto reset OD input to DP after completion of DP case calculation", true);
-  ConfirmDPpriortoDP = b.CheckFld(offDesign, "ConfirmDPpriortoDP",
-                                  "Confirm DP calculation before OD calculation", false);
-  auto* misc = b.Group(InitializationTab, "MiscellaneousGroupBox", "Miscellaneous", 90);
-  ReinitModelCaseTypeChangedCheckFld = b.CheckFld(misc, "ReinitModelCaseTypeChangedCheckFld",
-                                                  "Reinitialize model on case type change", true);
-  WarnIfNotLinkedCheckFld =
-      b.CheckFld(misc, "WarnIfNotLinkedCheckFld", "Warn for unlinked components", true);
-  WarnForDeprecatedCompsCheckFld =
-      b.CheckFld(misc, "WarnForDeprecatedCompsCheckFld", "Warn for deprecated components", true);
-  WarnForDeprecatedCompsCheckFld->SetVisible(false);
-
-  CaseMgmntTab = b.Tab(PageControl, "CaseMgmntTab", "Case Management");
-  PreserveOrgInputDataCheckFld =
-      b.CheckFld(CaseMgmntTab, "PreserveOrgInputDataCheckFld",
-                 "Set controlled values back to original after simulation run", true);
-  EnforceXmlMapNameCheckFld = b.CheckFld(CaseMgmntTab, "EnforceXmlMapNameCheckFld",
-                                         "Confirm setting map name on embedding maps", true);
-  EnforceXmlMapNameCheckFld->SetVisible(false);
-  WarnOnDeleteEmbedMapCheckFld = b.CheckFld(CaseMgmntTab, "WarnOnDeleteEmbedMapCheckFld",
-                                            "Warn on deleting embedded map", true);
-  NoMdlSaveDlgCheckFld = b.CheckFld(CaseMgmntTab, "NoMdlSaveDlgCheckFld",
-                                    "No model save dialogs on exit/changing nodes", false);
-  NoMdlSaveDlgCheckFld->SetVisible(false);
-  ReadOnlyCheckFld = b.CheckFld(CaseMgmntTab, "ReadOnlyCheckFld",
-                                "Read-only lock on this configuration/case", false);
+  b.Build(DeclaredInputs());
   ReadOnlyCheckFld->SetTagXML(NoPropagationTagXML);
   // A saved child node keeps its lock's element even where it equals the
   // parent's.
   ReadOnlyCheckFld->OnAfterXMLWrite = [](TObject*, TXmlNode Node) {
     Node.SetAttribute("NoMND", "");
   };
-
-  InputTab = b.Tab(PageControl, "InputTab", "Input");
-  SeriesInputGroupBox = b.Group(InputTab, "SeriesInputGroupBox", "Series Input Data", 110);
-  SeriesInputStatusLabel = b.Label(SeriesInputGroupBox, "SeriesInputStatusLabel", "");
-  ActivateAllSeriesInputBtn =
-      b.Button(SeriesInputGroupBox, "ActivateAllSeriesInputBtn", "Activate all series inputs");
-  DeactivateAllSeriesInputBtn =
-      b.Button(SeriesInputGroupBox, "DeactivateAllSeriesInputBtn", "De-activate all series inputs");
-  DeteriorationGroupBox = b.Group(InputTab, "DeteriorationGroupBox", "Deterioration", 140);
-  DeteriorationStatusLabel = b.Label(DeteriorationGroupBox, "DeteriorationStatusLabel", "");
-  ActivateDeteriorationBtn =
-      b.Button(DeteriorationGroupBox, "ActivateDeteriorationBtn", "Activate in all components");
-  DeactivateDeteriorationBtn = b.Button(DeteriorationGroupBox, "DeactivateDeteriorationBtn",
-                                        "De-activate in all components");
-  ClearDeteriorationBtn =
-      b.Button(DeteriorationGroupBox, "ClearDeteriorationBtn", "Clear value in all components");
 
   PageControl->SetActivePage(ModelTab);
 

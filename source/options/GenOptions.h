@@ -17,14 +17,17 @@
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
 #include "source/options/OptionSetForm.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 
 class TGenOptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TGenOptions)
+  ZOL_DECLARED_INPUTS
   explicit TGenOptions(TComponent* AOwner);
 
   TPageControl* PageControl = nullptr;
+  // The tabs and their fields are made from Inputs.
 
   // "Model"
   TTabSheet* ModelTab = nullptr;

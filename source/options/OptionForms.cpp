@@ -1,6 +1,9 @@
 #include "source/options/OptionForms.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/Exceptions.h"
 
 IModelOptionServices* OptionServicesOf(const TComponent* Form) {
   return Form ? dynamic_cast<IModelOptionServices*>(Form->Owner()) : nullptr;
@@ -144,4 +147,81 @@ TNumFld* TOptionFormBuilder::NumFld(TWinControl* Parent, const char* Name, const
   SetNumFldRange(n, Min, Max);
   n->SetValue(Value);
   return n;
+}
+
+void TOptionFormBuilder::Build(const TInputDecls& Decls) {
+  auto* form = dynamic_cast<TFieldForm*>(FForm);
+  if (!form) throw Exception("Declared rows need a field form");
+  for (const TInputDecl& d : Decls) {
+    TWinControl* parent = FForm;
+    if (d.Parent && *d.Parent) {
+      parent = dynamic_cast<TWinControl*>(FForm->FindComponent(d.Parent));
+      if (!parent)
+        throw Exception(std::string("No container ") + d.Parent + " for the input " + d.ID +
+                        " of " + FForm->ClassName());
+    }
+    TControl* made = nullptr;
+    switch (InputKindOf(d)) {
+    case ikGroup: {
+      TGroupBox* g = Group(parent, d.ID, d.Label, d.Bounds.Height);
+      if (d.Slot.Group) form->*d.Slot.Group = g;
+      made = g;
+      break;
+    }
+    case ikCheck: {
+      TCheckFld* c = CheckFld(parent, d.ID, d.Label, d.Checked);
+      if (d.Hint) {
+        c->SetHint(d.Hint);
+        c->SetShowHint(true);
+      }
+      if (d.Slot.Check) form->*d.Slot.Check = c;
+      made = c;
+      break;
+    }
+    case ikString: {
+      TStringFld* s = StringFld(parent, d.ID, d.Text ? d.Text : "");
+      if (d.Slot.Str) form->*d.Slot.Str = s;
+      made = s;
+      break;
+    }
+    case ikRadio: {
+      TRadioGrpFld* r = RadioGrpFld(parent, d.ID, d.Label, {}, -1);
+      // The height follows the items, as for a list of them.
+      int32_t n = 0;
+      for (const char* p = d.Items; p && *p; ++n) {
+        const char* e = std::strchr(p, '\n');
+        r->Items()->Add(e ? std::string(p, e) : std::string(p));
+        p = e ? e + 1 : nullptr;
+      }
+      r->SetHeight(24 + 20 * n);
+      FNextTop[parent] += 20 * n;
+      r->SetItemIndex(static_cast<int>(d.Default));
+      if (d.Slot.Radio) form->*d.Slot.Radio = r;
+      made = r;
+      break;
+    }
+    case ikLabel: {
+      TLabel* l = Label(parent, d.ID, d.Label);
+      if (d.Slot.Label) form->*d.Slot.Label = l;
+      made = l;
+      break;
+    }
+    case ikButton: {
+      TButton* b = Button(parent, d.ID, d.Label, d.Hint ? d.Hint : "");
+      if (d.Slot.Button) form->*d.Slot.Button = b;
+      made = b;
+      break;
+    }
+    case ikCustom:
+      if (d.Make) d.Make(*form);
+      made = dynamic_cast<TControl*>(FForm->FindComponent(d.ID));
+      break;
+    default:
+      throw Exception(std::string("The input ") + d.ID + " of " + FForm->ClassName() +
+                      " is of a kind the option forms do not stack");
+    }
+    if (!made) continue;
+    if (d.InfoOnly) made->SetEnabled(false);
+    if (d.Hidden) made->SetVisible(false);
+  }
 }

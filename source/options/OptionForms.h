@@ -14,6 +14,7 @@
 #include "platform/StdCtrls.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/FldForm.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 
 // The model window's services that its option forms (iteration, series and
@@ -80,6 +81,13 @@ public:
   // A numeric field with its caption label and range, showing Value.
   TNumFld* NumFld(TWinControl* Parent, const char* Name, const char* Caption, Extended Min,
                   Extended Max, Extended Value);
+  // Makes a form's declared rows in order with the methods above, each
+  // stacked in the panel, page or group box it names (empty: the form), and
+  // stores each in its member: group boxes (Bounds.Height their height),
+  // check boxes (a hint is shown), string fields, radio groups, labels and
+  // buttons; a custom row's Make makes its own. A container the form lacks,
+  // or a row of another kind, raises Exception.
+  void Build(const TInputDecls& Decls);
   // The three free-text security marking boxes (classification with its
   // "<None>" item, caveat, codeword), each under its label.
   void SecurityMarkingFlds(TWinControl* Parent, TComboBoxFld*& Classif, TComboBoxFld*& Caveat,

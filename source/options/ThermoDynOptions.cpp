@@ -4,6 +4,18 @@
 
 ZOL_REGISTER_CLASS(TThermoDynOptionsForm, TOptionSetForm)
 
+const TInputDecl TThermoDynOptionsForm::Inputs[] = {
+    {ZOL_INPUT(TThermoDynOptionsForm, GasModelGroupBox), .Label = "Gas model",
+     .Parent = "BodyPanel", .Bounds = {.Height = 50}},
+    {ZOL_INPUT(TThermoDynOptionsForm, RealGas), .Label = "Real gas effects map correction",
+     .Hint = "Correct map rotor speeds and flows for real gas effects",
+     .Parent = "GasModelGroupBox", .Checked = true},
+    {ZOL_INPUT(TThermoDynOptionsForm, RevertToDefaultBtn), .Label = "Revert To Default",
+     .Hint = "Revert all now visible controls on the form to ZOL default values.",
+     .Parent = "BodyPanel"},
+};
+ZOL_DECLARED_INPUTS_OF(TThermoDynOptionsForm)
+
 TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("ThermoDynOptions");
   SetCaption("Thermodynamic Options");
@@ -14,13 +26,6 @@ TThermoDynOptionsForm::TThermoDynOptionsForm(TComponent* AOwner) : TOptionSetFor
   TOptionFormBuilder b(this);
   auto* body = b.Panel(this, "BodyPanel", 0);
   body->SetAlign(alClient);
-  GasModelGroupBox = b.Group(body, "GasModelGroupBox", "Gas model", 50);
-  RealGas = b.CheckFld(GasModelGroupBox, "RealGas", "Real gas effects map correction", true);
-  RealGas->SetHint("Correct map rotor speeds and flows for real gas effects");
-  RealGas->SetShowHint(true);
-
-  RevertToDefaultBtn =
-      b.Button(body, "RevertToDefaultBtn", "Revert To Default",
-               "Revert all now visible controls on the form to ZOL default values.");
+  b.Build(DeclaredInputs());
   AddParentButtons(b, body);
 }

@@ -11,13 +11,16 @@
 
 #include "platform/StdCtrls.h"
 #include "source/options/OptionSetForm.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 
 class TThermoDynOptionsForm : public TOptionSetForm {
 public:
   ZOL_CLASS(TThermoDynOptionsForm)
+  ZOL_DECLARED_INPUTS
   explicit TThermoDynOptionsForm(TComponent* AOwner);
 
+  // Made from Inputs.
   TGroupBox* GasModelGroupBox = nullptr;
   TCheckFld* RealGas = nullptr;
 };

@@ -5,6 +5,8 @@
 // to write tests/api/data/InletNozzle.mxl again).
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
@@ -30,12 +32,17 @@ struct TInletNozzleProject : TNozzleTestModel {
   TAPIInterfaceCompForm* Host = nullptr;
 
   bool Build() {
-    Inlet = dynamic_cast<TInlet*>(Place("TInlet", "Inlet", 0, 100));
-    Nozzle = dynamic_cast<TExhNozzleForm*>(Place("TExhNozzleForm", "Nozzle", 70, 100));
-    Host = dynamic_cast<TAPIInterfaceCompForm*>(Place("TAPIInterfaceCompForm", "Host", 70, 200));
+    Inlet = dynamic_cast<TInlet*>(Builder.Add("TInlet", "Inlet"));
+    Nozzle = dynamic_cast<TExhNozzleForm*>(Builder.Add("TExhNozzleForm", "Nozzle"));
+    Host = dynamic_cast<TAPIInterfaceCompForm*>(Builder.Add("TAPIInterfaceCompForm", "Host"));
     if (!Inlet || !Nozzle || !Host) return false;
-    Model->TryAlllinks();
-    if (!Prepare()) return false;
+    TZOLLink* entry = Nozzle->Block()->GetLink(ltIn1);
+    const double entryStation = entry->Station();
+    if (!Builder.Connect(Inlet, ltOut1, Nozzle, ltIn1)) return false;
+    // The stored project keeps the palette's number of the nozzle entry.
+    entry->SetStation(entryStation);
+    Builder.PlaceBelow(Host, Nozzle);
+    if (!Builder.Link() || !Prepare()) return false;
     SetDesignFlight(0, 0.5);
     SetOffDesignFlight(0, 0.5);
     Inlet->Wdes->SetValue(20);
@@ -147,4 +154,26 @@ TEST(InletNozzleProject, DISABLED_Write) {
   ASSERT_TRUE(p.Model->CalcDesign("Design Point", false, false, true))
       << ::testing::PrintToString(MessageTexts());
   ASSERT_TRUE(p.Write(ProjectFile()));
+}
+
+// The diagram as the project stores it: every block's place and link points.
+std::string StoredDiagram(const std::string& Text) {
+  static const std::regex block(
+      R"(<TZOLcomp ID="[^"]*"[^>]*><Left>\d+</Left><Top>\d+</Top>|<Links>.*?</Links>)");
+  std::string out;
+  for (auto it = std::sregex_iterator(Text.begin(), Text.end(), block);
+       it != std::sregex_iterator(); ++it)
+    out += it->str() + "\n";
+  return out;
+}
+
+TEST(InletNozzleProject, TheBuiltModelStoresTheDiagramOfTheProject) {
+  DialogScope dialogs;
+  zol::test::TempDir dir;
+  TInletNozzleProject p;
+  ASSERT_TRUE(p.Build()) << ::testing::PrintToString(MessageTexts());
+  ASSERT_TRUE(p.Write(dir.File("built.mxl")));
+  const std::string stored = StoredDiagram(ReadFileBytes(ProjectFile()));
+  EXPECT_NE(stored.find("<Left>70</Left><Top>200</Top>"), std::string::npos) << stored;
+  EXPECT_EQ(StoredDiagram(ReadFileBytes(dir.File("built.mxl"))), stored);
 }

@@ -21,6 +21,7 @@
 #include "source/components/Inlet.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/GasProps.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 
 using namespace zol::test;
@@ -60,8 +61,7 @@ TEST_F(CombustorBench, StoichiometricFuelAirRatioOfTheFuels) {
   } const cases[] = {
       {ftAvtur, 0.068, 0.001}, {ftNatGas, 0.058, 0.001}, {ftHydrogen, 0.0292, 0.0005}};
   for (const auto& c : cases) {
-    comb->DesFuelCBox->SetItemIndex(c.type);
-    comb->FuelTypeChanged(comb->DesFuel);
+    ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", c.type));
     ASSERT_TRUE(Design()) << AllMessages();
     EXPECT_NEAR(comb->FARstoich, c.far, c.tol) << c.type;
     // The inflow is standard air: the oxidiser ratio is the same.
@@ -189,13 +189,11 @@ TEST_F(CombustorBench, FuelPumpWorkAndItsShaft) {
   EXPECT_NEAR(comb->FuelCompressionWorkPerKg, (2e6 - 101325) / 800.0, 1e-6);
   // Natural gas is compressed isentropically with its efficiency: far more
   // work per kilogram than a liquid.
-  comb->DesFuelCBox->SetItemIndex(ftNatGas);
-  comb->FuelTypeChanged(comb->DesFuel);
+  ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", ftNatGas));
   ASSERT_TRUE(Design()) << AllMessages();
   EXPECT_GT(comb->FuelCompressionWorkPerKg, 100 * (2e6 - 101325) / 800.0);
   EXPECT_NEAR(comb->Rhof, 101325 / (GetR(PureCH4Composition) * 288.15), 1e-9);
-  comb->DesFuelCBox->SetItemIndex(ftAvtur);
-  comb->FuelTypeChanged(comb->DesFuel);
+  ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", ftAvtur));
   comb->DesFuel.Compressiontype->SetItemIndex(0);
   comb->DesFuel.Fueltempincrease->SetChecked(true);
   ASSERT_TRUE(Design()) << AllMessages();
@@ -318,8 +316,7 @@ TEST_F(CombustorBench, PublishedPropertiesSetTheirFields) {
 TEST_F(CombustorBench, UserCompositionBurnsLikeTheTableFuel) {
   // 100 % methane by mass as a user composition: the table's natural gas.
   ASSERT_TRUE(Design()) << AllMessages();
-  comb->DesFuelCBox->SetItemIndex(ftNatGas);
-  comb->FuelTypeChanged(comb->DesFuel);
+  ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", ftNatGas));
   ASSERT_TRUE(Design()) << AllMessages();
   const double farTable = comb->FARstoich, TtTable = comb->Out1.Tt;
   comb->DesFuelCBox->SetItemIndex(ftUserSpec);

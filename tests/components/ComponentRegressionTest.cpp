@@ -195,6 +195,7 @@ const std::vector<TComponentBench>& Benches() {
          {{"Betamapdes", 0.5}},
          with(with(CommonOutputs(), TurboOutputs()), compressor)},
         {"combustor", "TCombustor", true, true, "", {}, {}, with(CommonOutputs(), combustor)},
+        {"combustor_fuels", "TCombustor", true, true, "", {}, {}, with(CommonOutputs(), combustor)},
         {"turbine",
          "TTurbin",
          true,

@@ -7,6 +7,7 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "source/components/Combustor.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/controls/FuelCtrlForm.h"
@@ -153,4 +154,57 @@ TEST(ModelBuilder, InputsAreSetByFieldIDOrPropertyName) {
   EXPECT_EQ(inlet->CompName->Text(), "Intake");
   EXPECT_FALSE(TModelBuilder::SetText(inlet, "Wdes", "12.5")); // a number is no text
   EXPECT_FALSE(TModelBuilder::SetText(inlet, "NoSuchField", "x"));
+}
+
+TEST(ModelBuilder, SettingAnInputFiresTheEventsOfAPersonsChange) {
+  DialogScope dialogs;
+  TGasioTestModel t;
+  auto* inlet = dynamic_cast<TInlet*>(t.Builder.Add("TInlet", "Inlet"));
+  auto* comb = dynamic_cast<TCombustor*>(t.Builder.Add("TCombustor", "Combustor"));
+  ASSERT_TRUE(inlet && comb);
+  // What a form does on the change: the combustor's fuel type fills the
+  // fuel's properties from the fuel table.
+  ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", ftNatGas));
+  EXPECT_EQ(comb->DesFuelCBox->ItemIndex(), ftNatGas);
+  EXPECT_DOUBLE_EQ(double(comb->DesFuel.LHV->Value()), FuelTypeData[ftNatGas].LHV);
+  EXPECT_DOUBLE_EQ(double(comb->DesFuel.HCrat->Value()), FuelTypeData[ftNatGas].HCratio);
+  EXPECT_EQ(comb->DesFuelCBox->SavedText, FuelTypeData[ftNatGas].Name);
+  // The fuel the field holds already: a value set afterwards stays.
+  comb->DesFuel.LHV->SetValue(4.9e7);
+  ASSERT_TRUE(TModelBuilder::Set(comb, "DesFuelCBox", ftNatGas));
+  EXPECT_DOUBLE_EQ(double(comb->DesFuel.LHV->Value()), 4.9e7);
+  // The off-design fuel by its own field; the design fuel keeps its own.
+  ASSERT_TRUE(TModelBuilder::Set(comb, "FuelCBox", ftHydrogen));
+  EXPECT_DOUBLE_EQ(double(comb->ODFuel.LHV->Value()), FuelTypeData[ftHydrogen].LHV);
+  EXPECT_DOUBLE_EQ(double(comb->DesFuel.LHV->Value()), 4.9e7);
+
+  // Each kind of field: one event for a change, none for the value it holds.
+  int events = 0;
+  auto count = [&](TObject*) { ++events; };
+  inlet->Wdes->OnChange = count;
+  inlet->Owin->OnClick = count;
+  inlet->ModelOpt->OnClick = count;
+  inlet->CompName->OnChange = count;
+  comb->FuelCBox->OnChange = count;
+  const struct {
+    TZOLcompform* Form;
+    const char* Name;
+    double Value;
+  } kinds[] = {{inlet, "Wdes", 42.5},                               // number field
+               {inlet, "Owin", inlet->Owin->Checked() ? 0.0 : 1.0}, // check box
+               {inlet, "ModelOpt", 2},                              // radio group
+               {comb, "FuelCBox", ftAvtur}};                        // combo box
+  for (const auto& k : kinds) {
+    events = 0;
+    ASSERT_TRUE(TModelBuilder::Set(k.Form, k.Name, k.Value)) << k.Name;
+    EXPECT_EQ(events, 1) << k.Name;
+    ASSERT_TRUE(TModelBuilder::Set(k.Form, k.Name, k.Value)) << k.Name;
+    EXPECT_EQ(events, 1) << k.Name << " set again";
+  }
+  events = 0;
+  ASSERT_TRUE(TModelBuilder::SetText(inlet, "CompName", "Intake"));
+  EXPECT_EQ(events, 1);
+  ASSERT_TRUE(TModelBuilder::SetText(inlet, "CompName", "Intake"));
+  EXPECT_EQ(events, 1);
+  EXPECT_TRUE(dialogs.Log().empty());
 }
