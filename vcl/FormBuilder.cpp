@@ -17,6 +17,9 @@ TInputKind InputKindOf(const TInputDecl& D) {
   if (D.Slot.Radio) return ikRadio;
   if (D.Slot.Label) return ikLabel;
   if (D.Slot.RadioBtn) return ikRadioBtn;
+  if (D.Slot.Tab) return ikTab;
+  if (D.Slot.Panel) return ikPanel;
+  if (D.Slot.Combo) return ikCombo;
   return D.Kind;
 }
 
@@ -71,7 +74,38 @@ TStringFld* MakeString(TFieldForm* Form, const TInputDecl& D) {
   return s;
 }
 
+// The lines of Items, one item each.
+void AddItems(TStrings* To, const char* Items) {
+  for (const char* p = Items; p && *p;) {
+    const char* e = std::strchr(p, '\n');
+    To->Add(e ? std::string(p, e) : std::string(p));
+    p = e ? e + 1 : nullptr;
+  }
+}
+
 } // namespace
+
+TNumGrid* MakeTitledGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
+                         std::initializer_list<const char*> Titles) {
+  auto* g = new TNumGrid(Owner);
+  g->SetName(Name);
+  g->SetParent(Parent);
+  g->BeginUpdate();
+  g->SetFixedCols(0);
+  g->SetColCount(static_cast<int32_t>(Titles.size()));
+  g->SetRowCount(2);
+  int32_t c = 0;
+  for (const char* title : Titles)
+    g->Columns()->Items(c++)->Title()->SetCaption(title);
+  g->EndUpdate();
+  g->ResetTitles();
+  return g;
+}
+
+void SetClamped(TNumFld* f, double v) {
+  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
+  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
+}
 
 void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
   for (const TInputDecl& d : Decls) {
@@ -112,11 +146,7 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
     case ikRadio: {
       auto* r = Make<TRadioGrpFld>(Form, d);
       r->SetCaption(d.Label);
-      for (const char* p = d.Items; p && *p;) {
-        const char* e = std::strchr(p, '\n');
-        r->Items()->Add(e ? std::string(p, e) : std::string(p));
-        p = e ? e + 1 : nullptr;
-      }
+      AddItems(r->Items(), d.Items);
       r->SetItemIndex(static_cast<int32_t>(d.Default));
       r->SetTag(d.Tag);
       if (d.Slot.Radio) Form->*d.Slot.Radio = r;
@@ -136,6 +166,27 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
       r->SetChecked(d.Checked);
       if (d.Slot.RadioBtn) Form->*d.Slot.RadioBtn = r;
       made = r;
+      break;
+    }
+    case ikTab: {
+      auto* t = Make<TTabSheet>(Form, d);
+      t->SetCaption(d.Label);
+      if (d.Hidden) t->SetTabVisible(false);
+      if (d.Slot.Tab) Form->*d.Slot.Tab = t;
+      continue; // a hidden tab sheet keeps its own visibility
+    }
+    case ikPanel: {
+      auto* p = Make<TPanel>(Form, d);
+      if (d.Slot.Panel) Form->*d.Slot.Panel = p;
+      made = p;
+      break;
+    }
+    case ikCombo: {
+      auto* c = Make<TComboBoxFld>(Form, d);
+      AddItems(c->Items(), d.Items);
+      c->SetItemIndex(static_cast<int32_t>(d.Default));
+      if (d.Slot.Combo) Form->*d.Slot.Combo = c;
+      made = c;
       break;
     }
     case ikCustom:
@@ -158,6 +209,9 @@ TComponent* DeclaredWidget(TFieldForm* Form, const TInputDecl& D) {
   if (D.Slot.Radio) return Form->*D.Slot.Radio;
   if (D.Slot.Label) return Form->*D.Slot.Label;
   if (D.Slot.RadioBtn) return Form->*D.Slot.RadioBtn;
+  if (D.Slot.Tab) return Form->*D.Slot.Tab;
+  if (D.Slot.Panel) return Form->*D.Slot.Panel;
+  if (D.Slot.Combo) return Form->*D.Slot.Combo;
   return Form->FindComponent(D.ID);
 }
 

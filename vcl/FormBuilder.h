@@ -33,12 +33,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "vcl/FldForm.h"
 #include "vcl/NumFlds.h"
+#include "vcl/NumGrid.h"
 
 // Which widget a row makes.
 enum TInputKind : uint8_t {
@@ -50,6 +52,9 @@ enum TInputKind : uint8_t {
   ikRadio,    // TRadioGrpFld: Items, Default the item chosen
   ikLabel,    // TLabel
   ikRadioBtn, // TRadioBtnFld: Checked its initial state
+  ikTab,      // TTabSheet of the page control named Parent (Hidden: its tab hidden)
+  ikPanel,    // TPanel
+  ikCombo,    // TComboBoxFld: Items, Default the item chosen
   ikCustom,   // made by the row's Make (a grid, a frame): keeps its place in the order
 };
 
@@ -75,6 +80,9 @@ struct TInputSlot {
   TRadioGrpFld* TFieldForm::*Radio = nullptr;
   TLabel* TFieldForm::*Label = nullptr;
   TRadioBtnFld* TFieldForm::*RadioBtn = nullptr;
+  TTabSheet* TFieldForm::*Tab = nullptr;
+  TPanel* TFieldForm::*Panel = nullptr;
+  TComboBoxFld* TFieldForm::*Combo = nullptr;
 };
 
 template <class C> constexpr TInputSlot InputSlot(TNumFld* C::*M) {
@@ -100,6 +108,16 @@ template <class C> constexpr TInputSlot InputSlot(TLabel* C::*M) {
 }
 template <class C> constexpr TInputSlot InputSlot(TRadioBtnFld* C::*M) {
   return {.RadioBtn = static_cast<TRadioBtnFld * TFieldForm::*>(M)};
+}
+
+template <class C> constexpr TInputSlot InputSlot(TTabSheet* C::*M) {
+  return {.Tab = static_cast<TTabSheet * TFieldForm::*>(M)};
+}
+template <class C> constexpr TInputSlot InputSlot(TPanel* C::*M) {
+  return {.Panel = static_cast<TPanel * TFieldForm::*>(M)};
+}
+template <class C> constexpr TInputSlot InputSlot(TComboBoxFld* C::*M) {
+  return {.Combo = static_cast<TComboBoxFld * TFieldForm::*>(M)};
 }
 
 // A row whose stored ID is the member's name.
@@ -151,8 +169,8 @@ struct TInputDecl {
   // their own that no class's table follows.
   const char* OutputGroup = nullptr;
   int32_t OutputPlace = 0;
-  // Check rows: initial state; string rows: initial text; radio groups:
-  // their items, one per line.
+  // Check rows: initial state; string rows: initial text; radio groups and
+  // combo boxes: their items, one per line.
   bool Checked = false;
   const char* Text = nullptr;
   const char* Items = nullptr;
@@ -206,6 +224,17 @@ void DeclaredInputsToLines(TFieldForm* Form, const TInputDecls& Decls, TReportSe
 
 // The IDs of the check rows of an output-check group, in order.
 std::vector<std::string> OutputCheckGroup(const TInputDecls& Decls, const std::string& Group);
+
+// A grid of numbers named Name on Parent, one column per title, one data row.
+TNumGrid* MakeTitledGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
+                         std::initializer_list<const char*> Titles);
+
+// A number field's value in SI.
+inline double Val(const TNumFld* f) {
+  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
+}
+// Writes a number field with the value clamped into the field's limits.
+void SetClamped(TNumFld* f, double v);
 
 // A row's number field value in SI.
 double DeclaredValue(TFieldForm* Form, const TInputDecl& D);

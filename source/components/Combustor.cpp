@@ -24,8 +24,6 @@ ZOL_REGISTER_CLASS(TCombustor, TGasiocompform)
 using gasio::Check;
 using gasio::Make;
 using gasio::Num;
-using gasio::SetClamped;
-using gasio::Val;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 
-using gasio::Val;
 
 void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();

@@ -14,7 +14,6 @@
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
 
-using gasio::Val;
 
 namespace {
 // Molar mass of C1 Hy Oz as the fuel definition writes it.

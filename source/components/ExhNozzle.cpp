@@ -18,8 +18,6 @@
 
 ZOL_REGISTER_CLASS(TExhNozzleForm, TGasiocompform)
 
-using gasio::Val;
-
 namespace {
 
 constexpr int32_t HelpDesignPR = 85901;
@@ -419,6 +417,19 @@ TExhNozzleForm::TExhNozzleForm(TComponent* AOwner) : TGasiocompform(AOwner) {
   ModelOpt->SetTag(4);
 
   BuildInputs(DeclaredInputs());
+  // The throat and exit are the nozzle's own stations, not those of a link:
+  // they name its outputs even without station numbers, and the exit labels
+  // the block.
+  static const TOwnStation stations[] = {
+      {.Field = OwnStationField(&TExhNozzleForm::ExhaustThroatStationStringFld),
+       .Names = OwnStationNames(&TExhNozzleForm::InterStatStr1),
+       .EvenWithoutStationNrs = true},
+      {.Field = OwnStationField(&TExhNozzleForm::ExhaustExitStationStringFld),
+       .Names = &TExhNozzleForm::OutStatstr1,
+       .EvenWithoutStationNrs = true,
+       .Labels = true}};
+  static const TOwnStations own{stations, std::size(stations), false};
+  OwnStations = &own;
   UpdateToDPBtn->OnClick = [this](TObject* Sender) { UpdateToDPClick(Sender); };
 
   ModelOpt->OnClick = [this](TObject* Sender) {
@@ -743,34 +754,6 @@ bool TExhNozzleForm::HasLink(TLinktype ALinkType) {
 
 bool TExhNozzleForm::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
   return ALinkType == ltOut1 || TGasiocompform::CheckLinkForOutput(ALinkType, aglp);
-}
-
-std::string TExhNozzleForm::GetExhaustOutStationString(bool getAlternative) {
-  const std::string s = Trim(ExhaustExitStationStringFld->Text());
-  return getAlternative ? AlternativeStationOf(s) : s;
-}
-
-void TExhNozzleForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
-  TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
-  // The exit and throat are the nozzle's own stations, not those of a link.
-  OutStatstr1 = GetExhaustOutStationString(true);
-  InterStatStr1 = AlternativeStationOf(Trim(ExhaustThroatStationStringFld->Text()));
-}
-
-std::string TExhNozzleForm::GasPathStationNrList() {
-  return Trim(ExhaustThroatStationStringFld->Text()) + "\r\n" +
-         Trim(ExhaustExitStationStringFld->Text()) + "\r\n";
-}
-
-void TExhNozzleForm::SetDescrLabelCaption() {
-  TGasiocompform::SetDescrLabelCaption();
-  if (TLabel* l = BlockStationLabel()) l->SetCaption(GetExhaustOutStationString(false));
-}
-
-void TExhNozzleForm::SetAltDescrLabelCaption() {
-  TGasiocompform::SetAltDescrLabelCaption();
-  if (TLabel* l = BlockStationLabel())
-    l->SetCaption(GetExhaustOutStationString(DiagramShowsAlternativeStations()));
 }
 
 void TExhNozzleForm::AfterLoad() {

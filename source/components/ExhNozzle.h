@@ -165,8 +165,6 @@ public:
 
   // ---- overrides
   void InitializeControlStates() override;
-  void SetDescrLabelCaption() override;
-  void SetAltDescrLabelCaption() override;
   void AfterLoad() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;
@@ -181,8 +179,6 @@ public:
   bool CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) override;
   TColor DefaultCompColor() override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
-  void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
-  std::string GasPathStationNrList() override;
   void VarGeometryDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
   void WriteToXML(TXmlNode Node) override;
@@ -191,8 +187,6 @@ public:
                                                   const std::string& ANodeCfgIDPath) override;
 
   // ---- non-virtual operations
-  // The exit station text; its alternative label only when asked and enabled.
-  std::string GetExhaustOutStationString(bool getAlternative);
   // "Update to DP": the last design results into the design fields.
   virtual void UpdateToDPClick(TObject* Sender);
   bool FixedAreaNozzle() const;

@@ -18,8 +18,6 @@
 
 ZOL_REGISTER_CLASS(TInlet, TGasiocompform)
 
-using gasio::Val;
-
 namespace {
 
 constexpr int32_t HelpInletExit = 85201;
@@ -125,6 +123,13 @@ TInlet::TInlet(TComponent* AOwner) : TGasiocompform(AOwner) {
        {"MIL-E-5008B standard", "User specified PR", "User specified PR design only", "RR map"})
     ModelOpt->Items()->Add(item);
   BuildInputs(DeclaredInputs());
+  // The entry station is the inlet's own; it labels the block.
+  static const TOwnStation stations[] = {
+      {.Field = OwnStationField(&TInlet::InletEntryStationNumber),
+       .Names = &TInlet::InStatstr1,
+       .Labels = true}};
+  static const TOwnStations own{stations, std::size(stations)};
+  OwnStations = &own;
   SetToMilStdBtn->OnClick = [this](TObject*) { SetToMilStdRR(); };
   ModelOpt->OnClick = [this](TObject* Sender) {
     ModelOptClick(Sender);
@@ -422,31 +427,6 @@ bool TInlet::HasLink(TLinktype ALinkType) {
 
 bool TInlet::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
   return ALinkType == ltIn1 || TGasiocompform::CheckLinkForOutput(ALinkType, aglp);
-}
-
-std::string TInlet::GetInletInStationString(bool getAlternative) {
-  const std::string s = Trim(InletEntryStationNumber->Text());
-  return getAlternative ? AlternativeStationOf(s) : s;
-}
-
-void TInlet::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
-  TGasiocompform::Set_Station_and_Par_NumberStrings(OutputTarget);
-  if (Ostatnrs->Checked()) InStatstr1 = GetInletInStationString(true);
-}
-
-std::string TInlet::GasPathStationNrList() {
-  return Trim(InletEntryStationNumber->Text()) + "\r\n" + TGasiocompform::GasPathStationNrList();
-}
-
-void TInlet::SetDescrLabelCaption() {
-  TGasiocompform::SetDescrLabelCaption();
-  if (TLabel* l = BlockStationLabel()) l->SetCaption(GetInletInStationString(false));
-}
-
-void TInlet::SetAltDescrLabelCaption() {
-  TGasiocompform::SetAltDescrLabelCaption();
-  if (TLabel* l = BlockStationLabel())
-    l->SetCaption(GetInletInStationString(DiagramShowsAlternativeStations()));
 }
 
 void TInlet::InitializeControlStates() {

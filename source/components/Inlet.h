@@ -83,8 +83,6 @@ public:
 
   // ---- overrides
   void InitializeControlStates() override;
-  void SetDescrLabelCaption() override;
-  void SetAltDescrLabelCaption() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;
@@ -98,9 +96,7 @@ public:
   bool CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) override;
   TColor DefaultCompColor() override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
-  void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
   void MapDataToLines(TStrings* Lines) override;
-  std::string GasPathStationNrList() override;
   bool UseStdMap() override;
   void InitializeMapControls() override;
   void FormCreate(TObject* Sender) override;
@@ -112,7 +108,6 @@ public:
   void OKbtnClick(TObject* Sender) override;
 
   // ---- non-virtual operations
-  std::string GetInletInStationString(bool getAlternative);
   // "Set to MIL Std RR".
   void SetToMilStdRR();
   // The information fields from the flight conditions' design page.

@@ -65,10 +65,10 @@ void TTurbineStageForm::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m || !ONGVflowPTdata->Checked()) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string ngv = NGVexitstationID->Text();
-  m->AddToOutput(this, T, "PS" + ngv, NGVexit.Ps, ptPress, us);
-  m->AddToOutput(this, T, "TS" + ngv, NGVexit.Ts, ptTemp, us);
-  m->AddToOutput(this, T, "A" + ngv, NGVexit.A, ptArea, us);
-  m->AddToOutput(this, T, "Mach" + ngv, NGVexit.Mach, ptRatio, us);
-  m->AddToOutput(this, T, "V" + ngv, NGVexit.V, ptVelocity, us);
+  const auto& ngv = NGVOutputNames;
+  m->AddToOutput(this, T, ngv[ngvPS], NGVexit.Ps, ptPress, us);
+  m->AddToOutput(this, T, ngv[ngvTS], NGVexit.Ts, ptTemp, us);
+  m->AddToOutput(this, T, ngv[ngvA], NGVexit.A, ptArea, us);
+  m->AddToOutput(this, T, ngv[ngvMach], NGVexit.Mach, ptRatio, us);
+  m->AddToOutput(this, T, ngv[ngvV], NGVexit.V, ptVelocity, us);
 }

@@ -174,6 +174,13 @@ TTurbin::TTurbin(TComponent* AOwner) : TTurbcompform(AOwner) {
   ExtVarGeomCtrlGB->SetVisible(true);
 
   BuildInputs(DeclaredInputs());
+  SetNGVOutputNames();
+  // The NGV exit is listed before the linked exits, its text as typed.
+  static const TOwnStation stations[] = {
+      {.Field = OwnStationField(&TTurbin::NGVexitstationID), .Trimmed = false}};
+  static const TOwnStations own{stations, std::size(stations)};
+  OwnStations = &own;
+  NGVexitstationID->OnChange = [this](TObject*) { SetNGVOutputNames(); };
   CoolingFlowsGrid->OnNewRow = [this](TObject*, int32_t) {
     for (int32_t r = 1; r < CoolingFlowsGrid->RowCount(); ++r)
       CoolingFlowsGrid->SetCells(ccNr, r, IntToStr(r));
@@ -759,13 +766,21 @@ bool TTurbin::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
 
 // ---- outputs, control states, report ---------------------------------------------------------
 
+void TTurbin::SetNGVOutputNames() {
+  static constexpr const char* Pars[ngvCount] = {
+      "PT", "TT", "W", "H", "S", "Cp", "Gamma", "Rho", "R", "Mu", "PS", "TS", "A", "Mach", "V"};
+  const std::string station = NGVexitstationID->Text();
+  for (int i = 0; i < ngvCount; ++i)
+    NGVOutputNames[i] = Pars[i] + station;
+}
+
 void TTurbin::OutputDataTo(TOutputTarget T) {
   TTurbcompform::OutputDataTo(T);
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   const std::string id = CompParID();
-  const std::string ngv = NGVexitstationID->Text();
+  const auto& ngv = NGVOutputNames;
   auto post = [&](const std::string& Name, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, V, Pt, us);
   };
@@ -773,22 +788,22 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
   if (Opwaccel->Checked()) post("PWacc" + id, dhad, ptPower);
   if (OSurpluspwr->Checked()) post("PWsurplus" + id, SurplusPower, ptPower);
   if (ONGVflowPTdata->Checked()) {
-    post("PT" + ngv, NGVexit.Pt, ptPress);
-    post("TT" + ngv, NGVexit.Tt, ptTemp);
+    post(ngv[ngvPT], NGVexit.Pt, ptPress);
+    post(ngv[ngvTT], NGVexit.Tt, ptTemp);
     post("WclNGV" + id, Wcl_NGV, ptMassflow);
-    post("W" + ngv, NGVexit.W, ptMassflow);
+    post(ngv[ngvW], NGVexit.W, ptMassflow);
   }
   if (OHSNGVexit->Checked()) {
-    post("H" + ngv, NGVexit.H, ptH);
-    post("S" + ngv, NGVexit.S, ptCpS);
+    post(ngv[ngvH], NGVexit.H, ptH);
+    post(ngv[ngvS], NGVexit.S, ptCpS);
     if (ORH->Checked()) post("RH" + id, CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt), ptH);
   }
   if (OCpGmRhoRngvexit->Checked()) {
-    post("Cp" + ngv, NGVexit.Cp, ptCpS);
-    post("Gamma" + ngv, GetStationGamma(NGVexit), ptRatio);
-    post("Rho" + ngv, GetStationRho(NGVexit), ptRho);
-    post("R" + ngv, GetR(NGVexit.Composition), ptCpS);
-    post("Mu" + ngv, GetStationMu(NGVexit), ptMu);
+    post(ngv[ngvCp], NGVexit.Cp, ptCpS);
+    post(ngv[ngvGamma], GetStationGamma(NGVexit), ptRatio);
+    post(ngv[ngvRho], GetStationRho(NGVexit), ptRho);
+    post(ngv[ngvR], GetR(NGVexit.Composition), ptCpS);
+    post(ngv[ngvMu], GetStationMu(NGVexit), ptMu);
   }
   CoolingOutputsTo(T);
   if (Omappars->Checked()) post("Wcompc" + id, Wcompc, ptMassflow);
@@ -836,10 +851,6 @@ void TTurbin::InitializeMapControls() {
   if (MapOptionsRadioGrpFld->Enabled() && !map) Betamapdes->SetValue(1.0);
   Betamapdes->SetEnabled(map && betaActive);
   Ncmapdes->SetEnabled(map && betaActive);
-}
-
-std::string TTurbin::GasPathStationNrList() {
-  return NGVexitstationID->Text() + "\r\n" + TTurbcompform::GasPathStationNrList();
 }
 
 void TTurbin::GeneralDataToLines(TStrings* Lines) {

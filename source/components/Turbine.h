@@ -18,7 +18,9 @@
 // further cooling flows expand from their own pressure and mix in after it.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "source/framework/Turbcompform.h"
@@ -83,6 +85,16 @@ public:
   double dhshft = 0, PWexternalload = 0, dhad = 0, SurplusPower = 0;
   double Utip = 0, Co = 0, UCo = 0;
   TGasconditions NGVexit;
+  // The NGV exit station's output names (parameter + station text), made
+  // again whenever the station text changes, not in every pass.
+  // clang-format off
+  enum TNGVOutput {
+    ngvPT, ngvTT, ngvW, ngvH, ngvS, ngvCp, ngvGamma, ngvRho, ngvR, ngvMu,
+    ngvPS, ngvTS, ngvA, ngvMach, ngvV, ngvCount
+  };
+  // clang-format on
+  std::array<std::string, ngvCount> NGVOutputNames;
+  void SetNGVOutputNames();
   int32_t istateBeta = 0, ierror1 = 0, ierror2 = -1;
   // The design power match's rounds of the last design pass.
   int32_t DesignMatchRounds = 0;
@@ -114,7 +126,6 @@ public:
   void AddMeasurementsAndConditions() override;
   void InitializeControlStates() override;
   void InitializeMapControls() override;
-  std::string GasPathStationNrList() override;
   void GeneralDataToLines(TStrings* Lines) override;
   void DesignDataToLines(TStrings* Lines) override;
   void FormDataToLines(TStrings* Lines) override;

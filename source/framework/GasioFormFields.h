@@ -2,7 +2,6 @@
 // small helpers the inlet, nozzle and combustor forms share.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/Graphics.h"
@@ -35,17 +34,6 @@ inline TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name
   c->SetCaption(Caption);
   c->SetTag(Tag);
   return c;
-}
-
-// The field's value in SI.
-inline double Val(const TNumFld* f) {
-  return static_cast<double>(const_cast<TNumFld*>(f)->Value());
-}
-
-// A design setter: the value clamped into the field's limits.
-inline void SetClamped(TNumFld* f, double v) {
-  const double lo = static_cast<double>(f->Min()), hi = static_cast<double>(f->Max());
-  f->SetValue(std::clamp(v, lo, std::max(lo, hi)));
 }
 
 } // namespace gasio

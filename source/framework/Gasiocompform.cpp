@@ -16,64 +16,11 @@
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
-#include "vcl/ControlHelpers.h"
+#include "vcl/FormBuilder.h"
 
 ZOL_REGISTER_CLASS(TGasiocompform, TZOLmodelcompform)
 
 namespace {
-
-using zolctl::Make;
-
-TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                 const char* ID = nullptr, bool Checked = false) {
-  auto* c = Make<TCheckFld>(Owner, Parent, Name);
-  c->SetCaption(Caption);
-  c->SetChecked(Checked);
-  if (ID) c->SetCustomIDstring(ID);
-  return c;
-}
-
-TGroupBox* Group(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
-  auto* g = Make<TGroupBox>(Owner, Parent, Name);
-  g->SetCaption(Caption);
-  return g;
-}
-
-TTabSheet* Tab(TComponent* Owner, TPageControl* Pages, const char* Name, const char* Caption) {
-  auto* t = new TTabSheet(Owner);
-  t->SetName(Name);
-  t->SetPageControl(Pages);
-  t->SetCaption(Caption);
-  return t;
-}
-
-TNumFld* Num(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Label,
-             const char* ID, TParType Pt, double Default) {
-  auto* f = Make<TNumFld>(Owner, Parent, Name);
-  f->EditLabel()->SetCaption(Label);
-  if (ID) f->SetCustomIDstring(ID);
-  f->SetNumericType(ntParType);
-  f->SetParType(Pt);
-  f->SetMax(1.7e308);
-  f->SetMin(0);
-  f->SetValue(Default);
-  return f;
-}
-
-TNumGrid* NewGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
-                  std::initializer_list<const char*> Titles) {
-  auto* g = Make<TNumGrid>(Owner, Parent, Name);
-  g->BeginUpdate();
-  g->SetFixedCols(0);
-  g->SetColCount(static_cast<int32_t>(Titles.size()));
-  g->SetRowCount(2);
-  int c = 0;
-  for (const char* title : Titles)
-    g->Columns()->Items(c++)->Title()->SetCaption(title);
-  g->EndUpdate();
-  g->ResetTitles();
-  return g;
-}
 
 // The index of a gas link point (In1, In2, Out1, Out2), -1 for others.
 int GasLinkIndex(TLinktype Link) {
@@ -104,264 +51,304 @@ TPropInfo Out1Prop(const char* Name, double TGasconditions::*Field) {
 
 } // namespace
 
-ZOL_PROPERTY_TABLE(TGasiocompform, TZOLmodelcompform, Out1Prop("_Ttout", &TGasconditions::Tt),
-                   Out1Prop("_Ptout", &TGasconditions::Pt), Out1Prop("_Wout", &TGasconditions::W),
-                   Out1Prop("_Wcout", &TGasconditions::Wc), Out1Prop("_Vout", &TGasconditions::V),
-                   Out1Prop("_Aout", &TGasconditions::A),
-                   Out1Prop("_Machout", &TGasconditions::Mach),
-                   DoubleProp("_SFeta", &TGasiocompform::GetSFeta, &TGasiocompform::SetSFeta),
-                   DoubleProp("_SFwc", &TGasiocompform::GetSFwc, &TGasiocompform::SetSFwc))
+ZOL_DECLARED_PROPERTY_TABLE(
+    TGasiocompform, TZOLmodelcompform, Out1Prop("_Ttout", &TGasconditions::Tt),
+    Out1Prop("_Ptout", &TGasconditions::Pt), Out1Prop("_Wout", &TGasconditions::W),
+    Out1Prop("_Wcout", &TGasconditions::Wc), Out1Prop("_Vout", &TGasconditions::V),
+    Out1Prop("_Aout", &TGasconditions::A), Out1Prop("_Machout", &TGasconditions::Mach),
+    DoubleProp("_SFeta", &TGasiocompform::GetSFeta, &TGasiocompform::SetSFeta),
+    DoubleProp("_SFwc", &TGasiocompform::GetSFwc, &TGasiocompform::SetSFwc))
 
-// The output checks of the gas-path output page that the output options'
-// remote lists, at their places in its list.
-[[maybe_unused]] static const bool GasioRemoteOutputChecksListed = RegisterRemoteOutputChecks({
-    {.Name = "Ostatnrs", .Place = 20, .Caption = "Station nrs.", .Checked = true},
-    {.Name = "Optin", .Place = 30},
-    {.Name = "Optout", .Place = 40},
-    {.Name = "Opsin", .Place = 50},
-    {.Name = "Opsout", .Place = 60},
-    {.Name = "Opr", .Place = 70},
-    {.Name = "Odp", .Place = 80},
-    {.Name = "Ottin", .Place = 90},
-    {.Name = "Ottout", .Place = 100},
-    {.Name = "Otsout", .Place = 110},
-    {.Name = "Otsin", .Place = 120},
-    {.Name = "Odt", .Place = 130},
-    {.Name = "Owin", .Place = 140},
-    {.Name = "Owout", .Place = 150},
-    {.Name = "Owcin", .Place = 160},
-    {.Name = "Omach", .Place = 170},
-    {.Name = "Ov", .Place = 180},
-    {.Name = "Oa", .Place = 190},
-    {.Name = "OHSin", .Place = 200},
-    {.Name = "OHSout", .Place = 210},
-    {.Name = "Odhds", .Place = 220},
-    {.Name = "Ovoldyn", .Place = 230},
-    {.Name = "Oheatsink", .Place = 240},
-    {.Name = "OHeatX", .Place = 250},
-    {.Name = "OGCin", .Place = 260},
-    {.Name = "OGCout", .Place = 270},
-    {.Name = "OCpGmRhoRin", .Place = 280},
-    {.Name = "OCpGmRhoRout", .Place = 290},
-    {.Name = "ORNIRein", .Place = 300},
-    {.Name = "ORNIReout", .Place = 310},
-    {.Name = "Owbleed", .Place = 320},
-    {.Name = "Owfrac", .Place = 330},
-    {.Name = "Otbleed", .Place = 340},
-    {.Name = "Ohbleed", .Place = 350},
-    {.Name = "Opbleed", .Place = 360},
-    {.Name = "Omapscalefact", .Place = 480},
-    {.Name = "Omappars", .Place = 490},
-});
+// ---- declared inputs ------------------------------------------------------------------------
+
+namespace {
+
+// Output checks: a check of the output page, listed by the output options'
+// remote at its place there.
+// (Place 0: not listed).
+#define ZOL_GASIO_OUT(Member, Caption, IDstr, Box, Place)                                          \
+  {                                                                                                \
+    ZOL_INPUT(TGasiocompform, Member), .Label = Caption, .IDText = IDstr, .Parent = Box,           \
+                                       .OutputGroup = (Place) ? RemoteOutputGroup : nullptr,       \
+                                       .OutputPlace = Place                                        \
+  }
+
+// The heat-sink table of one flow.
+TNumGrid* MakeHeatSinkGrid(TGasiocompform& g, TWinControl* Parent, const char* Name) {
+  TNumGrid* grid =
+      MakeTitledGrid(&g, Parent, Name,
+                     {"Heat sink component", "A_ht", "A_flow", "D_re", "Re", "k_gas", "Pr",
+                      "Nu expression", "Nu", "d_mat", "k_mat", "h_total", "Q_convcond", "Eps_rad",
+                      "T_wall", "Q_rad", "Q_total", "User spec Q"});
+  grid->BeginUpdate();
+  for (int c : {hsName, hsNuExpr})
+    grid->Columns()->Items(c)->SetStringCol(true);
+  grid->Columns()->Items(hsUserSpecQ)->SetCheckBoxCol(true);
+  for (int c : {hsRe, hsPr, hsNu, hsHtotal, hsQconvcond, hsTwall, hsQrad})
+    grid->Columns()->Items(c)->SetReadOnly(true);
+  grid->EndUpdate();
+  return grid;
+}
+
+TGasiocompform& Gasio(TFieldForm& Form) {
+  return static_cast<TGasiocompform&>(Form);
+}
+
+// A drop-down over a grid's cells, shown while a cell of its column is edited.
+TComboBox* MakeCellCombo(TGasiocompform& g, TWinControl* Parent, const char* Name) {
+  auto* c = new TComboBox(&g);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetVisible(false);
+  return c;
+}
+
+} // namespace
+
+const TInputDecl TGasiocompform::Inputs[] = {
+    // Output names
+    {ZOL_INPUT(TGasiocompform, Ostatnrs), .Label = "Station nrs.", .Parent = "Onamesgbox",
+     .OutputGroup = RemoteOutputGroup, .OutputPlace = 20, .Checked = true},
+    // Output tab
+    {ZOL_INPUT(TGasiocompform, OPressGBox), .Label = "Pressure", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(Optin, "Total In", "Pt in", "OPressGBox", 30),
+    ZOL_GASIO_OUT(Optout, "Total Out", "Pt out", "OPressGBox", 40),
+    ZOL_GASIO_OUT(Opsin, "Static In", "Ps in", "OPressGBox", 50),
+    ZOL_GASIO_OUT(Opsout, "Static Out", "Ps out", "OPressGBox", 60),
+    ZOL_GASIO_OUT(Opr, "Total PR", nullptr, "OPressGBox", 70),
+    ZOL_GASIO_OUT(Odp, "Delta Ptotal", nullptr, "OPressGBox", 80),
+    {ZOL_INPUT(TGasiocompform, OTempGBox), .Label = "Temperature", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(Ottin, "Total In", "Tt in", "OTempGBox", 90),
+    ZOL_GASIO_OUT(Ottout, "Total Out", "Tt out", "OTempGBox", 100),
+    ZOL_GASIO_OUT(Otsin, "Static In", "Ts in", "OTempGBox", 120),
+    ZOL_GASIO_OUT(Otsout, "Static Out", "Ts out", "OTempGBox", 110),
+    ZOL_GASIO_OUT(Odt, "Delta Ttotal", nullptr, "OTempGBox", 130),
+    ZOL_GASIO_OUT(Otr, "Total TR", nullptr, "OTempGBox", 0),
+    {ZOL_INPUT(TGasiocompform, OFlowsGBox), .Label = "Flows", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(Owin, "In", "W in", "OFlowsGBox", 140),
+    ZOL_GASIO_OUT(Owout, "Out", "W out", "OFlowsGBox", 150),
+    ZOL_GASIO_OUT(Owcin, "Corrected in", "Wc in", "OFlowsGBox", 160),
+    ZOL_GASIO_OUT(Omach, "Mach", nullptr, "OFlowsGBox", 170),
+    ZOL_GASIO_OUT(Ov, "Velocity", nullptr, "OFlowsGBox", 180),
+    ZOL_GASIO_OUT(Oa, "Cross Areas", nullptr, "OFlowsGBox", 190),
+    {ZOL_INPUT(TGasiocompform, OHSGBox), .Label = "H, S", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(OHSin, "In", "H,S in", "OHSGBox", 200),
+    ZOL_GASIO_OUT(OHSout, "Out", "H, S out", "OHSGBox", 210),
+    ZOL_GASIO_OUT(Odhds, "dH,dS", nullptr, "OHSGBox", 220),
+    ZOL_GASIO_OUT(ORH, "RH", nullptr, "OHSGBox", 0),
+    {ZOL_INPUT(TGasiocompform, OEffectsGBox), .Label = "Effects data", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(Ovoldyn, "Gas Vol. dyn.", nullptr, "OEffectsGBox", 230),
+    ZOL_GASIO_OUT(OHeatX, "Heat soakage", nullptr, "OEffectsGBox", 250),
+    ZOL_GASIO_OUT(Oheatsink, "Heat sink", nullptr, "OEffectsGBox", 240),
+    ZOL_GASIO_OUT(Odeterioration, "Deterioration", nullptr, "OEffectsGBox", 0),
+    {ZOL_INPUT(TGasiocompform, OGCGBox), .Label = "Gas comp.", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(OGCin, "In", "Gas composition in", "OGCGBox", 260),
+    ZOL_GASIO_OUT(OGCout, "Out", "Gas composition out", "OGCGBox", 270),
+    {ZOL_INPUT(TGasiocompform, OCpGmGBox), .Label = "Cp,Gamma,Rho,R,Mu", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(OCpGmRhoRin, "In", "Cp,Gamma,Rho,R,Mu in", "OCpGmGBox", 280),
+    ZOL_GASIO_OUT(OCpGmRhoRout, "Out", "Cp,Gamma,Rho,R,Mu out", "OCpGmGBox", 290),
+    {ZOL_INPUT(TGasiocompform, ORNIGBox), .Label = "RNI, Re", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(ORNIRein, "In", "RNI, Re in", "ORNIGBox", 300),
+    ZOL_GASIO_OUT(ORNIReout, "Out", "RNI, Re out", "ORNIGBox", 310),
+    {ZOL_INPUT(TGasiocompform, OBleedsGBox), .Label = "Bleeds", .Parent = "OutpTSheet",
+     .Hidden = true},
+    ZOL_GASIO_OUT(Owbleed, "W flow", "Bleeds W flow", "OBleedsGBox", 320),
+    ZOL_GASIO_OUT(Owfrac, "W fraction", "Bleeds W fraction", "OBleedsGBox", 330),
+    ZOL_GASIO_OUT(Otbleed, "T", "Bleeds T bleed", "OBleedsGBox", 340),
+    ZOL_GASIO_OUT(Ohbleed, "H", "Bleeds H bleed", "OBleedsGBox", 350),
+    ZOL_GASIO_OUT(Opbleed, "P", "Bleeds P bleed", "OBleedsGBox", 360),
+    {ZOL_INPUT(TGasiocompform, OMapGBox), .Label = "Map", .Parent = "OutpTSheet"},
+    ZOL_GASIO_OUT(Omapscalefact, "Scale factors", "Map scale factors", "OMapGBox", 480),
+    ZOL_GASIO_OUT(Omappars, "Oper.curve pars", "Map oper.curve pars", "OMapGBox", 490),
+    ZOL_GASIO_OUT(Ounscaledmappars, "Unscaled", "Unscaled map parameters", "OMapGBox", 0),
+
+    // Exit statics (design tab); the areas are design inputs but keep tag 0.
+    {ZOL_INPUT(TGasiocompform, ExitStaticGBox), .Label = "Exit static conditions",
+     .Parent = "Design"},
+    {ZOL_INPUT(TGasiocompform, Aexit1), .Label = "Aexit", .IDText = "Exit area", .ParType = ptArea,
+     .Decimals = 6, .Parent = "ExitStaticGBox"},
+    {ZOL_INPUT(TGasiocompform, Aexit2), .Label = "Aexit 2", .IDText = "Exit area flow 2",
+     .ParType = ptArea, .Decimals = 6, .Parent = "ExitStaticGBox", .Hidden = true},
+    {ZOL_INPUT(TGasiocompform, ExitStaticOptionCBoxFld), .Parent = "ExitStaticGBox",
+     .Items = "Area\nMach\nVelocity"},
+
+    // Volume dynamics and heat soak
+    {ZOL_INPUT(TGasiocompform, GasDynTSheet), .Label = "Gas dynamics / Heat soak",
+     .Parent = "PageControl1"},
+    {ZOL_INPUT(TGasiocompform, VolFlow1GBox), .Label = "Volume dynamics", .Parent = "GasDynTSheet"},
+    {ZOL_INPUT(TGasiocompform, Voldyn), .Label = "Calculate volume dynamics during transient",
+     .Parent = "VolFlow1GBox"},
+    {ZOL_INPUT(TGasiocompform, Volume), .Label = "Effective volume", .ParType = ptVolume,
+     .Parent = "VolFlow1GBox"},
+    {ZOL_INPUT(TGasiocompform, VolFlow2GBox), .Label = "Volume dynamics flow 2",
+     .Parent = "GasDynTSheet", .Hidden = true},
+    {ZOL_INPUT(TGasiocompform, Voldyn2),
+     .Label = "Calculate volume dynamics during transient in flow 2", .Parent = "VolFlow2GBox"},
+    {ZOL_INPUT(TGasiocompform, Volume2), .Label = "Effective volume", .ParType = ptVolume,
+     .Parent = "VolFlow2GBox"},
+    {ZOL_INPUT(TGasiocompform, HeatSoakActiveLabel), .Label = "Heat soakage active",
+     .Parent = "GasDynTSheet"},
+    {ZOL_INPUT(TGasiocompform, HeatSoakPanel1), .Parent = "GasDynTSheet"},
+    {ZOL_INPUT(TGasiocompform, HeatX), .Label = "Flow 1", .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, AGmtl), .Label = "effective contact surface", .IDText = "Heatsoak A",
+     .ParType = ptArea, .Default = 1.0, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, FCds), .Label = "film coefficient at design point",
+     .IDText = "Heat soak FChsoak", .Default = 0.78, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, Mmtl), .Label = "effective mass", .IDText = "Heat soak mass",
+     .ParType = ptMass, .Default = 1.0, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, CPmtl), .Label = "specific heat component material",
+     .IDText = "Heat soak Cp", .ParType = ptCpS, .Default = 470.0, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, Lmtl), .Label = "effective length heat flow transport",
+     .IDText = "Heat soak Leff", .ParType = ptLength, .Default = 0.01, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, Kmtl), .Label = "material thermal conductivity",
+     .IDText = "Heat soak k", .Default = 50.0, .Parent = "HeatSoakPanel1"},
+    {ZOL_INPUT(TGasiocompform, HeatSoakPanel2), .Parent = "GasDynTSheet", .Hidden = true},
+    {ZOL_INPUT(TGasiocompform, HeatX_2), .Label = "Flow 2", .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, AGmtl_2), .Label = "effective contact surface",
+     .IDText = "Heatsoak A2", .ParType = ptArea, .Default = 1.0, .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, FCds_2), .Label = "film coefficient at design point",
+     .IDText = "Heat soak FChsoak2", .Default = 0.78, .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, Mmtl_2), .Label = "effective mass", .IDText = "Heat soak mass2",
+     .ParType = ptMass, .Default = 1.0, .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, CPmtl_2), .Label = "specific heat component material",
+     .IDText = "Heat soak Cp2", .ParType = ptCpS, .Default = 470.0, .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, Lmtl_2), .Label = "effective length heat flow transport",
+     .IDText = "Heat soak Leff2", .ParType = ptLength, .Default = 0.01, .Parent = "HeatSoakPanel2"},
+    {ZOL_INPUT(TGasiocompform, Kmtl_2), .Label = "material thermal conductivity",
+     .IDText = "Heat soak k2", .Default = 50.0, .Parent = "HeatSoakPanel2"},
+
+    // Heat sinks
+    {ZOL_INPUT(TGasiocompform, HeatSinkTSheet), .Label = "Heat sinks", .Parent = "PageControl1"},
+    {.ID = "HeatSinkPages",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.HeatSinkPages = new TPageControl(&g);
+           g.HeatSinkPages->SetName("HeatSinkPages");
+           g.HeatSinkPages->SetParent(g.HeatSinkTSheet);
+         }},
+    {ZOL_INPUT(TGasiocompform, HeatSinkFlow1TSheet), .Label = "Flow 1", .Parent = "HeatSinkPages"},
+    {ZOL_INPUT(TGasiocompform, HeatSinkFlow2TSheet), .Label = "Flow 2", .Parent = "HeatSinkPages"},
+    {ZOL_INPUT(TGasiocompform, HeatSinkFlow1EnabledCheckFld),
+     .Label = "Heat transfer with heat sink(s) enabled", .Parent = "HeatSinkFlow1TSheet"},
+    {ZOL_INPUT(TGasiocompform, HeatSinkFlow2EnabledCheckFld),
+     .Label = "Heat transfer with heat sink(s) enabled", .Parent = "HeatSinkFlow2TSheet"},
+    {.ID = "Flow1HeatSinkNumGrid",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.Flow1HeatSinkNumGrid =
+               MakeHeatSinkGrid(g, g.HeatSinkFlow1TSheet, "Flow1HeatSinkNumGrid");
+         }},
+    {.ID = "Flow2HeatSinkNumGrid",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.Flow2HeatSinkNumGrid =
+               MakeHeatSinkGrid(g, g.HeatSinkFlow2TSheet, "Flow2HeatSinkNumGrid");
+         }},
+    {.ID = "HeatSinkComboBox",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.HeatSinkComboBox = MakeCellCombo(g, g.HeatSinkTSheet, "HeatSinkComboBox");
+         }},
+
+    // Bleeds
+    {ZOL_INPUT(TGasiocompform, BleedsTSheet), .Label = "Bleeds", .Parent = "PageControl1",
+     .Hidden = true},
+    {.ID = "BleedsGrid",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           TNumGrid* b = g.BleedsGrid =
+               MakeTitledGrid(&g, g.BleedsTSheet, "BleedsGrid",
+                              {"Nr", "Type", "W bleed", "Bleed fraction", "dH fraction"});
+           b->BeginUpdate();
+           b->Columns()->Items(bcNr)->SetParType(ptCount);
+           b->Columns()->Items(bcType)->SetStringCol(true);
+           b->Columns()->Items(bcW)->SetParType(ptMassflow);
+           for (int c : {bcFrac, bcdHFrac}) {
+             b->Columns()->Items(c)->SetParType(ptFraction);
+             b->Columns()->Items(c)->SetMax(1.0);
+           }
+           b->EndUpdate();
+         }},
+    {.ID = "BleedTypeComboBox",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.BleedTypeComboBox = MakeCellCombo(g, g.BleedsTSheet, "BleedTypeComboBox");
+         }},
+
+    // Deterioration: map modifiers
+    {ZOL_INPUT(TGasiocompform, MapModifiersGBox), .Label = "Map modifiers",
+     .Parent = "DeteriorationTSheet"},
+    {ZOL_INPUT(TGasiocompform, dWcperc), .Label = "Delta corrected flow", .ParType = ptPercent,
+     .Min = -100, .Max = 1000, .Parent = "MapModifiersGBox"},
+
+    // Map
+    {ZOL_INPUT(TGasiocompform, MapTSheet), .Label = "Map", .Parent = "PageControl1",
+     .Hidden = true},
+    {ZOL_INPUT(TGasiocompform, MapOptionsRadioGrpFld), .Label = "Map Options",
+     .Parent = "MapTSheet", .Hidden = true, .Items = "Map\nOperating Line\nNo Map (DP only)"},
+    {.ID = "Map1ControlFrame",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& g = Gasio(F);
+           g.Map1ControlFrame = new TMapControlFrame(&g);
+           g.Map1ControlFrame->SetName("Map1ControlFrame");
+           g.Map1ControlFrame->SetParent(g.MapTSheet);
+         }},
+
+    // Variable geometry
+    {ZOL_INPUT(TGasiocompform, VarGeomTSheet), .Label = "Variable Geometry",
+     .Parent = "PageControl1", .Hidden = true},
+    {ZOL_INPUT(TGasiocompform, ApplyVarGeomSchedule), .Label = "Apply variable geometry schedule",
+     .Parent = "VarGeomTSheet"},
+    {ZOL_INPUT(TGasiocompform, VarGeomSchedGBox), .Label = "Schedule", .Parent = "VarGeomTSheet"},
+    {ZOL_INPUT(TGasiocompform, VarGeomEffectsGBox), .Label = "Effects", .Parent = "VarGeomTSheet"},
+
+    // Older fields: read, never written
+    {ZOL_INPUT(TGasiocompform, MapFileNameFld), .IDText = "File name",
+     .Parent = "BackwCompatibleControlsTabSheet"},
+    {ZOL_INPUT(TGasiocompform, MapLocalRadioBtnFld), .Label = "Local",
+     .Parent = "BackwCompatibleControlsTabSheet"},
+    {ZOL_INPUT(TGasiocompform, MapFileRadioBtnFld), .Label = "File",
+     .Parent = "BackwCompatibleControlsTabSheet"},
+    {ZOL_INPUT(TGasiocompform, MapNameFld), .Parent = "BackwCompatibleControlsTabSheet"},
+    {ZOL_INPUT(TGasiocompform, ResetMapSFCheckFld), .Label = "Reset map scale factors",
+     .Parent = "BackwCompatibleControlsTabSheet"},
+    {ZOL_INPUT(TGasiocompform, MapInterpolType), .Parent = "BackwCompatibleControlsTabSheet",
+     .Items = "Linear\nQuadratic"},
+};
+ZOL_DECLARED_INPUTS_OF(TGasiocompform)
+ZOL_REMOTE_OUTPUT_CHECKS_OF(TGasiocompform)
+
+#undef ZOL_GASIO_OUT
 
 // ---- construction ----------------------------------------------------------------------------
 
 TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   SetName("Gasiocompform");
 
-  // Output names
-  Ostatnrs = Check(this, Onamesgbox, "Ostatnrs", "Station nrs.", nullptr, true);
-
-  // Output tab
-  OPressGBox = Group(this, OutpTSheet, "OPressGBox", "Pressure");
-  Optin = Check(this, OPressGBox, "Optin", "Total In", "Pt in");
-  Optout = Check(this, OPressGBox, "Optout", "Total Out", "Pt out");
-  Opsin = Check(this, OPressGBox, "Opsin", "Static In", "Ps in");
-  Opsout = Check(this, OPressGBox, "Opsout", "Static Out", "Ps out");
-  Opr = Check(this, OPressGBox, "Opr", "Total PR");
-  Odp = Check(this, OPressGBox, "Odp", "Delta Ptotal");
-  OTempGBox = Group(this, OutpTSheet, "OTempGBox", "Temperature");
-  Ottin = Check(this, OTempGBox, "Ottin", "Total In", "Tt in");
-  Ottout = Check(this, OTempGBox, "Ottout", "Total Out", "Tt out");
-  Otsin = Check(this, OTempGBox, "Otsin", "Static In", "Ts in");
-  Otsout = Check(this, OTempGBox, "Otsout", "Static Out", "Ts out");
-  Odt = Check(this, OTempGBox, "Odt", "Delta Ttotal");
-  Otr = Check(this, OTempGBox, "Otr", "Total TR");
-  OFlowsGBox = Group(this, OutpTSheet, "OFlowsGBox", "Flows");
-  Owin = Check(this, OFlowsGBox, "Owin", "In", "W in");
-  Owout = Check(this, OFlowsGBox, "Owout", "Out", "W out");
-  Owcin = Check(this, OFlowsGBox, "Owcin", "Corrected in", "Wc in");
-  Omach = Check(this, OFlowsGBox, "Omach", "Mach");
-  Ov = Check(this, OFlowsGBox, "Ov", "Velocity");
-  Oa = Check(this, OFlowsGBox, "Oa", "Cross Areas");
-  OHSGBox = Group(this, OutpTSheet, "OHSGBox", "H, S");
-  OHSin = Check(this, OHSGBox, "OHSin", "In", "H,S in");
-  OHSout = Check(this, OHSGBox, "OHSout", "Out", "H, S out");
-  Odhds = Check(this, OHSGBox, "Odhds", "dH,dS");
-  ORH = Check(this, OHSGBox, "ORH", "RH");
-  OEffectsGBox = Group(this, OutpTSheet, "OEffectsGBox", "Effects data");
-  Ovoldyn = Check(this, OEffectsGBox, "Ovoldyn", "Gas Vol. dyn.");
-  OHeatX = Check(this, OEffectsGBox, "OHeatX", "Heat soakage");
-  Oheatsink = Check(this, OEffectsGBox, "Oheatsink", "Heat sink");
-  Odeterioration = Check(this, OEffectsGBox, "Odeterioration", "Deterioration");
-  OGCGBox = Group(this, OutpTSheet, "OGCGBox", "Gas comp.");
-  OGCin = Check(this, OGCGBox, "OGCin", "In", "Gas composition in");
-  OGCout = Check(this, OGCGBox, "OGCout", "Out", "Gas composition out");
-  OCpGmGBox = Group(this, OutpTSheet, "OCpGmGBox", "Cp,Gamma,Rho,R,Mu");
-  OCpGmRhoRin = Check(this, OCpGmGBox, "OCpGmRhoRin", "In", "Cp,Gamma,Rho,R,Mu in");
-  OCpGmRhoRout = Check(this, OCpGmGBox, "OCpGmRhoRout", "Out", "Cp,Gamma,Rho,R,Mu out");
-  ORNIGBox = Group(this, OutpTSheet, "ORNIGBox", "RNI, Re");
-  ORNIRein = Check(this, ORNIGBox, "ORNIRein", "In", "RNI, Re in");
-  ORNIReout = Check(this, ORNIGBox, "ORNIReout", "Out", "RNI, Re out");
-  OBleedsGBox = Group(this, OutpTSheet, "OBleedsGBox", "Bleeds");
-  OBleedsGBox->SetVisible(false);
-  Owbleed = Check(this, OBleedsGBox, "Owbleed", "W flow", "Bleeds W flow");
-  Owfrac = Check(this, OBleedsGBox, "Owfrac", "W fraction", "Bleeds W fraction");
-  Otbleed = Check(this, OBleedsGBox, "Otbleed", "T", "Bleeds T bleed");
-  Ohbleed = Check(this, OBleedsGBox, "Ohbleed", "H", "Bleeds H bleed");
-  Opbleed = Check(this, OBleedsGBox, "Opbleed", "P", "Bleeds P bleed");
-  OMapGBox = Group(this, OutpTSheet, "OMapGBox", "Map");
-  Omapscalefact = Check(this, OMapGBox, "Omapscalefact", "Scale factors", "Map scale factors");
-  Omappars = Check(this, OMapGBox, "Omappars", "Oper.curve pars", "Map oper.curve pars");
-  Ounscaledmappars =
-      Check(this, OMapGBox, "Ounscaledmappars", "Unscaled", "Unscaled map parameters");
-
-  // Exit statics (design tab)
-  ExitStaticGBox = Group(this, Design, "ExitStaticGBox", "Exit static conditions");
-  Aexit1 = Num(this, ExitStaticGBox, "Aexit1", "Aexit", "Exit area", ptArea, 0);
-  Aexit1->SetDecimals(6);
-  Aexit2 = Num(this, ExitStaticGBox, "Aexit2", "Aexit 2", "Exit area flow 2", ptArea, 0);
-  Aexit2->SetDecimals(6);
-  Aexit2->SetVisible(false);
+  BuildInputs(DeclaredInputs());
   for (TNumFld* f : {Aexit1, Aexit2})
     f->Font()->SetColor(clNavy);
-  ExitStaticOptionCBoxFld = Make<TComboBoxFld>(this, ExitStaticGBox, "ExitStaticOptionCBoxFld");
   ExitStaticOptionCBoxFld->SetStyle(csDropDownList);
-  for (const char* item : {"Area", "Mach", "Velocity"})
-    ExitStaticOptionCBoxFld->Items()->Add(item);
   ExitStaticOptionCBoxFld->SetItemIndex(0);
-
-  // Volume dynamics and heat soak
-  GasDynTSheet = Tab(this, PageControl1, "GasDynTSheet", "Gas dynamics / Heat soak");
-  VolFlow1GBox = Group(this, GasDynTSheet, "VolFlow1GBox", "Volume dynamics");
-  Voldyn = Check(this, VolFlow1GBox, "Voldyn", "Calculate volume dynamics during transient");
-  Volume = Num(this, VolFlow1GBox, "Volume", "Effective volume", nullptr, ptVolume, 0);
-  VolFlow2GBox = Group(this, GasDynTSheet, "VolFlow2GBox", "Volume dynamics flow 2");
-  VolFlow2GBox->SetVisible(false);
-  Voldyn2 =
-      Check(this, VolFlow2GBox, "Voldyn2", "Calculate volume dynamics during transient in flow 2");
-  Volume2 = Num(this, VolFlow2GBox, "Volume2", "Effective volume", nullptr, ptVolume, 0);
-  HeatSoakActiveLabel = Make<TLabel>(this, GasDynTSheet, "HeatSoakActiveLabel");
-  HeatSoakActiveLabel->SetCaption("Heat soakage active");
-  HeatSoakPanel1 = Make<TPanel>(this, GasDynTSheet, "HeatSoakPanel1");
-  HeatX = Check(this, HeatSoakPanel1, "HeatX", "Flow 1");
-  AGmtl =
-      Num(this, HeatSoakPanel1, "AGmtl", "effective contact surface", "Heatsoak A", ptArea, 1.0);
-  FCds = Num(this, HeatSoakPanel1, "FCds", "film coefficient at design point", "Heat soak FChsoak",
-             ptNone, 0.78);
-  Mmtl = Num(this, HeatSoakPanel1, "Mmtl", "effective mass", "Heat soak mass", ptMass, 1.0);
-  CPmtl = Num(this, HeatSoakPanel1, "CPmtl", "specific heat component material", "Heat soak Cp",
-              ptCpS, 470.0);
-  Lmtl = Num(this, HeatSoakPanel1, "Lmtl", "effective length heat flow transport", "Heat soak Leff",
-             ptLength, 0.01);
-  Kmtl = Num(this, HeatSoakPanel1, "Kmtl", "material thermal conductivity", "Heat soak k", ptNone,
-             50.0);
-  HeatSoakPanel2 = Make<TPanel>(this, GasDynTSheet, "HeatSoakPanel2");
-  HeatSoakPanel2->SetVisible(false);
-  HeatX_2 = Check(this, HeatSoakPanel2, "HeatX_2", "Flow 2");
-  AGmtl_2 =
-      Num(this, HeatSoakPanel2, "AGmtl_2", "effective contact surface", "Heatsoak A2", ptArea, 1.0);
-  FCds_2 = Num(this, HeatSoakPanel2, "FCds_2", "film coefficient at design point",
-               "Heat soak FChsoak2", ptNone, 0.78);
-  Mmtl_2 = Num(this, HeatSoakPanel2, "Mmtl_2", "effective mass", "Heat soak mass2", ptMass, 1.0);
-  CPmtl_2 = Num(this, HeatSoakPanel2, "CPmtl_2", "specific heat component material",
-                "Heat soak Cp2", ptCpS, 470.0);
-  Lmtl_2 = Num(this, HeatSoakPanel2, "Lmtl_2", "effective length heat flow transport",
-               "Heat soak Leff2", ptLength, 0.01);
-  Kmtl_2 = Num(this, HeatSoakPanel2, "Kmtl_2", "material thermal conductivity", "Heat soak k2",
-               ptNone, 50.0);
   for (TNumFld* k : {Kmtl, Kmtl_2}) {
     k->SetNumericType(ntGeneral);
     k->SetCustomFormat("0.00##E+00");
     k->SetCustomUnitStr("[W/m K]");
   }
-
-  // Heat sinks
-  HeatSinkTSheet = Tab(this, PageControl1, "HeatSinkTSheet", "Heat sinks");
-  HeatSinkPages = Make<TPageControl>(this, HeatSinkTSheet, "HeatSinkPages");
-  HeatSinkFlow1TSheet = Tab(this, HeatSinkPages, "HeatSinkFlow1TSheet", "Flow 1");
-  HeatSinkFlow2TSheet = Tab(this, HeatSinkPages, "HeatSinkFlow2TSheet", "Flow 2");
-  HeatSinkFlow1EnabledCheckFld = Check(this, HeatSinkFlow1TSheet, "HeatSinkFlow1EnabledCheckFld",
-                                       "Heat transfer with heat sink(s) enabled");
-  HeatSinkFlow2EnabledCheckFld = Check(this, HeatSinkFlow2TSheet, "HeatSinkFlow2EnabledCheckFld",
-                                       "Heat transfer with heat sink(s) enabled");
-  auto heatSinkGrid = [this](TWinControl* Parent, const char* Name) {
-    TNumGrid* g = NewGrid(this, Parent, Name,
-                          {"Heat sink component", "A_ht", "A_flow", "D_re", "Re", "k_gas", "Pr",
-                           "Nu expression", "Nu", "d_mat", "k_mat", "h_total", "Q_convcond",
-                           "Eps_rad", "T_wall", "Q_rad", "Q_total", "User spec Q"});
-    g->BeginUpdate();
-    for (int c : {hsName, hsNuExpr})
-      g->Columns()->Items(c)->SetStringCol(true);
-    g->Columns()->Items(hsUserSpecQ)->SetCheckBoxCol(true);
-    for (int c : {hsRe, hsPr, hsNu, hsHtotal, hsQconvcond, hsTwall, hsQrad})
-      g->Columns()->Items(c)->SetReadOnly(true);
-    g->EndUpdate();
-    return g;
-  };
-  Flow1HeatSinkNumGrid = heatSinkGrid(HeatSinkFlow1TSheet, "Flow1HeatSinkNumGrid");
-  Flow2HeatSinkNumGrid = heatSinkGrid(HeatSinkFlow2TSheet, "Flow2HeatSinkNumGrid");
-  HeatSinkComboBox = Make<TComboBox>(this, HeatSinkTSheet, "HeatSinkComboBox");
-  HeatSinkComboBox->SetVisible(false);
-
-  // Bleeds
-  BleedsTSheet = Tab(this, PageControl1, "BleedsTSheet", "Bleeds");
-  BleedsTSheet->SetTabVisible(false);
-  BleedsGrid = NewGrid(this, BleedsTSheet, "BleedsGrid",
-                       {"Nr", "Type", "W bleed", "Bleed fraction", "dH fraction"});
-  BleedsGrid->BeginUpdate();
-  BleedsGrid->Columns()->Items(bcNr)->SetParType(ptCount);
-  BleedsGrid->Columns()->Items(bcType)->SetStringCol(true);
-  BleedsGrid->Columns()->Items(bcW)->SetParType(ptMassflow);
-  BleedsGrid->Columns()->Items(bcFrac)->SetParType(ptFraction);
-  BleedsGrid->Columns()->Items(bcFrac)->SetMax(1.0);
-  BleedsGrid->Columns()->Items(bcdHFrac)->SetParType(ptFraction);
-  BleedsGrid->Columns()->Items(bcdHFrac)->SetMax(1.0);
-  BleedsGrid->EndUpdate();
-  BleedTypeComboBox = Make<TComboBox>(this, BleedsTSheet, "BleedTypeComboBox");
-  BleedTypeComboBox->SetVisible(false);
-
-  // Deterioration: map modifiers
-  MapModifiersGBox = Group(this, DeteriorationTSheet, "MapModifiersGBox", "Map modifiers");
-  dWcperc = Num(this, MapModifiersGBox, "dWcperc", "Delta corrected flow", nullptr, ptPercent, 0);
-  dWcperc->SetMin(-100);
-  dWcperc->SetMax(1000);
-
-  // Map
-  MapTSheet = Tab(this, PageControl1, "MapTSheet", "Map");
-  MapTSheet->SetTabVisible(false);
-  MapOptionsRadioGrpFld = Make<TRadioGrpFld>(this, MapTSheet, "MapOptionsRadioGrpFld");
-  MapOptionsRadioGrpFld->SetCaption("Map Options");
-  for (const char* item : {"Map", "Operating Line", "No Map (DP only)"})
-    MapOptionsRadioGrpFld->Items()->Add(item);
-  MapOptionsRadioGrpFld->SetItemIndex(0);
-  MapOptionsRadioGrpFld->SetVisible(false);
-  Map1ControlFrame = Make<TMapControlFrame>(this, MapTSheet, "Map1ControlFrame");
-
-  // Variable geometry
-  VarGeomTSheet = Tab(this, PageControl1, "VarGeomTSheet", "Variable Geometry");
-  VarGeomTSheet->SetTabVisible(false);
-  ApplyVarGeomSchedule =
-      Check(this, VarGeomTSheet, "ApplyVarGeomSchedule", "Apply variable geometry schedule");
-  VarGeomSchedGBox = Group(this, VarGeomTSheet, "VarGeomSchedGBox", "Schedule");
-  VarGeomEffectsGBox = Group(this, VarGeomTSheet, "VarGeomEffectsGBox", "Effects");
-
-  // Older fields: read, never written
-  MapFileNameFld = Make<TStringFld>(this, BackwCompatibleControlsTabSheet, "MapFileNameFld");
-  MapFileNameFld->SetCustomIDstring("File name");
-  MapLocalRadioBtnFld =
-      Make<TRadioBtnFld>(this, BackwCompatibleControlsTabSheet, "MapLocalRadioBtnFld");
-  MapLocalRadioBtnFld->SetCaption("Local");
-  MapFileRadioBtnFld =
-      Make<TRadioBtnFld>(this, BackwCompatibleControlsTabSheet, "MapFileRadioBtnFld");
-  MapFileRadioBtnFld->SetCaption("File");
-  MapNameFld = Make<TStringFld>(this, BackwCompatibleControlsTabSheet, "MapNameFld");
-  ResetMapSFCheckFld =
-      Check(this, BackwCompatibleControlsTabSheet, "ResetMapSFCheckFld", "Reset map scale factors");
-  MapInterpolType = Make<TComboBoxFld>(this, BackwCompatibleControlsTabSheet, "MapInterpolType");
-  MapInterpolType->Items()->Add("Linear");
-  MapInterpolType->Items()->Add("Quadratic");
-  MapInterpolType->SetItemIndex(0);
 
   HeatSinkNusseltParser = new TQZParser(this);
   HeatSinkNusseltParser->SetName("HeatSinkNusseltParser");
@@ -598,6 +585,10 @@ void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
     InStatstr2 = "in2" + id;
     OutStatstr2 = "out2" + id;
   }
+  if (OwnStations)
+    for (const TOwnStation& s : *OwnStations)
+      if (s.Names && (s.EvenWithoutStationNrs || Ostatnrs->Checked()))
+        this->*s.Names = AlternativeStationOf(OwnStationText(s));
   RatioStr1 = UseSecondInOutPars() ? "1" : "";
   RatioStr2 = InNrStr2 = OutNrStr2 = "2";
   InNrStr1 = HasLink(ltIn2) ? "1" : "";
@@ -646,8 +637,35 @@ bool TGasiocompform::DiagramShowsAlternativeStations() {
   return OwningModelForm && OwningModelForm->OptionValues().ShowAlternativeStation;
 }
 
+std::string TGasiocompform::OwnStationText(const TOwnStation& S) {
+  const std::string text = (this->*S.Field)->Text();
+  return S.Trimmed ? Trim(text) : text;
+}
+
+void TGasiocompform::SetDescrLabelCaption() {
+  TZOLmodelcompform::SetDescrLabelCaption();
+  if (OwnStations)
+    for (const TOwnStation& s : *OwnStations)
+      if (TLabel* l = s.Labels ? BlockStationLabel() : nullptr) l->SetCaption(OwnStationText(s));
+}
+
+void TGasiocompform::SetAltDescrLabelCaption() {
+  TZOLmodelcompform::SetAltDescrLabelCaption();
+  if (OwnStations)
+    for (const TOwnStation& s : *OwnStations)
+      if (TLabel* l = s.Labels ? BlockStationLabel() : nullptr) {
+        const std::string text = OwnStationText(s);
+        l->SetCaption(DiagramShowsAlternativeStations() ? AlternativeStationOf(text) : text);
+      }
+}
+
 std::string TGasiocompform::GasPathStationNrList() {
   std::string list;
+  if (OwnStations) {
+    for (const TOwnStation& s : *OwnStations)
+      list += OwnStationText(s) + "\r\n";
+    if (!OwnStations->ListLinkedExits) return list;
+  }
   TZOLcomp* b = Block();
   if (!b) return list;
   for (TLinktype t : {ltOut1, ltOut2}) {

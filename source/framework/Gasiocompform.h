@@ -112,12 +112,49 @@ private:
   std::vector<double> FValues;
 };
 
+class TGasiocompform;
+
+// A station a component names in a string field of its own (an inlet's
+// entry, a nozzle's throat and exit, a turbine's NGV exit) instead of taking
+// the number of a link.
+struct TOwnStation {
+  TStringFld* TGasiocompform::*Field = nullptr;
+  // The station string it names (an entry, exit or intermediate station's
+  // output names; nullptr: the station is only listed).
+  std::string TGasiocompform::*Names = nullptr;
+  // Named even when the output names carry no station numbers.
+  bool EvenWithoutStationNrs = false;
+  // The text is trimmed.
+  bool Trimmed = true;
+  // Captions the block's station label on the diagram.
+  bool Labels = false;
+};
+
+// How a class names its own stations: the rows in the order of the station
+// list, and whether the stations of the linked exits follow in the list.
+struct TOwnStations {
+  const TOwnStation* Rows = nullptr;
+  size_t Count = 0;
+  bool ListLinkedExits = true;
+  const TOwnStation* begin() const { return Rows; }
+  const TOwnStation* end() const { return Rows + Count; }
+};
+
+// Members of a gas-path class as the base sees them.
+template <class C> constexpr TStringFld* TGasiocompform::*OwnStationField(TStringFld* C::*M) {
+  return static_cast<TStringFld * TGasiocompform::*>(M);
+}
+template <class C> constexpr std::string TGasiocompform::*OwnStationNames(std::string C::*M) {
+  return static_cast<std::string TGasiocompform::*>(M);
+}
+
 // The map control frame asks its owner to set its controls' states
 // (IMapFrameOwner), which InitializeMapControls does.
 class TGasiocompform : public TZOLmodelcompform, public IMapFrameOwner {
 public:
   ZOL_CLASS(TGasiocompform)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TGasiocompform(TComponent* AOwner);
   ~TGasiocompform() override;
 
@@ -259,6 +296,9 @@ public:
   void CustomWriteToXML(TXmlNode Node) override;
   void FormDataToLines(TStrings* Lines) override;
   void DesignDataToLines(TStrings* Lines) override;
+  // The block's station label from the station that labels it, if any.
+  void SetDescrLabelCaption() override;
+  void SetAltDescrLabelCaption() override;
   void DeteriorationDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -320,6 +360,10 @@ public:
   // and exit): Station, or the alternative label the output options give it
   // when they ask for alternative stations and the label is not blank.
   std::string AlternativeStationOf(const std::string& Station);
+  // The stations the class names itself (set by its constructor; nullptr:
+  // none, every station is a link's).
+  const TOwnStations* OwnStations = nullptr;
+  std::string OwnStationText(const TOwnStation& S);
   // The block's own station label on the diagram (its label of tag 1), or
   // nullptr; and whether the diagram shows alternative station labels.
   TLabel* BlockStationLabel();

@@ -58,24 +58,49 @@ const TPropertyTable& TZOLcompform::StaticPropertyTable() {
 
 // ---- construction ---------------------------------------------------------------------
 
-namespace {
+using zolctl::Make;
 
-template <typename T> T* Make(TZOLcompform* Form, TWinControl* Parent, const char* Name) {
-  auto* c = new T(Form);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
-
-TTabSheet* MakeTab(TZOLcompform* Form, TPageControl* Pages, const char* Name, const char* Caption) {
-  auto* t = new TTabSheet(Form);
-  t->SetName(Name);
-  t->SetPageControl(Pages);
-  t->SetCaption(Caption);
-  return t;
-}
-
-} // namespace
+const TInputDecl TZOLcompform::Inputs[] = {
+    // The pages every component has, in their order (the deterioration page
+    // shows for the components that deteriorate).
+    {ZOL_INPUT(TZOLcompform, General), .Label = "General", .Parent = "PageControl1"},
+    {ZOL_INPUT(TZOLcompform, Design), .Label = "Design", .Parent = "PageControl1"},
+    {ZOL_INPUT(TZOLcompform, OutpTSheet), .Label = "Output", .Parent = "PageControl1"},
+    {ZOL_INPUT(TZOLcompform, RemarksTSheet), .Label = "Remarks", .Parent = "PageControl1"},
+    {ZOL_INPUT(TZOLcompform, DeteriorationTSheet), .Label = "Deterioration",
+     .Parent = "PageControl1", .Hidden = true},
+    {ZOL_INPUT(TZOLcompform, ModelOpt), .Label = "Model Options", .Default = -1,
+     .Parent = "General", .Bounds = {8, 8, 250, 80}},
+    {ZOL_INPUT(TZOLcompform, CompName), .IDText = "Name", .Parent = "Panel1", .Text = "Comp. Name",
+     .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TZOLcompform, Onamesgbox), .Label = "Output names", .Parent = "Panel1",
+     .Bounds = {220, 4, 320, 50}},
+    // Listed by the output options' remote under a caption of its own.
+    {ZOL_INPUT(TZOLcompform, Ocompnrs), .Label = "Add comp. nrs.", .Parent = "Onamesgbox",
+     .Checked = true, .Bounds = {8, 20, 110, 17}},
+    {ZOL_INPUT(TZOLcompform, IDlabel), .Label = "ID string", .Parent = "Onamesgbox",
+     .Bounds = {130, 22, 50, 13}},
+    {ZOL_INPUT(TZOLcompform, ID),
+     .Hint = "Component ID string for ouput parameters (if blank, default=Calc.Nr.)",
+     .Parent = "Onamesgbox", .Text = "", .Bounds = {190, 18, 120, 21}},
+    {.ID = "Remarks",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TZOLcompform&>(F);
+           f.Remarks = Make<TMemoFld>(&f, f.RemarksTSheet, "Remarks");
+           f.Remarks->SetText("");
+         }},
+    {ZOL_INPUT(TZOLcompform, Deteriorated), .Label = "Apply deterioration effects",
+     .Parent = "DeteriorationTSheet", .Bounds = {8, 8, 200, 17}},
+    {ZOL_INPUT(TZOLcompform, Nr), .Label = "Calc.Nr.", .Hint = "Calculation list sequence number",
+     .Min = -32768, .Max = 32767, .NumericType = ntGeneral, .Parent = "Panel1",
+     .Bounds = {60, 60, 50, 21}},
+    {ZOL_INPUT(TZOLcompform, DownStrCalcPriorityRGrpFld), .Label = "Downstream calculation",
+     .Parent = "General", .Hidden = true, .Items = "Core first\nDuct first",
+     .Bounds = {270, 8, 150, 60}},
+};
+ZOL_DECLARED_INPUTS_OF(TZOLcompform)
 
 TZOLcompform::TZOLcompform(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetName("ZOLcompform");
@@ -92,64 +117,13 @@ TZOLcompform::TZOLcompform(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   Panel3->SetCaption("");
   PageControl1 = Make<TPageControl>(this, Panel3, "PageControl1");
   PageControl1->SetAlign(alClient);
-  General = MakeTab(this, PageControl1, "General", "General");
-  Design = MakeTab(this, PageControl1, "Design", "Design");
-  OutpTSheet = MakeTab(this, PageControl1, "OutpTSheet", "Output");
 
-  ModelOpt = Make<TRadioGrpFld>(this, General, "ModelOpt");
-  ModelOpt->SetCaption("Model Options");
-  ModelOpt->SetBounds(8, 8, 250, 80);
-
-  CompName = Make<TStringFld>(this, Panel1, "CompName");
-  CompName->SetBounds(8, 8, 200, 21);
-  CompName->SetText("Comp. Name");
-  CompName->SetCustomIDstring("Name");
-
-  Onamesgbox = Make<TGroupBox>(this, Panel1, "Onamesgbox");
-  Onamesgbox->SetCaption("Output names");
-  Onamesgbox->SetBounds(220, 4, 320, 50);
-  Ocompnrs = Make<TCheckFld>(this, Onamesgbox, "Ocompnrs");
-  Ocompnrs->SetCaption("Add comp. nrs.");
-  Ocompnrs->SetChecked(true);
-  Ocompnrs->SetBounds(8, 20, 110, 17);
-  IDlabel = Make<TLabel>(this, Onamesgbox, "IDlabel");
-  IDlabel->SetCaption("ID string");
-  IDlabel->SetBounds(130, 22, 50, 13);
-  ID = Make<TStringFld>(this, Onamesgbox, "ID");
-  ID->SetBounds(190, 18, 120, 21);
-  ID->SetText("");
-  ID->SetHint("Component ID string for ouput parameters (if blank, default=Calc.Nr.)");
-  ID->SetShowHint(true);
-
-  RemarksTSheet = MakeTab(this, PageControl1, "RemarksTSheet", "Remarks");
-  Remarks = Make<TMemoFld>(this, RemarksTSheet, "Remarks");
+  BuildInputs(DeclaredInputs());
   Remarks->SetAlign(alClient);
-  Remarks->SetText("");
-
-  DeteriorationTSheet = MakeTab(this, PageControl1, "DeteriorationTSheet", "Deterioration");
-  DeteriorationTSheet->SetTabVisible(false);
-  Deteriorated = Make<TCheckFld>(this, DeteriorationTSheet, "Deteriorated");
-  Deteriorated->SetCaption("Apply deterioration effects");
-  Deteriorated->SetBounds(8, 8, 200, 17);
-
-  Nr = Make<TNumFld>(this, Panel1, "Nr");
-  Nr->SetBounds(60, 60, 50, 21);
-  Nr->EditLabel()->SetCaption("Calc.Nr.");
   Nr->SetDataType(dtSmallInt);
-  Nr->SetMax(32767);
-  Nr->SetMin(-32768);
-  Nr->SetValue(0);
   Nr->SetReadOnly(true);
-  Nr->SetHint("Calculation list sequence number");
-  Nr->SetShowHint(true);
-
-  DownStrCalcPriorityRGrpFld = Make<TRadioGrpFld>(this, General, "DownStrCalcPriorityRGrpFld");
-  DownStrCalcPriorityRGrpFld->SetCaption("Downstream calculation");
-  DownStrCalcPriorityRGrpFld->Items()->Add("Core first");
-  DownStrCalcPriorityRGrpFld->Items()->Add("Duct first");
-  DownStrCalcPriorityRGrpFld->SetItemIndex(0);
-  DownStrCalcPriorityRGrpFld->SetBounds(270, 8, 150, 60);
-  DownStrCalcPriorityRGrpFld->SetVisible(false);
+  for (TControl* c : std::initializer_list<TControl*>{ID, Nr})
+    c->SetShowHint(true);
 
   PageControl1->SetActivePage(General);
 

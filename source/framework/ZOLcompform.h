@@ -164,6 +164,7 @@ struct TStateErrorLine {
 class TZOLcompform : public TZOLFieldForm, public ICalcProtocol {
 public:
   ZOL_CLASS(TZOLcompform)
+  ZOL_DECLARED_INPUTS
   explicit TZOLcompform(TComponent* AOwner);
   ~TZOLcompform() override;
 

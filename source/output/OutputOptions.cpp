@@ -130,7 +130,11 @@ bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks
 bool RegisterRemoteOutputChecks(const TInputDecls& Decls) {
   for (const TInputDecl& d : Decls)
     if (d.OutputGroup && std::string_view(d.OutputGroup) == RemoteOutputGroup)
-      RegisterRemoteOutputChecks({{.Name = d.ID, .Place = d.OutputPlace}});
+      // A check that starts checked starts checked in the remote too, under its label.
+      RegisterRemoteOutputChecks({{.Name = d.ID,
+                                   .Place = d.OutputPlace,
+                                   .Caption = d.Checked ? d.Label : nullptr,
+                                   .Checked = d.Checked}});
   return true;
 }
 

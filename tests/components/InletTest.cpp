@@ -266,6 +266,21 @@ TEST_F(InletNozzleModel, InletOutputNames) {
     EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
 }
 
+// The inlet's entry and the nozzle's exit are named by their own fields,
+// trimmed, in the output names and the station list.
+TEST_F(InletNozzleModel, OwnStationsNameOutputsAndTheStationList) {
+  inlet->InletEntryStationNumber->SetText(" 0 ");
+  nozzle->ExhaustExitStationStringFld->SetText("19 ");
+  inlet->Ottin->SetChecked(true);
+  nozzle->Ottout->SetChecked(true);
+  Design(0, 0.5);
+  TOutputParameterArray& a = M().OutputParameterArray;
+  for (const char* name : {"Tt0", "Tt19"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  EXPECT_EQ(inlet->GasPathStationNrList(), "0\r\n2\r\n");
+  EXPECT_EQ(nozzle->GasPathStationNrList(), "8\r\n19\r\n");
+}
+
 TEST_F(InletNozzleModel, DialogShowsTheDesignFlightAndWarnsOfAScaledStandard) {
   t.SetDesignFlight(0, 2);
   inlet->FormShow(inlet);

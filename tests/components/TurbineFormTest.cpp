@@ -164,6 +164,31 @@ TEST_F(TurbineForm, OutputNames) {
   ASSERT_GE(i, 0);
 }
 
+// The NGV exit names follow the station text, whether typed or read back.
+TEST_F(TurbineForm, NGVOutputNamesFollowTheStationText) {
+  turb->ONGVflowPTdata->SetChecked(true);
+  turb->NGVexitstationID->SetText("405");
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  t.Model->UpdateOutputParameterArray();
+  const auto& outputs = t.Model->OutputParameterArray;
+  for (const char* name : {"PT405", "TT405", "W405"})
+    EXPECT_GE(outputs.GetOutputParameterArrayIndex(name), 0) << name;
+  EXPECT_LT(outputs.GetOutputParameterArrayIndex("PT41"), 0);
+
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  turb->WriteToXML(node);
+  TGasioTestModel t2;
+  auto* other = t2.Add<TTurbin>("HPT", {{ltIn1, 4}});
+  EXPECT_EQ(other->NGVOutputNames[TTurbin::ngvPT], "PT41");
+  other->ReadFromXML(node, false);
+  EXPECT_EQ(other->NGVOutputNames[TTurbin::ngvPT], "PT405");
+  EXPECT_EQ(other->NGVOutputNames[TTurbin::ngvV], "V405");
+  // The station list gives the NGV exit as typed, before the linked exit.
+  other->NGVexitstationID->SetText("405 ");
+  EXPECT_EQ(other->GasPathStationNrList().substr(0, 6), "405 \r\n");
+}
+
 TEST_F(TurbineForm, ReportLinesNameStatesAndErrors) {
   ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
   ASSERT_TRUE(t.Model->DefineModelStatesAndErrors(cmSteadyState, true));
