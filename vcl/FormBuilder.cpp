@@ -17,6 +17,8 @@ TInputKind InputKindOf(const TInputDecl& D) {
   if (D.Slot.Radio) return ikRadio;
   if (D.Slot.Label) return ikLabel;
   if (D.Slot.RadioBtn) return ikRadioBtn;
+  if (D.Slot.Combo) return ikCombo;
+  if (D.Slot.Tab) return ikTab;
   return D.Kind;
 }
 
@@ -61,6 +63,15 @@ TCheckFld* MakeCheck(TFieldForm* Form, const TInputDecl& D) {
   c->SetTag(D.Tag);
   if (D.IDText) c->SetCustomIDstring(D.IDText);
   return c;
+}
+
+// The lines of a row's Items, one item each.
+void AddItems(TStrings* To, const char* Items) {
+  for (const char* p = Items; p && *p;) {
+    const char* e = std::strchr(p, '\n');
+    To->Add(e ? std::string(p, e) : std::string(p));
+    p = e ? e + 1 : nullptr;
+  }
 }
 
 TStringFld* MakeString(TFieldForm* Form, const TInputDecl& D) {
@@ -112,11 +123,7 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
     case ikRadio: {
       auto* r = Make<TRadioGrpFld>(Form, d);
       r->SetCaption(d.Label);
-      for (const char* p = d.Items; p && *p;) {
-        const char* e = std::strchr(p, '\n');
-        r->Items()->Add(e ? std::string(p, e) : std::string(p));
-        p = e ? e + 1 : nullptr;
-      }
+      AddItems(r->Items(), d.Items);
       r->SetItemIndex(static_cast<int32_t>(d.Default));
       r->SetTag(d.Tag);
       if (d.Slot.Radio) Form->*d.Slot.Radio = r;
@@ -142,6 +149,32 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
       if (d.Make) d.Make(*Form);
       made = dynamic_cast<TControl*>(Form->FindComponent(d.ID));
       break;
+    case ikCombo: {
+      auto* c = Make<TComboBoxFld>(Form, d);
+      AddItems(c->Items(), d.Items);
+      if (c->Items()->Count() > 0) {
+        c->SetStyle(csDropDownList);
+        c->SetItemIndex(0);
+      }
+      c->SetTag(d.Tag);
+      if (d.Slot.Combo) Form->*d.Slot.Combo = c;
+      made = c;
+      break;
+    }
+    case ikTab: {
+      auto* pages = dynamic_cast<TPageControl*>(ParentOf(Form, d));
+      if (!pages)
+        throw Exception(std::string("No page control ") + d.Parent + " for the page " + d.ID +
+                        " of " + Form->ClassName());
+      auto* t = new TTabSheet(Form);
+      t->SetName(d.ID);
+      t->SetPageControl(pages);
+      t->SetCaption(d.Label);
+      t->SetTag(d.Tag);
+      if (d.Hidden) t->SetTabVisible(false);
+      if (d.Slot.Tab) Form->*d.Slot.Tab = t;
+      continue;
+    }
     }
     if (!made) continue;
     if (d.InfoOnly) made->SetEnabled(false);
@@ -158,6 +191,8 @@ TComponent* DeclaredWidget(TFieldForm* Form, const TInputDecl& D) {
   if (D.Slot.Radio) return Form->*D.Slot.Radio;
   if (D.Slot.Label) return Form->*D.Slot.Label;
   if (D.Slot.RadioBtn) return Form->*D.Slot.RadioBtn;
+  if (D.Slot.Combo) return Form->*D.Slot.Combo;
+  if (D.Slot.Tab) return Form->*D.Slot.Tab;
   return Form->FindComponent(D.ID);
 }
 

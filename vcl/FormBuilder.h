@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComCtrls.h"
 #include "vcl/FldForm.h"
 #include "vcl/NumFlds.h"
 
@@ -51,6 +52,8 @@ enum TInputKind : uint8_t {
   ikLabel,    // TLabel
   ikRadioBtn, // TRadioBtnFld: Checked its initial state
   ikCustom,   // made by the row's Make (a grid, a frame): keeps its place in the order
+  ikCombo,    // TComboBoxFld: Items (a drop-down list with the first chosen when any)
+  ikTab,      // TTabSheet of the page control named Parent; Hidden hides its tab
 };
 
 // The report section a row's input line belongs to (rsNone: no line, or one
@@ -75,6 +78,8 @@ struct TInputSlot {
   TRadioGrpFld* TFieldForm::*Radio = nullptr;
   TLabel* TFieldForm::*Label = nullptr;
   TRadioBtnFld* TFieldForm::*RadioBtn = nullptr;
+  TComboBoxFld* TFieldForm::*Combo = nullptr;
+  TTabSheet* TFieldForm::*Tab = nullptr;
 };
 
 template <class C> constexpr TInputSlot InputSlot(TNumFld* C::*M) {
@@ -102,6 +107,13 @@ template <class C> constexpr TInputSlot InputSlot(TRadioBtnFld* C::*M) {
   return {.RadioBtn = static_cast<TRadioBtnFld * TFieldForm::*>(M)};
 }
 
+template <class C> constexpr TInputSlot InputSlot(TComboBoxFld* C::*M) {
+  return {.Combo = static_cast<TComboBoxFld * TFieldForm::*>(M)};
+}
+template <class C> constexpr TInputSlot InputSlot(TTabSheet* C::*M) {
+  return {.Tab = static_cast<TTabSheet * TFieldForm::*>(M)};
+}
+
 // A row whose stored ID is the member's name.
 #define ZOL_INPUT(Class, Member) .ID = #Member, .Slot = InputSlot(&Class::Member)
 
@@ -115,7 +127,7 @@ struct TInputDecl {
   // Made from Slot when bound; needed only for rows without a member.
   TInputKind Kind = ikNum;
   // Edit label, or the caption of the check box, group box, button, radio
-  // group or label.
+  // group, label or tab sheet.
   const char* Label = "";
   // Identification text in messages and reports (empty: the field's own).
   const char* IDText = nullptr;
@@ -151,8 +163,8 @@ struct TInputDecl {
   // their own that no class's table follows.
   const char* OutputGroup = nullptr;
   int32_t OutputPlace = 0;
-  // Check rows: initial state; string rows: initial text; radio groups:
-  // their items, one per line.
+  // Check rows: initial state; string rows: initial text; radio groups and
+  // combo boxes: their items, one per line.
   bool Checked = false;
   const char* Text = nullptr;
   const char* Items = nullptr;
