@@ -45,6 +45,7 @@ TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
   auto* f = Make<TNumFld>(Form, D);
   f->EditLabel()->SetCaption(D.Label);
   if (D.IDText) f->SetCustomIDstring(D.IDText);
+  if (D.Integer) f->SetDataType(dtInteger);
   f->SetNumericType(D.NumericType);
   if (D.NumericType == ntParType) f->SetParType(D.ParType);
   f->SetMin(D.Min);

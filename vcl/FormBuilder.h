@@ -141,6 +141,8 @@ struct TInputDecl {
   int32_t Decimals = -1;
   // How the number is read and shown (ntGeneral: a plain number).
   TNumericType NumericType = ntParType;
+  // Holds whole numbers only (a count, a point number).
+  bool Integer = false;
   // Activity tag: 11 design input (shown in navy), 22 off-design input,
   // 0 none; other values as the form uses them.
   int32_t Tag = 0;

@@ -48,7 +48,6 @@
 #include "vcl/ZOLFldForm.h"
 #include "vcl/ZOLutils.h"
 
-
 // The name of the element that holds the conditions in every configuration
 // and case node of a project document.
 inline constexpr const char* AmbConditionsElementName = "AmbConditions";
