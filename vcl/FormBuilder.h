@@ -165,6 +165,10 @@ struct TInputDecl {
   // their own that no class's table follows.
   const char* OutputGroup = nullptr;
   int32_t OutputPlace = 0;
+  // The name and caption the output options list the check under, where they
+  // differ from the row's ID and Label.
+  const char* OutputName = nullptr;
+  const char* OutputCaption = nullptr;
   // Check rows: initial state; string rows: initial text; radio groups and
   // combo boxes: their items, one per line.
   bool Checked = false;

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/gas/GasProps.h"
+#include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/QZUTIL32.h"
 
@@ -171,6 +172,69 @@ void DefineTextColumn(TNumGrid* Grid, int32_t Col, const char* Title, const char
 
 // ---- creation --------------------------------------------------------------------------
 
+// The output page: the checks of the flight conditions' outputs, which the
+// output options' flight page lists in an order (and some under a name and
+// caption) of its own.
+const TInputDecl TFormFlyCon::Inputs[] = {
+    {.ID = "StaticGroupBox",
+     .Kind = ikGroup,
+     .Label = "Static conditions data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 8, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Ozp), .Label = "Altitude", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 0, .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Odts), .Label = "dTs", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 1, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ops), .Label = "Ps", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 2, .Bounds = {8, 50, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ots), .Label = "Ts", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 3, .Bounds = {8, 71, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Orho), .Label = "Rho", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 4, .Bounds = {8, 92, 300, 17}},
+    {.ID = "SpeedGroupBox",
+     .Kind = ikGroup,
+     .Label = "Air speed data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 132, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Omach), .Label = "Mach", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 5, .OutputName = "Omn",
+     .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ovt), .Label = "Vt", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 6, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ovc), .Label = "Vc", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 7, .Bounds = {8, 50, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Opdyn), .Label = "q", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 8, .OutputCaption = "q [Pa]",
+     .Bounds = {8, 71, 300, 17}},
+    {.ID = "TotalGroupBox",
+     .Kind = ikGroup,
+     .Label = "Total conditions data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 256, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Opt), .Label = "Pt", .Parent = "TotalGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 14, .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ott), .Label = "Tt", .Parent = "TotalGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 15, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OGC), .Label = "Species in Model Output Options",
+     .Parent = "OutpOptTSheet", .OutputGroup = FlightOutputGroup, .OutputPlace = 9,
+     .OutputCaption = "Species in Model Output", .Bounds = {8, 380, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ohummass), .Label = "Mass %", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 10, .OutputCaption = "Hum. mass",
+     .Bounds = {8, 401, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OHumvol), .Label = "Volume % (vapour only)", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 11, .OutputCaption = "Hum. vol",
+     .Bounds = {8, 422, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OHumrel), .Label = "Rel. humidity %", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 12, .OutputCaption = "Hum. rel",
+     .Bounds = {8, 443, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ompercliquid), .Label = "Mass % liquid water",
+     .Parent = "OutpOptTSheet", .OutputGroup = FlightOutputGroup, .OutputPlace = 13,
+     .OutputCaption = "Mliquid", .Bounds = {8, 464, 300, 17}},
+};
+ZOL_DECLARED_INPUTS_OF(TFormFlyCon)
+[[maybe_unused]] static const bool FlyConOutputChecksListed =
+    RegisterFlightOutputChecks(TFormFlyCon::DeclaredInputs());
+
 TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetName("FormFlyCon");
   SetCaption("Ambient/Flight Conditions");
@@ -277,25 +341,7 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   };
 
   // Output page.
-  auto* stat = b.Group(OutpOptTSheet, "StaticGroupBox", "Static conditions data");
-  Ozp = b.Check(stat, "Ozp", "Altitude", false);
-  Odts = b.Check(stat, "Odts", "dTs", false);
-  Ops = b.Check(stat, "Ops", "Ps", false);
-  Ots = b.Check(stat, "Ots", "Ts", false);
-  Orho = b.Check(stat, "Orho", "Rho", false);
-  auto* speed = b.Group(OutpOptTSheet, "SpeedGroupBox", "Air speed data");
-  Omach = b.Check(speed, "Omach", "Mach", false);
-  Ovt = b.Check(speed, "Ovt", "Vt", false);
-  Ovc = b.Check(speed, "Ovc", "Vc", false);
-  Opdyn = b.Check(speed, "Opdyn", "q", false);
-  auto* total = b.Group(OutpOptTSheet, "TotalGroupBox", "Total conditions data");
-  Opt = b.Check(total, "Opt", "Pt", false);
-  Ott = b.Check(total, "Ott", "Tt", false);
-  OGC = b.Check(OutpOptTSheet, "OGC", "Species in Model Output Options", false);
-  Ohummass = b.Check(OutpOptTSheet, "Ohummass", "Mass %", false);
-  OHumvol = b.Check(OutpOptTSheet, "OHumvol", "Volume % (vapour only)", false);
-  OHumrel = b.Check(OutpOptTSheet, "OHumrel", "Rel. humidity %", false);
-  Ompercliquid = b.Check(OutpOptTSheet, "Ompercliquid", "Mass % liquid water", false);
+  BuildDeclaredInputs(this, DeclaredInputs());
 
   PageControl->SetActivePage(DesignTSheet);
   // A page is left only with a valid entry in the focused field or table.

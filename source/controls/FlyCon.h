@@ -41,6 +41,7 @@
 #include "platform/StringList.h"
 #include "source/gas/Atmosphere.h"
 #include "source/framework/ZOLglobals.h"
+#include "vcl/FormBuilder.h"
 #include "source/gas/CalcMode.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
@@ -135,6 +136,7 @@ enum : int32_t {
 class TFormFlyCon : public TZOLFieldForm {
 public:
   ZOL_CLASS(TFormFlyCon)
+  ZOL_DECLARED_INPUTS
   explicit TFormFlyCon(TComponent* AOwner);
 
   // ---- pages
