@@ -51,6 +51,7 @@ const TInputDecl TCaseCtrlForm::Inputs[] = {
      .Parent = "OptionsTabSheet", .Bounds = {8, 8, 240, 21}},
     {.ID = "AutoResetToDesignCheckBox",
      .Kind = ikCustom,
+     .Parent = "GeneralModelOptionsGroupBox",
      .Make =
          [](TFieldForm& F) {
            static_cast<TCaseCtrlForm&>(F).AutoResetToDesignCheckBox =
@@ -59,6 +60,7 @@ const TInputDecl TCaseCtrlForm::Inputs[] = {
          }},
     {.ID = "InputsBackToOriginalCheckBox",
      .Kind = ikCustom,
+     .Parent = "GeneralModelOptionsGroupBox",
      .Make =
          [](TFieldForm& F) {
            static_cast<TCaseCtrlForm&>(F).InputsBackToOriginalCheckBox =

@@ -97,6 +97,7 @@ const TInputDecl TCtrlForm::Inputs[] = {
      .Min = -Huge, .Parent = "TransTabSheet", .Bounds = {8, 32, 200, 21}},
     {.ID = "TransGrid",
      .Kind = ikCustom,
+     .Parent = "TransTabSheet",
      .Make =
          [](TFieldForm& F) {
            static_cast<TCtrlForm&>(F).TransGrid =
@@ -107,6 +108,7 @@ const TInputDecl TCtrlForm::Inputs[] = {
      .Hidden = true},
     {.ID = "TableNumGrid",
      .Kind = ikCustom,
+     .Parent = "TableTabSheet",
      .Make =
          [](TFieldForm& F) {
            static_cast<TCtrlForm&>(F).TableNumGrid =
@@ -125,6 +127,7 @@ const TInputDecl TCtrlForm::Inputs[] = {
     {ZOL_INPUT(TCtrlForm, MapYinComboBoxFld), .Parent = "MapTabSheet", .Bounds = {8, 32, 200, 21}},
     {.ID = "CtrlMapControlFrame",
      .Kind = ikCustom,
+     .Parent = "MapTabSheet",
      .Make =
          [](TFieldForm& F) {
            auto* f = new TMapControlFrame(&F);

@@ -220,6 +220,7 @@ const TInputDecl TFormFlyCon::Inputs[] = {
      .Parent = "TransTSheet", .Checked = true, .Bounds = {8, 8, 300, 17}},
     {.ID = "TransGrid",
      .Kind = ikCustom,
+     .Parent = "TransTSheet",
      .Make =
          [](TFieldForm& F) {
            auto& f = static_cast<TFormFlyCon&>(F);

@@ -37,6 +37,7 @@ const TInputDecl TManualCaseCtrlForm::Inputs[] = {
     // The driven parameters, one a row.
     {.ID = "InputControlGrid",
      .Kind = ikCustom,
+     .Parent = "InputTabSheet",
      .Make =
          [](TFieldForm& F) {
            auto& f = static_cast<TManualCaseCtrlForm&>(F);
@@ -54,6 +55,7 @@ const TInputDecl TManualCaseCtrlForm::Inputs[] = {
     // The choosers shown over a cell of the component and parameter columns.
     {.ID = "ModelCompComboBox",
      .Kind = ikCustom,
+     .Parent = "InputTabSheet",
      .Make =
          [](TFieldForm& F) {
            auto& f = static_cast<TManualCaseCtrlForm&>(F);
@@ -62,6 +64,7 @@ const TInputDecl TManualCaseCtrlForm::Inputs[] = {
          }},
     {.ID = "InputNumFldComboBox",
      .Kind = ikCustom,
+     .Parent = "InputTabSheet",
      .Make =
          [](TFieldForm& F) {
            auto& f = static_cast<TManualCaseCtrlForm&>(F);
