@@ -46,6 +46,7 @@ TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
   auto* f = Make<TNumFld>(Form, D);
   f->EditLabel()->SetCaption(D.Label);
   if (D.IDText) f->SetCustomIDstring(D.IDText);
+  if (D.Integer) f->SetDataType(dtInteger);
   f->SetNumericType(D.NumericType);
   if (D.NumericType == ntParType) f->SetParType(D.ParType);
   f->SetMin(D.Min);
@@ -66,21 +67,21 @@ TCheckFld* MakeCheck(TFieldForm* Form, const TInputDecl& D) {
   return c;
 }
 
-TStringFld* MakeString(TFieldForm* Form, const TInputDecl& D) {
-  auto* s = Make<TStringFld>(Form, D);
-  if (D.Text) s->SetText(D.Text);
-  s->SetTag(D.Tag);
-  if (D.IDText) s->SetCustomIDstring(D.IDText);
-  return s;
-}
-
-// The lines of Items, one item each.
+// The lines of a row's Items, one item each.
 void AddItems(TStrings* To, const char* Items) {
   for (const char* p = Items; p && *p;) {
     const char* e = std::strchr(p, '\n');
     To->Add(e ? std::string(p, e) : std::string(p));
     p = e ? e + 1 : nullptr;
   }
+}
+
+TStringFld* MakeString(TFieldForm* Form, const TInputDecl& D) {
+  auto* s = Make<TStringFld>(Form, D);
+  if (D.Text) s->SetText(D.Text);
+  s->SetTag(D.Tag);
+  if (D.IDText) s->SetCustomIDstring(D.IDText);
+  return s;
 }
 
 } // namespace
@@ -168,31 +169,42 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
       made = r;
       break;
     }
-    case ikTab: {
-      auto* t = Make<TTabSheet>(Form, d);
-      t->SetCaption(d.Label);
-      if (d.Hidden) t->SetTabVisible(false);
-      if (d.Slot.Tab) Form->*d.Slot.Tab = t;
-      continue; // a hidden tab sheet keeps its own visibility
-    }
     case ikPanel: {
       auto* p = Make<TPanel>(Form, d);
       if (d.Slot.Panel) Form->*d.Slot.Panel = p;
       made = p;
       break;
     }
-    case ikCombo: {
-      auto* c = Make<TComboBoxFld>(Form, d);
-      AddItems(c->Items(), d.Items);
-      c->SetItemIndex(static_cast<int32_t>(d.Default));
-      if (d.Slot.Combo) Form->*d.Slot.Combo = c;
-      made = c;
-      break;
-    }
     case ikCustom:
       if (d.Make) d.Make(*Form);
       made = dynamic_cast<TControl*>(Form->FindComponent(d.ID));
       break;
+    case ikCombo: {
+      auto* c = Make<TComboBoxFld>(Form, d);
+      AddItems(c->Items(), d.Items);
+      if (c->Items()->Count() > 0) {
+        c->SetStyle(csDropDownList);
+        c->SetItemIndex(static_cast<int32_t>(d.Default));
+      }
+      c->SetTag(d.Tag);
+      if (d.Slot.Combo) Form->*d.Slot.Combo = c;
+      made = c;
+      break;
+    }
+    case ikTab: {
+      auto* pages = dynamic_cast<TPageControl*>(ParentOf(Form, d));
+      if (!pages)
+        throw Exception(std::string("No page control ") + d.Parent + " for the page " + d.ID +
+                        " of " + Form->ClassName());
+      auto* t = new TTabSheet(Form);
+      t->SetName(d.ID);
+      t->SetPageControl(pages);
+      t->SetCaption(d.Label);
+      t->SetTag(d.Tag);
+      if (d.Hidden) t->SetTabVisible(false);
+      if (d.Slot.Tab) Form->*d.Slot.Tab = t;
+      continue;
+    }
     }
     if (!made) continue;
     if (d.InfoOnly) made->SetEnabled(false);

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComCtrls.h"
 #include "vcl/FldForm.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
@@ -54,7 +55,7 @@ enum TInputKind : uint8_t {
   ikRadioBtn, // TRadioBtnFld: Checked its initial state
   ikTab,      // TTabSheet of the page control named Parent (Hidden: its tab hidden)
   ikPanel,    // TPanel
-  ikCombo,    // TComboBoxFld: Items, Default the item chosen
+  ikCombo,    // TComboBoxFld: Items; with items a drop-down list, Default the item chosen
   ikCustom,   // made by the row's Make (a grid, a frame): keeps its place in the order
 };
 
@@ -133,7 +134,7 @@ struct TInputDecl {
   // Made from Slot when bound; needed only for rows without a member.
   TInputKind Kind = ikNum;
   // Edit label, or the caption of the check box, group box, button, radio
-  // group or label.
+  // group, label or tab sheet.
   const char* Label = "";
   // Identification text in messages and reports (empty: the field's own).
   const char* IDText = nullptr;
@@ -147,6 +148,8 @@ struct TInputDecl {
   int32_t Decimals = -1;
   // How the number is read and shown (ntGeneral: a plain number).
   TNumericType NumericType = ntParType;
+  // Holds whole numbers only (a count, a point number).
+  bool Integer = false;
   // Activity tag: 11 design input (shown in navy), 22 off-design input,
   // 0 none; other values as the form uses them.
   int32_t Tag = 0;
@@ -169,6 +172,10 @@ struct TInputDecl {
   // their own that no class's table follows.
   const char* OutputGroup = nullptr;
   int32_t OutputPlace = 0;
+  // The name and caption the output options list the check under, where they
+  // differ from the row's ID and Label.
+  const char* OutputName = nullptr;
+  const char* OutputCaption = nullptr;
   // Check rows: initial state; string rows: initial text; radio groups and
   // combo boxes: their items, one per line.
   bool Checked = false;

@@ -20,29 +20,14 @@ static const bool CaseCtrlFormRegistered = [] {
 
 namespace {
 
-template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t Top) {
-  Control->SetName(Name);
-  Control->SetParent(Parent);
-  Control->SetBounds(8, Top, 240, 21);
-  return Control;
-}
-
-TCheckFld* NewCheckFld(TComponent* Owner, TWinControl* Parent, const char* Name,
-                       const char* Caption, int32_t Top, bool Checked) {
-  auto* c = Place(new TCheckFld(Owner), Parent, Name, Top);
+// A plain check box (not stored with the component: it shows a model option).
+TCheckBox* OptionBox(TFieldForm& Form, const char* Name, const char* Caption, int32_t Top) {
+  auto* c = new TCheckBox(&Form);
+  c->SetName(Name);
+  c->SetParent(static_cast<TCaseCtrlForm&>(Form).GeneralModelOptionsGroupBox);
+  c->SetBounds(8, Top, 240, 21);
   c->SetCaption(Caption);
-  c->SetChecked(Checked);
   return c;
-}
-
-TNumFld* NewCountFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                     int32_t Top, double Min, double Max, double Value) {
-  auto* f = Place(new TNumFld(Owner), Parent, Name, Top);
-  f->EditLabel()->SetCaption(Caption);
-  f->SetDataType(dtInteger);
-  SetNumFldRange(f, Min, Max);
-  f->SetValue(Value);
-  return f;
 }
 
 bool Checked(TCheckFld* F) {
@@ -57,6 +42,52 @@ double FieldValue(TNumFld* F) {
 
 // ---- creation --------------------------------------------------------------------------
 
+const TInputDecl TCaseCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TCaseCtrlForm, OWarnOnDisabledCtrlCheckFld),
+     .Label = "Warn on disabled input parameter", .Parent = "General", .Hidden = true,
+     .Checked = true, .Bounds = {8, 190, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, OptionsTabSheet), .Label = "Options", .Parent = "PageControl1"},
+    {ZOL_INPUT(TCaseCtrlForm, GeneralModelOptionsGroupBox), .Label = "General Model Options",
+     .Parent = "OptionsTabSheet", .Bounds = {8, 8, 240, 21}},
+    {.ID = "AutoResetToDesignCheckBox",
+     .Kind = ikCustom,
+     .Parent = "GeneralModelOptionsGroupBox",
+     .Make =
+         [](TFieldForm& F) {
+           static_cast<TCaseCtrlForm&>(F).AutoResetToDesignCheckBox =
+               OptionBox(F, "AutoResetToDesignCheckBox",
+                         "Auto reset off-design input to DP at DP case calculations", 16);
+         }},
+    {.ID = "InputsBackToOriginalCheckBox",
+     .Kind = ikCustom,
+     .Parent = "GeneralModelOptionsGroupBox",
+     .Make =
+         [](TFieldForm& F) {
+           static_cast<TCaseCtrlForm&>(F).InputsBackToOriginalCheckBox =
+               OptionBox(F, "InputsBackToOriginalCheckBox",
+                         "Set controlled values back to original after simulation run", 40);
+         }},
+    {ZOL_INPUT(TCaseCtrlForm, SeriesOptionsGroupBox), .Label = "Series Options",
+     .Parent = "OptionsTabSheet", .Bounds = {8, 80, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, NpointIntervalsNumFld),
+     .Label = "Nr. of iteration intervals per point", .Default = 4, .Min = 1, .Max = 100000,
+     .NumericType = ntGeneral, .Integer = true, .Parent = "SeriesOptionsGroupBox",
+     .Bounds = {8, 16, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, AutoCfgStStSeriesOptionsCheckFld),
+     .Label = "Auto-config model St.St. series step options", .Parent = "SeriesOptionsGroupBox",
+     .Checked = true, .Bounds = {8, 40, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, AutoBreakCheckFld), .Label = "AutoBreak",
+     .Parent = "SeriesOptionsGroupBox", .Checked = true, .Bounds = {8, 64, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, FirstPointNrNumFld), .Label = "First point number", .Default = 1,
+     .Min = -1.7e308, .Max = 100000, .NumericType = ntGeneral, .Integer = true,
+     .Parent = "SeriesOptionsGroupBox", .Bounds = {8, 88, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, RenumberButton), .Label = "&Renumber", .Hint = "Renumber points",
+     .Parent = "TransTabSheet", .Bounds = {8, 8, 240, 21}},
+    {ZOL_INPUT(TCaseCtrlForm, RunCaseBitButton), .Label = "Run", .Parent = "General",
+     .Bounds = {8, 220, 240, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TCaseCtrlForm)
+
 TCaseCtrlForm::TCaseCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
   CompName->SetText("Case Control");
   ID->SetText("cc");
@@ -66,43 +97,8 @@ TCaseCtrlForm::TCaseCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
   ActiveCheckFld->SetChecked(true);
   TransTabSheet->SetCaption("Series");
 
-  OWarnOnDisabledCtrlCheckFld = NewCheckFld(this, General, "OWarnOnDisabledCtrlCheckFld",
-                                            "Warn on disabled input parameter", 190, true);
-  OWarnOnDisabledCtrlCheckFld->SetVisible(false);
-
-  OptionsTabSheet = new TTabSheet(this);
-  OptionsTabSheet->SetName("OptionsTabSheet");
-  OptionsTabSheet->SetPageControl(PageControl1);
-  OptionsTabSheet->SetCaption("Options");
-  GeneralModelOptionsGroupBox =
-      Place(new TGroupBox(this), OptionsTabSheet, "GeneralModelOptionsGroupBox", 8);
-  GeneralModelOptionsGroupBox->SetCaption("General Model Options");
-  AutoResetToDesignCheckBox =
-      Place(new TCheckBox(this), GeneralModelOptionsGroupBox, "AutoResetToDesignCheckBox", 16);
-  AutoResetToDesignCheckBox->SetCaption(
-      "Auto reset off-design input to DP at DP case calculations");
-  InputsBackToOriginalCheckBox =
-      Place(new TCheckBox(this), GeneralModelOptionsGroupBox, "InputsBackToOriginalCheckBox", 40);
-  InputsBackToOriginalCheckBox->SetCaption(
-      "Set controlled values back to original after simulation run");
-  SeriesOptionsGroupBox = Place(new TGroupBox(this), OptionsTabSheet, "SeriesOptionsGroupBox", 80);
-  SeriesOptionsGroupBox->SetCaption("Series Options");
-  NpointIntervalsNumFld = NewCountFld(this, SeriesOptionsGroupBox, "NpointIntervalsNumFld",
-                                      "Nr. of iteration intervals per point", 16, 1, 100000, 4);
-  AutoCfgStStSeriesOptionsCheckFld =
-      NewCheckFld(this, SeriesOptionsGroupBox, "AutoCfgStStSeriesOptionsCheckFld",
-                  "Auto-config model St.St. series step options", 40, true);
-  AutoBreakCheckFld =
-      NewCheckFld(this, SeriesOptionsGroupBox, "AutoBreakCheckFld", "AutoBreak", 64, true);
-  FirstPointNrNumFld = NewCountFld(this, SeriesOptionsGroupBox, "FirstPointNrNumFld",
-                                   "First point number", 88, -1.7e308, 100000, 1);
-
-  RenumberButton = Place(new TButton(this), TransTabSheet, "RenumberButton", 8);
-  RenumberButton->SetCaption("&Renumber");
-  RenumberButton->SetHint("Renumber points");
+  BuildInputs(DeclaredInputs());
   RenumberButton->OnClick = [this](TObject*) { RenumberPoints(); };
-  RunCaseBitButton = Place(new TButton(this), General, "RunCaseBitButton", 220);
-  RunCaseBitButton->SetCaption("Run");
   RunCaseBitButton->OnClick = [this](TObject* s) { RunCaseBitButtonClick(s); };
 
   InputParameterStringList = std::make_unique<TStringList>();

@@ -44,6 +44,7 @@ inline constexpr const char* AmbientConditionsName = "Ambient Conditions";
 class TCaseCtrlForm : public TCtrlForm, public TCalcContext::IRunCaseControl {
 public:
   ZOL_CLASS(TCaseCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TCaseCtrlForm(TComponent* AOwner);
 
   // ---- form controls

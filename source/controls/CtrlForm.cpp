@@ -16,12 +16,6 @@
 
 ZOL_REGISTER_CLASS(TCtrlForm, TZOLmodelcompform)
 
-ZOL_PROPERTY_TABLE(TCtrlForm, TZOLmodelcompform,
-                   DoubleProp("_CtrlInput1", &TCtrlForm::CtrlInput1, &TCtrlForm::SetCtrlInput1),
-                   DoubleProp("_SFxin", &TCtrlForm::SFxin, &TCtrlForm::SetSFxin),
-                   DoubleProp("_SFyin", &TCtrlForm::SFyin, &TCtrlForm::SetSFyin),
-                   DoubleProp("_SFout", &TCtrlForm::SFout, &TCtrlForm::SetSFout))
-
 namespace {
 
 constexpr int32_t DesignTag = 11;
@@ -48,50 +42,6 @@ bool EnvChecked(TCheckFld* TEnvOptionsForm::*Field) {
   return EnvOptionsForm && (EnvOptionsForm->*Field) && (EnvOptionsForm->*Field)->Checked();
 }
 
-template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t Top) {
-  Control->SetName(Name);
-  Control->SetParent(Parent);
-  Control->SetBounds(8, Top, 200, 21);
-  return Control;
-}
-
-TNumFld* NewNumFld(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                   int32_t Top, int32_t Tag) {
-  auto* f = Place(new TNumFld(Owner), Parent, Name, Top);
-  f->EditLabel()->SetCaption(Caption);
-  SetNumFldRange(f, -Huge, Huge);
-  f->SetTag(Tag);
-  return f;
-}
-
-TCheckFld* NewCheckFld(TComponent* Owner, TWinControl* Parent, const char* Name,
-                       const char* Caption, int32_t Top, bool Checked) {
-  auto* c = Place(new TCheckFld(Owner), Parent, Name, Top);
-  c->SetCaption(Caption);
-  c->SetChecked(Checked);
-  return c;
-}
-
-TComboBoxFld* NewCombo(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t Top,
-                       std::initializer_list<const char*> Items) {
-  auto* c = Place(new TComboBoxFld(Owner), Parent, Name, Top);
-  for (const char* i : Items)
-    c->Items()->Add(i);
-  if (Items.size() > 0) {
-    c->SetStyle(csDropDownList);
-    c->SetItemIndex(0);
-  }
-  return c;
-}
-
-TTabSheet* NewTab(TComponent* Owner, TPageControl* Pages, const char* Name, const char* Caption) {
-  auto* t = new TTabSheet(Owner);
-  t->SetName(Name);
-  t->SetPageControl(Pages);
-  t->SetCaption(Caption);
-  return t;
-}
-
 void DefineColumn(TNumGrid* Grid, int32_t Col, const char* Title) {
   TNumColumn* c = Grid->Columns()->Items(Col);
   c->Title()->SetCaption(Title);
@@ -99,73 +49,135 @@ void DefineColumn(TNumGrid* Grid, int32_t Col, const char* Title) {
   c->SetMax(Huge);
 }
 
+// A grid of two numeric columns titled First and Second, each taking any
+// number, at its place on the page named Parent.
+template <typename Grid>
+Grid* MakeGrid(TFieldForm& Form, const char* Name, const char* Parent, const char* First,
+               const char* Second) {
+  auto* g = new Grid(&Form);
+  g->SetName(Name);
+  g->SetParent(dynamic_cast<TWinControl*>(Form.FindComponent(Parent)));
+  g->SetBounds(8, 60, 200, 21);
+  g->SetColCount(2);
+  DefineColumn(g, 0, First);
+  DefineColumn(g, 1, Second);
+  g->InitCells();
+  return g;
+}
+
 } // namespace
 
 // ---- creation --------------------------------------------------------------------------
 
+// The operator buttons of the expression, their text inserted at the caret.
+#define ZOL_OPERATOR_BUTTON(Name, Op, Left)                                                        \
+  {                                                                                                \
+    .ID = Name, .Kind = ikButton, .Label = Op, .Parent = "ExpressionGroupBox", .Bounds = {         \
+      Left,                                                                                        \
+      60,                                                                                          \
+      22,                                                                                          \
+      22                                                                                           \
+    }                                                                                              \
+  }
+
+const TInputDecl TCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TCtrlForm, Input1), .Label = "Name input1", .Min = -Huge, .NumericType = ntGeneral,
+     .Tag = OffDesignTag, .Parent = "General", .Prop = "_CtrlInput1", .Bounds = {8, 130, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, Input1des), .Label = "Name input1", .Min = -Huge,
+     .NumericType = ntGeneral, .Tag = DesignTag, .Parent = "Design", .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, ActiveCheckFld), .Label = "Active",
+     .Hint = "Uncheck to de-activate control", .Parent = "General", .Hidden = true, .Checked = true,
+     .Bounds = {8, 160, 200, 21}},
+    // The series/transient table.
+    {ZOL_INPUT(TCtrlForm, TransTabSheet), .Label = "Transient", .Parent = "PageControl1"},
+    {ZOL_INPUT(TCtrlForm, TransEnable), .Label = "Active",
+     .Hint = "Enable transient/steady-state series \r\ninput if more than 1 input row",
+     .Parent = "TransTabSheet", .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, TimeConst1NumFld), .Label = "Time constant",
+     .Hint = "Transient table output first order lag time constant", .ParType = ptTime,
+     .Min = -Huge, .Parent = "TransTabSheet", .Bounds = {8, 32, 200, 21}},
+    {.ID = "TransGrid",
+     .Kind = ikCustom,
+     .Parent = "TransTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           static_cast<TCtrlForm&>(F).TransGrid =
+               MakeGrid<TTimeSeriesGrid>(F, "TransGrid", "TransTabSheet", "Time/Point", "X1");
+         }},
+    // The 1-D table.
+    {ZOL_INPUT(TCtrlForm, TableTabSheet), .Label = "1D-Table", .Parent = "PageControl1",
+     .Hidden = true},
+    {.ID = "TableNumGrid",
+     .Kind = ikCustom,
+     .Parent = "TableTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           static_cast<TCtrlForm&>(F).TableNumGrid =
+               MakeGrid<TNumGrid>(F, "TableNumGrid", "TableTabSheet", "Input", "Result");
+         }},
+    {ZOL_INPUT(TCtrlForm, TableInputComboBox), .Parent = "TableTabSheet",
+     .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, TableInterpolType), .Parent = "TableTabSheet",
+     .Items = "Linear\nQuadratic", .Bounds = {8, 32, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, TableExtrapolType), .Parent = "TableTabSheet",
+     .Items = "Fix at edge value\nExtrapolate", .Bounds = {8, 32, 200, 21}},
+    // The 2-D schedule map.
+    {ZOL_INPUT(TCtrlForm, MapTabSheet), .Label = "2D-Map", .Parent = "PageControl1",
+     .Hidden = true},
+    {ZOL_INPUT(TCtrlForm, MapXinComboBoxFld), .Parent = "MapTabSheet", .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, MapYinComboBoxFld), .Parent = "MapTabSheet", .Bounds = {8, 32, 200, 21}},
+    {.ID = "CtrlMapControlFrame",
+     .Kind = ikCustom,
+     .Parent = "MapTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           auto* f = new TMapControlFrame(&F);
+           f->SetName("CtrlMapControlFrame");
+           f->SetParent(static_cast<TCtrlForm&>(F).MapTabSheet);
+           f->SetBounds(8, 60, 200, 21);
+           // A control's schedule map is embedded in the project unless chosen otherwise.
+           f->MapLocalRadioBtnFld->SetChecked(true);
+           f->MapFileRadioBtnFld->SetChecked(false);
+           static_cast<TCtrlForm&>(F).CtrlMapControlFrame = f;
+         }},
+    {ZOL_INPUT(TCtrlForm, MapInterpolType), .Parent = "MapTabSheet", .Items = "Linear\nQuadratic",
+     .Bounds = {8, 200, 200, 21}},
+    // The expression, for the descendants that use one.
+    {ZOL_INPUT(TCtrlForm, ExpressionGroupBox), .Label = "Expression", .Parent = "General",
+     .Hidden = true, .Bounds = {8, 190, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, OutputParNameComboBox), .Parent = "ExpressionGroupBox",
+     .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, ExpressionFld), .Parent = "ExpressionGroupBox",
+     .Bounds = {8, 32, 200, 21}},
+    ZOL_OPERATOR_BUTTON("PlusBtn", "+", 8),
+    ZOL_OPERATOR_BUTTON("MinusBtn", "-", 32),
+    ZOL_OPERATOR_BUTTON("TimesBtn", "*", 56),
+    ZOL_OPERATOR_BUTTON("DivBtn", "/", 80),
+    ZOL_OPERATOR_BUTTON("PowerBtn", "^", 104),
+    ZOL_OPERATOR_BUTTON("OpenBtn", "(", 128),
+    ZOL_OPERATOR_BUTTON("CloseBtn", ")", 152),
+    // Output checks.
+    {ZOL_INPUT(TCtrlForm, Oinput1), .Label = "Control Input1", .Parent = "OutpTSheet",
+     .Bounds = {8, 8, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, Oinput1cmd), .Label = "Control Input1 command", .Parent = "OutpTSheet",
+     .Hidden = true, .Bounds = {8, 28, 200, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TCtrlForm)
+
+#undef ZOL_OPERATOR_BUTTON
+
+ZOL_DECLARED_PROPERTY_TABLE(TCtrlForm, TZOLmodelcompform,
+                            DoubleProp("_SFxin", &TCtrlForm::SFxin, &TCtrlForm::SetSFxin),
+                            DoubleProp("_SFyin", &TCtrlForm::SFyin, &TCtrlForm::SetSFyin),
+                            DoubleProp("_SFout", &TCtrlForm::SFout, &TCtrlForm::SetSFout))
+
 TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   SetCaption("Control");
-  Input1 = NewNumFld(this, General, "Input1", "Name input1", 130, OffDesignTag);
-  Input1des = NewNumFld(this, Design, "Input1des", "Name input1", 8, DesignTag);
-  Input1des->SetFontColor(clNavy);
-  ActiveCheckFld = NewCheckFld(this, General, "ActiveCheckFld", "Active", 160, true);
-  ActiveCheckFld->SetHint("Uncheck to de-activate control");
-  ActiveCheckFld->SetVisible(false);
-
-  TransTabSheet = NewTab(this, PageControl1, "TransTabSheet", "Transient");
-  TransEnable = NewCheckFld(this, TransTabSheet, "TransEnable", "Active", 8, false);
-  TransEnable->SetHint("Enable transient/steady-state series \r\ninput if more than 1 input row");
-  TimeConst1NumFld = NewNumFld(this, TransTabSheet, "TimeConst1NumFld", "Time constant", 32, 0);
-  TimeConst1NumFld->SetParType(ptTime);
-  TimeConst1NumFld->SetNumericType(ntParType);
-  TimeConst1NumFld->SetHint("Transient table output first order lag time constant");
-  TransGrid = Place(new TTimeSeriesGrid(this), TransTabSheet, "TransGrid", 60);
-  TransGrid->SetColCount(2);
-  DefineColumn(TransGrid, 0, "Time/Point");
-  DefineColumn(TransGrid, 1, "X1");
-  TransGrid->InitCells();
-
-  TableTabSheet = NewTab(this, PageControl1, "TableTabSheet", "1D-Table");
-  TableTabSheet->SetTabVisible(false);
-  TableNumGrid = Place(new TNumGrid(this), TableTabSheet, "TableNumGrid", 60);
-  TableNumGrid->SetColCount(2);
-  DefineColumn(TableNumGrid, 0, "Input");
-  DefineColumn(TableNumGrid, 1, "Result");
-  TableNumGrid->InitCells();
-  TableInputComboBox = NewCombo(this, TableTabSheet, "TableInputComboBox", 8, {});
-  TableInterpolType =
-      NewCombo(this, TableTabSheet, "TableInterpolType", 32, {"Linear", "Quadratic"});
-  TableExtrapolType =
-      NewCombo(this, TableTabSheet, "TableExtrapolType", 32, {"Fix at edge value", "Extrapolate"});
-
-  MapTabSheet = NewTab(this, PageControl1, "MapTabSheet", "2D-Map");
-  MapTabSheet->SetTabVisible(false);
-  MapXinComboBoxFld = NewCombo(this, MapTabSheet, "MapXinComboBoxFld", 8, {});
-  MapYinComboBoxFld = NewCombo(this, MapTabSheet, "MapYinComboBoxFld", 32, {});
-  CtrlMapControlFrame = Place(new TMapControlFrame(this), MapTabSheet, "CtrlMapControlFrame", 60);
-  // A control's schedule map is embedded in the project unless chosen otherwise.
-  CtrlMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
-  CtrlMapControlFrame->MapFileRadioBtnFld->SetChecked(false);
-  MapInterpolType = NewCombo(this, MapTabSheet, "MapInterpolType", 200, {"Linear", "Quadratic"});
-
-  ExpressionGroupBox = Place(new TGroupBox(this), General, "ExpressionGroupBox", 190);
-  ExpressionGroupBox->SetCaption(ExpresEnabledText);
-  ExpressionGroupBox->SetVisible(false);
-  OutputParNameComboBox = NewCombo(this, ExpressionGroupBox, "OutputParNameComboBox", 8, {});
-  ExpressionFld = Place(new TStringFld(this), ExpressionGroupBox, "ExpressionFld", 32);
-  // The operator buttons and the output list insert their text.
-  const std::pair<const char*, const char*> ops[] = {
-      {"PlusBtn", "+"},  {"MinusBtn", "-"}, {"TimesBtn", "*"}, {"DivBtn", "/"},
-      {"PowerBtn", "^"}, {"OpenBtn", "("},  {"CloseBtn", ")"}};
-  int32_t left = 8;
-  for (const auto& [name, op] : ops) {
-    auto* b = new TButton(this);
-    b->SetName(name);
-    b->SetParent(ExpressionGroupBox);
-    b->SetBounds(left, 60, 22, 22);
-    b->SetCaption(op);
+  BuildInputs(DeclaredInputs());
+  for (const char* name :
+       {"PlusBtn", "MinusBtn", "TimesBtn", "DivBtn", "PowerBtn", "OpenBtn", "CloseBtn"}) {
+    auto* b = static_cast<TButton*>(FindComponent(name));
     b->OnClick = [this, b](TObject*) { InsertIntoExpression(b->Caption()); };
-    left += 24;
   }
   OutputParNameComboBox->OnSelect = [this](TObject*) {
     const std::string name = OutputParNameComboBox->Text();
@@ -183,10 +195,6 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   };
   CtrlEqParser = new TQZParser(this);
   CtrlEqParser->SetName("CtrlEqParser");
-
-  Oinput1 = NewCheckFld(this, OutpTSheet, "Oinput1", "Control Input1", 8, false);
-  Oinput1cmd = NewCheckFld(this, OutpTSheet, "Oinput1cmd", "Control Input1 command", 28, false);
-  Oinput1cmd->SetVisible(false);
 
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName("PopupMenu1");
@@ -293,14 +301,6 @@ void TCtrlForm::Ctrl1DScheduleGraphBtnClick(TObject*) {
 }
 
 // ---- properties ----------------------------------------------------------------------------
-
-double TCtrlForm::CtrlInput1() const {
-  return static_cast<double>(Input1->Value());
-}
-
-void TCtrlForm::SetCtrlInput1(double v) {
-  Input1->SetValue(v);
-}
 
 double TCtrlForm::MapSF(int32_t i) const {
   if (!Map || i < 1 || i > 5) return 1;

@@ -59,6 +59,7 @@ class TCtrlForm : public TZOLmodelcompform, public IMapFrameOwner {
 public:
   ZOL_CLASS(TCtrlForm)
   ZOL_PROPERTIES
+  ZOL_DECLARED_INPUTS
   explicit TCtrlForm(TComponent* AOwner);
   ~TCtrlForm() override;
 
@@ -111,8 +112,6 @@ public:
   double Input1valdes = 0;  // design value
 
   // ---- properties by name
-  double CtrlInput1() const;
-  void SetCtrlInput1(double v);
   double SFxin() const { return MapSF(iSFxin); }
   void SetSFxin(double v) { SetMapSF(iSFxin, v); }
   double SFyin() const { return MapSF(iSFyin); }

@@ -19,44 +19,29 @@ bool AdvancedSettings(const TCalcContext*) {
 
 } // namespace
 
+const TInputDecl TEqCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TEqCtrlForm, DeactivateState), .Label = "Corresponding state nr. for deactivation",
+     .Max = 1000, .Decimals = 0, .NumericType = ntFixed, .Parent = "General",
+     .Bounds = {8, 250, 100, 21}},
+    {ZOL_INPUT(TEqCtrlForm, AlwaysCreateErrorVar), .Label = "Always create error equation",
+     .Hint = "Always create error equation\r\nduring Design point calculation,\r\neven if not "
+             "Active",
+     .Parent = "General", .Bounds = {8, 276, 200, 17}},
+    {ZOL_INPUT(TEqCtrlForm, NoErrorCheckFld), .Label = "Omit error equation",
+     .Hint = "Omit error equation \r\n(for Determinate relation property control).\r\n",
+     .Parent = "General", .Hidden = true, .Bounds = {8, 296, 200, 17}},
+    // The schedule's value, shown by the descendants that follow one; empty
+    // reads as no value.
+    {ZOL_INPUT(TEqCtrlForm, ScheduleValue), .Label = "Schedule Value", .Min = -1.7e308,
+     .NumericType = ntGeneral, .Parent = "General", .Hidden = true, .Bounds = {8, 320, 100, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TEqCtrlForm)
+
 TEqCtrlForm::TEqCtrlForm(TComponent* AOwner) : TCtrlForm(AOwner) {
   SetCaption("Error Equation control form");
-  DeactivateState = new TNumFld(this);
-  DeactivateState->SetName("DeactivateState");
-  DeactivateState->SetParent(General);
-  DeactivateState->SetBounds(8, 250, 100, 21);
-  DeactivateState->EditLabel()->SetCaption("Corresponding state nr. for deactivation");
-  DeactivateState->SetNumericType(ntFixed);
-  DeactivateState->SetDecimals(0);
-  SetNumFldRange(DeactivateState, 0, 1000);
-  DeactivateState->SetValue(0);
-
-  AlwaysCreateErrorVar = new TCheckFld(this);
-  AlwaysCreateErrorVar->SetName("AlwaysCreateErrorVar");
-  AlwaysCreateErrorVar->SetParent(General);
-  AlwaysCreateErrorVar->SetBounds(8, 276, 200, 17);
-  AlwaysCreateErrorVar->SetCaption("Always create error equation");
-  AlwaysCreateErrorVar->SetHint(
-      "Always create error equation\r\nduring Design point calculation,\r\neven if not Active");
-
-  NoErrorCheckFld = new TCheckFld(this);
-  NoErrorCheckFld->SetName("NoErrorCheckFld");
-  NoErrorCheckFld->SetParent(General);
-  NoErrorCheckFld->SetBounds(8, 296, 200, 17);
-  NoErrorCheckFld->SetCaption("Omit error equation");
-  NoErrorCheckFld->SetHint(
-      "Omit error equation \r\n(for Determinate relation property control).\r\n");
-  NoErrorCheckFld->SetVisible(false);
-
-  ScheduleValue = new TNumFld(this);
-  ScheduleValue->SetName("ScheduleValue");
-  ScheduleValue->SetParent(General);
-  ScheduleValue->SetBounds(8, 320, 100, 21);
-  ScheduleValue->EditLabel()->SetCaption("Schedule Value");
-  SetNumFldRange(ScheduleValue, -1.7e308, 1.7e308);
+  BuildInputs(DeclaredInputs());
   ScheduleValue->SetAllowEmpty(true);
   ScheduleValue->SetClearIsNaN(true);
-  ScheduleValue->SetVisible(false);
 }
 
 void TEqCtrlForm::FormCreate(TObject* Sender) {

@@ -39,6 +39,7 @@ inline constexpr const char* DeactivateStateInvalidMsg =
 class TEqCtrlForm : public TCtrlForm {
 public:
   ZOL_CLASS(TEqCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TEqCtrlForm(TComponent* AOwner);
 
   // ---- form controls

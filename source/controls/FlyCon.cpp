@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <tuple>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/gas/GasProps.h"
+#include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/QZUTIL32.h"
 
@@ -87,67 +87,6 @@ const TFlyConProp* FindProp(const std::string& Name) {
   return nullptr;
 }
 
-class TFlyConBuilder {
-public:
-  explicit TFlyConBuilder(TFormFlyCon* Form) : FForm(Form) {}
-
-  template <typename T> T* Place(T* Control, TWinControl* Parent, const char* Name, int32_t H) {
-    Control->SetName(Name);
-    Control->SetParent(Parent);
-    int32_t& top = FTop[Parent];
-    Control->SetBounds(8, 8 + top, 300, H);
-    top += H + 4;
-    return Control;
-  }
-  TTabSheet* Tab(TPageControl* Pages, const char* Name, const char* Caption) {
-    auto* t = new TTabSheet(FForm);
-    t->SetName(Name);
-    t->SetPageControl(Pages);
-    t->SetCaption(Caption);
-    return t;
-  }
-  TGroupBox* Group(TWinControl* Parent, const char* Name, const char* Caption) {
-    auto* g = Place(new TGroupBox(FForm), Parent, Name, 120);
-    g->SetCaption(Caption);
-    return g;
-  }
-  TRadioGrpFld* Radio(TWinControl* Parent, const char* Name, const char* Caption,
-                      std::initializer_list<const char*> Items, int32_t Tag, TColor Color) {
-    auto* r = Place(new TRadioGrpFld(FForm), Parent, Name, 24 + 20 * int32_t(Items.size()));
-    r->SetCaption(Caption);
-    for (const char* item : Items)
-      r->Items()->Add(item);
-    r->SetItemIndex(0);
-    r->SetTag(Tag);
-    r->SetFontColor(Color);
-    return r;
-  }
-  TNumFld* Num(TWinControl* Parent, const char* Name, const char* Caption, TParType ParType,
-               Extended Min, Extended Max, Extended Value, int32_t Tag, TColor Color,
-               bool ReadOnly = false) {
-    auto* n = Place(new TNumFld(FForm), Parent, Name, 21);
-    n->EditLabel()->SetCaption(Caption);
-    n->SetParType(ParType);
-    n->SetNumericType(ntParType);
-    SetNumFldRange(n, Min, Max);
-    n->SetValue(Value);
-    n->SetTag(Tag);
-    n->SetFontColor(Color);
-    n->SetReadOnly(ReadOnly);
-    return n;
-  }
-  TCheckFld* Check(TWinControl* Parent, const char* Name, const char* Caption, bool Checked) {
-    auto* c = Place(new TCheckFld(FForm), Parent, Name, 17);
-    c->SetCaption(Caption);
-    c->SetChecked(Checked);
-    return c;
-  }
-
-private:
-  TFormFlyCon* FForm;
-  std::map<TWinControl*, int32_t> FTop;
-};
-
 void DefineColumn(TNumGrid* Grid, int32_t Col, const char* Title, TParType ParType, Extended Min,
                   Extended Max, const char* Format) {
   TNumColumn* c = Grid->Columns()->Items(Col);
@@ -167,9 +106,189 @@ void DefineTextColumn(TNumGrid* Grid, int32_t Col, const char* Title, const char
   c->SetDefaultStr(Default);
 }
 
+// The series table: time, the conditions and the model type of a point.
+void DefineFlyConTable(TTimeSeriesGrid* Grid) {
+  Grid->SetTag(AlwaysActiveTag);
+  Grid->SetFixedCols(0);
+  Grid->SetColCount(FlyConTableColCount);
+  Grid->InsertCopyRow = true;
+  Grid->AlwaysPasteFromLeftCol = true;
+  DefineColumn(Grid, fcTime, "Pnt/Time", ptTime, -1e12, 1e12, "###0.000");
+  Grid->Columns()->Items(fcTime)->SetCustomUnitStr("[-]/[s]");
+  DefineColumn(Grid, fcZp, "Zp", ptZp, -5000, 80000, "###0");
+  DefineColumn(Grid, fcdTs, "dTs", ptTemp, -1e12, 1e12, "###0.00");
+  // Pressures are shown in bar or psi, where a whole-number format would
+  // round the table to a bar: they take the unit table's format instead.
+  DefineColumn(Grid, fcPs, "Ps", ptPress, 0, 0, "");
+  DefineColumn(Grid, fcTs, "Ts", ptTemp, 0, 0, "###0.00");
+  DefineColumn(Grid, fcRho, "Rho", ptRho, 0, 0, "###0.0000");
+  DefineColumn(Grid, fcPt, "Pt", ptPress, 0, 0, "");
+  DefineColumn(Grid, fcTt, "Tt", ptTemp, 0, 0, "###0.00");
+  DefineColumn(Grid, fcMach, "Mach", ptRatio, 0, 0, "###0.000");
+  DefineColumn(Grid, fcVt, "Vt", ptVelocity, 0, 0, "###0.00");
+  DefineColumn(Grid, fcVc, "Vc", ptVelocity, 0, 0, "###0.00");
+  DefineTextColumn(Grid, fcType, "Type", "ISA", false);
+  DefineTextColumn(Grid, fcBrk, "Brk", "FALSE", true);
+  Grid->InitCells();
+}
+
 } // namespace
 
 // ---- creation --------------------------------------------------------------------------
+
+// The two condition pages have the same fields: design ones navy with
+// Tag 11, off-design ones Tag 22. Each field under the one before it.
+#define ZOL_FLYCON_PAGE(Sheet, Tag_, Model, Zp_, dTs_, Ps_, Ts_, Rho_, Pt_, Tt_, Speed, Mach_,     \
+                        Vt_, Vc_, Hum, HumM, HumV, HumR, Liq)                                      \
+  {ZOL_INPUT(TFormFlyCon, Model), .Label = "Model type",    .Tag = Tag_, .Parent = Sheet,          \
+   .Items = "ISA\nISA+\nCustom",  .Bounds = {8, 8, 300, 84}},                                      \
+      ZOL_FLYCON_NUM(Zp_, "Pressure altitude", ptZp, -5000, 80000, 0, Sheet, Tag_, 96),            \
+      ZOL_FLYCON_NUM(dTs_, "dTs", ptTemp, -1e12, 1e12, 0, Sheet, Tag_, 121),                       \
+      ZOL_FLYCON_NUM(Ps_, "Ps", ptPress, 0, 1e12, 101325, Sheet, Tag_, 146),                       \
+      ZOL_FLYCON_NUM(Ts_, "Ts", ptTemp, 0, 1e12, 288.15, Sheet, Tag_, 171),                        \
+      ZOL_FLYCON_NUM(Rho_, "Rho", ptRho, -1e30, 1e30, 1.225, Sheet, Tag_, 196),                    \
+      ZOL_FLYCON_NUM(Pt_, "Pt", ptPress, -1e30, 1e30, 101325, Sheet, Tag_, 221),                   \
+      ZOL_FLYCON_NUM(Tt_, "Tt", ptTemp, -1e30, 1e30, 288.15, Sheet, Tag_, 246),                    \
+      {ZOL_INPUT(TFormFlyCon, Speed),                                                              \
+       .Label = "Air speed",                                                                       \
+       .Tag = Tag_,                                                                                \
+       .Parent = Sheet,                                                                            \
+       .Items = "Mach\nVt  [m/s]\nVc [m/s]",                                                       \
+       .Bounds = {8, 271, 300, 84}},                                                               \
+      ZOL_FLYCON_NUM(Mach_, "Mach", ptRatio, 0, 1e12, 0, Sheet, Tag_, 359),                        \
+      ZOL_FLYCON_NUM(Vt_, "Vt", ptVelocity, 0, 1e12, 0, Sheet, Tag_, 384),                         \
+      ZOL_FLYCON_NUM(Vc_, "Vc", ptVelocity, 0, 1e12, 0, Sheet, Tag_, 409),                         \
+      {ZOL_INPUT(TFormFlyCon, Hum),                                                                \
+       .Label = "Humidity",                                                                        \
+       .Tag = Tag_,                                                                                \
+       .Parent = Sheet,                                                                            \
+       .Items = "Mass %\nVol %\nRel. humidity %",                                                  \
+       .Bounds = {8, 434, 300, 84}},                                                               \
+      ZOL_FLYCON_NUM(HumM, "Water mass %", ptConcM, 0, 100, 0, Sheet, Tag_, 522),                  \
+      ZOL_FLYCON_NUM(HumV, "Vapour volume %", ptConcV, 0, 100, 0, Sheet, Tag_, 547),               \
+      ZOL_FLYCON_NUM(HumR, "Relative humidity %", ptPercent, 0, 1e30, 0, Sheet, Tag_, 572),        \
+      ZOL_FLYCON_NUM(Liq, "Liquid water mass %", ptPercent, 0, 100, 0, Sheet, Tag_, 597)
+#define ZOL_FLYCON_NUM(Member, Label_, Units, Lo, Hi, Def, Sheet, Tag_, Top)                       \
+  {                                                                                                \
+    ZOL_INPUT(TFormFlyCon, Member), .Label = Label_, .ParType = Units, .Default = Def, .Min = Lo,  \
+                                    .Max = Hi, .Tag = Tag_, .Parent = Sheet, .Bounds = {           \
+                                      8,                                                           \
+                                      Top,                                                         \
+                                      300,                                                         \
+                                      21                                                           \
+                                    }                                                              \
+  }
+
+// The form's inputs in stored order. The output page's checks are listed by
+// the output options' flight page in an order (and some under a name and
+// caption) of its own.
+const TInputDecl TFormFlyCon::Inputs[] = {
+    {.ID = "TopPanel",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto* top = zolctl::Make<TPanel>(&F, &F, "TopPanel");
+           top->SetBounds(8, 8, 300, 60);
+           top->SetCaption("");
+           top->SetAlign(alTop);
+         }},
+    {ZOL_INPUT(TFormFlyCon, CompName), .Parent = "TopPanel", .Text = "Ambient/Flight Conditions",
+     .Bounds = {8, 8, 300, 21}},
+    {ZOL_INPUT(TFormFlyCon, UnitsCBoxFld), .Parent = "TopPanel", .Items = "As Model\nSI\nImperial",
+     .Bounds = {8, 33, 300, 21}},
+    {.ID = "PageControl",
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TFormFlyCon&>(F);
+           f.PageControl = zolctl::Make<TPageControl>(&F, &F, "PageControl");
+           f.PageControl->SetAlign(alClient);
+         }},
+    {ZOL_INPUT(TFormFlyCon, DesignTSheet), .Label = "Design conditions", .Parent = "PageControl"},
+    {ZOL_INPUT(TFormFlyCon, OffDesignTSheet), .Label = "Off-design conditions",
+     .Parent = "PageControl"},
+    {ZOL_INPUT(TFormFlyCon, TransTSheet), .Label = "Series", .Parent = "PageControl"},
+    {ZOL_INPUT(TFormFlyCon, OutpOptTSheet), .Label = "Output", .Parent = "PageControl"},
+    ZOL_FLYCON_PAGE("DesignTSheet", DesignTag, AtmosModelTypedes, Zpdes, dTsdes, Psdes, Tsdes,
+                    Rhodes, Ptdes, Ttdes, SpeedTypedes, Machdes, Vtdes, Vcdes, DesHumiditySpec,
+                    DesHumMassPerc, DesHumVolPerc, DesHumRelPerc, DesMassPercLiqNumFld),
+    ZOL_FLYCON_PAGE("OffDesignTSheet", OffDesignTag, AtmosModelType, Zp, Dts, Ps, Ts, rho, Pt, Tt,
+                    SpeedType, Mach, Vt, Vc, HumiditySpec, HumMassPerc, HumVolPerc, HumRelPerc,
+                    MassPercLiqNumFld),
+    // Series/transient table: the page decides whether it is used.
+    {ZOL_INPUT(TFormFlyCon, TransEnable), .Label = "Active", .Tag = AlwaysActiveTag,
+     .Parent = "TransTSheet", .Checked = true, .Bounds = {8, 8, 300, 17}},
+    {.ID = "TransGrid",
+     .Kind = ikCustom,
+     .Parent = "TransTSheet",
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TFormFlyCon&>(F);
+           f.TransGrid = zolctl::Make<TTimeSeriesGrid>(&F, f.TransTSheet, "TransGrid");
+           f.TransGrid->SetBounds(8, 29, 300, 300);
+           DefineFlyConTable(f.TransGrid);
+         }},
+    // Output page.
+    {.ID = "StaticGroupBox",
+     .Kind = ikGroup,
+     .Label = "Static conditions data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 8, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Ozp), .Label = "Altitude", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 0, .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Odts), .Label = "dTs", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 1, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ops), .Label = "Ps", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 2, .Bounds = {8, 50, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ots), .Label = "Ts", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 3, .Bounds = {8, 71, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Orho), .Label = "Rho", .Parent = "StaticGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 4, .Bounds = {8, 92, 300, 17}},
+    {.ID = "SpeedGroupBox",
+     .Kind = ikGroup,
+     .Label = "Air speed data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 132, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Omach), .Label = "Mach", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 5, .OutputName = "Omn",
+     .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ovt), .Label = "Vt", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 6, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ovc), .Label = "Vc", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 7, .Bounds = {8, 50, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Opdyn), .Label = "q", .Parent = "SpeedGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 8, .OutputCaption = "q [Pa]",
+     .Bounds = {8, 71, 300, 17}},
+    {.ID = "TotalGroupBox",
+     .Kind = ikGroup,
+     .Label = "Total conditions data",
+     .Parent = "OutpOptTSheet",
+     .Bounds = {8, 256, 300, 120}},
+    {ZOL_INPUT(TFormFlyCon, Opt), .Label = "Pt", .Parent = "TotalGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 14, .Bounds = {8, 8, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ott), .Label = "Tt", .Parent = "TotalGroupBox",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 15, .Bounds = {8, 29, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OGC), .Label = "Species in Model Output Options",
+     .Parent = "OutpOptTSheet", .OutputGroup = FlightOutputGroup, .OutputPlace = 9,
+     .OutputCaption = "Species in Model Output", .Bounds = {8, 380, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ohummass), .Label = "Mass %", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 10, .OutputCaption = "Hum. mass",
+     .Bounds = {8, 401, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OHumvol), .Label = "Volume % (vapour only)", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 11, .OutputCaption = "Hum. vol",
+     .Bounds = {8, 422, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, OHumrel), .Label = "Rel. humidity %", .Parent = "OutpOptTSheet",
+     .OutputGroup = FlightOutputGroup, .OutputPlace = 12, .OutputCaption = "Hum. rel",
+     .Bounds = {8, 443, 300, 17}},
+    {ZOL_INPUT(TFormFlyCon, Ompercliquid), .Label = "Mass % liquid water",
+     .Parent = "OutpOptTSheet", .OutputGroup = FlightOutputGroup, .OutputPlace = 13,
+     .OutputCaption = "Mliquid", .Bounds = {8, 464, 300, 17}},
+};
+ZOL_DECLARED_INPUTS_OF(TFormFlyCon)
+#undef ZOL_FLYCON_PAGE
+#undef ZOL_FLYCON_NUM
+[[maybe_unused]] static const bool FlyConOutputChecksListed =
+    RegisterFlightOutputChecks(TFormFlyCon::DeclaredInputs());
 
 TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetName("FormFlyCon");
@@ -178,124 +297,16 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetClientWidth(640);
   SetClientHeight(560);
 
-  TFlyConBuilder b(this);
-  auto* top = b.Place(new TPanel(this), this, "TopPanel", 60);
-  top->SetCaption("");
-  top->SetAlign(alTop);
-  CompName = b.Place(new TStringFld(this), top, "CompName", 21);
-  CompName->SetText("Ambient/Flight Conditions");
-  UnitsCBoxFld = b.Place(new TComboBoxFld(this), top, "UnitsCBoxFld", 21);
-  UnitsCBoxFld->SetStyle(csDropDownList);
-  for (const char* item : {"As Model", "SI", "Imperial"})
-    UnitsCBoxFld->Items()->Add(item);
-  UnitsCBoxFld->SetItemIndex(0);
-
-  PageControl = new TPageControl(this);
-  PageControl->SetName("PageControl");
-  PageControl->SetParent(this);
-  PageControl->SetAlign(alClient);
-  DesignTSheet = b.Tab(PageControl, "DesignTSheet", "Design conditions");
-  OffDesignTSheet = b.Tab(PageControl, "OffDesignTSheet", "Off-design conditions");
-  TransTSheet = b.Tab(PageControl, "TransTSheet", "Series");
-  OutpOptTSheet = b.Tab(PageControl, "OutpOptTSheet", "Output");
-
-  // The two condition pages have the same fields: design ones navy with
-  // Tag 11, off-design ones Tag 22.
-  struct TPageFieldPtrs {
-    TRadioGrpFld** Model;
-    TNumFld **Zp, **dTs, **Ps, **Ts, **Rho, **Pt, **Tt;
-    TRadioGrpFld** Speed;
-    TNumFld **Mach, **Vt, **Vc;
-    TRadioGrpFld** Hum;
-    TNumFld **HumM, **HumV, **HumR, **Liq;
-  };
-  auto makePage = [&](TTabSheet* Sheet, bool Design, const TPageFieldPtrs& p,
-                      std::initializer_list<const char*> Names) {
-    const int32_t tag = Design ? DesignTag : OffDesignTag;
-    const TColor color = Design ? clNavy : clWindowText;
-    auto n = Names.begin();
-    auto next = [&n] { return *n++; };
-    *p.Model = b.Radio(Sheet, next(), "Model type", {"ISA", "ISA+", "Custom"}, tag, color);
-    *p.Zp = b.Num(Sheet, next(), "Pressure altitude", ptZp, -5000, 80000, 0, tag, color);
-    *p.dTs = b.Num(Sheet, next(), "dTs", ptTemp, -1e12, 1e12, 0, tag, color);
-    *p.Ps = b.Num(Sheet, next(), "Ps", ptPress, 0, 1e12, 101325, tag, color);
-    *p.Ts = b.Num(Sheet, next(), "Ts", ptTemp, 0, 1e12, 288.15, tag, color);
-    *p.Rho = b.Num(Sheet, next(), "Rho", ptRho, -1e30, 1e30, 1.225, tag, color, true);
-    *p.Pt = b.Num(Sheet, next(), "Pt", ptPress, -1e30, 1e30, 101325, tag, color, true);
-    *p.Tt = b.Num(Sheet, next(), "Tt", ptTemp, -1e30, 1e30, 288.15, tag, color, true);
-    *p.Speed = b.Radio(Sheet, next(), "Air speed", {"Mach", "Vt  [m/s]", "Vc [m/s]"}, tag, color);
-    *p.Mach = b.Num(Sheet, next(), "Mach", ptRatio, 0, 1e12, 0, tag, color);
-    *p.Vt = b.Num(Sheet, next(), "Vt", ptVelocity, 0, 1e12, 0, tag, color);
-    *p.Vc = b.Num(Sheet, next(), "Vc", ptVelocity, 0, 1e12, 0, tag, color);
-    *p.Hum = b.Radio(Sheet, next(), "Humidity", {"Mass %", "Vol %", "Rel. humidity %"}, tag, color);
-    *p.HumM = b.Num(Sheet, next(), "Water mass %", ptConcM, 0, 100, 0, tag, color);
-    *p.HumV = b.Num(Sheet, next(), "Vapour volume %", ptConcV, 0, 100, 0, tag, color);
-    *p.HumR = b.Num(Sheet, next(), "Relative humidity %", ptPercent, 0, 1e30, 0, tag, color);
-    *p.Liq = b.Num(Sheet, next(), "Liquid water mass %", ptPercent, 0, 100, 0, tag, color, true);
-  };
-  makePage(DesignTSheet, true,
-           {&AtmosModelTypedes, &Zpdes, &dTsdes, &Psdes, &Tsdes, &Rhodes, &Ptdes, &Ttdes,
-            &SpeedTypedes, &Machdes, &Vtdes, &Vcdes, &DesHumiditySpec, &DesHumMassPerc,
-            &DesHumVolPerc, &DesHumRelPerc, &DesMassPercLiqNumFld},
-           {"AtmosModelTypedes", "Zpdes", "dTsdes", "Psdes", "Tsdes", "Rhodes", "Ptdes", "Ttdes",
-            "SpeedTypedes", "Machdes", "Vtdes", "Vcdes", "DesHumiditySpec", "DesHumMassPerc",
-            "DesHumVolPerc", "DesHumRelPerc", "DesMassPercLiqNumFld"});
-  makePage(OffDesignTSheet, false,
-           {&AtmosModelType, &Zp, &Dts, &Ps, &Ts, &rho, &Pt, &Tt, &SpeedType, &Mach, &Vt, &Vc,
-            &HumiditySpec, &HumMassPerc, &HumVolPerc, &HumRelPerc, &MassPercLiqNumFld},
-           {"AtmosModelType", "Zp", "Dts", "Ps", "Ts", "rho", "Pt", "Tt", "SpeedType", "Mach", "Vt",
-            "Vc", "HumiditySpec", "HumMassPerc", "HumVolPerc", "HumRelPerc", "MassPercLiqNumFld"});
-
-  // Series/transient table: the page decides whether it is used.
-  TransEnable = b.Check(TransTSheet, "TransEnable", "Active", true);
-  TransEnable->SetTag(AlwaysActiveTag);
-  TransGrid = b.Place(new TTimeSeriesGrid(this), TransTSheet, "TransGrid", 300);
-  TransGrid->SetTag(AlwaysActiveTag);
-  TransGrid->SetFixedCols(0);
-  TransGrid->SetColCount(FlyConTableColCount);
-  TransGrid->InsertCopyRow = true;
-  TransGrid->AlwaysPasteFromLeftCol = true;
-  DefineColumn(TransGrid, fcTime, "Pnt/Time", ptTime, -1e12, 1e12, "###0.000");
-  TransGrid->Columns()->Items(fcTime)->SetCustomUnitStr("[-]/[s]");
-  DefineColumn(TransGrid, fcZp, "Zp", ptZp, -5000, 80000, "###0");
-  DefineColumn(TransGrid, fcdTs, "dTs", ptTemp, -1e12, 1e12, "###0.00");
-  // Pressures are shown in bar or psi, where a whole-number format would
-  // round the table to a bar: they take the unit table's format instead.
-  DefineColumn(TransGrid, fcPs, "Ps", ptPress, 0, 0, "");
-  DefineColumn(TransGrid, fcTs, "Ts", ptTemp, 0, 0, "###0.00");
-  DefineColumn(TransGrid, fcRho, "Rho", ptRho, 0, 0, "###0.0000");
-  DefineColumn(TransGrid, fcPt, "Pt", ptPress, 0, 0, "");
-  DefineColumn(TransGrid, fcTt, "Tt", ptTemp, 0, 0, "###0.00");
-  DefineColumn(TransGrid, fcMach, "Mach", ptRatio, 0, 0, "###0.000");
-  DefineColumn(TransGrid, fcVt, "Vt", ptVelocity, 0, 0, "###0.00");
-  DefineColumn(TransGrid, fcVc, "Vc", ptVelocity, 0, 0, "###0.00");
-  DefineTextColumn(TransGrid, fcType, "Type", "ISA", false);
-  DefineTextColumn(TransGrid, fcBrk, "Brk", "FALSE", true);
-  TransGrid->InitCells();
+  BuildDeclaredInputs(this, DeclaredInputs());
+  // The design fields' choices are navy, as their numbers; the computed
+  // conditions are shown, not entered.
+  for (TRadioGrpFld* r : {AtmosModelTypedes, SpeedTypedes, DesHumiditySpec})
+    r->SetFontColor(clNavy);
+  for (TNumFld* f : {Rhodes, Ptdes, Ttdes, DesMassPercLiqNumFld, rho, Pt, Tt, MassPercLiqNumFld})
+    f->SetReadOnly(true);
   TransGrid->AfterPaste = [this](TObject*, int32_t ACol, int32_t, int32_t, int32_t) {
     TransGridAfterPaste(ACol);
   };
-
-  // Output page.
-  auto* stat = b.Group(OutpOptTSheet, "StaticGroupBox", "Static conditions data");
-  Ozp = b.Check(stat, "Ozp", "Altitude", false);
-  Odts = b.Check(stat, "Odts", "dTs", false);
-  Ops = b.Check(stat, "Ops", "Ps", false);
-  Ots = b.Check(stat, "Ots", "Ts", false);
-  Orho = b.Check(stat, "Orho", "Rho", false);
-  auto* speed = b.Group(OutpOptTSheet, "SpeedGroupBox", "Air speed data");
-  Omach = b.Check(speed, "Omach", "Mach", false);
-  Ovt = b.Check(speed, "Ovt", "Vt", false);
-  Ovc = b.Check(speed, "Ovc", "Vc", false);
-  Opdyn = b.Check(speed, "Opdyn", "q", false);
-  auto* total = b.Group(OutpOptTSheet, "TotalGroupBox", "Total conditions data");
-  Opt = b.Check(total, "Opt", "Pt", false);
-  Ott = b.Check(total, "Ott", "Tt", false);
-  OGC = b.Check(OutpOptTSheet, "OGC", "Species in Model Output Options", false);
-  Ohummass = b.Check(OutpOptTSheet, "Ohummass", "Mass %", false);
-  OHumvol = b.Check(OutpOptTSheet, "OHumvol", "Volume % (vapour only)", false);
-  OHumrel = b.Check(OutpOptTSheet, "OHumrel", "Rel. humidity %", false);
-  Ompercliquid = b.Check(OutpOptTSheet, "Ompercliquid", "Mass % liquid water", false);
 
   PageControl->SetActivePage(DesignTSheet);
   // A page is left only with a valid entry in the focused field or table.

@@ -41,13 +41,13 @@
 #include "platform/StringList.h"
 #include "source/gas/Atmosphere.h"
 #include "source/framework/ZOLglobals.h"
+#include "vcl/FormBuilder.h"
 #include "source/gas/CalcMode.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
 #include "vcl/TimeSeriesGrid.h"
 #include "vcl/ZOLFldForm.h"
 #include "vcl/ZOLutils.h"
-
 
 // The name of the element that holds the conditions in every configuration
 // and case node of a project document.
@@ -136,6 +136,7 @@ enum : int32_t {
 class TFormFlyCon : public TZOLFieldForm {
 public:
   ZOL_CLASS(TFormFlyCon)
+  ZOL_DECLARED_INPUTS
   explicit TFormFlyCon(TComponent* AOwner);
 
   // ---- pages

@@ -32,33 +32,58 @@ std::string UnitLabelOf(TNumFld* F) {
 
 // ---- creation --------------------------------------------------------------------------
 
+const TInputDecl TManualCaseCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TManualCaseCtrlForm, InputTabSheet), .Label = "Input", .Parent = "PageControl1"},
+    // The driven parameters, one a row.
+    {.ID = "InputControlGrid",
+     .Kind = ikCustom,
+     .Parent = "InputTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TManualCaseCtrlForm&>(F);
+           auto* g = new TNumGrid(&F);
+           g->SetName("InputControlGrid");
+           g->SetParent(f.InputTabSheet);
+           g->SetBounds(8, 40, 600, 200);
+           g->SetColCount(f.InputGridColCount());
+           g->SetRowCount(2);
+           f.InputControlGrid = g;
+           f.DefineInputColumns(0);
+           g->InitCells();
+           g->SetCells(igcIndex, 1, "1");
+         }},
+    // The choosers shown over a cell of the component and parameter columns.
+    {.ID = "ModelCompComboBox",
+     .Kind = ikCustom,
+     .Parent = "InputTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TManualCaseCtrlForm&>(F);
+           f.ModelCompComboBox = zolctl::Make<TComboBox>(&F, f.InputTabSheet, "ModelCompComboBox");
+           f.ModelCompComboBox->SetVisible(false);
+         }},
+    {.ID = "InputNumFldComboBox",
+     .Kind = ikCustom,
+     .Parent = "InputTabSheet",
+     .Make =
+         [](TFieldForm& F) {
+           auto& f = static_cast<TManualCaseCtrlForm&>(F);
+           f.InputNumFldComboBox =
+               zolctl::Make<TComboBox>(&F, f.InputTabSheet, "InputNumFldComboBox");
+           f.InputNumFldComboBox->SetStyle(csDropDownList);
+           f.InputNumFldComboBox->SetVisible(false);
+         }},
+    {ZOL_INPUT(TManualCaseCtrlForm, AddPointButton), .Label = "&Add point",
+     .Hint = "Add new point in series list with values specified in table below.",
+     .Parent = "TransTabSheet", .Bounds = {100, 8, 80, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TManualCaseCtrlForm)
+
 TManualCaseCtrlForm::TManualCaseCtrlForm(TComponent* AOwner) : TCaseCtrlForm(AOwner) {
   SetCaption("Manual Case Control");
   CompName->SetText("Manual case control");
   ModelOpt->SetItemIndex(0);
-  InputTabSheet = new TTabSheet(this);
-  InputTabSheet->SetName("InputTabSheet");
-  InputTabSheet->SetPageControl(PageControl1);
-  InputTabSheet->SetCaption("Input");
-  InputControlGrid = new TNumGrid(this);
-  InputControlGrid->SetName("InputControlGrid");
-  InputControlGrid->SetParent(InputTabSheet);
-  InputControlGrid->SetBounds(8, 40, 600, 200);
-  InputControlGrid->SetColCount(InputGridColCount());
-  InputControlGrid->SetRowCount(2);
-  DefineInputColumns(0);
-  InputControlGrid->InitCells();
-  InputControlGrid->SetCells(igcIndex, 1, "1");
-
-  ModelCompComboBox = new TComboBox(this);
-  ModelCompComboBox->SetName("ModelCompComboBox");
-  ModelCompComboBox->SetParent(InputTabSheet);
-  ModelCompComboBox->SetVisible(false);
-  InputNumFldComboBox = new TComboBox(this);
-  InputNumFldComboBox->SetName("InputNumFldComboBox");
-  InputNumFldComboBox->SetParent(InputTabSheet);
-  InputNumFldComboBox->SetStyle(csDropDownList);
-  InputNumFldComboBox->SetVisible(false);
+  BuildInputs(DeclaredInputs());
   ModelCompComboBox->OnChange = [this](TObject*) {
     ChooseComponent(InputControlGrid->Row(), ModelCompComboBox->Text());
   };
@@ -80,12 +105,6 @@ TManualCaseCtrlForm::TManualCaseCtrlForm(TComponent* AOwner) : TCaseCtrlForm(AOw
     InputChanged = true;
   };
 
-  AddPointButton = new TButton(this);
-  AddPointButton->SetName("AddPointButton");
-  AddPointButton->SetParent(TransTabSheet);
-  AddPointButton->SetBounds(100, 8, 80, 21);
-  AddPointButton->SetCaption("&Add point");
-  AddPointButton->SetHint("Add new point in series list with values specified in table below.");
   AddPointButton->OnClick = [this](TObject* s) { AddPointButtonClick(s); };
 }
 
@@ -354,6 +373,15 @@ void TManualCaseCtrlForm::CancelbtnClick(TObject* Sender) {
 
 // ---- Monte Carlo series ------------------------------------------------------------------------
 
+const TInputDecl TMonteCarloSeriesCaseCtrlForm::Inputs[] = {
+    {ZOL_INPUT(TMonteCarloSeriesCaseCtrlForm, NrOfSimulations), .Label = "#", .Default = 1000,
+     .Min = -1e99, .Max = 1e99, .NumericType = ntGeneral, .Integer = true,
+     .Parent = "TransTabSheet", .Bounds = {200, 8, 80, 21}},
+    {ZOL_INPUT(TMonteCarloSeriesCaseCtrlForm, GenerateButton), .Label = "Generate # Series",
+     .Parent = "TransTabSheet", .Bounds = {290, 8, 120, 21}},
+};
+ZOL_DECLARED_INPUTS_OF(TMonteCarloSeriesCaseCtrlForm)
+
 TMonteCarloSeriesCaseCtrlForm::TMonteCarloSeriesCaseCtrlForm(TComponent* AOwner)
     : TManualCaseCtrlForm(AOwner) {
   SetCaption("Monte Carlo Case Input Control");
@@ -371,19 +399,7 @@ TMonteCarloSeriesCaseCtrlForm::TMonteCarloSeriesCaseCtrlForm(TComponent* AOwner)
   InputControlGrid->SetCells(igcIndex, 1, "1");
   NpointIntervalsNumFld->SetValue(1);
 
-  NrOfSimulations = new TNumFld(this);
-  NrOfSimulations->SetName("NrOfSimulations");
-  NrOfSimulations->SetParent(TransTabSheet);
-  NrOfSimulations->SetBounds(200, 8, 80, 21);
-  NrOfSimulations->EditLabel()->SetCaption("#");
-  NrOfSimulations->SetDataType(dtInteger);
-  SetNumFldRange(NrOfSimulations, -1e99, 1e99);
-  NrOfSimulations->SetValue(1000);
-  GenerateButton = new TButton(this);
-  GenerateButton->SetName("GenerateButton");
-  GenerateButton->SetParent(TransTabSheet);
-  GenerateButton->SetBounds(290, 8, 120, 21);
-  GenerateButton->SetCaption("Generate # Series");
+  BuildInputs(DeclaredInputs());
   GenerateButton->OnClick = [this](TObject*) { GenerateSeries(); };
 }
 

@@ -41,6 +41,7 @@ inline constexpr const char* ManualCaseCtrlInvalidMsg =
 class TManualCaseCtrlForm : public TCaseCtrlForm {
 public:
   ZOL_CLASS(TManualCaseCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TManualCaseCtrlForm(TComponent* AOwner);
 
   // ---- form controls
@@ -103,6 +104,7 @@ protected:
 class TMonteCarloSeriesCaseCtrlForm : public TManualCaseCtrlForm {
 public:
   ZOL_CLASS(TMonteCarloSeriesCaseCtrlForm)
+  ZOL_DECLARED_INPUTS
   explicit TMonteCarloSeriesCaseCtrlForm(TComponent* AOwner);
 
   TNumFld* NrOfSimulations = nullptr; // "#", default 1000

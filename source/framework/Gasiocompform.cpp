@@ -342,8 +342,8 @@ TGasiocompform::TGasiocompform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
   BuildInputs(DeclaredInputs());
   for (TNumFld* f : {Aexit1, Aexit2})
     f->Font()->SetColor(clNavy);
-  ExitStaticOptionCBoxFld->SetStyle(csDropDownList);
-  ExitStaticOptionCBoxFld->SetItemIndex(0);
+  // The stored interpolation choice of old projects is free text.
+  MapInterpolType->SetStyle(csDropDown);
   for (TNumFld* k : {Kmtl, Kmtl_2}) {
     k->SetNumericType(ntGeneral);
     k->SetCustomFormat("0.00##E+00");

@@ -21,28 +21,6 @@ const char* const ParTypeNames[ParTypeCount] = {
     "Power",  "Q",        "Ratio",    "Rho",      "SFCshaft", "Temp",       "Time",
     "Torque", "TSFC",     "Velocity", "Volume",   "Zp",       "htcoef"};
 
-struct NamedCaption {
-  const char* Name;
-  const char* Caption;
-};
-
-const NamedCaption FlightRemoteFields[] = {{"Ozp", "Altitude"},
-                                           {"Odts", "dTs"},
-                                           {"Ops", "Ps"},
-                                           {"Ots", "Ts"},
-                                           {"Orho", "Rho"},
-                                           {"Omn", "Mach"},
-                                           {"Ovt", "Vt"},
-                                           {"Ovc", "Vc"},
-                                           {"Opdyn", "q [Pa]"},
-                                           {"OGC", "Species in Model Output"},
-                                           {"Ohummass", "Hum. mass"},
-                                           {"OHumvol", "Hum. vol"},
-                                           {"OHumrel", "Hum. rel"},
-                                           {"Ompercliquid", "Mliquid"},
-                                           {"Opt", "Pt"},
-                                           {"Ott", "Tt"}};
-
 using zolctl::Make;
 
 TCheckFld* Check(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
@@ -115,6 +93,16 @@ std::vector<TRemoteOutputCheck>& RemoteChecks() {
   static std::vector<TRemoteOutputCheck> checks;
   return checks;
 }
+std::vector<TRemoteOutputCheck>& FlightChecks() {
+  static std::vector<TRemoteOutputCheck> checks;
+  return checks;
+}
+std::vector<TRemoteOutputCheck> ByPlace(std::vector<TRemoteOutputCheck> Checks) {
+  std::stable_sort(
+      Checks.begin(), Checks.end(),
+      [](const TRemoteOutputCheck& a, const TRemoteOutputCheck& b) { return a.Place < b.Place; });
+  return Checks;
+}
 } // namespace
 
 bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks) {
@@ -139,11 +127,23 @@ bool RegisterRemoteOutputChecks(const TInputDecls& Decls) {
 }
 
 std::vector<TRemoteOutputCheck> RemoteOutputChecks() {
-  std::vector<TRemoteOutputCheck> sorted = RemoteChecks();
-  std::stable_sort(
-      sorted.begin(), sorted.end(),
-      [](const TRemoteOutputCheck& a, const TRemoteOutputCheck& b) { return a.Place < b.Place; });
-  return sorted;
+  return ByPlace(RemoteChecks());
+}
+
+bool RegisterFlightOutputChecks(const TInputDecls& Decls) {
+  std::vector<TRemoteOutputCheck>& all = FlightChecks();
+  all.clear();
+  for (const TInputDecl& d : Decls)
+    if (d.OutputGroup && std::string_view(d.OutputGroup) == FlightOutputGroup)
+      all.push_back({.Name = d.OutputName ? d.OutputName : d.ID,
+                     .Place = d.OutputPlace,
+                     .Caption = d.OutputCaption ? d.OutputCaption : d.Label,
+                     .Field = d.ID});
+  return true;
+}
+
+std::vector<TRemoteOutputCheck> FlightOutputChecks() {
+  return ByPlace(FlightChecks());
 }
 
 TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
@@ -188,8 +188,8 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     f->OnClick = [this, f](TObject*) { RemoteFieldClicked(f); };
   }
   TTabSheet* flight = Tab(this, sub, "FlightCondTabSheet", "Flight/Ambient Conditions");
-  for (const NamedCaption& f : FlightRemoteFields) {
-    TCheckFld* c = Check(this, flight, f.Name, f.Caption, false);
+  for (const TRemoteOutputCheck& f : FlightOutputChecks()) {
+    TCheckFld* c = Check(this, flight, f.Name, f.Caption, f.Checked);
     c->OnClick = [this](TObject*) { FlightFieldClicked(); };
     FlightRemoteFlds.push_back(c);
   }
@@ -737,9 +737,12 @@ void TOutputOptions::EditComponent() {
 // ---- flight-condition remote -------------------------------------------------------------------
 
 namespace {
-// The flight conditions name their Mach number check "Omach".
+// The check of the flight conditions that a check of the flight page mirrors
+// (the page names some of them differently).
 std::string FlightFieldName(const std::string& RemoteName) {
-  return RemoteName == "Omn" ? "Omach" : RemoteName;
+  for (const TRemoteOutputCheck& c : FlightChecks())
+    if (RemoteName == c.Name) return c.Field ? c.Field : c.Name;
+  return RemoteName;
 }
 } // namespace
 

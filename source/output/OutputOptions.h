@@ -62,6 +62,7 @@ struct TRemoteOutputCheck {
   int32_t Place = 0;
   const char* Caption = nullptr; // the remote's caption (nullptr: the name)
   bool Checked = false;          // its initial state in the remote
+  const char* Field = nullptr;   // the check it mirrors (nullptr: Name)
 };
 
 // The output-check group of the declared rows that the remote lists.
@@ -75,6 +76,14 @@ bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks
 bool RegisterRemoteOutputChecks(const TInputDecls& Decls);
 // The remote's list, in order of place.
 std::vector<TRemoteOutputCheck> RemoteOutputChecks();
+
+// The output-check group of the flight conditions' declared rows, which the
+// remote's flight page lists (each at its OutputPlace, under its OutputName
+// and OutputCaption when the row gives them).
+inline constexpr const char* FlightOutputGroup = "Flight";
+bool RegisterFlightOutputChecks(const TInputDecls& Decls);
+// The flight page's list, in order of place.
+std::vector<TRemoteOutputCheck> FlightOutputChecks();
 
 // In a class's source, after its table: lists its declared remote checks.
 #define ZOL_REMOTE_OUTPUT_CHECKS_OF(Class)                                                         \
