@@ -33,6 +33,7 @@
 #include "TurboTestComps.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
+#include "source/components/Duct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/PresExhNozzle.h"
@@ -182,6 +183,11 @@ const std::vector<TComponentBench>& Benches() {
         {"NGVexit.Pt", [ngv](TGasiocompform& c) { return ngv(c).Pt; }},
         {"NGVexit.Ps", [ngv](TGasiocompform& c) { return ngv(c).Ps; }},
         {"Angvdes", [](TGasiocompform& c) { return dynamic_cast<TTurbineStageForm&>(c).Angvdes; }}};
+    auto dct = [](TGasiocompform& c) -> TDuctForm& { return dynamic_cast<TDuctForm&>(c); };
+    const std::vector<TOutput> duct = {
+        {"dPtrelaero", [dct](TGasiocompform& c) { return dct(c).dPtrelaerodyn1; }},
+        {"PR", [](TGasiocompform& c) { return c.PR; }},
+        {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }}};
     const std::vector<std::pair<std::string, double>> freeTurbine = {{"FreePower", 1},
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
@@ -220,6 +226,7 @@ const std::vector<TComponentBench>& Benches() {
          {},
          {},
          with(CommonOutputs(), NozzleOutputs())},
+        {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
         {"pressure_exhaust_nozzle",
          "TPresExhNozzleForm",
          true,
