@@ -121,20 +121,23 @@ bool TDuctForm::CalcDuctFlow(TCalcMode Mode) {
   a.CalcVdyn = Voldyn->Checked();
   a.DpOptions = DpOptions1->ItemIndex();
   a.MapDp = MapDp1.get();
-  a.Afundploss = Val(A1);
-  a.Vol = Val(Volume);
+  // Only the inputs the options use are read.
+  if (a.CalcDpfund) a.Afundploss = Val(A1);
+  if (a.CalcVdyn) a.Vol = Val(Volume);
   a.Qhx = Q1;
-  a.AGmtl = Val(AGmtl);
-  a.FCds = Val(FCds);
-  a.Mmtl = Val(Mmtl);
-  a.Cpmtl = Val(CPmtl);
-  a.Lmtl = Val(Lmtl);
-  a.Kmtl = Val(Kmtl);
+  if (a.CalcHeatSoakage) {
+    a.AGmtl = Val(AGmtl);
+    a.FCds = Val(FCds);
+    a.Mmtl = Val(Mmtl);
+    a.Cpmtl = Val(CPmtl);
+    a.Lmtl = Val(Lmtl);
+    a.Kmtl = Val(Kmtl);
+  }
   a.Wbleedintot = Wbleedintot;
   a.WHbleedintot = WHbleedintot;
-  a.dprel = Val(Dprel1);
+  if (a.DpOptions == 1) a.dprel = Val(Dprel1);
   a.dpreldes = Val(dprel1des);
-  a.wcdpmapdes = Val(WcDp1mapdes);
+  if (a.DpOptions == 2) a.wcdpmapdes = Val(WcDp1mapdes);
   a.OverallInFlowGasComposition = &OverallInFlowGasComposition;
   return CalcFlow(Mode, a, In1, Out1, In1des,
                   {&Thsoak, &Qhsoak, &Tauhsoak, &Uhsoak, &FChsoak, &dPtrelaerodyn1, &Mdot});

@@ -160,6 +160,27 @@ bool TGasioductform::Flow2Shown() {
   return dP2TSheet->TabVisible();
 }
 
+const std::string& TGasioductform::PassIDstr() {
+  if (FPassIDstr.empty()) FPassIDstr = IDstr();
+  return FPassIDstr;
+}
+
+bool TGasioductform::CalcInit() {
+  FPassIDstr.clear();
+  return TGasiocompform::CalcInit();
+}
+
+bool TGasioductform::CalcNewStateBegin(TCalcMode CalcMode) {
+  FPassIDstr.clear();
+  return TGasiocompform::CalcNewStateBegin(CalcMode);
+}
+
+bool TGasioductform::HasBleeds() {
+  const int32_t rows = BleedsGrid->RowCount() - 1;
+  if (rows > 1) return true;
+  return rows == 1 && BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, 1))) != btNone;
+}
+
 std::string TGasioductform::CompIDText() {
   return Block() ? Block()->CompIDstr() : CompName->Text();
 }
@@ -210,7 +231,7 @@ bool TGasioductform::CalcDp(TCalcMode aMode, TGasconditions& Incond, TGasconditi
   if (!(dPtrelaerodyn < 1)) {
     GasioError(Format("Relative pressure loss of %s (1 or more) leaves no exit pressure in\r\n",
                       {FloatToStr(dPtrelaerodyn)}) +
-                   IDstr(),
+                   PassIDstr(),
                0);
     return false;
   }
@@ -224,7 +245,7 @@ bool TGasioductform::CalcDp(TCalcMode aMode, TGasconditions& Incond, TGasconditi
 bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGasconditions& Incond,
                               TGasconditions& Outcond, TGasconditions& Inconddes, TFlowResults R) {
   const double acc = Acrcy();
-  const std::string loc = IDstr();
+  const std::string& loc = PassIDstr();
   // 1. The exit starts as the inlet, with its own area.
   const double area = Outcond.A;
   Outcond = Incond;
@@ -248,13 +269,8 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
   // 4. Energy balance, for a flow that carries mass.
   const bool hasFlow = Inconddes.W > 1e-14 ? Outcond.W / Inconddes.W > acc : Outcond.W > 1e-14;
   if (hasFlow) {
-    bool bleeds = false;
-    const int32_t rows = BleedsGrid->RowCount() - 1;
-    if (rows > 1)
-      bleeds = true;
-    else if (rows == 1)
-      bleeds = BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, 1))) != btNone;
-    if (bleeds) {
+    if (HasBleeds()) {
+      const int32_t rows = BleedsGrid->RowCount() - 1;
       TBleedSums sums;
       const double dHq = A.Qhx / Outcond.W;
       double dPtLoss = Outcond.Pt - Incond.Pt;
@@ -287,7 +303,8 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
     }
     if (!GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc})) return false;
   }
-  const double H4 = Outcond.H;
+  const double H4 = Outcond.H, T4 = Outcond.Tt;
+  const TGasComposition C4 = Outcond.Composition;
 
   // 5. Fundamental loss of heating the gas in a constant-area duct. An area
   // that chokes the inlet flow leaves no subsonic solution.
@@ -362,7 +379,11 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
       }
       Outcond.H += Qsink / Outcond.W;
     }
-    if (hasFlow && !GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc}))
+    // GetT gives the same temperature for the same enthalpy and composition:
+    // when the equilibrium left both as step 4 made them, step 4's stands.
+    const bool asStep4 = onePass && Outcond.Tt == T4 && Outcond.Composition == C4;
+    if (hasFlow && !asStep4 &&
+        !GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc}))
       return false;
     if (A.CalcVdyn) {
       TVdynArgs v{.Vol = A.Vol,

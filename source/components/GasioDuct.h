@@ -99,6 +99,8 @@ public:
 
   // ---- overrides
   bool Calc(TCalcMode Mode) override;
+  bool CalcInit() override;
+  bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool InitMaps() override;
   void InitializeControlStates() override;
   void InitializeMapControls() override;
@@ -137,4 +139,11 @@ protected:
   void FlowLossToLines(TStrings* Lines, int32_t Flow);
   // The block's component identification (the name without a block).
   std::string CompIDText();
+  // IDstr, made once per point so that a pass builds no text.
+  const std::string& PassIDstr();
+  // The bleeds grid has a bleed (more than one row, or one of a type).
+  bool HasBleeds();
+
+private:
+  std::string FPassIDstr;
 };

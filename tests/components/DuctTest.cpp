@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "source/components/Duct.h"
+#include "source/components/HeatSink.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 
@@ -267,4 +268,59 @@ TEST_F(DuctBench, ControlsFollowTheLossOptionAndTheFundamentalSwitch) {
   EXPECT_FALSE(duct->dP2TSheet->TabVisible());
   EXPECT_FALSE(duct->dprel2des->Visible());
   EXPECT_EQ(duct->dP1TSheet->Caption(), "Pressure loss");
+}
+
+namespace {
+
+// The duct's gas exchanges heat with a heat sink at its first-guess
+// temperature (500 K) through one computed row of Nusselt number Nu.
+class DuctWithSink : public DuctBench {
+protected:
+  THeatSinkform* heatSink = nullptr;
+  void SetUp() override {
+    DuctBench::SetUp();
+    heatSink = dynamic_cast<THeatSinkform*>(t.Add("THeatSinkForm", "HS"));
+    ASSERT_NE(heatSink, nullptr);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    duct->HeatSinkFlow1EnabledCheckFld->SetChecked(true);
+  }
+  void Row(const char* Nu) {
+    const char* cells[HeatSinkColCount] = {"HS",    "100",  "0.1", "0.1", "",  "1", "", Nu, "",
+                                           "0.001", "1000", "",    "",    "0", "",  "", "", ""};
+    for (int c = 0; c < HeatSinkColCount; ++c)
+      duct->Flow1HeatSinkNumGrid->SetCells(c, 1, cells[c]);
+  }
+};
+
+} // namespace
+
+TEST_F(DuctWithSink, HeatIsBookedOnceAfterTheExitTemperatureSettled) {
+  Row("0.1"); // h 1 W/m2K over 100 m2: a gentle coupling
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(heatSink->Heatfluxcount, 1);
+  EXPECT_NEAR(heatSink->Qtotal, -duct->Qheatsinkflow1, 1e-9);
+  EXPECT_GT(heatSink->Qtotal, 0); // the 600 K gas heats the 500 K sink
+  EXPECT_NEAR(duct->Out1.W * (duct->Out1.H - duct->In1.H), duct->Qheatsinkflow1,
+              1e-3 * std::fabs(duct->Qheatsinkflow1));
+}
+
+TEST_F(DuctWithSink, AnExitTemperatureThatDoesNotSettleFailsThePassAndBooksNothing) {
+  // h about 9900 W/m2K over 100 m2 against 10 kg/s: each pass overshoots.
+  Row("1000");
+  EXPECT_FALSE(Design());
+  EXPECT_NE(AllMessages().find("No convergence in CalcFlow Ttout iteration in"), std::string::npos)
+      << AllMessages();
+  EXPECT_EQ(heatSink->Heatfluxcount, 0);
+  EXPECT_EQ(heatSink->Qtotal, 0);
+}
+
+TEST_F(DuctWithSink, AFlowWithoutMassTakesNoHeatFromItsSinks) {
+  Row("0.1");
+  ASSERT_TRUE(Design()) << AllMessages();
+  src->Delivered = AirState(600, 3e5, 0);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_EQ(heatSink->Heatfluxcount, 0);
+  EXPECT_EQ(heatSink->Qtotal, 0);
+  EXPECT_EQ(duct->Out1.H, duct->In1.H);
+  EXPECT_TRUE(std::isfinite(duct->Out1.Tt));
 }
