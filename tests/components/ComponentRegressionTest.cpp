@@ -34,6 +34,7 @@
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
+#include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/PresExhNozzle.h"
@@ -188,6 +189,16 @@ const std::vector<TComponentBench>& Benches() {
         {"dPtrelaero", [dct](TGasiocompform& c) { return dct(c).dPtrelaerodyn1; }},
         {"PR", [](TGasiocompform& c) { return c.PR; }},
         {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }}};
+    // The shaft power is W dU², twice the gas's enthalpy rise: pinned here
+    // so that a change of it is deliberate.
+    auto rdf = [](TGasiocompform& c) -> TRotatingDuctForm& {
+      return dynamic_cast<TRotatingDuctForm&>(c);
+    };
+    const std::vector<TOutput> rotatingDuct = {
+        {"N", [rdf](TGasiocompform& c) { return rdf(c).Nrotor; }},
+        {"PWshaft", [rdf](TGasiocompform& c) { return rdf(c).PWshaft_dr; }},
+        {"TRQshaft", [rdf](TGasiocompform& c) { return rdf(c).TRQshaft_dr; }},
+        {"PRradial", [rdf](TGasiocompform& c) { return rdf(c).PRadial; }}};
     const std::vector<std::pair<std::string, double>> freeTurbine = {{"FreePower", 1},
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
@@ -227,6 +238,14 @@ const std::vector<TComponentBench>& Benches() {
          {},
          with(CommonOutputs(), NozzleOutputs())},
         {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
+        {"rotating_duct",
+         "TRotatingDuctform",
+         true,
+         true,
+         "",
+         {{"ShaftID", "1"}},
+         {{"Ndes", 10000}},
+         with(with(CommonOutputs(), duct), rotatingDuct)},
         {"pressure_exhaust_nozzle",
          "TPresExhNozzleForm",
          true,
