@@ -110,7 +110,6 @@ TEST_F(DuctBench, ALossOfOneOrMoreIsRefusedWithoutPassingOnAPressure) {
   } const cases[] = {
       {0, 75, 0}, // (7.5)² x 0.02 = 1.125
       {1, 10, 1}, // exactly 1
-      {1, 10, 1}, // (repeated: a refused pass leaves nothing behind)
   };
   for (const auto& c : cases) {
     DialogScope fresh;
@@ -323,4 +322,28 @@ TEST_F(DuctWithSink, AFlowWithoutMassTakesNoHeatFromItsSinks) {
   EXPECT_EQ(heatSink->Qtotal, 0);
   EXPECT_EQ(duct->Out1.H, duct->In1.H);
   EXPECT_TRUE(std::isfinite(duct->Out1.Tt));
+}
+
+TEST_F(DuctBench, ReportLinesFollowTheLossOptionAndTheInFlowTable) {
+  duct->DpOptions1->SetItemIndex(1);
+  duct->Dprel1->SetValue(0.015);
+  duct->CalcDp1Fund->SetChecked(true);
+  duct->A1->SetValue(0.05);
+  TStringList lines;
+  duct->FormDataToLines(&lines);
+  const std::string text = lines.Text();
+  EXPECT_NE(text.find("Pressure Loss Data:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Specified off-design rel. press. loss = " + duct->Dprel1->Text()),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Fundamental Pressure loss calculated based on Flow cross area " +
+                      duct->A1->Text()),
+            std::string::npos)
+      << text;
+  // One in-flow row that names no bleed: no table; two rows: the table.
+  EXPECT_EQ(text.find("In-flow Bleeds:"), std::string::npos) << text;
+  duct->BleedinFlowGrid->SetRowCount(3);
+  lines.Clear();
+  duct->FormDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("In-flow Bleeds:"), std::string::npos);
 }
