@@ -494,6 +494,7 @@ bool THeatSinkform::CalcListEnd(TCalcMode Mode) {
   const double s = StateValue();
   if (!EnabledCheckFld->Checked()) {
     err[ierrorQ] = 1 - s;
+    FLast = {.Twall = T_heatsink};
     return true;
   }
   if (ExtHXEnabledCheckFld->Checked()) {
@@ -520,6 +521,12 @@ bool THeatSinkform::CalcListEnd(TCalcMode Mode) {
     const double norm = Val(QtotalNormFactorNumFld);
     err[ierrorQ] = norm > 1e-14 ? (Qtotal - Qdyn) / norm : Qtotal - Qdyn;
   }
+  FLast = {.Twall = Twall_ext,
+           .Qext = Qext_total,
+           .Qexths = Q_to_otherhs_total + Q_from_otherhs_total,
+           .Qconv = Qext_conv,
+           .Qrad = Qext_rad,
+           .Qdyn = Qdyn};
   return true;
 }
 
@@ -572,12 +579,12 @@ void THeatSinkform::OutputDataTo(TOutputTarget T) {
   const std::string id = CompParID();
   const std::pair<TCheckFld*, std::tuple<const char*, double, TParType>> outs[] = {
       {Otheatsink, {"Theatsink", T_heatsink, ptTemp}},
-      {OTwallext, {"Twall_ext", Twall_ext, ptTemp}},
-      {Oqext, {"Qext_total", Qext_total, ptQ}},
-      {Oqexths, {"Qexths_total", Q_to_otherhs_total + Q_from_otherhs_total, ptQ}},
-      {Oqextconvcond, {"Qext_conv", Qext_conv, ptQ}},
-      {Oqextrad, {"Qext_rad", Qext_rad, ptQ}},
-      {Oqdyn, {"Qdynamic", Qdyn, ptQ}}};
+      {OTwallext, {"Twall_ext", FLast.Twall, ptTemp}},
+      {Oqext, {"Qext_total", FLast.Qext, ptQ}},
+      {Oqexths, {"Qexths_total", FLast.Qexths, ptQ}},
+      {Oqextconvcond, {"Qext_conv", FLast.Qconv, ptQ}},
+      {Oqextrad, {"Qext_rad", FLast.Qrad, ptQ}},
+      {Oqdyn, {"Qdynamic", FLast.Qdyn, ptQ}}};
   for (const auto& [check, o] : outs)
     if (check->Checked())
       m->AddToOutput(this, T, std::get<0>(o) + id, std::get<1>(o), std::get<2>(o), us);

@@ -119,6 +119,11 @@ public:
   void FormShow(TObject* Sender) override;
 
 private:
+  // The sums of the last completed pass, for the outputs: the output array
+  // is filled before CalcListEnd closes the pass's sums.
+  struct TLastSums {
+    double Twall = 0, Qext = 0, Qexths = 0, Qconv = 0, Qrad = 0, Qdyn = 0;
+  } FLast;
   // The sink's solver state (1 without one).
   double StateValue() const;
   // The heat sink a name in a table stands for, or nullptr.

@@ -315,3 +315,20 @@ TEST_F(HeatSinkModel, DisabledOrUnfedSinksKeepTheirStateAtOne) {
     EXPECT_EQ(sink->Heatfluxcount, 0);
   }
 }
+
+TEST_F(HeatSinkModel, OutputsOfTheSink) {
+  for (TCheckFld* c : {sink->Otheatsink, sink->OTwallext, sink->Oqext, sink->Oqexths,
+                       sink->Oqextconvcond, sink->Oqextrad, sink->Oqdyn})
+    c->SetChecked(true);
+  ASSERT_TRUE(t.Model->CalcDesignPoint("Design", false, false, true, true)) << AllMessages();
+  TOutputParameterArray& a = t.Model->OutputParameterArray;
+  for (const char* name : {"Theatsink_hs", "Twall_ext_hs", "Qext_total_hs", "Qexths_total_hs",
+                           "Qext_conv_hs", "Qext_rad_hs", "Qdynamic_hs"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  const int32_t i = a.GetOutputParameterArrayIndex("Qext_total_hs");
+  ASSERT_GE(i, 0);
+  // All of the duct's heat leaves outside (kW, as the array shows it): the
+  // sums of the pass are posted although the pass closes them after the
+  // outputs are taken.
+  EXPECT_NEAR(a[i].Value, -50, 1e-3);
+}

@@ -128,3 +128,19 @@ TEST(RotatingDuctShaft, TakesTheShaftsSpeedStateOnEitherSideOfTheCompressor) {
     EXPECT_NEAR(p.rd->Nrotor, 9000, 1e-6) << ductFirst << AllMessages();
   }
 }
+
+TEST_F(RotatingDuctBench, OutputNamesCarryTheShaftAndTheComponent) {
+  rd->ID->SetText("rd");
+  for (TCheckFld* c : {rd->Onrpm, rd->Onperc, rd->Otrq, rd->Opw, rd->OURin, rd->OURout,
+                       rd->Owbleedintot, rd->Oqin, rd->Omappars})
+    c->SetChecked(true);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  t.Model->UpdateOutputParameterArray();
+  TOutputParameterArray& a = t.Model->OutputParameterArray;
+  for (const char* name : {"N1", "N%1", "TRQabsd_rd", "PWabsd_rd", "Urin_rd", "Urout_rd",
+                           "Wbleedintot_rd", "Qin_rd", "dPtrel_rd"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  const int32_t i = a.GetOutputParameterArrayIndex("N1");
+  ASSERT_GE(i, 0);
+  EXPECT_DOUBLE_EQ(a[i].Value, 10000);
+}
