@@ -347,3 +347,20 @@ TEST_F(DuctBench, ReportLinesFollowTheLossOptionAndTheInFlowTable) {
   duct->FormDataToLines(&lines);
   EXPECT_NE(lines.Text().find("In-flow Bleeds:"), std::string::npos);
 }
+
+TEST_F(DuctBench, HeatSoakAndVolumeDynamicsAddNothingOutsideTransients) {
+  duct->dprel1des->SetValue(0.02);
+  duct->QindesFld->SetValue(1e6);
+  ASSERT_TRUE(Design()) << AllMessages();
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  const TGasconditions plain = duct->Out1;
+  duct->HeatX->SetChecked(true);
+  duct->Voldyn->SetChecked(true);
+  duct->Volume->SetValue(0.5);
+  ASSERT_TRUE(Design()) << AllMessages();
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_DOUBLE_EQ(duct->Out1.Tt, plain.Tt);
+  EXPECT_DOUBLE_EQ(duct->Out1.Pt, plain.Pt);
+  EXPECT_DOUBLE_EQ(duct->Out1.W, plain.W);
+  EXPECT_EQ(duct->Mdot, 0);
+}

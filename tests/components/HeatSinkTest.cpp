@@ -311,7 +311,9 @@ TEST_F(HeatSinkModel, DisabledOrUnfedSinksKeepTheirStateAtOne) {
     ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
     EXPECT_NEAR(t.Model->State[sink->istateT], 1, 1e-9);
     EXPECT_NEAR(SinkError(), 0, 1e-9);
-    if (!c.enabled) EXPECT_EQ(sink->T_heatsink, 0);
+    if (!c.enabled) {
+      EXPECT_EQ(sink->T_heatsink, 0);
+    }
     EXPECT_EQ(sink->Heatfluxcount, 0);
   }
 }
