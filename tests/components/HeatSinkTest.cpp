@@ -334,3 +334,23 @@ TEST_F(HeatSinkModel, OutputsOfTheSink) {
   // outputs are taken.
   EXPECT_NEAR(a[i].Value, -50, 1e-3);
 }
+
+TEST_F(HeatSinkRows, Column0DropDownWritesTheChosenConditionsIntoItsCell) {
+  auto select = [this](int C, int R) {
+    g->SetRow(R);
+    g->SetCol(C);
+  };
+  select(ehA, 1);
+  EXPECT_FALSE(sink->ExtCondComboBox->Visible());
+  EXPECT_FALSE(g->Columns()->Items(ehA)->ReadOnly());
+  select(ehCond, 1);
+  ASSERT_TRUE(sink->ExtCondComboBox->Visible());
+  EXPECT_EQ(sink->ExtCondComboBox->Text(), "Custom outside conditions");
+  sink->ExtCondComboBox->SetItemIndex(0);
+  sink->ExtCondComboBox->OnChange(sink->ExtCondComboBox);
+  EXPECT_EQ(g->Cells(ehCond, 1), "Ambient/Flight conditions");
+  EXPECT_FALSE(sink->ExtCondComboBox->Visible());
+  // The outside gas of an ambient row comes from the flight conditions.
+  select(ehTamb, 1);
+  EXPECT_TRUE(g->Columns()->Items(ehTamb)->ReadOnly());
+}
