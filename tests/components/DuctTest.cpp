@@ -364,3 +364,16 @@ TEST_F(DuctBench, HeatSoakAndVolumeDynamicsAddNothingOutsideTransients) {
   EXPECT_DOUBLE_EQ(duct->Out1.W, plain.W);
   EXPECT_EQ(duct->Mdot, 0);
 }
+
+TEST_F(DuctBench, AnInFlowOfABleedThatDoesNotExistIsRefusedAtTheDesignPoint) {
+  duct->BleedinFlowGrid->SetDValues(bicNr, 1, 1);
+  duct->BleedinFlowGrid->SetDValues(bicBleedNr, 1, 9);
+  duct->BleedinFlowGrid->SetDValues(bicFrac, 1, 0.5);
+  EXPECT_FALSE(Design());
+  EXPECT_NE(AllMessages().find("in calc. of bleed in-flow nr. 1"), std::string::npos)
+      << AllMessages();
+  // A fraction of 0 ignores the row.
+  duct->BleedinFlowGrid->SetDValues(bicFrac, 1, 0);
+  EXPECT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(duct->Wbleedintot, 0);
+}
