@@ -210,6 +210,13 @@ public:
                         const std::string& ADescription) = 0;
   virtual void AddError(int32_t& CompErrorNr, const std::string& ACompID,
                         const std::string& ADescription) = 0;
+  // The design-point states of the design point being iterated (0 outside
+  // its iteration).
+  virtual int32_t DesignPointStateCount() const { return 0; }
+  // Sets state i in the current vector and in those a step starts from and
+  // returns to (the saved and the last converged), as a transient's initial
+  // value.
+  virtual void SetInitialState(int32_t i, double Value) { StateVector()[i] = Value; }
   // State as the dynamic elements and shafts read it (ShaftRelativeSpeed).
   virtual const IModelStates& ModelStates() const = 0;
 

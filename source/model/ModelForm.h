@@ -218,6 +218,10 @@ public:
   // ---- what the calculation context reaches of the solver and the document -------------
   Dvector& StateVector() override { return State; }
   Dvector& ErrorVector() override { return Error; }
+  int32_t DesignPointStateCount() const override { return NstatesDP; }
+  void SetInitialState(int32_t i, double Value) override {
+    State[i] = SavedState[i] = ConvState[i] = Value;
+  }
   int32_t StateCount() const override { return Nstates; }
   TDPiterationState DPiterationState() const override { return DPiterState; }
   std::string& PointComment() override { return OPointComment; }

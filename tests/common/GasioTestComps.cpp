@@ -7,9 +7,9 @@ namespace zol::test {
 // The source is an inlet to the model's calculation order.
 ZOL_REGISTER_CLASS(TGasioTestSource, TInlet)
 ZOL_REGISTER_CLASS(TGasioTestDuct, TGasiocompform)
-// The heat sink and the bleed control stay out of the class registry: the
-// palette's classes of those names are the real components', which these
-// only stand in for. The base finds them by class name and interface.
+// The bleed control stays out of the class registry: the palette's class of
+// that name is the real component's, which this only stands in for. The
+// base finds it by class name and interface.
 
 TGasconditions AirState(double Tt, double Pt, double W) {
   TGasconditions s;
@@ -58,14 +58,6 @@ bool TGasioTestDuct::Calc(TCalcMode Mode) {
   dTt = dTt2 = Out1.Tt - In1.Tt;
   dH = dH2 = Out1.H - In1.H;
   return true;
-}
-
-THeatSinkform::THeatSinkform(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
-  EnabledCheckFld = new TCheckFld(this);
-  EnabledCheckFld->SetName("EnabledCheckFld");
-  EnabledCheckFld->SetParent(General);
-  EnabledCheckFld->SetCaption("Enabled");
-  EnabledCheckFld->SetChecked(true);
 }
 
 TBldCtrlForm::TBldCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {

@@ -1,15 +1,17 @@
 // Small gas-path test components on a real model: a source that delivers a
 // given gas state (registered as an inlet, so that the model starts its
 // calculation order there), a duct that passes its inlet state on with a
-// pressure ratio and a temperature rise (one or two exits), and the two
-// neighbours the gas-path base looks up: a heat sink (THeatSinkform) and a
-// bleed control (TBldCtrlForm) with the fields the base reads of them.
+// pressure ratio and a temperature rise (one or two exits), and the
+// neighbour the gas-path base looks up: a bleed control (TBldCtrlForm) with
+// the fields the base reads of it. Heat sinks are the real component
+// (THeatSinkform).
 #pragma once
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "source/components/HeatSink.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ModelBuilder.h"
@@ -56,23 +58,6 @@ public:
   using TGasiocompform::VoldynTFnr1;
   using TGasiocompform::VoldynTFnr2;
   using TGasiocompform::Wcmap;
-};
-
-// A heat sink as the gas-path base sees it. The real heat-sink component
-// must offer the same: T_heatsink, its "Enabled" check field, and the heat
-// flow count and heat balance of the pass (IGasPathHeatSink).
-class THeatSinkform : public TZOLmodelcompform, public IGasPathHeatSink {
-public:
-  ZOL_CLASS(THeatSinkform)
-  explicit THeatSinkform(TComponent* AOwner);
-  double T_heatsink = 0;
-  TCheckFld* EnabledCheckFld = nullptr;
-  int32_t Heatfluxcount = 0;
-  double Qtotal = 0;
-  double HeatSinkT() override { return T_heatsink; }
-  bool HeatSinkEnabled() override { return EnabledCheckFld->Checked(); }
-  int32_t& HeatFluxCount() override { return Heatfluxcount; }
-  double& HeatSinkQtotal() override { return Qtotal; }
 };
 
 // A bleed control as the gas-path base and the bleed see it: the number

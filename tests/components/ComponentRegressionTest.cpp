@@ -33,6 +33,8 @@
 #include "TurboTestComps.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
+#include "source/components/Duct.h"
+#include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/PresExhNozzle.h"
@@ -182,6 +184,21 @@ const std::vector<TComponentBench>& Benches() {
         {"NGVexit.Pt", [ngv](TGasiocompform& c) { return ngv(c).Pt; }},
         {"NGVexit.Ps", [ngv](TGasiocompform& c) { return ngv(c).Ps; }},
         {"Angvdes", [](TGasiocompform& c) { return dynamic_cast<TTurbineStageForm&>(c).Angvdes; }}};
+    auto dct = [](TGasiocompform& c) -> TDuctForm& { return dynamic_cast<TDuctForm&>(c); };
+    const std::vector<TOutput> duct = {
+        {"dPtrelaero", [dct](TGasiocompform& c) { return dct(c).dPtrelaerodyn1; }},
+        {"PR", [](TGasiocompform& c) { return c.PR; }},
+        {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }}};
+    // The shaft power is W dU², twice the gas's enthalpy rise: pinned here
+    // so that a change of it is deliberate.
+    auto rdf = [](TGasiocompform& c) -> TRotatingDuctForm& {
+      return dynamic_cast<TRotatingDuctForm&>(c);
+    };
+    const std::vector<TOutput> rotatingDuct = {
+        {"N", [rdf](TGasiocompform& c) { return rdf(c).Nrotor; }},
+        {"PWshaft", [rdf](TGasiocompform& c) { return rdf(c).PWshaft_dr; }},
+        {"TRQshaft", [rdf](TGasiocompform& c) { return rdf(c).TRQshaft_dr; }},
+        {"PRradial", [rdf](TGasiocompform& c) { return rdf(c).PRadial; }}};
     const std::vector<std::pair<std::string, double>> freeTurbine = {{"FreePower", 1},
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
@@ -221,6 +238,15 @@ const std::vector<TComponentBench>& Benches() {
          {},
          {},
          with(CommonOutputs(), NozzleOutputs())},
+        {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
+        {"rotating_duct",
+         "TRotatingDuctform",
+         true,
+         true,
+         "",
+         {{"ShaftID", "1"}},
+         {{"Ndes", 10000}},
+         with(with(CommonOutputs(), duct), rotatingDuct)},
         {"pressure_exhaust_nozzle",
          "TPresExhNozzleForm",
          true,
