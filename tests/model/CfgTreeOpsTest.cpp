@@ -12,6 +12,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ConfirmOptionAndSet.h"
 #include "source/model/TreeEditLinks.h"
@@ -19,6 +20,7 @@
 #include "source/model/ProjectDoc.h"
 #include "source/model/ModelForm.h"
 #include "source/options/EnvOptions.h"
+#include "source/output/zolodmod.h"
 
 using namespace projdoc_test;
 
@@ -724,4 +726,151 @@ TEST_F(CfgTreeOpsTest, TheDetailTreeListsTheStoredDifferencesAndOpensTheirForms)
   }
   EXPECT_TRUE(m()->OpenFieldByXmlPath("Options/ModelNotes"));
   EXPECT_TRUE(m()->ModelNotesPaneRequested);
+}
+
+TEST_F(CfgTreeOpsTest, ARenamedCaseTakesItsOutputRowsAlong) {
+  zol::test::TempDir tmp;
+  TOutputDataModule dm;
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
+  TOutputDataModule* kept = m()->Dmod;
+  m()->Dmod = &dm;
+  dm.CreateCaseTable("T112_A2");
+  dm.ZOL_FDConnection.ExecSQL("INSERT INTO \"T112_A2\" (POINTTYPE, CASENAME) VALUES (1, 'A2')");
+  Focus("A2");
+  TProjectTree* tree = m()->XmlTree();
+  ASSERT_TRUE(tree->EditCell(m(), p.Node("A2"), 0));
+  tree->EditLink->Editor()->SetText("Climb");
+  tree->EndEditNode();
+  EXPECT_EQ(El("A").Nodes(1).AttributeByName("ID"), "Climb");
+  ASSERT_TRUE(dm.ZOLtableExists("T112_CLIMB"));
+  EXPECT_EQ(
+      std::get<int64_t>(dm.ZOL_FDConnection.ExecSQLScalar("SELECT COUNT(*) FROM \"T112_CLIMB\"")),
+      1);
+  // The clean-up after a save keeps the rows: the old table is the one that goes.
+  m()->CleanUpdateDbaseActionExecute();
+  EXPECT_FALSE(dm.ZOLtableExists("T112_A2"));
+  EXPECT_EQ(
+      std::get<int64_t>(dm.ZOL_FDConnection.ExecSQLScalar("SELECT COUNT(*) FROM \"T112_CLIMB\"")),
+      1);
+  m()->Dmod = kept;
+}
+
+// ---- one option set, one component ---------------------------------------------------------
+
+TEST_F(CfgTreeOpsTest, OneOptionSetRevertedToOrCopiedIntoTheParent) {
+  Focus("Base");
+  m()->IterOptions->Acrcy->SetValue(0.001);
+  ASSERT_TRUE(m()->SaveNodeData());
+  Focus("B");
+  m()->IterOptions->Acrcy->SetValue(0.005);
+  ASSERT_TRUE(m()->SaveNodeData());
+  ASSERT_TRUE(El("B").FindNode("Options/IterOptions"));
+  // Revert: the form shows the parent's value, the node is the shown one and
+  // changed, so that the next store drops its own set.
+  m()->IterOptions->RevertToParentBtn->Click();
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), 0.001);
+  EXPECT_EQ(m()->LastLoadedXmlNode, El("B"));
+  EXPECT_EQ(m()->GetFocusedXmlNode(), El("B"));
+  EXPECT_TRUE(m()->Modified);
+  ASSERT_TRUE(m()->SaveNodeData());
+  EXPECT_FALSE(El("B").FindNode("Options/IterOptions"));
+  // Copy: asked (the parent has another child; headless No), then the
+  // parent holds the value and the node's own set is gone.
+  m()->IterOptions->Acrcy->SetValue(0.007);
+  m()->IterOptions->CopyToParentBtn->Click();
+  Focus("A");
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), 0.001);
+  Focus("B");
+  m()->IterOptions->Acrcy->SetValue(0.007);
+  ASSERT_TRUE(m()->SaveNodeData());
+  zol::QueueDialogAnswer(mrYes);
+  m()->IterOptions->CopyToParentBtn->Click();
+  EXPECT_FALSE(El("B").FindNode("Options/IterOptions"));
+  Focus("A");
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), 0.007);
+}
+
+TEST_F(CfgTreeOpsTest, OneComponentCopiedRevertedAndMovedIntoTheChildren) {
+  TXmlNode fan = El("A").NodeFindOrCreate("Components").NodeNew("TZOLcomp");
+  fan.SetAttribute("ID", "Fan");
+  fan.SetAttribute("CompType", "ctModelComp");
+  fan.SetAttribute("FormClassName", "TPDGasCompForm");
+  TXmlNode eta = fan.NodeNew("CompForm").NodeNew("INumFld");
+  eta.SetAttribute("ID", "Eta");
+  eta.SetAttribute("ClassName", "TNumFld");
+  eta.NodeNew("Value").SetValue("0.8");
+  m()->RegenerateXmlTree();
+  // The base configuration holds the complete model.
+  Focus("Base");
+  ASSERT_TRUE(m()->SaveNodeData());
+  Focus("A");
+  ASSERT_DOUBLE_EQ(p.Gas("Fan")->Eta->Value(), 0.8);
+  // Revert one component: the parent's values, the node changed.
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  m()->RevertComponentToParentActionExecute();
+  EXPECT_DOUBLE_EQ(p.Gas("Fan")->Eta->Value(), 0.85);
+  EXPECT_EQ(m()->GetFocusedXmlNode(), El("A"));
+  EXPECT_TRUE(m()->Modified);
+  m()->Modified = false;
+  Focus("B");
+  Focus("A");
+  // Copy one component into the parent: asked first (headless No).
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  m()->CopyComponentToParentActionExecute();
+  EXPECT_TRUE(El("A").FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan"));
+  zol::QueueDialogAnswer(mrYes);
+  m()->CopyComponentToParentActionExecute();
+  EXPECT_FALSE(El("A").FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan"));
+  TXmlNode baseFan = El("Base").FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan");
+  EXPECT_EQ(
+      baseFan.FindNode("CompForm").NodeByAttribute("INumFld", "ID", "Eta").ReadString("Value"),
+      "0.8");
+  EXPECT_NE(El("Base").ReadString("Log").find(
+                " - Changed by Copy component to parent of child Config \"A\" Fan component"),
+            std::string::npos);
+  // Moving into the children: configuration components never go into cases.
+  Focus("Base");
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  m()->MoveComponentToChildConfigsCasesActionExecute();
+  for (const char* id : {"A", "B"}) {
+    TXmlNode moved = El(id).FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan");
+    ASSERT_TRUE(moved) << id;
+    EXPECT_EQ(
+        moved.FindNode("CompForm").NodeByAttribute("INumFld", "ID", "Eta").ReadString("Value"),
+        "0.8");
+    EXPECT_NE(El(id).ReadString("Log").find(" - Changed by Move component Fan from this Config\"s "
+                                            "parent"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(El("Base").FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan"));
+  Focus("A");
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  m()->MoveComponentToChildConfigsCasesActionExecute();
+  EXPECT_EQ(zol::test::MessageTexts().back(),
+            "Cannot move a Configuration component into a Case.\r\nMove operation aborted.");
+  EXPECT_TRUE(El("A").FindNode("Components").NodeByAttribute("TZOLcomp", "ID", "Fan"));
+  // A block the parents lack has no parent to revert to.
+  m()->RevertComponentToParentActionExecute();
+  EXPECT_EQ(zol::test::MessageTexts().back(), "Component Fan has no parent");
+}
+
+TEST_F(CfgTreeOpsTest, RevertingChangesAndResettingOptionSetsAskFirst) {
+  Focus("Base");
+  ASSERT_TRUE(m()->SaveNodeData());
+  Focus("B");
+  const double design = m()->IterOptions->Acrcy->Value();
+  m()->IterOptions->Acrcy->SetValue(design * 3);
+  m()->Modified = true;
+  m()->RevertChangesActionExecute(); // headless Cancel
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), design * 3);
+  m()->ResetAllCfgCaseSettingsActionExecute(); // headless Cancel
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), design * 3);
+  zol::QueueDialogAnswer(mrOk);
+  m()->RevertChangesActionExecute();
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), design);
+  EXPECT_FALSE(m()->Modified);
+  m()->IterOptions->Acrcy->SetValue(design * 3);
+  zol::QueueDialogAnswer(mrOk);
+  m()->ResetAllCfgCaseSettingsActionExecute();
+  EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), design);
 }
