@@ -4,6 +4,7 @@
 // states by node kind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "ProjDocTestComps.h"
@@ -873,4 +874,66 @@ TEST_F(CfgTreeOpsTest, RevertingChangesAndResettingOptionSetsAskFirst) {
   zol::QueueDialogAnswer(mrOk);
   m()->ResetAllCfgCaseSettingsActionExecute();
   EXPECT_DOUBLE_EQ(m()->IterOptions->Acrcy->Value(), design);
+}
+
+TEST_F(CfgTreeOpsTest, EachOperationLeavesTheExpectedDocument) {
+  const std::string fan =
+      "<Components><TZOLcomp ID=\"Fan\" CompType=\"ctModelComp\" FormClassName=\"TPDGasCompForm\">"
+      "<Left>100</Left><Top>50</Top><RotAngle>0</RotAngle></TZOLcomp></Components>";
+  const std::string a1 =
+      "<Case ID=\"A1\" Mode=\"Design\"><Case ID=\"A1x\" Mode=\"Design\"/></Case>";
+  const std::string a2 = "<Case ID=\"A2\" Mode=\"Design\"/>";
+  struct Row {
+    const char* name;
+    const char* focus;
+    std::function<void(TModelform*)> op;
+    std::string expected;
+  };
+  const std::vector<Row> rows{
+      {"delete", "A1",
+       [](TModelform* m) {
+         zol::QueueDialogAnswer(mrOk);
+         m->DeleteConfigExecute();
+       },
+       "<Config ID=\"A\">" + a2 + "</Config><Config ID=\"B\"/>"},
+      {"move up", "B", [](TModelform* m) { m->MoveUpActionExecute(); },
+       "<Config ID=\"B\"/><Config ID=\"A\">" + a1 + a2 + "</Config>"},
+      {"move down", "A1", [](TModelform* m) { m->MoveDownActionExecute(); },
+       "<Config ID=\"A\">" + a2 + a1 + "</Config><Config ID=\"B\"/>"},
+      {"case to configuration", "A1",
+       [](TModelform* m) {
+         zol::QueueInputText("Derived");
+         m->Case2ConfigActionExecute();
+       },
+       "<Config ID=\"A\"><Config ID=\"Derived\"><Case ID=\"A1x\" Mode=\"Design\"/></Config>" + a2 +
+           "</Config><Config ID=\"B\"/>"},
+      {"case to configuration, name cancelled", "A2",
+       [](TModelform* m) {
+         zol::QueueInputCancel();
+         m->Case2ConfigActionExecute();
+       },
+       "<Config ID=\"A\">" + a1 + "<Config ID=\"A2\"/></Config><Config ID=\"B\"/>"},
+      {"rename", "B",
+       [](TModelform* m) {
+         zol::QueueInputText("Hot day");
+         m->RenameConfCaseActionExecute();
+       },
+       "<Config ID=\"A\">" + a1 + a2 + "</Config><Config ID=\"Hot_day\"/>"},
+      {"revert keeps the child nodes", "A",
+       [](TModelform* m) {
+         TXmlNode a = m->GetFocusedXmlNode();
+         a.NodeNew("Notes").SetValue("mine");
+         a.NodeNew("Options").NodeNew("GenOptions");
+         m->RevertToParentActionExecute();
+       },
+       "<Config ID=\"A\">" + a1 + a2 + "<Log/></Config><Config ID=\"B\"/>"},
+  };
+  for (const Row& r : rows) {
+    p.OpenText(SmallProject);
+    zol::ClearDialogAnswers();
+    Focus(r.focus);
+    r.op(m());
+    EXPECT_EQ(Doc(), "<Project><BaseCfg ID=\"Base\">" + fan + r.expected + "</BaseCfg></Project>")
+        << r.name;
+  }
 }
