@@ -215,7 +215,10 @@ bool TModelform::FocusXmlTreeNode(TXmlTreeNode* Node, int32_t Column) {
   tree->FocusedNode = Node;
   if (InhibitModelReload || DeletingNode) return true;
   if (Node->HasCheckBox) Node->Checked = true;
-  return LoadTreeNode(Node, Column, "", {}, true);
+  const bool loaded = LoadTreeNode(Node, Column, "", {}, true);
+  // The node actions follow the node the window now shows.
+  InitializeControlStates();
+  return loaded;
 }
 
 bool TModelform::CheckConfigSave(TXmlTreeNode* ANode) {

@@ -432,8 +432,7 @@ TEST_F(CfgTreeOpsTest, TheActionsFollowTheFocusedNodesKind) {
   };
   for (const Row& r : {Row{"Base", "11001100000"}, Row{"A", "11101110011"}, Row{"B", "11101110010"},
                        Row{"A1", "01101011111"}, Row{"A1x", "01101011011"}}) {
-    Focus(r.node);
-    m()->InitializeControlStates();
+    Focus(r.node); // entering a node sets the states
     std::string got;
     for (const std::string& n : names)
       got += m()->ConfigAction(n)->Enabled() ? '1' : '0';
