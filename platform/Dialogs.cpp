@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 namespace zol {
 namespace {
@@ -13,6 +14,10 @@ std::vector<TDialogRecord>& Log() {
 std::deque<int>& Answers() {
   static std::deque<int> answers;
   return answers;
+}
+std::deque<std::pair<bool, std::string>>& InputTexts() {
+  static std::deque<std::pair<bool, std::string>> texts;
+  return texts;
 }
 std::deque<std::string>& FileNames() {
   static std::deque<std::string> names;
@@ -76,6 +81,13 @@ void QueueFileName(const std::string& fileName) {
 void ClearDialogAnswers() {
   Answers().clear();
   FileNames().clear();
+  InputTexts().clear();
+}
+void QueueInputText(const std::string& text) {
+  InputTexts().emplace_back(true, text);
+}
+void QueueInputCancel() {
+  InputTexts().emplace_back(false, std::string());
 }
 
 bool ExecuteFileDialog(TDialogKind kind, const std::string& title, const std::string& filter,
@@ -165,6 +177,25 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
   return MessageDlg(Msg, DlgType, Buttons, HelpCtx, zol::DefaultButtonOf(Buttons));
+}
+
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value) {
+  zol::TDialogRecord r;
+  r.Kind = zol::dkInput;
+  r.Text = APrompt;
+  r.Title = ACaption;
+  bool ok = true;
+  if (!zol::InputTexts().empty()) {
+    auto [typed, text] = zol::InputTexts().front();
+    zol::InputTexts().pop_front();
+    ok = typed;
+    if (ok) Value = text;
+  }
+  r.Result = ok ? mrOk : mrCancel;
+  r.FileName = ok ? Value : "";
+  zol::Log().push_back(r);
+  zol::Echo(r);
+  return ok;
 }
 
 void ShowMessage(const std::string& Msg) {

@@ -58,6 +58,11 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
                TMsgDlgBtn DefaultButton);
 void ShowMessage(const std::string& Msg);
+// An input box titled ACaption asking APrompt, holding Value at first. It is
+// recorded (the prompt as text, the caption as title, the answer as file
+// name) and answered by a queued input, else by OK with Value unchanged;
+// True on OK with Value set to the answer.
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
 
 namespace zol {
 
@@ -86,6 +91,9 @@ void QueueDialogAnswer(int modalResult);
 bool DialogAnswerQueued();
 void QueueFileName(const std::string& fileName); // "" answers Cancel
 void ClearDialogAnswers();
+// Answers for the next input boxes: the text typed and OK, or Cancel.
+void QueueInputText(const std::string& text);
+void QueueInputCancel();
 
 // Records and answers a file dialog: returns true with FileName set when a
 // queued file name answers it, false (Cancel) otherwise.

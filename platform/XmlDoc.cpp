@@ -196,6 +196,18 @@ TXmlNode TXmlNode::NodeCopy(const TXmlNode& source) {
   return H(N(FNode).append_copy(N(source.FNode)));
 }
 
+bool TXmlNode::MoveChildToEnd(const TXmlNode& node) {
+  return FNode && node && N(FNode).append_move(N(node.FNode));
+}
+
+bool TXmlNode::MoveChildBefore(const TXmlNode& node, const TXmlNode& before) {
+  return FNode && node && before && N(FNode).insert_move_before(N(node.FNode), N(before.FNode));
+}
+
+bool TXmlNode::MoveChildAfter(const TXmlNode& node, const TXmlNode& after) {
+  return FNode && node && after && N(FNode).insert_move_after(N(node.FNode), N(after.FNode));
+}
+
 void TXmlNode::NodeRemove(const TXmlNode& child) {
   if (FNode && child) N(FNode).remove_child(N(child.FNode));
 }

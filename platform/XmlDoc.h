@@ -64,6 +64,12 @@ public:
   TXmlNode NodeInsert(int index, const std::string& name);
   // Appends a deep copy of source (which may belong to another document).
   TXmlNode NodeCopy(const TXmlNode& source);
+  // Moves an element of the same document (with its subtree) to the end of
+  // this element's children, or before or after one of them; its handle and
+  // those of its subtree stay valid.
+  bool MoveChildToEnd(const TXmlNode& node);
+  bool MoveChildBefore(const TXmlNode& node, const TXmlNode& before);
+  bool MoveChildAfter(const TXmlNode& node, const TXmlNode& after);
   // Removes a child element (with its subtree); the handle becomes invalid.
   void NodeRemove(const TXmlNode& child);
   void DeleteChildren();

@@ -66,9 +66,30 @@ TModelform::TCaseTables::TCaseTables(TModelform& AModel) : M(AModel) {
 
 std::string TModelform::TCaseTables::CaseTableNameOfNode(const TXmlTreeNode* Node) const {
   if (!Node || !Node->Element) return "";
-  std::string name = UpperCase(
-      ValidTableNameW("T" + M.TreeNodeIndexText(Node) + "_" + Node->Element.AttributeByName("ID")));
-  return name.substr(0, MaxCaseTableNameLength);
+  return UncutCaseTableName(Node, Node->Element.AttributeByName("ID"))
+      .substr(0, MaxCaseTableNameLength);
+}
+
+std::string TModelform::TCaseTables::UncutCaseTableName(const TXmlTreeNode* Node,
+                                                        const std::string& ID) const {
+  return UpperCase(ValidTableNameW("T" + M.TreeNodeIndexText(Node) + "_" + ID));
+}
+
+size_t TModelform::TCaseTables::MaxTableNameLength() {
+  return MaxCaseTableNameLength;
+}
+
+bool TModelform::TCaseTables::CopyCaseTable(const std::string& OldTableName,
+                                            const std::string& NewTableName) {
+  if (!M.Dmod || OldTableName == NewTableName) return false;
+  if (!M.Dmod->Connected() && !OpenProjectDbase()) return false;
+  try {
+    M.Dmod->CopyOutputTable(OldTableName, NewTableName);
+    return true;
+  } catch (const std::exception& e) {
+    ReportDatabaseFailure(e);
+    return false;
+  }
 }
 
 std::string TModelform::TCaseTables::CaseNameOfNode(const TXmlTreeNode* Node) const {

@@ -17,6 +17,7 @@
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
+#include "source/model/TreeEditLinks.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/TimeSeriesGrid.h"
 
@@ -71,6 +72,10 @@ int32_t TXmlTreeNode::Index() const {
 }
 
 void TProjectTree::Clear() {
+  // The nodes go: so does an edit of one of them.
+  if (EditLink) FRetiredLink = std::move(EditLink);
+  EditNode = nullptr;
+  EditColumn = -1;
   FocusedNode = nullptr;
   FTop.reset();
 }
@@ -125,6 +130,7 @@ TProjectTree* TModelform::XmlTree() {
   if (auto* t = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"))) return t;
   auto* t = NewComponent<TProjectTree>(this);
   t->SetName("ProjectXmlTree");
+  t->ColumnWidths[1] = ModeColumnWidth();
   return t;
 }
 
@@ -195,8 +201,11 @@ bool TModelform::FocusXmlTreeNode(TXmlTreeNode* Node, int32_t Column) {
   TProjectTree* tree = XmlTree();
   if (!Node || !Node->Parent) return false; // the top node is never focused
   TXmlTreeNode* old = tree->FocusedNode;
+  // An open component form keeps the node: its values belong to it.
+  if (old && old != Node && !NoComponentFormOpen()) return false;
   if (old != Node && !InhibitModelReload && !LoadingProject && !LoadingCfgCase &&
       !InsertingConfig_or_Case) {
+    tree->CancelEditNode();
     if (old && old->HasCheckBox) old->Checked = false;
     if (!CheckConfigSave(old)) {
       if (old && old->HasCheckBox) old->Checked = true;
@@ -206,7 +215,10 @@ bool TModelform::FocusXmlTreeNode(TXmlTreeNode* Node, int32_t Column) {
   tree->FocusedNode = Node;
   if (InhibitModelReload || DeletingNode) return true;
   if (Node->HasCheckBox) Node->Checked = true;
-  return LoadTreeNode(Node, Column, "", {}, true);
+  const bool loaded = LoadTreeNode(Node, Column, "", {}, true);
+  // The node actions follow the node the window now shows.
+  InitializeControlStates();
+  return loaded;
 }
 
 bool TModelform::CheckConfigSave(TXmlTreeNode* ANode) {

@@ -22,6 +22,11 @@
 
 class TModelform;
 
+// Candidate, or when a child of ParentNode named ElementName already carries
+// it as "ID", the candidate's stem numbered on from its trailing digits.
+std::string UniqueXmlChildID(TXmlNode ParentNode, const std::string& ElementName,
+                             const std::string& Candidate);
+
 class TXmlTreeNode {
 public:
   TXmlNode Element;
@@ -45,7 +50,8 @@ public:
 class TProjectTree : public TComponent {
 public:
   ZOL_CLASS(TProjectTree)
-  explicit TProjectTree(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TProjectTree(TComponent* AOwner);
+  ~TProjectTree() override;
 
   // Rebuilds the nodes from the document; the focus stays on the element it
   // was on when that element is still there.
@@ -58,6 +64,24 @@ public:
   // The tree node of an element, or nullptr.
   TXmlTreeNode* NodeOf(TXmlNode Element) const;
 
+  // "Node" springs with the pane, "Mode" is as wide as its longest text.
+  std::vector<int32_t> ColumnWidths{321, 80};
+
+  // The in-place edit of a cell (TreeEditLinks.cpp): one at a time.
+  std::unique_ptr<class TGridEditLink> EditLink;
+  TXmlTreeNode* EditNode = nullptr;
+  int32_t EditColumn = -1;
+  // Starts the editor of the node's column; False when it is not editable.
+  bool EditCell(TModelform* Model, TXmlTreeNode* Node, int32_t Column);
+  // Ends (True: the value is taken) or cancels the running edit.
+  bool EndEditNode();
+  void CancelEditNode();
+  bool IsEditing() const { return EditLink != nullptr; }
+  // Up or Down from the editor: the edit moves to the neighbouring node.
+  void MoveEdit(TModelform* Model, bool Down);
+
 private:
   std::unique_ptr<TXmlTreeNode> FTop;
+  // A link whose own key handler moved the edit: freed at the next edit.
+  std::unique_ptr<class TGridEditLink> FRetiredLink;
 };

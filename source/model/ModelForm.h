@@ -31,6 +31,7 @@
 #include "source/maps/maphnd.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/ReportFrame.h"
+#include "source/options/OptionForms.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
 #include "vcl/ScrollingPaintBox.h"
@@ -46,7 +47,8 @@ class TThermoDynOptionsForm;
 class TModelform : public TForm,
                    public IOutputOptionsModel,
                    public TCalcContext,
-                   public IMapModelServices {
+                   public IMapModelServices,
+                   public IModelOptionServices {
 public:
   ZOL_CLASS(TModelform)
   explicit TModelform(TComponent* AOwner);
@@ -622,7 +624,7 @@ public:
   bool IsConfigComponent(const TZOLcomp* Block) const;
   // Bulk switches: 0 all off, 1 all on, 2 mixed (with DoSet: the value set).
   int CheckOrSetTransInputState(bool DoSet, bool ToValue) override;
-  int CheckOrSetDeteriorationState(bool DoSet, bool ToValue);
+  int CheckOrSetDeteriorationState(bool DoSet, bool ToValue) override;
   bool DeleteUnusedTransGridInput(class TTimeSeriesGrid* ATransGrid,
                                   class TCheckFld* ATransEnableFld, bool AlwaysEnforceXMLchanged,
                                   const std::string& AnIDstr, const std::string& EventDescription,
@@ -648,6 +650,100 @@ public:
   void HookOptionFormFields();
   bool FVersionLogPending = false; // the loaded node is to log the version update
   // --- end project document ---
+
+  // --- node operations (CfgTreeOps.cpp) ---
+  // The node clipboard: a detached deep copy of the copied node (held by a
+  // document of its own), the copied element and its parent at copy time.
+  std::unique_ptr<TXmlDocument> CopyDoc;
+  TXmlNode CopyOfXmlNode, CopySelfNode, CopyParentNode;
+  // A new "Config" or "Case" element below ParentNode, a copy of Source when
+  // given, named (asked when AskName) and focused; False when cancelled.
+  bool NewCfgCaseXmlNode(const std::string& ElementName, TXmlNode ParentNode, bool AskName,
+                         bool IsCase, TXmlNode Source);
+  bool AddConfig_or_Case(bool NewNodeIsCase, bool UniqueID);
+  void AddConfigExecute() { AddConfig_or_Case(false, true); }
+  void AddCaseExecute() { AddConfig_or_Case(true, true); }
+  void InsertXMLnodeBetweenMeAndChilds(TCfgType ACfgType);
+  void InsertChildConfigBeforeChildrenActionExecute();
+  void InsertChildCaseBeforeChildrenActionExecute();
+  void DeleteConfigExecute();
+  // Makes AnID unique among Node's siblings, trims it and checks the case
+  // table name it gives; False (with the message) when refused.
+  bool CheckNewNodeID(class TXmlTreeNode* Node, std::string& AnID);
+  void RenameConfCaseActionExecute();
+  // The one way a node's ID changes (the rename action and the tree's
+  // editor): checked, written, a case's output table copied to its new name.
+  bool RenameTreeNode(class TXmlTreeNode* Node, const std::string& TypedID);
+  void CopyNodeActionExecute();
+  void PasteNodeActionExecute();
+  void MoveUpActionExecute() { MoveTreeNode(true); }
+  void MoveDownActionExecute() { MoveTreeNode(false); }
+  void MoveTreeNode(bool Up);
+  void Case2ConfigActionExecute();
+  void CopyToParentActionExecute();
+  void CopyComponentToParentActionExecute();
+  void RevertToParentActionExecute();
+  void RevertComponentToParentActionExecute();
+  void RevertOptionsSetToParent(TCfgCaseOptionsElementSet CfgOptionSet);
+  void CopyOptionsSetToParent(TFieldForm* OptionsForm, TCfgCaseOptionsElement CfgOptions);
+  void MoveComponentToChildConfigsCasesActionExecute();
+  void ResetAllCfgCaseSettingsActionExecute();
+  void RevertChangesActionExecute();
+  // What the option forms ask of their model window.
+  void RevertOptionsSetToParent(TFieldForm* OptionsForm) override;
+  void CopyOptionsSetToParent(TFieldForm* OptionsForm) override;
+  void ResetConvergenceGrid() override;
+  bool AltStationOutput() override;
+  bool CaseControlActive() override;
+  bool IsStStSeriesCase() override;
+  bool IsTransientCase() override;
+  void ClearDeteriorationValues() override;
+  // --- end node operations ---
+
+  // --- project tree view (CfgTreeView.cpp) ---
+  // A new case asks for its case type: the tree's editor of its "Mode".
+  bool ModeEditRequested = false;
+  // The node actions ("Add Con&fig", ...), made at first use.
+  class TActionList* ConfigurationActions();
+  class TAction* ConfigAction(const std::string& Name);
+  // The tree's popup menu (column 0 only; none for the "Mode" column).
+  class TPopupMenu* XmlTreeGetPopupMenu(int32_t Column);
+  // Enables the node actions by the focused node's kind.
+  void InitializeControlStates();
+  std::string XmlTreeGetHint(class TXmlTreeNode* Node, int32_t Column);
+  // The image of a node: -1 for none.
+  int32_t XmlTreeGetImageIndex(class TXmlTreeNode* Node, int32_t Column, bool Expanded);
+  // Read-only nodes are blue.
+  TColor XmlTreeTextColor(class TXmlTreeNode* Node);
+  // A user's click on a case's check box; False when refused (the focused
+  // case stays checked). The case tables then show the checked cases.
+  bool XmlTreeChecking(class TXmlTreeNode* Node, bool NewChecked);
+  // A click: the options node opens the project options, the "Mode" column
+  // its editor.
+  void XmlTreeClick(class TXmlTreeNode* Node, int32_t Column);
+  bool ProjectOptionsRequested = false;
+  // The "Mode" column: as wide as the widest case type name and "WW".
+  int32_t ModeColumnWidth();
+  // The detail tree: the focused node's stored elements (its differences
+  // from its parent), each with its path below the node.
+  struct TDetailTreeNode {
+    std::string Text, Value, Path;
+    int32_t Level = 0;
+  };
+  std::vector<TDetailTreeNode> DetailTreeNodes;
+  void RegenerateDetailXmlTree();
+  // "Refresh detail tree": the save question, then the node reduced.
+  void RefreshDetailsActionExecute();
+  // Opens the form holding the element at Path (relative to the focused
+  // node) with the field focused; False when no form holds it.
+  bool OpenFieldByXmlPath(const std::string& Path);
+  void DetailXmlTreeDblClick(int32_t Index);
+  // The model notes pane asked for (shown once the panes exist).
+  bool ModelNotesPaneRequested = false;
+  // The form OpenFieldByXmlPath opened and the field it focused.
+  class TFieldForm* LastOpenedFieldForm = nullptr;
+  std::string LastOpenedFieldID;
+  // --- end project tree view ---
 
   // --- saving (open) ---
   // The project's file, change status, caption, window set-up and closing
@@ -844,6 +940,13 @@ public:
     // "T" + index text + "_" + ID, letters, digits and "_" only, upper case,
     // at most 20 characters; "" for no node.
     std::string CaseTableNameOfNode(const class TXmlTreeNode* Node) const;
+    // The same for another ID, before it is cut to MaxTableNameLength.
+    std::string UncutCaseTableName(const class TXmlTreeNode* Node, const std::string& ID) const;
+    static size_t MaxTableNameLength();
+    // A renamed case's rows go with it: the old table copied to the new name
+    // (the database opened when table output is on). False when nothing was
+    // copied.
+    bool CopyCaseTable(const std::string& OldTableName, const std::string& NewTableName);
     // Index text + " " + ID.
     std::string CaseNameOfNode(const class TXmlTreeNode* Node) const;
     std::string GetFocusedCaseOutputTableName() const;
