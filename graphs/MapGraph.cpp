@@ -44,10 +44,11 @@ void FinMapGraphUnit() {
 
 ZOL_UNIT_INIT("MapGraph", zol::uoGraphs, &InitMapGraphUnit, &FinMapGraphUnit)
 
-// The text after the last colon or backslash.
+// The text after the last colon or backslash, without the blanks around it
+// (a case's output ID is "configuration : case").
 std::string AfterLastColonOrBackslash(const std::string& S) {
   const size_t p = S.find_last_of(":\\");
-  return p == std::string::npos ? S : S.substr(p + 1);
+  return Trim(p == std::string::npos ? S : S.substr(p + 1));
 }
 
 } // namespace
@@ -754,15 +755,20 @@ void TMapGraphFrame::DrawPointsExecute() {
 
 // ---- painting -------------------------------------------------------------------------------
 
+TDataSet* TMapGraphFrame::CaseData() const {
+  if (OperatingPointData) return OperatingPointData;
+  TModelform* m = Model();
+  return m && m->Dmod ? &m->Dmod->qryCase : nullptr;
+}
+
 void TMapGraphFrame::GraphBeforePaint(TObject*) {
   const bool saved = Graph->NoInvalidate();
   Graph->SetNoInvalidate(true);
   Graph->SetLegOption(loNone);
   if (DrawStStpoints->Checked() && DrawTransient->Checked()) {
     try {
-      TModelform* m = Model();
-      if (m && m->Dmod && m->Dmod->qryCase.Active() && m->Dmod->qryCase.RecordCount() > 0)
-        Graph->SetLegOption(loBelow);
+      TDataSet* ds = CaseData();
+      if (ds && ds->Active() && ds->RecordCount() > 0) Graph->SetLegOption(loBelow);
     } catch (const std::exception&) {
       Graph->SetLegOption(loNone);
     }
@@ -835,14 +841,13 @@ void TMapGraphFrame::GraphAfterPaint(TObject*, TCanvas*) {
   default:
     return;
   }
-  TModelform* m = Model();
-  if (!m || !m->Dmod) return;
+  TDataSet* ds = CaseData();
+  if (!ds) return;
   const bool saved = Graph->NoInvalidate();
   Graph->SetNoInvalidate(true);
   Graph->SetCanvasPen(1);
-  TDBQuery* ds = &m->Dmod->qryCase;
   try {
-    if (!ds->Active()) ds->Open();
+    if (auto* q = dynamic_cast<TDBQuery*>(ds); q && !q->Active()) q->Open();
   } catch (const std::exception&) {
   }
   if (ds->Active() && ds->RecordCount() >= 1) {

@@ -168,8 +168,10 @@ public:
   void DesignpointShapeDragOver(TObject* Source, int32_t X, int32_t Y, bool& Accept);
   void DesignpointShapeDragDrop(TObject* Source, int32_t X, int32_t Y);
 
-  // The dataset of the output table whose points are drawn.
-  TDataSource* CaseSource() { return &FCaseSource; }
+  // The output table whose rows are the operating points: the model's
+  // case query unless set.
+  TDataSet* OperatingPointData = nullptr;
+  TDataSet* CaseData() const;
 
 private:
   bool DragAccepted(TObject* Source) const;

@@ -15,9 +15,14 @@
 
 #include "TestSupport.h"
 #include "graphs/MapGraph.h"
+#include "platform/Database.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "source/model/ModelForm.h"
 #include "platform/Metafile.h"
+#include "source/maps/MapControlFrame.h"
 #include "source/maps/maphnd.h"
+#include "vcl/NumFlds.h"
 
 namespace {
 
@@ -374,6 +379,69 @@ TEST_F(MapGraphTest, InTheSwappedViewTheDraggedMarkerComesBackUnderThePointer) {
   EXPECT_NEAR(MarkerCentre().Y, p.Y, 1);
 }
 
+TEST_F(MapGraphTest, ShowGraphOpensTheMapsOwnWindowWhereTheMarkerIsDragged) {
+  auto m = ParallelogramMap();
+  // The window the graphs registered at start-up; shown modally, it returns
+  // at once when nobody answers it.
+  zol::QueueModalAction([&](TCustomForm* Form) {
+    auto* w = dynamic_cast<TMapGraphForm*>(Form);
+    ASSERT_TRUE(w);
+    TMapGraphFrame* f = w->MapGraphFrame;
+    EXPECT_EQ(f->TheMap, m.get());
+    EXPECT_EQ(Form->Caption(), "Compressor Map");
+    w->SetBounds(0, 0, 800, 600);
+    f->RefreshGraph();
+    f->Graph->PaintToBitmap();
+    const TPoint p = Point(f->Graph->FpixX(18.6), f->Graph->FpixY(9.9));
+    f->GraphDragDrop(f->DesignpointShape, p.X, p.Y);
+  });
+  m->ShowGraph();
+  EXPECT_NEAR(m->Xindesign, 0.3, 0.02);
+  EXPECT_NEAR(m->Yindesign, 0.8, 0.01);
+  // Dragging switched off by the map's owner: the drop changes nothing.
+  m->EnableDisableDesignPointShapeMove(false);
+  zol::QueueModalAction([&](TCustomForm* Form) {
+    TMapGraphFrame* f = dynamic_cast<TMapGraphForm*>(Form)->MapGraphFrame;
+    f->RefreshGraph();
+    f->Graph->PaintToBitmap();
+    f->GraphDragDrop(f->DesignpointShape, f->Graph->FpixX(15), f->Graph->FpixY(8));
+  });
+  const double beta = m->Xindesign;
+  m->ShowGraph();
+  EXPECT_EQ(m->Xindesign, beta);
+}
+
+TEST_F(MapGraphTest, TheMapControlFramesShowGraphTakesTheDesignPointThereAndBack) {
+  auto m = ParallelogramMap();
+  std::unique_ptr<TMapControlFrame> control(new TMapControlFrame(nullptr));
+  std::unique_ptr<TNumFld> beta(new TNumFld(nullptr)), speed(new TNumFld(nullptr));
+  for (TNumFld* f : {beta.get(), speed.get()}) {
+    f->SetMin(0);
+    f->SetMax(2);
+  }
+  beta->SetValue(0.25);
+  speed->SetValue(0.6);
+  control->Map = m.get();
+  control->DPxNumFld = beta.get();
+  control->DPyNumFld = speed.get();
+  control->MapLocalRadioBtnFld->SetChecked(true);
+  double shownBeta = -1, shownSpeed = -1;
+  zol::QueueModalAction([&](TCustomForm* Form) {
+    TMapGraphFrame* f = dynamic_cast<TMapGraphForm*>(Form)->MapGraphFrame;
+    shownBeta = dynamic_cast<TMap2in_1out*>(f->TheMap)->Xindesign;
+    shownSpeed = dynamic_cast<TMap2in_1out*>(f->TheMap)->Yindesign;
+    Form->SetBounds(0, 0, 800, 600);
+    f->RefreshGraph();
+    f->Graph->PaintToBitmap();
+    f->GraphDragDrop(f->DesignpointShape, f->Graph->FpixX(18.6), f->Graph->FpixY(9.9));
+  });
+  control->ShowMapGraphTBItem->Execute();
+  EXPECT_EQ(shownBeta, 0.25);
+  EXPECT_EQ(shownSpeed, 0.6);
+  EXPECT_NEAR(static_cast<double>(beta->Value()), 0.3, 0.02);
+  EXPECT_NEAR(static_cast<double>(speed->Value()), 0.8, 0.01);
+}
+
 // ---- other maps in their own views --------------------------------------------------------
 
 TEST_F(MapGraphTest, SampleTurbineAndOneDimensionalMapsDrawTheirViews) {
@@ -411,6 +479,56 @@ TEST_F(MapGraphTest, SampleTurbineAndOneDimensionalMapsDrawTheirViews) {
   EXPECT_NEAR(MarkerCentre().X, Pix(0.5, 0.267943365634073).X, 1);
   EXPECT_NEAR(MarkerCentre().Y, Pix(0.5, 0.267943365634073).Y, 1);
   EXPECT_EQ(frame->DesignpointShape->Hint(), "Design point: 0.5");
+}
+
+// ---- operating points ---------------------------------------------------------------------
+
+TEST_F(MapGraphTest, OperatingPointsOfTheTableAreMarkedAtTheirValues) {
+  // A model after its design point that needs off-design maps.
+  std::unique_ptr<TModelform> model{NewComponent<TModelform>(nullptr)};
+  model->CalcMode = cmDesign;
+  model->ODinit = true;
+  auto m = SampleCompressorMap();
+  m->OwningModelForm = model.get();
+  m->Fldnames[3] = "WC2";
+  m->Fldnames[5] = "PR_c";
+  TDBMemTable table;
+  table.AddField("Point", ftFloat);
+  table.AddField("WC2", ftFloat);
+  table.AddField("PR_c", ftFloat);
+  table.Open();
+  const double points[][2] = {{14, 8}, {16.5, 9.5}, {19, 11.5}};
+  for (int i = 0; i < 3; ++i) {
+    table.Append();
+    table.FieldByName("Point").SetAsFloat(i + 1);
+    table.FieldByName("WC2").SetAsFloat(points[i][0]);
+    table.FieldByName("PR_c").SetAsFloat(points[i][1]);
+    table.Post();
+  }
+  frame->OperatingPointData = &table;
+  Show(*m);
+  frame->Graph->Pen(1)->SetColor(clFuchsia);
+  frame->Graph->Pen(1)->SetWidth(1);
+  frame->DrawStStpoints->Execute();
+  ASSERT_TRUE(frame->ScaleToModel->Checked());
+  auto bmp = frame->Graph->PaintToBitmap();
+  SavePng(*bmp, "compressor_points.png");
+  EXPECT_EQ(frame->Graph->Title2(), "Scaled to ");
+  EXPECT_TRUE(dialogs.Log().empty());
+  for (auto& p : points) {
+    const TPoint px = Pix(p[0], p[1]);
+    EXPECT_TRUE(ColourNear(*bmp, px.X, px.Y, clFuchsia, 2)) << p[0] << " " << p[1];
+  }
+  // A field the table lacks: the message, and the map without points.
+  m->Fldnames[5] = "PR_missing";
+  bmp = frame->Graph->PaintToBitmap();
+  ASSERT_FALSE(dialogs.Log().empty());
+  EXPECT_NE(
+      dialogs.Log().back().Text.find("Field \"PR_missing\" for curve in map not found in table!"),
+      std::string::npos);
+  EXPECT_EQ(int64_t(bmp->Width()) * bmp->Height() - bmp->CountPixelsNot(clFuchsia), 0);
+  EXPECT_TRUE(frame->DesignpointShape->Visible());
+  frame->OperatingPointData = nullptr;
 }
 
 // ---- the "Map" menu -----------------------------------------------------------------------
