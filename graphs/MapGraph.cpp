@@ -215,6 +215,9 @@ TMapGraphFrame::TMapGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
   Graph->BeforeGraph = [this](TObject* S, int32_t i) { MapGraphBeforeGraph(S, i); };
   Graph->AfterGraph = [this](TObject* S, int32_t i) { MapGraphAfterGraph(S, i); };
   Graph->AfterPaint = [this](TObject* S, TCanvas* C) { GraphAfterPaint(S, C); };
+  Graph->OnMouseMove = [this](TObject*, TShiftState, int32_t X, int32_t Y) {
+    GraphMouseMove(X, Y);
+  };
   Graph->OnDrawSymbol = [this](TObject* S, TDataSet* D, std::string& Sym) {
     GraphDrawSymbol(S, D, Sym);
   };
@@ -324,6 +327,8 @@ void TMapGraphFrame::InitializeGraphFrame(TForm*) {
   d->Y[1].min->SetValue(0.6);
   d->Y[1].max->SetValue(0.95);
   d->Y[1].maj->SetValue(0.05);
+  // Levels of that step are labelled with two decimals.
+  d->Y[1].dec->SetValue(2);
   d->Y[1].minmaj->SetVisible(false);
   d->Y[1].exp->SetVisible(false);
   for (const char* g : {"Y3GroupBox", "Y4GroupBox"})

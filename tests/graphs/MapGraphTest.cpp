@@ -487,9 +487,23 @@ TEST_F(MapGraphTest, OperatingPointsOfTheTableAreMarkedAtTheirValues) {
   // A model after its design point that needs off-design maps.
   std::unique_ptr<TModelform> model{NewComponent<TModelform>(nullptr)};
   model->CalcMode = cmDesign;
-  model->ODinit = true;
   auto m = SampleCompressorMap();
   m->OwningModelForm = model.get();
+  // A design point without the need for off-design maps: the menu offers
+  // the scaling, the paint takes it back.
+  if (!model->NeedODmaps()) {
+    Show(*m);
+    frame->MapTBSubmenuItemPopup();
+    EXPECT_TRUE(frame->ScaleToModel->Enabled());
+    frame->ScaleToModel->SetChecked(true);
+    frame->DrawStStpoints->SetChecked(true);
+    frame->Graph->PaintToBitmap();
+    EXPECT_FALSE(frame->ScaleToModel->Enabled());
+    EXPECT_FALSE(frame->ScaleToModel->Checked());
+    EXPECT_FALSE(frame->DrawStStpoints->Checked());
+    EXPECT_EQ(frame->Graph->Title2(), "Unscaled");
+  }
+  model->ODinit = true;
   m->Fldnames[3] = "WC2";
   m->Fldnames[5] = "PR_c";
   TDBMemTable table;
