@@ -397,7 +397,12 @@ void TGraphSetsForm::SelectColorBtnClick(TObject*) {
 
 void TGraphSetsForm::LineStylesDrawGridDrawCell(int32_t ACol, int32_t ARow, const TRect& Rect,
                                                 bool Selected) {
-  TCanvas* c = LineStylesDrawGrid->Canvas();
+  DrawLineStyleCell(LineStylesDrawGrid, LineStylesNumGrid, ACol, ARow, Rect, Selected);
+}
+
+void TGraphSetsForm::DrawLineStyleCell(TDrawGrid* Grid, TNumGrid* Values, int32_t ACol,
+                                       int32_t ARow, const TRect& Rect, bool Selected) {
+  TCanvas* c = Grid->Canvas();
   const int32_t row = ARow + 1;
   if (ACol == 0) {
     c->Brush()->SetColor(Selected ? clNavy : clBtnFace);
@@ -412,20 +417,19 @@ void TGraphSetsForm::LineStylesDrawGridDrawCell(int32_t ACol, int32_t ARow, cons
   }
   c->Brush()->SetColor(clWhite);
   c->FillRect(Rect);
-  const TColor color = static_cast<TColor>(CellInt(LineStylesNumGrid, lscColor, row));
+  const TColor color = static_cast<TColor>(CellInt(Values, lscColor, row));
   TPen* pen = c->Pen();
   pen->SetColor(color);
-  pen->SetWidth(std::max(1, CellInt(LineStylesNumGrid, lscWidth, row)));
-  const int32_t style = CellInt(LineStylesNumGrid, lscStyle, row);
+  pen->SetWidth(std::max(1, CellInt(Values, lscWidth, row)));
+  const int32_t style = CellInt(Values, lscStyle, row);
   pen->SetStyle(style >= psSolid && style <= psDashDotDot ? static_cast<TPenStyle>(style)
                                                           : psSolid);
   const int32_t y = Rect.Top + Rect.Height() / 2;
   TStyledLineState state;
   c->MoveTo(Rect.Left + 4, y);
-  DrawStyledLineTo(c, Rect.Right - 4, y, state, LineStylesDrawGrid->Width(),
-                   LineStylesDrawGrid->Height(), false);
+  DrawStyledLineTo(c, Rect.Right - 4, y, state, Grid->Width(), Grid->Height(), false);
   pen->SetStyle(psSolid);
-  const std::string symbol = LineStylesNumGrid->Cells(lscSymbol, row);
+  const std::string symbol = Values->Cells(lscSymbol, row);
   if (!symbol.empty()) {
     c->Font()->SetColor(color);
     c->Brush()->SetStyle(bsClear);

@@ -156,6 +156,12 @@ public:
   TGraphFrame* OwningFrame() const;
   TModelform* OwningModelWindow() const;
 
+protected:
+  // Paints cell (ACol, ARow) of a sample grid of line styles from its value
+  // table (row ARow + 1): the row number, or the line and its marker.
+  void DrawLineStyleCell(TDrawGrid* Grid, TNumGrid* Values, int32_t ACol, int32_t ARow,
+                         const TRect& Rect, bool Selected);
+
 private:
   void BuildAxisGroup(TWinControl* Parent, TAxisFields& Axis, const std::string& Prefix,
                       const char* Caption);

@@ -559,6 +559,7 @@ void TCanvas::NewContext() {
   cairo_translate(FCr, FOrigin.X, FOrigin.Y);
   cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
   cairo_clip(FCr);
+  ApplyClipPolygon();
 }
 
 void TCanvas::Detach() {
@@ -573,6 +574,8 @@ void TCanvas::Detach() {
   FScale = 1.0;
   FBoundClip = {};
   FClip = {};
+  FClipPolygon.clear();
+  FHasClipPolygon = false;
 }
 
 TRect TCanvas::ClipRect() const {
@@ -587,9 +590,12 @@ void TCanvas::SetClipRect(const TRect& r) {
   cairo_reset_clip(FCr);
   cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
   cairo_clip(FCr);
+  ApplyClipPolygon();
 }
 
 void TCanvas::ResetClipRect() {
+  FClipPolygon.clear();
+  FHasClipPolygon = false;
   if (!FCr) return;
   FClip = FBoundClip;
   FClip.Offset(-FOrigin.X, -FOrigin.Y);
@@ -603,6 +609,55 @@ void TCanvas::IntersectClipRect(const TRect& r) {
   TRect common;
   IntersectRect(common, FClip, r);
   SetClipRect(common);
+}
+
+void TCanvas::ApplyClipPolygon() {
+  if (!FCr || !FHasClipPolygon) return;
+  cairo_new_path(FCr);
+  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
+  if (FClipPolygon.size() >= 3) {
+    // Pixel centres, as lines are drawn: a line along the outline stays in.
+    cairo_move_to(FCr, FClipPolygon[0].X + 0.5, FClipPolygon[0].Y + 0.5);
+    for (size_t i = 1; i < FClipPolygon.size(); ++i)
+      cairo_line_to(FCr, FClipPolygon[i].X + 0.5, FClipPolygon[i].Y + 0.5);
+    cairo_close_path(FCr);
+  }
+  cairo_clip(FCr);
+  cairo_new_path(FCr);
+}
+
+void TCanvas::SetClipPolygon(const std::vector<TPoint>& points) {
+  FClipPolygon = points;
+  FHasClipPolygon = true;
+  if (!FCr) return;
+  // The rectangle anew, then the polygon within it.
+  cairo_reset_clip(FCr);
+  cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+  cairo_clip(FCr);
+  ApplyClipPolygon();
+}
+
+void TCanvas::ClearClipPolygon() {
+  if (!FHasClipPolygon) return;
+  FClipPolygon.clear();
+  FHasClipPolygon = false;
+  if (FCr) SetClipRect(FClip);
+}
+
+bool TCanvas::PtVisible(TPoint p) const {
+  const TRect c = ClipRect();
+  if (!(p.X >= c.Left && p.X < c.Right && p.Y >= c.Top && p.Y < c.Bottom)) return false;
+  if (!FHasClipPolygon) return true;
+  if (FClipPolygon.size() < 3) return false;
+  // Even-odd crossing test at the pixel centre.
+  const double x = p.X + 0.5, y = p.Y + 0.5;
+  bool in = false;
+  for (size_t i = 0, j = FClipPolygon.size() - 1; i < FClipPolygon.size(); j = i++) {
+    const double xi = FClipPolygon[i].X + 0.5, yi = FClipPolygon[i].Y + 0.5;
+    const double xj = FClipPolygon[j].X + 0.5, yj = FClipPolygon[j].Y + 0.5;
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
 }
 
 cairo_t* TCanvas::Context() {

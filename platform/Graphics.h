@@ -357,6 +357,17 @@ public:
   // Narrows the clipping to its common part with r (nothing is drawn when
   // they do not meet).
   virtual void IntersectClipRect(const TRect& r);
+  // Limits drawing further to the inside of a polygon in canvas coordinates
+  // (even-odd rule), in common with the clipping rectangle: SetClipRect and
+  // IntersectClipRect keep it, ResetClipRect and ClearClipPolygon remove it.
+  // A polygon of fewer than three points lets nothing through.
+  virtual void SetClipPolygon(const std::vector<TPoint>& points);
+  virtual void ClearClipPolygon();
+  const std::vector<TPoint>& ClipPolygonPoints() const { return FClipPolygon; }
+  bool HasClipPolygon() const { return FHasClipPolygon; }
+  // p lies within the clipping rectangle and, when there is one, the clip
+  // polygon.
+  bool PtVisible(TPoint p) const;
 
   // Binding to a drawing surface (used by bitmaps and control painting):
   // canvas coordinates are offset by origin, and drawing is clipped to clip,
@@ -394,7 +405,10 @@ private:
   TPoint FOrigin;
   double FScale = 1.0;
   TRect FBoundClip;
-  TRect FClip;         // canvas coordinates
+  TRect FClip; // canvas coordinates
+  std::vector<TPoint> FClipPolygon;
+  bool FHasClipPolygon = false;
+  void ApplyClipPolygon();
   bool FImage = false; // an image surface: pixels can be read and set
   int64_t FDrawCount = 0;
   int32_t FPixelsPerInch = 96;

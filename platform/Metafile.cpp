@@ -120,6 +120,14 @@ template <typename Backend> void WriteRecords(Backend& b, const std::vector<TMet
       b.IntersectClip(r.R);
       continue;
     }
+    if (r.Op == moClipPolygon) {
+      if (!clipSaved) {
+        b.SaveDC();
+        clipSaved = true;
+      }
+      b.ClipPolygon(r.Pts);
+      continue;
+    }
     if (r.Op == moClipReset) {
       if (clipSaved) {
         b.RestoreDC();
@@ -289,6 +297,18 @@ public:
   void SaveDC() { Append(U_EMRSAVEDC_set()); }
   void RestoreDC() { Append(U_EMRRESTOREDC_set(-1)); }
   void IntersectClip(const TRect& r) { Append(U_EMRINTERSECTCLIPRECT_set(Rectl(r))); }
+  // The polygon as a path, selected as clip path in common with the clip.
+  void ClipPolygon(const std::vector<TPoint>& pts) {
+    Append(U_EMRBEGINPATH_set());
+    if (pts.size() >= 3) {
+      std::vector<U_POINTL> p;
+      for (TPoint q : pts)
+        p.push_back(point32_set(q.X, q.Y));
+      Append(U_EMRPOLYGON_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
+    }
+    Append(U_EMRENDPATH_set());
+    Append(U_EMRSELECTCLIPPATH_set(U_RGN_AND));
+  }
   void Pixel(TPoint p, U_COLORREF c) { Append(U_EMRSETPIXELV_set(point32_set(p.X, p.Y), c)); }
   void Line(TPoint a, TPoint b) {
     Append(U_EMRMOVETOEX_set(point32_set(a.X, a.Y)));
@@ -417,6 +437,21 @@ public:
   void SaveDC() { Append(U_WMRSAVEDC_set()); }
   void RestoreDC() { Append(U_WMRRESTOREDC_set(-1)); }
   void IntersectClip(const TRect& r) { Append(U_WMRINTERSECTCLIPRECT_set(R16(r))); }
+  // Old-style metafiles have no clip paths: the polygon's bounding box is
+  // the nearest they can keep.
+  void ClipPolygon(const std::vector<TPoint>& pts) {
+    TRect r = Rect(0, 0, 0, 0);
+    if (!pts.empty()) {
+      r = Rect(pts[0].X, pts[0].Y, pts[0].X, pts[0].Y);
+      for (TPoint q : pts) {
+        r.Left = std::min(r.Left, q.X);
+        r.Top = std::min(r.Top, q.Y);
+        r.Right = std::max(r.Right, q.X + 1);
+        r.Bottom = std::max(r.Bottom, q.Y + 1);
+      }
+    }
+    IntersectClip(r);
+  }
   void Pixel(TPoint p, U_COLORREF c) { Append(U_WMRSETPIXEL_set(c, P16(p))); }
   void Line(TPoint a, TPoint b) {
     Append(U_WMRMOVETO_set(P16(a)));
@@ -520,6 +555,13 @@ void TMetafile::PlayOn(TCanvas* c, int32_t x, int32_t y) const {
     case moClipReset:
       c->ResetClipRect();
       break;
+    case moClipPolygon: {
+      std::vector<TPoint> pts;
+      for (TPoint p : r.Pts)
+        pts.push_back(at(p));
+      c->SetClipPolygon(pts);
+      break;
+    }
     }
   }
 }
@@ -664,13 +706,35 @@ TRect TMetafileCanvas::ClipRect() const {
 }
 
 void TMetafileCanvas::SetClipRect(const TRect& r) {
+  // The clip polygon stays through a new rectangle.
+  const bool poly = HasClipPolygon();
+  const std::vector<TPoint> keep = ClipPolygonPoints();
   ResetClipRect();
   IntersectClipRect(r);
+  if (poly) SetClipPolygon(keep);
 }
 
 void TMetafileCanvas::ResetClipRect() {
+  TCanvas::ResetClipRect();
   FClipRect = Rect(0, 0, FMetafile->Width(), FMetafile->Height());
   Add(moClipReset);
+}
+
+void TMetafileCanvas::SetClipPolygon(const std::vector<TPoint>& points) {
+  // A new polygon replaces the last one: the clip starts again from the
+  // rectangle.
+  const TRect keep = FClipRect;
+  Add(moClipReset);
+  if (keep != Rect(0, 0, FMetafile->Width(), FMetafile->Height())) Add(moClipIntersect).R = keep;
+  TCanvas::SetClipPolygon(points);
+  Add(moClipPolygon).Pts = points;
+}
+
+void TMetafileCanvas::ClearClipPolygon() {
+  if (!HasClipPolygon()) return;
+  const TRect keep = FClipRect;
+  ResetClipRect();
+  IntersectClipRect(keep);
 }
 
 void TMetafileCanvas::IntersectClipRect(const TRect& r) {

@@ -1,7 +1,7 @@
 // Metafiles: a picture kept as the drawing calls that made it. A
 // TMetafileCanvas takes the calls any TCanvas takes (lines and polylines,
 // rectangles, ellipses, fills, text with its font, colour and rotation, pens
-// with their styles and widths, clip rectangles) and records them in its
+// with their styles and widths, clip rectangles and polygons) and records them in its
 // TMetafile, with the pen, brush and font of each call. The metafile writes
 // them as an enhanced metafile (EMF) or an old-style Windows metafile (WMF)
 // through libUEMF, and can play them back on any canvas, so that an exported
@@ -29,6 +29,7 @@ enum TMetaOp {
   moPixel,         // Pts[0], PenColor holds the colour
   moClipIntersect, // R
   moClipReset,
+  moClipPolygon, // Pts: drawing limited further to the polygon's inside
 };
 
 // One drawing call with the state it was drawn in.
@@ -114,6 +115,8 @@ public:
   void SetClipRect(const TRect& r) override;
   void ResetClipRect() override;
   void IntersectClipRect(const TRect& r) override;
+  void SetClipPolygon(const std::vector<TPoint>& points) override;
+  void ClearClipPolygon() override;
 
 private:
   TMetaRecord& Add(TMetaOp op);

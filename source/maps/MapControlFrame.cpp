@@ -6,6 +6,7 @@
 #include "platform/Grids.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
+#include "source/options/EnvOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/FldForm.h"
 #include "vcl/QZUTIL32.h"
@@ -104,6 +105,7 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
   OpenFileTBItem->OnExecute = [this](TObject*) { BrowseMapFile(); };
   SaveTBItem->OnExecute = [this](TObject*) { SaveTBItemClick(); };
   EditTBItem->OnExecute = [this](TObject*) { EditTBItemClick(); };
+  ShowMapGraphTBItem->OnExecute = [this](TObject*) { ShowMapGraphTBItemClick(); };
   ClearTBItem->OnExecute = [this](TObject*) { ClearMap(); };
   RevertTBItem->OnExecute = [this](TObject*) { RevertMapDataFromModel(); };
 }
@@ -411,6 +413,40 @@ void TMapControlFrame::EditTBItemClick() {
   IMapModelServices* m = Model();
   Map->ExportOrEdit(OwnerID(), GetFullPathName(), !IsLocal(), m && m->IsCase());
   UpdateControlStates();
+}
+
+void TMapControlFrame::ShowMapGraphTBItemClick() {
+  if (!Map || !Map->CheckLoaded("Cannot show map")) return;
+  // The design point as the form shows it.
+  if (auto* m1 = dynamic_cast<TMap1in_1out*>(Map)) {
+    if (DPxNumFld) m1->In1design = static_cast<double>(DPxNumFld->Value());
+  } else if (auto* m2 = dynamic_cast<TMap2in_1out*>(Map)) {
+    if (DPxNumFld) m2->Xindesign = static_cast<double>(DPxNumFld->Value());
+    if (DPyNumFld) m2->Yindesign = static_cast<double>(DPyNumFld->Value());
+  }
+  if (!IsLocal()) {
+    SetMapPathName();
+    if (!Map->ReadFromTextFileIfChanged(OwnerID())) {
+      UpdateControlStates();
+      return;
+    }
+  }
+  // An off-design case takes design inputs only where the environment
+  // options allow it.
+  IMapModelServices* m = Model();
+  bool drag = true;
+  if (m && m->IsCase() && m->OffDesignSimulation())
+    drag = EnvOptionsForm && EnvOptionsForm->DPInputinODPcasesCheckBox &&
+           EnvOptionsForm->DPInputinODPcasesCheckBox->Checked();
+  Map->EnableDisableDesignPointShapeMove(drag);
+  Map->ShowGraph();
+  UpdateControlStates();
+  if (auto* m1 = dynamic_cast<TMap1in_1out*>(Map)) {
+    if (DPxNumFld) DPxNumFld->SetValue(m1->In1design);
+  } else if (auto* m2 = dynamic_cast<TMap2in_1out*>(Map)) {
+    if (DPxNumFld) DPxNumFld->SetValue(m2->Xindesign);
+    if (DPyNumFld) DPyNumFld->SetValue(m2->Yindesign);
+  }
 }
 
 void TMapControlFrame::NoMapScalingCheckFldClick() {

@@ -95,6 +95,9 @@ public:
   void SaveTBItemClick();
   // Edit: the map in the external editor.
   void EditTBItemClick();
+  // Show map graph: the graph with the form's design point, which comes
+  // back into the form's fields when the graph closes.
+  void ShowMapGraphTBItemClick();
   void NoMapScalingCheckFldClick();
 
   bool IsLocal() const;

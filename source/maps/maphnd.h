@@ -22,8 +22,9 @@
 // and f2 above RNI2.
 //
 // Tables come from a text map file (maphndText.cpp) or from the XML copy
-// embedded in the project document (maphndXml.cpp). The map holds its data
-// and evaluation only; its graph is drawn by the map graph view.
+// embedded in the project document (maphndXml.cpp). Each map draws itself
+// into the map graph view (maphndDraw.cpp) through the interface of
+// MapGraphView.h.
 //
 // All arrays are 1-based as the tables are numbered (index 0 is unused), so
 // that row r and column c of a table are Ctable1[r][c].
@@ -39,6 +40,7 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/XmlDoc.h"
+#include "source/maps/MapGraphView.h"
 #include "vcl/QZUTIL32.h"
 #include "vcl/NumInp.h"
 
@@ -104,6 +106,9 @@ public:
   virtual bool IsCase() { return false; }
   // The general option "Warn on deleting embedded map" (default on).
   virtual bool WarnOnDeleteEmbeddedMap() { return true; }
+  // The model calculates off-design (with a case shown, the case is an
+  // off-design case).
+  virtual bool OffDesignSimulation() { return false; }
 };
 
 // The model window of a form: the first owner up the chain that provides the
@@ -254,6 +259,29 @@ public:
   void CheckandAbortIfNotScaled() const;
   void CheckandAbortIfNotLoadedandScaled() const;
 
+  // ---- graph (maphndDraw.cpp)
+  // Axis labels, and the ranges whose automatic scaling is on.
+  virtual void SetGraphAxisProperties(IMapGraphView& V);
+  // Draws the map and places the design-point marker.
+  virtual void DrawMap(IMapGraphView& V);
+  // The status texts of the design point; empty where the map has none.
+  virtual std::string DesignPointInfo(IMapGraphView& V);
+  virtual std::string ExtraStatusString(IMapGraphView& V);
+  // Moves the design point to the graph point under pixel (X, Y); False
+  // when the pixel gives no point of the map (design point unchanged).
+  virtual bool ResetDesignPointFromScreen(IMapGraphView& V, int32_t X, int32_t Y);
+  // The name of the contoured value, once per contour drawing.
+  virtual void DrawCurveName(IMapGraphView& V);
+  bool CurveNameDrawn = false;
+  // The window of the map's graph, made on first need by the factory the
+  // graphs register (nullptr without one).
+  IMapGraphWindow* GraphWindow();
+  // Shows the graph modally.
+  void ShowGraph();
+  // Dragging of the design-point marker allowed (the default) or not.
+  void EnableDisableDesignPointShapeMove(bool DoEnable);
+  bool DesignPointShapeMoveEnabled() const { return FDragEnabled; }
+
   // ---- external editing (MapControlFrame.cpp)
   // Opens the map in the map editor and takes the changes back: an embedded
   // map (LoadFromFile False) through a temporary text map in the temp
@@ -310,6 +338,10 @@ protected:
   // for a later write to change it.
   std::string FTextReadBytes;
   bool FTextReadStampTrusted = false;
+
+private:
+  std::unique_ptr<IMapGraphWindow> FGraphWindow;
+  bool FDragEnabled = true;
 };
 
 // ---- one-dimensional table ----------------------------------------------------------
@@ -334,6 +366,12 @@ public:
   // message when the result is no finite number.
   bool Out1(double Invalue, const std::string& IDstr, double& O1);
   bool Outquad(double Invalue, const std::string& IDstr, double& O1);
+
+  void SetGraphAxisProperties(IMapGraphView& V) override;
+  void DrawMap(IMapGraphView& V) override;
+  std::string DesignPointInfo(IMapGraphView& V) override;
+  std::string ExtraStatusString(IMapGraphView& V) override;
+  bool ResetDesignPointFromScreen(IMapGraphView& V, int32_t X, int32_t Y) override;
 };
 
 // ---- cross tables -------------------------------------------------------------------------
@@ -391,6 +429,46 @@ public:
   bool ReadXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, TCrossTable& Vals);
   void WriteXMLCrossTable(TXmlNode AnXmlNode, const std::string& Keyword, const TCrossTable& Vals);
 
+  // ---- graph (maphndDraw.cpp)
+  // The graph point (V.Xgraph, V.Ygraph) of map arguments (Xmapin = column,
+  // Ymapin = row) in the standard view; False when a lookup fails.
+  virtual bool Calc_XYgraph_in_std_map(IMapGraphView& V, double Xmapin, double Ymapin);
+  // The graph point of grid node (row r, column c), from the tables alone.
+  virtual void GridPointGraph(IMapGraphView& V, int32_t r, int32_t c, double& X, double& Y);
+  void SetGraphAxisProperties(IMapGraphView& V) override;
+  void DrawMap(IMapGraphView& V) override;
+  std::string DesignPointInfo(IMapGraphView& V) override;
+  std::string ExtraStatusString(IMapGraphView& V) override;
+  bool ResetDesignPointFromScreen(IMapGraphView& V, int32_t X, int32_t Y) override;
+  void DrawCurveName(IMapGraphView& V) override;
+  // Contour lines of table C (parameter ipar) over the map's grid.
+  void DrawCtableContours(IMapGraphView& V, const TCrossTable& C, int32_t ipar);
+  // Table C (parameter ipar) against one argument, one curve per value of
+  // the other; curve values at CurvelabPos (0 .. 1) along each curve.
+  void DrawCtable_to_XorYin(IMapGraphView& V, const TCrossTable& C, int32_t ipar,
+                            double CurvelabPos);
+  // The map outline in pixels; False when a conversion failed (the points
+  // up to it are kept).
+  virtual bool CalcClipArray(IMapGraphView& V, std::vector<TPoint>& Pts);
+  // Axis ranges of the standard view and of the table view.
+  void ScaleXinYin(IMapGraphView& V);
+  void ScaleCtable_to_XorYin(IMapGraphView& V, const TCrossTable& C, int32_t ipar,
+                             const std::string& CvalName, const std::string& XinName,
+                             const std::string& YinName);
+  void GetCrosstableMinMax(const TCrossTable& C, double& Min, double& Max) const;
+  // Beta and speed (column and row argument) of the cell that holds the
+  // point (Xugraph, Yugraph) of the tables on the two axes; False (nothing
+  // changed) when no cell holds it.
+  bool GetXinYin_from_graph_with_Ctable_vals_on_axes(IMapGraphView& V, double Xugraph,
+                                                     double Yugraph, const TCrossTable& Xtable,
+                                                     const TCrossTable& Ytable, double& newXin,
+                                                     double& newYin, int32_t XaxisPar = 0,
+                                                     int32_t YaxisPar = 0);
+  // Signed pixel distance of (Px, Py) from the line through the two points
+  // (graph units).
+  static double Distance_Point_To_Line(IMapGraphView& V, double Xline1, double Yline1,
+                                       double Xline2, double Yline2, double Px, double Py);
+
 protected:
   // Takes the grid of a table just read (rows, columns, arguments) or, with
   // the inconsistent-data option on, keeps the first table's grid and warns
@@ -434,6 +512,11 @@ public:
   bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
 
   bool Out2(double X, double Y, const std::string& IDstr, double& O1, double& O2);
+
+  void SetGraphAxisProperties(IMapGraphView& V) override;
+  void DrawMap(IMapGraphView& V) override;
+  std::string ExtraStatusString(IMapGraphView& V) override;
+  void DrawCurveName(IMapGraphView& V) override;
 };
 
 class TMap2in_3out : public TMap2in_2out {
@@ -452,6 +535,26 @@ public:
   bool WriteAllXMLTables(TXmlNode AnXmlNode) override;
 
   bool Out3(double X, double Y, const std::string& IDstr, double& O1, double& O2, double& O3);
+
+  std::string ExtraStatusString(IMapGraphView& V) override;
+
+protected:
+  // The turbomachinery and propeller graph, shared by their classes: the
+  // graph axes' parameters (flow or advance ratio 3, pressure ratio or power
+  // coefficient 5) and their tables.
+  int32_t XaxisPar() const { return Maptype == mtTurbine ? 5 : 3; }
+  int32_t YaxisPar() const { return Maptype == mtTurbine ? 3 : 5; }
+  const TCrossTable& XaxisTable() const { return Maptype == mtTurbine ? Ctable3 : Ctable1; }
+  const TCrossTable& YaxisTable() const { return Maptype == mtTurbine ? Ctable1 : Ctable3; }
+  bool TurboXYgraph(IMapGraphView& V, double Xmapin, double Ymapin);
+  void TurboGridPointGraph(IMapGraphView& V, int32_t r, int32_t c, double& X, double& Y);
+  void TurboAxisProperties(IMapGraphView& V);
+  void TurboDrawMap(IMapGraphView& V);
+  void DrawStandardMap(IMapGraphView& V);
+  // One piece of a speed line from beta B1 to B2 (nothing when B1 > B2).
+  bool DrawMapLineSegment(IMapGraphView& V, double B1, double B2, double Row);
+  bool TurboResetDesignPoint(IMapGraphView& V, int32_t X, int32_t Y);
+  void TurboDrawCurveName(IMapGraphView& V);
 };
 
 class TPropellerMap : public TMap2in_3out {
@@ -477,6 +580,14 @@ public:
                                           double& BetaMapOut, double& Etaout, double& CPWout);
   // The static-performance line at Invalue (linear).
   bool GetStaticCondOut(double Invalue, const std::string& IDstr, double& O1);
+
+  bool Calc_XYgraph_in_std_map(IMapGraphView& V, double Xmapin, double Ymapin) override;
+  void GridPointGraph(IMapGraphView& V, int32_t r, int32_t c, double& X, double& Y) override;
+  void SetGraphAxisProperties(IMapGraphView& V) override;
+  void DrawMap(IMapGraphView& V) override;
+  std::string ExtraStatusString(IMapGraphView& V) override;
+  bool ResetDesignPointFromScreen(IMapGraphView& V, int32_t X, int32_t Y) override;
+  void DrawCurveName(IMapGraphView& V) override;
 };
 
 class TTurbCompMap : public TMap2in_3out {
@@ -489,6 +600,14 @@ public:
   // Pressure ratio (parameter 5) is scaled on its excess over 1.
   double FScale(int32_t ipar, double Value) override;
   double FUnScale(int32_t ipar, double Value) override;
+
+  bool Calc_XYgraph_in_std_map(IMapGraphView& V, double Xmapin, double Ymapin) override;
+  void GridPointGraph(IMapGraphView& V, int32_t r, int32_t c, double& X, double& Y) override;
+  void SetGraphAxisProperties(IMapGraphView& V) override;
+  void DrawMap(IMapGraphView& V) override;
+  std::string ExtraStatusString(IMapGraphView& V) override;
+  bool ResetDesignPointFromScreen(IMapGraphView& V, int32_t X, int32_t Y) override;
+  void DrawCurveName(IMapGraphView& V) override;
 };
 
 class TCompressorMap : public TTurbCompMap {
@@ -510,6 +629,9 @@ public:
   // (map values). A surge line of fewer than two points, two points of equal
   // flow or a zero APR give the lookup message and 0.
   double SurgeMargin(double AWc, double APR);
+
+  // The outline runs along the surge line instead of the last beta.
+  bool CalcClipArray(IMapGraphView& V, std::vector<TPoint>& Pts) override;
 };
 
 class TTurbineMap : public TTurbCompMap {

@@ -606,6 +606,7 @@ public:
   TCaseType GetCaseType() const override;
   bool SeriesCaseType() const override;
   TSimulationType SimulationType() const override;
+  bool OffDesignSimulation() override { return SimulationType() == stOD; }
   TZOLcompform* Find1stComponentbyClass(const std::string& AZOLcompformClass) const override;
   // The first case control exists and its "Active" field is checked.
   bool CaseControlActive() const override;
