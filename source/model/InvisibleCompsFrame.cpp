@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/components/Compressor.h"
 #include "source/components/Turbine.h"
@@ -279,11 +280,24 @@ void TInvisibleCompsFrame::miRenumberBleedsClick() {
   const TXmlNode outGroup = root.NodeByAttribute("Bleed", "ID", OutflowGroup);
   const TXmlNode inGroup = root.NodeByAttribute("Bleed", "ID", InflowGroup);
   const std::vector<TXmlNode> ins = inGroup ? inGroup.Children() : std::vector<TXmlNode>{};
+  const std::vector<TXmlNode> outs = outGroup ? outGroup.Children() : std::vector<TXmlNode>{};
+  // An inflow that takes a bleed no component has would, renumbered, take
+  // whichever bleed gets its number: refused, nothing changes.
+  for (const TXmlNode& i : ins) {
+    const int32_t taken = IntAttr(i, "BleedType");
+    if (std::any_of(outs.begin(), outs.end(),
+                    [taken](const TXmlNode& o) { return IntAttr(o, "ID") == taken; }))
+      continue;
+    MessageDlg(Format("Cannot renumber bleeds:\r\n%s takes bleed nr. %s, which does not exist.",
+                      {i.AttributeByName("CompName"), i.AttributeByName("BleedType")}),
+               mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
   int32_t n = 0;
   for (TXmlNode i : ins)
     i.SetAttribute("ID", IntToStr(++n));
   n = 0;
-  for (TXmlNode o : outGroup ? outGroup.Children() : std::vector<TXmlNode>{}) {
+  for (TXmlNode o : outs) {
     const int32_t old = IntAttr(o, "ID");
     const std::string now = IntToStr(++n);
     o.SetAttribute("ID", now);

@@ -157,6 +157,28 @@ TEST(InvisibleCompsPane, RenumberedBleedsKeepEveryCoolingFlowOnItsBleed) {
   e.Model->SetChangeStatus(false, TModelform::ctModel);
   pane->miRenumberBleedsClick();
   EXPECT_FALSE(e.Model->Modified);
+
+  // A cooling flow that takes a bleed nobody has (7) would take bleed 2
+  // after a renumbering from 5 and 9: refused, grids and overview kept.
+  bg->SetCells(bcNr, 1, "9");
+  bg->SetCells(bcNr, 2, "5");
+  cg->SetCells(ccBleed, 1, "9");
+  cg->SetRowCount(3);
+  const char* stray[6] = {"2", "7", "0.5", "0.5", "0.5", "0"};
+  for (int c = 0; c < 6; ++c)
+    cg->SetCells(c, 2, stray[c]);
+  pane->ShowItems();
+  const std::vector<TRow> before = Shown(*pane, true);
+  zol::ClearDialogLog();
+  e.Model->SetChangeStatus(false, TModelform::ctModel);
+  pane->miRenumberBleedsClick();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Cannot renumber bleeds:\r\nTurbine takes "
+                                                     "bleed nr. 7, which does not exist."});
+  EXPECT_EQ(Shown(*pane, true), before);
+  EXPECT_EQ(bg->Cells(bcNr, 1), "9");
+  EXPECT_EQ(cg->Cells(ccBleed, 1), "9");
+  EXPECT_EQ(cg->Cells(ccBleed, 2), "7");
+  EXPECT_FALSE(e.Model->Modified);
 }
 
 TEST(InvisibleCompsPane, ACompressorWithoutBleedsAddsNothing) {
