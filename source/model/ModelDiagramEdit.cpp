@@ -337,6 +337,8 @@ void TModelform::ModelBoxDragDrop(TObject* /*Sender*/, TObject* Source, int32_t 
   auto* h = dynamic_cast<TStretchHandle*>(Source);
   if (!h) return;
   auto* source = dynamic_cast<TModelform*>(h->Owner());
+  // The drop ends the drag, whether or not its release reaches the handles.
+  if (source) source->SelectionDragging = false;
   if (h != StretchHandle1) StretchHandle1->Detach();
   Multiattach = true;
   std::vector<TZOLcomp*> blocks;

@@ -431,7 +431,12 @@ TEST_F(DiagramEditTest, AShiftDragIntoAnotherWindowMovesTheSelectionThere) {
   TStretchHandle* h = m()->StretchHandle1;
   const TRect hr = h->BoundsRect();
   h->MouseDown(mbLeft, {ssShift, ssLeft}, 110 - hr.Left, 60 - hr.Top);
+  bool accept = false;
+  other->ModelBoxDragOver(other->ModelBox, h, 10, 20, accept);
+  EXPECT_TRUE(accept);
   other->ModelBoxDragDrop(other->ModelBox, h, 10, 20);
+  other->ModelBoxDragOver(other->ModelBox, h, 10, 20, accept);
+  EXPECT_FALSE(accept);
   // Both went over, linked there, and kept their arrangement.
   EXPECT_FALSE(p.Block("Src"));
   EXPECT_FALSE(p.Block("Snk"));
