@@ -38,6 +38,8 @@ enum TPosition {
 };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// Which window owns a form that pops up: pmExplicit names it in PopupParent.
+enum TPopupMode { pmNone, pmAuto, pmExplicit };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsActivated };
 using TFormState = TSet<TFormStateItem>;
 
@@ -156,6 +158,8 @@ public:
   TFormStyle FormStyle = fsNormal;
   TMainMenu* Menu = nullptr;
   std::string HelpFile;
+  TPopupMode PopupMode = pmNone;
+  TCustomForm* PopupParent = nullptr;
 
   TNotifyEvent OnCreate;
   // Runs in the base destructor, after the destructors of derived classes:

@@ -247,6 +247,7 @@ bool TMenu::IsShortCut(uint16_t Key, TShiftState Shift) {
 void TPopupMenu::Popup(int32_t X, int32_t Y) {
   PopupPoint = {X, Y};
   ++FPopupCount;
+  FOpen = true;
   if (OnPopup) OnPopup(this);
 }
 

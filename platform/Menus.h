@@ -135,7 +135,11 @@ public:
   bool AutoPopup = true;
   int PopupCount() const { return FPopupCount; }
   TNotifyEvent OnPopup;
+  // Open from Popup until closed (an Escape press, or OnPopup closing it).
+  bool IsOpen() const { return FOpen; }
+  void CloseMenu() { FOpen = false; }
 
 private:
   int FPopupCount = 0;
+  bool FOpen = false;
 };

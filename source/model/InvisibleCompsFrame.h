@@ -1,17 +1,74 @@
-// The pane of the model window that shows what the diagram does not. Built
-// so far: the components deleted in the node (inherited controls the node
-// no longer uses, kept hidden), listed and restored by a double click.
+// The pane of the model window that shows what the diagram does not: the
+// shafts with the turbomachines on each, the bleed flows taken from and
+// returned to the gas path with their numbers, and the components deleted in
+// the node (inherited controls the node no longer uses, kept hidden so that
+// they can be restored). The shafts and bleeds are gathered into two small
+// XML documents each time the pane is refreshed and shown as two trees whose
+// nodes refer to the documents' elements; nothing here needs saving. The
+// bleeds of the whole model can be renumbered, and every inflow keeps taking
+// the bleed it took.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/XmlDoc.h"
 
 class TModelform;
 
 class TInvisibleCompsFrame {
 public:
-  explicit TInvisibleCompsFrame(TModelform* AModel) : FModel(AModel) {}
+  explicit TInvisibleCompsFrame(TModelform* AModel);
+  ~TInvisibleCompsFrame();
+
+  // A tree of the pane: one node per element of its document, the top-level
+  // elements as roots, every node expanded.
+  struct TTreeNode {
+    TXmlNode Xml;
+    std::vector<TTreeNode> Children;
+  };
+  struct TTree {
+    std::vector<TTreeNode> Roots;
+    std::vector<std::string> Columns;
+    void Clear() { Roots.clear(); }
+    // Depth first, as the rows are shown.
+    std::vector<const TTreeNode*> Rows() const;
+  };
+  TTree ShaftsXMLTree;
+  TTree BleedsXmlTree;
+  std::unique_ptr<TXmlDocument> ModelShaftsXmlDoc;
+  std::unique_ptr<TXmlDocument> ModelBleedsXmlDoc;
+
+  // Made with the model window, freed with it.
+  void CreateAndInitObjects();
+  void DestroyObjects();
+  // Everything rebuilt from the diagram (once the documents exist).
+  void ShowItems();
+  // The pane is shown (the output list's "Show Invisible Components").
+  bool Visible = false;
+
+  // "ShaftsInfo": one "Shaft" per shaft ID (all components without one under
+  // a single "<not set>"), each with its turbomachines.
+  void BuildShaftsInfo();
+  // "BleedsInfo": the outflows of the gas-path components' bleed grids and
+  // the inflows of the turbines' cooling-flow grids, each group sorted by
+  // number after each component.
+  void BuildBleedsInfo();
+  void RegenerateShaftsXmlTree();
+  void RegenerateBleedsXmlTree();
+  std::string ShaftsXMLTreeGetText(const TTreeNode& Node, int32_t Column) const;
+  int32_t ShaftsXMLTreeGetImageIndex(const TTreeNode& Node) const;
+  std::string BleedsXmlTreeGetText(const TTreeNode& Node, int32_t Column) const;
+  int32_t BleedsXmlTreeGetImageIndex(const TTreeNode& Node) const;
+  // Column 0 ("Flow") sorts both groups by component name and grid row,
+  // column 1 ("ID (nr.)") by number; other columns do nothing.
+  void BleedsXmlTreeHeaderClick(int32_t Column);
+  // Inflows and outflows numbered 1, 2, ... in their shown order; the
+  // numbers go back into the bleed grids, and the cooling flows' references
+  // follow their bleeds.
+  void miRenumberBleedsClick();
 
   // One line of the "Deleted Components" list: the component name and the
   // form's class name.
@@ -20,9 +77,6 @@ public:
     std::string Type;
   };
   std::vector<TDeletedItem> DeletedItems;
-
-  // Refreshes the lists from the diagram.
-  void ShowItems();
   void FillDeletedComponentsList();
   // A double click on the list: ItemIndex is the item hit, -1 beside the
   // items (which only refreshes). The first deleted block of that name comes

@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "platform/Dialogs.h"
+#include "platform/ActnList.h"
+#include "platform/Clipbrd.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "source/controls/CaseCtrlForm.h"
 #include "source/controls/CtrlForm.h"
@@ -19,6 +22,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/GasConditionsForm.h"
+#include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ProjectDoc.h"
 
 namespace {
@@ -128,6 +132,10 @@ void TModelform::AttachZOLcompEvents(TZOLcomp* Block) {
   Block->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                             int32_t Y) { ZOLcompOnMouseUp(Sender, Button, Shift, X, Y); };
   Block->OnDblClick = [this](TObject* Sender) { ZOLcompDblClick(Sender); };
+  Block->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
+    ZOLcompOnMouseMove(Sender, Shift, X, Y);
+  };
+  Block->SetPopupMenu(ZOLCompPopupMenu);
   for (TZOLLink* l : Block->Links())
     l->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                             int32_t Y) { LinkMouseDown(Sender, Button, Shift, X, Y); };
@@ -329,6 +337,8 @@ void TModelform::ModelBoxDragDrop(TObject* /*Sender*/, TObject* Source, int32_t 
   auto* h = dynamic_cast<TStretchHandle*>(Source);
   if (!h) return;
   auto* source = dynamic_cast<TModelform*>(h->Owner());
+  // The drop ends the drag, whether or not its release reaches the handles.
+  if (source) source->SelectionDragging = false;
   if (h != StretchHandle1) StretchHandle1->Detach();
   Multiattach = true;
   std::vector<TZOLcomp*> blocks;
@@ -500,6 +510,7 @@ void TModelform::EditZOLcomp(TZOLcomp* Block, const std::string& FocusCompName) 
   }
   GetComponentNames(&CNameList);
   if (!IsLineLink(Block) && Block->Compform) {
+    SetCompFormPopupParent(Block->Compform);
     if (Block->EditForm(FocusCompName) == mrOk)
       if (auto* f = dynamic_cast<TZOLmodelcompform*>(Block->Compform))
         SetChangeStatus(true, f->DesignPointInputChanged ? ctModel : ctInput);
@@ -580,6 +591,7 @@ void TModelform::ModelBoxMouseDown(TObject* /*Sender*/, TMouseButton Button, TSh
 }
 
 void TModelform::ModelBoxMouseMove(TObject* /*Sender*/, TShiftState Shift, int32_t X, int32_t Y) {
+  ModelBox->SetPopupMenu(ModelBoxPopupMenu);
   if (SelectBoxOriginSet && Shift.Contains(ssLeft)) SelectMovePt = {X, Y};
 }
 
@@ -602,15 +614,238 @@ void TModelform::ModelBoxMouseUp(TObject* /*Sender*/, TMouseButton /*Button*/, T
   StretchHandle1->SetLocked(!CanMoveRotateSelection());
 }
 
-void TModelform::StretchHandle1MouseUp(TObject* /*Sender*/, TMouseButton /*Button*/,
-                                       TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/) {
-  TryAlllinks();
-}
-
 void TModelform::StretchHandle1EndDrag(TObject* /*Sender*/, TObject* /*Target*/, int32_t /*X*/,
                                        int32_t /*Y*/) {
   if (StretchHandle1->Locked()) return;
   StretchHandle1->BringToFront();
   SetChangeStatus(true, ctModel);
   ModelBox->SetHint("");
+}
+
+// ---- the handles ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t VK_RWIN_KEY = 0x5C;
+constexpr uint16_t VK_APPS_KEY = 0x5D;
+
+bool ShiftOrCtrl(const TShiftState& Shift) {
+  return Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
+}
+
+} // namespace
+
+void TModelform::StretchHandle1Click(TObject* /*Sender*/) {
+  ShowMovedInChildWarning();
+  if (StretchHandle1->ChildCount() == 1 && SingleClickEditComp) {
+    SingleClickEditComp = false;
+    if (auto* b = dynamic_cast<TZOLcomp*>(StretchHandle1->GetChildControl(0))) EditZOLcomp(b, "");
+  }
+  SingleClickEditComp = false;
+}
+
+void TModelform::StretchHandle1DblClick(TObject* /*Sender*/) {
+  if (StretchHandle1->ChildCount() != 1) return;
+  if (auto* b = dynamic_cast<TZOLcomp*>(StretchHandle1->GetChildControl(0))) EditZOLcomp(b, "");
+}
+
+void TModelform::StretchHandle1MouseDown(TObject* /*Sender*/, TMouseButton Button,
+                                         TShiftState Shift, int32_t /*X*/, int32_t /*Y*/) {
+  // Whether this press is the one that selected the block (a block grabbed
+  // by moving over it): its release must not drop the block again.
+  FHandlePressSelected = FGrabbing;
+  FGrabbing = false;
+  if (Button == mbLeft && ShiftOrCtrl(Shift) && StretchHandle1->Attached()) {
+    SelectionDragging = true;
+    StretchHandle1->SetLocked(!CanMoveRotateSelection());
+  }
+  JustAttached = false;
+  DetachClickEnabled = true;
+  StretchHandle1->BringToFront();
+  TryAlllinks();
+}
+
+void TModelform::StretchHandle1MouseMove(TObject* /*Sender*/, TShiftState Shift, int32_t /*X*/,
+                                         int32_t /*Y*/) {
+  if (Shift.Contains(ssLeft)) ShowMovedInChildWarning();
+}
+
+void TModelform::StretchHandle1MouseUp(TObject* /*Sender*/, TMouseButton /*Button*/,
+                                       TShiftState /*Shift*/, int32_t X, int32_t Y) {
+  SelectionDragging = false;
+  if (!FHandlePressSelected && ShiftOrCtrl(StretchHandle1->DragShiftState))
+    if (TZOLcomp* b = ZOLcompAtPoint(X + StretchHandle1->Left(), Y + StretchHandle1->Top()))
+      StretchHandle1->ReleaseChild(b);
+  FHandlePressSelected = false;
+  TryAlllinks();
+  if (StretchHandle1->ChildCount() == 1)
+    if (auto* b = dynamic_cast<TZOLcomp*>(StretchHandle1->GetChildControl(0)))
+      if (b->Modelcopy && b->Compform && b->Compform->Visible()) b->Compform->BringToFront();
+}
+
+void TModelform::StretchHandle1KeyDown(TObject* /*Sender*/, uint16_t& Key, TShiftState Shift) {
+  Multiattach = ShiftOrCtrl(Shift);
+  DetachClickEnabled = true;
+  const bool alt = Shift.Contains(ssAlt);
+  if (Key == VK_RETURN || (Key == 'E' && Shift.Contains(ssCtrl) && !alt))
+    ComponentEditActionExecute();
+  else if (alt && Key == 'R')
+    ComponentRotateActionExecute();
+  else if (alt && Key == 'U')
+    ComponentMoveToStartOfCalcOrderActionExecute();
+  else if (alt && Key == 'D')
+    ComponentMoveToEndOfCalcOrderActionExecute();
+}
+
+void TModelform::StretchHandle1KeyUp(TObject* /*Sender*/, uint16_t& Key, TShiftState /*Shift*/) {
+  Multiattach = false;
+  if (Key == VK_DELETE) {
+    DeleteSelectedComps(true);
+  } else if ((Key == VK_RWIN_KEY || Key == VK_APPS_KEY) && StretchHandle1->ChildCount() == 1) {
+    ZOLCompPopupMenu->PopupComponent = StretchHandle1->GetChildControl(0);
+    ZOLCompPopupMenu->Popup(StretchHandle1->Left() + 10, StretchHandle1->Top() + 10);
+  }
+  TryAlllinks();
+}
+
+void TModelform::ModelBoxDragOver(TObject* /*Sender*/, TObject* Source, int32_t /*X*/,
+                                  int32_t /*Y*/, bool& Accept) {
+  if (auto* b = dynamic_cast<TZOLcomp*>(Source)) {
+    Accept = !b->Modelcopy;
+    return;
+  }
+  auto* h = dynamic_cast<TStretchHandle*>(Source);
+  auto* from = h ? dynamic_cast<TModelform*>(h->Owner()) : nullptr;
+  Accept = from && from->SelectionDragging && h->Attached();
+}
+
+void TModelform::ZOLcompOnMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
+  auto* b = dynamic_cast<TZOLcomp*>(Sender);
+  if (!b) return;
+  if (!Shift.Contains(ssLeft)) {
+    // The block's own menu applies over a block.
+    ModelBox->SetPopupMenu(nullptr);
+    return;
+  }
+  ZOLcompOnMouseUp(b, mbLeft, Shift, X, Y);
+  if (!StretchHandle1->ChildAttached(b)) return;
+  FGrabbing = true;
+  StretchHandle1->MouseDown(mbLeft, Shift, X + b->Left() - StretchHandle1->Left(),
+                            Y + b->Top() - StretchHandle1->Top());
+}
+
+// ---- actions --------------------------------------------------------------------------------
+
+void TModelform::ComponentEditActionExecute() {
+  for (TZOLcomp* b : SelectedBlocks())
+    EditZOLcomp(b, "");
+  Multiattach = false;
+}
+
+void TModelform::ComponentRotateActionExecute() {
+  const std::vector<TZOLcomp*> selected = SelectedBlocks();
+  if (selected.size() == 1) RotateCompIcon(selected[0]);
+}
+
+void TModelform::ZOLCompPopupMenuPopup(TObject* /*Sender*/) {
+  const std::vector<TZOLcomp*> selected = SelectedBlocks();
+  if (selected.empty()) {
+    ZOLCompPopupMenu->CloseMenu();
+    return;
+  }
+  TZOLcomp* b = selected.front();
+  miEditComp->SetEnabled(!IsLineLink(b));
+  auto* ctrl = dynamic_cast<TCtrlForm*>(b->Compform);
+  TCheckFld* active = ctrl ? ctrl->ActiveCheckFld : nullptr;
+  const bool showActive = active && active->Visible() && SameText(active->Caption(), "active");
+  miActiveComp->SetVisible(showActive);
+  miActiveComp->SetEnabled(showActive);
+  if (showActive) miActiveComp->SetChecked(active->Checked());
+  miDeleteComp->SetEnabled(CanSelectedCompsBeDeleted());
+  const bool unlinked = b->CompType() == ctNoLink;
+  miMoveToStartOfCalcOrder->SetEnabled(unlinked);
+  miMoveToEndOfCalcOrder->SetEnabled(unlinked);
+}
+
+void TModelform::CopyModelPanelBmpToClipboardExecute() {
+  const std::unique_ptr<TBitmap> whole = ModelBox->PaintToBitmap();
+  const TRect client = ModelBox->ClientRect();
+  TBitmap bmp(std::max(1, client.Width()), std::max(1, client.Height()));
+  bmp.Canvas()->CopyRect(Rect(0, 0, client.Width(), client.Height()), whole->Canvas(), client);
+  Clipboard()->Assign(&bmp);
+}
+
+void TModelform::SelectAllActionExecute() {
+  if (!ModelPaneActive) return;
+  Multiattach = true;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b->Visible() && !b->Deleted) StretchHandle1->Attach(b);
+  if (StretchHandle1->ChildCount() > 1) StretchHandle1->SetResizeMode(rmNone);
+  StretchHandle1->SetHelpContext(0);
+  StretchHandle1->SetLocked(!CanMoveRotateSelection());
+}
+
+void TModelform::SetCompFormPopupParent(TCustomForm* AForm) {
+  if (!AForm) return;
+  AForm->PopupMode = pmExplicit;
+  AForm->PopupParent = this;
+}
+
+void TModelform::CreateDiagramEditObjects() {
+  StretchHandle1->OnClick = [this](TObject* S) { StretchHandle1Click(S); };
+  StretchHandle1->OnDblClick = [this](TObject* S) { StretchHandle1DblClick(S); };
+  StretchHandle1->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int32_t X,
+                                       int32_t Y) { StretchHandle1MouseDown(S, B, Sh, X, Y); };
+  StretchHandle1->OnMouseMove = [this](TObject* S, TShiftState Sh, int32_t X, int32_t Y) {
+    StretchHandle1MouseMove(S, Sh, X, Y);
+  };
+  StretchHandle1->OnKeyDown = [this](TObject* S, uint16_t& K, TShiftState Sh) {
+    StretchHandle1KeyDown(S, K, Sh);
+  };
+  StretchHandle1->OnKeyUp = [this](TObject* S, uint16_t& K, TShiftState Sh) {
+    StretchHandle1KeyUp(S, K, Sh);
+  };
+  auto item = [this](TPopupMenu* Menu, const char* Name, const char* Caption,
+                     std::function<void()> Run) {
+    auto* mi = new TMenuItem(this);
+    mi->SetName(Name);
+    mi->SetCaption(Caption);
+    mi->OnClick = [Run](TObject*) { Run(); };
+    Menu->Items()->Add(mi);
+    return mi;
+  };
+  ZOLCompPopupMenu = new TPopupMenu(this);
+  ZOLCompPopupMenu->SetName("ZOLCompPopupMenu");
+  ZOLCompPopupMenu->OnPopup = [this](TObject* S) { ZOLCompPopupMenuPopup(S); };
+  miEditComp =
+      item(ZOLCompPopupMenu, "miEditComp", "&Edit", [this] { ComponentEditActionExecute(); });
+  miActiveComp = item(ZOLCompPopupMenu, "miActiveComp", "&Active",
+                      [this] { ActivateCtrlComponentActionExecute(SelectedBlocks()); });
+  miRotateComp =
+      item(ZOLCompPopupMenu, "miRotateComp", "&Rotate", [this] { ComponentRotateActionExecute(); });
+  miDeleteComp =
+      item(ZOLCompPopupMenu, "miDeleteComp", "&Delete", [this] { DeleteSelectedComps(true); });
+  miMoveToStartOfCalcOrder =
+      item(ZOLCompPopupMenu, "miMoveToStartOfCalcOrder", "Move to start of calc order",
+           [this] { ComponentMoveToStartOfCalcOrderActionExecute(); });
+  miMoveToEndOfCalcOrder =
+      item(ZOLCompPopupMenu, "miMoveToEndOfCalcOrder", "Move to end of calc order",
+           [this] { ComponentMoveToEndOfCalcOrderActionExecute(); });
+  ModelBoxPopupMenu = new TPopupMenu(this);
+  ModelBoxPopupMenu->SetName("ModelBoxPopupMenu");
+  item(ModelBoxPopupMenu, "miPaste", "&Paste", [this] { CopyFromCompClipBoard(); });
+  item(ModelBoxPopupMenu, "miCopyModelPanelBmp", "Copy model panel bmp to clipboard",
+       [this] { CopyModelPanelBmpToClipboardExecute(); });
+  ModelBox->SetPopupMenu(ModelBoxPopupMenu);
+  ListInVisCompsAction = new TAction(this);
+  ListInVisCompsAction->SetName("ListInVisCompsAction");
+  ListInVisCompsAction->SetCaption("Show Invisible Components");
+  ListInVisCompsAction->SetActionList(OutputListActions);
+  ListInVisCompsAction->OnExecute = [this](TObject*) { ListInVisCompsActionExecute(); };
+}
+
+void TModelform::ListInVisCompsActionExecute() {
+  TInvisibleCompsFrame* pane = InvisibleCompsFrame();
+  pane->Visible = true;
+  pane->ShowItems();
 }

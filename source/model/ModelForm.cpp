@@ -66,6 +66,8 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   StretchHandle1->OnEndDrag = [this](TObject* S, TObject* T, int32_t X, int32_t Y) {
     StretchHandle1EndDrag(S, T, X, Y);
   };
+  CreateDiagramEditObjects();
+  InvisibleCompsFrame();
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);
@@ -89,11 +91,15 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {
-  if (!FInvisibleCompsFrame) FInvisibleCompsFrame = std::make_unique<TInvisibleCompsFrame>(this);
+  if (!FInvisibleCompsFrame) {
+    FInvisibleCompsFrame = std::make_unique<TInvisibleCompsFrame>(this);
+    FInvisibleCompsFrame->CreateAndInitObjects();
+  }
   return FInvisibleCompsFrame.get();
 }
 
 TModelform::~TModelform() {
+  if (FInvisibleCompsFrame) FInvisibleCompsFrame->DestroyObjects();
   // The clipboard's copies outlive the window; its identity must not.
   if (CompClipboardModelForm == this) CompClipboardModelForm = nullptr;
 }

@@ -347,7 +347,59 @@ public:
   void StretchHandle1EndDrag(TObject* Sender, TObject* Target, int32_t X, int32_t Y);
   TPoint SelectOrigin, SelectMovePt;
   bool SelectBoxOriginSet = false;
-  // The pane of what the diagram does not show, made at first use.
+  // The handles' own events. A click shows the moved-in-child warning and,
+  // after the click that selected one block, opens its editor; a double
+  // click on one block opens it. A press with Shift or Ctrl starts a drag
+  // of the selection (a move or a copy, see ModelBoxDragDrop); the release
+  // after such a press, when the press did not select, drops the block
+  // under the pointer from the selection.
+  void StretchHandle1Click(TObject* Sender);
+  void StretchHandle1DblClick(TObject* Sender);
+  void StretchHandle1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                               int32_t Y);
+  void StretchHandle1MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  // Enter or Ctrl+E edit, Alt+R rotates, Alt+U/Alt+D change the calculation
+  // order; on release Delete deletes and the menu keys open the component
+  // popup menu.
+  void StretchHandle1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void StretchHandle1KeyUp(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // A drag of this window's selection is under way.
+  bool SelectionDragging = false;
+  // The press on the handles was the one that grabbed its block (moving
+  // over it with the button held), so its release keeps the block.
+  bool FHandlePressSelected = false;
+  bool FGrabbing = false;
+  // Palette blocks and selections being dragged are accepted.
+  void ModelBoxDragOver(TObject* Sender, TObject* Source, int32_t X, int32_t Y, bool& Accept);
+  // Moving over a block with the left button held grabs it at once.
+  void ZOLcompOnMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  // The editor of each selected block in turn; the one selected block rotated.
+  void ComponentEditActionExecute();
+  void ComponentRotateActionExecute();
+  // The popup menu of the blocks, its items set for the selection when it
+  // opens (closed at once without a selection).
+  class TPopupMenu* ZOLCompPopupMenu = nullptr;
+  class TMenuItem *miEditComp = nullptr, *miActiveComp = nullptr, *miDeleteComp = nullptr,
+                  *miRotateComp = nullptr, *miMoveToStartOfCalcOrder = nullptr,
+                  *miMoveToEndOfCalcOrder = nullptr;
+  void ZOLCompPopupMenuPopup(TObject* Sender);
+  // The canvas's popup menu: Paste and the bitmap copy of the canvas.
+  class TPopupMenu* ModelBoxPopupMenu = nullptr;
+  // The canvas's client area as a bitmap on the clipboard.
+  void CopyModelPanelBmpToClipboardExecute();
+  // Every block selected (only while the diagram is the active pane).
+  void SelectAllActionExecute();
+  bool ModelPaneActive = true;
+  // The model window as the owner window of a form it opens.
+  void SetCompFormPopupParent(TCustomForm* AForm);
+  // The handles' events, the popup menus and the canvas actions, made with
+  // the window.
+  void CreateDiagramEditObjects();
+  // "Show Invisible Components" of the output list: the pane shown, refreshed.
+  class TAction* ListInVisCompsAction = nullptr;
+  void ListInVisCompsActionExecute();
+  // The pane of what the diagram does not show, made with the window and
+  // refreshed after every node load.
   class TInvisibleCompsFrame* InvisibleCompsFrame();
   std::unique_ptr<class TInvisibleCompsFrame> FInvisibleCompsFrame;
   // --- end diagram editing ---

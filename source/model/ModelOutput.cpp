@@ -308,7 +308,10 @@ void TModelform::SetOutputInTZOLcompForms() {
 }
 
 void TModelform::OpenEditComp(const std::string& CompName, const std::string& FocusName) {
-  if (TZOLcompform* f = FindZOLcompform(CompName)) f->ShowModalFocused(FocusName);
+  // Through the editing of the diagram, so that the case-type rule and the
+  // change marks apply as for a double click.
+  if (TZOLcompform* f = FindZOLcompform(CompName))
+    if (TZOLcomp* b = f->Block()) EditZOLcomp(b, FocusName);
 }
 
 // ---- the window's output actions ---------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
+#include "source/model/InvisibleCompsFrame.h"
 
 const std::array<const char*, 11> CfgCaseOptionsElementNames = {
     "Notes",       "ModelNotes",       "Log",          "Description", "AmbConditions", "GenOptions",
@@ -786,7 +787,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
     for (TZOLcomp* b : DiagramBlocks())
       if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) f->AfterModelLoad();
     if (auto* fc = dynamic_cast<TFormFlyCon*>(FlightConditions)) fc->AfterModelLoad();
-    // The invisible-components pane has nothing to refresh yet.
+    if (FInvisibleCompsFrame) FInvisibleCompsFrame->ShowItems();
     SetStationLabels();
     CheckCaseComponentsInConfig();
   }

@@ -9,6 +9,9 @@
 #include "GasioTestComps.h"
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
+#include "platform/Clipbrd.h"
+#include "platform/Menus.h"
+#include "source/controls/CtrlForm.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "platform/Files.h"
@@ -428,7 +431,12 @@ TEST_F(DiagramEditTest, AShiftDragIntoAnotherWindowMovesTheSelectionThere) {
   TStretchHandle* h = m()->StretchHandle1;
   const TRect hr = h->BoundsRect();
   h->MouseDown(mbLeft, {ssShift, ssLeft}, 110 - hr.Left, 60 - hr.Top);
+  bool accept = false;
+  other->ModelBoxDragOver(other->ModelBox, h, 10, 20, accept);
+  EXPECT_TRUE(accept);
   other->ModelBoxDragDrop(other->ModelBox, h, 10, 20);
+  other->ModelBoxDragOver(other->ModelBox, h, 10, 20, accept);
+  EXPECT_FALSE(accept);
   // Both went over, linked there, and kept their arrangement.
   EXPECT_FALSE(p.Block("Src"));
   EXPECT_FALSE(p.Block("Snk"));
@@ -749,4 +757,275 @@ TEST(DiagramLinkPoints, AShiftPressShowsTheStationsOutputFromTheFormsOnBothSides
   }
   EXPECT_EQ(exit->Station(), 25);
   EXPECT_EQ(entry->Station(), 25);
+}
+
+namespace {
+
+// Records the forms shown modally until it goes; what is left queued is
+// dropped.
+struct ModalRecorder {
+  std::vector<TCustomForm*> Shown;
+  void Expect(int n) {
+    for (int i = 0; i < n; ++i)
+      zol::QueueModalAction([this](TCustomForm* f) { Shown.push_back(f); });
+  }
+  ~ModalRecorder() { zol::ClearModalActions(); }
+};
+
+} // namespace
+
+TEST_F(DiagramEditTest, TheHandlesOpenTheEditorOnTheClickAfterSelectingAndOnADoubleClick) {
+  ASSERT_TRUE(p.Load("Base"));
+  TZOLcomp* ctl = p.Block("Ctl");
+  TStretchHandle* h = m()->StretchHandle1;
+  ModalRecorder modal;
+  modal.Expect(3);
+  m()->StretchHandle1->Detach();
+  ctl->MouseUp(mbLeft, {}, 5, 5);
+  ASSERT_TRUE(m()->SingleClickEditComp);
+  // The click that follows the selecting one opens the editor, once.
+  h->Click();
+  h->Click();
+  EXPECT_EQ(modal.Shown, std::vector<TCustomForm*>{ctl->Compform});
+  EXPECT_FALSE(m()->SingleClickEditComp);
+  h->DblClick();
+  EXPECT_EQ(modal.Shown.size(), 2u);
+  // Two blocks: neither a click nor a double click opens anything.
+  p.Block("Src")->MouseUp(mbLeft, {ssShift}, 5, 5);
+  ASSERT_EQ(m()->SelectedBlocks().size(), 2u);
+  m()->SingleClickEditComp = true;
+  h->Click();
+  h->DblClick();
+  EXPECT_EQ(modal.Shown.size(), 2u);
+  // The click shows what children did to the selection (the source was
+  // placed anew in the configuration).
+  EXPECT_EQ(h->Hint().rfind("Warning:\r\n", 0), 0u);
+}
+
+TEST_F(DiagramEditTest, KeysOnTheHandlesEditRotateOrderDeleteAndOpenTheMenu) {
+  ASSERT_TRUE(p.Load("Base"));
+  TStretchHandle* h = m()->StretchHandle1;
+  TZOLcomp* ctl = p.Block("Ctl");
+  TZOLcomp* snk = p.Block("Snk");
+  ModalRecorder modal;
+  struct Row {
+    const char* block;
+    uint16_t key;
+    TShiftState shift;
+  };
+  // Enter and Ctrl+E edit; with Alt, E is nobody's.
+  modal.Expect(3);
+  for (const Row& r :
+       {Row{"Ctl", VK_RETURN, {}}, Row{"Snk", 'E', {ssCtrl}}, Row{"Ctl", 'E', {ssCtrl, ssAlt}}}) {
+    Select({r.block});
+    uint16_t key = r.key;
+    h->KeyDown(key, r.shift);
+  }
+  EXPECT_EQ(modal.Shown, (std::vector<TCustomForm*>{ctl->Compform, snk->Compform}));
+
+  Select({"Snk"});
+  uint16_t key = 'R';
+  h->KeyDown(key, {ssAlt});
+  EXPECT_EQ(snk->RotAngle(), 90);
+  EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{snk});
+  Select({"Ctl"});
+  key = 'D';
+  h->KeyDown(key, {ssAlt});
+  EXPECT_EQ(m()->DiagramBlocks().back(), ctl);
+  key = 'U';
+  h->KeyDown(key, {ssAlt, ssShift});
+  EXPECT_EQ(m()->DiagramBlocks().front(), ctl);
+  EXPECT_TRUE(m()->Multiattach);
+  key = 'U';
+  h->KeyUp(key, {});
+  EXPECT_FALSE(m()->Multiattach);
+
+  // The menu key opens the block's menu beside the handles' corner.
+  for (uint16_t menuKey : {uint16_t(0x5D), uint16_t(0x5C)}) {
+    const int before = m()->ZOLCompPopupMenu->PopupCount();
+    h->KeyUp(menuKey, {});
+    EXPECT_EQ(m()->ZOLCompPopupMenu->PopupCount(), before + 1);
+    EXPECT_EQ(m()->ZOLCompPopupMenu->PopupPoint, (TPoint{h->Left() + 10, h->Top() + 10}));
+  }
+  Select({"Ctl", "Snk"});
+  const int before = m()->ZOLCompPopupMenu->PopupCount();
+  key = 0x5D;
+  h->KeyUp(key, {});
+  EXPECT_EQ(m()->ZOLCompPopupMenu->PopupCount(), before);
+  // Delete goes on release.
+  Select({"Ctl"});
+  key = VK_DELETE;
+  h->KeyDown(key, {});
+  EXPECT_TRUE(p.Block("Ctl"));
+  h->KeyUp(key, {});
+  EXPECT_FALSE(p.Block("Ctl"));
+  EXPECT_TRUE(m()->Modified);
+}
+
+TEST_F(DiagramEditTest, AShiftPressOnTheHandlesDragsTheSelectionOrDropsTheBlockPressed) {
+  ASSERT_TRUE(p.Load("Base"));
+  m()->ModelBox->SetBounds(0, 0, 800, 600);
+  std::unique_ptr<TModelform> other(new TModelform(nullptr));
+  TStretchHandle* h = m()->StretchHandle1;
+  TZOLcomp* src = p.Block("Src");
+  TZOLcomp* snk = p.Block("Snk");
+  auto accepted = [&] {
+    bool accept = false;
+    other->ModelBoxDragOver(other->ModelBox, h, 10, 10, accept);
+    return accept;
+  };
+  auto at = [&](TZOLcomp* b) {
+    return TPoint{b->Left() + 35 - h->Left(), b->Top() + 35 - h->Top()};
+  };
+  Select({"Src", "Snk"});
+  // A plain press moves the handles; it is no drag another window takes.
+  TPoint pt = at(snk);
+  h->MouseDown(mbLeft, {ssLeft}, pt.X, pt.Y);
+  EXPECT_FALSE(accepted());
+  h->MouseUp(mbLeft, {}, pt.X, pt.Y);
+  EXPECT_EQ(m()->SelectedBlocks().size(), 2u);
+  for (TShiftState held : {TShiftState{ssShift, ssLeft}, TShiftState{ssCtrl, ssLeft}}) {
+    Select({"Src", "Snk"});
+    pt = at(snk);
+    h->MouseDown(mbLeft, held, pt.X, pt.Y);
+    EXPECT_TRUE(accepted());
+    // Released where pressed: a click that drops the sink from the selection.
+    h->MouseUp(mbLeft, {}, pt.X, pt.Y);
+    EXPECT_FALSE(accepted());
+    EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{src});
+    EXPECT_EQ(snk->Left(), 170);
+  }
+  // Palette blocks are taken, diagram blocks themselves not.
+  bool accept = false;
+  other->ModelBoxDragOver(other->ModelBox, lib.Ctrl, 0, 0, accept);
+  EXPECT_TRUE(accept);
+  other->ModelBoxDragOver(other->ModelBox, snk, 0, 0, accept);
+  EXPECT_FALSE(accept);
+
+  // A block grabbed by moving over it with the button (and Shift) held is
+  // added, and the release of that same press keeps it.
+  Select({"Src"});
+  snk->MouseMove({ssLeft, ssShift}, 35, 35);
+  EXPECT_EQ(m()->SelectedBlocks(), (std::vector<TZOLcomp*>{src, snk}));
+  EXPECT_TRUE(accepted());
+  pt = at(snk);
+  h->MouseUp(mbLeft, {ssShift}, pt.X, pt.Y);
+  EXPECT_EQ(m()->SelectedBlocks(), (std::vector<TZOLcomp*>{src, snk}));
+  // Moving without the button over a block lets its own menu apply.
+  EXPECT_TRUE(m()->ModelBox->PopupMenu());
+  snk->MouseMove({}, 35, 35);
+  EXPECT_FALSE(m()->ModelBox->PopupMenu());
+  m()->ModelBox->MouseMove({}, 600, 500);
+  EXPECT_EQ(m()->ModelBox->PopupMenu(), m()->ModelBoxPopupMenu);
+  EXPECT_EQ(snk->PopupMenu(), m()->ZOLCompPopupMenu);
+
+  // In a case a Shift press on a linked block locks the handles.
+  ASSERT_TRUE(p.Load("Run"));
+  Select({"Snk"});
+  pt = at(p.Block("Snk"));
+  h->MouseDown(mbLeft, {ssShift, ssLeft}, pt.X, pt.Y);
+  EXPECT_TRUE(h->Locked());
+  EXPECT_EQ(h->Hint().rfind("Cannot move/rotate Config or Linked component", 0), 0u);
+}
+
+TEST_F(DiagramEditTest, TheComponentMenuFollowsTheSelection) {
+  struct Row {
+    const char* node;
+    const char* block;
+    bool edit, active, del, order;
+  };
+  const Row rows[] = {
+      {"Base", "Ctl", true, true, true, true},          {"Base", "Snk", true, false, true, false},
+      {"Base", "LineLink1", false, false, true, false}, {"Child", "Src", true, false, false, false},
+      {"Run", "Memo", true, false, true, true},
+  };
+  TPopupMenu* menu = m()->ZOLCompPopupMenu;
+  for (const Row& r : rows) {
+    ASSERT_TRUE(p.Load(r.node));
+    if (auto* c = dynamic_cast<TCtrlForm*>(p.Block("Ctl")->Compform)) {
+      // Only a visible box captioned "active" makes the item.
+      c->ActiveCheckFld->SetVisible(true);
+      c->ActiveCheckFld->SetChecked(true);
+    }
+    Select({r.block});
+    menu->Popup(0, 0);
+    EXPECT_TRUE(menu->IsOpen()) << r.block;
+    EXPECT_EQ(m()->miEditComp->Enabled(), r.edit) << r.block;
+    EXPECT_EQ(m()->miActiveComp->Visible(), r.active) << r.block;
+    EXPECT_EQ(m()->miActiveComp->Checked() && r.active, r.active) << r.block;
+    EXPECT_EQ(m()->miDeleteComp->Enabled(), r.del) << r.block;
+    EXPECT_EQ(m()->miMoveToStartOfCalcOrder->Enabled(), r.order) << r.block;
+    EXPECT_EQ(m()->miMoveToEndOfCalcOrder->Enabled(), r.order) << r.block;
+  }
+  // "Active" toggles the control through the menu.
+  ASSERT_TRUE(p.Load("Base"));
+  auto* c = dynamic_cast<TCtrlForm*>(p.Block("Ctl")->Compform);
+  c->ActiveCheckFld->SetVisible(true);
+  c->ActiveCheckFld->SetChecked(true);
+  Select({"Ctl"});
+  menu->Popup(0, 0);
+  m()->miActiveComp->Click();
+  EXPECT_FALSE(c->ActiveCheckFld->Checked());
+  c->ActiveCheckFld->SetCaption("Enabled");
+  menu->Popup(0, 0);
+  EXPECT_FALSE(m()->miActiveComp->Visible());
+  // Without a selection the menu closes at once.
+  m()->StretchHandle1->Detach();
+  menu->Popup(0, 0);
+  EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(DiagramEditTest, AComponentOpenedByNameIsOwnedByTheModelWindowAndMarksItsChange) {
+  ASSERT_TRUE(p.Load("Base"));
+  TZOLcomp* ctl = p.Block("Ctl");
+  m()->SetChangeStatus(false, TModelform::ctModel);
+  ModalRecorder modal;
+  zol::QueueModalAction([&](TCustomForm* f) {
+    modal.Shown.push_back(f);
+    EXPECT_EQ(f->PopupMode, pmExplicit);
+    EXPECT_EQ(f->PopupParent, m());
+    f->SetModalResult(mrOk);
+  });
+  m()->OpenEditComp("ctl", "");
+  EXPECT_EQ(modal.Shown, std::vector<TCustomForm*>{ctl->Compform});
+  EXPECT_TRUE(m()->Modified);
+  // A case without a case type opens nothing.
+  El("Run").SetAttribute("Mode", "Select case...");
+  ASSERT_TRUE(p.Load("Run"));
+  modal.Expect(1);
+  m()->OpenEditComp("Memo", "");
+  EXPECT_EQ(modal.Shown.size(), 1u);
+  EXPECT_EQ(zol::test::MessageTexts().back(),
+            "No case type selected, select a case type in the project tree.");
+}
+
+TEST_F(DiagramEditTest, SelectAllTakesTheVisibleBlocksOfTheActivePane) {
+  ASSERT_TRUE(p.Load("Child"));
+  Select({"Ctl"});
+  m()->DeleteSelectedComps(true); // inherited: hidden, kept
+  ASSERT_TRUE(p.Block("Ctl"));
+  m()->ModelPaneActive = false;
+  m()->SelectAllActionExecute();
+  EXPECT_FALSE(m()->StretchHandle1->Attached());
+  m()->ModelPaneActive = true;
+  m()->SelectAllActionExecute();
+  EXPECT_EQ(m()->SelectedBlocks(),
+            (std::vector<TZOLcomp*>{p.Block("Src"), p.Block("Snk"), p.Block("LineLink1")}));
+  EXPECT_EQ(m()->StretchHandle1->ResizeMode(), rmNone);
+}
+
+TEST_F(DiagramEditTest, TheCanvasIsCopiedToTheClipboardAsABitmap) {
+  std::unique_ptr<TModelform> w(new TModelform(nullptr));
+  w->ModelBox->SetBounds(0, 0, 300, 150);
+  w->ModelBoxDragDrop(w->ModelBox, m()->GetZOLcompFromCompLib("TPDSinkForm"), 135, 85);
+  Clipboard()->Clear();
+  w->ModelBoxPopupMenu->Items()->Find("Copy model panel bmp to clipboard")->Click();
+  TPicture pic;
+  ASSERT_TRUE(Clipboard()->GetPicture(&pic));
+  TBitmap* bmp = pic.Bitmap();
+  EXPECT_EQ(bmp->Width(), 300);
+  EXPECT_EQ(bmp->Height(), 150);
+  // The sink's face at (100, 50)-(170, 120), the canvas beside it.
+  EXPECT_EQ(bmp->Pixel(150, 110), ColorToRGB(clBtnFace));
+  EXPECT_EQ(bmp->Pixel(250, 110), ColorToRGB(clWindow));
 }
