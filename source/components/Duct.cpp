@@ -10,7 +10,6 @@
 
 ZOL_REGISTER_CLASS(TDuctForm, TGasioductform)
 
-using gasio::Val;
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 ZOL_REGISTER_CLASS(TGasioductform, TGasiocompform)
 
-using gasio::Val;
 
 namespace {
 

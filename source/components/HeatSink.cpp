@@ -14,7 +14,6 @@
 
 ZOL_REGISTER_CLASS(THeatSinkform, TZOLmodelcompform)
 
-using gasio::Val;
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 ZOL_REGISTER_CLASS(TRotatingDuctForm, TDuctForm)
 
-using gasio::Val;
 
 namespace {
 constexpr double RadPerSecPerRpm = 0.10471975511965978; // 2 pi / 60

@@ -37,7 +37,7 @@ public:
       List->SetDValues(0, r++, v);
   }
   struct Point {
-    double Nr, Zp, Ps, Mach, Vt, Vc;
+    double Nr = 0, Zp = 0, Ps = 0, Mach = 0, Vt = 0, Vc = 0;
   };
   void SetTable(const std::vector<Point>& Rows) {
     Table->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
