@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/components/Compressor.h"
+#include "source/components/Duct.h"
 #include "source/components/Turbine.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/Turbcompform.h"
@@ -23,6 +24,7 @@ const char* const InflowGroup = "Bleed Inflow";
 // goes back to the right row.
 const char* const NGVGrid = "NGV";
 const char* const CoolingGrid = "Cooling";
+const char* const DuctGrid = "Duct";
 
 std::string CompNameOf(const TZOLcomp* b) {
   if (b->Compform && b->Compform->CompName) return Trim(b->Compform->CompName->Text());
@@ -229,6 +231,16 @@ void TInvisibleCompsFrame::BuildBleedsInfo() {
       }
       SortGroup(doc.Root().NodeByAttribute("Bleed", "ID", OutflowGroup), CompareBleedNodesByID);
     }
+    if (auto* d = dynamic_cast<TDuctForm*>(g); d && d->BleedinFlowGrid) {
+      bool added = false;
+      for (int32_t r = 1; r < d->BleedinFlowGrid->RowCount(); ++r)
+        if (CellValue(d->BleedinFlowGrid, bicBleedNr, r) > 1e-14) {
+          AddInflow(doc, name, d->BleedinFlowGrid, r, DuctGrid);
+          added = true;
+        }
+      if (added)
+        SortGroup(doc.Root().NodeByAttribute("Bleed", "ID", InflowGroup), CompareBleedNodesByID);
+    }
     if (auto* t = dynamic_cast<TTurbin*>(g)) {
       bool added = false;
       if (t->NGVCoolingFlowGrid && t->NGVCoolingFlowGrid->RowCount() > 1 &&
@@ -327,6 +339,15 @@ void TInvisibleCompsFrame::miRenumberBleedsClick() {
     for (const TXmlNode& o : outGroup ? outGroup.Children() : std::vector<TXmlNode>{})
       if (o.AttributeByName("CompName") == name && IntAttr(o, "RowInGrid") > 0)
         put(g->BleedsGrid, bcNr, IntAttr(o, "RowInGrid"), o.AttributeByName("ID"));
+    // A duct's in-flows take their new numbers and follow their bleeds.
+    if (auto* d = dynamic_cast<TDuctForm*>(g))
+      for (const TXmlNode& i : ins)
+        if (i.AttributeByName("CompName") == name && i.AttributeByName("Grid") == DuctGrid) {
+          put(d->BleedinFlowGrid, bicNr, IntAttr(i, "RowInGrid"), i.AttributeByName("ID"));
+          if (i.AttributeByName("Updated") == "True")
+            put(d->BleedinFlowGrid, bicBleedNr, IntAttr(i, "RowInGrid"),
+                i.AttributeByName("BleedType"));
+        }
     auto* t = dynamic_cast<TTurbin*>(g);
     if (!t) continue;
     for (const TXmlNode& i : ins)

@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
+#include "source/components/Duct.h"
 #include "source/model/CfgTree.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/InvisibleCompsFrame.h"
 #include "source/options/IterOptions.h"
 #include "vcl/NumGrid.h"
@@ -193,4 +195,52 @@ TEST(InvisibleCompsPane, ACompressorWithoutBleedsAddsNothing) {
   EXPECT_TRUE(pane->BleedsXmlTree.Roots.empty());
   pane->miRenumberBleedsClick();
   EXPECT_EQ(e.Comp->BleedsGrid->Cells(bcNr, 1), "1");
+}
+
+TEST(InvisibleCompsPane, RenumberedBleedsKeepEveryDuctInflowOnItsBleed) {
+  DialogScope dialogs;
+  TTurbojetModel e;
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  // Bleeds 9 and 5 off the compressor; a duct takes both, 9 in its first row.
+  TNumGrid* bg = e.Comp->BleedsGrid;
+  bg->SetRowCount(3);
+  const char* bleeds[2][5] = {{"9", "Fraction constant", "0", "0.02", "1"},
+                              {"5", "Fraction constant", "0", "0.01", "1"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c)
+      bg->SetCells(c, r + 1, bleeds[r][c]);
+  TModelBuilder builder(e.Model);
+  auto* duct = dynamic_cast<TDuctForm*>(builder.Add("TDuctform", "Duct"));
+  ASSERT_TRUE(duct);
+  TNumGrid* ig = duct->BleedinFlowGrid;
+  ig->SetRowCount(4);
+  const char* inflows[3][3] = {{"4", "9", "1"}, {"3", "5", "1"}, {"7", "0", "1"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      ig->SetCells(c, r + 1, inflows[r][c]);
+
+  TInvisibleCompsFrame* pane = e.Model->InvisibleCompsFrame();
+  pane->ShowItems();
+  // The row that takes no bleed (0) is no inflow; the others sorted by number.
+  std::vector<TRow> ins;
+  bool inGroup = false;
+  for (const TRow& r : Shown(*pane, true)) {
+    if (r[1] == "Bleed Inflow")
+      inGroup = true;
+    else if (inGroup)
+      ins.push_back({r[1], r[2], r[3]});
+  }
+  EXPECT_EQ(ins, (std::vector<TRow>{{"Duct", "3", "5"}, {"Duct", "4", "9"}}));
+
+  e.Model->SetChangeStatus(false, TModelform::ctModel);
+  pane->miRenumberBleedsClick();
+  // Inflows numbered in order (3 -> 1, 4 -> 2), and each follows its bleed
+  // (5 -> 1, 9 -> 2) in the duct's own grid.
+  EXPECT_EQ(bg->Cells(bcNr, 1), "2");
+  EXPECT_EQ(bg->Cells(bcNr, 2), "1");
+  const std::vector<TRow> grid{{ig->Cells(bicNr, 1), ig->Cells(bicBleedNr, 1)},
+                               {ig->Cells(bicNr, 2), ig->Cells(bicBleedNr, 2)},
+                               {ig->Cells(bicNr, 3), ig->Cells(bicBleedNr, 3)}};
+  EXPECT_EQ(grid, (std::vector<TRow>{{"2", "2"}, {"1", "1"}, {"7", "0"}}));
+  EXPECT_TRUE(e.Model->Modified);
 }
