@@ -43,4 +43,12 @@ TPoint Pixel(IMapGraphWindow* W, double X, double Y) {
   return Point(Frame(W)->Graph->FpixX(X), Frame(W)->Graph->FpixY(Y));
 }
 
+std::unique_ptr<TBitmap> PaintWithPoints(IMapGraphWindow* W, TColor Colour) {
+  TMapGraphFrame* f = Frame(W);
+  f->Graph->Pen(1)->SetColor(Colour);
+  f->Graph->Pen(1)->SetWidth(1);
+  f->DrawStStpoints->Execute();
+  return f->Graph->PaintToBitmap();
+}
+
 } // namespace map_graph_probe

@@ -3,6 +3,7 @@
 // different enumerators alike.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Graphics.h"
@@ -22,5 +23,8 @@ std::string StatusText(IMapGraphWindow* W, int Panel);
 // The centre of the design-point marker, and the pixel of a graph point.
 TPoint MarkerCentre(IMapGraphWindow* W);
 TPoint Pixel(IMapGraphWindow* W, double X, double Y);
+// Turns "Draw St.St. Points" on with the points' pen in Colour, paints the
+// graph and returns what it shows.
+std::unique_ptr<TBitmap> PaintWithPoints(IMapGraphWindow* W, TColor Colour);
 
 } // namespace map_graph_probe
