@@ -20,6 +20,7 @@ TInputKind InputKindOf(const TInputDecl& D) {
   if (D.Slot.Tab) return ikTab;
   if (D.Slot.Panel) return ikPanel;
   if (D.Slot.Combo) return ikCombo;
+  if (D.Slot.Store) return D.Slot.NestedKind;
   return D.Kind;
 }
 
@@ -203,10 +204,12 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
       t->SetTag(d.Tag);
       if (d.Hidden) t->SetTabVisible(false);
       if (d.Slot.Tab) Form->*d.Slot.Tab = t;
+      if (d.Slot.Store) d.Slot.Store(*Form, t);
       continue;
     }
     }
     if (!made) continue;
+    if (d.Slot.Store && InputKindOf(d) != ikCustom) d.Slot.Store(*Form, made);
     if (d.InfoOnly) made->SetEnabled(false);
     if (d.Hidden) made->SetVisible(false);
   }
@@ -224,6 +227,7 @@ TComponent* DeclaredWidget(TFieldForm* Form, const TInputDecl& D) {
   if (D.Slot.Tab) return Form->*D.Slot.Tab;
   if (D.Slot.Panel) return Form->*D.Slot.Panel;
   if (D.Slot.Combo) return Form->*D.Slot.Combo;
+  if (D.Slot.Load) return D.Slot.Load(*Form);
   return Form->FindComponent(D.ID);
 }
 

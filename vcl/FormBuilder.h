@@ -84,6 +84,11 @@ struct TInputSlot {
   TTabSheet* TFieldForm::*Tab = nullptr;
   TPanel* TFieldForm::*Panel = nullptr;
   TComboBoxFld* TFieldForm::*Combo = nullptr;
+  // A member none of the pointers above can reach (one of a struct held by
+  // the form): its kind, and how the builder stores and finds its widget.
+  TInputKind NestedKind = ikCustom;
+  void (*Store)(TFieldForm& Form, TComponent* Widget) = nullptr;
+  TComponent* (*Load)(TFieldForm& Form) = nullptr;
 };
 
 template <class C> constexpr TInputSlot InputSlot(TNumFld* C::*M) {
@@ -121,6 +126,57 @@ template <class C> constexpr TInputSlot InputSlot(TComboBoxFld* C::*M) {
   return {.Combo = static_cast<TComboBoxFld * TFieldForm::*>(M)};
 }
 
+constexpr TInputKind WidgetKind(TNumFld*) {
+  return ikNum;
+}
+constexpr TInputKind WidgetKind(TCheckFld*) {
+  return ikCheck;
+}
+constexpr TInputKind WidgetKind(TStringFld*) {
+  return ikString;
+}
+constexpr TInputKind WidgetKind(TGroupBox*) {
+  return ikGroup;
+}
+constexpr TInputKind WidgetKind(TButton*) {
+  return ikButton;
+}
+constexpr TInputKind WidgetKind(TRadioGrpFld*) {
+  return ikRadio;
+}
+constexpr TInputKind WidgetKind(TLabel*) {
+  return ikLabel;
+}
+constexpr TInputKind WidgetKind(TRadioBtnFld*) {
+  return ikRadioBtn;
+}
+constexpr TInputKind WidgetKind(TTabSheet*) {
+  return ikTab;
+}
+constexpr TInputKind WidgetKind(TPanel*) {
+  return ikPanel;
+}
+constexpr TInputKind WidgetKind(TComboBoxFld*) {
+  return ikCombo;
+}
+
+template <class M> struct TMemberOf;
+template <class C, class T> struct TMemberOf<T C::*> {
+  using Class = C;
+  using Type = T;
+};
+
+// The slot of the member Inner of the struct member Outer of the form's
+// class: NestedSlot<&TMyComp::Fuel, &TMyComp::TFuel::Tfuel>().
+template <auto Outer, auto Inner> constexpr TInputSlot NestedSlot() {
+  using C = typename TMemberOf<decltype(Outer)>::Class;
+  using W = typename TMemberOf<decltype(Inner)>::Type; // the widget pointer
+  return {.NestedKind = WidgetKind(W{}),
+          .Store = [](TFieldForm& f,
+                      TComponent* w) { (static_cast<C&>(f).*Outer).*Inner = static_cast<W>(w); },
+          .Load = [](TFieldForm& f) -> TComponent* { return (static_cast<C&>(f).*Outer).*Inner; }};
+}
+
 // A row whose stored ID is the member's name.
 #define ZOL_INPUT(Class, Member) .ID = #Member, .Slot = InputSlot(&Class::Member)
 
@@ -140,11 +196,12 @@ struct TInputDecl {
   const char* IDText = nullptr;
   const char* Hint = nullptr;
   // Number rows: units, default, range, and the decimals shown (-1: the
-  // field's own).
+  // field's own). Default and range are held as the field holds its value,
+  // so that a default such as 0.001L is the field's designed value exactly.
   TParType ParType = ptNone;
-  double Default = 0;
-  double Min = 0;
-  double Max = 1.7e308;
+  long double Default = 0;
+  long double Min = 0;
+  long double Max = 1.7e308;
   int32_t Decimals = -1;
   // How the number is read and shown (ntGeneral: a plain number).
   TNumericType NumericType = ntParType;

@@ -11,19 +11,17 @@
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/components/Inlet.h"
-#include "source/framework/GasioFormFields.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "vcl/ControlHelpers.h"
 #include "vcl/Numerics.h"
 
 ZOL_REGISTER_CLASS(TCombustor, TGasiocompform)
 
-using gasio::Check;
-using gasio::Make;
-using gasio::Num;
+using zolctl::Make;
 
 namespace {
 
@@ -80,18 +78,6 @@ ZOL_DECLARED_PROPERTY_TABLE(TCombustor, TGasiocompform, ODFuelProp("_Tfuel", &FF
                             DoubleProp("_SFdP", &TCombustor::GetSFdP, &TCombustor::SetSFdP),
                             DesFuelProp("__WaterInjPercdes", &FF::WaterInjPerc),
                             DesFuelProp("__WaterInjFlowdes", &FF::WaterInjkgs))
-
-namespace {
-TRadioGrpFld* Radio(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption,
-                    std::initializer_list<const char*> Items) {
-  auto* r = Make<TRadioGrpFld>(Owner, Parent, Name);
-  r->SetCaption(Caption);
-  for (const char* i : Items)
-    r->Items()->Add(i);
-  r->SetItemIndex(0);
-  return r;
-}
-} // namespace
 
 // ---- declared inputs ------------------------------------------------------------------------
 
@@ -253,71 +239,121 @@ const TInputDecl TCombustor::Inputs[] = {
 };
 ZOL_DECLARED_INPUTS_OF(TCombustor)
 
+namespace {
+// The rows of a fuel tab: the design and the off-design tab hold the same
+// fields under their own IDs and activity tags.
+template <bool Des> struct TFuelTab {
+  static constexpr const char* Tab = Des ? "DesFuelTabSheet" : "FuelTabsheet";
+  static constexpr int32_t Tag = Des ? 11 : 22;
+  static constexpr TCombustor::TFuelFields TCombustor::*Fuel =
+      Des ? &TCombustor::DesFuel : &TCombustor::ODFuel;
+  static constexpr const char* Id(const char* DesID, const char* ODID) {
+    return Des ? DesID : ODID;
+  }
+  template <auto Fld> static constexpr TInputSlot Slot() { return NestedSlot<Fuel, Fld>(); }
+  static TCombustor::TFuelFields& Of(TFieldForm& f) { return static_cast<TCombustor&>(f).*Fuel; }
+  static TWinControl* TabOf(TFieldForm& f) {
+    return dynamic_cast<TWinControl*>(f.FindComponent(Tab));
+  }
+  static const TInputDecl Rows[];
+};
+
+// A fuel tab row bound to its member of the tab's fuel fields.
+#define FUEL_INPUT(DesID, ODID, Fld) .ID = Id(DesID, ODID), .Slot = Slot<&FF::Fld>()
+
+template <bool Des>
+const TInputDecl TFuelTab<Des>::Rows[] = {
+    {.ID = Tab, .Kind = ikTab, .Label = Des ? "Design fuel" : "Fuel", .Parent = "PageControl1"},
+    {.ID = Id("DesFuelCBox", "FuelCBox"),
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& f) {
+           auto* c = zolctl::Make<TComboBoxFld>(&f, TabOf(f), Id("DesFuelCBox", "FuelCBox"));
+           c->SetTag(Tag);
+           for (const TFuelTypeData& d : FuelTypeData)
+             c->Items()->Add(d.Name);
+           c->SetItemIndex(0);
+           Of(f).FuelType = c;
+         }},
+    {FUEL_INPUT("Tfueldes", "Tfuel", Tfuel), .Label = "Tfuel", .ParType = ptTemp, .Default = 288.15,
+     .Min = 200, .Max = 6000, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("LHVdes", "LHV", LHV), .Label = "LHV", .ParType = ptH, .Default = 43031000,
+     .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("HCratdes", "HCrat", HCrat), .Label = "H/C", .ParType = ptRatio, .Default = 1.9167,
+     .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("OCratdes", "OCrat", OCrat), .Label = "O/C", .ParType = ptRatio, .Tag = Tag,
+     .Parent = Tab},
+    {FUEL_INPUT("Cpfuelrefdes", "Cpfuelref", Cpfuelref), .Label = "Cp fuel", .ParType = ptCpS,
+     .Default = 2093, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("Trefhvcpdes", "Trefhvcp", Trefhvcp), .Label = "Tref", .ParType = ptTemp,
+     .Default = 298.15, .Min = 200, .Max = 6000, .Tag = Tag, .Parent = Tab},
+    {.ID = Id("DesFuelCompGrid", "FuelCompGrid"),
+     .Kind = ikCustom,
+     .Make =
+         [](TFieldForm& f) {
+           auto* g = zolctl::Make<TNumGrid>(&f, TabOf(f), Id("DesFuelCompGrid", "FuelCompGrid"));
+           g->BeginUpdate();
+           g->SetFixedCols(0);
+           g->SetColCount(2);
+           g->SetRowCount(20);
+           g->Columns()->Items(0)->Title()->SetCaption("Component");
+           g->Columns()->Items(0)->SetStringCol(true);
+           g->Columns()->Items(1)->Title()->SetCaption("[ % ]");
+           g->Columns()->Items(1)->SetParType(ptConcM);
+           g->EndUpdate();
+           g->ResetTitles();
+           Of(f).CompGrid = g;
+         }},
+    {FUEL_INPUT("DesSpecTypeRGroup", "SpecTypeRGroup", SpecType), .Tag = Tag, .Parent = Tab,
+     .Items = "Mass %\nVol %"},
+    {FUEL_INPUT("CxHyOzxdes", "CxHyOzx", CxHyOzx), .Label = "x", .ParType = ptCount, .Default = 1,
+     .Min = 1, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("CxHyOzydes", "CxHyOzy", CxHyOzy), .Label = "y", .ParType = ptCount, .Default = 1,
+     .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("CxHyOzzdes", "CxHyOzz", CxHyOzz), .Label = "z", .ParType = ptCount, .Tag = Tag,
+     .Parent = Tab},
+    {FUEL_INPUT("HformCxHyOzdes", "HformCxHyOz", HformCxHyOz), .Label = "Hform",
+     .ParType = ptEnergy, .Min = -1.7e308, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("CpavgCxHyOzdes", "CpavgCxHyOz", CpavgCxHyOz), .Label = "Cp avg", .ParType = ptCpS,
+     .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("FuelCompressiontypedes", "FuelCompressiontype", Compressiontype), .Tag = Tag,
+     .Parent = Tab,
+     .Items = "Incompressible (liquid) fuel flow\nCompressible with user specified ETAis"},
+    {FUEL_INPUT("Ptpumpindes", "Ptpumpin", Ptpumpin), .Label = "Pt pump in", .ParType = ptPress,
+     .Default = 101325, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("OverPressuredesNumFld", "OverPressureNumFld", OverPressure),
+     .Label = "Overpressure", .ParType = ptPress, .Tag = Tag, .Parent = Tab},
+    // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
+    {FUEL_INPUT("Rhofueldes", "Rhofuel", Rhofuel), .Label = "Rho fuel", .ParType = ptRho,
+     .Default = 800, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("ETAisdes", "ETAis", ETAis), .Label = "ETAis", .ParType = ptFraction,
+     .Default = 0.85, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("Fueltempincreasedes", "Fueltempincrease", Fueltempincrease),
+     .Label = "Add fuel temperature rise due to compression", .Parent = Tab},
+    {FUEL_INPUT("Fuelpumppowerdes", "Fuelpumppower", Fuelpumppower), .Label = "From shaft",
+     .Parent = Tab},
+    {FUEL_INPUT("DesWaterInjSpectype", "WaterInjSpectype", WaterInjSpectype),
+     .Label = "Flow specification", .Tag = Tag, .Parent = Tab,
+     .Items = "Mass % of fuel flow\nMass flow"},
+    {FUEL_INPUT("DesWaterInjPhase", "WaterInjPhase", WaterInjPhase), .Label = "Phase", .Tag = Tag,
+     .Parent = Tab, .Items = "Liquid\nGas (steam)"},
+    {FUEL_INPUT("DesWaterTemp", "WaterTemp", WaterTemp), .Label = "Water temp.", .ParType = ptTemp,
+     .Default = 288.15, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("DesWaterInjkgs", "WaterInjkgs", WaterInjkgs), .Label = "Water flow",
+     .ParType = ptMassflow, .Tag = Tag, .Parent = Tab},
+    {FUEL_INPUT("DesWaterInjPerc", "WaterInjPerc", WaterInjPerc), .Label = "Water perc.",
+     .ParType = ptPercent, .Tag = Tag, .Parent = Tab},
+};
+#undef FUEL_INPUT
+} // namespace
+
 void TCombustor::BuildFuelInputs(bool Des) {
-  TFuelFields& F = Des ? DesFuel : ODFuel;
-  auto* P = Make<TTabSheet>(this, PageControl1, Des ? "DesFuelTabSheet" : "FuelTabsheet");
-  P->SetCaption(Des ? "Design fuel" : "Fuel");
-  const int32_t tag = Des ? 11 : 22;
-  auto n = [&](const char* des, const char* od, const char* label, TParType pt, double def) {
-    return Num(this, P, Des ? des : od, label, pt, def, tag);
-  };
-  F.FuelType = Make<TComboBoxFld>(this, P, Des ? "DesFuelCBox" : "FuelCBox");
-  F.FuelType->SetTag(tag);
-  for (const TFuelTypeData& d : FuelTypeData)
-    F.FuelType->Items()->Add(d.Name);
-  F.FuelType->SetItemIndex(0);
-  F.Tfuel = n("Tfueldes", "Tfuel", "Tfuel", ptTemp, 288.15);
-  F.Tfuel->SetMin(200);
-  F.Tfuel->SetMax(6000);
-  F.LHV = n("LHVdes", "LHV", "LHV", ptH, 43031000);
-  F.HCrat = n("HCratdes", "HCrat", "H/C", ptRatio, 1.9167);
-  F.OCrat = n("OCratdes", "OCrat", "O/C", ptRatio, 0);
-  F.Cpfuelref = n("Cpfuelrefdes", "Cpfuelref", "Cp fuel", ptCpS, 2093);
-  F.Trefhvcp = n("Trefhvcpdes", "Trefhvcp", "Tref", ptTemp, 298.15);
-  F.Trefhvcp->SetMin(200);
-  F.Trefhvcp->SetMax(6000);
-  F.CompGrid = Make<TNumGrid>(this, P, Des ? "DesFuelCompGrid" : "FuelCompGrid");
-  F.CompGrid->BeginUpdate();
-  F.CompGrid->SetFixedCols(0);
-  F.CompGrid->SetColCount(2);
-  F.CompGrid->SetRowCount(20);
-  F.CompGrid->Columns()->Items(0)->Title()->SetCaption("Component");
-  F.CompGrid->Columns()->Items(0)->SetStringCol(true);
-  F.CompGrid->Columns()->Items(1)->Title()->SetCaption("[ % ]");
-  F.CompGrid->Columns()->Items(1)->SetParType(ptConcM);
-  F.CompGrid->EndUpdate();
-  F.CompGrid->ResetTitles();
-  F.SpecType =
-      Radio(this, P, Des ? "DesSpecTypeRGroup" : "SpecTypeRGroup", "", {"Mass %", "Vol %"});
-  F.CxHyOzx = n("CxHyOzxdes", "CxHyOzx", "x", ptCount, 1);
-  F.CxHyOzx->SetMin(1);
-  F.CxHyOzy = n("CxHyOzydes", "CxHyOzy", "y", ptCount, 1);
-  F.CxHyOzz = n("CxHyOzzdes", "CxHyOzz", "z", ptCount, 0);
-  F.HformCxHyOz = n("HformCxHyOzdes", "HformCxHyOz", "Hform", ptEnergy, 0);
-  F.HformCxHyOz->SetMin(-1.7e308);
-  F.CpavgCxHyOz = n("CpavgCxHyOzdes", "CpavgCxHyOz", "Cp avg", ptCpS, 0);
-  F.Compressiontype =
-      Radio(this, P, Des ? "FuelCompressiontypedes" : "FuelCompressiontype", "",
-            {"Incompressible (liquid) fuel flow", "Compressible with user specified ETAis"});
-  F.Ptpumpin = n("Ptpumpindes", "Ptpumpin", "Pt pump in", ptPress, 101325);
-  F.OverPressure = n("OverPressuredesNumFld", "OverPressureNumFld", "Overpressure", ptPress, 0);
-  // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
-  F.Rhofuel = n("Rhofueldes", "Rhofuel", "Rho fuel", ptRho, 800);
-  F.ETAis = n("ETAisdes", "ETAis", "ETAis", ptFraction, 0.85);
-  F.Fueltempincrease = Check(this, P, Des ? "Fueltempincreasedes" : "Fueltempincrease",
-                             "Add fuel temperature rise due to compression");
-  F.Fuelpumppower = Check(this, P, Des ? "Fuelpumppowerdes" : "Fuelpumppower", "From shaft");
-  F.WaterInjSpectype = Radio(this, P, Des ? "DesWaterInjSpectype" : "WaterInjSpectype",
-                             "Flow specification", {"Mass % of fuel flow", "Mass flow"});
-  F.WaterInjPhase = Radio(this, P, Des ? "DesWaterInjPhase" : "WaterInjPhase", "Phase",
-                          {"Liquid", "Gas (steam)"});
-  F.WaterTemp = n("DesWaterTemp", "WaterTemp", "Water temp.", ptTemp, 288.15);
-  F.WaterInjkgs = n("DesWaterInjkgs", "WaterInjkgs", "Water flow", ptMassflow, 0);
-  F.WaterInjPerc = n("DesWaterInjPerc", "WaterInjPerc", "Water perc.", ptPercent, 0);
-  for (TRadioGrpFld* r : {F.SpecType, F.Compressiontype, F.WaterInjSpectype, F.WaterInjPhase})
-    r->SetTag(tag);
-  TFuelFields* pf = &F;
-  F.FuelType->OnChange = [this, pf](TObject*) {
+  if (Des)
+    BuildDeclaredInputs(this, {TFuelTab<true>::Rows, std::size(TFuelTab<true>::Rows)});
+  else
+    BuildDeclaredInputs(this, {TFuelTab<false>::Rows, std::size(TFuelTab<false>::Rows)});
+  TFuelFields* pf = Des ? &DesFuel : &ODFuel;
+  pf->FuelType->OnChange = [this, pf](TObject*) {
     FuelTypeChanged(*pf);
     if (Visible()) InitializeControlStates();
   };

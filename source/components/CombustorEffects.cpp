@@ -7,7 +7,6 @@
 
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
-#include "source/framework/GasioFormFields.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
-#include "source/framework/GasioFormFields.h"
+#include "vcl/ControlHelpers.h"
 #include "source/gas/GasMixture.h"
 
 ZOL_REGISTER_CLASS(TDuctForm, TGasioductform)

@@ -9,7 +9,6 @@
 #include "source/options/GenOptions.h"
 #include "source/components/Inlet.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/framework/GasioFormFields.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"

@@ -7,7 +7,7 @@
 #include "platform/SysUtils.h"
 #include "source/components/Inlet.h"
 #include "source/engine/CalcContext.h"
-#include "source/framework/GasioFormFields.h"
+#include "vcl/ControlHelpers.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
 #include "vcl/Numerics.h"

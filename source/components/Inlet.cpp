@@ -9,7 +9,6 @@
 #include "source/options/GenOptions.h"
 #include "source/controls/FlyCon.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/framework/GasioFormFields.h"
 #include "source/gas/GasProps.h"
 #include "source/gas/Isentropic.h"
 #include "source/maps/maphnd.h"

@@ -6,7 +6,6 @@
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
 #include "source/engine/Dynamics.h"
-#include "source/framework/GasioFormFields.h"
 #include "source/framework/TurbcompformCalc.h"
 #include "source/gas/GasProps.h"
 

@@ -10,10 +10,6 @@
 
 ZOL_REGISTER_CLASS(TZOLcompform, TZOLFieldForm)
 
-// The component ID heads the output options' remote list, checked.
-[[maybe_unused]] static const bool CompIDRemoteOutputCheckListed = RegisterRemoteOutputChecks(
-    {{.Name = "Ocompnrs", .Place = 10, .Caption = "Comp. ID", .Checked = true}});
-
 std::string RuleLine(char c) {
   return std::string(80, c);
 }
@@ -75,8 +71,9 @@ const TInputDecl TZOLcompform::Inputs[] = {
      .Bounds = {8, 8, 200, 21}},
     {ZOL_INPUT(TZOLcompform, Onamesgbox), .Label = "Output names", .Parent = "Panel1",
      .Bounds = {220, 4, 320, 50}},
-    // Listed by the output options' remote under a caption of its own.
+    // Heads the output options' remote list, checked, under a caption of its own.
     {ZOL_INPUT(TZOLcompform, Ocompnrs), .Label = "Add comp. nrs.", .Parent = "Onamesgbox",
+     .OutputGroup = RemoteOutputGroup, .OutputPlace = 10, .OutputCaption = "Comp. ID",
      .Checked = true, .Bounds = {8, 20, 110, 17}},
     {ZOL_INPUT(TZOLcompform, IDlabel), .Label = "ID string", .Parent = "Onamesgbox",
      .Bounds = {130, 22, 50, 13}},
@@ -101,6 +98,7 @@ const TInputDecl TZOLcompform::Inputs[] = {
      .Bounds = {270, 8, 150, 60}},
 };
 ZOL_DECLARED_INPUTS_OF(TZOLcompform)
+ZOL_REMOTE_OUTPUT_CHECKS_OF(TZOLcompform)
 
 TZOLcompform::TZOLcompform(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   SetName("ZOLcompform");

@@ -14,6 +14,75 @@ void ShowAsRatio(TNumFld* Fld) {
 }
 } // namespace
 
+using It = TIteroptions;
+const TInputDecl TIteroptions::Inputs[] = {
+    {.ID = "AccuracyGroupBox",
+     .Kind = ikGroup,
+     .Label = "Accuracy",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 70}},
+    {ZOL_INPUT(It, Acrcy), .Label = "Accuracy (max. relative error)", .Default = 0.001L,
+     .Min = 1e-6L, .Max = 0.5L, .Parent = "AccuracyGroupBox"},
+    {ZOL_INPUT(It, JACdev), .Label = "Rel. state pert. for Jacobian calc.", .Default = 0.001L,
+     .Min = 1e-6L, .Max = 0.5L, .Parent = "AccuracyGroupBox"},
+    {.ID = "IterationLimitsGroupBox",
+     .Kind = ikGroup,
+     .Label = "Iteration limits",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 95}},
+    {ZOL_INPUT(It, Njacmax), .Label = "Max. nr of Jacobian calc.", .Default = 50, .Min = 1,
+     .Max = 20000, .Parent = "IterationLimitsGroupBox"},
+    {ZOL_INPUT(It, Fnstepmax), .Label = "Iteration step limit factor",
+     .Hint = "Max. nr. of iter. steps = limit factor * nr. of states", .Default = 50, .Min = 1,
+     .Max = 32767, .Parent = "IterationLimitsGroupBox"},
+    {ZOL_INPUT(It, NBroydenmax), .Label = "Max. nr. of Broyden updates", .Max = 2000,
+     .Parent = "IterationLimitsGroupBox"},
+    {.ID = "PVRGroupBox",
+     .Kind = ikGroup,
+     .Label = "Convergence and state step size control (PVR factor)",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 120}},
+    {ZOL_INPUT(It, Fconvtest), .Label = "Convergence test factor", .Default = 0.9L, .Max = 1,
+     .Parent = "PVRGroupBox"},
+    {ZOL_INPUT(It, PVRco), .Label = "State correction step factor", .Default = 1.0L, .Max = 100000,
+     .Parent = "PVRGroupBox"},
+    {ZOL_INPUT(It, StateCorrLimit), .Label = "Rel. state variable corr. limit", .Default = 0.05L,
+     .Max = 1, .Parent = "PVRGroupBox"},
+    {ZOL_INPUT(It, ijac_pvrdecrease), .Label = "Decrease PVR after", .Default = 4, .Min = 1,
+     .Max = 100, .Parent = "PVRGroupBox"},
+    {.ID = "OscillationGroupBox",
+     .Kind = ikGroup,
+     .Label = "Oscillation control",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 60}},
+    {ZOL_INPUT(It, OscilCtrl), .Label = "Automatic",
+     .Hint = "Adjust state step size automatically to minimize oscillation",
+     .Parent = "OscillationGroupBox"},
+    {ZOL_INPUT(It, OscilCtrlMS), .Label = "Multiple states",
+     .Hint = "Use oscillation detection on multiple states simultaneously",
+     .Parent = "OscillationGroupBox"},
+    {.ID = "TransientTimestepGroupBox",
+     .Kind = ikGroup,
+     .Label = "Transient timestep",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 70}},
+    {ZOL_INPUT(It, Halvedtjacobians), .Label = "Halve timestep after every", .Default = 10,
+     .Min = 1, .Max = 100000, .Parent = "TransientTimestepGroupBox"},
+    {ZOL_INPUT(It, HalvedTimestepmaintaintime),
+     .Label = "Maintain smaller timestep at least during next", .Default = 0.1L, .Max = 1e9L,
+     .Parent = "TransientTimestepGroupBox"},
+    {.ID = "IndicationGroupBox",
+     .Kind = ikGroup,
+     .Label = "Indication",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 40}},
+    {ZOL_INPUT(It, cfShowProgrBox), .Label = "Show iteration progress indicator",
+     .Parent = "IndicationGroupBox", .Checked = true},
+    {ZOL_INPUT(It, RevertToDefaultBtn), .Label = "Revert To Default",
+     .Hint = "Revert iteration settings to default", .Parent = "BodyPanel"},
+};
+ZOL_DECLARED_INPUTS_OF(TIteroptions)
+
 TIteroptions::TIteroptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("Iteroptions");
   SetCaption("Iteration Control Options");
@@ -24,51 +93,12 @@ TIteroptions::TIteroptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   TOptionFormBuilder b(this);
   auto* body = b.Panel(this, "BodyPanel", 0);
   body->SetAlign(alClient);
-
-  auto* accuracy = b.Group(body, "AccuracyGroupBox", "Accuracy", 70);
-  Acrcy = b.NumFld(accuracy, "Acrcy", "Accuracy (max. relative error)", 1e-6L, 0.5L, 0.001L);
+  b.Build(DeclaredInputs());
   ShowAsRatio(Acrcy);
-  JACdev = b.NumFld(accuracy, "JACdev", "Rel. state pert. for Jacobian calc.", 1e-6L, 0.5L, 0.001L);
   ShowAsRatio(JACdev);
-
-  auto* limits = b.Group(body, "IterationLimitsGroupBox", "Iteration limits", 95);
-  Njacmax = b.NumFld(limits, "Njacmax", "Max. nr of Jacobian calc.", 1, 20000, 50);
-  Fnstepmax = b.NumFld(limits, "Fnstepmax", "Iteration step limit factor", 1, 32767, 50);
-  Fnstepmax->SetHint("Max. nr. of iter. steps = limit factor * nr. of states");
-  Fnstepmax->SetShowHint(true);
-  NBroydenmax = b.NumFld(limits, "NBroydenmax", "Max. nr. of Broyden updates", 0, 2000, 0);
-
-  auto* pvr =
-      b.Group(body, "PVRGroupBox", "Convergence and state step size control (PVR factor)", 120);
-  Fconvtest = b.NumFld(pvr, "Fconvtest", "Convergence test factor", 0, 1, 0.9L);
-  PVRco = b.NumFld(pvr, "PVRco", "State correction step factor", 0, 100000, 1.0L);
-  StateCorrLimit = b.NumFld(pvr, "StateCorrLimit", "Rel. state variable corr. limit", 0, 1, 0.05L);
-  ijac_pvrdecrease = b.NumFld(pvr, "ijac_pvrdecrease", "Decrease PVR after", 1, 100, 4);
   ijac_pvrdecrease->SetCustomUnitStr("unsuccessful Jac. updates");
-
-  auto* oscil = b.Group(body, "OscillationGroupBox", "Oscillation control", 60);
-  OscilCtrl = b.CheckFld(oscil, "OscilCtrl", "Automatic", false);
-  OscilCtrl->SetHint("Adjust state step size automatically to minimize oscillation");
-  OscilCtrl->SetShowHint(true);
-  OscilCtrlMS = b.CheckFld(oscil, "OscilCtrlMS", "Multiple states", false);
-  OscilCtrlMS->SetHint("Use oscillation detection on multiple states simultaneously");
-  OscilCtrlMS->SetShowHint(true);
-
-  auto* transient = b.Group(body, "TransientTimestepGroupBox", "Transient timestep", 70);
-  Halvedtjacobians =
-      b.NumFld(transient, "Halvedtjacobians", "Halve timestep after every", 1, 100000, 10);
   Halvedtjacobians->SetCustomUnitStr("Jacobian calculations");
-  HalvedTimestepmaintaintime =
-      b.NumFld(transient, "HalvedTimestepmaintaintime",
-               "Maintain smaller timestep at least during next", 0, 1e9L, 0.1L);
   HalvedTimestepmaintaintime->SetParType(ptTime);
-
-  auto* indication = b.Group(body, "IndicationGroupBox", "Indication", 40);
-  cfShowProgrBox =
-      b.CheckFld(indication, "cfShowProgrBox", "Show iteration progress indicator", true);
-
-  RevertToDefaultBtn = b.Button(body, "RevertToDefaultBtn", "Revert To Default",
-                                "Revert iteration settings to default");
   AddParentButtons(b, body);
 
   OscilCtrl->OnClick = [this](TObject*) { UpdateControlStates(); };

@@ -11,11 +11,13 @@
 
 #include "platform/StdCtrls.h"
 #include "source/options/OptionSetForm.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 
 class TIteroptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TIteroptions)
+  ZOL_DECLARED_INPUTS
   explicit TIteroptions(TComponent* AOwner);
 
   // "Accuracy"

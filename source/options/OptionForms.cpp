@@ -168,6 +168,17 @@ void TOptionFormBuilder::Build(const TInputDecls& Decls) {
       made = g;
       break;
     }
+    case ikNum: {
+      // Units and number format are the form's to set.
+      TNumFld* n = NumFld(parent, d.ID, d.Label, d.Min, d.Max, d.Default);
+      if (d.Hint) {
+        n->SetHint(d.Hint);
+        n->SetShowHint(true);
+      }
+      if (d.Slot.Num) form->*d.Slot.Num = n;
+      made = n;
+      break;
+    }
     case ikCheck: {
       TCheckFld* c = CheckFld(parent, d.ID, d.Label, d.Checked);
       if (d.Hint) {

@@ -84,7 +84,8 @@ public:
   // Makes a form's declared rows in order with the methods above, each
   // stacked in the panel, page or group box it names (empty: the form), and
   // stores each in its member: group boxes (Bounds.Height their height),
-  // check boxes (a hint is shown), string fields, radio groups, labels and
+  // number fields (range and default; units and format are the form's to
+  // set) and check boxes (a hint is shown), string fields, radio groups, labels and
   // buttons; a custom row's Make makes its own. A container the form lacks,
   // or a row of another kind, raises Exception.
   void Build(const TInputDecls& Decls);

@@ -17,6 +17,56 @@ void ShowAsTime(TNumFld* Fld) {
 }
 } // namespace
 
+using Tr = TTransoptions;
+const TInputDecl TTransoptions::Inputs[] = {
+    {.ID = "SeriesControlGroupBox",
+     .Kind = ikGroup,
+     .Label = "Series control",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 190}},
+    {ZOL_INPUT(Tr, dtdef), .Label = "Simulation step", .Default = 0.05L, .Min = 1e-9L,
+     .Max = TimeLimit, .Parent = "SeriesControlGroupBox"},
+    {ZOL_INPUT(Tr, Tmax), .Label = "Maximum point/time", .Default = 1e20L, .Min = -TimeLimit,
+     .Max = TimeLimit, .Parent = "SeriesControlGroupBox"},
+    {ZOL_INPUT(Tr, dtoutput), .Label = "Output interval", .Default = 0.2L, .Min = -TimeLimit,
+     .Max = TimeLimit, .Parent = "SeriesControlGroupBox"},
+    {ZOL_INPUT(Tr, tstartdef), .Label = "Default start point/time", .Min = -TimeLimit,
+     .Max = TimeLimit, .Parent = "SeriesControlGroupBox"},
+    {ZOL_INPUT(Tr, ShowDecreasedTimeSteps), .Label = "Output at adapted points/timesteps",
+     .Parent = "SeriesControlGroupBox", .Checked = true},
+    {ZOL_INPUT(Tr, AlwaysDefStartTimeCheckFld), .Label = "Always start at default start point/time",
+     .Hint = "Always reset start time/point to default \r\nstart time value prior to "
+             "series/transient \r\nsimulation run.",
+     .Parent = "SeriesControlGroupBox"},
+    {ZOL_INPUT(Tr, ShowStartTimeDlgCheckFld), .Label = "Show start point/time dialog",
+     .Parent = "SeriesControlGroupBox", .Checked = true},
+    {.ID = "ErrorHandlingGroupBox",
+     .Kind = ikGroup,
+     .Label = "Error handling",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 70}},
+    {ZOL_INPUT(Tr, ContinueOnError),
+     .Label = "Batch mode; continue without user \r\nresponse (report error in output table)",
+     .Hint = "On error continue without user interaction", .Parent = "ErrorHandlingGroupBox"},
+    {ZOL_INPUT(Tr, ResetDesignOnerror), .Label = "Reset state to Design after error",
+     .Hint = "After error reset the state to design", .Parent = "ErrorHandlingGroupBox",
+     .Checked = true},
+    {.ID = "ResetStateGroupBox",
+     .Kind = ikGroup,
+     .Label = "Reset state on each step",
+     .Parent = "BodyPanel",
+     .Bounds = {.Height = 40}},
+    {ZOL_INPUT(Tr, DPstateResetCheckFld), .Label = "Design point series",
+     .Hint = "On design point series runs, reset model state variables back to 1 before each "
+             "step.\r\nIn some cases with DP equation controllers, this may improve "
+             "convergence speed.",
+     .Parent = "ResetStateGroupBox"},
+    {ZOL_INPUT(Tr, RevertToDefaultBtn), .Label = "Revert To Default",
+     .Hint = "Revert all now visible controls on the form to ZOL default values.",
+     .Parent = "BodyPanel"},
+};
+ZOL_DECLARED_INPUTS_OF(TTransoptions)
+
 TTransoptions::TTransoptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   SetName("Transoptions");
   SetCaption("Series / Transient control options");
@@ -27,47 +77,9 @@ TTransoptions::TTransoptions(TComponent* AOwner) : TOptionSetForm(AOwner) {
   TOptionFormBuilder b(this);
   auto* body = b.Panel(this, "BodyPanel", 0);
   body->SetAlign(alClient);
-
-  auto* series = b.Group(body, "SeriesControlGroupBox", "Series control", 190);
-  dtdef = b.NumFld(series, "dtdef", "Simulation step", 1e-9L, TimeLimit, 0.05L);
-  ShowAsTime(dtdef);
-  Tmax = b.NumFld(series, "Tmax", "Maximum point/time", -TimeLimit, TimeLimit, 1e20L);
-  ShowAsTime(Tmax);
-  dtoutput = b.NumFld(series, "dtoutput", "Output interval", -TimeLimit, TimeLimit, 0.2L);
-  ShowAsTime(dtoutput);
-  tstartdef = b.NumFld(series, "tstartdef", "Default start point/time", -TimeLimit, TimeLimit, 0);
-  ShowAsTime(tstartdef);
-  ShowDecreasedTimeSteps =
-      b.CheckFld(series, "ShowDecreasedTimeSteps", "Output at adapted points/timesteps", true);
-  AlwaysDefStartTimeCheckFld = b.CheckFld(series, "AlwaysDefStartTimeCheckFld",
-                                          "Always start at default start point/time", false);
-  AlwaysDefStartTimeCheckFld->SetHint("Always reset start time/point to default \r\nstart time "
-                                      "value prior to series/transient \r\nsimulation run.");
-  AlwaysDefStartTimeCheckFld->SetShowHint(true);
-  ShowStartTimeDlgCheckFld =
-      b.CheckFld(series, "ShowStartTimeDlgCheckFld", "Show start point/time dialog", true);
-
-  auto* errors = b.Group(body, "ErrorHandlingGroupBox", "Error handling", 70);
-  ContinueOnError = b.CheckFld(
-      errors, "ContinueOnError",
-      "Batch mode; continue without user \r\nresponse (report error in output table)", false);
-  ContinueOnError->SetHint("On error continue without user interaction");
-  ContinueOnError->SetShowHint(true);
-  ResetDesignOnerror =
-      b.CheckFld(errors, "ResetDesignOnerror", "Reset state to Design after error", true);
-  ResetDesignOnerror->SetHint("After error reset the state to design");
-  ResetDesignOnerror->SetShowHint(true);
-
-  auto* reset = b.Group(body, "ResetStateGroupBox", "Reset state on each step", 40);
-  DPstateResetCheckFld = b.CheckFld(reset, "DPstateResetCheckFld", "Design point series", false);
-  DPstateResetCheckFld->SetHint("On design point series runs, reset model state variables back to "
-                                "1 before each step.\r\nIn some cases with DP equation "
-                                "controllers, this may improve convergence speed.");
-  DPstateResetCheckFld->SetShowHint(true);
-
-  RevertToDefaultBtn =
-      b.Button(body, "RevertToDefaultBtn", "Revert To Default",
-               "Revert all now visible controls on the form to ZOL default values.");
+  b.Build(DeclaredInputs());
+  for (TNumFld* f : {dtdef, Tmax, dtoutput, tstartdef})
+    ShowAsTime(f);
   AddParentButtons(b, body);
 
   AlwaysDefStartTimeCheckFld->OnClick = [this](TObject*) { UpdateControlStates(); };

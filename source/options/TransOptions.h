@@ -10,11 +10,13 @@
 
 #include "platform/StdCtrls.h"
 #include "source/options/OptionSetForm.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 
 class TTransoptions : public TOptionSetForm {
 public:
   ZOL_CLASS(TTransoptions)
+  ZOL_DECLARED_INPUTS
   explicit TTransoptions(TComponent* AOwner);
 
   // "Series control"

@@ -118,10 +118,13 @@ bool RegisterRemoteOutputChecks(std::initializer_list<TRemoteOutputCheck> Checks
 bool RegisterRemoteOutputChecks(const TInputDecls& Decls) {
   for (const TInputDecl& d : Decls)
     if (d.OutputGroup && std::string_view(d.OutputGroup) == RemoteOutputGroup)
-      // A check that starts checked starts checked in the remote too, under its label.
-      RegisterRemoteOutputChecks({{.Name = d.ID,
+      // A check that starts checked starts checked in the remote too, under
+      // its label unless the row gives the remote a caption of its own.
+      RegisterRemoteOutputChecks({{.Name = d.OutputName ? d.OutputName : d.ID,
                                    .Place = d.OutputPlace,
-                                   .Caption = d.Checked ? d.Label : nullptr,
+                                   .Caption = d.OutputCaption ? d.OutputCaption
+                                              : d.Checked     ? d.Label
+                                                              : nullptr,
                                    .Checked = d.Checked}});
   return true;
 }

@@ -7,15 +7,6 @@ TNozzleTestModel::TNozzleTestModel() {
   Model->FlightConditions = FlyCon;
 }
 
-TZOLcompform* TNozzleTestModel::Place(const std::string& FormClass, const std::string& Name,
-                                      int32_t Left, int32_t Top) {
-  TZOLcompform* f = Add(FormClass, Name);
-  if (!f) return nullptr;
-  f->Block()->SetLeft(Left);
-  f->Block()->SetTop(Top);
-  return f;
-}
-
 void TNozzleTestModel::SetDesignFlight(double Zp, double Mach) {
   FlyCon->AtmosModelTypedes->SetItemIndex(0);
   FlyCon->SpeedTypedes->SetItemIndex(0);

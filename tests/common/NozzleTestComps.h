@@ -19,11 +19,6 @@ public:
   void SetOffDesignFlight(double Zp, double Mach);
   // Defines the states and errors of the mode and solves one point.
   bool Solve(TCalcMode Mode);
-  // A copy of the palette's template at a given place on the diagram; nil
-  // when the palette has no such class. New models are built with Add and
-  // Connect, which place the blocks themselves.
-  TZOLcompform* Place(const std::string& FormClass, const std::string& Name, int32_t Left,
-                      int32_t Top);
 };
 
 } // namespace zol::test

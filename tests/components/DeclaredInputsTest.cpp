@@ -56,7 +56,7 @@ std::string PropertyTablesText() {
   std::ostringstream out;
   for (const char* cls : ComponentClasses) {
     TNozzleTestModel t;
-    TZOLcompform* f = t.Place(cls, "C", 0, 0);
+    TZOLcompform* f = t.Add(cls, "C");
     if (!f) {
       out << cls << ": not in the palette\n";
       continue;
@@ -103,7 +103,7 @@ TEST(DeclaredInputs, EveryFixturesComponentFieldsRoundTripByteForByte) {
       // The host-interface component is not part of this program.
       if (!stored || !GetClass(cls)) continue;
       TNozzleTestModel t;
-      TZOLcompform* f = t.Place(cls, el.AttributeByName("ID"), 0, 0);
+      TZOLcompform* f = t.Add(cls, el.AttributeByName("ID"));
       ASSERT_TRUE(f) << file << " " << cls;
       // Stored as the base configuration stores it.
       t.Model->ProjectXmlDoc.ReadFromString(text);
@@ -160,7 +160,7 @@ TEST(DeclaredInputs, PropertyWritesFollowTheirRows) {
   };
   for (const auto& c : cases) {
     TNozzleTestModel t;
-    TZOLcompform* f = t.Place(c.Class, "C", 0, 0);
+    TZOLcompform* f = t.Add(c.Class, "C");
     ASSERT_TRUE(f) << c.Class;
     const TPropInfo* p = f->GetProperty(c.Prop);
     ASSERT_TRUE(p && p->Set) << c.Class << " " << c.Prop;
@@ -172,7 +172,7 @@ TEST(DeclaredInputs, PropertyWritesFollowTheirRows) {
 TEST(DeclaredInputs, TheModelOptionEnablesTheInputsTiedToIt) {
   DialogScope dialogs;
   TNozzleTestModel t;
-  auto* inlet = dynamic_cast<TInlet*>(t.Place("TInlet", "Inlet", 0, 0));
+  auto* inlet = dynamic_cast<TInlet*>(t.Add("TInlet", "Inlet"));
   ASSERT_TRUE(inlet);
   struct {
     int32_t Option;

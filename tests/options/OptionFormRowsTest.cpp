@@ -20,6 +20,7 @@ public:
   TCheckFld* Check = nullptr;
   TCheckFld* Plain = nullptr;
   TRadioGrpFld* Choice = nullptr;
+  TNumFld* Step = nullptr;
   TLabel* Note = nullptr;
   TStringFld* Name = nullptr;
   TButton* Go = nullptr;
@@ -33,6 +34,9 @@ const TInputDecl TRowsForm::Rows[] = {
     {ZOL_INPUT(TRowsForm, Plain), .Label = "Off", .Parent = "Box"},
     {ZOL_INPUT(TRowsForm, Choice), .Label = "Pick", .Default = 1, .Parent = "Box",
      .Items = "One\nTwo\nThree"},
+    // A default a double cannot hold, kept as the field holds it.
+    {ZOL_INPUT(TRowsForm, Step), .Label = "Step", .Hint = "Steps", .Default = 0.05L, .Min = 1e-9L,
+     .Max = 1, .Parent = "Box"},
     {ZOL_INPUT(TRowsForm, Note), .Label = "A note"},
     {ZOL_INPUT(TRowsForm, Name), .Hidden = true, .Text = "text"},
     {ZOL_INPUT(TRowsForm, Go), .Label = "Go", .Hint = "Goes"},
@@ -48,6 +52,8 @@ std::string Widgets(TComponent* Form) {
       << "' hint '" << c->Hint() << "'" << (c->ShowHint() ? " shown" : "")
       << (c->Visible() ? "" : " hidden") << (c->Enabled() ? "" : " disabled");
     if (auto* f = dynamic_cast<TCheckFld*>(c)) s << (f->Checked() ? " checked" : " unchecked");
+    if (auto* n = dynamic_cast<TNumFld*>(c))
+      s << " value " << n->Text() << (n->Value() == 0.05L ? " exact" : "");
     if (auto* r = dynamic_cast<TRadioGrpFld*>(c))
       s << " items " << r->Items()->Count() << " at " << r->ItemIndex();
     s << "\n";
@@ -65,6 +71,9 @@ TEST(OptionFormRows, DeclaredRowsStackAsTheBuildersMethodsDo) {
     check->SetShowHint(true);
     b.CheckFld(box, "Plain", "Off", false);
     b.RadioGrpFld(box, "Choice", "Pick", {"One", "Two", "Three"}, 1);
+    TNumFld* step = b.NumFld(box, "Step", "Step", 1e-9L, 1, 0.05L);
+    step->SetHint("Steps");
+    step->SetShowHint(true);
     b.Label(&byHand, "Note", "A note");
     b.StringFld(&byHand, "Name", "text")->SetVisible(false);
     b.Button(&byHand, "Go", "Go", "Goes");
@@ -77,6 +86,9 @@ TEST(OptionFormRows, DeclaredRowsStackAsTheBuildersMethodsDo) {
   EXPECT_EQ(declared.Check, declared.FindComponent("Check"));
   EXPECT_EQ(declared.Plain, declared.FindComponent("Plain"));
   EXPECT_EQ(declared.Choice, declared.FindComponent("Choice"));
+  EXPECT_EQ(declared.Step, declared.FindComponent("Step"));
+  EXPECT_EQ(declared.Step->Value(), 0.05L);
+  EXPECT_EQ(declared.Step->Min(), 1e-9L);
   EXPECT_EQ(declared.Note, declared.FindComponent("Note"));
   EXPECT_EQ(declared.Name, declared.FindComponent("Name"));
   EXPECT_EQ(declared.Go, declared.FindComponent("Go"));
@@ -84,9 +96,9 @@ TEST(OptionFormRows, DeclaredRowsStackAsTheBuildersMethodsDo) {
 
 TEST(OptionFormRows, ARowTheBuilderCannotStackIsRefused) {
   static const TInputDecl noBox[] = {{.ID = "X", .Kind = ikCheck, .Parent = "NoSuchBox"}};
-  static const TInputDecl number[] = {{.ID = "N", .Kind = ikNum}};
+  static const TInputDecl page[] = {{.ID = "P", .Kind = ikTab}};
   for (const TInputDecls& rows :
-       {TInputDecls{noBox, std::size(noBox)}, TInputDecls{number, std::size(number)}}) {
+       {TInputDecls{noBox, std::size(noBox)}, TInputDecls{page, std::size(page)}}) {
     TRowsForm f(nullptr);
     EXPECT_THROW(TOptionFormBuilder(&f).Build(rows), Exception) << rows.Rows->ID;
   }
