@@ -117,7 +117,9 @@ TEST(MapGraphSample, ThePartPowerSeriesPointsLieOnTheScaledMapBelowTheSurgeLine)
   EXPECT_NEAR(points.back().second, 10.82834221, 1e-5 * 10.82834221);
   for (size_t i = 0; i < points.size(); ++i) {
     const auto [wc, pr] = points[i];
-    if (i > 0) EXPECT_LT(pr, points[i - 1].second) << i;
+    if (i > 0) {
+      EXPECT_LT(pr, points[i - 1].second) << i;
+    }
     // Below the surge line of the file, scaled as the graph scales the map.
     EXPECT_GT(map->SurgeMargin(map->FUnScale(3, wc), map->FUnScale(5, pr)), 0) << i;
     const TPoint px = probe::Pixel(w, wc, pr);
