@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "graphs/Dbxygrf.h"
 #include "graphs/XYGraphFrameUnit.h"
@@ -13,6 +14,9 @@
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
+#include "source/controls/FlyCon.h"
+#include "source/engine/OutputArray.h"
+#include "source/framework/ZOLmodelcompform.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 #include "vcl/NumFlds.h"
@@ -128,6 +132,52 @@ TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
                                   [this] { otTableCurveInfoActionExecute(this); });
   RenumberCurvesAction =
       action("RenumberCurvesAction", "Renumber curves", 0, [this] { SetCurveAndGroupNrs(); });
+  ResetTableAction = action("ResetTableAction", "Reset columns", 0, [this] {
+    if (OnResetColumns) OnResetColumns();
+  });
+  ResetTableAction->SetHint("Redefine field columns, remove unused columns");
+  ResetTableLayoutAction = action("ResetTableLayoutAction", "Reset table layout", 0,
+                                  [this] { ResetTableLayoutActionExecute(this); });
+
+  TablePopupMenu = new TPopupMenu(this);
+  TablePopupMenu->SetName("TablePopupMenu");
+  auto item = [this](TMenuItem* Parent, const char* Name, const char* Caption,
+                     std::function<void()> Handler) {
+    auto* m = new TMenuItem(this);
+    m->SetName(Name);
+    m->SetCaption(Caption);
+    if (Handler) m->OnClick = [Handler](TObject*) { Handler(); };
+    (Parent ? Parent : TablePopupMenu->Items())->Add(m);
+    return m;
+  };
+  AddCalcColumnItem = item(nullptr, "AddCalcColumnItem", "&Add Calc Column", [this] {
+    if (OnAddCalcColumn) OnAddCalcColumn();
+  });
+  EditCalcExpressionsItem = item(nullptr, "EditCalcExpressionsItem", "&Edit Calc Expressions",
+                                 [this] { EditCalcExpressionsExecute(); });
+  EditCalcExpressionsItem->SetVisible(false); // shown once the frame is initialised
+  DeleteBreaksItem = item(nullptr, "DeleteBreaksItem", "Delete &Breaks", nullptr);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int32_t Kind;
+  } breakItems[] = {{"DeleteAllBreaksItem", "A&ll breaks", -1},
+                    {"DeleteBreakItem", "All <&break>", ptBreak},
+                    {"DeleteAutoBreakItem", "All <&auto-break>", ptAutoBreak},
+                    {"DeleteGroupBreakItem", "All <&group>", ptGroup},
+                    {"DeleteCaseBreakItem", "All <case-break>", ptCaseBreak}};
+  for (int i = 0; i < 5; ++i) {
+    const int32_t kind = breakItems[i].Kind;
+    DeleteBreaksItems[i] = item(DeleteBreaksItem, breakItems[i].Name, breakItems[i].Caption,
+                                [this, kind] { DeleteBreaks(kind); });
+  }
+  DeleteBreaksItems[4]->SetVisible(false);
+  DeleteSelectedRecordsItem =
+      item(nullptr, "DeleteSelectedRecordsItem", "Delete &selected records", [this] {
+        DeleteSelectedRecords();
+        UpdateStatusBar(true);
+      });
+  DeleteSelectedRecordsItem->SetShortCut(VK_DELETE);
 
   Bands.push_back({"General", clDefault});
   for (const FixedColumn& f : kFixedColumns) {
@@ -153,8 +203,88 @@ void TOutpTableFrame::FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningMo
     if (XYGraphFrame->Graph) XYGraphFrame->Graph->SetDataSource(ADataSource);
   }
   GridColstream = std::make_unique<TMemoryStream>();
+  EditCalcExpressionsItem->SetVisible(true);
   TheOutputDataModule = AnOwningDataModule;
   Columns[0].Visible = false;
+}
+
+std::string GetOutputParCategoryName_and_Color(const TOutputParameterArray& Arr,
+                                               const TObject* ModelWindow,
+                                               const std::string& FieldName, TColor& aColor) {
+  aColor = clDefault;
+  const int32_t i = Arr.GetOutputParameterArrayIndex(FieldName);
+  if (i < 0) return "";
+  const TObject* owner = Arr[i].OwningForm;
+  if (owner && owner == ModelWindow) {
+    if (i >= Arr.CalcOutputDataArrayFirst) {
+      aColor = 12639424;
+      return "Calculated";
+    }
+    return "System";
+  }
+  if (auto* fc = dynamic_cast<const TFormFlyCon*>(owner)) {
+    aColor = fc->ZOLcomponentColor;
+    return const_cast<TFormFlyCon*>(fc)->IDstr();
+  }
+  if (auto* cf = dynamic_cast<const TZOLmodelcompform*>(owner)) {
+    aColor = cf->ZOLcomponentColor->ColorValue();
+    return cf->CompName->Text();
+  }
+  return "";
+}
+
+void TOutpTableFrame::SaveTableLayout(TStream& S) const {
+  std::string text;
+  for (const TOutpTableColumn& c : Columns)
+    text += c.FieldName + "\t" + (c.Visible ? "1" : "0") + "\n";
+  S.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+}
+
+void TOutpTableFrame::RestoreTableLayout(TStream& S) {
+  std::string text(static_cast<size_t>(S.Size() - S.Position()), '\0');
+  if (!text.empty()) S.ReadBuffer(text.data(), static_cast<int64_t>(text.size()));
+  ApplyLayout(text);
+}
+
+void TOutpTableFrame::ApplyLayout(const std::string& Layout) {
+  std::map<std::string, bool> visible;
+  size_t pos = 0;
+  while (pos < Layout.size()) {
+    size_t end = Layout.find('\n', pos);
+    if (end == std::string::npos) end = Layout.size();
+    const std::string line = Layout.substr(pos, end - pos);
+    const size_t tab = line.rfind('\t');
+    if (tab != std::string::npos)
+      visible[UpperCase(line.substr(0, tab))] = line.substr(tab + 1) != "0";
+    pos = end + 1;
+  }
+  for (size_t i = 0; i < Columns.size() && Columns[i].Tag == 1; ++i) {
+    TOutpTableColumn& c = Columns[i];
+    auto it = visible.find(UpperCase(c.FieldName));
+    c.Visible = it != visible.end() ? it->second : kFixedColumns[i].Visible;
+  }
+  RefreshcxGrid1DBbandedTableView1Columns();
+  for (TOutpTableColumn& c : Columns) {
+    if (c.Tag == 1) continue;
+    auto it = visible.find(UpperCase(c.FieldName));
+    if (it != visible.end()) c.Visible = it->second;
+  }
+}
+
+void TOutpTableFrame::ResetTableLayoutActionExecute(TObject*) {
+  if (DefaultTabelLayout) {
+    DefaultTabelLayout->Seek(0, soBeginning);
+    RestoreTableLayout(*DefaultTabelLayout);
+  } else {
+    ApplyLayout("");
+  }
+}
+
+void TOutpTableFrame::EditCalcExpressionsExecute() {
+  if (OnEditCalcExpressions && OnEditCalcExpressions() && TheOutputDataModule &&
+      TheOutputDataModule->qryCase.Active())
+    TheOutputDataModule->qryCase.Refresh();
+  if (OnCalcExpressionsEdited) OnCalcExpressionsEdited();
 }
 
 void TOutpTableFrame::FrameFinal() {

@@ -27,6 +27,17 @@
 class TXYGraphFrame;
 class TOutputDataModule;
 class TOutputOptions;
+class TOutputParameterArray;
+
+// The band caption and colour of an output field, from the entry of that name
+// in the output array and the form that posted it: the model window's own
+// entries are "Calculated" (colour 12639424) from CalcOutputDataArrayFirst on
+// and "System" (uncoloured) before it; a component's entries carry its name
+// and identification colour; the flight conditions' entries their
+// identification text and colour. A field not in the array: "" and clDefault.
+std::string GetOutputParCategoryName_and_Color(const TOutputParameterArray& Arr,
+                                               const TObject* ModelWindow,
+                                               const std::string& FieldName, TColor& aColor);
 
 // A band of the table: a caption over a group of columns, with the colour of
 // its background, content and header (clDefault: uncoloured).
@@ -95,6 +106,18 @@ public:
   // The display text of a cell as the table shows it.
   std::string CellText(int32_t Row, const TOutpTableColumn& Col) const;
 
+  // ---- layout
+  // The column visibility of the table as a text of our own: one line per
+  // column, "<field name>\t<0|1>".
+  void SaveTableLayout(TStream& S) const;
+  // Applies a saved layout: fixed columns take their saved visibility (or
+  // their initial one when the layout does not name them), then the other
+  // columns are rebuilt and those the layout names take their saved one.
+  void RestoreTableLayout(TStream& S);
+  // "Reset table layout": restores DefaultTabelLayout (without one, the
+  // initial layout) and rebuilds the columns.
+  void ResetTableLayoutActionExecute(TObject* Sender);
+
   // ---- clipboard and exports
   // Tab-separated, CR LF, the captions first (line breaks as blanks).
   std::string GridText(bool AllRows) const;
@@ -113,6 +136,27 @@ public:
   void otClearTableActionExecute(TObject* Sender);
   void otTableCurveInfoActionExecute(TObject* Sender);
   void DeleteSelectedRecords();
+
+  // ---- popup menus
+  TPopupMenu* TablePopupMenu = nullptr;
+  TMenuItem *AddCalcColumnItem = nullptr, *EditCalcExpressionsItem = nullptr,
+            *DeleteBreaksItem = nullptr, *DeleteSelectedRecordsItem = nullptr;
+  // "Delete &Breaks" items: all breaks, <break>, <auto-break>, <group>,
+  // <case-break> (hidden).
+  TMenuItem* DeleteBreaksItems[5] = {};
+
+  // What the owner does for "Reset columns" (check and prepare the model in
+  // its current mode and redefine the case tables), "&Add Calc Column" (the
+  // calculated-column dialog) and "&Edit Calc Expressions" (the output
+  // options on their calculated-expressions page; true after OK, when the
+  // case query is refreshed). Unset, the items do nothing.
+  std::function<void()> OnResetColumns;
+  std::function<void()> OnAddCalcColumn;
+  std::function<bool()> OnEditCalcExpressions;
+  // After the calculated expressions were edited (whatever the answer): the
+  // owner rebuilds the output array and the case-query fields.
+  std::function<void()> OnCalcExpressionsEdited;
+  void EditCalcExpressionsExecute();
 
   // The band caption and colour of a field (the owner looks the field up in
   // the output array); unset, every field is uncategorised.
@@ -139,7 +183,8 @@ public:
           *otInsertGroupBreakAction = nullptr, *otAppendGroupBreakAction = nullptr,
           *otCopyToClipboardAction = nullptr, *otCopyAllToClipBoardAction = nullptr,
           *otSaveAsCsvAction = nullptr, *otClearTableAction = nullptr,
-          *otTableCurveInfoAction = nullptr, *RenumberCurvesAction = nullptr;
+          *otTableCurveInfoAction = nullptr, *RenumberCurvesAction = nullptr,
+          *ResetTableAction = nullptr, *ResetTableLayoutAction = nullptr;
 
 private:
   TDataSet* Data() const;
@@ -149,4 +194,5 @@ private:
   void LogError(const std::string& Msg);
   // Rows of the primary table (the leading rows of the query).
   int32_t PrimaryRowCount() const;
+  void ApplyLayout(const std::string& Layout);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "graphs/OutputViews.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -39,6 +40,7 @@ TMainFrm::TMainFrm(TComponent* AOwner) : TForm(AOwner) {
 TModelform* TMainFrm::CreateModelForm() {
   auto* m = new TModelform(this);
   m->FormCreate(m);
+  AttachOutputViews(*m);
   m->OnSessionFileLine = [this](const std::string& Line) {
     WriteEventToSessionFile(SessionFileName, Line);
   };

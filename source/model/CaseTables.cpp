@@ -237,6 +237,7 @@ void TModelform::TCaseTables::DefineCaseTables(const std::vector<std::string>& N
     columns.push_back(a[i].S_name);
   d.DefineCaseTableColumns(table, columns, DropUnusedColumns);
   SetupCaseTableFields(false);
+  if (M.OnCaseQueryDefined) M.OnCaseQueryDefined();
 }
 
 void TModelform::TCaseTables::SetupCaseTableFields(bool CalcColumnsOnly) {

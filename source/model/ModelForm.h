@@ -402,6 +402,13 @@ public:
   // refreshed after every node load.
   class TInvisibleCompsFrame* InvisibleCompsFrame();
   std::unique_ptr<class TInvisibleCompsFrame> FInvisibleCompsFrame;
+  // The output table and its graph: made, docked and set here by the views
+  // above the model (graphs/OutputViews.h); not owned through these, nullptr
+  // without them.
+  class TOutpTableFrame* OutpTableFrame = nullptr;
+  class TXYGraphFrame* XYGraphFrame = nullptr;
+  // Called after the case query was defined anew (its columns may differ).
+  std::function<void()> OnCaseQueryDefined;
   // --- end diagram editing ---
 
   // --- solver (core-S) ---

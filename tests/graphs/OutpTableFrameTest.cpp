@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
 #include "source/output/OutputOptions.h"
+#include "source/controls/FlyCon.h"
+#include "source/engine/OutputArray.h"
+#include "source/framework/ZOLmodelcompform.h"
 #include "tests/output/DbaseTestSupport.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumInp.h"
@@ -377,6 +381,109 @@ TEST_F(OutpTableFrameTest, XlsxReadsBackWithNumbersAsNumbers) {
             "|s:<break>||||\n"
             "n:5.0|s:Off-design|n:0.0|n:0.0|s:second|n:-1.5e-07\n");
   EXPECT_FALSE(frame->ExportToXLSX(tmp.File("no/such/folder/out.xlsx"), false));
+}
+
+TEST_F(OutpTableFrameTest, PopupItemsDeleteBreaksOfTheirKindAndEditExpressionsRefreshes) {
+  EXPECT_TRUE(frame->EditCalcExpressionsItem->Visible());
+  EXPECT_FALSE(frame->DeleteBreaksItems[4]->Visible()); // <case-break>: only in multi-case views
+  FillTable("P", {D, B, A, G, D});
+  frame->DeleteBreaksItems[3]->Click(); // All <group>
+  EXPECT_EQ(Column("P", "POINTTYPE"), (std::vector<int64_t>{D, B, A, D}));
+  frame->DeleteBreaksItems[0]->Click(); // All breaks
+  EXPECT_EQ(Column("P", "POINTTYPE"), (std::vector<int64_t>{D, D}));
+
+  // Whatever the options dialog answers, the owner rebuilds its fields.
+  int rebuilt = 0;
+  frame->OnCalcExpressionsEdited = [&] { ++rebuilt; };
+  frame->EditCalcExpressionsItem->Click(); // no dialog: nothing to refresh
+  for (bool ok : {false, true}) {
+    frame->OnEditCalcExpressions = [ok] { return ok; };
+    frame->EditCalcExpressionsItem->Click();
+  }
+  EXPECT_EQ(rebuilt, 3);
+  int reset = 0;
+  frame->OnResetColumns = [&] { ++reset; };
+  frame->ResetTableAction->Execute();
+  EXPECT_EQ(reset, 1);
+}
+
+TEST_F(OutpTableFrameTest, ResetTableLayoutRestoresTheSavedVisibilityAndRebuildsColumns) {
+  dm.CreateCaseTable("L");
+  for (const char* f : {"FN", "WF"})
+    ASSERT_TRUE(dm.AddOutputColumn("L", f));
+  Show("L");
+  frame->RefreshcxGrid1DBbandedTableView1Columns();
+  auto shown = [&] {
+    std::string r;
+    for (const TOutpTableColumn* c : frame->DisplayColumns())
+      r += c->FieldName + "|";
+    return r;
+  };
+  auto column = [&](const std::string& name) -> TOutpTableColumn& {
+    for (TOutpTableColumn& c : frame->Columns)
+      if (c.FieldName == name) return c;
+    throw std::runtime_error(name);
+  };
+  const std::string initial = "POINTTIME|POINTTYPE|IDCURVE|IDGROUP|COMMENT|FN|WF|";
+  EXPECT_EQ(shown(), initial);
+
+  // No saved layout: the initial one.
+  column("COMMENT").Visible = false;
+  column("ID").Visible = true;
+  frame->ResetTableLayoutAction->Execute();
+  EXPECT_EQ(shown(), initial);
+
+  // A saved layout: its visibility, and a column added since then is shown.
+  column("POINTTYPE").Visible = false;
+  column("WF").Visible = false;
+  TMemoryStream saved;
+  frame->SaveTableLayout(saved);
+  frame->DefaultTabelLayout = &saved;
+  for (TOutpTableColumn& c : frame->Columns)
+    c.Visible = true;
+  ASSERT_TRUE(dm.AddOutputColumn("L", "N1"));
+  dm.qryCase.Refresh();
+  frame->ResetTableLayoutAction->Execute();
+  EXPECT_EQ(shown(), "POINTTIME|IDCURVE|IDGROUP|COMMENT|FN|N1|");
+  frame->ResetTableLayoutAction->Execute(); // the stream is read again from its start
+  EXPECT_EQ(shown(), "POINTTIME|IDCURVE|IDGROUP|COMMENT|FN|N1|");
+  frame->DefaultTabelLayout = nullptr;
+}
+
+TEST(OutputCategoryTest, BandCaptionAndColourFollowTheFormThatPostedTheField) {
+  InitParTypeTables();
+  TForm modelWindow(nullptr);
+  TZOLmodelcompform comp(nullptr);
+  comp.CompName->SetText("Nozzle1");
+  comp.ZOLcomponentColor->SetColorValue(RGB(240, 10, 20));
+  TFormFlyCon flyCon(nullptr);
+  flyCon.ZOLcomponentColor = RGB(1, 2, 3);
+  TObject stranger;
+
+  TOutputParameterArray a;
+  a.AddToOutputDataArrays(&flyCon, "ALT", 0, "0.0", "m");
+  a.AddToOutputDataArrays(&comp, "FN", 0, "0.0", "kN");
+  a.AddToOutputDataArrays(&modelWindow, "SFC", 0, "0.0", "g/kN/s");
+  a.AddToOutputDataArrays(&stranger, "ODD", 0, "0.0", "");
+  a.CalcOutputDataArrayFirst = a.Length();
+  a.AddToOutputDataArrays(&modelWindow, "CALC1", 0, "0.0", "");
+
+  const struct {
+    const char* Field;
+    std::string Category;
+    TColor Color;
+  } cases[] = {{"alt", flyCon.IDstr(), RGB(1, 2, 3)},
+               {"FN", "Nozzle1", RGB(240, 10, 20)},
+               {"SFC", "System", clDefault},
+               {"CALC1", "Calculated", 12639424},
+               {"ODD", "", clDefault},
+               {"MISSING", "", clDefault}};
+  for (const auto& c : cases) {
+    TColor color = clRed;
+    EXPECT_EQ(GetOutputParCategoryName_and_Color(a, &modelWindow, c.Field, color), c.Category)
+        << c.Field;
+    EXPECT_EQ(color, c.Color) << c.Field;
+  }
 }
 
 } // namespace

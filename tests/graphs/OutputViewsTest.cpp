@@ -1,0 +1,117 @@
+// The model window's output table and graph over a series that the model
+// writes into its case table: the table shows the rows it stored, with the
+// outputs of each component in a band of the component's colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphs/OutpTableFrame.h"
+#include "graphs/OutputViews.h"
+#include "source/options/QZReg.h"
+#include "source/options/TransOptions.h"
+#include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
+#include "tests/common/CaseCtrlTestComps.h"
+#include "tests/common/RunsTestComps.h"
+#include "tests/common/TestSupport.h"
+
+using namespace zol::test;
+
+namespace {
+
+// Posts two outputs in display units.
+class TBandSource : public TTestComp {
+public:
+  ZOL_CLASS(TBandSource)
+  using TTestComp::TTestComp;
+  std::vector<std::pair<std::string, double>> Values;
+  void OutputDataTo(TOutputTarget OutPutTarget) override {
+    TTestComp::OutputDataTo(OutPutTarget);
+    for (const auto& [name, value] : Values)
+      Model()->AddToOutput(this, OutPutTarget, name, value, "0.000000", "-");
+  }
+};
+ZOL_REGISTER_CLASS(TBandSource, TTestComp)
+
+class OutputViews : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("engine.mxl")));
+    m->Dmod = &dm;
+    m->RunOutput.SaveOperatingPointResults = [this](bool Confirm, const std::string& Comment,
+                                                    TCalcMode Mode) {
+      m->CaseTables.SaveOperatingPointResults(Confirm, Comment, Mode);
+    };
+    m->RunOutput.WriteCaseTablePoint = [this](const std::string& Comment, TCalcMode Mode,
+                                              bool Force) {
+      return m->CaseTables.WriteCaseTablePoint(Comment, Mode, Force);
+    };
+    for (const char* name : {"Fan", "Core"}) {
+      auto* c = static_cast<TBandSource*>(t.Add<TBandSource>(name, {}, ctNoLink)->Compform);
+      sources.push_back(c);
+    }
+    sources[0]->Values = {{"N1", 1.5}, {"WF", 0.2}};
+    sources[0]->ZOLcomponentColor->SetColorValue(RGB(200, 0, 250));
+    sources[1]->Values = {{"FN", 2.5}};
+    sources[1]->ZOLcomponentColor->SetColorValue(clDefault);
+  }
+  void TearDown() override { m->Dmod = nullptr; }
+
+  zol::test::TempDir tmp;
+  DialogScope dialogs;
+  TSettingsStoreHolder stores;
+  TOutputDataModule dm;
+  TRunsTestModel t;
+  TModelform* m = t.Model;
+  std::vector<TBandSource*> sources;
+};
+
+TEST_F(OutputViews, TheTableOfASeriesShowsItsRowsInBandsOfTheComponentsColours) {
+  AttachOutputViews(*m);
+  TOutpTableFrame* table = m->OutpTableFrame;
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(m->XYGraphFrame, nullptr);
+  EXPECT_EQ(table->XYGraphFrame, m->XYGraphFrame);
+  AttachOutputViews(*m); // a second call keeps the frames
+  EXPECT_EQ(m->OutpTableFrame, table);
+
+  t.FocusCase(ctpDesign);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  TRunsSeriesCtrl* ctrl = t.AddSeriesControl("Ctrl");
+  ctrl->SetRows({1, 2, 3});
+  TTransoptions* o = m->TransOptions;
+  o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+  o->tstartdef->SetValue(1);
+  o->dtdef->SetValue(1);
+  o->Tmax->SetValue(1e20);
+  o->dtoutput->SetValue(1);
+  m->OutpOptions->StartSeriesAddCheckFld->SetChecked(true);
+  t.FocusCase(ctpStStSeries);
+  m->RunSimulationExecute(false, false, false, false);
+
+  // design point, auto-break, three series points; the columns were rebuilt
+  // when the run defined the case query
+  ASSERT_TRUE(dm.qryCase.Active());
+  EXPECT_EQ(dm.qryCase.RecordCount(), 5);
+  table->UpdateStatusBar(true);
+  EXPECT_EQ(table->TableStatusBar->Panels(0)->Text, "5 records");
+
+  std::string bands;
+  for (const TOutpTableBand& b : table->Bands)
+    bands += b.Caption + "=" + std::to_string(b.Color) + "|";
+  EXPECT_NE(bands.find("Fan=" + std::to_string(RGB(230, 30, 255)) + "|"), std::string::npos)
+      << bands;
+  EXPECT_NE(bands.find("Core=" + std::to_string(clDefault) + "|"), std::string::npos) << bands;
+  auto bandOf = [&](const std::string& field) -> std::string {
+    for (const TOutpTableColumn& c : table->Columns)
+      if (c.FieldName == field) return table->Bands[c.Band].Caption;
+    return "<none>";
+  };
+  EXPECT_EQ(bandOf("N1"), "Fan");
+  EXPECT_EQ(bandOf("WF"), "Fan");
+  EXPECT_EQ(bandOf("FN"), "Core");
+  EXPECT_EQ(bandOf("POINTTIME"), "General");
+}
+
+} // namespace
