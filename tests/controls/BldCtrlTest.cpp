@@ -1,6 +1,7 @@
 // The bleed control: the flow it gives a bleed of type control (mass flow or
 // fraction of the entry flow, with the deterioration leak), its form by
-// option, its output and design property, and its report line.
+// option, its output and design property, its report line and its stored
+// fields.
 #include <gtest/gtest.h>
 
 #include "GasioTestComps.h"
@@ -159,6 +160,30 @@ TEST_F(BldCtrl, TheReportNamesTheBleedNumberFirst) {
   ASSERT_GT(lines.Count(), 0);
   EXPECT_NE(lines.Strings(0).find("Bleed flow number"), std::string::npos) << lines.Strings(0);
   EXPECT_NE(lines.Strings(0).find('7'), std::string::npos) << lines.Strings(0);
+}
+
+TEST_F(BldCtrl, StoredFieldsRoundTripThroughTheProjectDocument) {
+  ctrl->ModelOpt->SetItemIndex(1);
+  ctrl->BleedNr->SetValue(12);
+  ctrl->Leakperc->SetValue(2.5);
+  ctrl->Input1des->SetValue(0.03);
+  ctrl->Input1->SetValue(0.04);
+  ctrl->Deteriorated->SetChecked(true);
+  ctrl->Oinput1->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  ctrl->WriteToXML(node);
+
+  auto* copy = t.Add<TBldCtrlForm>("Copy", {{ltCtrlout}});
+  ASSERT_TRUE(copy->ReadFromXML(node, true));
+  EXPECT_EQ(copy->ModelOpt->ItemIndex(), 1);
+  EXPECT_TRUE(copy->FractionOfFlow());
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->BleedNr->Value()), 12);
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->Leakperc->Value()), 2.5);
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->Input1des->Value()), 0.03);
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->Input1->Value()), 0.04);
+  EXPECT_TRUE(copy->Deteriorated->Checked());
+  EXPECT_TRUE(copy->Oinput1->Checked());
 }
 
 } // namespace
