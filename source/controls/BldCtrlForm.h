@@ -7,6 +7,8 @@
 // SFleak is 1 + Leakperc/100 off-design with deterioration applied, else 1.
 #pragma once
 
+#include <string>
+
 #include "source/controls/InpCtrlForm.h"
 #include "source/engine/Dynamics.h"
 
@@ -14,6 +16,9 @@
 inline constexpr const char* BleedUnitChangeMsg =
     "Changing bleed type changes unit of Bldctrl output variable.\r\nThis will only be reflected "
     "in output table headers after\r\nrebuilding New output tables.";
+
+class TShaft;
+class TGasiocompform;
 
 class TBldCtrlForm : public TInpCtrlForm, public IBleedControl {
 public:
@@ -48,4 +53,37 @@ public:
   void ModelOptClick(TObject* Sender) override;
   void GeneralDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
+};
+
+// The bleed schedule: the bleed control whose value comes, every pass, from
+// a schedule over corrected rotor speed (rows in descending order of speed;
+// the end values hold outside the table, a single row is a constant),
+// optionally corrected from corrected to actual flow:
+//   W = Wcorr x (Pt / 101325) / sqrt(Tt / 288.15)
+// with the entry state of the compressor that carries the bleed number, or
+// the ambient total state. The value is written into the input fields and
+// reaches the bleed at the start of the next pass.
+class TBldSchedForm : public TBldCtrlForm {
+public:
+  ZOL_CLASS(TBldSchedForm)
+  ZOL_DECLARED_INPUTS
+  explicit TBldSchedForm(TComponent* AOwner);
+
+  // ---- form controls
+  TStringFld* ShaftID = nullptr;
+  TNumGrid* BldSchedgrid = nullptr;
+  TRadioGrpFld* RGFNBleedOptions = nullptr;
+  TRadioGrpFld* RGFWBleedOptions = nullptr;
+
+  // ---- run-time fields
+  TShaft* Shaft = nullptr;
+  TGasiocompform* Compressor = nullptr;
+
+  // ---- overrides
+  bool Calc(TCalcMode Mode) override;
+  void InitializeControlStates() override;
+
+  // The scheduled value at corrected speed Nc (before any flow correction);
+  // False after a failed lookup.
+  bool ScheduledValue(double Nc, double& W);
 };
