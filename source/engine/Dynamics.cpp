@@ -250,8 +250,8 @@ bool TBleed::CalcBleed(TCalcMode Mode, const TGasconditions& FlowIn, TCalcBleedA
     break;
   case btControl:
     if (CtrlForm) {
-      const double v = Mode == cmDesign ? CtrlForm->Input1valdes() : CtrlForm->Input1val();
-      b.W = v + (CtrlForm->SFleak() - 1);
+      const double v = Mode == cmDesign ? CtrlForm->BleedValueDes() : CtrlForm->BleedValue();
+      b.W = v + (CtrlForm->LeakFactor() - 1);
       if (CtrlForm->FractionOfFlow()) b.W = b.W * FlowIn.W;
     } else {
       b.W = 0;

@@ -179,9 +179,10 @@ TBleedtype BleedTypeFromName(const std::string& Name);
 class IBleedControl {
 public:
   virtual ~IBleedControl() = default;
-  virtual double Input1valdes() const = 0; // design input value
-  virtual double Input1val() const = 0;    // current input value
-  virtual double SFleak() const = 0;       // leakage scale factor
+  // Named apart from the control's own fields of these values.
+  virtual double BleedValueDes() const = 0; // design input value
+  virtual double BleedValue() const = 0;    // current input value
+  virtual double LeakFactor() const = 0;    // leakage scale factor
   // ModelOpt item 1, "Specify fraction of flow" (else a mass flow).
   virtual bool FractionOfFlow() const = 0;
 };

@@ -60,14 +60,6 @@ bool TGasioTestDuct::Calc(TCalcMode Mode) {
   return true;
 }
 
-TBldCtrlForm::TBldCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
-  BleedNr = new TNumFld(this);
-  BleedNr->SetName("BleedNr");
-  BleedNr->SetParent(General);
-  BleedNr->SetMax(1000);
-  BleedNr->SetValue(0);
-}
-
 // ---- model builder ---------------------------------------------------------------------------
 
 TGasioTestModel::TGasioTestModel() : Model(NewComponent<TModelform>(nullptr)), Builder(Model) {}

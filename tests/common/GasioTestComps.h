@@ -1,10 +1,9 @@
 // Small gas-path test components on a real model: a source that delivers a
 // given gas state (registered as an inlet, so that the model starts its
 // calculation order there), a duct that passes its inlet state on with a
-// pressure ratio and a temperature rise (one or two exits), and the
-// neighbour the gas-path base looks up: a bleed control (TBldCtrlForm) with
-// the fields the base reads of it. Heat sinks are the real component
-// (THeatSinkform).
+// pressure ratio and a temperature rise (one or two exits). The bleed
+// control that the gas-path base looks up is the real one (TBldCtrlForm), as
+// are heat sinks (THeatSinkform).
 #pragma once
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "source/components/HeatSink.h"
+#include "source/controls/BldCtrlForm.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ModelBuilder.h"
@@ -58,19 +58,6 @@ public:
   using TGasiocompform::VoldynTFnr1;
   using TGasiocompform::VoldynTFnr2;
   using TGasiocompform::Wcmap;
-};
-
-// A bleed control as the gas-path base and the bleed see it: the number
-// field "BleedNr" and the bleed's view (IBleedControl).
-class TBldCtrlForm : public TZOLmodelcompform, public IBleedControl {
-public:
-  ZOL_CLASS(TBldCtrlForm)
-  explicit TBldCtrlForm(TComponent* AOwner);
-  TNumFld* BleedNr = nullptr;
-  double Input1valdes() const override { return 1; }
-  double Input1val() const override { return 1; }
-  double SFleak() const override { return 1; }
-  bool FractionOfFlow() const override { return false; }
 };
 
 struct TGasioTestLink {

@@ -267,9 +267,9 @@ class FakeBleedControl : public IBleedControl {
 public:
   double Des = 0.02, Val = 0.03, Leak = 1.01;
   bool Fraction = true;
-  double Input1valdes() const override { return Des; }
-  double Input1val() const override { return Val; }
-  double SFleak() const override { return Leak; }
+  double BleedValueDes() const override { return Des; }
+  double BleedValue() const override { return Val; }
+  double LeakFactor() const override { return Leak; }
   bool FractionOfFlow() const override { return Fraction; }
 };
 
