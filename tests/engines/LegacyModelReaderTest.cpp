@@ -24,6 +24,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/CfgTree.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
@@ -144,6 +145,7 @@ std::map<std::string, TBlockView> Blocks(TModelform* m) {
                  b->RotAngle(),
                  {},
                  {},
+                 {},
                  {}};
     for (TZOLLink* l : b->Links()) {
       x.Stations.emplace_back(LinktypeName(l->Ltype()), l->Station());
@@ -224,4 +226,202 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
   // The first output row is FN, in kN.
   EXPECT_EQ(host->OutputControlGrid->Cells(ogcParameter, 1), "FN");
   EXPECT_NEAR(host->OutputCellValue(1), fn, 1e-6 * fn);
+}
+
+namespace {
+
+// A small model: an inlet linked to a nozzle.
+class LegacyEdgeTest : public LegacyModelReaderTest {
+protected:
+  void SetUp() override {
+    small = main->NewProject();
+    ASSERT_NE(small, nullptr);
+    TModelBuilder b(small);
+    TZOLcompform* inlet = b.Add("TInlet", "Inlet");
+    TZOLcompform* noz = b.Add("TExhNozzleForm", "Nozzle");
+    ASSERT_TRUE(inlet && noz);
+    ASSERT_TRUE(b.Connect(inlet, ltOut1, noz, ltIn1));
+    ASSERT_TRUE(b.Link());
+    zol::ClearDialogLog();
+  }
+  void TearDown() override { delete small; }
+
+  // A whole file of the small model, the writer's steps adjustable.
+  std::string File(const std::string& Version, bool Notes, int32_t N = -1, bool Blocks = true,
+                   int32_t Left = 40, uint8_t FlightCode = 0x19) {
+    TLegacyModelWriter w;
+    w.Header(Version, Left, 30, 900, 600);
+    if (Blocks) {
+      w.Components(small, N);
+    } else {
+      w.Int(N);
+      w.W.WriteListBegin();
+      w.W.WriteListEnd();
+      w.Code(0x5F);
+    }
+    TLegacyModelWriter opts;
+    opts.Options(small, Notes, "note");
+    std::string rest = opts.Bytes();
+    if (FlightCode != 0x19) {
+      // The flight conditions' end code is the first 19191919 after their
+      // form's own end code.
+      const size_t p = rest.find(std::string(4, '\x19'));
+      rest.replace(p, 4, std::string(4, static_cast<char>(FlightCode)));
+    }
+    return w.Bytes() + rest;
+  }
+  std::vector<std::string> EndCodeMessages() const {
+    std::vector<std::string> v;
+    for (const std::string& m : Messages())
+      if (m.find("end code") != std::string::npos) v.push_back(m);
+    return v;
+  }
+  TModelform* small = nullptr;
+};
+
+} // namespace
+
+TEST_F(LegacyEdgeTest, VersionsSectionsAndCountsReadAsTheFileSays) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t blocks;
+    std::string notes;
+    size_t endCodeMessages;
+  } cases[] = {
+      {"7.0 without notes", File("ZOL 7.0", false), 2, "", 0},
+      {"9.x with notes", File("ZOL 9.4.1.0", true), 2, "note\r\n", 0},
+      {"11 has no notes section", File("ZOL 11.0.0.0", false), 2, "", 0},
+      {"N = 0 and an empty list", File("ZOL 9.0.0.0", true, 0, false), 0, "note\r\n", 0},
+      // The count only moves the progress bar: none must not divide it.
+      {"N = 0 with blocks listed", File("ZOL 8.0", false, 0), 2, "", 0},
+      {"N negative", File("ZOL 8.0", false, -5), 2, "", 0},
+      {"one wrong end code", File("ZOL 8.0", false, -1, true, 40, 0x18), 2, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    TModelform* m = main->OpenProject(Write("m.mdl", c.bytes), false, true);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(main->LastLegacyReadIncomplete) << Messages().back();
+    EXPECT_EQ(m->DiagramBlocks().size(), c.blocks);
+    EXPECT_EQ(m->NotesMemo.Text(), c.notes);
+    EXPECT_EQ(EndCodeMessages().size(), c.endCodeMessages);
+    if (c.endCodeMessages) {
+      EXPECT_EQ(EndCodeMessages().front(),
+                "Error reading Flight conditions end code of\rModelform " + m->Caption());
+    }
+    delete m;
+  }
+}
+
+TEST_F(LegacyEdgeTest, TheWindowKeepsToTheScreen) {
+  // Left edge beyond screen width less window width: not applied, the width is.
+  TModelform* m =
+      main->OpenProject(Write("m.mdl", File("ZOL 8.0", false, -1, true, 1500)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Width(), 900);
+  EXPECT_NE(m->Left(), 1500);
+  EXPECT_LE(m->Left() + m->Width(), Screen->Width());
+  delete m;
+  m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false, -1, true, -20)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Left(), 0);
+  delete m;
+}
+
+TEST_F(LegacyEdgeTest, AnUnregisteredClassIsDroppedWithItsDataAndTheNextBlockReads) {
+  TLegacyModelWriter w;
+  w.Header("ZOL 8.0", 0, 0, 900, 600);
+  w.Int(3);
+  w.W.WriteListBegin();
+  std::vector<TZOLcomp*> blocks = small->DiagramBlocks();
+  // The inlet's record, claiming a class nobody registered.
+  TLegacyModelWriter bad;
+  bad.Block(blocks[0]);
+  std::string rec = bad.Bytes();
+  const std::string cls = "\x06TInlet";
+  const size_t p = rec.find(cls);
+  ASSERT_NE(p, std::string::npos);
+  rec.replace(p, cls.size(), "\x06TNoSch");
+  w.S.WriteBuffer(rec.data(), static_cast<int64_t>(rec.size()));
+  for (TZOLcomp* b : blocks)
+    w.Block(b);
+  w.W.WriteListEnd();
+  w.Code(0x5F);
+  w.Options(small, false);
+  TModelform* m = main->OpenProject(Write("m.mdl", w.Bytes()), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  ASSERT_EQ(m->DiagramBlocks().size(), 2u);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_NE(Messages().front().find("\"TNoSch\""), std::string::npos) << Messages().front();
+  EXPECT_TRUE(EndCodeMessages().empty());
+  EXPECT_NE(m->FindZOLcompform("Nozzle"), nullptr);
+  delete m;
+}
+
+TEST_F(LegacyEdgeTest, RefusedAndBrokenFilesEndInTheReadersMessages) {
+  // Version and signature.
+  Write("old.mdl", File("ZOL 6.9", false));
+  EXPECT_EQ(main->OpenProject(dir.File("old.mdl"), false, false), nullptr);
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Text,
+            "ZOL Model version ID: ZOL 6.9\rnot valid or invalid file " + dir.File("old.mdl"));
+  EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81303);
+  EXPECT_EQ(ModelWindows(), 1); // the small model's only
+
+  // Hostile files: refused at once, never allocating what they announce.
+  std::string hugeString("TPF0\x0C\xFF\xFF\xFF\x7F", 9);
+  hugeString.resize(100, 'x');
+  TLegacyModelWriter deep;
+  deep.Header("ZOL 8.0", 0, 0, 900, 600);
+  deep.Int(1);
+  deep.W.WriteListBegin();
+  deep.W.WriteSignature();
+  for (int i = 0; i < 1000000; ++i) {
+    deep.Short("TZOLcomp");
+    deep.Short("x");
+    deep.Value(vaNull);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } hostile[] = {{"string of 2^31 bytes", hugeString}, {"a million nested children", deep.Bytes()}};
+  for (const auto& c : hostile) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    const std::string file = Write("h.mdl", c.bytes);
+    TModelform* m = main->OpenProject(file, false, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(main->LastLegacyReadIncomplete);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), Incomplete + file);
+    delete m;
+  }
+}
+
+TEST_F(LegacyEdgeTest, ATruncatedFileNeverCrashesAndEndsInAMessage) {
+  const std::string whole = File("ZOL 9.0.0.0", true);
+  // Every offset through the header and the first block's record (up to its
+  // form's stream), then strides through the forms, which are field streams
+  // read by the field forms' own reader.
+  const size_t recordEnd = whole.find("TPF0", whole.find("TPF0", 4) + 4);
+  const size_t blocksEnd = whole.find(std::string(4, '\x5F')) + 4;
+  for (size_t n = 0; n < whole.size(); n += n < recordEnd ? 1 : n < blocksEnd ? 23 : 997) {
+    SCOPED_TRACE(n);
+    zol::ClearDialogLog();
+    const std::string file = Write("t.mdl", whole.substr(0, n));
+    TModelform* m = main->OpenProject(file, false, false);
+    if (!m) {
+      // Only a version that cannot be told from what is left is refused.
+      ASSERT_FALSE(Messages().empty());
+      continue;
+    }
+    EXPECT_TRUE(main->LastLegacyReadIncomplete);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back().rfind(Incomplete + file, 0), 0u) << Messages().back();
+    delete m;
+    if (HasFailure()) break;
+  }
 }
