@@ -309,6 +309,12 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
   }
   TModelform* m = MainFrm->OpenProject(FileName, DoShow, DoShowProgress);
   if (!m) return 0;
+  // A legacy model that broke off is no model to calculate: a person may
+  // look at the partial window, a host gets none.
+  if (MainFrm->LastLegacyReadIncomplete) {
+    delete m;
+    return 0;
+  }
   APIModelForm = m;
   if (m->OutpOptions) SetChecked(m->OutpOptions->OutputToDbaseTablesActiveCheckFld, false);
   ArmShutDown();

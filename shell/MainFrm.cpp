@@ -53,6 +53,7 @@ TModelform* TMainFrm::OpenProject(const std::string& Filename, bool DoShow, bool
   // Every open starts with a fresh box, shown or not: a Cancel of an earlier
   // load is forgotten.
   ProgressBox->Init();
+  LastLegacyReadIncomplete = false;
   ProgressBox->DoublePosition = 0;
   ProgressBox->ProgressBar->SetPosition(0);
   if (DoShowProgress) {
@@ -145,18 +146,6 @@ bool TMainFrm::ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted
     return discard();
   }
   return true;
-}
-
-bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborted,
-                                       TModelform*& AModelForm, bool) {
-  Aborted = false;
-  MessageDlg(Format("Cannot open \"%s\":\r\nthe file is no ZOL project document (XML), and model "
-                    "files of the older binary format cannot be read.",
-                    {ExtractFileName(Filename)}),
-             mtError, TMsgDlgButtons{mbOK}, 0);
-  delete AModelForm;
-  AModelForm = nullptr;
-  return false;
 }
 
 bool TMainFrm::DecryptProjectXML(const std::string& EncryptedProjectString,

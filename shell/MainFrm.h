@@ -23,6 +23,8 @@ public:
   TProgressBox* ProgressBox = nullptr;
   // The session audit file; empty: no auditing.
   std::string SessionFileName;
+  // The last legacy model read broke off: its window holds a partial model.
+  bool LastLegacyReadIncomplete = false;
 
   // Opens a project file into a new model window; nullptr when no window
   // remains (cancelled, unreadable, or not a project document).
@@ -32,8 +34,11 @@ public:
   // (Cancel, failed decipherment, a file refused or no well-formed document).
   bool ReadProjectFromXMLFile(const std::string& Filename, bool& Aborted, bool& IsXML,
                               TModelform*& AModelForm, bool DoShow, bool DoShowProgress);
-  // Model files of the older binary format: not readable yet; the window is
-  // freed and the reason shown.
+  // Model files of the older binary format (shell/LegacyModelReader.cpp):
+  // True when the whole file was read into AModelForm, which then holds a new
+  // project document of it. A refused file or Cancel frees the window
+  // (AModelForm nullptr); a file that breaks off keeps what was read and sets
+  // LastLegacyReadIncomplete.
   bool ReadModelFromFileStream(const std::string& Filename, bool& Aborted, TModelform*& AModelForm,
                                bool DoShow);
   // The window of a new, empty project; nullptr when the required security

@@ -256,3 +256,16 @@ TEST(Zolrun, TheSameFuelFlowGivesTheSameThrustWhateverCameBefore) {
 }
 
 } // namespace
+
+// A legacy model file that breaks off is no model for a host: the load
+// fails with the reader's message, and nothing is calculated.
+TEST(Zolrun, ADamagedLegacyModelFileIsNotLoaded) {
+  TempDir dir;
+  const std::string file = dir.File("broken.mdl");
+  WriteFileBytes(file, std::string("TPF0\x06\x0bZOL 9.0.0.0\x02\x28\x02", 20));
+  const TRun r = Zolrun(dir, {file});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("Cannot complete reading ZOL model"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("zolrun: cannot load the project " + file), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+}

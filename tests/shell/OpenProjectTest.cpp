@@ -188,22 +188,11 @@ TEST_F(OpenProjectTest, TheDeclarationIsFoundInAnyLetterCaseBehindAByteOrderMark
 }
 
 TEST_F(OpenProjectTest, FailuresLeaveNoWindowAndSayWhy) {
-  const std::string legacy = "Cannot open \"%s\":\r\nthe file is no ZOL project document (XML), "
-                             "and model files of the older binary format cannot be read.";
   const struct {
     const char* name;
     std::string file;
     std::vector<std::string> messages;
   } cases[] = {
-      {"missing file",
-       dir.File("gone.mxl"),
-       {"Invalid XML project file", Format(legacy, {"gone.mxl"})}},
-      {"no declaration",
-       Write("nodecl.mxl", SampleText().substr(SampleText().find("?>") + 2)),
-       {Format(legacy, {"nodecl.mxl"})}},
-      {"legacy bytes",
-       Write("old.mdl", std::string("ZOL 7.0\x01\x02\x03", 10)),
-       {Format(legacy, {"old.mdl"})}},
       // Nested beyond any project: refused before anything walks the tree.
       {"configurations nested too deep",
        Write("deep.mxl",
@@ -226,6 +215,41 @@ TEST_F(OpenProjectTest, FailuresLeaveNoWindowAndSayWhy) {
     EXPECT_EQ(ModelWindows(), 0);
     EXPECT_TRUE(main->Enabled());
     EXPECT_FALSE(main->ProgressBox->Visible());
+  }
+}
+
+// A file that is no project document goes to the legacy model reader; one
+// that is no legacy model file either ends in the reader's message with an
+// empty window (a host gets none: see the legacy reader's tests).
+TEST_F(OpenProjectTest, NoProjectDocumentEndsInTheLegacyReadersMessageWithAnEmptyWindow) {
+  const std::string incomplete = "Cannot complete reading ZOL model\r\nfrom file ";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"missing file",
+       dir.File("gone.mxl"),
+       {"Invalid XML project file", incomplete + dir.File("gone.mxl")}},
+      {"no declaration",
+       Write("nodecl.mxl", SampleText().substr(SampleText().find("?>") + 2)),
+       {incomplete + dir.File("nodecl.mxl")}},
+      {"legacy bytes",
+       Write("old.mdl", std::string("ZOL 7.0\x01\x02\x03", 10)),
+       {incomplete + dir.File("old.mdl")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    TModelform* m = main->OpenProject(c.file, true, true);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(main->LastLegacyReadIncomplete);
+    EXPECT_TRUE(m->DiagramBlocks().empty());
+    EXPECT_EQ(MessageTexts(), c.messages);
+    EXPECT_EQ(ModelWindows(), 1);
+    EXPECT_TRUE(main->Enabled());
+    EXPECT_FALSE(main->ProgressBox->Visible());
+    delete m;
   }
 }
 

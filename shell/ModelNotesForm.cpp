@@ -1,0 +1,15 @@
+#include "shell/ModelNotesForm.h"
+
+#include "vcl/NumFlds.h"
+
+ZOL_REGISTER_CLASS(TModelNotesForm, TZOLFieldForm)
+
+TModelNotesForm::TModelNotesForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
+  SetName("ModelNotesForm");
+  SetCaption("Project notes");
+  SetHelpContext(25020);
+  ModelNotesMemoFld = NewComponent<TMemoFld>(this);
+  ModelNotesMemoFld->SetName("ModelNotesMemoFld");
+  ModelNotesMemoFld->SetParent(this);
+  ModelNotesMemoFld->SetAlign(alClient);
+}

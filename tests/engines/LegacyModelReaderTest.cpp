@@ -1,0 +1,427 @@
+// Reading model files of the older binary format. The files are written
+// here (LegacyModelWriter.h) from model windows: the sample turbojet's design
+// case read back block for block, link for link and field for field, and
+// calculating the sample's design table; the reader's section handling on
+// whole files; and damaged or hostile files, which end in one of the
+// reader's messages without crash or allocation beyond their size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "LegacyModelWriter.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "platform/ComponentReader.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+#include "shell/MainFrm.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelBuilder.h"
+#include "source/model/ModelForm.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
+#include "source/options/TransOptions.h"
+#include "source/output/OutputOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+const std::string Incomplete = "Cannot complete reading ZOL model\r\nfrom file ";
+
+// Where two texts first differ, with some context, or "" when equal.
+std::string Difference(const std::string& A, const std::string& B) {
+  size_t i = 0;
+  while (i < A.size() && i < B.size() && A[i] == B[i])
+    ++i;
+  if (i == A.size() && i == B.size()) return "";
+  const size_t from = i > 80 ? i - 80 : 0;
+  return A.substr(from, 160) + "\n  <>\n" + B.substr(from, 160);
+}
+
+// The field XML of what a legacy file holds of a form: its direct fields
+// (fields inside frames are not part of the binary field stream) and not
+// the block colour (stored in configurations only), with the component ID
+// apart: the reader makes duplicate IDs unique.
+std::string StreamedFieldXml(TFieldForm* F, std::string* ID) {
+  TXmlDocument doc;
+  TXmlNode root = doc.New("F");
+  F->WriteToXML(root);
+  std::vector<TXmlNode> drop;
+  for (TXmlNode n : root.ChildrenByName("INumFld")) {
+    const std::string id = n.AttributeByName("ID");
+    if (id == "ID") *ID = n.ReadString("Value", "");
+    if (id == "ID" || id.find('.') != std::string::npos) drop.push_back(n);
+  }
+  if (TXmlNode c = root.NodeByName("ZOLcomponentColor")) drop.push_back(c);
+  for (TXmlNode n : drop)
+    root.NodeRemove(n);
+  return doc.WriteToString(false);
+}
+
+std::string Options(TFieldForm* F) {
+  std::string id;
+  return StreamedFieldXml(F, &id);
+}
+
+// The figure of the design table in the sample's expected output.
+double ExpectedDesign(const std::string& Name) {
+  std::ifstream in(DataFile("../../examples/turbojet.expected"));
+  std::string line;
+  bool design = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("== ", 0) == 0)
+      design = line == "== Design";
+    else if (design && line.rfind(Name + " ", 0) == 0)
+      return StrToFloat(
+          line.substr(Name.size() + 1, line.find(' ', Name.size() + 1) - Name.size() - 1));
+  }
+  return NAN;
+}
+
+class LegacyModelReaderTest : public ::testing::Test {
+protected:
+  zol::test::TempDir dir;
+  DialogScope dialogs;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+
+  std::string Write(const std::string& Name, const std::string& Bytes) {
+    WriteFileBytes(dir.File(Name), Bytes);
+    return dir.File(Name);
+  }
+  // The sample project, with its maps beside it, its design case loaded.
+  TModelform* SampleDesign() {
+    std::filesystem::create_directories(dir.File("maps"));
+    for (const char* map : {"turbojet_compressor.map", "turbojet_turbine.map"})
+      std::filesystem::copy_file(ExampleMapFile(map), dir.File(std::string("maps/") + map));
+    std::filesystem::copy_file(DataFile("../../examples/turbojet.mxl"), dir.File("turbojet.mxl"));
+    TModelform* m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    if (!m) return nullptr;
+    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == "Design") {
+        bool aborted = false;
+        if (!m->LoadModelDataFromTreeNode(n, aborted, nullptr, true, {}, "")) return nullptr;
+        m->XmlTree()->FocusedNode = n;
+        return m;
+      }
+    return nullptr;
+  }
+  int ModelWindows() const {
+    int n = 0;
+    for (int i = 0; i < main->ComponentCount(); ++i)
+      if (dynamic_cast<TModelform*>(main->Components(i))) ++n;
+    return n;
+  }
+  std::vector<std::string> Messages() const { return MessageTexts(); }
+};
+
+struct TBlockView {
+  std::string Class, Name;
+  int32_t Left, Top, Width, Height, Rot;
+  std::vector<std::pair<std::string, double>> Stations;
+  std::vector<std::string> Linked;
+  std::string Fields, ID;
+};
+
+std::map<std::string, TBlockView> Blocks(TModelform* m) {
+  std::map<std::string, TBlockView> v;
+  for (TZOLcomp* b : m->DiagramBlocks()) {
+    TBlockView x{b->Formclassname(),
+                 b->Compform ? b->Compform->CompName->Text() : b->Name(),
+                 b->Left(),
+                 b->Top(),
+                 b->Width(),
+                 b->Height(),
+                 b->RotAngle(),
+                 {},
+                 {},
+                 {},
+                 {}};
+    for (TZOLLink* l : b->Links()) {
+      x.Stations.emplace_back(LinktypeName(l->Ltype()), l->Station());
+      TZOLcomp* o = l->OtherComp;
+      x.Linked.push_back(!o ? "-" : o->Compform ? o->Compform->CompName->Text() : o->Name());
+    }
+    if (b->Compform) x.Fields = StreamedFieldXml(b->Compform, &x.ID);
+    v[x.Name] = x;
+  }
+  return v;
+}
+
+} // namespace
+
+TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheDesignTable) {
+  TModelform* org = SampleDesign();
+  ASSERT_NE(org, nullptr) << (Messages().empty() ? "" : Messages().front());
+  ASSERT_NE(org->FindZOLcompform("Host"), nullptr);
+  const std::string file =
+      Write("turbojet.mdl",
+            TLegacyModelWriter::ModelFile(org, "ZOL 9.0.0.0", true, "First line\r\nsecond line"));
+  const auto orgBlocks = Blocks(org);
+  const std::vector<std::string> orgOptions = {
+      Options(org->FlightConditionsForm()), Options(org->IterOptions),
+      Options(org->TransOptions),           Options(org->GenOptions),
+      Options(org->ThermoDynOptionsForm()), Options(org->OutpOptions)};
+  delete org;
+
+  zol::ClearDialogLog();
+  TModelform* m = main->OpenProject(file, false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  // The host interface, a case component, now stands in the base
+  // configuration: asked about once, answered No, kept.
+  for (const std::string& msg : Messages())
+    EXPECT_EQ(msg.find("end code"), std::string::npos) << msg;
+  EXPECT_EQ(m->ProjectFileZOLversion, "ZOL 9.0.0.0");
+  EXPECT_EQ(m->NotesMemo.Text(), "First line\r\nsecond line\r\n");
+
+  const auto readBlocks = Blocks(m);
+  ASSERT_EQ(readBlocks.size(), orgBlocks.size());
+  for (const auto& [name, o] : orgBlocks) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(readBlocks.count(name));
+    const TBlockView& r = readBlocks.at(name);
+    EXPECT_EQ(r.Class, o.Class);
+    EXPECT_EQ(std::tie(r.Left, r.Top, r.Width, r.Height, r.Rot),
+              std::tie(o.Left, o.Top, o.Width, o.Height, o.Rot));
+    EXPECT_EQ(r.Stations, o.Stations);
+    EXPECT_EQ(r.Linked, o.Linked);
+    EXPECT_EQ(Difference(r.Fields, o.Fields), "");
+    // The sample gives compressor and combustor the ID "c".
+    EXPECT_EQ(r.ID, name == "Combustor" ? "c1" : o.ID);
+  }
+  const std::vector<std::string> readOptions = {
+      Options(m->FlightConditionsForm()), Options(m->IterOptions),
+      Options(m->TransOptions),           Options(m->GenOptions),
+      Options(m->ThermoDynOptionsForm()), Options(m->OutpOptions)};
+  for (size_t i = 0; i < readOptions.size(); ++i)
+    EXPECT_EQ(Difference(readOptions[i], orgOptions[i]), "") << i;
+  // A new, unsaved project document holds it.
+  EXPECT_NE(m->BaseCfgXmlTreeNode(), nullptr);
+  EXPECT_TRUE(m->Modified || m->ProjectModified);
+
+  // The map file names live in the maps' frames, which the binary field
+  // stream does not hold: they are pointed at the maps again.
+  ASSERT_TRUE(LoadTurbMap(dynamic_cast<TTurbcompform*>(m->FindZOLcompform("Compressor")),
+                          dir.File("maps/turbojet_compressor.map")));
+  ASSERT_TRUE(LoadTurbMap(dynamic_cast<TTurbcompform*>(m->FindZOLcompform("Turbine")),
+                          dir.File("maps/turbojet_turbine.map")));
+  zol::ClearDialogLog();
+  ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true))
+      << (Messages().empty() ? "" : Messages().back());
+  const double fn = ExpectedDesign("FN");
+  ASSERT_FALSE(std::isnan(fn));
+  auto* host = dynamic_cast<TAPIInterfaceCompForm*>(m->FindZOLcompform("Host"));
+  ASSERT_NE(host, nullptr);
+  // The first output row is FN, in kN.
+  EXPECT_EQ(host->OutputControlGrid->Cells(ogcParameter, 1), "FN");
+  EXPECT_NEAR(host->OutputCellValue(1), fn, 1e-6 * fn);
+}
+
+namespace {
+
+// A small model: an inlet linked to a nozzle.
+class LegacyEdgeTest : public LegacyModelReaderTest {
+protected:
+  void SetUp() override {
+    small = main->NewProject();
+    ASSERT_NE(small, nullptr);
+    TModelBuilder b(small);
+    TZOLcompform* inlet = b.Add("TInlet", "Inlet");
+    TZOLcompform* noz = b.Add("TExhNozzleForm", "Nozzle");
+    ASSERT_TRUE(inlet && noz);
+    ASSERT_TRUE(b.Connect(inlet, ltOut1, noz, ltIn1));
+    ASSERT_TRUE(b.Link());
+    zol::ClearDialogLog();
+  }
+  void TearDown() override { delete small; }
+
+  // A whole file of the small model, the writer's steps adjustable.
+  std::string File(const std::string& Version, bool Notes, int32_t N = -1, bool Blocks = true,
+                   int32_t Left = 40, uint8_t FlightCode = 0x19) {
+    TLegacyModelWriter w;
+    w.Header(Version, Left, 30, 900, 600);
+    if (Blocks) {
+      w.Components(small, N);
+    } else {
+      w.Int(N);
+      w.W.WriteListBegin();
+      w.W.WriteListEnd();
+      w.Code(0x5F);
+    }
+    TLegacyModelWriter opts;
+    opts.Options(small, Notes, "note");
+    std::string rest = opts.Bytes();
+    if (FlightCode != 0x19) {
+      // The flight conditions' end code is the first 19191919 after their
+      // form's own end code.
+      const size_t p = rest.find(std::string(4, '\x19'));
+      rest.replace(p, 4, std::string(4, static_cast<char>(FlightCode)));
+    }
+    return w.Bytes() + rest;
+  }
+  std::vector<std::string> EndCodeMessages() const {
+    std::vector<std::string> v;
+    for (const std::string& m : Messages())
+      if (m.find("end code") != std::string::npos) v.push_back(m);
+    return v;
+  }
+  TModelform* small = nullptr;
+};
+
+} // namespace
+
+TEST_F(LegacyEdgeTest, VersionsSectionsAndCountsReadAsTheFileSays) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t blocks;
+    std::string notes;
+    size_t endCodeMessages;
+  } cases[] = {
+      {"7.0 without notes", File("ZOL 7.0", false), 2, "", 0},
+      {"9.x with notes", File("ZOL 9.4.1.0", true), 2, "note\r\n", 0},
+      {"11 has no notes section", File("ZOL 11.0.0.0", false), 2, "", 0},
+      {"N = 0 and an empty list", File("ZOL 9.0.0.0", true, 0, false), 0, "note\r\n", 0},
+      // The count only moves the progress bar: none must not divide it.
+      {"N = 0 with blocks listed", File("ZOL 8.0", false, 0), 2, "", 0},
+      {"N negative", File("ZOL 8.0", false, -5), 2, "", 0},
+      {"one wrong end code", File("ZOL 8.0", false, -1, true, 40, 0x18), 2, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    TModelform* m = main->OpenProject(Write("m.mdl", c.bytes), false, true);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(main->LastLegacyReadIncomplete) << Messages().back();
+    EXPECT_EQ(m->DiagramBlocks().size(), c.blocks);
+    EXPECT_EQ(m->NotesMemo.Text(), c.notes);
+    EXPECT_EQ(EndCodeMessages().size(), c.endCodeMessages);
+    if (c.endCodeMessages) {
+      EXPECT_EQ(EndCodeMessages().front(),
+                "Error reading Flight conditions end code of\rModelform " + m->Caption());
+    }
+    delete m;
+  }
+}
+
+TEST_F(LegacyEdgeTest, TheWindowKeepsToTheScreen) {
+  // Left edge beyond screen width less window width: not applied, the width is.
+  TModelform* m =
+      main->OpenProject(Write("m.mdl", File("ZOL 8.0", false, -1, true, 1500)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Width(), 900);
+  EXPECT_NE(m->Left(), 1500);
+  EXPECT_LE(m->Left() + m->Width(), Screen->Width());
+  delete m;
+  m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false, -1, true, -20)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Left(), 0);
+  delete m;
+}
+
+TEST_F(LegacyEdgeTest, AnUnregisteredClassIsDroppedWithItsDataAndTheNextBlockReads) {
+  TLegacyModelWriter w;
+  w.Header("ZOL 8.0", 0, 0, 900, 600);
+  w.Int(3);
+  w.W.WriteListBegin();
+  std::vector<TZOLcomp*> blocks = small->DiagramBlocks();
+  // The inlet's record, claiming a class nobody registered.
+  TLegacyModelWriter bad;
+  bad.Block(blocks[0]);
+  std::string rec = bad.Bytes();
+  const std::string cls = "\x06TInlet";
+  const size_t p = rec.find(cls);
+  ASSERT_NE(p, std::string::npos);
+  rec.replace(p, cls.size(), "\x06TNoSch");
+  w.S.WriteBuffer(rec.data(), static_cast<int64_t>(rec.size()));
+  for (TZOLcomp* b : blocks)
+    w.Block(b);
+  w.W.WriteListEnd();
+  w.Code(0x5F);
+  w.Options(small, false);
+  TModelform* m = main->OpenProject(Write("m.mdl", w.Bytes()), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  ASSERT_EQ(m->DiagramBlocks().size(), 2u);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_NE(Messages().front().find("\"TNoSch\""), std::string::npos) << Messages().front();
+  EXPECT_TRUE(EndCodeMessages().empty());
+  EXPECT_NE(m->FindZOLcompform("Nozzle"), nullptr);
+  delete m;
+}
+
+TEST_F(LegacyEdgeTest, RefusedAndBrokenFilesEndInTheReadersMessages) {
+  // Version and signature.
+  Write("old.mdl", File("ZOL 6.9", false));
+  EXPECT_EQ(main->OpenProject(dir.File("old.mdl"), false, false), nullptr);
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Text,
+            "ZOL Model version ID: ZOL 6.9\rnot valid or invalid file " + dir.File("old.mdl"));
+  EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81303);
+  EXPECT_EQ(ModelWindows(), 1); // the small model's only
+
+  // Hostile files: refused at once, never allocating what they announce.
+  std::string hugeString("TPF0\x0C\xFF\xFF\xFF\x7F", 9);
+  hugeString.resize(100, 'x');
+  TLegacyModelWriter deep;
+  deep.Header("ZOL 8.0", 0, 0, 900, 600);
+  deep.Int(1);
+  deep.W.WriteListBegin();
+  deep.W.WriteSignature();
+  for (int i = 0; i < 1000000; ++i) {
+    deep.Short("TZOLcomp");
+    deep.Short("x");
+    deep.Value(vaNull);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } hostile[] = {{"string of 2^31 bytes", hugeString}, {"a million nested children", deep.Bytes()}};
+  for (const auto& c : hostile) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    const std::string file = Write("h.mdl", c.bytes);
+    TModelform* m = main->OpenProject(file, false, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(main->LastLegacyReadIncomplete);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), Incomplete + file);
+    delete m;
+  }
+}
+
+TEST_F(LegacyEdgeTest, ATruncatedFileNeverCrashesAndEndsInAMessage) {
+  const std::string whole = File("ZOL 9.0.0.0", true);
+  // Every offset through the header and the first block's record (up to its
+  // form's stream), then strides through the forms, which are field streams
+  // read by the field forms' own reader.
+  const size_t recordEnd = whole.find("TPF0", whole.find("TPF0", 4) + 4);
+  const size_t blocksEnd = whole.find(std::string(4, '\x5F')) + 4;
+  for (size_t n = 0; n < whole.size(); n += n < recordEnd ? 1 : n < blocksEnd ? 23 : 997) {
+    SCOPED_TRACE(n);
+    zol::ClearDialogLog();
+    const std::string file = Write("t.mdl", whole.substr(0, n));
+    TModelform* m = main->OpenProject(file, false, false);
+    if (!m) {
+      // Only a version that cannot be told from what is left is refused.
+      ASSERT_FALSE(Messages().empty());
+      continue;
+    }
+    EXPECT_TRUE(main->LastLegacyReadIncomplete);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back().rfind(Incomplete + file, 0), 0u) << Messages().back();
+    delete m;
+    if (HasFailure()) break;
+  }
+}
