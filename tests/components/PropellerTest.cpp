@@ -1,0 +1,136 @@
+// The propeller in a model: the ideal propeller on the surplus power of a
+// shaft that a test driver turns, in flight and static, the thrust it adds
+// to the model's gross thrust, and the refusals of a shaft without a design
+// speed and of a shaft at rest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "source/components/Propeller.h"
+#include "source/components/PropellerCalc.h"
+#include "source/engine/Dynamics.h"
+#include "source/model/ModelForm.h"
+
+using namespace zol::test;
+
+namespace {
+
+// Turns shaft "1" at a set speed (at design, Ndes, also its design speed
+// unless SetDesign is off) and leaves a set power on it, as a power turbine
+// would.
+class TShaftDriverForm : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TShaftDriverForm)
+  using TZOLmodelcompform::TZOLmodelcompform;
+  TModelDynamics* Dynamics = nullptr;
+  double Ndes = 1500, Nset = 1500, Power = 1e6;
+  bool SetDesign = true;
+  bool CalcListBegin(TCalcMode Mode) override {
+    if (!TZOLmodelcompform::CalcListBegin(Mode)) return false;
+    TShaft* s = Dynamics->GetShaftbyID("1");
+    if (!s) return false;
+    if (Mode == cmDesign) {
+      if (SetDesign) s->SetDesignSpeed(Ndes);
+    } else {
+      s->Nt = Nset;
+    }
+    s->Pabsorbed -= Power;
+    return true;
+  }
+};
+ZOL_REGISTER_CLASS(TShaftDriverForm, TZOLmodelcompform)
+
+class PropellerModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TPropellerForm* prop = nullptr;
+  TShaftDriverForm* driver = nullptr;
+
+  void SetUp() override {
+    prop = dynamic_cast<TPropellerForm*>(t.Add("TPropellerForm", "Prop"));
+    ASSERT_NE(prop, nullptr);
+    driver = t.Add<TShaftDriverForm>("Driver", {}, ctNoGpLink);
+    driver->Dynamics = &t.Model->Dynamics;
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    prop->ShaftID->SetText("1");
+  }
+  bool Design(double Mach) {
+    t.SetDesignFlight(0, Mach);
+    t.Model->ODinit = true;
+    t.Model->Dynamics.Clear();
+    return t.Model->CalcInitComponents() && t.Solve(cmDesign);
+  }
+  bool Found(const std::string& Text) {
+    for (const std::string& m : MessageTexts())
+      if (m.find(Text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+} // namespace
+
+TEST_F(PropellerModel, IdealPropellerInFlightAbsorbsTheSurplus) {
+  struct Case {
+    double ETAdes, ETA;
+  } cases[] = {{0.8, 0.8}, {0.96, -1}}; // -1: the ideal efficiency
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ETAdes);
+    prop->ETAdes->SetValue(c.ETAdes);
+    ASSERT_TRUE(Design(0.3)) << AllMessages();
+    const double V = prop->In1.V;
+    ASSERT_GT(V, 90);
+    EXPECT_NEAR(prop->In1Rho, 1.225, 1e-3);
+    EXPECT_DOUBLE_EQ(prop->N, 1500);
+    EXPECT_NEAR(prop->dHWadiab, 1e6, 1e-6);
+    // The actuator disc: P = FN_id (V + Vjet) / 2 (the jet speed is found to
+    // the model's accuracy), eta_id = 2 / (1 + Vjet / V).
+    EXPECT_NEAR(prop->FNprop_id * (V + prop->Vjet_id) / 2, 1e6, 1e3);
+    EXPECT_NEAR(prop->Eta_id, 2 / (1 + prop->Vjet_id / V), 1e-12);
+    const double eta = c.ETA < 0 ? prop->Eta_id : c.ETA;
+    EXPECT_NEAR(prop->ETA, eta, 1e-12);
+    EXPECT_NEAR(prop->FNprop, eta * 1e6 / V, 1e-6);
+    EXPECT_NEAR(t.Model->FGtotal, prop->FNprop, 1e-9);
+    EXPECT_NEAR(prop->TQshaft, 1e6 / (1500 * std::numbers::pi / 30), 1e-6);
+    // The surplus is taken: nothing left on the shaft.
+    EXPECT_EQ(t.Model->Dynamics.GetShaftbyID("1")->Pabsorbed, 0);
+  }
+}
+
+TEST_F(PropellerModel, IdealPropellerStaticThrust) {
+  ASSERT_TRUE(Design(0)) << AllMessages();
+  EXPECT_EQ(prop->ETA, 0);
+  const double disc = std::cbrt(2 * prop->In1Rho * PropDiscArea(3) * 1e12 * 0.64);
+  EXPECT_NEAR(prop->FNprop, disc, 1e-6);
+  EXPECT_NEAR(prop->FNprop_static, disc, 1e-6);
+}
+
+TEST_F(PropellerModel, OffDesignAtTheDesignPointReproducesIt) {
+  ASSERT_TRUE(Design(0.3)) << AllMessages();
+  const double fn = prop->FNprop, eta = prop->ETA;
+  t.SetOffDesignFlight(0, 0.3);
+  ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+  EXPECT_DOUBLE_EQ(prop->GearRatio, 1);
+  EXPECT_NEAR(prop->N, 1500, 1e-9);
+  EXPECT_NEAR(prop->FNprop, fn, 1e-6);
+  EXPECT_NEAR(prop->ETA, eta, 1e-12);
+}
+
+TEST_F(PropellerModel, ShaftWithoutDesignSpeedIsRefused) {
+  driver->SetDesign = false;
+  EXPECT_FALSE(Design(0.3));
+  EXPECT_TRUE(Found("no component sets the design speed of shaft 1")) << AllMessages();
+}
+
+TEST_F(PropellerModel, ShaftAtRestIsRefused) {
+  ASSERT_TRUE(Design(0.3)) << AllMessages();
+  driver->Nset = 0;
+  t.SetOffDesignFlight(0, 0.3);
+  EXPECT_FALSE(t.Solve(cmSteadyState));
+  EXPECT_TRUE(Found("Propeller speed is zero")) << AllMessages();
+  EXPECT_TRUE(Found("Prop")) << AllMessages();
+}
