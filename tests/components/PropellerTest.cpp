@@ -13,6 +13,8 @@
 #include "source/components/Propeller.h"
 #include "source/components/PropellerCalc.h"
 #include "source/engine/Dynamics.h"
+#include "source/maps/maphnd.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 
 using namespace zol::test;
@@ -133,4 +135,88 @@ TEST_F(PropellerModel, ShaftAtRestIsRefused) {
   EXPECT_FALSE(t.Solve(cmSteadyState));
   EXPECT_TRUE(Found("Propeller speed is zero")) << AllMessages();
   EXPECT_TRUE(Found("Prop")) << AllMessages();
+}
+
+namespace {
+
+// The map propeller (fixed pitch) on the driven shaft, with a small linear
+// map: beta 0..3, pitch 20/40/60 degrees, J = p / 20 (2 - b / 2),
+// eta = 0.5 + b / 10 + p / 400, CPW = b / 50 + p / 1000, and a flat static
+// CT/CPW line of 2.
+class MapPropellerModel : public PropellerModel {
+protected:
+  void SetUp() override {
+    PropellerModel::SetUp();
+    ASSERT_TRUE(TModelBuilder::Set(prop, "PropTypeRGFld", 1));
+    TPropellerMap* m = prop->PropMap();
+    ASSERT_NE(m, nullptr);
+    const double beta[] = {0, 1, 2, 3}, pitch[] = {20, 40, 60};
+    m->Ncols = 4;
+    m->Nrows = 3;
+    for (int32_t c = 1; c <= 4; ++c)
+      m->Xin[c] = beta[c - 1];
+    for (int32_t r = 1; r <= 3; ++r) {
+      m->Yin[r] = pitch[r - 1];
+      m->Cp_static[r] = 0.02 * r;
+      m->CfCp_static[r] = 2;
+      for (int32_t c = 1; c <= 4; ++c) {
+        const double b = m->Xin[c], p = m->Yin[r];
+        m->Ctable1[r][c] = p / 20 * (2 - 0.5 * b);
+        m->Ctable2[r][c] = 0.5 + 0.1 * b + p / 400;
+        m->Ctable3[r][c] = 0.02 * b + p / 1000;
+      }
+    }
+    m->MapLoaded = true;
+    // Kept in the project, as a map the user made local.
+    m->SaveMapToLocalModelXml();
+    prop->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+    // Off-design at the design pitch.
+    prop->PropPitchAngle->SetValue(40);
+  }
+};
+
+} // namespace
+
+TEST_F(MapPropellerModel, DesignScalesTheMapAndOffDesignReproducesIt) {
+  struct Case {
+    double Machcrit, a, ETA;
+  } cases[] = {{0, 0, 0.8}, {0.2, 2, 0.8 - 2 * 0.1 * 0.1}}; // Mach 0.3
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    prop->Etacorr_Machcrit->SetValue(c.Machcrit);
+    prop->Etacorr_a->SetValue(c.a);
+    ASSERT_TRUE(Design(0.3)) << AllMessages();
+    const double V = prop->In1.V, n = 25, D = 3;
+    EXPECT_NEAR(prop->Jdes->Value(), V / (D * n), 1e-9);
+    EXPECT_NEAR(prop->Betamap, 0.8, 1e-9);
+    EXPECT_NEAR(prop->GetSFppa(), 1, 1e-12);
+    EXPECT_NEAR(prop->GetSFj(), prop->J / 3.2, 1e-9);
+    EXPECT_NEAR(prop->GetSFcpw(), 0.3 / 0.056, 1e-9);
+    EXPECT_NEAR(prop->CPW, 0.3, 1e-9);
+    EXPECT_NEAR(prop->ETA, c.ETA, 1e-9);
+    const double P = std::pow(D, 5) * n * n * n * prop->In1Rho * 0.3;
+    EXPECT_NEAR(prop->dHWadiab, P, 1e-6);
+    EXPECT_NEAR(prop->FNprop, c.ETA * P / V, 1e-6);
+    EXPECT_NEAR(t.Model->FGtotal, prop->FNprop, 1e-9);
+    const double fn = prop->FNprop;
+
+    t.SetOffDesignFlight(0, 0.3);
+    ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+    EXPECT_NEAR(prop->Betamap, 0.8, 1e-9);
+    EXPECT_NEAR(prop->dHWadiab, P, 1e-6);
+    EXPECT_NEAR(prop->FNprop, fn, 1e-6);
+  }
+}
+
+TEST_F(MapPropellerModel, StaticThrustAtZeroFlightSpeed) {
+  ASSERT_TRUE(Design(0.3)) << AllMessages();
+  t.SetOffDesignFlight(0, 0);
+  ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
+  EXPECT_EQ(prop->J, 0);
+  EXPECT_DOUBLE_EQ(prop->Jcorr, 0.2);
+  EXPECT_EQ(prop->ETA, 0);
+  // The static line scaled to CTstdes / CPWdes at design: 0.2 / 0.3.
+  EXPECT_NEAR(prop->CToverCPW, 0.2 / 0.3, 1e-12);
+  EXPECT_NEAR(prop->FNprop, 0.2 / 0.3 * prop->dHWadiab / (3 * 25), 1e-6);
+  EXPECT_NEAR(prop->FNprop_static, prop->FNprop, 1e-9);
 }
