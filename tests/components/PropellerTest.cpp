@@ -15,6 +15,7 @@
 #include "source/engine/Dynamics.h"
 #include "source/maps/maphnd.h"
 #include "source/model/ModelBuilder.h"
+#include "platform/XmlDoc.h"
 #include "source/model/ModelForm.h"
 
 using namespace zol::test;
@@ -219,4 +220,52 @@ TEST_F(MapPropellerModel, StaticThrustAtZeroFlightSpeed) {
   EXPECT_NEAR(prop->CToverCPW, 0.2 / 0.3, 1e-12);
   EXPECT_NEAR(prop->FNprop, 0.2 / 0.3 * prop->dHWadiab / (3 * 25), 1e-6);
   EXPECT_NEAR(prop->FNprop_static, prop->FNprop, 1e-9);
+}
+
+TEST_F(MapPropellerModel, AZeroMapDesignValueRefusesTheDesignPass) {
+  // Map design pitch 0: no pitch scale factor.
+  ASSERT_TRUE(TModelBuilder::Set(prop, "Ncmapdes", 0));
+  // The map grid must hold that pitch.
+  TPropellerMap* m = prop->PropMap();
+  m->Yin[1] = 0;
+  m->SaveMapToLocalModelXml();
+  EXPECT_FALSE(Design(0.3));
+  EXPECT_TRUE(Found("SFppa")) << AllMessages();
+}
+
+TEST(PropellerProjectXml, FieldsRoundTrip) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* p = dynamic_cast<TPropellerForm*>(t.Add("TPropellerForm", "Prop"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->Dprop->Value(), 3);
+  EXPECT_DOUBLE_EQ(p->Ndes->Value(), 1500);
+  EXPECT_DOUBLE_EQ(p->Jthreshold->Value(), 0.2);
+  p->PropTypeRGFld->SetItemIndex(2);
+  p->Dprop->SetValue(2.5);
+  p->PropPitchAngledes->SetValue(35);
+  p->CTstdes->SetValue(0.25);
+  p->Etades_static->SetValue(0.7);
+  p->Etacorr_Machcrit->SetValue(0.6);
+  p->OFNprop->SetChecked(true);
+  // The published scale factor reaches the map.
+  ASSERT_TRUE(TModelBuilder::Set(p, "_SFj", 1.25));
+  EXPECT_DOUBLE_EQ(p->PropMap()->SF[3], 1.25);
+
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  p->WriteToXML(node);
+  for (const char* key : {"PropTypeRGFld", "Dprop", "PropPitchAngledes", "CTstdes", "Etades_static",
+                          "Etacorr_Machcrit", "OFNprop", "Ndes", "ETAdes"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+
+  auto* q = dynamic_cast<TPropellerForm*>(t.Add("TPropellerForm", "Prop2"));
+  q->ReadFromXML(node, false);
+  EXPECT_EQ(q->PropType(), 2);
+  EXPECT_DOUBLE_EQ(q->Dprop->Value(), 2.5);
+  EXPECT_DOUBLE_EQ(q->PropPitchAngledes->Value(), 35);
+  EXPECT_DOUBLE_EQ(q->CTstdes->Value(), 0.25);
+  EXPECT_DOUBLE_EQ(q->Etades_static->Value(), 0.7);
+  EXPECT_DOUBLE_EQ(q->Etacorr_Machcrit->Value(), 0.6);
+  EXPECT_TRUE(q->OFNprop->Checked());
 }
