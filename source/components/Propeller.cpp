@@ -374,3 +374,16 @@ void TPropellerForm::InitializeControlStates() {
     if (OwningModelForm && !OwningModelForm->LoadingProject) OwningModelForm->TryAlllinks();
   }
 }
+
+void TPropellerForm::FormShow(TObject* Sender) {
+  TTurbcompform::FormShow(Sender);
+  // The speed is the shaft's: no speed option.
+  ModelOpt->SetVisible(false);
+  const std::string id = CompParID();
+  if (TPropellerMap* m = PropMap())
+    Map1ControlFrame->InitializeMapControlFrame(
+        this, m, {"BetaMap" + id, "PropBeta" + id, "Jcorr" + id, "Eta" + id, "CPW" + id},
+        {"BetaMap", "PropBeta", "J", "Eta", "CPW"}, "Propeller map",
+        {ptRatio, ptAngle, ptRatio, ptRatio, ptRatio}, Betamapdes, Ncmapdes, true, true);
+  InitializeMapControls();
+}

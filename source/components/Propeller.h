@@ -56,6 +56,7 @@ public:
   bool UseStdMap() override;
   TColor DefaultCompColor() override;
   void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
 
   // ---- published properties
   double GetSFj() const;

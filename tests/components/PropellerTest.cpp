@@ -269,3 +269,24 @@ TEST(PropellerProjectXml, FieldsRoundTrip) {
   EXPECT_DOUBLE_EQ(q->Etacorr_Machcrit->Value(), 0.6);
   EXPECT_TRUE(q->OFNprop->Checked());
 }
+
+TEST(PropellerForm, ShownWithItsMapFrameAndWithoutSpeedOption) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* p = dynamic_cast<TPropellerForm*>(t.Add("TPropellerForm", "Prop"));
+  ASSERT_NE(p, nullptr);
+  p->FormShow(p);
+  EXPECT_FALSE(p->ModelOpt->Visible());
+  EXPECT_EQ(p->Map1ControlFrame->MapIDstring, "Propeller map");
+  EXPECT_EQ(p->Map1ControlFrame->Map, p->PropMap());
+  EXPECT_EQ(p->Map1ControlFrame->DPxNumFld, p->Betamapdes);
+  EXPECT_EQ(p->Map1ControlFrame->DPyNumFld, p->Ncmapdes);
+  // The map inputs only for the map types.
+  p->InitializeControlStates();
+  EXPECT_FALSE(p->CPWdes->Visible());
+  EXPECT_FALSE(p->PropCtrlLabel->Visible());
+  ASSERT_TRUE(TModelBuilder::Set(p, "PropTypeRGFld", 2));
+  p->InitializeControlStates();
+  EXPECT_TRUE(p->CPWdes->Visible());
+  EXPECT_TRUE(p->PropCtrlLabel->Visible());
+}
