@@ -90,6 +90,8 @@ TPropellerForm::TPropellerForm(TComponent* AOwner) : TTurbcompform(AOwner) {
   Betamapdes->SetValue(0.8);
   GearRatio = 1;
   BuildInputs(DeclaredInputs());
+  // The type decides the fields shown and the control link point.
+  PropTypeRGFld->OnClick = [this](TObject*) { InitializeControlStates(); };
   MakeMap();
 }
 

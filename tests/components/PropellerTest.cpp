@@ -12,6 +12,7 @@
 #include "TurboTestComps.h"
 #include "source/components/Propeller.h"
 #include "source/components/PropellerCalc.h"
+#include "source/controls/CtrlForm.h"
 #include "source/engine/Dynamics.h"
 #include "source/maps/maphnd.h"
 #include "source/model/ModelBuilder.h"
@@ -46,6 +47,14 @@ public:
   }
 };
 ZOL_REGISTER_CLASS(TShaftDriverForm, TZOLmodelcompform)
+
+// Stands in for the propeller pitch control: a plain control of that class.
+class TPropCtrlForm : public TCtrlForm {
+public:
+  ZOL_CLASS(TPropCtrlForm)
+  using TCtrlForm::TCtrlForm;
+};
+ZOL_REGISTER_CLASS(TPropCtrlForm, TCtrlForm)
 
 class PropellerModel : public ::testing::Test {
 protected:
@@ -289,4 +298,23 @@ TEST(PropellerForm, ShownWithItsMapFrameAndWithoutSpeedOption) {
   p->InitializeControlStates();
   EXPECT_TRUE(p->CPWdes->Visible());
   EXPECT_TRUE(p->PropCtrlLabel->Visible());
+}
+
+TEST_F(MapPropellerModel, PitchControlSetsThePitchOnlyForTheControlledType) {
+  auto* ctrl = t.Add<TPropCtrlForm>("PitchCtrl", {{ltCtrlout}});
+  ASSERT_TRUE(TModelBuilder::Set(prop, "PropTypeRGFld", 2));
+  t.Connect(ctrl, ltCtrlout, prop, ltCtrlin);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  ASSERT_NE(prop->Block()->Cctrl, nullptr);
+  ASSERT_TRUE(Design(0.3)) << AllMessages();
+  ASSERT_NE(prop->Block()->Cctrl, nullptr);
+  EXPECT_EQ(prop->Block()->Cctrl->Compform, ctrl);
+  ctrl->Input1val = 45;
+  prop->GetInputConditionsFromLinkedComponents(cmSteadyState);
+  EXPECT_DOUBLE_EQ(prop->PropPitchAngle->Value(), 45);
+  // The fixed-pitch type keeps its own pitch.
+  ASSERT_TRUE(TModelBuilder::Set(prop, "PropTypeRGFld", 1));
+  prop->PropPitchAngle->SetValue(40);
+  prop->GetInputConditionsFromLinkedComponents(cmSteadyState);
+  EXPECT_DOUBLE_EQ(prop->PropPitchAngle->Value(), 40);
 }
