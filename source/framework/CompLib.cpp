@@ -117,7 +117,7 @@ std::vector<TPaneDef> PaletteDefs() {
         control("TVGControlForm", "Variable geometry control"),
         noLink("TPropertyCtrlForm", "Property control")}},
       {"Multi In/Out",
-       {{"TFan", "Fan", ctModelComp, cfg, "none", 0, {In1At(2), Out1Upper(13), Out2Lower(21)}},
+       {{"TFan", "Fan", ctModelComp, cfg, "none", 0, {In1At(2), Out1Upper(21), Out2Lower(13)}},
         {"TMixer", "Mixer", ctModelComp, cfg, "none", 0, {In1Upper(161), In2Lower(61), Out1At(64)}},
         {"TSplitter",
          "Splitter",
