@@ -39,6 +39,7 @@
 #include "source/components/Inlet.h"
 #include "source/components/PresExhNozzle.h"
 #include "source/components/SingleStageTurbine.h"
+#include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
 #include "source/model/ModelBuilder.h"
 #include "source/options/GenOptions.h"
@@ -189,6 +190,13 @@ const std::vector<TComponentBench>& Benches() {
         {"dPtrelaero", [dct](TGasiocompform& c) { return dct(c).dPtrelaerodyn1; }},
         {"PR", [](TGasiocompform& c) { return c.PR; }},
         {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }}};
+    const std::vector<TOutput> splitter = {
+        {"SFrcalc", [](TGasiocompform& c) { return dynamic_cast<TSplitter&>(c).SFrcalc; }},
+        {"Out2.W", [](TGasiocompform& c) { return c.Out2.W; }},
+        {"Out2.Wc", [](TGasiocompform& c) { return c.Out2.Wc; }},
+        {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
+        {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }},
+        {"Out2.Mach", [](TGasiocompform& c) { return c.Out2.Mach; }}};
     // The shaft power is W dU², twice the gas's enthalpy rise: pinned here
     // so that a change of it is deliberate.
     auto rdf = [](TGasiocompform& c) -> TRotatingDuctForm& {
@@ -239,6 +247,7 @@ const std::vector<TComponentBench>& Benches() {
          {},
          with(CommonOutputs(), NozzleOutputs())},
         {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
+        {"splitter", "TSplitter", true, true, "", {}, {}, with(CommonOutputs(), splitter)},
         {"rotating_duct",
          "TRotatingDuctform",
          true,
