@@ -9,6 +9,7 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "platform/XmlDoc.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/Splitter.h"
@@ -268,4 +269,40 @@ TEST_F(SplitterNozzles, BothNozzlesPassTheirAreasShareSoTheDesignFractionHolds) 
     EXPECT_NEAR(t.Model->State[split->istateSFr], (split->SFrcalc + 1) / 1.7, 1e-12) << Zp;
     EXPECT_NEAR(t.Model->State[split->istateSFr], 1, 3 * acc) << Zp;
   }
+}
+
+TEST(SplitterProjectXml, FieldsRoundTrip) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* s = dynamic_cast<TSplitter*>(t.Add("TSplitter", "Split"));
+  ASSERT_NE(s, nullptr);
+  s->ModelOpt->SetItemIndex(1);
+  s->SFrdes->SetValue(0.85);
+  s->SFr->SetValue(0.6);
+  s->Aexit1->SetValue(0.4);
+  s->Aexit2->SetValue(0.9);
+  s->OSR->SetChecked(false);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  s->WriteToXML(node);
+  for (const char* key : {"SFrdes", "SFr", "Aexit1", "Aexit2", "OSR"})
+    EXPECT_TRUE(node.NodeByAttribute("INumFld", "ID", key)) << key;
+
+  auto* other = dynamic_cast<TSplitter*>(t.Add("TSplitter", "Split2"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->OSR->Checked()) << "the output is on by default";
+  other->ReadFromXML(node, false);
+  EXPECT_EQ(other->ModelOpt->ItemIndex(), 1);
+  EXPECT_DOUBLE_EQ(other->SFrdes->Value(), 0.85);
+  EXPECT_DOUBLE_EQ(other->SFr->Value(), 0.6);
+  EXPECT_DOUBLE_EQ(other->Aexit1->Value(), 0.4);
+  EXPECT_DOUBLE_EQ(other->Aexit2->Value(), 0.9);
+  EXPECT_FALSE(other->OSR->Checked());
+  // The published design fraction is held inside the field's limits.
+  const TPropInfo* p = other->GetProperty("__SFrdes");
+  ASSERT_TRUE(p && p->Set);
+  p->Set(*other, 1.5);
+  EXPECT_DOUBLE_EQ(other->SFrdes->Value(), 1);
+  p->Set(*other, -0.5);
+  EXPECT_DOUBLE_EQ(p->Get(*other), 0);
 }
