@@ -1,0 +1,173 @@
+// The mixer on two gas sources and a sink: the momentum mixer against an
+// independent calculation with the NASA Glenn fits for dry air, the joining
+// option's mass-averaged total pressure, the balances, the "Ps ratio" error,
+// the refusals of the design entry sizing, and the report lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "source/components/Mixer.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+
+using namespace zol::test;
+
+namespace {
+
+// Duct source (161) and core source (61) -> mixer -> sink.
+class MixerBench : public ::testing::Test {
+protected:
+  TGasioTestModel t;
+  DialogScope dialogs;
+  TGasioTestSource *duct = nullptr, *core = nullptr;
+  TMixer* mix = nullptr;
+  TGasioTestDuct* sink = nullptr;
+
+  void SetUp() override {
+    duct = t.Source("Duct", 161);
+    core = t.Source("Core", 61);
+    mix = dynamic_cast<TMixer*>(t.Add("TMixer", "Mixer"));
+    ASSERT_NE(mix, nullptr);
+    sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
+    t.Connect(duct, ltOut1, mix, ltIn1);
+    t.Connect(core, ltOut1, mix, ltIn2);
+    t.Connect(mix, ltOut1, sink, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    duct->Delivered = AirState(350, 200e3, 50);
+    core->Delivered = AirState(800, 210e3, 10);
+    // Both entry Mach numbers given.
+    mix->ModelOpt->SetItemIndex(0);
+    mix->EntryStaticOptionCBoxFld->SetItemIndex(1);
+    mix->Ain1->SetValue(0.40);
+    mix->Ain2->SetValue(0.45);
+  }
+  bool Pass(TCalcMode Mode) { return t.Model->Calc(Mode); }
+};
+
+void ExpectRel(double Actual, double Expected, const char* What) {
+  EXPECT_NEAR(Actual, Expected, 1e-4 * std::fabs(Expected)) << What;
+}
+
+} // namespace
+
+TEST_F(MixerBench, MomentumMixingMatchesAnIndependentCalculation) {
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  ExpectRel(mix->In1.Ts, 339.190, "duct Ts");
+  ExpectRel(mix->In1.Ps, 179142, "duct Ps");
+  ExpectRel(mix->In2.Ts, 772.209, "core Ts");
+  ExpectRel(mix->In2.Ps, 183493, "core Ps");
+  ExpectRel(mix->In1.A, 0.184108, "duct area");
+  ExpectRel(mix->In2.A, 0.048956, "core area");
+  ExpectRel(mix->Fin1, 40361.8, "duct impulse");
+  ExpectRel(mix->Fin2, 11450.6, "core impulse");
+  ExpectRel(mix->Psratiodes, 0.976288, "design Ps ratio");
+  const TGasconditions& o = mix->Out1;
+  ExpectRel(o.Tt, 427.645, "Tt");
+  ExpectRel(mix->Atot, 0.233064, "Atot");
+  ExpectRel(o.Mach, 0.42137, "M");
+  ExpectRel(o.Ts, 413.197, "Ts");
+  ExpectRel(o.Ps, 178196, "Ps");
+  ExpectRel(o.Pt, 201250, "Pt");
+  ExpectRel(o.V, 171.354, "V");
+  // Mass, fuel and energy balance exactly.
+  EXPECT_DOUBLE_EQ(o.W, 60);
+  EXPECT_NEAR(o.W * o.H, 50 * mix->In1.H + 10 * mix->In2.H, 1e-9 * 60 * std::fabs(o.H));
+  EXPECT_EQ(o.FARat, 0);
+  // The design ratio is the computed one: no error at the design point.
+  EXPECT_NEAR(mix->Perror, 0, 1e-12);
+  ASSERT_TRUE(mix->CalcAdditionalOutput(cmDesign, true));
+  EXPECT_NEAR(mix->PR, 200e3 / o.Pt, 1e-12);
+  EXPECT_NEAR(mix->PR2, 210e3 / o.Pt, 1e-12);
+
+  // Joining without momentum: the mass-averaged total pressure, against
+  // which the momentum mixer loses 0.207 %.
+  const double ptMomentum = o.Pt;
+  mix->ModelOpt->SetItemIndex(4);
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  ExpectRel(mix->Out1.Pt, 201666.7, "mass-averaged Pt");
+  EXPECT_NEAR(1 - ptMomentum / mix->Out1.Pt, 0.00207, 1e-4);
+  ExpectRel(mix->Out1.Tt, 427.645, "Tt joined");
+}
+
+TEST_F(MixerBench, ThePressureErrorFollowsTheStaticPressureRatio) {
+  // The error is registered unless disabled.
+  ASSERT_TRUE(mix->DefineStatesAndErrors(cmSteadyState));
+  EXPECT_GT(mix->ierror1, 0);
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  // Off design a higher core pressure lowers the duct-to-core ratio.
+  core->Delivered = AirState(800, 230e3, 10);
+  ASSERT_TRUE(Pass(cmSteadyState)) << AllMessages();
+  EXPECT_LT(mix->Perror, 0);
+  EXPECT_NEAR(mix->Perror, (mix->In1.Ps / mix->In2.Ps - mix->Psratiodes) / mix->Psratiodes, 1e-15);
+  EXPECT_DOUBLE_EQ(t.Model->ErrorVector()[mix->ierror1], mix->Perror);
+  // Disabled: no error, Perror still computed.
+  mix->NoPErrEq->SetChecked(true);
+  ASSERT_TRUE(mix->DefineStatesAndErrors(cmSteadyState));
+  EXPECT_EQ(mix->ierror1, -1);
+  ASSERT_TRUE(Pass(cmSteadyState)) << AllMessages();
+  EXPECT_LT(mix->Perror, 0);
+}
+
+TEST_F(MixerBench, DesignSizingRefusals) {
+  struct {
+    const char* name;
+    int option, entry;
+    double ain1, ain2, aintot;
+    const char* message;
+  } const cases[] = {
+      {"entry Mach above 1", 0, 1, 1.2, 0.45, 0, "Illegal value for Mach"},
+      {"total area too small", 1, 0, 0, 0, 0.05, "No convergence in AFQUIR iteration in"},
+  };
+  for (const auto& c : cases) {
+    DialogScope fresh;
+    mix->ModelOpt->SetItemIndex(c.option);
+    mix->EntryStaticOptionCBoxFld->SetItemIndex(c.entry);
+    mix->Ain1->SetValue(c.ain1);
+    mix->Ain2->SetValue(c.ain2);
+    mix->Aintot->SetValue(c.aintot);
+    EXPECT_FALSE(Pass(cmDesign)) << c.name;
+    const std::string msg = AllMessages();
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.name << ": " << msg;
+  }
+}
+
+TEST_F(MixerBench, OneParameterAndTheRatioSizeBothEntries) {
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  const double A1 = mix->In1.A, A2 = mix->In2.A, ratio = mix->Psratiodes;
+  // The same geometry found from the total area, from the core area and
+  // from the duct area, each with the ratio above.
+  struct {
+    int option;
+    double ain1, ain2, aintot;
+  } const cases[] = {{1, 0, 0, A1 + A2}, {2, 0, A2, 0}, {3, A1, 0, 0}};
+  for (const auto& c : cases) {
+    mix->ModelOpt->SetItemIndex(c.option);
+    mix->EntryStaticOptionCBoxFld->SetItemIndex(0);
+    mix->Ain1->SetValue(c.ain1);
+    mix->Ain2->SetValue(c.ain2);
+    mix->Aintot->SetValue(c.aintot);
+    mix->Psratio->SetValue(ratio);
+    ASSERT_TRUE(Pass(cmDesign)) << c.option << AllMessages();
+    EXPECT_NEAR(mix->In1.A, A1, 2e-3 * A1) << c.option;
+    EXPECT_NEAR(mix->In2.A, A2, 2e-3 * A2) << c.option;
+    EXPECT_DOUBLE_EQ(mix->Psratiodes, ratio) << c.option;
+  }
+}
+
+TEST_F(MixerBench, ReportLines) {
+  ASSERT_TRUE(mix->DefineStatesAndErrors(cmSteadyState));
+  TStringList lines;
+  mix->GeneralDataToLines(&lines);
+  mix->StateErrorInfoToLines(&lines);
+  const std::string text = lines.Text();
+  EXPECT_NE(text.find("Both entry Mach numbers specified"), std::string::npos) << text;
+  EXPECT_GE(lines.IndexOf(Format("Error 1  %5d    static pressure ratio", {mix->ierror1})), 0)
+      << text;
+  mix->ModelOpt->SetItemIndex(4);
+  TStringList joined;
+  mix->GeneralDataToLines(&joined);
+  EXPECT_NE(joined.Text().find("Join 2 flows, no state, mass average Pt exit"), std::string::npos);
+}
