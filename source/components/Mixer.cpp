@@ -356,6 +356,46 @@ bool TMixer::CalcEnd(TCalcMode) {
   return true;
 }
 
+bool TMixer::CalcNewStateEnd(TCalcMode CalcMode) {
+  const bool ok = TGasiocompform::CalcNewStateEnd(CalcMode);
+  if (!ReportPconflict->Checked()) return ok;
+  const char *statName = nullptr, *totName = nullptr, *reverse = nullptr;
+  double ps = 0, pt = 0;
+  if (In2.Pt < In1.Ps) {
+    statName = "duct";
+    totName = "core";
+    reverse = "core";
+    ps = In1.Ps;
+    pt = In2.Pt;
+  } else if (In1.Pt < In2.Ps) {
+    statName = "core";
+    totName = "duct";
+    reverse = "duct";
+    ps = In2.Ps;
+    pt = In1.Pt;
+  } else {
+    return ok;
+  }
+  TCalcContext* m = OwningModelForm;
+  if (m && m->ContinueOnError()) {
+    m->PointComment() = std::string("Ps ") + statName + " entry > Pt " + totName +
+                        " entry in component " + CompName->Text() + "!";
+    return ok;
+  }
+  const TUnitSystem us = CompUnitSystem();
+  const double f = ParTypeFactors[ptPress][us];
+  const std::string unit = ParTypeUnits[ptPress][us];
+  const std::string msg = std::string("Entry pressure conflict: Ps ") + statName + " entry (" +
+                          FloatToStr(ps / f) + " " + unit + ")\r" + "larger than Pt " + totName +
+                          " entry (" + FloatToStr(pt / f) + " " + unit + ")\r" +
+                          "(would cause reverse " + reverse + " flow !)\r" + "in " + IDstr() +
+                          ".\r" + "Press \"Ignore\" to further ignore this\r" +
+                          "and clear the \"Report mixer pressure conflicts\" option.";
+  if (CompMessageDlg(msg, mtWarning, TMsgDlgButtons{mbOK, mbIgnore, mbHelp}, 85801) == mrIgnore)
+    ReportPconflict->SetChecked(false);
+  return ok;
+}
+
 bool TMixer::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   if (!TGasiocompform::CalcAdditionalOutput(Mode, Converged)) return false;
   dS2 = GetS(Out1.Composition, {.T = Out1.Tt, .P = Out1.Pt}) -

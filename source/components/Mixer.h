@@ -52,6 +52,8 @@ public:
   void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcEnd(TCalcMode Mode) override;
+  // Warns of entry pressures that would drive one flow backwards.
+  bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   void GetExitStaticInput() override;
   bool CalcStaticExitProps(TCalcMode AMode) override;

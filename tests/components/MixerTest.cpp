@@ -12,6 +12,8 @@
 #include "source/components/Mixer.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
+#include "source/options/TransOptions.h"
+#include "platform/Dialogs.h"
 
 using namespace zol::test;
 
@@ -170,4 +172,45 @@ TEST_F(MixerBench, ReportLines) {
   TStringList joined;
   mix->GeneralDataToLines(&joined);
   EXPECT_NE(joined.Text().find("Join 2 flows, no state, mass average Pt exit"), std::string::npos);
+}
+
+TEST_F(MixerBench, PressureConflictsAreWarnedOrCommented) {
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  struct {
+    double ductPt, corePt; // entry total pressures set on the converged states
+    const char *text, *comment;
+  } const cases[] = {
+      {200e3, 170e3, "Entry pressure conflict: Ps duct entry (",
+       "Ps duct entry > Pt core entry in component Mixer!"},
+      {170e3, 210e3, "Entry pressure conflict: Ps core entry (",
+       "Ps core entry > Pt duct entry in component Mixer!"},
+  };
+  for (const auto& c : cases) {
+    {
+      DialogScope fresh;
+      mix->ReportPconflict->SetChecked(true);
+      mix->In1.Pt = c.ductPt;
+      mix->In2.Pt = c.corePt;
+      EXPECT_TRUE(mix->CalcNewStateEnd(cmSteadyState));
+      const std::string msg = AllMessages();
+      EXPECT_NE(msg.find(c.text), std::string::npos) << msg;
+      EXPECT_NE(msg.find("Press \"Ignore\" to further ignore this"), std::string::npos) << msg;
+      EXPECT_TRUE(mix->ReportPconflict->Checked()) << "OK keeps the warnings";
+      // Ignore switches them off.
+      zol::QueueDialogAnswer(mrIgnore);
+      mix->CalcNewStateEnd(cmSteadyState);
+      EXPECT_FALSE(mix->ReportPconflict->Checked());
+    }
+    {
+      // In batch mode the point comment tells.
+      DialogScope fresh;
+      mix->ReportPconflict->SetChecked(true);
+      t.Model->TransOptions->ContinueOnError->SetChecked(true);
+      t.Model->PointComment().clear();
+      EXPECT_TRUE(mix->CalcNewStateEnd(cmSteadyState));
+      EXPECT_EQ(t.Model->PointComment(), c.comment);
+      EXPECT_TRUE(fresh.Log().empty()) << AllMessages();
+      t.Model->TransOptions->ContinueOnError->SetChecked(false);
+    }
+  }
 }
