@@ -47,6 +47,9 @@ const TInputDecl TMixer::Inputs[] = {
     {ZOL_INPUT(TMixer, ReportPconflict),
      .Label = "Report mixer pressure conflicts causing reverse flow", .Parent = "General",
      .Checked = true},
+    {ZOL_INPUT(TMixer, UpdateDPinputBitBtn), .Label = "Update to DP",
+     .Hint = "Update inactive input field values \r\nto last calculated Design Point.",
+     .Parent = "General"},
     {ZOL_INPUT(TMixer, OMixerGBox), .Label = "Mixer", .Parent = "OutpTSheet"},
     {ZOL_INPUT(TMixer, Oprs), .Label = "Psin d/Psin c", .Parent = "OMixerGBox"},
     {ZOL_INPUT(TMixer, Ofreact), .Label = "React. Forces", .Parent = "OMixerGBox"},
@@ -78,6 +81,7 @@ TMixer::TMixer(TComponent* AOwner) : TGasiocompform(AOwner) {
     InitializeControlStates();
   };
   EntryStaticOptionCBoxFld->OnChange = [this](TObject*) { InitializeControlStates(); };
+  UpdateDPinputBitBtn->OnClick = [this](TObject* Sender) { UpdateDPinputBitBtnClick(Sender); };
   Two_gasflows = true;
 }
 
@@ -424,6 +428,8 @@ void TMixer::InitializeControlStates() {
                             ControlActiveForCfgAndCase(ParameterGBox, true));
   EntryStaticOptionCBoxFld->SetEnabled(ParameterGBox->Enabled());
   ModelDataGBox->SetEnabled(opt <= 3 && ControlActiveForCfgAndCase(ModelDataGBox, true));
+  UpdateDPinputBitBtn->SetEnabled(OwningModelForm && OwningModelForm->CalcMode > cmInit &&
+                                  OwningModelForm->IsCase() && General->Enabled());
   EnableDeclaredInputs();
   const TStaticSpecOption o = EntryStaticOption();
   const TParType pt = o == ssoMach ? ptRatio : o == ssoVelocity ? ptVelocity : ptArea;
@@ -437,6 +443,81 @@ void TMixer::InitializeControlStates() {
     fields[i]->SetParType(pt);
     fields[i]->EditLabel()->SetCaption(labels[i]);
   }
+}
+
+void TMixer::UpdateDPinputBitBtnClick(TObject*) {
+  if (!OwningModelForm || OwningModelForm->CalcMode < cmDesign) return;
+  const TStaticSpecOption o = EntryStaticOption();
+  auto param = [o](const TGasconditions& S) {
+    return o == ssoMach ? S.Mach : o == ssoVelocity ? S.V : S.A;
+  };
+  const int32_t opt = ModelOpt->ItemIndex();
+  switch (opt) {
+  case 0:
+    Psratio->SetValue(In2des.Ps > 1e-14 ? In1des.Ps / In2des.Ps : 0);
+    break;
+  case 1:
+    Ain1->SetValue(In1des.A);
+    Ain2->SetValue(In2des.A);
+    break;
+  case 2:
+    Ain1->SetValue(param(In1des));
+    break;
+  case 3:
+    Ain2->SetValue(param(In2des));
+    break;
+  default:
+    break;
+  }
+  if (opt == 0 || opt == 2 || opt == 3) Aintot->SetValue(Aintotvaluedes);
+}
+
+void TMixer::AfterLoad() {
+  TGasiocompform::AfterLoad();
+  FModelOptWritten = ModelOpt->ItemIndex(); // as stored
+}
+
+void TMixer::WriteToXML(TXmlNode Node) {
+  // A changed option makes the fields that now are its inputs inputs of this
+  // node, even where they hold their parent's values.
+  const int32_t opt = ModelOpt->ItemIndex();
+  if (opt != FModelOptWritten) {
+    std::vector<TNumFld*> inputs;
+    switch (opt) {
+    case 0:
+      inputs = {Ain1, Ain2};
+      break;
+    case 1:
+      inputs = {Aintot, Psratio};
+      break;
+    case 2:
+      inputs = {Ain2, Psratio};
+      break;
+    case 3:
+      inputs = {Ain1, Psratio};
+      break;
+    default:
+      break;
+    }
+    for (TNumFld* f : inputs)
+      f->SetEnforceXMLchanged(true);
+  }
+  TGasiocompform::WriteToXML(Node);
+  FModelOptWritten = opt;
+}
+
+void TMixer::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                        bool& AllowDelete,
+                                                        const std::string& ANodeCfgIDPath) {
+  TGasiocompform::BeforeCheckDeleteInheritedNodesInChildCfgs(Sender, ACfgNode, AllowDelete,
+                                                             ANodeCfgIDPath);
+  if (!AllowDelete || Sender != ModelOpt) return;
+  if (OwningModelForm && OwningModelForm->LastConfirmDependingParResetAnswer == 13) return;
+  const int32_t opt = ModelOpt->ItemIndex();
+  if (opt != 0 && opt != 3) CheckDeleteDependentNumFld(Ain1, ModelOpt, ACfgNode, AllowDelete);
+  if (opt != 0 && opt != 2) CheckDeleteDependentNumFld(Ain2, ModelOpt, ACfgNode, AllowDelete);
+  if (opt != 1) CheckDeleteDependentNumFld(Aintot, ModelOpt, ACfgNode, AllowDelete);
+  if (opt == 0 || opt == 4) CheckDeleteDependentNumFld(Psratio, ModelOpt, ACfgNode, AllowDelete);
 }
 
 // ---- outputs and report lines ---------------------------------------------------------------

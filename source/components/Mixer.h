@@ -29,6 +29,7 @@ public:
   TComboBoxFld* EntryStaticOptionCBoxFld = nullptr; // "Area", "Mach Nr", "Velocity"
   TNumFld *Ain1 = nullptr, *Ain2 = nullptr, *Aintot = nullptr, *Psratio = nullptr;
   TCheckFld *NoPErrEq = nullptr, *ReportPconflict = nullptr;
+  TButton* UpdateDPinputBitBtn = nullptr; // "Update to DP"
   TGroupBox* OMixerGBox = nullptr;
   TCheckFld *Oprs = nullptr, *Ofreact = nullptr, *OPerr = nullptr, *Oprt = nullptr;
 
@@ -40,6 +41,10 @@ public:
   // ---- virtual operations added, in slot order
   virtual bool CalcDesignEntryAreas(TCalcMode Mode);
   virtual void GetEntryStaticInput();
+
+  // "Update to DP": the inputs the option does not use take the values of
+  // the last design point.
+  void UpdateDPinputBitBtnClick(TObject* Sender);
 
   // The option chosen for the entry (and exit) parameters.
   TStaticSpecOption EntryStaticOption();
@@ -63,8 +68,15 @@ public:
   void DesignDataToLines(TStrings* Lines) override;
   void StateErrorInfoToLines(TStrings* Lines) override;
   TColor DefaultCompColor() override;
+  void AfterLoad() override;
+  void WriteToXML(TXmlNode Node) override;
+  void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
+                                                  bool& AllowDelete,
+                                                  const std::string& ANodeCfgIDPath) override;
 
 private:
+  // The model option the project document holds for this form.
+  int32_t FModelOptWritten = 0;
   // The momentum balance of options 0 to 3: the exit state on Atot.
   bool CalcMomentumBalance(TCalcMode Mode);
   // The one-variable iteration of options 1 to 3 on the area fraction rta,

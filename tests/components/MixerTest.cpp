@@ -9,7 +9,12 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "platform/XmlDoc.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
 #include "source/components/Mixer.h"
+#include "source/options/IterOptions.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 #include "source/options/TransOptions.h"
@@ -213,4 +218,99 @@ TEST_F(MixerBench, PressureConflictsAreWarnedOrCommented) {
       t.Model->TransOptions->ContinueOnError->SetChecked(false);
     }
   }
+}
+
+namespace {
+
+// Two inlets: the core flow heated in a duct, the bypass flow straight in;
+// both mixed and leaving through one convergent nozzle. States: the two
+// inlet flows; errors: "Ps ratio" and the nozzle's flow.
+class MixedNozzleModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet *coreInlet = nullptr, *ductInlet = nullptr;
+  TDuctForm* heater = nullptr;
+  TMixer* mix = nullptr;
+  TExhNozzleForm* nozzle = nullptr;
+
+  void SetUp() override {
+    coreInlet = t.Add<TInlet>("CoreInlet", {{ltOut1, 2}});
+    ductInlet = t.Add<TInlet>("DuctInlet", {{ltOut1, 12}});
+    heater = dynamic_cast<TDuctForm*>(t.Add("TDuctform", "Heater"));
+    mix = dynamic_cast<TMixer*>(t.Add("TMixer", "Mixer"));
+    nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, -1}});
+    ASSERT_TRUE(heater && mix);
+    t.Connect(coreInlet, ltOut1, heater, ltIn1);
+    t.Connect(heater, ltOut1, mix, ltIn2);
+    t.Connect(ductInlet, ltOut1, mix, ltIn1);
+    t.Connect(mix, ltOut1, nozzle, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    coreInlet->Wdes->SetValue(10);
+    ductInlet->Wdes->SetValue(30);
+    heater->QindesFld->SetValue(3e6);
+    heater->QinFld->SetValue(3e6);
+    mix->ModelOpt->SetItemIndex(0);
+    mix->EntryStaticOptionCBoxFld->SetItemIndex(1);
+    mix->Ain1->SetValue(0.3);
+    mix->Ain2->SetValue(0.3);
+  }
+};
+
+} // namespace
+
+TEST_F(MixedNozzleModel, ConvergesAtDesignAndOffDesign) {
+  t.SetDesignFlight(0, 0.5);
+  ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(t.Model->Nstates, 2);
+  EXPECT_EQ(t.Model->Nerrors, 2);
+  EXPECT_EQ(t.Model->ErrorDescription[mix->ierror1], "Ps ratio");
+  EXPECT_NEAR(nozzle->Out1.W, 40, 1e-6);
+  const double acc = double(t.Model->IterOptions->Acrcy->Value());
+  struct {
+    double Zp, Mach, Q;
+  } const points[] = {{0, 0.5, 2.5e6}, {3000, 0.7, 3e6}, {0, 0.3, 3.5e6}};
+  for (const auto& p : points) {
+    heater->QinFld->SetValue(p.Q);
+    t.SetOffDesignFlight(p.Zp, p.Mach);
+    ASSERT_TRUE(t.Solve(cmSteadyState)) << p.Zp << ::testing::PrintToString(MessageTexts());
+    EXPECT_LE(std::fabs(mix->Perror), acc) << p.Zp;
+    EXPECT_NEAR(nozzle->Throat.W, mix->Out1.W, acc * 40) << p.Zp;
+    EXPECT_NEAR(mix->Out1.W, coreInlet->Out1.W + ductInlet->Out1.W, 1e-9) << p.Zp;
+  }
+}
+
+TEST_F(MixerBench, UpdateToDesignPointFillsTheInputsTheOptionLeavesOut) {
+  ASSERT_TRUE(Pass(cmDesign)) << AllMessages();
+  mix->UpdateDPinputBitBtnClick(nullptr);
+  // Option 0: the design ratio and the exit Mach number.
+  EXPECT_NEAR(Val(mix->Psratio), mix->In1des.Ps / mix->In2des.Ps, 1e-12);
+  EXPECT_DOUBLE_EQ(Val(mix->Aintot), mix->Aintotvaluedes);
+  EXPECT_NEAR(mix->Aintotvaluedes, 0.42137, 1e-4 * 0.42137);
+  // Option 1: both entry areas.
+  mix->ModelOpt->SetItemIndex(1);
+  mix->UpdateDPinputBitBtnClick(nullptr);
+  EXPECT_NEAR(Val(mix->Ain1), mix->In1des.A, 1e-12);
+  EXPECT_NEAR(Val(mix->Ain2), mix->In2des.A, 1e-12);
+}
+
+TEST_F(MixerBench, FieldsRoundTripThroughTheProjectXml) {
+  mix->Psratio->SetValue(0.97);
+  mix->NoPErrEq->SetChecked(true);
+  mix->ReportPconflict->SetChecked(false);
+  mix->Oprs->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  mix->WriteToXML(node);
+  auto* other = dynamic_cast<TMixer*>(t.Add("TMixer", "Mixer2"));
+  ASSERT_NE(other, nullptr);
+  other->ReadFromXML(node, false);
+  EXPECT_EQ(other->ModelOpt->ItemIndex(), 0);
+  EXPECT_EQ(other->EntryStaticOptionCBoxFld->ItemIndex(), 1);
+  EXPECT_DOUBLE_EQ(Val(other->Ain1), 0.40);
+  EXPECT_DOUBLE_EQ(Val(other->Ain2), 0.45);
+  EXPECT_DOUBLE_EQ(Val(other->Psratio), 0.97);
+  EXPECT_TRUE(other->NoPErrEq->Checked());
+  EXPECT_FALSE(other->ReportPconflict->Checked());
+  EXPECT_TRUE(other->Oprs->Checked());
 }
