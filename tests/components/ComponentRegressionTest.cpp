@@ -7,7 +7,8 @@
 // the table to a relative 1e-9.
 //
 // Input columns: "in.Tt", "in.Pt", "in.W" set the source's design-point
-// state (standard air), "flight.Zp" and "flight.Mach" the design flight
+// state (standard air), "in2.Tt", "in2.Pt", "in2.W" those of the second
+// source of a two-entry component, "flight.Zp" and "flight.Mach" the design flight
 // conditions, any other name is an input of the component by field ID or
 // property name (TModelBuilder::Set), applied before the design pass. The
 // same names prefixed "od." are applied before the off-design pass, and
@@ -37,8 +38,10 @@
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
+#include "source/components/Mixer.h"
 #include "source/components/PresExhNozzle.h"
 #include "source/components/SingleStageTurbine.h"
+#include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
 #include "source/model/ModelBuilder.h"
 #include "source/options/GenOptions.h"
@@ -116,6 +119,8 @@ struct TComponentBench {
   std::vector<TOutput> Outputs; // beside the common ones
   // The additional outputs of a converged point are part of the results.
   bool AdditionalOutput = false;
+  // A second source on entry 2 (columns "in2.Tt", "in2.Pt", "in2.W").
+  bool SecondSource = false;
 };
 
 // A scale factor by its published property name without the key.
@@ -189,6 +194,22 @@ const std::vector<TComponentBench>& Benches() {
         {"dPtrelaero", [dct](TGasiocompform& c) { return dct(c).dPtrelaerodyn1; }},
         {"PR", [](TGasiocompform& c) { return c.PR; }},
         {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }}};
+    auto mx = [](TGasiocompform& c) -> TMixer& { return dynamic_cast<TMixer&>(c); };
+    const std::vector<TOutput> mixer = {
+        {"Atot", [mx](TGasiocompform& c) { return mx(c).Atot; }},
+        {"Psratiodes", [mx](TGasiocompform& c) { return mx(c).Psratiodes; }},
+        {"Perror", [mx](TGasiocompform& c) { return mx(c).Perror; }},
+        {"In1.A", [](TGasiocompform& c) { return c.In1.A; }},
+        {"In2.A", [](TGasiocompform& c) { return c.In2.A; }},
+        {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }},
+        {"Out1.Ps", [](TGasiocompform& c) { return c.Out1.Ps; }}};
+    const std::vector<TOutput> splitter = {
+        {"SFrcalc", [](TGasiocompform& c) { return dynamic_cast<TSplitter&>(c).SFrcalc; }},
+        {"Out2.W", [](TGasiocompform& c) { return c.Out2.W; }},
+        {"Out2.Wc", [](TGasiocompform& c) { return c.Out2.Wc; }},
+        {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
+        {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }},
+        {"Out2.Mach", [](TGasiocompform& c) { return c.Out2.Mach; }}};
     // The shaft power is W dU², twice the gas's enthalpy rise: pinned here
     // so that a change of it is deliberate.
     auto rdf = [](TGasiocompform& c) -> TRotatingDuctForm& {
@@ -239,6 +260,8 @@ const std::vector<TComponentBench>& Benches() {
          {},
          with(CommonOutputs(), NozzleOutputs())},
         {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
+        {"splitter", "TSplitter", true, true, "", {}, {}, with(CommonOutputs(), splitter)},
+        {"mixer", "TMixer", true, true, "", {}, {}, with(CommonOutputs(), mixer), false, true},
         {"rotating_duct",
          "TRotatingDuctform",
          true,
@@ -283,6 +306,8 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   auto* comp = dynamic_cast<TGasiocompform*>(b.Add(B.FormClass, "Comp"));
   if (!comp) return fail("no palette class " + B.FormClass);
   if (src && !b.Connect(src, ltOut1, comp, ltIn1)) return fail("no entry");
+  TGasioTestSource* src2 = B.SecondSource ? t.Source("Source2", 61) : nullptr;
+  if (src2 && !b.Connect(src2, ltOut1, comp, ltIn2)) return fail("no entry 2");
   if (B.HasSink) {
     TGasioTestDuct* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
     if (!b.Connect(comp, ltOut1, sink, ltIn1)) return fail("no exit");
@@ -322,6 +347,14 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         TGasconditions& d = src->Delivered;
         d = AirState(name == "in.Tt" ? v : d.Tt, name == "in.Pt" ? v : d.Pt,
                      name == "in.W" ? v : d.W);
+      } else if (name == "in2.Tt" || name == "in2.Pt" || name == "in2.W") {
+        if (!src2) {
+          r.Failure = name + " without a second source";
+          return false;
+        }
+        TGasconditions& d = src2->Delivered;
+        d = AirState(name == "in2.Tt" ? v : d.Tt, name == "in2.Pt" ? v : d.Pt,
+                     name == "in2.W" ? v : d.W);
       } else if (name == "flight.Zp") {
         zp = v;
       } else if (name == "flight.Mach") {
