@@ -38,6 +38,7 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/PresExhNozzle.h"
+#include "source/components/Recuperator.h"
 #include "source/components/SingleStageTurbine.h"
 #include "source/components/Turbine.h"
 #include "source/model/ModelBuilder.h"
@@ -116,6 +117,9 @@ struct TComponentBench {
   std::vector<TOutput> Outputs; // beside the common ones
   // The additional outputs of a converged point are part of the results.
   bool AdditionalOutput = false;
+  // A second source into inlet 2 ("in2.Tt", "in2.Pt", "in2.W") and a second
+  // sink after outlet 2.
+  bool SecondFlow = false;
 };
 
 // A scale factor by its published property name without the key.
@@ -199,6 +203,15 @@ const std::vector<TComponentBench>& Benches() {
         {"PWshaft", [rdf](TGasiocompform& c) { return rdf(c).PWshaft_dr; }},
         {"TRQshaft", [rdf](TGasiocompform& c) { return rdf(c).TRQshaft_dr; }},
         {"PRradial", [rdf](TGasiocompform& c) { return rdf(c).PRadial; }}};
+    auto hx = [](TGasiocompform& c) -> THXForm& { return dynamic_cast<THXForm&>(c); };
+    const std::vector<TOutput> recuperator = {
+        {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
+        {"Out2.Pt", [](TGasiocompform& c) { return c.Out2.Pt; }},
+        {"Q1", [](TGasiocompform& c) { return c.Q1; }},
+        {"Q2", [](TGasiocompform& c) { return c.Q2; }},
+        {"Eff", [hx](TGasiocompform& c) { return hx(c).Eff; }},
+        {"Qdescalc", [hx](TGasiocompform& c) { return hx(c).Qdescalc; }},
+        {"NTU", [hx](TGasiocompform& c) { return hx(c).NTUhxsink; }}};
     const std::vector<std::pair<std::string, double>> freeTurbine = {{"FreePower", 1},
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
@@ -254,7 +267,17 @@ const std::vector<TComponentBench>& Benches() {
          "",
          {},
          {},
-         with(CommonOutputs(), NozzleOutputs())}};
+         with(CommonOutputs(), NozzleOutputs())},
+        {"recuperator",
+         "THXform",
+         true,
+         true,
+         "",
+         {},
+         {},
+         with(CommonOutputs(), recuperator),
+         false,
+         true}};
   }();
   return benches;
 }
@@ -283,6 +306,12 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   auto* comp = dynamic_cast<TGasiocompform*>(b.Add(B.FormClass, "Comp"));
   if (!comp) return fail("no palette class " + B.FormClass);
   if (src && !b.Connect(src, ltOut1, comp, ltIn1)) return fail("no entry");
+  TGasioTestSource* src2 = B.SecondFlow ? t.Source("Source2", 6) : nullptr;
+  if (src2) {
+    TGasioTestDuct* sink2 = t.Add<TGasioTestDuct>("Sink2", {{ltIn1, -1}});
+    if (!b.Connect(src2, ltOut1, comp, ltIn2) || !b.Connect(comp, ltOut2, sink2, ltIn1))
+      return fail("no second flow");
+  }
   if (B.HasSink) {
     TGasioTestDuct* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
     if (!b.Connect(comp, ltOut1, sink, ltIn1)) return fail("no exit");
@@ -322,6 +351,14 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         TGasconditions& d = src->Delivered;
         d = AirState(name == "in.Tt" ? v : d.Tt, name == "in.Pt" ? v : d.Pt,
                      name == "in.W" ? v : d.W);
+      } else if (name == "in2.Tt" || name == "in2.Pt" || name == "in2.W") {
+        if (!src2) {
+          r.Failure = name + " without a second source";
+          return false;
+        }
+        TGasconditions& d = src2->Delivered;
+        d = AirState(name == "in2.Tt" ? v : d.Tt, name == "in2.Pt" ? v : d.Pt,
+                     name == "in2.W" ? v : d.W);
       } else if (name == "flight.Zp") {
         zp = v;
       } else if (name == "flight.Mach") {

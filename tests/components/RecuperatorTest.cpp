@@ -10,6 +10,7 @@
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
+#include "platform/XmlDoc.h"
 #include "TurboTestComps.h"
 #include "source/components/Recuperator.h"
 #include "source/gas/GasProps.h"
@@ -205,5 +206,91 @@ TEST_F(RecuperatorBench, WallStorageNeedsAPositiveWall) {
     EXPECT_FALSE(Design());
     EXPECT_TRUE(HasMessage("must be above 0")) << AllMessages();
     (rec->*c.field)->SetValue(keep);
+  }
+}
+
+TEST(RecuperatorProjectXml, FieldsAndCustomTableRoundTripAndTheOuterWallStaysOff) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(3);
+  rec->EffNumFld->SetValue(0.77);
+  rec->QdesspecRGrpFld->SetItemIndex(2);
+  rec->Texit1des->SetValue(650);
+  rec->EffdesNumFld->SetValue(0.7);
+  rec->DPresetQdesCheckFld->SetChecked(true);
+  rec->WCpMapDes1->SetValue(120);
+  rec->HeatX_internal->SetChecked(true);
+  rec->KhxwallFld->SetValue(20);
+  rec->TechFactNumFld->SetValue(0.4);
+  rec->HXVolumeNumFld->SetValue(2.5);
+  rec->HXTypeRG->SetItemIndex(1);
+  rec->VarTypeRGB->SetItemIndex(1);
+  rec->CustomEffGrid->SetRowCount(3);
+  rec->CustomEffGrid->SetDValues(0, 1, 0.5);
+  rec->CustomEffGrid->SetDValues(1, 1, 0.9);
+  rec->CustomEffGrid->SetDValues(0, 2, 1.0);
+  rec->CustomEffGrid->SetDValues(1, 2, 0.8);
+  rec->HeatX->SetChecked(true);
+  rec->HeatSinkFlow2EnabledCheckFld->SetChecked(true);
+
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  rec->WriteToXML(node);
+  auto* other = dynamic_cast<THXForm*>(t.Add("THXform", "Rec2"));
+  ASSERT_NE(other, nullptr);
+  other->ReadFromXML(node, false);
+  other->AfterLoad();
+  EXPECT_EQ(other->ModelOpt->ItemIndex(), 3);
+  EXPECT_DOUBLE_EQ(other->EffNumFld->Value(), 0.77);
+  EXPECT_EQ(other->QdesspecRGrpFld->ItemIndex(), 2);
+  EXPECT_DOUBLE_EQ(other->Texit1des->Value(), 650);
+  EXPECT_DOUBLE_EQ(other->EffdesNumFld->Value(), 0.7);
+  EXPECT_TRUE(other->DPresetQdesCheckFld->Checked());
+  EXPECT_DOUBLE_EQ(other->WCpMapDes1->Value(), 120);
+  EXPECT_TRUE(other->HeatX_internal->Checked());
+  EXPECT_DOUBLE_EQ(other->KhxwallFld->Value(), 20);
+  EXPECT_DOUBLE_EQ(other->TechFactNumFld->Value(), 0.4);
+  EXPECT_DOUBLE_EQ(other->HXVolumeNumFld->Value(), 2.5);
+  EXPECT_EQ(other->HXTypeRG->ItemIndex(), 1);
+  EXPECT_EQ(other->VarTypeRGB->ItemIndex(), 1);
+  ASSERT_EQ(other->CustomEffGrid->RowCount(), 3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->CustomEffGrid->DValues(0, 2)), 1.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->CustomEffGrid->DValues(1, 2)), 0.8);
+  // Heat exchangers use neither outer-wall heat soak nor heat-sink coupling.
+  EXPECT_FALSE(other->HeatX->Checked());
+  EXPECT_FALSE(other->HeatSinkFlow2EnabledCheckFld->Checked());
+}
+
+TEST(RecuperatorForm, EnabledStatesByOption) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  struct {
+    int model, var, des;
+    bool eff, tech, vol, grid, qdes;
+    const char* col0;
+  } const cases[] = {
+      {0, 0, 0, true, false, false, false, true, "W/Vol"},
+      {1, 0, 1, false, false, false, false, false, "W/Vol"},
+      {2, 0, 3, false, true, true, false, true, "W/Vol"},
+      {3, 0, 2, false, false, true, true, false, "W/Vol"},
+      {3, 1, 0, false, false, false, true, true, "Wc*Cpc/Wh*Cph"},
+  };
+  for (const auto& c : cases) {
+    rec->ModelOpt->SetItemIndex(c.model);
+    rec->VarTypeRGB->SetItemIndex(c.var);
+    rec->QdesspecRGrpFld->SetItemIndex(c.des);
+    rec->InitializeControlStates();
+    SCOPED_TRACE(c.model * 100 + c.var * 10 + c.des);
+    EXPECT_EQ(rec->EffNumFld->Enabled(), c.eff);
+    EXPECT_EQ(rec->TechFactNumFld->Enabled(), c.tech);
+    EXPECT_EQ(rec->HXTypeRG->Enabled(), c.tech);
+    EXPECT_EQ(rec->HXVolumeNumFld->Enabled(), c.vol);
+    EXPECT_EQ(rec->CustomEffGrid->Enabled(), c.grid);
+    EXPECT_EQ(rec->Qdes->Enabled(), c.qdes);
+    EXPECT_EQ(rec->CustomEffGrid->Columns()->Items(0)->Title()->Caption(), c.col0);
   }
 }
