@@ -23,8 +23,6 @@ constexpr int32_t HelpQdes = 85702;
 const TInputDecl THeatExchangerform::Inputs[] = {
     {ZOL_INPUT(THeatExchangerform, InternalHsinkTSheet), .Label = "Internal heat sink",
      .Parent = "PageControl1"},
-    {ZOL_INPUT(THeatExchangerform, ModelOpt), .Label = "Off-design effectiveness", .Tag = 4,
-     .Parent = "General", .Items = "Fixed effectiveness\nEffectiveness map"},
     {ZOL_INPUT(THeatExchangerform, EffNumFld), .Label = "Effectiveness", .ParType = ptRatio,
      .Tag = 22, .Parent = "General", .EnabledForOpts = 1u << 0, .Prop = "_Eff"},
     {ZOL_INPUT(THeatExchangerform, QdesspecRGrpFld), .Label = "Specify design HX operating point",
@@ -95,11 +93,17 @@ THeatExchangerform::THeatExchangerform(TComponent* AOwner) : TGasioductform(AOwn
   SetCaption("HeatExchangerform");
   CompName->SetText("Heat Exchanger");
   ID->SetText("hx");
+  // The model-option group is the component base's; descendants add items.
+  for (const char* item : {"Fixed effectiveness", "Effectiveness map"})
+    ModelOpt->Items()->Add(item);
   BuildInputs(DeclaredInputs());
   auto refresh = [this](TObject*) {
     if (Visible()) InitializeControlStates();
   };
-  ModelOpt->OnClick = refresh;
+  ModelOpt->OnClick = [this](TObject* Sender) {
+    ModelOptClick(Sender);
+    if (Visible()) InitializeControlStates();
+  };
   QdesspecRGrpFld->OnClick = refresh;
   // Heat exchangers have their own wall between the flows: no outer-wall
   // heat soak and no heat-sink coupling.

@@ -27,7 +27,7 @@ public:
 
   // ---- input fields, made from Inputs
   TTabSheet* InternalHsinkTSheet = nullptr;
-  TRadioGrpFld *ModelOpt = nullptr, *QdesspecRGrpFld = nullptr;
+  TRadioGrpFld* QdesspecRGrpFld = nullptr;
   TNumFld *EffNumFld = nullptr, *Qdes = nullptr, *dTflow1des = nullptr, *Texit1des = nullptr,
           *EffdesNumFld = nullptr, *WCpMapDes1 = nullptr, *WCpMapDes2 = nullptr;
   TCheckFld *DPresetQdesCheckFld = nullptr, *HeatX_internal = nullptr;
