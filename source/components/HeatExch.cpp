@@ -283,10 +283,7 @@ bool THeatExchangerform::CalcHeatFluxes(TCalcMode aMode, bool HeatSinkEffect, do
   WCp2 = In2.W * In2.Cp;
   WCpmin = std::min(WCp1, WCp2);
   WCpmax = std::max(WCp1, WCp2);
-  if (WCp2 > WCp1)
-    Qhxmaxstst = (GetH(In1.Composition, In1.Tt) - GetH(In1.Composition, In2.Tt)) * In1.W;
-  else
-    Qhxmaxstst = (GetH(In2.Composition, In1.Tt) - GetH(In2.Composition, In2.Tt)) * In2.W;
+  Qhxmaxstst = MaxHeatFlow();
   Rc = WCpmax > 0 ? WCpmin / WCpmax : 0;
   if (!CalcEff(aMode)) return false;
   Qstst = Eff * Qhxmaxstst;
@@ -381,6 +378,11 @@ bool THeatExchangerform::CalcHeatFluxes(TCalcMode aMode, bool HeatSinkEffect, do
   return true;
 }
 
+double THeatExchangerform::MaxHeatFlow() {
+  if (WCp2 > WCp1) return (GetH(In1.Composition, In1.Tt) - GetH(In1.Composition, In2.Tt)) * In1.W;
+  return (GetH(In2.Composition, In1.Tt) - GetH(In2.Composition, In2.Tt)) * In2.W;
+}
+
 // ---- the calculation ---------------------------------------------------------------------
 
 bool THeatExchangerform::CalcInit() {
@@ -427,11 +429,9 @@ bool THeatExchangerform::SetStateFromData() {
 
 bool THeatExchangerform::Calc(TCalcMode Mode) {
   if (!TGasioductform::Calc(Mode)) return false;
-  if (Mode == cmDesign) {
-    TZOLcomp* b = Block();
-    const bool both = UpstreamDone(1) && (!b || !b->Cin2 || UpstreamDone(2));
-    if (!both && !CalcQdes()) return false;
-  }
+  // The design heat flow is specified once per design pass, at the first
+  // visit.
+  if (Mode == cmDesign && !SecondVisit() && !CalcQdes()) return false;
   TCalcContext* m = OwningModelForm;
   if (Mode == cmDesign || istate1 < 1 || !m)
     Qstate1 = -Qdescalc;

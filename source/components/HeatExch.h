@@ -66,6 +66,9 @@ public:
   // Both flows' heat from the effectiveness (In1, In2, Out1, Out2 set).
   virtual bool CalcHeatFluxes(TCalcMode aMode, bool HeatSinkEffect, double Aeff, double FCratiodes,
                               double Mwall, double Cpwall, double Dwall, double Kwall, double Ftau);
+  // The largest heat flow the inlet states allow: the smaller capacity
+  // rate's flow taken from its inlet temperature to the other's.
+  virtual double MaxHeatFlow();
   // The upstream component of inlet Flow has been calculated in this pass.
   bool UpstreamDone(int32_t Flow);
 
@@ -84,6 +87,9 @@ public:
   void FormCreate(TObject* Sender) override;
 
 protected:
+  // This visit completes a pass that an earlier visit began (a component
+  // visited once per flow).
+  virtual bool SecondVisit() { return false; }
   // Registers the state "Q1" and the error "Q1-Qstate1".
   void AddQ1StateAndError();
   // The design value of the selected specification is zero.

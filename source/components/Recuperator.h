@@ -64,6 +64,9 @@ public:
   void StateErrorInfoToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
 
+protected:
+  bool SecondVisit() override { return Out1Defined || Out2Defined; }
+
 private:
   bool CalcRecupFlow(TCalcMode Mode, int32_t Flow);
   void CustomEffGridColumns0UnitSystemChange();

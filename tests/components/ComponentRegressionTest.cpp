@@ -37,6 +37,7 @@
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
+#include "source/components/Intercooler.h"
 #include "source/components/PresExhNozzle.h"
 #include "source/components/Recuperator.h"
 #include "source/components/SingleStageTurbine.h"
@@ -203,7 +204,9 @@ const std::vector<TComponentBench>& Benches() {
         {"PWshaft", [rdf](TGasiocompform& c) { return rdf(c).PWshaft_dr; }},
         {"TRQshaft", [rdf](TGasiocompform& c) { return rdf(c).TRQshaft_dr; }},
         {"PRradial", [rdf](TGasiocompform& c) { return rdf(c).PRadial; }}};
-    auto hx = [](TGasiocompform& c) -> THXForm& { return dynamic_cast<THXForm&>(c); };
+    auto hx = [](TGasiocompform& c) -> THeatExchangerform& {
+      return dynamic_cast<THeatExchangerform&>(c);
+    };
     const std::vector<TOutput> recuperator = {
         {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
         {"Out2.Pt", [](TGasiocompform& c) { return c.Out2.Pt; }},
@@ -277,7 +280,15 @@ const std::vector<TComponentBench>& Benches() {
          {},
          with(CommonOutputs(), recuperator),
          false,
-         true}};
+         true},
+        {"intercooler",
+         "TIntCoolForm",
+         true,
+         true,
+         "",
+         {},
+         {},
+         with(CommonOutputs(), recuperator)}};
   }();
   return benches;
 }
