@@ -15,7 +15,6 @@
 
 ZOL_REGISTER_CLASS(TGasioductform, TGasiocompform)
 
-
 namespace {
 
 constexpr int32_t HelpFundLossStatics = 85701;
@@ -330,10 +329,12 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
     std::string msg;
     int help = 0;
     const bool show = !(OwningModelForm && OwningModelForm->ContinueOnError());
-    if (!SetEquilibrium(
-            loc,
-            {.Mode = aMode, .Option = ExitStaticOption(), .SpecValue = Val(Aexit1), .Acc = acc},
-            Outcond, show, msg, help)) {
+    if (!SetEquilibrium(loc,
+                        {.Mode = aMode,
+                         .Option = ExitStaticOption(),
+                         .SpecValue = Val(A.Aexit ? A.Aexit : Aexit1),
+                         .Acc = acc},
+                        Outcond, show, msg, help)) {
       ErrorWarningText = msg;
       ErrorWarningHelpContext = help;
       if (OwningModelForm) OwningModelForm->LogErrorMessage(msg, help, false);

@@ -79,6 +79,8 @@ public:
     double Wbleedintot = 0, WHbleedintot = 0;
     double dprel = 0, dpreldes = 0, wcdpmapdes = 0;
     const TGasComposition* OverallInFlowGasComposition = nullptr;
+    // The flow's own exit area field (nil: Aexit1).
+    TNumFld* Aexit = nullptr;
   };
   // The heat-soak and loss results of one flow.
   struct TFlowResults {

@@ -6,7 +6,7 @@
 
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
-#include "source/framework/GasioFormFields.h"
+#include "vcl/FormBuilder.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasMixture.h"

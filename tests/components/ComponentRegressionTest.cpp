@@ -38,8 +38,10 @@
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
+#include "source/components/Intercooler.h"
 #include "source/components/Mixer.h"
 #include "source/components/PresExhNozzle.h"
+#include "source/components/Recuperator.h"
 #include "source/components/SingleStageTurbine.h"
 #include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
@@ -119,8 +121,10 @@ struct TComponentBench {
   std::vector<TOutput> Outputs; // beside the common ones
   // The additional outputs of a converged point are part of the results.
   bool AdditionalOutput = false;
-  // A second source on entry 2 (columns "in2.Tt", "in2.Pt", "in2.W").
-  bool SecondSource = false;
+  // The exit station of a second source into entry 2 (columns "in2.Tt",
+  // "in2.Pt", "in2.W"), 0 for none; and a second sink after exit 2.
+  int32_t SecondSource = 0;
+  bool SecondSink = false;
 };
 
 // A scale factor by its published property name without the key.
@@ -220,6 +224,17 @@ const std::vector<TComponentBench>& Benches() {
         {"PWshaft", [rdf](TGasiocompform& c) { return rdf(c).PWshaft_dr; }},
         {"TRQshaft", [rdf](TGasiocompform& c) { return rdf(c).TRQshaft_dr; }},
         {"PRradial", [rdf](TGasiocompform& c) { return rdf(c).PRadial; }}};
+    auto hx = [](TGasiocompform& c) -> THeatExchangerform& {
+      return dynamic_cast<THeatExchangerform&>(c);
+    };
+    const std::vector<TOutput> recuperator = {
+        {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
+        {"Out2.Pt", [](TGasiocompform& c) { return c.Out2.Pt; }},
+        {"Q1", [](TGasiocompform& c) { return c.Q1; }},
+        {"Q2", [](TGasiocompform& c) { return c.Q2; }},
+        {"Eff", [hx](TGasiocompform& c) { return hx(c).Eff; }},
+        {"Qdescalc", [hx](TGasiocompform& c) { return hx(c).Qdescalc; }},
+        {"NTU", [hx](TGasiocompform& c) { return hx(c).NTUhxsink; }}};
     const std::vector<std::pair<std::string, double>> freeTurbine = {{"FreePower", 1},
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
@@ -261,7 +276,7 @@ const std::vector<TComponentBench>& Benches() {
          with(CommonOutputs(), NozzleOutputs())},
         {"duct", "TDuctform", true, true, "", {}, {}, with(CommonOutputs(), duct)},
         {"splitter", "TSplitter", true, true, "", {}, {}, with(CommonOutputs(), splitter)},
-        {"mixer", "TMixer", true, true, "", {}, {}, with(CommonOutputs(), mixer), false, true},
+        {"mixer", "TMixer", true, true, "", {}, {}, with(CommonOutputs(), mixer), false, 61},
         {"rotating_duct",
          "TRotatingDuctform",
          true,
@@ -277,7 +292,26 @@ const std::vector<TComponentBench>& Benches() {
          "",
          {},
          {},
-         with(CommonOutputs(), NozzleOutputs())}};
+         with(CommonOutputs(), NozzleOutputs())},
+        {"recuperator",
+         "THXform",
+         true,
+         true,
+         "",
+         {},
+         {},
+         with(CommonOutputs(), recuperator),
+         false,
+         6,
+         true},
+        {"intercooler",
+         "TIntCoolForm",
+         true,
+         true,
+         "",
+         {},
+         {},
+         with(CommonOutputs(), recuperator)}};
   }();
   return benches;
 }
@@ -306,8 +340,12 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   auto* comp = dynamic_cast<TGasiocompform*>(b.Add(B.FormClass, "Comp"));
   if (!comp) return fail("no palette class " + B.FormClass);
   if (src && !b.Connect(src, ltOut1, comp, ltIn1)) return fail("no entry");
-  TGasioTestSource* src2 = B.SecondSource ? t.Source("Source2", 61) : nullptr;
+  TGasioTestSource* src2 = B.SecondSource ? t.Source("Source2", B.SecondSource) : nullptr;
   if (src2 && !b.Connect(src2, ltOut1, comp, ltIn2)) return fail("no entry 2");
+  if (B.SecondSink) {
+    TGasioTestDuct* sink2 = t.Add<TGasioTestDuct>("Sink2", {{ltIn1, -1}});
+    if (!b.Connect(comp, ltOut2, sink2, ltIn1)) return fail("no exit 2");
+  }
   if (B.HasSink) {
     TGasioTestDuct* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
     if (!b.Connect(comp, ltOut1, sink, ltIn1)) return fail("no exit");

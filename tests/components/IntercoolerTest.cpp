@@ -1,0 +1,139 @@
+// The intercooler: air cooled by water (gas-model liquid water) or by a
+// coolant of given Cp, at the design point and off design, the coolant
+// loop, the design-data refusals and the zero coolant flow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "source/components/Intercooler.h"
+#include "source/model/ModelForm.h"
+#include "source/options/GenOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+bool HasMessage(const std::string& Text) {
+  for (const std::string& m : MessageTexts())
+    if (m.find(Text) != std::string::npos) return true;
+  return false;
+}
+
+// Air source (20 kg/s, 450 K) -> intercooler -> sink, effectiveness 0.8.
+class IntercoolerBench : public ::testing::Test {
+protected:
+  TGasioTestModel t;
+  DialogScope dialogs;
+  TGasioTestSource* src = nullptr;
+  TIntCoolForm* ic = nullptr;
+
+  void SetUp() override {
+    src = t.Source("Src", 13);
+    ic = dynamic_cast<TIntCoolForm*>(t.Add("TIntCoolForm", "IC"));
+    ASSERT_NE(ic, nullptr);
+    auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
+    t.Connect(src, ltOut1, ic, ltIn1);
+    t.Connect(ic, ltOut1, sink, ltIn1);
+    t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    src->Delivered = AirState(450, 2e5, 20);
+    ic->QdesspecRGrpFld->SetItemIndex(3);
+    ic->EffdesNumFld->SetValue(0.8);
+    ic->EffNumFld->SetValue(0.8);
+    ic->WdesCoolantFld->SetValue(10);
+    ic->TindesCoolantFld->SetValue(300);
+    ic->WCoolantFld->SetValue(10);
+    ic->TinCoolantFld->SetValue(300);
+  }
+  void Other(double Cp, double W) {
+    ic->CoolantTypeRGrpFld->SetItemIndex(1);
+    ic->CpcoolantFld->SetValue(Cp);
+    ic->WdesCoolantFld->SetValue(W);
+    ic->WCoolantFld->SetValue(W);
+  }
+  bool Design() { return RunDesignPass(t.Model); }
+  bool OffDesign() { return RunOffDesignPass(t.Model); }
+};
+
+} // namespace
+
+TEST_F(IntercoolerBench, WaterCoolant) {
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(ic->WCp1, 20412.9, 0.5);
+  EXPECT_NEAR(ic->WCp2, 41800, 200);
+  EXPECT_NEAR(ic->Q2, 2.42709e6, 25);
+  EXPECT_DOUBLE_EQ(ic->Q1, -ic->Q2);
+  EXPECT_NEAR(ic->Out1.Tt, 330.168, 2e-3);
+  EXPECT_NEAR(ic->Out2.Tt, 358, 0.5);
+  // Off design at the same state: the same heat.
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(ic->Q2, 2.42709e6, 25);
+  EXPECT_NEAR(ic->Out2.Tt, 358, 0.5);
+  EXPECT_EQ(t.Model->Nstates, 0);
+}
+
+// With the coolant's capacity rate the smaller, its own Cp sets the
+// maximum heat flow (the gas model knows no enthalpy of such a coolant).
+TEST_F(IntercoolerBench, OtherCoolantWithTheSmallerCapacityRate) {
+  Other(2000, 5);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(ic->Qhxmaxstst, 1.5e6, 1e-6);
+  EXPECT_NEAR(ic->Q2, 1.2e6, 1e-6);
+  EXPECT_NEAR(ic->Out2.Tt, 420.000, 1e-6);
+  EXPECT_NEAR(ic->Out1.Tt, 390.961, 2e-3);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(ic->Q2, 1.2e6, 1e-6);
+  EXPECT_NEAR(ic->Out2.Tt, 420.000, 1e-6);
+  // A specified design heat flow: the design effectiveness follows.
+  ic->QdesspecRGrpFld->SetItemIndex(0);
+  ic->Qdes->SetValue(0.6e6);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(ic->EffDes, 0.4, 1e-12);
+}
+
+TEST_F(IntercoolerBench, ZeroOffDesignCoolantFlow) {
+  ASSERT_TRUE(Design()) << AllMessages();
+  ic->WCoolantFld->SetValue(0);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_DOUBLE_EQ(ic->Out2.Tt, 450);
+  EXPECT_EQ(ic->Q2, 0);
+  EXPECT_NEAR(ic->Out1.Tt, 450, 5e-3);
+}
+
+TEST_F(IntercoolerBench, EqualGasAndCoolantTemperatureAtTheDesignPoint) {
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    Other(2000, 5);
+    ic->CoolantTypeRGrpFld->SetItemIndex(type);
+    ic->TindesCoolantFld->SetValue(450);
+    ic->QdesspecRGrpFld->SetItemIndex(0);
+    ic->Qdes->SetValue(1e5);
+    EXPECT_FALSE(Design());
+    EXPECT_TRUE(HasMessage("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
+  }
+}
+
+TEST_F(IntercoolerBench, MissingDesignCoolantDataIsRefused) {
+  struct {
+    TNumFld* TIntCoolForm::*field;
+    int type;
+    const char* message;
+  } const cases[] = {
+      {&TIntCoolForm::WdesCoolantFld, 0, "Design coolant inlet mass flow cannot be 0"},
+      {&TIntCoolForm::TindesCoolantFld, 0, "Design coolant inlet temperature cannot be 0"},
+      {&TIntCoolForm::CpcoolantFld, 1, "User specified Coolant Cp cannot be 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ic->CoolantTypeRGrpFld->SetItemIndex(c.type);
+    ic->CpcoolantFld->SetValue(2000);
+    const double keep = (ic->*c.field)->Value();
+    (ic->*c.field)->SetValue(0);
+    EXPECT_FALSE(Design());
+    EXPECT_TRUE(HasMessage(c.message)) << AllMessages();
+    (ic->*c.field)->SetValue(keep);
+  }
+}

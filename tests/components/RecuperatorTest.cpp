@@ -1,0 +1,296 @@
+// The heat exchanger base and the recuperator: the counter-flow relation,
+// a recuperator between two air sources (hot flow 1, cold flow 2) against
+// air properties that do not come from the code, the design specifications
+// and their refusals, the second visit, the default effectiveness relation
+// and the form's round trip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "platform/XmlDoc.h"
+#include "TurboTestComps.h"
+#include "source/components/Recuperator.h"
+#include "source/gas/GasProps.h"
+#include "source/model/ModelForm.h"
+
+using namespace zol::test;
+
+namespace {
+
+bool HasMessage(const std::string& Text) {
+  for (const std::string& m : MessageTexts())
+    if (m.find(Text) != std::string::npos) return true;
+  return false;
+}
+
+// Hot source (10 kg/s, 900 K) into flow 1, cold source (12 kg/s, 600 K)
+// into flow 2, each flow on to a sink.
+class RecuperatorBench : public ::testing::Test {
+protected:
+  TGasioTestModel t;
+  DialogScope dialogs;
+  TGasioTestSource *hot = nullptr, *cold = nullptr;
+  THXForm* rec = nullptr;
+  TGasioTestDuct *sink1 = nullptr, *sink2 = nullptr;
+
+  void SetUp() override {
+    hot = t.Source("Hot", 3);
+    cold = t.Source("Cold", 6);
+    rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+    ASSERT_NE(rec, nullptr);
+    sink1 = t.Add<TGasioTestDuct>("Sink1", {{ltIn1, -1}});
+    sink2 = t.Add<TGasioTestDuct>("Sink2", {{ltIn1, -1}});
+    t.Connect(hot, ltOut1, rec, ltIn1);
+    t.Connect(cold, ltOut1, rec, ltIn2);
+    t.Connect(rec, ltOut1, sink1, ltIn1);
+    t.Connect(rec, ltOut2, sink2, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    hot->Delivered = AirState(900, 3e5, 10);
+    cold->Delivered = AirState(600, 4e5, 12);
+  }
+  bool Design() { return RunDesignPass(t.Model); }
+  bool OffDesign() { return RunOffDesignPass(t.Model); }
+  // The states that carry the heat flows of the last pass.
+  void StatesFromHeatFlows() {
+    rec->Qstate1 = rec->Q1;
+    rec->Qstate2 = rec->Q2;
+    ASSERT_TRUE(rec->SetStateFromData());
+  }
+};
+
+} // namespace
+
+TEST(CounterFlowRelation, NtuAndItsInverse) {
+  using HX = THeatExchangerform;
+  struct {
+    double Eff, Rc, NTU;
+  } const cases[] = {{0.8, 0.9, 3.364722}, {0.8, 1.0, 4.0}, {0.5, 0.0, std::log(2.0)}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(HX::CounterFlowNTU(c.Eff, c.Rc), c.NTU, 1e-6) << c.Eff << " " << c.Rc;
+    EXPECT_NEAR(HX::CounterFlowEffectiveness(c.NTU, c.Rc), c.Eff, 1e-6) << c.Eff << " " << c.Rc;
+  }
+  EXPECT_EQ(HX::CounterFlowNTU(0, 0.5), 0);
+  EXPECT_EQ(HX::CounterFlowNTU(1, 0.5), static_cast<double>(std::numeric_limits<float>::max()));
+}
+
+TEST(DefaultEffectivenessRelation, SurfacesAndTechnology) {
+  struct {
+    int surface;
+    double WperV, tf, eff;
+  } const cases[] = {
+      {0, 0, 0, 0.930740},  {0, 0, 0.5, 0.944601},  {0, 0, 1, 0.958462},
+      {0, 10, 0, 0.885140}, {0, 10, 0.5, 0.898724}, {0, 10, 1, 0.912308},
+      {1, 10, 0, 0.793333}, {1, 10, 0.5, 0.829020}, {1, 10, 1, 0.864706},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(THXForm::DefaultEffectiveness(c.surface, c.WperV, c.tf), c.eff, 1e-6)
+        << c.surface << " " << c.WperV << " " << c.tf;
+}
+
+TEST_F(RecuperatorBench, DesignTemperatureChangeSetsTheHeatFlowAndEffectiveness) {
+  rec->QdesspecRGrpFld->SetItemIndex(1);
+  rec->dTflow1des->SetValue(-150);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(rec->WCp1, 11208.86, 0.05);
+  EXPECT_NEAR(rec->WCp2, 12611.94, 0.05);
+  EXPECT_NEAR(rec->Rc, 0.88875, 1e-5);
+  EXPECT_NEAR(rec->Qhxmaxstst, 3.25974e6, 10);
+  EXPECT_NEAR(rec->Qdescalc, 1.65641e6, 10);
+  EXPECT_NEAR(rec->EffDes, 0.508142, 1e-6);
+  EXPECT_NEAR(rec->Out1.Tt, 750, 1e-3);
+  EXPECT_DOUBLE_EQ(rec->Q1, -rec->Q2);
+  EXPECT_NEAR(rec->Qdes->Value(), rec->Qdescalc, 1);
+}
+
+TEST_F(RecuperatorBench, FixedEffectivenessOffDesign) {
+  rec->Qdes->SetValue(1.5e6);
+  ASSERT_TRUE(Design()) << AllMessages();
+  rec->EffNumFld->SetValue(0.8);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(rec->Qhxmaxstst, 3.25974e6, 10);
+  EXPECT_NEAR(rec->Q2, 2.60780e6, 30);
+  EXPECT_DOUBLE_EQ(rec->Q1, -rec->Q2);
+  // The first pass runs on the design heat flows: its errors are not zero.
+  Dvector& e = t.Model->ErrorVector();
+  EXPECT_GT(std::fabs(e[rec->ierror1]), 0.1);
+  EXPECT_GT(std::fabs(e[rec->ierror2]), 0.1);
+  StatesFromHeatFlows();
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(e[rec->ierror1], 0, 1e-9);
+  EXPECT_NEAR(e[rec->ierror2], 0, 1e-9);
+  EXPECT_NEAR(rec->Out1.Tt, 661.606, 2e-3);
+  EXPECT_NEAR(rec->Out2.Tt, 802.129, 2e-3);
+}
+
+TEST_F(RecuperatorBench, DesignHeatFluxUpToTheMaximum) {
+  // The exact maximum is accepted.
+  ASSERT_TRUE(Design()) << AllMessages(); // Qdes 0: no heat
+  const double qmax = rec->Qhxmaxstst;
+  rec->Qdes->SetValue(qmax);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(rec->EffDes, 1, 1e-12);
+  rec->Qdes->SetValue(qmax * 1.001);
+  EXPECT_FALSE(Design());
+  EXPECT_TRUE(HasMessage("Conflicting data for design heat flux Q")) << AllMessages();
+}
+
+TEST_F(RecuperatorBench, EqualInletTemperaturesAtTheDesignPoint) {
+  cold->Delivered = AirState(900, 4e5, 12);
+  rec->Qdes->SetValue(1e5);
+  EXPECT_FALSE(Design());
+  EXPECT_TRUE(HasMessage("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
+}
+
+TEST_F(RecuperatorBench, ZeroHeatFluxScalesStatesByTheDesignFlow) {
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_DOUBLE_EQ(rec->Qdesinit, 500000 * 10);
+  EXPECT_EQ(rec->Q1, 0);
+  EXPECT_NEAR(rec->Out1.Tt, 900, 1e-3);
+}
+
+TEST_F(RecuperatorBench, OnlyFlowOneReadyLeavesFlowTwoAlone) {
+  rec->Qdes->SetValue(1.5e6);
+  ASSERT_TRUE(Design()) << AllMessages();
+  rec->EffNumFld->SetValue(0.8);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  // A pass in which only the hot side is ready yet.
+  rec->CalculationReset();
+  cold->Calculated = false;
+  const TGasconditions out2 = rec->Out2;
+  Dvector& e = t.Model->ErrorVector();
+  e[rec->ierror1] = 123;
+  e[rec->ierror2] = 456;
+  ASSERT_TRUE(rec->Calc(cmSteadyState)) << AllMessages();
+  EXPECT_TRUE(rec->Out1Defined);
+  EXPECT_FALSE(rec->Out2Defined);
+  EXPECT_EQ(rec->Out2.Tt, out2.Tt);
+  EXPECT_EQ(rec->Out2.Pt, out2.Pt);
+  EXPECT_EQ(e[rec->ierror1], 123);
+  EXPECT_EQ(e[rec->ierror2], 456);
+}
+
+TEST_F(RecuperatorBench, DefaultRelationScaledAtDesignAndTheVolumeRefusal) {
+  rec->Qdes->SetValue(2e6);
+  rec->ModelOpt->SetItemIndex(2);
+  rec->HXVolumeNumFld->SetValue(1);
+  rec->InitializeControlStates();
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double effdes = rec->EffDes;
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  // Same flows: the scaled relation gives the design effectiveness back.
+  EXPECT_NEAR(rec->Eff, effdes, 1e-12);
+  hot->Delivered = AirState(900, 3e5, 5);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(rec->Eff,
+              effdes * THXForm::DefaultEffectiveness(0, 5, 0) /
+                  THXForm::DefaultEffectiveness(0, 10, 0),
+              1e-12);
+  rec->HXVolumeNumFld->SetValue(0);
+  EXPECT_FALSE(OffDesign());
+  EXPECT_TRUE(HasMessage("Heat exchanger volume\r\ncannot be")) << AllMessages();
+}
+
+TEST_F(RecuperatorBench, WallStorageNeedsAPositiveWall) {
+  struct {
+    TNumFld* THXForm::*field;
+  } const cases[] = {{&THXForm::KhxwallFld}, {&THXForm::DwallhxFld}, {&THXForm::AeffhxFld}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((rec->*c.field)->Name());
+    rec->HeatX_internal->SetChecked(true);
+    const double keep = (rec->*c.field)->Value();
+    (rec->*c.field)->SetValue(0);
+    rec->ResetComp();
+    EXPECT_FALSE(Design());
+    EXPECT_TRUE(HasMessage("must be above 0")) << AllMessages();
+    (rec->*c.field)->SetValue(keep);
+  }
+}
+
+TEST(RecuperatorProjectXml, FieldsAndCustomTableRoundTripAndTheOuterWallStaysOff) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(3);
+  rec->EffNumFld->SetValue(0.77);
+  rec->QdesspecRGrpFld->SetItemIndex(2);
+  rec->Texit1des->SetValue(650);
+  rec->EffdesNumFld->SetValue(0.7);
+  rec->DPresetQdesCheckFld->SetChecked(true);
+  rec->WCpMapDes1->SetValue(120);
+  rec->HeatX_internal->SetChecked(true);
+  rec->KhxwallFld->SetValue(20);
+  rec->TechFactNumFld->SetValue(0.4);
+  rec->HXVolumeNumFld->SetValue(2.5);
+  rec->HXTypeRG->SetItemIndex(1);
+  rec->VarTypeRGB->SetItemIndex(1);
+  rec->CustomEffGrid->SetRowCount(3);
+  rec->CustomEffGrid->SetDValues(0, 1, 0.5);
+  rec->CustomEffGrid->SetDValues(1, 1, 0.9);
+  rec->CustomEffGrid->SetDValues(0, 2, 1.0);
+  rec->CustomEffGrid->SetDValues(1, 2, 0.8);
+  rec->HeatX->SetChecked(true);
+  rec->HeatSinkFlow2EnabledCheckFld->SetChecked(true);
+
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  rec->WriteToXML(node);
+  auto* other = dynamic_cast<THXForm*>(t.Add("THXform", "Rec2"));
+  ASSERT_NE(other, nullptr);
+  other->ReadFromXML(node, false);
+  other->AfterLoad();
+  EXPECT_EQ(other->ModelOpt->ItemIndex(), 3);
+  EXPECT_DOUBLE_EQ(other->EffNumFld->Value(), 0.77);
+  EXPECT_EQ(other->QdesspecRGrpFld->ItemIndex(), 2);
+  EXPECT_DOUBLE_EQ(other->Texit1des->Value(), 650);
+  EXPECT_DOUBLE_EQ(other->EffdesNumFld->Value(), 0.7);
+  EXPECT_TRUE(other->DPresetQdesCheckFld->Checked());
+  EXPECT_DOUBLE_EQ(other->WCpMapDes1->Value(), 120);
+  EXPECT_TRUE(other->HeatX_internal->Checked());
+  EXPECT_DOUBLE_EQ(other->KhxwallFld->Value(), 20);
+  EXPECT_DOUBLE_EQ(other->TechFactNumFld->Value(), 0.4);
+  EXPECT_DOUBLE_EQ(other->HXVolumeNumFld->Value(), 2.5);
+  EXPECT_EQ(other->HXTypeRG->ItemIndex(), 1);
+  EXPECT_EQ(other->VarTypeRGB->ItemIndex(), 1);
+  ASSERT_EQ(other->CustomEffGrid->RowCount(), 3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->CustomEffGrid->DValues(0, 2)), 1.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->CustomEffGrid->DValues(1, 2)), 0.8);
+  // Heat exchangers use neither outer-wall heat soak nor heat-sink coupling.
+  EXPECT_FALSE(other->HeatX->Checked());
+  EXPECT_FALSE(other->HeatSinkFlow2EnabledCheckFld->Checked());
+}
+
+TEST(RecuperatorForm, EnabledStatesByOption) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  struct {
+    int model, var, des;
+    bool eff, tech, vol, grid, qdes;
+    const char* col0;
+  } const cases[] = {
+      {0, 0, 0, true, false, false, false, true, "W/Vol"},
+      {1, 0, 1, false, false, false, false, false, "W/Vol"},
+      {2, 0, 3, false, true, true, false, true, "W/Vol"},
+      {3, 0, 2, false, false, true, true, false, "W/Vol"},
+      {3, 1, 0, false, false, false, true, true, "Wc*Cpc/Wh*Cph"},
+  };
+  for (const auto& c : cases) {
+    rec->ModelOpt->SetItemIndex(c.model);
+    rec->VarTypeRGB->SetItemIndex(c.var);
+    rec->QdesspecRGrpFld->SetItemIndex(c.des);
+    rec->InitializeControlStates();
+    SCOPED_TRACE(c.model * 100 + c.var * 10 + c.des);
+    EXPECT_EQ(rec->EffNumFld->Enabled(), c.eff);
+    EXPECT_EQ(rec->TechFactNumFld->Enabled(), c.tech);
+    EXPECT_EQ(rec->HXTypeRG->Enabled(), c.tech);
+    EXPECT_EQ(rec->HXVolumeNumFld->Enabled(), c.vol);
+    EXPECT_EQ(rec->CustomEffGrid->Enabled(), c.grid);
+    EXPECT_EQ(rec->Qdes->Enabled(), c.qdes);
+    EXPECT_EQ(rec->CustomEffGrid->Columns()->Items(0)->Title()->Caption(), c.col0);
+  }
+}
