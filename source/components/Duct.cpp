@@ -10,7 +10,6 @@
 
 ZOL_REGISTER_CLASS(TDuctForm, TGasioductform)
 
-
 namespace {
 
 void MakeBleedInFlowGrid(TFieldForm& F) {
@@ -110,36 +109,7 @@ void TDuctForm::SumBleedInflows() {
 }
 
 bool TDuctForm::CalcDuctFlow(TCalcMode Mode) {
-  TFlowArgs a;
-  a.Flownr = 1;
-  a.HsTFnr = HeatSoakTFnr;
-  a.VoldTFnr1 = VoldynTFnr1;
-  a.VoldTFnr2 = VoldynTFnr2;
-  a.CalcHeatSoakage = HeatX->Checked();
-  a.CalcDpfund = CalcDp1Fund->Checked();
-  a.CalcVdyn = Voldyn->Checked();
-  a.DpOptions = DpOptions1->ItemIndex();
-  a.MapDp = MapDp1.get();
-  // Only the inputs the options use are read.
-  if (a.CalcDpfund) a.Afundploss = Val(A1);
-  if (a.CalcVdyn) a.Vol = Val(Volume);
-  a.Qhx = Q1;
-  if (a.CalcHeatSoakage) {
-    a.AGmtl = Val(AGmtl);
-    a.FCds = Val(FCds);
-    a.Mmtl = Val(Mmtl);
-    a.Cpmtl = Val(CPmtl);
-    a.Lmtl = Val(Lmtl);
-    a.Kmtl = Val(Kmtl);
-  }
-  a.Wbleedintot = Wbleedintot;
-  a.WHbleedintot = WHbleedintot;
-  if (a.DpOptions == 1) a.dprel = Val(Dprel1);
-  a.dpreldes = Val(dprel1des);
-  if (a.DpOptions == 2) a.wcdpmapdes = Val(WcDp1mapdes);
-  a.OverallInFlowGasComposition = &OverallInFlowGasComposition;
-  return CalcFlow(Mode, a, In1, Out1, In1des,
-                  {&Thsoak, &Qhsoak, &Tauhsoak, &Uhsoak, &FChsoak, &dPtrelaerodyn1, &Mdot});
+  return CalcFlowOf(Mode, 1, Q1, Wbleedintot, WHbleedintot);
 }
 
 bool TDuctForm::Calc(TCalcMode Mode) {

@@ -96,6 +96,11 @@ public:
   // failed (an exit temperature that does not settle included).
   bool CalcFlow(TCalcMode aMode, const TFlowArgs& Args, TGasconditions& Incond,
                 TGasconditions& Outcond, TGasconditions& Inconddes, TFlowResults Results);
+  // Flow 1 or 2 through CalcFlow with this form's own fields of that flow
+  // (only the inputs its options use are read), the heat Qhx into it and,
+  // for flow 1, the bleed in-flows.
+  bool CalcFlowOf(TCalcMode Mode, int32_t Flow, double Qhx, double AWbleedintot = 0,
+                  double AWHbleedintot = 0);
   // The loss map of a flow's SF entries.
   double MapSF(TMap1in_1out* M, int32_t Index) const { return M ? M->SF[Index] : 1.0; }
 

@@ -187,36 +187,8 @@ bool TIntCoolForm::Calc(TCalcMode Mode) {
   if (!fluxes()) return false;
   Qstate1 = Q1;
 
-  TFlowArgs a;
-  a.Flownr = 1;
-  a.HsTFnr = HeatSoakTFnr;
-  a.VoldTFnr1 = VoldynTFnr1;
-  a.VoldTFnr2 = VoldynTFnr2;
-  a.CalcHeatSoakage = HeatX->Checked();
-  a.CalcDpfund = CalcDp1Fund->Checked();
-  a.CalcVdyn = Voldyn->Checked();
-  a.DpOptions = DpOptions1->ItemIndex();
-  a.MapDp = MapDp1.get();
-  if (a.CalcDpfund) a.Afundploss = Val(A1);
-  if (a.CalcVdyn) a.Vol = Val(Volume);
-  a.Qhx = Qstate1;
-  if (a.CalcHeatSoakage) {
-    a.AGmtl = Val(AGmtl);
-    a.FCds = Val(FCds);
-    a.Mmtl = Val(Mmtl);
-    a.Cpmtl = Val(CPmtl);
-    a.Lmtl = Val(Lmtl);
-    a.Kmtl = Val(Kmtl);
-  }
-  if (a.DpOptions == 1) a.dprel = Val(Dprel1);
-  a.dpreldes = Val(dprel1des);
-  if (a.DpOptions == 2) a.wcdpmapdes = Val(WcDp1mapdes);
-  a.OverallInFlowGasComposition = &OverallInFlowGasComposition;
-  a.Aexit = Aexit1;
   // CalcFlow starts the exit from the inlet: the coolant exit is kept.
-  if (!CalcFlow(Mode, a, In1, Out1, In1des,
-                {&Thsoak, &Qhsoak, &Tauhsoak, &Uhsoak, &FChsoak, &dPtrelaerodyn1, &Mdot}))
-    return false;
+  if (!CalcFlowOf(Mode, 1, Qstate1)) return false;
 
   const bool other = OtherCoolant();
   const double cp = Val(CpcoolantFld);

@@ -161,39 +161,7 @@ bool THXForm::SetStateFromData() {
 }
 
 bool THXForm::CalcRecupFlow(TCalcMode Mode, int32_t Flow) {
-  const bool two = Flow == 2;
-  TFlowArgs a;
-  a.Flownr = Flow;
-  a.HsTFnr = two ? HeatSoakTFnr_2 : HeatSoakTFnr;
-  a.VoldTFnr1 = two ? VoldynTFnr1_2 : VoldynTFnr1;
-  a.VoldTFnr2 = two ? VoldynTFnr2_2 : VoldynTFnr2;
-  a.CalcHeatSoakage = (two ? HeatX_2 : HeatX)->Checked();
-  a.CalcDpfund = (two ? CalcDp2Fund : CalcDp1Fund)->Checked();
-  a.CalcVdyn = (two ? Voldyn2 : Voldyn)->Checked();
-  a.DpOptions = (two ? DpOptions2 : DpOptions1)->ItemIndex();
-  a.MapDp = two ? MapDp2.get() : MapDp1.get();
-  if (a.CalcDpfund) a.Afundploss = Val(two ? A2 : A1);
-  if (a.CalcVdyn) a.Vol = Val(two ? Volume2 : Volume);
-  a.Qhx = two ? Qstate2 : Qstate1;
-  if (a.CalcHeatSoakage) {
-    a.AGmtl = Val(two ? AGmtl_2 : AGmtl);
-    a.FCds = Val(two ? FCds_2 : FCds);
-    a.Mmtl = Val(two ? Mmtl_2 : Mmtl);
-    a.Cpmtl = Val(two ? CPmtl_2 : CPmtl);
-    a.Lmtl = Val(two ? Lmtl_2 : Lmtl);
-    a.Kmtl = Val(two ? Kmtl_2 : Kmtl);
-  }
-  if (a.DpOptions == 1) a.dprel = Val(two ? Dprel2 : Dprel1);
-  a.dpreldes = Val(two ? dprel2des : dprel1des);
-  if (a.DpOptions == 2) a.wcdpmapdes = Val(two ? WcDp2Mapdes : WcDp1mapdes);
-  a.OverallInFlowGasComposition = &OverallInFlowGasComposition;
-  a.Aexit = two ? Aexit2 : Aexit1;
-  if (two)
-    return CalcFlow(
-        Mode, a, In2, Out2, In2des,
-        {&Thsoak_2, &Qhsoak_2, &Tauhsoak2, &Uhsoak2, &FChsoak2, &dPtrelaerodyn2, &Mdot_2});
-  return CalcFlow(Mode, a, In1, Out1, In1des,
-                  {&Thsoak, &Qhsoak, &Tauhsoak, &Uhsoak, &FChsoak, &dPtrelaerodyn1, &Mdot});
+  return CalcFlowOf(Mode, Flow, Flow == 2 ? Qstate2 : Qstate1);
 }
 
 bool THXForm::Calc(TCalcMode Mode) {
