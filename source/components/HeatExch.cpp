@@ -210,18 +210,24 @@ bool THeatExchangerform::CalcQdes() {
   }
 }
 
-bool THeatExchangerform::CalcEffdes() {
+bool THeatExchangerform::DesignHeatFlowPossible() {
   if (WCpmin < 1e-14) {
     CompMessageDlg("Heat exchanger design point W and W*Cp cannot be 0 in\r\n" + CompIDText(),
                    mtError, TMsgDlgButtons{mbOK, mbHelp}, 0);
     return false;
   }
+  // Equal inlet temperatures leave no heat to exchange.
   if (std::fabs(Qhxmaxstst) < 1e-14) {
     CompMessageDlg("Heat exchanger design point max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0 in\r\n" +
                        CompIDText(),
                    mtError, TMsgDlgButtons{mbOK, mbHelp}, 0);
     return false;
   }
+  return true;
+}
+
+bool THeatExchangerform::CalcEffdes() {
+  if (!DesignHeatFlowPossible()) return false;
   EffDes = Qdescalc / Qhxmaxstst;
   if (QdesspecRGrpFld->ItemIndex() == 3) {
     TCalcContext* m = OwningModelForm;

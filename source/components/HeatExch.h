@@ -61,6 +61,9 @@ public:
   // With the design effectiveness specified: the design heat flow of the
   // design-point iteration.
   virtual void CalcQdes_for_specified_Eff();
+  // The design point's W*Cp and maximum heat flow are above 0; False after
+  // the message.
+  bool DesignHeatFlowPossible();
   virtual bool CalcEffdes();
   virtual bool CalcEff(TCalcMode aMode);
   // Both flows' heat from the effectiveness (In1, In2, Out1, Out2 set).

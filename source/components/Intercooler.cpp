@@ -83,18 +83,7 @@ bool TIntCoolForm::CalcEffdes() {
     EffDes = Val(EffdesNumFld);
     return true;
   }
-  if (WCpmin < 1e-14) {
-    CompMessageDlg("Heat exchanger design point W and W*Cp cannot be 0 in\r\n" + CompIDText(),
-                   mtError, TMsgDlgButtons{mbOK, mbHelp}, 0);
-    return false;
-  }
-  // Equal gas and coolant inlet temperatures leave no heat to exchange.
-  if (std::fabs(Qhxmaxstst) < 1e-14) {
-    CompMessageDlg("Heat exchanger design point max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0 in\r\n" +
-                       CompIDText(),
-                   mtError, TMsgDlgButtons{mbOK, mbHelp}, 0);
-    return false;
-  }
+  if (!DesignHeatFlowPossible()) return false;
   EffDes = Qdescalc / Qhxmaxstst;
   EffdesNumFld->SetValue(EffDes);
   if (EffDes > 1.00000000000001) {
