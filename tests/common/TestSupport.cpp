@@ -45,6 +45,12 @@ std::vector<std::string> MessageTexts() {
   return texts;
 }
 
+bool AnyMessageContains(const std::string& Text) {
+  for (const std::string& m : MessageTexts())
+    if (m.find(Text) != std::string::npos) return true;
+  return false;
+}
+
 WriteProtectedFile::WriteProtectedFile(const std::string& file)
     : file_(file), dir_(fs::path(file).parent_path().string()) {
   struct stat st {};

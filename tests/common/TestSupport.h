@@ -53,6 +53,8 @@ private:
 
 // The texts of the recorded message dialogs, oldest first.
 std::vector<std::string> MessageTexts();
+// Whether a recorded message dialog's text holds Text.
+bool AnyMessageContains(const std::string& Text);
 
 // Takes write access to a file and its folder away for its lifetime. Root
 // writes whatever the permissions say, so a process running as root acts as

@@ -16,12 +16,6 @@ using namespace zol::test;
 
 namespace {
 
-bool HasMessage(const std::string& Text) {
-  for (const std::string& m : MessageTexts())
-    if (m.find(Text) != std::string::npos) return true;
-  return false;
-}
-
 // Air source (20 kg/s, 450 K) -> intercooler -> sink, effectiveness 0.8.
 class IntercoolerBench : public ::testing::Test {
 protected:
@@ -112,7 +106,7 @@ TEST_F(IntercoolerBench, EqualGasAndCoolantTemperatureAtTheDesignPoint) {
     ic->QdesspecRGrpFld->SetItemIndex(0);
     ic->Qdes->SetValue(1e5);
     EXPECT_FALSE(Design());
-    EXPECT_TRUE(HasMessage("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
+    EXPECT_TRUE(AnyMessageContains("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
   }
 }
 
@@ -133,7 +127,7 @@ TEST_F(IntercoolerBench, MissingDesignCoolantDataIsRefused) {
     const double keep = (ic->*c.field)->Value();
     (ic->*c.field)->SetValue(0);
     EXPECT_FALSE(Design());
-    EXPECT_TRUE(HasMessage(c.message)) << AllMessages();
+    EXPECT_TRUE(AnyMessageContains(c.message)) << AllMessages();
     (ic->*c.field)->SetValue(keep);
   }
 }

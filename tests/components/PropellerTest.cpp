@@ -77,11 +77,6 @@ protected:
     t.Model->Dynamics.Clear();
     return t.Model->CalcInitComponents() && t.Solve(cmDesign);
   }
-  bool Found(const std::string& Text) {
-    for (const std::string& m : MessageTexts())
-      if (m.find(Text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 } // namespace
@@ -135,7 +130,7 @@ TEST_F(PropellerModel, OffDesignAtTheDesignPointReproducesIt) {
 TEST_F(PropellerModel, ShaftWithoutDesignSpeedIsRefused) {
   driver->SetDesign = false;
   EXPECT_FALSE(Design(0.3));
-  EXPECT_TRUE(Found("no component sets the design speed of shaft 1")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("no component sets the design speed of shaft 1")) << AllMessages();
 }
 
 TEST_F(PropellerModel, ShaftAtRestIsRefused) {
@@ -143,8 +138,8 @@ TEST_F(PropellerModel, ShaftAtRestIsRefused) {
   driver->Nset = 0;
   t.SetOffDesignFlight(0, 0.3);
   EXPECT_FALSE(t.Solve(cmSteadyState));
-  EXPECT_TRUE(Found("Propeller speed is zero")) << AllMessages();
-  EXPECT_TRUE(Found("Prop")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("Propeller speed is zero")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("Prop")) << AllMessages();
 }
 
 namespace {
@@ -239,7 +234,7 @@ TEST_F(MapPropellerModel, AZeroMapDesignValueRefusesTheDesignPass) {
   m->Yin[1] = 0;
   m->SaveMapToLocalModelXml();
   EXPECT_FALSE(Design(0.3));
-  EXPECT_TRUE(Found("SFppa")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("SFppa")) << AllMessages();
 }
 
 TEST(PropellerProjectXml, FieldsRoundTrip) {

@@ -20,12 +20,6 @@ using namespace zol::test;
 
 namespace {
 
-bool HasMessage(const std::string& Text) {
-  for (const std::string& m : MessageTexts())
-    if (m.find(Text) != std::string::npos) return true;
-  return false;
-}
-
 // Hot source (10 kg/s, 900 K) into flow 1, cold source (12 kg/s, 600 K)
 // into flow 2, each flow on to a sink.
 class RecuperatorBench : public ::testing::Test {
@@ -134,14 +128,14 @@ TEST_F(RecuperatorBench, DesignHeatFluxUpToTheMaximum) {
   EXPECT_NEAR(rec->EffDes, 1, 1e-12);
   rec->Qdes->SetValue(qmax * 1.001);
   EXPECT_FALSE(Design());
-  EXPECT_TRUE(HasMessage("Conflicting data for design heat flux Q")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("Conflicting data for design heat flux Q")) << AllMessages();
 }
 
 TEST_F(RecuperatorBench, EqualInletTemperaturesAtTheDesignPoint) {
   cold->Delivered = AirState(900, 4e5, 12);
   rec->Qdes->SetValue(1e5);
   EXPECT_FALSE(Design());
-  EXPECT_TRUE(HasMessage("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("max Q (~WCpmin*(In1.Tt-In2.Tt) cannot be 0")) << AllMessages();
 }
 
 TEST_F(RecuperatorBench, ZeroHeatFluxScalesStatesByTheDesignFlow) {
@@ -190,7 +184,7 @@ TEST_F(RecuperatorBench, DefaultRelationScaledAtDesignAndTheVolumeRefusal) {
               1e-12);
   rec->HXVolumeNumFld->SetValue(0);
   EXPECT_FALSE(OffDesign());
-  EXPECT_TRUE(HasMessage("Heat exchanger volume\r\ncannot be")) << AllMessages();
+  EXPECT_TRUE(AnyMessageContains("Heat exchanger volume\r\ncannot be")) << AllMessages();
 }
 
 TEST_F(RecuperatorBench, WallStorageNeedsAPositiveWall) {
@@ -204,7 +198,7 @@ TEST_F(RecuperatorBench, WallStorageNeedsAPositiveWall) {
     (rec->*c.field)->SetValue(0);
     rec->ResetComp();
     EXPECT_FALSE(Design());
-    EXPECT_TRUE(HasMessage("must be above 0")) << AllMessages();
+    EXPECT_TRUE(AnyMessageContains("must be above 0")) << AllMessages();
     (rec->*c.field)->SetValue(keep);
   }
 }
