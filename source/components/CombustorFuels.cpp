@@ -6,13 +6,13 @@
 
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
+#include "source/framework/CompositionGrid.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
-
 
 namespace {
 // Molar mass of C1 Hy Oz as the fuel definition writes it.
@@ -22,21 +22,11 @@ double CxHyOzMass(double HC, double OC) {
 } // namespace
 
 void TCombustor::SpecifyGasNamesInGrid(TNumGrid* Grid) {
-  Grid->SetRowCount(GasSpecieCount + 1);
-  for (int32_t r = 1; r <= GasSpecieCount; ++r)
-    Grid->SetCells(0, r, SpecieNames[r - 1]);
+  ::SpecifyGasNamesInGrid(Grid);
 }
 
 double TCombustor::PercentGridTotal(TNumGrid* Grid, int32_t CurrentRow) {
-  const int32_t last = Grid->RowCount() - 1;
-  double sum = 0;
-  for (int32_t r = 1; r <= last - 1; ++r)
-    sum += static_cast<double>(Grid->DValues(1, r));
-  if (CurrentRow != last && 100 - sum >= 0 && 100 - sum <= 100) {
-    Grid->SetDValues(1, last, 100 - sum);
-    return 100;
-  }
-  return sum + static_cast<double>(Grid->DValues(1, last));
+  return ::PercentGridTotal(Grid, CurrentRow);
 }
 
 void TCombustor::FuelTypeChanged(TFuelFields& F) {

@@ -239,6 +239,14 @@ const std::vector<TComponentBench>& Benches() {
                                                                      {"Betamapdes", 0.5}};
     return std::vector<TComponentBench>{
         {"inlet", "TInlet", false, true, "", {}, {}, with(CommonOutputs(), inlet)},
+        {"custom_composition_inlet",
+         "TCustomCompositionInlet",
+         false,
+         true,
+         "",
+         {},
+         {},
+         with(CommonOutputs(), inlet)},
         {"compressor",
          "TComprForm",
          true,
