@@ -14,6 +14,7 @@
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
 
+
 namespace {
 // Molar mass of C1 Hy Oz as the fuel definition writes it.
 double CxHyOzMass(double HC, double OC) {
