@@ -170,7 +170,7 @@ std::vector<TPaneDef> PaletteDefs() {
          "none",
          0,
          {Out1At(2)}},
-        {"TPVesselForm", "Pressure vessel", ctModelComp, cfg, "none", 0, {In1At(13), Out1At(16)}},
+        {"TPVesselForm", "Pressure vessel", ctModelComp, cfg, "none", 0, {Out1At(2), CtrlIn}},
         {"TRotatingDuctform",
          "Rotating duct",
          ctModelComp,

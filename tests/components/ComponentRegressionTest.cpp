@@ -247,6 +247,7 @@ const std::vector<TComponentBench>& Benches() {
          {},
          {},
          with(CommonOutputs(), inlet)},
+        {"pressure_vessel", "TPVesselForm", false, true, "", {}, {}, with(CommonOutputs(), inlet)},
         {"compressor",
          "TComprForm",
          true,
