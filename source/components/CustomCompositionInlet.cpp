@@ -224,6 +224,8 @@ bool TCustomCompositionInlet::CheckComponent(TCalcMode Mode) {
 }
 
 void TCustomCompositionInlet::OKbtnClick(TObject* Sender) {
+  TInlet::OKbtnClick(Sender);
+  if (ModalResult() == mrNone) return;
   for (auto [g, spec, tab] : {std::tuple{DesCompGrid, DesSpecTypeRGroup, DesCompTSheet},
                               std::tuple{CompGrid, SpecTypeRGroup, CompTSheet}}) {
     if (!tab->TabVisible()) continue;
@@ -236,5 +238,4 @@ void TCustomCompositionInlet::OKbtnClick(TObject* Sender) {
     SetModalResult(mrNone);
     return;
   }
-  TInlet::OKbtnClick(Sender);
 }

@@ -323,3 +323,21 @@ TEST_F(InstallModel, InputsAndLocalMapsRoundTripAFileMapIsNotStored) {
   EXPECT_FALSE(b->AftBodyCoeffMapControlFrame->IsLocal());
   EXPECT_FALSE(b->AftBodyCoeffMap->MapLoaded);
 }
+
+TEST_F(InstallModel, ChoicesAndMapControlsFollowTheModelAndTheActiveDrags) {
+  inlet->OA0->SetChecked(true);
+  ASSERT_TRUE(Run()) << ::testing::PrintToString(MessageTexts());
+  ie->SpillDragActiveCheckFld->SetChecked(true);
+  ie->AftBodyActiveCheckFld->SetChecked(false);
+  ie->InitializeControlStates();
+  EXPECT_GE(ie->ExhaustNPRComboBoxFld->Items()->IndexOf("Nozzle"), 0);
+  EXPECT_LT(ie->ExhaustNPRComboBoxFld->Items()->IndexOf("Inlet"), 0);
+  for (TComboBoxFld* c : {ie->SpillOutpParamComboBoxFld, ie->CaptureIntakeComboBoxFld,
+                          ie->ExhaustNPROutpParamComboBoxFld, ie->AftBodyOutpParamComboBoxFld})
+    EXPECT_GE(c->Items()->IndexOf("A0" + inlet->CompParID()), 0);
+  EXPECT_TRUE(ie->SpillCoeffMapControlFrame->Enabled());
+  EXPECT_FALSE(ie->AftBodyCoeffMapControlFrame->Enabled());
+  EXPECT_TRUE(ie->HighlightArea->Enabled());
+  EXPECT_FALSE(ie->SpillOutpParamComboBoxFld->Enabled());
+  EXPECT_FALSE(ie->RefArea->Enabled());
+}
