@@ -234,7 +234,9 @@ TEST_F(InstallModel, AFailingStepFailsTheEvaluationWithItsMessage) {
     EXPECT_EQ(M().SimError(), seCalcModelGlobals);
     EXPECT_TRUE(AnyMessageContains(c.Message)) << ::testing::PrintToString(MessageTexts());
     // A failing spill step skips the afterbody step.
-    if (c.Spill) EXPECT_EQ(ie->AftBodyDrag, -1);
+    if (c.Spill) {
+      EXPECT_EQ(ie->AftBodyDrag, -1);
+    }
   }
 }
 
