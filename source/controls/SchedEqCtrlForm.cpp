@@ -135,6 +135,17 @@ void TSchedEqCtrlForm::CalcEquationError(double& Error) {
 
 // ---- design point ------------------------------------------------------------------------
 
+double TSchedEqCtrlForm::DesignScheduleValue() {
+  // Before the first pass of a point has posted its outputs, an expression
+  // over them may not evaluate (a quotient of outputs still 0): the scale
+  // then stays 1 until the end of the pass sets it.
+  try {
+    return GetModelValue();
+  } catch (const Exception&) {
+    return 1;
+  }
+}
+
 void TSchedEqCtrlForm::SetDesignInput() {
   TCalcContext* m = OwningModelForm;
   const TDPiterationState s = m ? m->DPiterationState() : dpInit;
@@ -152,7 +163,7 @@ void TSchedEqCtrlForm::SetDesignInput() {
     if (!SchedComp)
       StateParDesValue = 1;
     else if (MakePropStateCheckFld->Checked())
-      StateParDesValue = GetModelValue();
+      StateParDesValue = DesignScheduleValue();
     else
       StateParDesValue = SchedComp->GetPropertyValue(ODPropName());
     if (!std::isfinite(StateParDesValue) || std::fabs(StateParDesValue) < 1e-15)

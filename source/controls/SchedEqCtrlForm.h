@@ -96,6 +96,8 @@ protected:
   bool FDesignStateError = false;
   // The component property's state is a solver state of this run.
   bool PropertyStateRegistered() const;
+  // The scheduled value at the design point, 1 while it cannot be evaluated.
+  double DesignScheduleValue();
   // "component_property" or the output parameter name, for captions.
   std::string ScheduledParText() const;
 };

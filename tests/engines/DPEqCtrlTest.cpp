@@ -248,6 +248,8 @@ TEST(DPEqCtrlInput, BoundsAndInitialValueAreValidatedOnOK) {
     Enter(f->PropMinNumFld, k.Min);
     Enter(f->PropMaxNumFld, k.Max);
     EXPECT_EQ(f->ValidateInputData(), k.Message == nullptr);
-    if (k.Message) EXPECT_TRUE(AnyMessageContains(k.Message)) << AllMessages();
+    if (k.Message) {
+      EXPECT_TRUE(AnyMessageContains(k.Message)) << AllMessages();
+    }
   }
 }

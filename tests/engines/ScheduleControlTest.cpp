@@ -143,12 +143,21 @@ TEST_F(ScheduleControl, PropertyAsStateOrAsDeterminateRelation) {
 TEST_F(ScheduleControl, DesignPropertyScheduledAtTheDesignPoint) {
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   const double FN0 = e.FN(), Wf0 = e.Comb->Wf;
-  const int32_t DPstates0 = e.Model->Nstates;
   auto* s = AddSchedule<TSchedEqCtrlForm>("TSchedEqCtrlForm", "WSched");
   ASSERT_NE(s, nullptr);
   ScheduleProperty(s, "Inlet", "", "Wdes : Double");
   s->ExpressionFld->SetText("W1*60/FN");
+  // In a design case the states and errors after the point are those of the
+  // design point's iteration: the engine has none of its own, the design
+  // property adds one of each; without it the control adds none.
+  e.FocusCase(ctpDesign);
+  s->SchedCompDesPropSelectComboBoxFld->SetText("");
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  EXPECT_EQ(e.Model->Nstates, 0);
+  s->SchedCompDesPropSelectComboBoxFld->SetText("Wdes : Double");
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  EXPECT_EQ(e.Model->Nstates, 1);
+  EXPECT_EQ(e.Model->Nerrors, 1);
   const double acc = Accuracy();
   EXPECT_NEAR(e.FN(), 60e3, 5 * acc * 60e3);
   // At fixed pressure ratio, temperatures and efficiencies the design cycle
@@ -156,11 +165,8 @@ TEST_F(ScheduleControl, DesignPropertyScheduledAtTheDesignPoint) {
   const double W = 66.83 * 60e3 / FN0;
   EXPECT_NEAR(e.Inlet->Out1.W, W, 5 * acc * W);
   EXPECT_NEAR(e.Comb->Wf, Wf0 * W / 66.83, 5 * acc * Wf0);
-  // One design-point state and error more; the changed design flow stays.
-  EXPECT_GT(s->istate, 0);
-  EXPECT_GT(s->ierror, 0);
+  // The changed design flow stays: this schedule puts nothing back.
   EXPECT_NEAR(e.Inlet->GetPropertyValue("Wdes"), W, 5 * acc * W);
-  (void)DPstates0;
 }
 
 TEST_F(ScheduleControl, FailuresStopThePointWithTheirMessage) {
