@@ -322,6 +322,15 @@ void TSchedEqCtrlForm::SetScheduleValueCaption() {
   const std::string par = ScheduledParText();
   if (!par.empty())
     ScheduleValue->EditLabel()->SetCaption(ScheduleValue->EditLabel()->Caption() + "->" + par);
+  // A scheduled output parameter is compared in the output's display units:
+  // the value is shown in them; a property has none to show.
+  std::string unit;
+  if (!PropertyScheduled() && OwningModelForm) {
+    const TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+    const int32_t i = a.GetOutputParameterArrayIndex(par);
+    if (i >= 0) unit = a[i].S_unit;
+  }
+  ScheduleValue->SetCustomUnitStr(unit);
 }
 
 void TSchedEqCtrlForm::SchedOutParRadioBtnFldClick(TObject*) {

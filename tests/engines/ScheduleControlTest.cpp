@@ -67,6 +67,13 @@ TEST_F(ScheduleControl, ExpressionOnAnOutputParameterMeetsTheFuelControlsOwnExit
   EXPECT_GT(s->ierror, 0);
   EXPECT_EQ(s->istate, -1);
   const double Wf = e.Comb->Wf;
+  // The scheduled value is shown as what it schedules, in the output's units.
+  s->SetScheduleValueCaption();
+  EXPECT_EQ(s->ScheduleValue->EditLabel()->Caption(), "Scheduled value->Tt4");
+  const TOutputParameterArray& a = e.Model->OutputParameterArray;
+  ASSERT_GE(a.GetOutputParameterArrayIndex("Tt4"), 0);
+  EXPECT_EQ(s->ScheduleValue->CustomUnitStr(), a[a.GetOutputParameterArrayIndex("Tt4")].S_unit);
+  EXPECT_FALSE(s->ScheduleValue->CustomUnitStr().empty());
 
   // The same point by the manual fuel control in its exit-temperature
   // option, without the schedule.
