@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
@@ -229,4 +230,35 @@ int32_t TEqCtrlForm::GetInputNumFldList(TStringList* AStringList, bool EditLabel
                                                   : ScheduleValue->Name(),
                          ScheduleValue);
   return 1;
+}
+
+void TEqCtrlForm::ScheduleTableAndMapToLines(TStrings* Lines) {
+  if (TableTabSheet->TabVisible() && TableNumGrid->RowCount() >= 3) {
+    Lines->Add("Table input parameter: " + TableInputComboBox->Text());
+    Lines->Add(std::string("Table interpolation") +
+               (TableInterpolType->ItemIndex() == 1 ? ": Quadratic" : ": Linear"));
+    Lines->Add(std::string("Table extrapolation") +
+               (TableExtrapolType->ItemIndex() == 1 ? ": Extrapolate" : ": Fix at edge value"));
+    Lines->Add(" ");
+    Lines->Add("1-D Table input data:");
+    Lines->Add(std::string(21, '-'));
+    TColIndexSet cols;
+    for (int32_t c = 0; c < TableNumGrid->ColCount(); ++c)
+      if (TNumColumn* col = TableNumGrid->ColumnOf(c); !col || col->Visible()) cols.insert(c);
+    std::unique_ptr<TStringList> grid(new TStringList());
+    TableNumGrid->AddToLines(grid.get(), cols, " ", 20, true);
+    for (int i = 0; i < grid->Count(); ++i)
+      Lines->Add("   " + grid->Get(i));
+  }
+  if (MapTabSheet->TabVisible() && !Trim(MapXinComboBoxFld->Text()).empty() &&
+      !Trim(MapYinComboBoxFld->Text()).empty()) {
+    Lines->Add("Select map input parameter X: " + MapXinComboBoxFld->Text());
+    Lines->Add("Select map input parameter Y: " + MapYinComboBoxFld->Text());
+    Lines->Add(CtrlMapControlFrame->IsLocal()
+                   ? std::string("Embedded (Local) Map")
+                   : "File Map: " + CtrlMapControlFrame->MapFileNameFld->Text());
+    Lines->Add(CtrlMapControlFrame->NoMapScalingCheckFld->Checked() ? "Map is scaled"
+                                                                    : "Map is unscaled");
+    Lines->Add("Interpolation type: " + MapInterpolType->Text());
+  }
 }

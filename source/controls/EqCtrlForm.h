@@ -86,6 +86,12 @@ public:
   // The deactivation state number as an integer (0: none).
   int32_t DeactivateStateNr() const;
 
+protected:
+  // The report lines of the 1-D table (when its tab is shown and it has at
+  // least two rows) and of the 2-D map (when its tab is shown and both map
+  // inputs are chosen), for the descendants that schedule a value.
+  void ScheduleTableAndMapToLines(TStrings* Lines);
+
 private:
   // The bounds warning is given once per run.
   bool FDeactivateWarned = false;

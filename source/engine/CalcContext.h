@@ -71,6 +71,11 @@ struct TCalcOptionValues {
   bool PreserveOrgInputData = true;
   bool ShowAlternativeStation = false;
   bool ConfirmGridRowDel = false;
+  // After a design-point iteration: its changed design inputs become the
+  // design input ("Reset (change) DP input to DP iteration end result"),
+  // after a confirmation when DPresetConfirm.
+  bool DPreset = false;
+  bool DPresetConfirm = true;
   // Iteration options.
   bool ShowProgrBox = true;
   // Series and transient options: default start point or time, simulation

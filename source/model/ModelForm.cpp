@@ -241,6 +241,8 @@ const TCalcOptionValues& TModelform::OptionValues() {
     v.PreserveOrgInputData = GenOptions->PreserveOrgInputDataCheckFld->Checked();
     v.ShowAlternativeStation = GenOptions->ShowAlternativeStation->Checked();
     v.ConfirmGridRowDel = GenOptions->ConfirmGridRowDel->Checked();
+    v.DPreset = GenOptions->DPresetCheckFld->Checked();
+    v.DPresetConfirm = GenOptions->DPresetConfirmCheckFld->Checked();
   }
   if (IterOptions) v.ShowProgrBox = IterOptions->cfShowProgrBox->Checked();
   if (TransOptions) {
