@@ -203,5 +203,6 @@ void TCombustor::FormDataToLines(TStrings* Lines) {
     TEditToLines(Lines, "User specified rel. pressure loss", "Dprel", Dprel);
   }
   Lines->Add(RuleLine('-'));
-  EmissionsToLines(Lines);
+  // A form without the emissions tab (the fuel mixer) has no emission model.
+  if (EmissionsTabSheet->TabVisible()) EmissionsToLines(Lines);
 }

@@ -141,6 +141,11 @@ TEST_F(FuelMixDuctBench, CombustionInputsAreHidden) {
   EXPECT_TRUE(fm->FindComponent("DesFuelTabSheet"));
   EXPECT_EQ(fm->ID->Text(), "fm");
   EXPECT_EQ(fm->Caption(), "Fuel mixer");
+  // No emission model: no emission lines in the report.
+  TStringList lines;
+  fm->FormDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("Pressure Loss Data:"), std::string::npos);
+  EXPECT_EQ(lines.Text().find("Emission model"), std::string::npos);
 }
 
 TEST_F(FuelMixDuctBench, SpecificationRoundTripsThroughTheProjectXml) {
@@ -258,4 +263,34 @@ TEST(PremixedRamjet, TheCombustorTakesThePremixersFuel) {
   EXPECT_EQ(r.DesFuelItem, ftAvtur);
   EXPECT_EQ(r.Burnt, ftNatGas);
   EXPECT_NEAR(r.FARstoich, 0.058, 0.001);
+}
+
+TEST(PremixerSearch, FoundUpstreamPastOtherComponents) {
+  DialogScope dialogs;
+  TGasioTestModel t;
+  auto* src = t.Source("Src", 15);
+  auto* fm = t.Add<TFuelMixDuctForm>("Fuelmixer", {{ltIn1, 15}, {ltOut1, 2}});
+  auto* duct = t.Duct("Duct", 2, 3);
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
+  auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 4}});
+  t.Connect(src, ltOut1, fm, ltIn1);
+  t.Connect(fm, ltOut1, duct, ltIn1);
+  t.Connect(duct, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, sink, ltIn1);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  EXPECT_EQ(comb->GetPremixerCompForm(), fm);
+  // Upstream of the premixer itself there is none.
+  EXPECT_EQ(fm->GetPremixerCompForm(), nullptr);
+  src->Delivered = AirState(700, 2e6, 20);
+  ASSERT_TRUE(TModelBuilder::Set(fm, "DesFuelCBox", ftNatGas));
+  fm->Wfdes->SetValue(0.3);
+  comb->ZeroWfPremixCombusCheckFld->SetChecked(true);
+  comb->Wfdes->SetValue(0);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_EQ(comb->Wf, 0);
+  EXPECT_EQ(comb->FuelTypeIndex, ftNatGas);
+  // The premix burns: hot, with the methane gone.
+  EXPECT_GT(comb->Out1.Tt, 1300);
+  EXPECT_LT(comb->Out1.Composition[gtCH4], 1e-6);
+  EXPECT_NEAR(comb->Out1.W, 20.3, 1e-9);
 }
