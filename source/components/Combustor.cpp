@@ -159,20 +159,23 @@ const TInputDecl TCombustor::Inputs[] = {
     {.ID = "ICAOgrid",
      .Kind = ikCustom,
      .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildICAOgrid(); }},
-    {ZOL_INPUT(TCombustor, MRQICAOcomment), .Parent = "EmissionsTabSheet",
-     .Text = "MRQICAOcomment"},
+    {ZOL_INPUT(TCombustor, MRQICAOcomment), .Parent = "ICAOtableTSheet", .Text = "MRQICAOcomment"},
     {ZOL_INPUT(TCombustor, NoUpperExtrapolCheckFld), .Label = "Above upper Pt3",
-     .Parent = "EmissionsTabSheet"},
+     .Parent = "ICAOtableTSheet"},
     {ZOL_INPUT(TCombustor, NoLowerExtrapolCheckFld), .Label = "Below lower Pt3",
-     .Parent = "EmissionsTabSheet"},
+     .Parent = "ICAOtableTSheet"},
     {ZOL_INPUT(TCombustor, EInoxdes), .Label = "EInox", .Hint = "EI in [g/kg fuel]",
-     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissDesTabSheet"},
     {ZOL_INPUT(TCombustor, EIcodes), .Label = "EIco", .Hint = "EI in [g/kg fuel]",
-     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissDesTabSheet"},
     {ZOL_INPUT(TCombustor, EIuhcdes), .Label = "EIuhc", .Hint = "EI in [g/kg fuel]",
-     .ParType = ptRatio, .Tag = 11, .Parent = "EmissionsTabSheet"},
+     .ParType = ptRatio, .Tag = 11, .Parent = "EmissDesTabSheet"},
     {ZOL_INPUT(TCombustor, SNdes), .Label = "SN", .Hint = "EI in [g/kg fuel]", .ParType = ptRatio,
-     .Tag = 11, .Parent = "EmissionsTabSheet"},
+     .Tag = 11, .Parent = "EmissDesTabSheet"},
+    // Kept with the project: a choice that reset at every load would be lost
+    // silently. Projects without it read the ratio method.
+    {ZOL_INPUT(TCombustor, NOxmethod), .Label = "NOx model", .Default = 1,
+     .Parent = "EmissEmpTSheet", .Items = "Direct pred.\nRatio (off-design) method"},
     // Pressure loss and the maps of older projects.
     {ZOL_INPUT(TCombustor, DpOptions), .Label = "Options", .Parent = "General",
      .Items = "Specified design rel. pressure loss only\nUser specified "
@@ -362,10 +365,22 @@ void TCombustor::BuildFuelInputs(bool Des) {
 void TCombustor::BuildEmissionsTab() {
   EmissionsTabSheet = Make<TTabSheet>(this, PageControl1, "EmissionsTabSheet");
   EmissionsTabSheet->SetCaption("Emissions");
+  EmissionsPageControl = Make<TPageControl>(this, EmissionsTabSheet, "EmissionsPageControl");
+  auto tab = [this](const char* Name, const char* Caption) {
+    auto* t = Make<TTabSheet>(this, EmissionsPageControl, Name);
+    t->SetCaption(Caption);
+    return t;
+  };
+  ICAOtableTSheet = tab("ICAOtableTSheet", "ICAO table");
+  EmissEmpTSheet = tab("EmissEmpTSheet", "Semi-empirical");
+  EmissDesTabSheet = tab("EmissDesTabSheet", "Design");
 }
 
 void TCombustor::BuildICAOgrid() {
-  ICAOgrid = Make<TNumGrid>(this, EmissionsTabSheet, "ICAOgrid");
+  ICAOgrid = Make<TNumGrid>(this, ICAOtableTSheet, "ICAOgrid");
+  // The two extrapolation switches limit the factor; the table itself
+  // extrapolates beyond its first and last rows.
+  ICAOgrid->Extrapolate = true;
   ICAOgrid->BeginUpdate();
   ICAOgrid->SetFixedCols(0);
   ICAOgrid->SetColCount(8);
@@ -384,11 +399,6 @@ void TCombustor::BuildICAOgrid() {
   }
   ICAOgrid->EndUpdate();
   ICAOgrid->ResetTitles();
-  {
-    int r = 1;
-    for (const char* mode : {"TAKE-OFF", "CLIMB OUT", "APPROACH", "IDLE"})
-      ICAOgrid->SetCells(0, r++, mode);
-  }
 }
 
 // ---- construction ----------------------------------------------------------------------------
@@ -406,6 +416,8 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
 
   BuildInputs(DeclaredInputs());
   UpdateDPinputBitBtn->OnClick = [this](TObject* s) { UpdateDPinputBitBtnClick(s); };
+  EmissionModelTypeRGrp->OnClick = [this](TObject* s) { EmissionModelTypeRGrpClick(s); };
+  NOxmethod->OnAfterRead = [this](TObject*) { NOxmethodStored = true; };
   DesFuelCBox = DesFuel.FuelType;
   FuelCBox = ODFuel.FuelType;
   DesFuelCompGrid = DesFuel.CompGrid;
@@ -461,6 +473,13 @@ void TCombustor::FormCreate(TObject* Sender) {
       g->SetDValues(1, r, StdAirComposition[r - 1] * 100);
     PercentGridTotal(g, 1);
   }
+  // The modes of the ICAO table, highest power first (the grid's cells are
+  // reset when it is loaded).
+  {
+    int32_t r = 1;
+    for (const char* mode : {"TAKE-OFF", "CLIMB OUT", "APPROACH", "IDLE"})
+      ICAOgrid->SetCells(icMode, r++, mode);
+  }
   iSFwc = 1;
   iSFdP = 2;
   iSFeta = 3;
@@ -490,15 +509,16 @@ double TCombustor::SOTdesField() const {
   return Val(SOTdes);
 }
 TCombustorPerfoSpecType TCombustor::GetDesSpecType() const {
-  const int32_t i = DesSpecOpt->ItemIndex();
-  return i >= cpstWf && i <= cpstSOT ? static_cast<TCombustorPerfoSpecType>(i) : cpstWf;
+  // The items differ by class (the fuel mixer duct has two).
+  return const_cast<TCombustor*>(this)->DesSpecOption();
 }
 void TCombustor::SetDesSpecOpt(int32_t Item) {
   DesSpecOpt->SetItemIndex(Item);
   DesignPointInputChanged = true;
 }
 TCombustorPerfoSpecType TCombustor::DesSpecOption() {
-  return GetDesSpecType();
+  const int32_t i = DesSpecOpt->ItemIndex();
+  return i >= cpstWf && i <= cpstSOT ? static_cast<TCombustorPerfoSpecType>(i) : cpstWf;
 }
 void TCombustor::SetDesSpecOption(TCombustorPerfoSpecType Value) {
   DesSpecOpt->SetItemIndex(Value);
@@ -512,7 +532,12 @@ bool TCombustor::UseStdMap() {
 TColor TCombustor::DefaultCompColor() {
   return IsAfterburnerMode() ? AfterburnerColor : CombustorColor;
 }
-void TCombustor::EmissionModelTypeRGrpClick(TObject*) {}
+void TCombustor::EmissionModelTypeRGrpClick(TObject*) {
+  const int32_t item = EmissionModelTypeRGrp->ItemIndex();
+  ICAOtableTSheet->SetTabVisible(item == 1);
+  EmissEmpTSheet->SetTabVisible(item == 2);
+  EmissDesTabSheet->SetTabVisible(item == 2);
+}
 
 // ---- protocol ----------------------------------------------------------------------------------
 
@@ -520,6 +545,7 @@ void TCombustor::AfterLoad() {
   TGasiocompform::AfterLoad();
   LastDesSpecItem = DesSpecOpt->ItemIndex();
   EnableDesSpecFields();
+  EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
 }
 
 void TCombustor::BeforeRunSimulation() {
@@ -546,6 +572,7 @@ bool TCombustor::CalcInit() {
       return false;
     }
   }
+  if (EmissionModelTypeRGrp->ItemIndex() == 1) CheckICAOtable();
   EnableDesSpecFields();
   return true;
 }
@@ -720,6 +747,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   if (design) {
     In1des = In1;
     In1des.RNIrel = 1;
+    TstoichNOXdes = StoichFlameTemperature(In1des.Pt, In1des.Tt);
   }
   In1.RNIrel = In1des.RNI > 1e-15 ? In1.RNI / In1des.RNI : 1.0;
 
@@ -953,7 +981,7 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
   TGasComposition& prod = S.Flowout.Composition;
   double Hs = 0, Hf = 0;
-  if (ProdFromReact(S.Fuelin.Composition, mix, prod, {.MassA = Wfb, .MassB = Wmix}, ratios)) {
+  auto reactantEnthalpies = [&] {
     S.Flowout.W = Wmix + Wfb;
     for (const TGasconditions* g : {&S.Flowin, &S.Oxidin, &S.Waterin}) {
       if (g->W == 0) continue;
@@ -962,21 +990,39 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
     }
     Hs += FuelReactantEnthalpyPerKg * Wfb;
     Hf += FuelFormationEnthalpyPerKg * Wfb;
-    if (std::fabs(Wf) < 1e-14 && ZeroWfPremixCombusCheckFld->Checked()) {
-      S.Flowout.Tt = 2000;
-    } else {
-      double T = 2000;
-      const double hfp = CompositionHf(prod) * S.Flowout.W;
-      int n = 0;
-      for (; n < 17; ++n) {
-        const double cp = GetCp(prod, T) * S.Flowout.W;
-        if (!(cp > 0)) break;
-        const double step = (Hs + Hf - hfp - CompositionDeltaH298(prod, T) * S.Flowout.W) / cp;
-        T += step;
-        if (std::fabs(step) < 10) break;
-      }
-      S.Flowout.Tt = n >= 17 || !std::isfinite(T) ? 2000 : T;
+  };
+  if (std::fabs(Wf) < 1e-14 && ZeroWfPremixCombusCheckFld->Checked()) {
+    // Premixed reactants: the fuel arrives in the mixture. The gas model
+    // gives the user fuel species no enthalpy of its own, so its share of
+    // the mixture brings the fuel's formation and reactant enthalpies per kg
+    // as an injected fuel would; the other species of the fuel count with
+    // the mixture. The first products are the mixture's own.
+    reactantEnthalpies();
+    const double yC = FuelComposition[gtCxHyOz];
+    if (yC > 1e-14) {
+      const double mC = mix[gtCxHyOz] * Wmix;
+      Hf += mC * (FuelFormationEnthalpyPerKg - CompositionHf(FuelComposition)) / yC;
+      Hs +=
+          mC * (FuelReactantEnthalpyPerKg - CompositionDeltaH298(FuelComposition, Fueltempin)) / yC;
     }
+    TGasComposition first;
+    if (ProdFromReact(mix, StdAirComposition, first, {.MassA = 1, .MassB = 0}, ratios))
+      prod = first;
+    S.Flowout.Tt = 2000;
+  } else if (ProdFromReact(S.Fuelin.Composition, mix, prod, {.MassA = Wfb, .MassB = Wmix},
+                           ratios)) {
+    reactantEnthalpies();
+    double T = 2000;
+    const double hfp = CompositionHf(prod) * S.Flowout.W;
+    int n = 0;
+    for (; n < 17; ++n) {
+      const double cp = GetCp(prod, T) * S.Flowout.W;
+      if (!(cp > 0)) break;
+      const double step = (Hs + Hf - hfp - CompositionDeltaH298(prod, T) * S.Flowout.W) / cp;
+      T += step;
+      if (std::fabs(step) < 10) break;
+    }
+    S.Flowout.Tt = n >= 17 || !std::isfinite(T) ? 2000 : T;
   } else {
     S.Flowout.Tt = 2000;
   }
@@ -1148,6 +1194,14 @@ void TCombustor::OutputDataTo(TOutputTarget T) {
             : O2DemandRatio(Specoption == cpstTIT ? InMixGasComp_for_Combustion : InMixGasComp, r);
     m->AddToOutput(this, T, "ERchem" + id, er, ptRatio, us);
   }
+  constexpr const char* EIformat = "##0.00#";
+  if (Oeinox->Checked()) {
+    m->AddToOutput(this, T, "EInox" + id, EInox, EIformat, "");
+    m->AddToOutput(this, T, "EInoxeq" + id, EINOxeq, EIformat, "");
+  }
+  if (Oeico->Checked()) m->AddToOutput(this, T, "EIco" + id, EIco, EIformat, "");
+  if (Oeiuhc->Checked()) m->AddToOutput(this, T, "EIuhc" + id, EIuhc, EIformat, "");
+  if (Osn->Checked()) m->AddToOutput(this, T, "SN" + id, SN, EIformat, "");
 }
 
 // ---- report lines --------------------------------------------------------------------------
@@ -1296,6 +1350,7 @@ void TCombustor::InitializeControlStates() {
                                         ? "map design corrected mass flow"
                                         : "map design fuel mass flow");
   EnableDesSpecFields();
+  EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
 }
 
 void TCombustor::UpdateDPinputBitBtnClick(TObject*) {
@@ -1309,17 +1364,33 @@ void TCombustor::UpdateDPinputBitBtnClick(TObject*) {
   if (sot) SOTdes->SetValue(SOT_des);
 }
 
+void TCombustor::KeepNOxmethodIf(bool AlreadyThere) {
+  // The NOx method joins a project when it leaves the ratio method that
+  // every project without it reads; once there, it stays (so that a switch
+  // back is written too). Projects that never chose keep their fields as
+  // they are.
+  const bool keep = NOxmethod->ItemIndex() != 1 || NOxmethodStored || AlreadyThere;
+  NOxmethod->SetNoSaveWrite(!keep);
+  if (keep) NOxmethodStored = true;
+}
+
+void TCombustor::WritetoStream(TWriter* Writer) {
+  KeepNOxmethodIf(false);
+  TGasiocompform::WritetoStream(Writer);
+}
+
 void TCombustor::WriteToXML(TXmlNode Node) {
+  KeepNOxmethodIf(static_cast<bool>(Node.NodeByAttribute("INumFld", "ID", "NOxmethod")));
   if (DesSpecOpt->ItemIndex() != LastDesSpecItem) {
     TNumFld* f = Wfdes;
-    switch (DesSpecOpt->ItemIndex()) {
-    case 1:
+    switch (DesSpecOption()) {
+    case cpstTIT:
       f = Texitdes;
       break;
-    case 2:
+    case cpstFAR:
       f = FARdes;
       break;
-    case 3:
+    case cpstSOT:
       f = SOTdes;
       break;
     default:
@@ -1338,9 +1409,9 @@ void TCombustor::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXm
   if (!AllowDelete || Sender != DesSpecOpt) return;
   TCalcContext* m = OwningModelForm;
   if (m && m->LastConfirmDependingParResetAnswer == mrNoToAll) return;
-  const int32_t item = DesSpecOpt->ItemIndex();
-  if (item != 0) CheckDeleteDependentNumFld(Wfdes, DesSpecOpt, ACfgNode, AllowDelete);
-  if (item != 1) CheckDeleteDependentNumFld(Texitdes, DesSpecOpt, ACfgNode, AllowDelete);
-  if (item != 2) CheckDeleteDependentNumFld(FARdes, DesSpecOpt, ACfgNode, AllowDelete);
-  if (item != 3) CheckDeleteDependentNumFld(SOTdes, DesSpecOpt, ACfgNode, AllowDelete);
+  const TCombustorPerfoSpecType s = DesSpecOption();
+  if (s != cpstWf) CheckDeleteDependentNumFld(Wfdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (s != cpstTIT) CheckDeleteDependentNumFld(Texitdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (s != cpstFAR) CheckDeleteDependentNumFld(FARdes, DesSpecOpt, ACfgNode, AllowDelete);
+  if (s != cpstSOT) CheckDeleteDependentNumFld(SOTdes, DesSpecOpt, ACfgNode, AllowDelete);
 }

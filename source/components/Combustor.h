@@ -60,13 +60,21 @@ public:
   TStringFld* ShaftID = nullptr;
   TCheckFld* FuelPumpPowerCheckFld = nullptr;
 
-  // ---- emission model inputs (kept in the project; no model uses them yet)
+  // ---- emission models: none, interpolation in an ICAO engine table (NOx
+  // corrected with the square root of the pressure), or semi-empirical
+  // correlations relative to the design point (NOx also directly).
   TTabSheet* EmissionsTabSheet = nullptr;
+  TPageControl* EmissionsPageControl = nullptr;
+  TTabSheet *ICAOtableTSheet = nullptr, *EmissEmpTSheet = nullptr, *EmissDesTabSheet = nullptr;
   TRadioGrpFld* EmissionModelTypeRGrp = nullptr;
   TNumGrid* ICAOgrid = nullptr;
   TStringFld* MRQICAOcomment = nullptr;
   TCheckFld *NoUpperExtrapolCheckFld = nullptr, *NoLowerExtrapolCheckFld = nullptr;
   TNumFld *EInoxdes = nullptr, *EIcodes = nullptr, *EIuhcdes = nullptr, *SNdes = nullptr;
+  // 0 direct prediction, 1 ratio to the design point.
+  TRadioGrpFld* NOxmethod = nullptr;
+  // The ICAO grid's columns.
+  enum TICAOCol { icMode = 0, icWf, icTt3, icPt3, icHC, icCO, icNOx, icSN };
 
   // ---- fuel, fuel pump and water injection: one set for the design point,
   // one for off-design points
@@ -137,6 +145,11 @@ public:
   double FARstoich = 0, FuelOxidMassRatioStoich = 0, Wfstoich = 0;
   double Wwaterinj = 0, Twaterinj = 0, ProcWaterInj = 0, Hformation = 0;
 
+  // ---- emission results (g/kg fuel; smoke number)
+  double EInox = 0, EIco = 0, EIuhc = 0, SN = 0, EINOxeq = 0;
+  double TstoichNOX = 0, TstoichNOXdes = 0, Kco = 0, Ksn = 0;
+  bool ICAOtableValid = false;
+
   // ---- virtual operations added, in slot order
   virtual void EmissionModelTypeRGrpClick(TObject* Sender);
   virtual bool IsAfterburnerMode();
@@ -151,6 +164,7 @@ public:
   void CustomReadFromXML(TXmlNode Node) override;
   void CustomWriteToXML(TXmlNode Node) override;
   void WriteToXML(TXmlNode Node) override;
+  void WritetoStream(TWriter* Writer) override;
   void InitializeControlStates() override;
   void AfterLoad() override;
   bool CalcInit() override;
@@ -160,6 +174,7 @@ public:
   bool CalcNewStateEnd(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcEnd(TCalcMode Mode) override;
+  bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool CalcListEnd(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;
@@ -230,12 +245,27 @@ public:
     return Mode == cmDesign ? DesFuel : ODFuel;
   }
 
+  // ---- emissions (CombustorEmissions.cpp)
+  // Stoichiometric flame temperature (K) of the NOx ratio model at P (Pa)
+  // and T (K).
+  static double StoichFlameTemperature(double P, double T);
+  // True when the Tt3 and Pt3 columns are positive and strictly descending;
+  // otherwise warns once and the indices of the run are -1.
+  bool CheckICAOtable();
+  // The selected model's indices and the equilibrium NOx index of the
+  // point; False when the ICAO interpolation fails.
+  bool CalcEmissions(TCalcMode Mode);
+  void EmissionsToLines(TStrings* Lines);
+
   // ---- published properties
   double GetSFdP() const;
   void SetSFdP(double v);
 
   // The design heat-input item selected when the form was last confirmed.
   int32_t LastDesSpecItem = 0;
+  // The project holds "NOxmethod" (read from it or written to it).
+  bool NOxmethodStored = false;
+  void KeepNOxmethodIf(bool AlreadyThere);
 
 private:
   // The widgets the declared inputs make by hand: a fuel tab with its fields
@@ -252,4 +282,9 @@ private:
   std::string FIDstr, FReactorLoc, FEtaMapLoc, FDpMapLoc, FABfarLoc, FABmLoc, FABpLoc;
   // The fuel composition tables (design, off-design) as last parsed.
   TGridColumnValues FDesFuelCompValues, FODFuelCompValues;
+  // The ICAO grid's numeric columns Tt3 .. smoke number as last parsed.
+  TGridColumnValues FICAOValues[icSN - icTt3 + 1];
+  const std::vector<double>& ICAOColumn(int32_t Col);
+  bool ICAOInterpolation();
+  void SemiEmpiricalEmissions(TCalcMode Mode);
 };

@@ -10,7 +10,6 @@
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 
-
 void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
   auto* map = static_cast<TMap2in_1out*>(Map.get());
@@ -204,4 +203,6 @@ void TCombustor::FormDataToLines(TStrings* Lines) {
     TEditToLines(Lines, "User specified rel. pressure loss", "Dprel", Dprel);
   }
   Lines->Add(RuleLine('-'));
+  // A form without the emissions tab (the fuel mixer) has no emission model.
+  if (EmissionsTabSheet->TabVisible()) EmissionsToLines(Lines);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
+#include "source/components/FuelMixDuct.h"
+#include "source/components/Recuperator.h"
 #include "source/framework/CompositionGrid.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
@@ -13,7 +15,6 @@
 #include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
-
 
 namespace {
 // Molar mass of C1 Hy Oz as the fuel definition writes it.
@@ -41,8 +42,18 @@ void TCombustor::FuelTypeChanged(TFuelFields& F) {
 }
 
 TZOLmodelcompform* TCombustor::GetPremixerCompForm() {
-  // No fuel mixer duct exists in this library yet: premixed combustion has
-  // no premixer to read.
+  // Upstream along the gas path; a heat exchanger's second side is the one
+  // that leads back to the premixer.
+  TZOLcomp* b = Block();
+  for (int32_t step = 0; b && step < 1000; ++step) {
+    if (!b->Cin1) return nullptr;
+    TZOLcomp* next = dynamic_cast<THXForm*>(b->Compform) && b->Cin2 ? b->Cin2 : b->Cin1;
+    if (auto* premixer = dynamic_cast<TFuelMixDuctForm*>(next->Compform)) return premixer;
+    b = next;
+  }
+  if (!b) return nullptr;
+  CompMessageDlg("Cannot find Fuel mixer component for getting premixed fuel type\r\n" + IDstr(),
+                 mtError, TMsgDlgButtons{mbOK, mbHelp}, 0);
   return nullptr;
 }
 
@@ -76,11 +87,14 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
   if (Wf < 0) Wf = 0;
   const TFuelFields* F = &FuelFieldsOf(Mode);
   if (std::fabs(Wf) < 1e-14 && ZeroWfPremixCombusCheckFld->Checked()) {
-    if (!GetPremixerCompForm()) {
+    auto* premixer = dynamic_cast<TCombustor*>(GetPremixerCompForm());
+    if (!premixer) {
       CompMessageDlg("Premixer not found for premix combustor\r" + IDstr(), mtError,
                      TMsgDlgButtons{mbOK, mbHelp}, 81401);
       return false;
     }
+    // The premixed fuel is the premixer's.
+    F = &premixer->FuelFieldsOf(Mode);
   }
   const int32_t item = F->FuelType->ItemIndex();
   StdFuel = item < F->FuelType->Items()->Count() - 1;
