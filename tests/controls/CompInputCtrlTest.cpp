@@ -363,4 +363,102 @@ TEST(CompInputCtrls, TheServedComponentsTakeTheControlsFields) {
   EXPECT_DOUBLE_EQ(Val(pv->Tvessel), 500);
 }
 
+TEST(CompInputCtrls, OpeningTheDialogStartsASingleRowTableFromTheInputs) {
+  struct Case {
+    const char* Class;
+    double In1, In2; // In2 NaN: one input
+  };
+  const Case cases[] = {{"TNozzleCtrlForm", 1.1, 1.6},    {"TBackPressExhCtrlForm", 9e4, None},
+                        {"TICCtrlForm", 2.5, 320},        {"TPropCtrlForm", 38, None},
+                        {"TPressTempctrlForm", 3e5, 450}, {"TValveCtrlForm", 0.3, None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Class);
+    DialogScope dialogs;
+    TNozzleTestModel t;
+    auto* f = dynamic_cast<TInpCtrlForm*>(t.Add(c.Class, "Ctrl"));
+    ASSERT_NE(f, nullptr);
+    f->Input1->SetValue(c.In1);
+    if (!std::isnan(c.In2)) f->Input2->SetValue(c.In2);
+    ASSERT_EQ(f->TransGrid->RowCount(), 2);
+    f->Show();
+    EXPECT_DOUBLE_EQ(static_cast<double>(f->TransGrid->DValues(1, 1)), c.In1);
+    if (!std::isnan(c.In2)) {
+      EXPECT_DOUBLE_EQ(static_cast<double>(f->TransGrid->DValues(2, 1)), c.In2);
+    }
+    f->Hide();
+  }
+}
+
+TEST(CompInputCtrls, AFreePitchStartsFromTheDesignPitch) {
+  DialogScope dialogs;
+  TNozzleTestModel t;
+  auto* f = dynamic_cast<TPropCtrlForm*>(t.Add("TPropCtrlForm", "Ctrl"));
+  ASSERT_NE(f, nullptr);
+  f->Input1des->SetValue(35);
+  f->Input1->SetValue(0);
+  f->SetVisible(true);
+  f->InputStateOpt->SetItemIndex(1);
+  f->InputStateOptClick(f->InputStateOpt);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f->Input1->Value()), 35);
+  // A pitch of its own stays.
+  f->InputStateOpt->SetItemIndex(0);
+  f->Input1->SetValue(20);
+  f->InputStateOpt->SetItemIndex(1);
+  f->InputStateOptClick(f->InputStateOpt);
+  EXPECT_DOUBLE_EQ(static_cast<double>(f->Input1->Value()), 20);
+  f->SetVisible(false);
+}
+
+TEST(CompInputCtrls, ReportLinesAndTheCoolantTemperatureOutput) {
+  DialogScope dialogs;
+  TNozzleTestModel t;
+  auto* icc = dynamic_cast<TICCtrlForm*>(t.Add("TICCtrlForm", "ICC"));
+  auto* vc = dynamic_cast<TValveCtrlForm*>(t.Add("TValveCtrlForm", "VC"));
+  auto* pvc = dynamic_cast<TPressTempctrlForm*>(t.Add("TPressTempctrlForm", "PVC"));
+  ASSERT_TRUE(icc && vc && pvc);
+  auto has = [](TStrings& Lines, const std::string& Text) {
+    for (int32_t i = 0; i < Lines.Count(); ++i)
+      if (Lines.Strings(i).find(Text) != std::string::npos) return true;
+    return false;
+  };
+  const std::string rule(80, '-');
+  struct Case {
+    TInpCtrlForm* Form;
+    std::vector<std::string> Texts;
+  };
+  for (const Case& c :
+       {Case{icc, {"Coolant mass flow", "Wcool", "Coolant inlet temperature", "Tincool"}},
+        Case{vc, {"Splitter Fraction Input", "SFrInput"}}}) {
+    TStringList lines;
+    c.Form->GeneralDataToLines(&lines);
+    for (const std::string& text : c.Texts)
+      EXPECT_TRUE(has(lines, text)) << c.Form->ClassName() << ": " << text;
+    ASSERT_GT(lines.Count(), 0);
+    EXPECT_EQ(lines.Strings(lines.Count() - 1), rule) << c.Form->ClassName();
+  }
+  // The table is reported after a rule only with more than one row.
+  SetCase(t.Model, ctpStStSeries);
+  for (TInpCtrlForm* f : std::initializer_list<TInpCtrlForm*>{vc, pvc}) {
+    f->InitializeControlStates();
+    TStringList one;
+    f->TransientDataToLines(&one);
+    EXPECT_FALSE(has(one, rule)) << f->ClassName();
+    f->TransGrid->SetRowCount(3);
+    TStringList two;
+    f->TransientDataToLines(&two);
+    EXPECT_TRUE(has(two, rule)) << f->ClassName();
+  }
+  // The coolant temperature is posted also as "Tw_in".
+  icc->ID->SetText("icc");
+  icc->Oinput2->SetChecked(true);
+  icc->Input2->SetValue(315);
+  t.Model->CalcMode = cmSteadyState;
+  t.Model->UpdateOutputParameterArray();
+  auto& a = t.Model->OutputParameterArray;
+  const int i = a.GetOutputParameterArrayIndex("Tw_in_icc");
+  ASSERT_GE(i, 0);
+  EXPECT_DOUBLE_EQ(a[i].Value, 315);
+  EXPECT_GE(a.GetOutputParameterArrayIndex("Input2_icc"), 0);
+}
+
 } // namespace

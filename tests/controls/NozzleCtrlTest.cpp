@@ -99,6 +99,20 @@ TEST_F(NozzleCtrl, InputTwoAndItsTableColumnServeOnlyTheRatioOption) {
   }
 }
 
+TEST_F(NozzleCtrl, LeavingTheRatioOptionMakesAFreeSecondInputUserSpecifiedAgain) {
+  nc->Show();
+  nc->ModelOpt->SetItemIndex(1);
+  nc->InitializeControlStates();
+  nc->Input2StateOpt->SetItemIndex(1);
+  nc->ModelOpt->SetFocus();
+  ASSERT_TRUE(nc->ModelOpt->Focused());
+  nc->ModelOpt->SetItemIndex(0);
+  nc->ModelOptClick(nc->ModelOpt);
+  EXPECT_FALSE(nc->Input2StateOpt->Enabled());
+  EXPECT_EQ(nc->Input2StateOpt->ItemIndex(), 0);
+  nc->Hide();
+}
+
 TEST_F(NozzleCtrl, AControlWithoutANozzleIsRefused) {
   nc->Block()->Cctrl = nullptr;
   EXPECT_FALSE(Init(cmDesign));

@@ -166,4 +166,33 @@ TEST_F(PropertyCtrl, AMissingComponentPropertyOrExpressionIsRefused) {
   EXPECT_TRUE(AnyMessageContains("Expression field cannot be empty in " + pc->IDstr()));
 }
 
+TEST_F(PropertyCtrl, TheFormNamesThePropertyAndHidesTheMultiplierOfAFreeState) {
+  t.Add("TIntCoolForm", "IC");
+  pc->InitializeControlStates();
+  EXPECT_EQ(pc->Input1->EditLabel()->Caption(), "->Mach");
+  TStrings* comps = pc->PropCompSelectComboBoxFld->Items();
+  ASSERT_GE(comps->Count(), 2);
+  EXPECT_EQ(comps->Strings(0), PropertyCtrlAmbientName);
+  EXPECT_GE(comps->IndexOf("IC"), 1);
+  EXPECT_LT(comps->IndexOf("PC"), 0) << "not itself";
+  EXPECT_TRUE(pc->ExpressionGroupBox->Visible());
+  pc->InputStateOpt->SetItemIndex(1);
+  pc->InitializeControlStates();
+  EXPECT_FALSE(pc->ExpressionGroupBox->Visible());
+  EXPECT_FALSE(pc->TableTabSheet->TabVisible());
+  EXPECT_FALSE(pc->MapTabSheet->TabVisible());
+  pc->PropCompPropSelectComboBoxFld->SetText("");
+  pc->InitializeControlStates();
+  EXPECT_EQ(pc->Input1->EditLabel()->Caption(), "Value");
+  // In the dialog the property list is the chosen target's.
+  pc->SetVisible(true);
+  pc->InitializeControlStates();
+  EXPECT_GE(pc->PropCompPropSelectComboBoxFld->Items()->IndexOf("Mach : Double"), 0);
+  pc->PropCompSelectComboBoxFld->SetText("IC");
+  pc->UpdatePropList();
+  EXPECT_GE(pc->PropCompPropSelectComboBoxFld->Items()->IndexOf("Wcool : Double"), 0);
+  EXPECT_LT(pc->PropCompPropSelectComboBoxFld->Items()->IndexOf("Mach : Double"), 0);
+  pc->SetVisible(false);
+}
+
 } // namespace
