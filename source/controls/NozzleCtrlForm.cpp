@@ -67,7 +67,9 @@ void TNozzleCtrlForm::FormActivate(TObject* Sender) {
 
 void TNozzleCtrlForm::SetDesignInput() {
   Input1des->SetValue(1);
-  if (TheNozzle) Input2valdes = static_cast<double>(TheNozzle->Aratiodes->Value());
+  if (TheNozzle)
+    if (auto* f = dynamic_cast<TNumFld*>(TheNozzle->FindComponent("Aratiodes")))
+      Input2valdes = static_cast<double>(f->Value());
   TInpCtrlForm::SetDesignInput();
 }
 
@@ -75,7 +77,9 @@ bool TNozzleCtrlForm::CalcInit() {
   if (!TInpCtrlForm::CalcInit()) return false;
   if (!OwningModelForm || OwningModelForm->CalcMode > cmDesign) return true;
   TZOLcomp* b = Block();
-  TheNozzle = b && b->Cctrl ? dynamic_cast<TExhNozzleForm*>(b->Cctrl->Compform) : nullptr;
+  TZOLcompform* f = b && b->Cctrl ? b->Cctrl->Compform : nullptr;
+  TheNozzle =
+      f && f->InheritsFrom("TExhNozzleForm") ? dynamic_cast<TZOLmodelcompform*>(f) : nullptr;
   if (TheNozzle) return true;
   MessageDlg("Cannot find Nozzle component\rManual Nozzle control " + IDstr() +
                  " not properly linked to Exh.Nozzle",

@@ -5,8 +5,8 @@
 // INozzleControl in its own pass.
 #pragma once
 
-#include "source/components/ExhNozzle.h"
 #include "source/controls/InpCtrlForm.h"
+#include "source/framework/NozzleControl.h"
 
 class TNozzleCtrlForm : public TInpCtrlForm, public INozzleControl {
 public:
@@ -14,7 +14,7 @@ public:
   explicit TNozzleCtrlForm(TComponent* AOwner);
 
   // ---- run-time fields
-  TExhNozzleForm* TheNozzle = nullptr;
+  TZOLmodelcompform* TheNozzle = nullptr; // the exhaust nozzle on the link
 
   // ---- what the nozzle reads
   double NozzleThroatAreaRel() override { return Input1val; }

@@ -6,6 +6,7 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "source/components/ExhNozzle.h"
 #include "source/controls/NozzleCtrlForm.h"
 #include "source/model/CfgTree.h"
 
