@@ -35,6 +35,7 @@
 #include <string>
 
 #include "source/framework/Gasiocompform.h"
+#include "source/framework/NozzleControl.h"
 #include "source/gas/GasMixture.h"
 #include "vcl/Numerics.h"
 
@@ -97,17 +98,6 @@ private:
   // The nozzle's own one-variable iteration; its failure text ("No
   // convergence in AFQUIR iteration in" + location) becomes the flow failure.
   TAFQUIR FIter;
-};
-
-// What a variable nozzle reads of the nozzle control on its control link
-// (the nozzle control implements it): the throat area relative to design,
-// and, for an area ratio control, the con-di exit/throat area ratio.
-class INozzleControl {
-public:
-  virtual ~INozzleControl() = default;
-  virtual double NozzleThroatAreaRel() = 0;  // Input1val
-  virtual bool NozzleAreaRatioControl() = 0; // ModelOpt = 1
-  virtual double NozzleAreaRatio() = 0;      // Input2val
 };
 
 class TExhNozzleForm : public TGasiocompform, public TNozzleFlow {

@@ -2,6 +2,7 @@
 #include "source/components/Intercooler.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
@@ -124,6 +125,14 @@ void TIntCoolForm::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
     b->Cout2 = nullptr;
   }
   THeatExchangerform::GetInputConditionsFromLinkedComponents(Mode);
+  // Under external control the intercooler control on the control link
+  // sets the coolant flow and inlet temperature (its fields "Input1" and
+  // "Input2"); without one the fields stay as they are.
+  if (TZOLcomp* b = Block(); IntCoolerExternalControl->Checked() && b && b->Cctrl)
+    if (TZOLcompform* ctrl = b->Cctrl->Compform; ctrl && ctrl->InheritsFrom("TICCtrlForm"))
+      for (auto [from, to] : {std::pair{"Input1", WCoolantFld}, {"Input2", TinCoolantFld}})
+        if (auto* in = dynamic_cast<TNumFld*>(ctrl->FindComponent(from)))
+          to->SetValue(static_cast<double>(in->Value()));
   const bool water = !OtherCoolant();
   if (Mode == cmDesign) {
     TGasconditions& c = In2des;

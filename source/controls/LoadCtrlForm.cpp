@@ -32,6 +32,8 @@ ZOL_DECLARED_PROPERTY_TABLE(TLoadCtrlForm, TInpCtrlForm,
 TLoadCtrlForm::TLoadCtrlForm(TComponent* AOwner) : TInpCtrlForm(AOwner) {
   SetCaption("Shaft load control form");
   SetHelpContext(42300);
+  CompName->SetText("Shaft load control");
+  ID->SetText("lc");
   BuildInputs(DeclaredInputs());
   ShaftID->SetMaxLength(3);
   for (TNumFld* f : {Input1, Input1des}) {

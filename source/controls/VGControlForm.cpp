@@ -5,6 +5,7 @@ ZOL_REGISTER_CLASS(TVGControlForm, TInpCtrlForm)
 TVGControlForm::TVGControlForm(TComponent* AOwner) : TInpCtrlForm(AOwner) {
   SetCaption("Variable Geometry Control");
   SetHelpContext(0);
+  CompName->SetText("Var. Geom. Controller");
   for (TNumFld* f : {Input1, Input1des}) {
     f->EditLabel()->SetCaption("VG position");
     f->SetParType(ptAngle);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -309,9 +310,13 @@ void TInvisibleCompsFrame::miRenumberBleedsClick() {
   for (TXmlNode i : ins)
     i.SetAttribute("ID", IntToStr(++n));
   n = 0;
+  // Old number -> new one, for the bleed controls (the first outflow of a
+  // number decides, as for the inflows).
+  std::map<int32_t, int32_t> renumbered;
   for (TXmlNode o : outs) {
     const int32_t old = IntAttr(o, "ID");
     const std::string now = IntToStr(++n);
+    renumbered.emplace(old, n);
     o.SetAttribute("ID", now);
     // Each inflow follows its bleed once, so that a number given out here
     // is not taken for an old one further on.
@@ -333,6 +338,16 @@ void TInvisibleCompsFrame::miRenumberBleedsClick() {
     changed = true;
   };
   for (TZOLcomp* b : FModel->DiagramBlocks()) {
+    // A bleed control follows its bleed (its field "BleedNr").
+    if (b->Compform && !b->Deleted && b->Compform->InheritsFrom("TBldCtrlForm"))
+      if (auto* nr = dynamic_cast<TNumFld*>(b->Compform->FindComponent("BleedNr"))) {
+        const auto it =
+            renumbered.find(static_cast<int32_t>(std::lround(static_cast<double>(nr->Value()))));
+        if (it != renumbered.end() && it->first != it->second) {
+          nr->SetValue(it->second);
+          changed = true;
+        }
+      }
     auto* g = dynamic_cast<TGasiocompform*>(b->Compform);
     if (!g || b->Deleted) continue;
     const std::string name = CompNameOf(b);

@@ -12,7 +12,7 @@
 #include "TurboTestComps.h"
 #include "source/components/Propeller.h"
 #include "source/components/PropellerCalc.h"
-#include "source/controls/CtrlForm.h"
+#include "source/controls/CompInputCtrls.h"
 #include "source/engine/Dynamics.h"
 #include "source/maps/maphnd.h"
 #include "source/model/ModelBuilder.h"
@@ -47,14 +47,6 @@ public:
   }
 };
 ZOL_REGISTER_CLASS(TShaftDriverForm, TZOLmodelcompform)
-
-// Stands in for the propeller pitch control: a plain control of that class.
-class TPropCtrlForm : public TCtrlForm {
-public:
-  ZOL_CLASS(TPropCtrlForm)
-  using TCtrlForm::TCtrlForm;
-};
-ZOL_REGISTER_CLASS(TPropCtrlForm, TCtrlForm)
 
 class PropellerModel : public ::testing::Test {
 protected:

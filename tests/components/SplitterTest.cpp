@@ -13,6 +13,7 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/Splitter.h"
+#include "source/controls/CompInputCtrls.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 #include "source/options/IterOptions.h"
@@ -20,19 +21,6 @@
 using namespace zol::test;
 
 namespace {
-
-// A valve control as the splitter reads it: its input field "Input1".
-class TTestValveCtrl : public TZOLmodelcompform {
-public:
-  ZOL_CLASS(TTestValveCtrl)
-  explicit TTestValveCtrl(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
-    Input1 = new TNumFld(this);
-    Input1->SetName("Input1");
-    Input1->SetParent(General);
-    Input1->SetMax(1);
-  }
-  TNumFld* Input1 = nullptr;
-};
 
 // A sink that asks for a given flow: one error, to match a free split
 // fraction.
@@ -83,7 +71,6 @@ protected:
 
 } // namespace
 
-ZOL_REGISTER_CLASS(TTestValveCtrl, TValveCtrlForm)
 ZOL_REGISTER_CLASS(TFlowSink, TGasioTestDuct)
 
 TEST_F(SplitterBench, TheFractionSendsItsShareOfEveryFlowToExitTwoWithTheGasStateKept) {
@@ -149,7 +136,7 @@ TEST_F(SplitterBench, TheFreeStateIsScaledAboutOnePlusTheFraction) {
 }
 
 TEST_F(SplitterBench, FixedAndValveFractionsAreNoState) {
-  auto* valve = t.Add<TTestValveCtrl>("Valve", {{ltCtrlout, -1}});
+  auto* valve = t.Add<TValveCtrlForm>("Valve", {{ltCtrlout, -1}});
   split->SFrdes->SetValue(0.4);
   split->SFr->SetValue(0.3);
   struct {
