@@ -221,7 +221,9 @@ bool RunRamjet(bool Premixed, double Wf, TFuelType Fuel, TRamjetResult& R) {
        comb->Out1.Composition,
        comb->DesFuelCBox->ItemIndex(),
        comb->FuelTypeIndex,
-       comb->FARstoich};
+       comb->FARstoich,
+       0,
+       0};
   t.SetOffDesignFlight(11000, 2.3);
   if (!t.Solve(cmSteadyState)) return false;
   R.Tt4od = comb->Out1.Tt;

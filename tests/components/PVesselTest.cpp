@@ -12,37 +12,13 @@
 #include "source/components/Duct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/PVessel.h"
+#include "source/controls/CompInputCtrls.h"
 #include "source/options/GenOptions.h"
 
 using namespace zol::test;
 
-// Stands in for the pressure and temperature control until the library has
-// one: the vessel reads its fields "Input1" (pressure) and "Input2"
-// (temperature).
-class TPressTempctrlForm : public TZOLmodelcompform {
-public:
-  ZOL_CLASS(TPressTempctrlForm)
-  explicit TPressTempctrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
-    for (TNumFld** f : {&Input1, &Input2}) {
-      *f = new TNumFld(this);
-      (*f)->SetParent(General);
-      (*f)->SetMax(1e9);
-    }
-    Input1->SetName("Input1");
-    Input2->SetName("Input2");
-  }
-  TNumFld *Input1 = nullptr, *Input2 = nullptr;
-};
-ZOL_REGISTER_CLASS(TPressTempctrlForm, TZOLmodelcompform)
 
 namespace {
-
-// Another control with the same fields: not a pressure and temperature one.
-class TOtherCtrl : public TPressTempctrlForm {
-public:
-  ZOL_CLASS(TOtherCtrl)
-  using TPressTempctrlForm::TPressTempctrlForm;
-};
 
 // Ideal choked flow per throat area of air at Pt, Tt (gamma 1.4, R 287.05).
 double ChokedFlowPerArea(double Pt, double Tt) {
@@ -130,8 +106,10 @@ TEST_F(VesselModel, TheControlIsReadOnlyWhenChosenAndOfItsKind) {
       {"not a pressure and temperature control", 1, true, 5e5, 300},
   };
   Solve(cmDesign);
-  auto* other = t.Add<TOtherCtrl>("Other", {{ltCtrlout, -1}});
-  other->Input1->SetValue(2e5);
+  // Another control with fields of the same names: not a pressure and
+  // temperature one.
+  auto* other = t.Add<TICCtrlForm>("Other", {{ltCtrlout, -1}});
+  other->Input1->SetValue(2);
   other->Input2->SetValue(400);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

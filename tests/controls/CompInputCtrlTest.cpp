@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "NozzleTestComps.h"
-#include "PVesselStandIn.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "source/components/Intercooler.h"
+#include "source/components/PVessel.h"
 #include "source/controls/CompInputCtrls.h"
 #include "source/controls/LoadCtrlForm.h"
 #include "source/controls/NozzleCtrlForm.h"
@@ -282,8 +282,12 @@ TEST(CompInputCtrls, TheMembersInputsDesignValuesAndSeriesTableWrites) {
     ASSERT_TRUE(ctrl->Calc(cmStStSeries)) << AllMessages();
     EXPECT_DOUBLE_EQ(Val(ctrl->Input1), c.Field1);
     if (auto* pv = dynamic_cast<TPVesselForm*>(comp)) {
-      pv->ReadControl();
-      EXPECT_DOUBLE_EQ(Val(pv->Pvessel), c.Field1);
+      // Choosing the control option re-links the diagram, which drops the
+      // test's hand-made link.
+      pv->ModelOpt->SetItemIndex(1);
+      pv->Block()->Cctrl = ctrl->Block();
+      pv->GetInputConditionsFromLinkedComponents(cmStStSeries);
+      EXPECT_DOUBLE_EQ(pv->In1.Pt, c.Field1);
     }
     if (!std::isnan(c.Table2)) {
       EXPECT_DOUBLE_EQ(Val(ctrl->Input2), c.Field2);
@@ -338,9 +342,12 @@ TEST(CompInputCtrls, TheServedComponentsTakeTheControlsFields) {
   // The intercooler under external control, and the vessel.
   auto* ic = dynamic_cast<TIntCoolForm*>(t.Add("TIntCoolForm", "IC"));
   auto* icc = dynamic_cast<TICCtrlForm*>(t.Add("TICCtrlForm", "ICC"));
-  auto* pv = t.Add<TPVesselForm>("Vessel", {{ltCtrlin, -1}});
+  auto* pv = dynamic_cast<TPVesselForm*>(t.Add("TPVesselForm", "Vessel"));
   auto* pvc = dynamic_cast<TPressTempctrlForm*>(t.Add("TPressTempctrlForm", "PVC"));
-  ASSERT_TRUE(ic && icc && pvc);
+  ASSERT_TRUE(ic && icc && pv && pvc);
+  // Choosing the vessel's control option re-links the diagram, which drops
+  // hand-made links: choose it first.
+  pv->ModelOpt->SetItemIndex(1);
   ic->Block()->Cctrl = icc->Block();
   pv->Block()->Cctrl = pvc->Block();
   icc->Input1->SetValue(4.5);
@@ -358,9 +365,9 @@ TEST(CompInputCtrls, TheServedComponentsTakeTheControlsFields) {
 
   pvc->Input1->SetValue(3e5);
   pvc->Input2->SetValue(500);
-  pv->ReadControl();
-  EXPECT_DOUBLE_EQ(Val(pv->Pvessel), 3e5);
-  EXPECT_DOUBLE_EQ(Val(pv->Tvessel), 500);
+  pv->GetInputConditionsFromLinkedComponents(cmSteadyState);
+  EXPECT_DOUBLE_EQ(pv->In1.Pt, 3e5);
+  EXPECT_DOUBLE_EQ(pv->In1.Tt, 500);
 }
 
 TEST(CompInputCtrls, OpeningTheDialogStartsASingleRowTableFromTheInputs) {
