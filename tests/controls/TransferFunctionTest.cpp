@@ -14,6 +14,7 @@
 #include "GasioTestComps.h"
 #include "TestSupport.h"
 #include "platform/StringList.h"
+#include "platform/XmlDoc.h"
 #include "source/controls/TransferFunction.h"
 
 using namespace zol::test;
@@ -293,6 +294,28 @@ TEST_F(TransferFunction, TheReportNamesTypeInputOutputAndTheShownParameters) {
                            "Min rate: -2", "Max rate: 5"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find("Dead band"), std::string::npos);
+}
+
+TEST_F(TransferFunction, ItsInputsRoundTripThroughTheProjectDocument) {
+  tf->TFunctionRadioGrpFld->SetItemIndex(tfRateLimiter);
+  tf->TFpar1NumFld->SetValue(-2);
+  tf->TFpar2NumFld->SetValue(5);
+  tf->InputParSelectComboBoxFld->SetText("N1");
+  tf->OutputParNameStringFld->SetText("N1lim");
+  tf->Otfout->SetChecked(false);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  tf->WriteToXML(node);
+
+  auto* copy = dynamic_cast<TTransferFunctionForm*>(t.Add("TTransferFunctionForm", "Copy"));
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(copy->ReadFromXML(node, true));
+  EXPECT_EQ(copy->TFunctionRadioGrpFld->ItemIndex(), tfRateLimiter);
+  EXPECT_EQ(static_cast<double>(copy->TFpar1NumFld->Value()), -2);
+  EXPECT_EQ(static_cast<double>(copy->TFpar2NumFld->Value()), 5);
+  EXPECT_EQ(copy->InputParSelectComboBoxFld->Text(), "N1");
+  EXPECT_EQ(copy->OutputParNameStringFld->Text(), "N1lim");
+  EXPECT_FALSE(copy->Otfout->Checked());
 }
 
 } // namespace
