@@ -6,6 +6,7 @@
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "source/controls/TransFlyConEdit.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
@@ -45,6 +46,8 @@ void SetApplicationFolders() {
 
 void CreateStartupWindows() {
   if (!MainFrm) MainFrm = new TMainFrm(Application);
+  // The conditions tables of every model share one row editor.
+  CreateTransFlyConEditForm(Application);
   // The environment options read the settings stores when made.
   if (!SettingsStoreHolder) SettingsStoreHolder = new TSettingsStoreHolder(Application);
   if (!EnvOptionsForm) CreateEnvOptionsForm(Application);
@@ -56,6 +59,7 @@ void FreeStartupWindows() {
   if (Application) Application->ProcessMessages();
   FreeGridGraphWindows();
   FreeEnvOptionsForm();
+  FreeTransFlyConEditForm();
   // The settings stores outlive the window list and the options, which save
   // into them on their way out.
   if (TSettingsStoreHolder* h = SettingsStoreHolder) {

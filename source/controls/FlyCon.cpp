@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "source/controls/TransFlyConEdit.h"
 #include "source/gas/GasProps.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
@@ -323,6 +324,7 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
   };
   TransGrid->OnRowEdit = [this](TObject*, int32_t) { EditTransRow(); };
+  OnEditTransRow = [this](int32_t r) { OpenTransRowEditor(r); };
 
   // A change of option re-enables the fields of its page; on the
   // off-design page the envelope scheduler may need to hear of it.
@@ -1005,6 +1007,16 @@ void TFormFlyCon::EditTransRow() {
     ToggleBreak();
   else if (OnEditTransRow)
     OnEditTransRow(r);
+}
+
+void TFormFlyCon::OpenTransRowEditor(int32_t ARow) {
+  TTransFlyConEditForm* e = TransFlyConEditForm;
+  if (!e || ARow < TransGrid->FixedRows() || ARow >= TransGrid->RowCount()) return;
+  e->SetUnitSystem(FlyConUnitSystem());
+  GetTransRowData(ARow, e->TrAmbConditions, e->TrAtmosModelType);
+  e->SetCaption("Transient Flight Condition Input at : " + TransGrid->Cells(fcTime, ARow) +
+                " [sec]");
+  if (e->ShowModal() == mrOk) SetTransRowData(ARow, e->TrAmbConditions, e->TrAtmosModelType);
 }
 
 void TFormFlyCon::TransGridAfterPaste(int32_t Col) {

@@ -290,8 +290,13 @@ public:
   // "&Edit" and a double click: the break flag in its column, else the row
   // editor on the current row.
   void EditTransRow();
-  // The row editor of the table (given the row to edit).
+  // The row editor of the table (given the row to edit); by default the
+  // library's shared row editor (OpenTransRowEditor).
   std::function<void(int32_t ARow)> OnEditTransRow;
+  // Edits row ARow in the shared row editor, in the form's unit system; OK
+  // writes the edited conditions and model type back, Cancel leaves the row.
+  // Nothing without the editor.
+  void OpenTransRowEditor(int32_t ARow);
   // Every row's Zp within the Zp field's limits; otherwise the error and False.
   bool CheckTransGrid();
 

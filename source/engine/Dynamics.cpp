@@ -82,7 +82,8 @@ void TTimederiv::SetSteadyState() {
 double TTimederiv::FTimederiv(TCalcMode Mode, double dt, double Xin) {
   Varin = Xin;
   if (Transient(Mode)) {
-    F = (Xin - Varinprev) / dt;
+    // No time passes: no rate can be told, so the last one holds.
+    F = dt < kTiny ? Fprev : (Xin - Varinprev) / dt;
     return F;
   }
   F = Fprev = 0;
@@ -146,6 +147,11 @@ double TRateLimiter::Fratelimiter(TCalcMode Mode, double dt, double Xin, double 
   Varin = Xin;
   if (!Transient(Mode)) {
     F = Fprev = Varinprev = Xin;
+    return F;
+  }
+  if (dt < kTiny) {
+    // No time passes: the output cannot move.
+    F = Fprev;
     return F;
   }
   Rate = (Xin - Fprev) / dt;

@@ -75,7 +75,8 @@ public:
   double Ffirstorder(TCalcMode Mode, double dt, double Tau, double Xin);
 };
 
-// Time derivative of the input; 0 outside transients.
+// Time derivative of the input; 0 outside transients. Over a step of no
+// time no rate can be told: the last output holds.
 class TTimederiv : public TTransferfunction {
 public:
   void SetSteadyState() override;
@@ -106,7 +107,8 @@ public:
                    double FReset, bool Reset);
 };
 
-// Follows the input at a rate within [Fminrate, Fmaxrate] per second.
+// Follows the input at a rate within [Fminrate, Fmaxrate] per second; over
+// a step of no time the last output holds.
 class TRateLimiter : public TTransferfunction {
 public:
   double Rate = 0;
