@@ -31,14 +31,20 @@ bool GenerateSeriesList(TNumGrid* AGrid, double Start, double End, double Incr,
   return true;
 }
 
-TNumGrid* MakeSeriesListGrid(TComponent* Owner, TWinControl* Parent, const char* Name) {
+TNumGrid* MakeSeriesListGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
+                             bool TitleRow) {
   auto* g = new TNumGrid(Owner);
   g->SetName(Name);
   if (Parent) g->SetParent(Parent);
   g->SetColCount(1);
   g->SetFixedCols(0);
-  g->SetFixedRows(0);
-  g->SetRowCount(1);
+  if (TitleRow) {
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+  } else {
+    g->SetFixedRows(0);
+    g->SetRowCount(1);
+  }
   TNumColumn* c = g->Columns()->Items(0);
   c->SetMin(-1.7e300);
   c->SetMax(1.7e300);

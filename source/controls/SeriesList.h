@@ -26,9 +26,11 @@ bool GenerateSeriesList(TNumGrid* AGrid, double Start, double End, double Incr, 
 class TComponent;
 class TWinControl;
 
-// A one-column list grid without title row, editable, growing at the end
-// with a new row that copies the row above; values from -1.7e300 to 1.7e300.
-TNumGrid* MakeSeriesListGrid(TComponent* Owner, TWinControl* Parent, const char* Name);
+// A one-column list grid, editable, growing at the end with a new row that
+// copies the row above; values from -1.7e300 to 1.7e300. With TitleRow its
+// row 0 holds the column title, else every row is data.
+TNumGrid* MakeSeriesListGrid(TComponent* Owner, TWinControl* Parent, const char* Name,
+                             bool TitleRow = false);
 
 // The data values of column 0 of a list (SI).
 int32_t SeriesListLength(TNumGrid* AGrid);
