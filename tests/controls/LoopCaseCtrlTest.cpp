@@ -306,5 +306,37 @@ TEST_F(LoopCaseCtrl, AGeneratedSeriesDrivesTheFieldsPointByPoint) {
   }
 }
 
+TEST_F(LoopCaseCtrl, LoopsAndTheirListsRoundTripThroughTheProjectDocument) {
+  SetLoop(1, "Comp", comp->P, {2e5, 3e5});
+  SetLoop(3, "Other", other->T, {300, 400, 500});
+  lc->Loop(3).Start->SetValue(300);
+  lc->Loop(3).End->SetValue(500);
+  lc->Loop(3).Incr->SetValue(100);
+  ASSERT_TRUE(lc->GenerateLoopSeries());
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  lc->WriteToXML(node);
+  auto* copy = m.AddForm<TLoopCaseCtrlForm>("Copy", {});
+  ASSERT_TRUE(copy->ReadFromXML(node, true));
+  copy->AfterModelLoad();
+  for (int32_t n = 1; n <= 3; ++n) {
+    TLoopCaseCtrlForm::TLoop a = lc->Loop(n), b = copy->Loop(n);
+    EXPECT_EQ(b.Active->Checked(), a.Active->Checked()) << n;
+    EXPECT_EQ(b.Comp->Text(), a.Comp->Text()) << n;
+    EXPECT_EQ(copy->CtrlNumFldName(n), lc->CtrlNumFldName(n)) << n;
+    EXPECT_EQ(b.SavedTitle->Text(), a.SavedTitle->Text()) << n;
+    ASSERT_EQ(SeriesListLength(b.List), SeriesListLength(a.List)) << n;
+    for (int32_t i = 0; i < SeriesListLength(a.List); ++i)
+      EXPECT_DOUBLE_EQ(SeriesListValue(b.List, i), SeriesListValue(a.List, i)) << n;
+  }
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->Loop(3).End->Value()), 500);
+  EXPECT_TRUE(std::isnan(static_cast<double>(copy->Loop(2).End->Value())));
+  ASSERT_EQ(copy->TransGrid->RowCount(), lc->TransGrid->RowCount());
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->TransGrid->DValues(4, 6)), 500);
+  EXPECT_TRUE(copy->TransGrid->CheckedStatus(1, 4));
+  ASSERT_TRUE(copy->GenerateLoopSeries());
+  EXPECT_EQ(copy->TransGrid->RowCount() - 1, 6);
+}
+
 } // namespace
 } // namespace zol::test

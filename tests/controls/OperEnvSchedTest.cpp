@@ -341,5 +341,34 @@ TEST(OperEnvLists, RowHelpers) {
   EXPECT_TRUE(CheckListOrder(g, o, "Zp [m]"));
 }
 
+TEST_F(OperEnv, SettingsAndListsRoundTripThroughTheProjectDocument) {
+  es->StartPointNrNumFld->SetValue(1);
+  List(es->CtrlNumGrid, {0.5, 0.75});
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  es->WriteToXML(node);
+  auto* copy = m.AddForm<TOperEnvSchedForm>("Copy", {});
+  ASSERT_TRUE(copy->ReadFromXML(node, true));
+  EXPECT_TRUE(copy->VcLimitsRBtnFld->Checked());
+  EXPECT_FALSE(copy->NoLimitsRBtnFld->Checked());
+  EXPECT_DOUBLE_EQ(Val(copy->q_or_VcmaxFld), 180);
+  EXPECT_DOUBLE_EQ(Val(copy->Zpqmin0), 1000);
+  EXPECT_DOUBLE_EQ(Val(copy->StartPointNrNumFld), 1);
+  EXPECT_EQ(copy->OperEncSchedCtrlCompCBoxFld->Text(), "Ctrl");
+  EXPECT_FALSE(copy->EnvCtrlActive->Checked());
+  for (auto [a, b] : {std::pair{es->PNumGrid, copy->PNumGrid},
+                      {es->VNumGrid, copy->VNumGrid},
+                      {es->CtrlNumGrid, copy->CtrlNumGrid}}) {
+    ASSERT_EQ(SeriesListLength(b), SeriesListLength(a));
+    for (int32_t i = 0; i < SeriesListLength(a); ++i)
+      EXPECT_DOUBLE_EQ(SeriesListValue(b, i), SeriesListValue(a, i));
+  }
+  // The copy generates the same envelope.
+  copy->FormShow(nullptr);
+  copy->StartPointNrNumFld->SetValue(0);
+  ASSERT_TRUE(copy->ApplyEnvelope());
+  EXPECT_EQ(Rows(), 19);
+}
+
 } // namespace
 } // namespace zol::test
