@@ -390,15 +390,17 @@ void TOperEnvSchedForm::GotoNextDiscreteIncrementorLimitPointvalue(TNumGrid* ANu
 
 bool TOperEnvSchedForm::ApplyEnvelope() {
   ++HourglassCount;
-  const TCursor saved = Screen->Cursor();
-  Screen->SetCursor(crHourGlass);
+  // No screen before the application is set up (a program using the
+  // library without it): then there is no cursor to show.
+  const TCursor saved = Screen ? Screen->Cursor() : crDefault;
+  if (Screen) Screen->SetCursor(crHourGlass);
   TNumGrid* fcTable = FlyCon() ? FlyCon()->TransGrid : nullptr;
   TNumGrid* ctrlTable = nullptr;
   bool ok = false;
   try {
     ok = RunEnvelope();
   } catch (...) {
-    Screen->SetCursor(saved);
+    if (Screen) Screen->SetCursor(saved);
     throw;
   }
   ctrlTable = OperEnvSchedControlComp ? OperEnvSchedControlComp->TransGrid : nullptr;
@@ -406,7 +408,7 @@ bool TOperEnvSchedForm::ApplyEnvelope() {
   for (TNumGrid* g : {fcTable, ctrlTable})
     while (g && g->Updating())
       g->EndUpdate();
-  Screen->SetCursor(saved);
+  if (Screen) Screen->SetCursor(saved);
   return ok;
 }
 
@@ -455,6 +457,24 @@ bool TOperEnvSchedForm::RunEnvelope() {
     ct->SetRowCount(start + 2);
     ct->BeginUpdate();
   }
+  // Point p is written in row p + 1. The tables grow by doubling and are cut
+  // to the rows written on every way out, so that a long envelope does not
+  // resize them once per point.
+  pointnr = start;
+  struct TCutRows {
+    TNumGrid* Grid;
+    const int32_t& Next;
+    int32_t Least;
+    ~TCutRows() {
+      if (Grid) Grid->SetRowCount(std::max(Least, Next + 1));
+    }
+  } cutFlight{flight ? ft : nullptr, pointnr, start + 2},
+      cutCtrl{cOn ? ct : nullptr, pointnr, start + 2};
+  auto rowOf = [](TNumGrid* g, int32_t Point) {
+    const int32_t row = Point + 1;
+    if (row >= g->RowCount()) g->SetRowCount(std::max(row + 1, 2 * g->RowCount()));
+    return row;
+  };
   // 5. Point 0 back to the design point.
   if (Reset0todesCheckFld->Checked()) {
     fc->ResetToDesign();
@@ -508,16 +528,14 @@ bool TOperEnvSchedForm::RunEnvelope() {
     const int32_t nCtrl = cOn ? Length(CtrlNumGrid) : 1;
     for (int32_t j = 0; j < nCtrl; ++j) {
       if (flight) {
-        if (pointnr > start) ft->SetRowCount(ft->RowCount() + 1);
-        const int32_t row = ft->RowCount() - 1;
+        const int32_t row = rowOf(ft, pointnr);
         ft->SetDValues(0, row, pointnr);
         fc->Set_or_ClearBreak(row, breaks && cOn && j == 0);
         CalcAtmosphere(atmos, speed, OperEnvAmbConditions);
         fc->SetTransRowData(row, OperEnvAmbConditions, fc->AtmosModelType);
       }
       if (cOn) {
-        if (pointnr > start) ct->SetRowCount(ct->RowCount() + 1);
-        const int32_t row = ct->RowCount() - 1;
+        const int32_t row = rowOf(ct, pointnr);
         ct->SetDValues(0, row, pointnr);
         ct->SetDValues(1, row, At(CtrlNumGrid, j));
       }
