@@ -370,5 +370,42 @@ TEST_F(OperEnv, SettingsAndListsRoundTripThroughTheProjectDocument) {
   EXPECT_EQ(Rows(), 19);
 }
 
+TEST_F(OperEnv, WithoutOutputOnLimitsSweepsKeepToListValuesInsideTheLimits) {
+  es->OutpOnLimitsCheckFld->SetChecked(false);
+  ASSERT_TRUE(es->ApplyEnvelope());
+  const std::map<double, std::vector<double>> expected{
+      {0, {0, 0.2, 0.4}}, {3000, {0.4, 0.6}}, {6000, {0.4, 0.6}}, {9000, {0.6, 0.8}}};
+  const std::map<double, std::vector<double>> got = Sweeps();
+  ASSERT_EQ(got.size(), expected.size());
+  for (const auto& [zp, machs] : expected) {
+    ASSERT_TRUE(got.count(zp)) << zp;
+    ASSERT_EQ(got.at(zp).size(), machs.size()) << zp;
+    for (size_t i = 0; i < machs.size(); ++i)
+      EXPECT_NEAR(got.at(zp)[i], machs[i], 1e-12) << zp << " #" << i;
+  }
+}
+
+TEST_F(OperEnv, StepsToTheNextListValueOrTheEnd) {
+  TNumGrid* g = es->VNumGrid; // 0, 0.2, 0.4, 0.6, 0.8 in rows 1..5 (ascending)
+  struct Case {
+    double Cur, End;
+    bool Ascending;
+    double Next;
+    int32_t Index;
+  } cases[] = {
+      {0.1, 0.7, true, 0.2, 2},
+      {0.2, 0.7, true, 0.4, 3},
+      {0.6, 0.7, true, 0.7, 5},
+      {0.7, 0.7, true, 0.7, 6},
+  };
+  for (const Case& c : cases) {
+    double v = c.Cur;
+    int32_t i = -1;
+    es->GotoNextDiscreteIncrementorLimitPointvalue(g, v, c.Ascending, c.End, i);
+    EXPECT_NEAR(v, c.Next, 1e-12) << c.Cur;
+    EXPECT_EQ(i, c.Index) << c.Cur;
+  }
+}
+
 } // namespace
 } // namespace zol::test
