@@ -122,6 +122,38 @@ TLoopCaseCtrlForm::TLoopCaseCtrlForm(TComponent* AOwner) : TCaseCtrlForm(AOwner)
     };
     (void)changed;
   }
+  // The loops' own buttons (not stored): refresh, delete, and copy a to b.
+  auto button = [this](TWinControl* Parent, const std::string& Name, const std::string& Caption,
+                       const std::string& Hint, int32_t Left, int32_t Top) {
+    auto* b = new TButton(this);
+    b->SetName(Name);
+    b->SetParent(Parent);
+    b->SetBounds(Left, Top, 24, 21);
+    b->SetCaption(Caption);
+    b->SetHint(Hint);
+    return b;
+  };
+  for (int32_t n = 1; n <= LoopCount; ++n) {
+    TGroupBox* g = Loop(n).Group;
+    const std::string ns = IntToStr(n);
+    RefreshLoopButtons[n - 1] =
+        button(g, "RefreshLoop" + ns + "Button", "R",
+               "Regenerate (refresh) list from start, end and increment.", 372, 44);
+    RefreshLoopButtons[n - 1]->OnClick = [this, n](TObject*) {
+      if (Visible()) GenerateLoopList(n);
+    };
+    DeleteLoopButtons[n - 1] =
+        button(g, "DeleteLoop" + ns + "Button", "X", "Delete loop data", 372, 72);
+    DeleteLoopButtons[n - 1]->OnClick = [this, n](TObject*) { ClearLoop(n); };
+    for (int32_t to = 1; to <= LoopCount; ++to) {
+      if (to == n) continue;
+      const std::string ts = IntToStr(to);
+      TButton* c = button(g, "CopyLoop" + ns + "To" + ts + "Button", to < n ? "^" : "v",
+                          "Copy loop " + ns + " to loop " + ts, to < n ? 80 : 110, 92);
+      c->OnClick = [this, n, to](TObject*) { CopyLoop(n, to); };
+      CopyLoopButtons[n - 1][to - 1] = c;
+    }
+  }
   GenerateSeriesButton->OnClick = [this](TObject*) {
     if (GenerateLoopSeries()) PageControl1->SetActivePage(TransTabSheet);
   };

@@ -52,6 +52,11 @@ public:
   TLabel *RefVal1StaticText = nullptr, *RefVal2StaticText = nullptr, *RefVal3StaticText = nullptr;
   TLabel* NotInSeriesModeLabel = nullptr;
   TButton* GenerateSeriesButton = nullptr;
+  // Per loop: regenerate the list, delete the loop; and a copy button for
+  // every ordered pair of loops (CopyLoopButtons[a - 1][b - 1], none for a = b).
+  TButton* RefreshLoopButtons[3] = {};
+  TButton* DeleteLoopButtons[3] = {};
+  TButton* CopyLoopButtons[3][3] = {};
 
   // The widgets of loop N (1..3); an exception for any other N.
   struct TLoop {

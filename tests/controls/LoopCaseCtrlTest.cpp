@@ -230,6 +230,15 @@ TEST_F(LoopCaseCtrl, CopyingALoopMovesItAndClearsTheSource) {
   EXPECT_EQ(a.SavedTitle->Text(), "");
   ASSERT_TRUE(lc->GenerateLoopSeries());
   EXPECT_EQ(Points(), 3);
+  // The arrow button copies loop 3 back to loop 2; the delete button clears it.
+  EXPECT_EQ(lc->CopyLoopButtons[2][1]->Hint(), "Copy loop 3 to loop 2");
+  lc->CopyLoopButtons[2][1]->Click();
+  EXPECT_EQ(lc->Loop(2).Comp->Text(), "Comp");
+  EXPECT_EQ(SeriesListLength(lc->Loop(2).List), 3);
+  EXPECT_EQ(lc->Loop(3).Comp->Text(), "");
+  lc->DeleteLoopButtons[1]->Click();
+  EXPECT_EQ(lc->Loop(2).Comp->Text(), "");
+  EXPECT_FALSE(lc->Loop(2).Active->Checked());
 }
 
 TEST_F(LoopCaseCtrl, TheParameterBoxDrawsGreyRedOrTheFieldTitle) {
