@@ -531,9 +531,10 @@ void TLoopCaseCtrlForm::GeneralDataToLines(TStrings* Lines) {
       TNumFld* F;
     } rows[] = {{"Start value", l.Start}, {"End   value", l.End}, {"Incr. value", l.Incr}};
     for (auto& row : rows)
-      Lines->Add(std::string(row.Label) + ": " + row.F->Text());
+      TEditToLines(Lines, row.Label, row.F->Name(), row.F);
     Lines->Add("List data:");
     Lines->Add(std::string(10, '-'));
+    // The list has no title row: one value a line.
     for (int32_t r = l.List->FixedRows(); r < l.List->RowCount(); ++r)
       Lines->Add(l.List->Cells(0, r));
   }
