@@ -5,6 +5,10 @@
 
 #include "graphs/GrfSets.h"
 #include "platform/SysUtils.h"
+#include "source/controls/FlyCon.h"
+#include "source/controls/OperEnvSched.h"
+#include "source/engine/CalcContext.h"
+#include "vcl/FormBuilder.h"
 #include "vcl/NumGrid.h"
 
 ZOL_REGISTER_CLASS(TOperEnvGraphFrame, TGraphFrame)
@@ -27,6 +31,56 @@ int32_t PointNumber(TNumGrid* ATable, int32_t ARow) {
   const double v = static_cast<double>(ATable->DValues(0, ARow));
   return std::isfinite(v) ? static_cast<int32_t>(std::lround(v)) : 0;
 }
+
+// What the graph reads of the model's scheduler component.
+class TSchedSource : public TOperEnvGraphSource {
+public:
+  explicit TSchedSource(TOperEnvSchedForm* S) : S(S) {}
+  TNumGrid* AltitudeList() override { return S->PNumGrid; }
+  TNumGrid* SpeedList() override { return S->VNumGrid; }
+  TNumGrid* ControlList() override { return S->CtrlNumGrid; }
+  std::string AltitudeListTitle() override { return S->Env1GroupBox->Caption(); }
+  std::string SpeedListTitle() override { return S->Env3GroupBox->Caption(); }
+  bool AltitudeListActive() override { return S->EnvPactive->Checked(); }
+  bool TemperatureListActive() override { return S->EnvTactive->Checked(); }
+  bool SpeedListActive() override { return S->EnvVactive->Checked(); }
+  bool ControlListActive() override { return S->EnvCtrlActive->Checked(); }
+  bool NoSpeedLimits() override { return !S->LimitsActive(); }
+  double Zpqmin0() override { return Val(S->Zpqmin0); }
+  double EnvPincr() override { return Val(S->EnvPincr); }
+  double Zp_Vmaxlimit_intersect() override { return S->Zp_Vmaxlimit_intersect; }
+  double Vvaluemin_env() override { return S->Vvaluemin_env; }
+  double Vvaluemax_env() override { return S->Vvaluemax_env; }
+  void DetermineVlimits(const TAmbConditions& ACond) override {
+    TAmbConditions c = ACond;
+    S->Pvalue = AtmosModelType() == atCustom ? c.Ps : c.Zp;
+    S->DetermineVlimits(c);
+  }
+  void GotoNextDiscreteIncrementorLimitPointvalue(TNumGrid* AList, double& CurVal, bool Ascending,
+                                                  double Endval, int32_t& iindex) override {
+    S->GotoNextDiscreteIncrementorLimitPointvalue(AList, CurVal, Ascending, Endval, iindex);
+  }
+  TForm* ModelWindow() override { return dynamic_cast<TForm*>(S->OwningModelForm); }
+  TAmbConditions DesignAmbConditions() override {
+    TFormFlyCon* fc = S->FlyCon();
+    return fc ? fc->DesignAmbConditions : TAmbConditions{};
+  }
+  TNumGrid* FlightConditionTable() override {
+    TFormFlyCon* fc = S->FlyCon();
+    return fc ? fc->TransGrid : nullptr;
+  }
+  int32_t SpeedType() override {
+    TFormFlyCon* fc = S->FlyCon();
+    return fc ? fc->SpeedType->ItemIndex() : skMach;
+  }
+  int32_t AtmosModelType() override {
+    TFormFlyCon* fc = S->FlyCon();
+    return fc ? fc->AtmosModelType->ItemIndex() : atISA;
+  }
+
+private:
+  TOperEnvSchedForm* S;
+};
 
 } // namespace
 
@@ -65,7 +119,12 @@ TOperEnvGraphFrame::TOperEnvGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner)
 
 TOperEnvGraphSource* TOperEnvGraphFrame::Scheduler() const {
   const TComponent* window = Owner();
-  return window ? dynamic_cast<TOperEnvGraphSource*>(window->Owner()) : nullptr;
+  TComponent* owner = window ? window->Owner() : nullptr;
+  if (auto* sched = dynamic_cast<TOperEnvSchedForm*>(owner)) {
+    if (!FSchedSource) FSchedSource = std::make_unique<TSchedSource>(sched);
+    return FSchedSource.get();
+  }
+  return dynamic_cast<TOperEnvGraphSource*>(owner);
 }
 
 // ---- actions ---------------------------------------------------------------------------------
@@ -278,4 +337,16 @@ TOperEnvGraphForm::TOperEnvGraphForm(TComponent* AOwner) : TForm(AOwner) {
   OperEnvGraphFrame->SetParent(this);
   OperEnvGraphFrame->SetAlign(alClient);
   OperEnvGraphFrame->SetHelpContext(GraphHelpContext);
+  // The scheduler creates the window before it knows its model window: the
+  // frame is set up for the model when it is first shown.
+  OnShow = [this](TObject*) {
+    TOperEnvGraphFrame* f = OperEnvGraphFrame;
+    if (f->GraphSetsForm) return;
+    TOperEnvGraphSource* s = f->Scheduler();
+    f->InitializeGraphFrame(s ? s->ModelWindow() : nullptr);
+  };
+}
+
+TOperEnvGraphForm::~TOperEnvGraphForm() {
+  if (OperEnvGraphFrame) OperEnvGraphFrame->FinalizeGraphFrame();
 }

@@ -6,17 +6,21 @@
 // no dataset is bound.
 //
 // The graph reads the operating-envelope scheduler through
-// TOperEnvGraphSource, which the scheduler implements; its window is owned by
-// the scheduler, and the frame finds the scheduler as that owner.
+// TOperEnvGraphSource; its window is owned by the scheduler, and the frame
+// finds the scheduler as that owner: the model's scheduler component
+// (TOperEnvSchedForm, read through an adapter of the frame) or any owner
+// that implements the source itself.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphs/GraphFrameUnit.h"
 #include "source/gas/Atmosphere.h"
 
 class TNumGrid;
+class TOperEnvSchedForm;
 
 // What the envelope graph reads of the scheduler. Values are SI, as the
 // grids' SI values and TAmbConditions hold them.
@@ -89,6 +93,8 @@ protected:
 private:
   void DrawEnvelopeOutline(TOperEnvGraphSource* S);
   void DrawPointMarks(TOperEnvGraphSource* S);
+  // The source read from the model's scheduler component, made on first use.
+  mutable std::unique_ptr<TOperEnvGraphSource> FSchedSource;
   void RepaintWhenAutoRefresh();
   // The symbols' font: the graph's, in pen 2's colour, bold for a wide pen.
   void SetSymbolFont();
@@ -99,5 +105,6 @@ public:
   ZOL_CLASS(TOperEnvGraphForm)
   // Owned by the scheduler (AOwner), which it reads.
   explicit TOperEnvGraphForm(TComponent* AOwner);
+  ~TOperEnvGraphForm() override;
   TOperEnvGraphFrame* OperEnvGraphFrame = nullptr;
 };
