@@ -227,6 +227,56 @@ TEST_F(FanBench, RefusalsWithTheirMessages) {
   }
 }
 
+TEST_F(FanBench, AMapDesignPointThatCannotBeScaledRefusesTheDesignPass) {
+  struct {
+    bool duct;
+    int table; // 1 flow, 2 efficiency, 3 pressure ratio
+    double value;
+    const char* factor;
+  } const cases[] = {{false, 3, 1, "SFpr in"},
+                     {true, 3, 1, "SFprduct"},
+                     {true, 1, 0, "SFwcduct"},
+                     {false, 2, 0, "SFeta in"},
+                     {true, 2, 0, "SFetaduct"}};
+  for (const auto& c : cases) {
+    DialogScope scope;
+    UseMaps();
+    TCompressorMap* m = c.duct ? fan->DuctMap() : fan->CoreMap();
+    TCrossTable& table = c.table == 1 ? m->Ctable1 : c.table == 2 ? m->Ctable2 : m->Ctable3;
+    for (int32_t r = 1; r <= m->Nrows; ++r)
+      for (int32_t k = 1; k <= m->Ncols; ++k)
+        table[r][k] = c.value;
+    // The maps are file maps: keep the initialisation from reading them again.
+    fan->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+    fan->DuctMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+    EXPECT_FALSE(RunDesignPass(t.Model)) << c.factor;
+    EXPECT_TRUE(AnyMessageContains(std::string("Cannot calculate map scale factor ") + c.factor))
+        << AllMessages();
+  }
+}
+
+TEST_F(FanBench, ANegativeMapEfficiencyIsTruncatedOnItsOwnSideWhenAsked) {
+  UseMaps();
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  TCompressorMap* core = fan->CoreMap();
+  for (int32_t r = 1; r <= core->Nrows; ++r)
+    for (int32_t c = 1; c <= core->Ncols; ++c)
+      core->Ctable2[r][c] = -0.1;
+  struct {
+    bool truncCore, truncDuct;
+    double etaCore;
+  } const cases[] = {{false, false, -0.1}, {true, false, 0}, {false, true, -0.1}};
+  for (const auto& c : cases) {
+    fan->NoNegativeMapEtaCheckFld->SetChecked(c.truncCore);
+    fan->DuctNoNegativeMapEtaCheckFld->SetChecked(c.truncDuct);
+    double wc = 0, eta = 0, pr = 0, wcd = 0, etad = 0, prd = 0;
+    ASSERT_TRUE(fan->ReadMaps(cmSteadyState, 0.5, 1.0, 0.5, 1.0, wc, eta, pr, wcd, etad, prd));
+    EXPECT_NEAR(eta, c.etaCore, 1e-12) << c.truncCore << c.truncDuct;
+    EXPECT_GT(etad, 0.5); // the duct map is untouched
+    EXPECT_GT(wc, 0);
+  }
+}
+
 TEST_F(FanBench, StatesErrorsAndReport) {
   UseMaps();
   struct {
@@ -410,4 +460,36 @@ TEST_F(FanNozzles, ConvergesAtDesignAndOffDesign) {
     const double exitFlow = fan->Out1.H * fan->Out1.W + fan->Out2.H * fan->Out2.W;
     EXPECT_NEAR(exitFlow - fan->In1.H * fan->In1.W, fan->dHWadiab, 1e-6 * fan->dHWadiab) << n;
   }
+}
+
+TEST(FanForm, BothMapFramesAndTheirNames) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* fan = dynamic_cast<TFan*>(t.Add("TFan", "Fan"));
+  ASSERT_NE(fan, nullptr);
+  fan->FormShow(fan);
+  const std::string id = fan->CompParID();
+  EXPECT_EQ(fan->Map1ControlFrame->Map, fan->CoreMap());
+  EXPECT_EQ(fan->Map1ControlFrame->DPxNumFld, fan->Betamapdes);
+  EXPECT_EQ(fan->Map1ControlFrame->DPyNumFld, fan->Ncmapdes);
+  EXPECT_EQ(fan->DuctMapControlFrame->MapIDstring, "Fan map");
+  EXPECT_EQ(fan->DuctMapControlFrame->Map, fan->DuctMap());
+  EXPECT_EQ(fan->DuctMapControlFrame->DPxNumFld, fan->Betamapdesduct);
+  EXPECT_EQ(fan->DuctMapControlFrame->DPyNumFld, fan->Ncmapdesduct);
+  const std::string core[] = {"Betamapc", "Nc", "Wcc", "Etac", "PRc"};
+  const std::string duct[] = {"Betamapd", "Nc", "Wcd", "Etad", "PRd"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(fan->CoreMap()->Fldnames[i + 1], core[i] + id) << i;
+    EXPECT_EQ(fan->DuctMap()->Fldnames[i + 1], duct[i] + id) << i;
+  }
+  // The exit static fields are labelled by side.
+  TModelBuilder::Set(fan, "ExitStaticOptionCBoxFld", 1);
+  fan->SetExitStaticOptionLabels();
+  EXPECT_EQ(fan->Aexit1->EditLabel()->Caption(), "M core");
+  EXPECT_EQ(fan->Aexit2->EditLabel()->Caption(), "M duct");
+  // A duct map option other than "Map" fixes the duct design beta at 1.
+  TModelBuilder::Set(fan, "DuctMapOptionsRadioGrpFld", 1);
+  fan->InitializeMapControls();
+  EXPECT_EQ(static_cast<double>(fan->Betamapdesduct->Value()), 1);
+  EXPECT_FALSE(fan->Betamapdesduct->Enabled());
 }
