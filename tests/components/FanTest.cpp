@@ -493,3 +493,57 @@ TEST(FanForm, BothMapFramesAndTheirNames) {
   EXPECT_EQ(static_cast<double>(fan->Betamapdesduct->Value()), 1);
   EXPECT_FALSE(fan->Betamapdesduct->Enabled());
 }
+
+TEST_F(FanBench, OutputNamesDeteriorationAndStatesFromData) {
+  UseMaps();
+  for (TCheckFld* f : {fan->Osm, fan->Obpr, fan->Obetamap, fan->Oeta, fan->Owcin,
+                       fan->Odeterioration, fan->Ounscaledmappars, fan->Omapscalefact})
+    f->SetChecked(true);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  t.Model->UpdateOutputParameterArray();
+  const std::string id = fan->CompParID();
+  for (const char* n :
+       {"Wcc",          "Wcd",           "Betamapc",  "Betamapd",     "ETAc",
+        "ETAd",         "SMcore",        "SMduct",    "BPR",          "SFwcd",
+        "SFetad",       "SFPRd",         "SFNcd",     "dPRcore_detc", "dPRduct_detc",
+        "dWcduct_detc", "dETAduct_detc", "Wcmapcore", "Ncmapcore",    "ETAmapcore",
+        "PRmapcore",    "Wcmapduct",     "Ncmapduct", "ETAmapduct",   "PRmapduct"})
+    EXPECT_GE(t.Model->OutputParameterArray.GetOutputParameterArrayIndex(n + id), 0) << n;
+
+  // The four fan deltas act off design on their maps and are saved back.
+  fan->Deteriorated->SetChecked(true);
+  fan->dPRcoreperc->SetValue(-1);
+  fan->dPRductperc->SetValue(-2);
+  fan->dWcductperc->SetValue(-3);
+  fan->dETAductperc->SetValue(-4);
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  fan->SetDeterioration(cmSteadyState);
+  EXPECT_NEAR(fan->CoreMap()->SFdeter[iSFpr], 0.99, 1e-12);
+  EXPECT_NEAR(fan->DuctMap()->SFdeter[iSFpr], 0.98, 1e-12);
+  EXPECT_NEAR(fan->DuctMap()->SFdeter[iSFwc], 0.97, 1e-12);
+  EXPECT_NEAR(fan->DuctMap()->SFdeter[iSFeta], 0.96, 1e-12);
+  fan->DuctMap()->SFdeter[iSFeta] = 0.95;
+  fan->SaveDeterioration();
+  EXPECT_NEAR(static_cast<double>(fan->dETAductperc->Value()), -5, 1e-9);
+  t.Model->CalcMode = cmSteadyState;
+  EXPECT_NEAR(fan->GetPropertyValue("dPRductperc"), -2, 1e-9);
+  // At the design point no deterioration.
+  fan->SetDeterioration(cmDesign);
+  EXPECT_EQ(fan->DuctMap()->SFdeter[iSFpr], 1);
+
+  // The states of a point's values, and back.
+  ASSERT_GT(fan->istateBPR, 0);
+  t.Model->State[fan->istateBPR] = 1.1;
+  t.Model->State[fan->istateBetacore] = 0.9;
+  t.Model->State[fan->istateBetaduct] = 1.05;
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState)) << AllMessages();
+  EXPECT_NEAR(fan->BPR, 5.5, 1e-12);
+  EXPECT_NEAR(fan->Betamapcore, 0.45, 1e-12);
+  EXPECT_NEAR(fan->Betamapduct, 0.525, 1e-12);
+  for (int i = 1; i <= 3; ++i)
+    t.Model->State[i] = 1;
+  ASSERT_TRUE(fan->SetStateFromData());
+  EXPECT_NEAR(t.Model->State[fan->istateBPR], 1.1, 1e-12);
+  EXPECT_NEAR(t.Model->State[fan->istateBetacore], 0.9, 1e-12);
+  EXPECT_NEAR(t.Model->State[fan->istateBetaduct], 1.05, 1e-12);
+}
