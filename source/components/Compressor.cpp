@@ -144,8 +144,7 @@ bool TComprform::CalcSurgeMargin() {
   SurgeMargin = 0;
   TCompressorMap* m = CompressorMap();
   if (MapOption() != 0 || !OwningModelForm || !OwningModelForm->NeedODmaps() || !m) return true;
-  const double sm = m->SurgeMargin(Wcmap, PRmap);
-  SurgeMargin = sm * PRmap / (1 / SFeff(iSFpr) + PRmap - 1);
+  SurgeMargin = ScaledSurgeMargin(m, Wcmap, PRmap, SFeff(iSFpr));
   return true;
 }
 
@@ -191,24 +190,7 @@ bool TComprform::Calc(TCalcMode Mode) {
   const bool odMaps = m->NeedODmaps();
   const bool mapUsed = mapOpt == 0 || mapOpt == 1;
 
-  // Rotor speed
-  switch (ModelOpt->ItemIndex()) {
-  case 0:
-    if (istateN >= 1)
-      N = ndes * m->StateVector()[istateN];
-    else if (istateN < 0 && Shaft)
-      N = Shaft->Nt * GearRatio; // set by the component that owns the shaft speed
-    else
-      N = ndes;
-    break;
-  case 1:
-    N = FieldValue(Nuserspec);
-    break;
-  default:
-    N = Shaft ? Shaft->Nt * GearRatio : ndes;
-    break;
-  }
-  if (Shaft && ModelOpt->ItemIndex() <= 1) Shaft->Nt = N / GearRatio;
+  SetRotorSpeedFromOption();
 
   const double rscf = In1.RotorspeedCorrectionFactor;
   if (Mode == cmDesign) {
@@ -239,18 +221,12 @@ bool TComprform::Calc(TCalcMode Mode) {
       Wcmapdes = Wcmap;
       PRmapdes = PRmap;
       Etamapdes = ETAmap;
-      // A map design point of no pressure rise, flow or efficiency cannot be
-      // scaled to the design point.
-      auto refuse = [&](const char* Factor, const char* What) {
-        CompMessageDlg(Format("Cannot calculate map scale factor %s in %s:\r\n"
-                              "map %s is 0 at the map design point (Nc %g, Beta %g)",
-                              {std::string(Factor), loc, std::string(What), Ncmap, Betamap}),
-                       mtError, {mbOK}, 0);
-        return false;
-      };
-      if (!(std::fabs(PRmapdes - 1) > 1e-15)) return refuse("SFpr", "PR - 1");
-      if (!(std::fabs(Wcmapdes) > 1e-15)) return refuse("SFwc", "corrected flow");
-      if (!(std::fabs(Etamapdes) > 1e-15)) return refuse("SFeta", "efficiency");
+      if (!(std::fabs(PRmapdes - 1) > 1e-15))
+        return RefuseMapScaleFactor("SFpr", "PR - 1", Ncmap, Betamap);
+      if (!(std::fabs(Wcmapdes) > 1e-15))
+        return RefuseMapScaleFactor("SFwc", "corrected flow", Ncmap, Betamap);
+      if (!(std::fabs(Etamapdes) > 1e-15))
+        return RefuseMapScaleFactor("SFeta", "efficiency", Ncmap, Betamap);
       SF()[iSFpr] = (prdes - 1) / (PRmapdes - 1);
       SF()[iSFwc] = In1des.Wc / Wcmapdes;
       Map->MapScaled = true;
@@ -293,13 +269,8 @@ bool TComprform::Calc(TCalcMode Mode) {
   ETA = eta.Isentropic;
   ETApoly = eta.Polytropic;
   if (Mode == cmDesign) {
-    if (!(std::fabs(Etamapdes) > 1e-15)) {
-      CompMessageDlg(Format("Cannot calculate map scale factor SFeta in %s:\r\n"
-                            "map efficiency is 0 at the map design point (Nc %g, Beta %g)",
-                            {loc, Ncmap, Betamap}),
-                     mtError, {mbOK}, 0);
-      return false;
-    }
+    if (!(std::fabs(Etamapdes) > 1e-15))
+      return RefuseMapScaleFactor("SFeta", "efficiency", Ncmap, Betamap);
     SF()[iSFeta] = ETA / Etamapdes;
   }
 
@@ -326,21 +297,7 @@ bool TComprform::Calc(TCalcMode Mode) {
   }
 
   dPt = Out1.Pt - In1.Pt;
-  TBleedSums sums;
-  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
-    if (BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
-    TBleed* bl = RowBleed(r);
-    if (!bl) continue;
-    if (!bl->CalcBleed(Mode, In1,
-                       {.GenAcrcy = acc, .Wext = 0, .dH = dH, .dP = dPt, .EtaPolytropic = ETApoly},
-                       sums))
-      return false;
-  }
-  Wtotbleed = sums.Wtot;
-  Weffbleed = sums.Weff;
-  WHbleed = sums.WH;
-  WRHbleed = sums.WRH;
-  dWHbleed = sums.dWH;
+  if (!CalcBleedFlows(Mode, dH, dPt, ETApoly)) return false;
   dHWadiab -= dWHbleed;
   Out1.W -= Wtotbleed;
   Out1.Wgas -= Wtotbleed;
@@ -379,15 +336,7 @@ bool TComprform::Calc(TCalcMode Mode) {
   TQshaft = N >= 1e-14 ? dHWadiab / (std::numbers::pi * N / 30) : 0.0;
   if (Mode == cmDesign) dHWadiab_des = dHWadiab;
 
-  if (Shaft) {
-    Shaft->Pabsorbed += dHWadiab;
-    Shaft->Nperc = Nperc / GearRatio;
-    if (!Shaft->Speed_is_Set) {
-      Shaft->Ncperc = Ncperc / GearRatio;
-      Shaft->Tcorr = In1.Tt;
-      Shaft->Speed_is_Set = true;
-    }
-  }
+  BookPowerOnShaft();
   return true;
 }
 

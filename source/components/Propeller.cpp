@@ -29,8 +29,7 @@ const TInputDecl TPropellerForm::Inputs[] = {
     {ZOL_INPUT(TPropellerForm, PropPitchAngle), .Label = "Propeller Pitch \r\n(Beta) Angle",
      .ParType = ptAngle, .Min = -1.7e308, .Tag = 22, .Parent = "General"},
     {ZOL_INPUT(TPropellerForm, PropPitchAngledes), .Label = "Propeller Pitch (Beta) Angle",
-     .ParType = ptAngle, .Default = 40, .Min = -1.7e308, .Tag = 11, .Parent = "Design",
-     .Report = rsDesign, .ReportText = "Design pitch angle"},
+     .ParType = ptAngle, .Default = 40, .Min = -1.7e308, .Tag = 11, .Parent = "Design"},
     {ZOL_INPUT(TPropellerForm, Jdes), .Label = "Advance ratio, J", .ParType = ptRatio,
      .Min = -1.7e308, .Parent = "Design", .InfoOnly = true},
     {ZOL_INPUT(TPropellerForm, CPWdes), .Label = "Power coeff Cpw", .ParType = ptRatio,
@@ -388,4 +387,46 @@ void TPropellerForm::FormShow(TObject* Sender) {
         {"BetaMap", "PropBeta", "J", "Eta", "CPW"}, "Propeller map",
         {ptRatio, ptAngle, ptRatio, ptRatio, ptRatio}, Betamapdes, Ncmapdes, true, true);
   InitializeMapControls();
+}
+
+// ---- report lines -----------------------------------------------------------------------------
+
+void TPropellerForm::GeneralDataToLines(TStrings* Lines) {
+  // The propeller turns with its shaft: no speed option or gear ratio.
+  TGasiocompform::GeneralDataToLines(Lines);
+  TEditToLines(Lines, "Shaft nr./suffix", "ShaftID", ShaftID);
+  const int32_t type = PropType();
+  if (type >= 0 && type < PropTypeRGFld->Items()->Count())
+    Lines->Add("Propeller type: " + Trim(PropTypeRGFld->Items()->Strings(type)));
+}
+
+void TPropellerForm::DesignDataToLines(TStrings* Lines) {
+  TGasiocompform::DesignDataToLines(Lines);
+  const TUnitSystem us = CompUnitSystem();
+  DeclaredInputsToLines(Lines, DeclaredInputs(), rsDesign);
+  TEditToLines(Lines, "Design prop speed", "Ndes " + ParTypeUnits[ptNrpm][us], Ndes);
+  if (PropType() == 0) {
+    TEditToLines(Lines, "Propeller efficiency", "ETAdes", ETAdes);
+    TEditToLines(Lines, "Static propeller efficiency", "ETAstatic", Etades_static);
+  } else {
+    TEditToLines(Lines, "Design pitch angle", "PropBetades " + ParTypeUnits[ptAngle][us],
+                 PropPitchAngledes);
+    TEditToLines(Lines, "Advance ratio, J", "Jdes", Jdes);
+    TEditToLines(Lines, "Power coeff Cpw", "CPWdes", CPWdes);
+    TEditToLines(Lines, "Static thrust coeff Ct", "CTstdes", CTstdes);
+    TEditToLines(Lines, "Static thrust Advance ratio threshold", "Jthreshold", Jthreshold);
+  }
+  if (static_cast<double>(Etacorr_a->Value()) > 0) {
+    TEditToLines(Lines, "Flight Mach efficiency effect Ma_crit", "Ma_crit", Etacorr_Machcrit);
+    TEditToLines(Lines, "Flight Mach efficiency effect a", "a", Etacorr_a);
+  }
+}
+
+void TPropellerForm::MapDataToLines(TStrings* Lines) {
+  // The ideal propeller has no map.
+  if (PropType() == 0) return;
+  TGasiocompform::MapDataToLines(Lines);
+  TEditToLines(Lines, "Map design Pitch angle (PropBeta)",
+               "PropBetamapdes " + ParTypeUnits[ptAngle][CompUnitSystem()], Ncmapdes);
+  TEditToLines(Lines, "Design BetaMap value", "Betamapdes", Betamapdes);
 }

@@ -57,6 +57,9 @@ public:
   TColor DefaultCompColor() override;
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
+  void GeneralDataToLines(TStrings* Lines) override;
+  void DesignDataToLines(TStrings* Lines) override;
+  void MapDataToLines(TStrings* Lines) override;
 
   // ---- published properties
   double GetSFj() const;

@@ -3,6 +3,7 @@
 #include "source/framework/Turbcompform.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
@@ -593,5 +594,75 @@ void TTurbcompform::VarGeometryDataToLines(TStrings* Lines) {
     Lines->Add("Variable geometry schedule:");
     Lines->Add(RuleLine('-'));
     VarGeomGrid->AddToLines(Lines, {0, 1}, "   ", 25, false);
+  }
+}
+
+// ---- shared by the compressing components -----------------------------------------------------
+
+void TTurbcompform::SetRotorSpeedFromOption() {
+  const double ndes = FieldValue(Ndes);
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    if (istateN >= 1 && OwningModelForm)
+      N = ndes * OwningModelForm->StateVector()[istateN];
+    else if (istateN < 0 && Shaft)
+      N = Shaft->Nt * GearRatio; // set by the component that owns the shaft speed
+    else
+      N = ndes;
+    break;
+  case 1:
+    N = FieldValue(Nuserspec);
+    break;
+  default:
+    N = Shaft ? Shaft->Nt * GearRatio : ndes;
+    break;
+  }
+  if (Shaft && ModelOpt->ItemIndex() <= 1) Shaft->Nt = N / GearRatio;
+}
+
+bool TTurbcompform::RefuseMapScaleFactor(const std::string& Factor, const std::string& What,
+                                         double ANcmap, double ABetamap) {
+  CompMessageDlg(Format("Cannot calculate map scale factor %s in %s:\r\n"
+                        "map %s is 0 at the map design point (Nc %g, Beta %g)",
+                        {Factor, Loc(), What, ANcmap, ABetamap}),
+                 mtError, {mbOK}, 0);
+  return false;
+}
+
+bool TTurbcompform::CalcBleedFlows(TCalcMode Mode, double AdH, double AdPt, double AETApoly) {
+  TBleedSums sums;
+  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
+    if (BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
+    TBleed* bl = RowBleed(r);
+    if (!bl) continue;
+    if (!bl->CalcBleed(
+            Mode, In1,
+            {.GenAcrcy = Acrcy(), .Wext = 0, .dH = AdH, .dP = AdPt, .EtaPolytropic = AETApoly},
+            sums))
+      return false;
+  }
+  Wtotbleed = sums.Wtot;
+  Weffbleed = sums.Weff;
+  WHbleed = sums.WH;
+  WRHbleed = sums.WRH;
+  dWHbleed = sums.dWH;
+  return true;
+}
+
+double TTurbcompform::ScaledSurgeMargin(TCompressorMap* AMap, double AWcmap, double APRmap,
+                                        double SFpr) {
+  if (!AMap) return 0;
+  const double sm = AMap->SurgeMargin(AWcmap, APRmap);
+  return sm * APRmap / (1 / SFpr + APRmap - 1);
+}
+
+void TTurbcompform::BookPowerOnShaft() {
+  if (!Shaft) return;
+  Shaft->Pabsorbed += dHWadiab;
+  Shaft->Nperc = Nperc / GearRatio;
+  if (!Shaft->Speed_is_Set) {
+    Shaft->Ncperc = Ncperc / GearRatio;
+    Shaft->Tcorr = In1.Tt;
+    Shaft->Speed_is_Set = true;
   }
 }

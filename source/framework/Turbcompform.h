@@ -151,6 +151,25 @@ protected:
   void StateFromValue(int32_t istate, double Value, double Des);
   // Names of the map parameters' table columns for the map frame.
   virtual std::array<std::string, 5> MapFrameFieldNames();
+
+  // What compressing components (compressor, fan) share.
+  // N from the speed option (the speed state, the user's speed or the
+  // shaft's), and the shaft's speed from N where the component sets it.
+  void SetRotorSpeedFromOption();
+  // A map design point with no pressure rise, flow or efficiency cannot be
+  // scaled to the design point: False after a message naming the factor.
+  bool RefuseMapScaleFactor(const std::string& Factor, const std::string& What, double ANcmap,
+                            double ABetamap);
+  // The bleeds of the bleeds grid taken from In1 with the compression's dH,
+  // dPt and polytropic efficiency; the bleed sums are filled. False when a
+  // bleed fails.
+  bool CalcBleedFlows(TCalcMode Mode, double AdH, double AdPt, double AETApoly);
+  // The surge margin on an unscaled map at (AWcmap, APRmap), corrected for
+  // the pressure-ratio scale factor SFpr (the margin the scaled surge line
+  // keeps from the scaled operating point).
+  static double ScaledSurgeMargin(TCompressorMap* AMap, double AWcmap, double APRmap, double SFpr);
+  // dHWadiab and the speeds booked on the shaft.
+  void BookPowerOnShaft();
   // Writes a field-backed property within the field's limits.
   static void SetFieldInside(TNumFld* Fld, double v);
   static double FieldValue(TNumFld* Fld);

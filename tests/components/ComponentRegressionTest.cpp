@@ -37,6 +37,7 @@
 #include "source/components/Duct.h"
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
+#include "source/components/Fan.h"
 #include "source/components/Inlet.h"
 #include "source/components/Intercooler.h"
 #include "source/components/Mixer.h"
@@ -207,6 +208,21 @@ const std::vector<TComponentBench>& Benches() {
         {"In2.A", [](TGasiocompform& c) { return c.In2.A; }},
         {"Out1.Mach", [](TGasiocompform& c) { return c.Out1.Mach; }},
         {"Out1.Ps", [](TGasiocompform& c) { return c.Out1.Ps; }}};
+    auto fn = [](TGasiocompform& c) -> TFan& { return dynamic_cast<TFan&>(c); };
+    const std::vector<TOutput> fan = {
+        {"Out2.Tt", [](TGasiocompform& c) { return c.Out2.Tt; }},
+        {"Out2.Pt", [](TGasiocompform& c) { return c.Out2.Pt; }},
+        {"Out2.W", [](TGasiocompform& c) { return c.Out2.W; }},
+        {"Out2.H", [](TGasiocompform& c) { return c.Out2.H; }},
+        {"BPR", [fn](TGasiocompform& c) { return fn(c).BPR; }},
+        {"BPRmap", [fn](TGasiocompform& c) { return fn(c).BPRmap; }},
+        {"PWcore", [fn](TGasiocompform& c) { return fn(c).dHWcore; }},
+        {"PWduct", [fn](TGasiocompform& c) { return fn(c).dHWduct; }},
+        {"Ttoutmean", [fn](TGasiocompform& c) { return fn(c).Ttoutmean; }},
+        {"SFncduct", [](TGasiocompform& c) { return SF(c, "SFncduct"); }},
+        {"SFprduct", [](TGasiocompform& c) { return SF(c, "SFprduct"); }},
+        {"SFwcduct", [](TGasiocompform& c) { return SF(c, "SFwcduct"); }},
+        {"SFetaduct", [](TGasiocompform& c) { return SF(c, "SFetaduct"); }}};
     const std::vector<TOutput> splitter = {
         {"SFrcalc", [](TGasiocompform& c) { return dynamic_cast<TSplitter&>(c).SFrcalc; }},
         {"Out2.W", [](TGasiocompform& c) { return c.Out2.W; }},
@@ -324,6 +340,20 @@ const std::vector<TComponentBench>& Benches() {
          with(CommonOutputs(), recuperator),
          false,
          6,
+         true},
+        {"fan",
+         "TFan",
+         true,
+         true,
+         "turbojet_compressor.map",
+         {{"ShaftID", "1"},
+          {"DuctMapControlFrame.MapFileNameFld", ExampleMapFile("turbojet_compressor.map")}},
+         {{"Betamapdes", 0.5},
+          {"Betamapdesduct", 0.5},
+          {"DuctMapControlFrame.MapFileRadioBtnFld", 1}},
+         with(with(CommonOutputs(), TurboOutputs()), fan),
+         false,
+         0,
          true},
         {"intercooler",
          "TIntCoolForm",
