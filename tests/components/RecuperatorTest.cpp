@@ -1,8 +1,10 @@
 // The heat exchanger base and the recuperator: the counter-flow relation,
 // a recuperator between two air sources (hot flow 1, cold flow 2) against
 // air properties that do not come from the code, the design specifications
-// and their refusals, the second visit, the default effectiveness relation
-// and the form's round trip.
+// and their refusals, the second visit, the default effectiveness relation,
+// the effectiveness map, the iterated design heat flow of a specified design
+// effectiveness, the custom table's clipboard and units, the published
+// properties and the form's round trip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +12,13 @@
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
+#include "platform/Clipbrd.h"
 #include "platform/XmlDoc.h"
 #include "TurboTestComps.h"
 #include "source/components/Recuperator.h"
 #include "source/gas/GasProps.h"
+#include "source/maps/MapControlFrame.h"
+#include "source/maps/maphnd.h"
 #include "source/model/ModelForm.h"
 
 using namespace zol::test;
@@ -286,5 +291,160 @@ TEST(RecuperatorForm, EnabledStatesByOption) {
     EXPECT_EQ(rec->CustomEffGrid->Enabled(), c.grid);
     EXPECT_EQ(rec->Qdes->Enabled(), c.qdes);
     EXPECT_EQ(rec->CustomEffGrid->Columns()->Items(0)->Title()->Caption(), c.col0);
+  }
+}
+
+namespace {
+
+// An effectiveness map linear in both capacity rates (exact under linear
+// interpolation): eff = 0.9 - 0.002 x - 0.001 y on a 3 x 3 grid 0 .. 100.
+void FillEffectivenessMap(TMap2in_1out& M) {
+  M.Ncols = M.Nrows = 3;
+  for (int i = 1; i <= 3; ++i)
+    M.Xin[i] = M.Yin[i] = 50.0 * (i - 1);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c)
+      M.Ctable1[r][c] = 0.9 - 0.002 * M.Xin[c] - 0.001 * M.Yin[r];
+  M.MapLoaded = true;
+}
+
+} // namespace
+
+TEST_F(RecuperatorBench, EffectivenessMapScaledOnTheDesignPoint) {
+  rec->Qdes->SetValue(1.5e6);
+  rec->ModelOpt->SetItemIndex(1);
+  rec->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  FillEffectivenessMap(*rec->HXMap());
+  // The design capacity rates sit on the map's middle node (0.75).
+  rec->WCpMapDes1->SetValue(50);
+  rec->WCpMapDes2->SetValue(50);
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double effdes = rec->EffDes, wcp1 = rec->WCp1, wcp2 = rec->WCp2;
+  EXPECT_NEAR(effdes, 0.46016, 1e-5);
+  EXPECT_NEAR(rec->EffMap, 0.75, 1e-12);
+  EXPECT_NEAR(rec->GetPropertyValue("SFwcp1"), wcp1 / 50, 1e-9);
+  EXPECT_NEAR(rec->GetPropertyValue("SFwcp2"), wcp2 / 50, 1e-9);
+  EXPECT_NEAR(rec->GetPropertyValue("SFeffness"), effdes / 0.75, 1e-12);
+  EXPECT_TRUE(rec->HXMap()->MapScaled);
+  // Off design at 8 of 10 kg/s hot flow (same temperatures): the hot rate
+  // maps to 40, the cold one stays on 50.
+  hot->Delivered = AirState(900, 3e5, 8);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(rec->WCp1map, 40, 1e-9);
+  EXPECT_NEAR(rec->WCp2map, 50, 1e-9);
+  EXPECT_NEAR(rec->Eff, effdes / 0.75 * (0.9 - 0.08 - 0.05), 1e-9);
+
+  // A design-only run needs no map: unscaled, the design effectiveness.
+  t.Model->ODinit = false;
+  ASSERT_TRUE(t.Model->Calc(cmDesign)) << AllMessages();
+  EXPECT_DOUBLE_EQ(rec->GetPropertyValue("SFeffness"), 1);
+  EXPECT_FALSE(rec->HXMap()->MapScaled);
+  // Map design rates of 0 cannot scale the map.
+  t.Model->ODinit = true;
+  rec->WCpMapDes2->SetValue(0);
+  EXPECT_FALSE(Design());
+  EXPECT_TRUE(AnyMessageContains("Map design heat capacity rates (W.Cp) must be larger than 0"))
+      << AllMessages();
+}
+
+TEST_F(RecuperatorBench, SpecifiedDesignEffectivenessIteratesTheDesignHeatFlow) {
+  // The design point's state "Q design" is driven by "Effdes spec-calc"
+  // until the design effectiveness is the one asked for (0.6 of the
+  // 3.25974 MW maximum).
+  rec->QdesspecRGrpFld->SetItemIndex(3);
+  rec->EffdesNumFld->SetValue(0.6);
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    rec->DPresetQdesCheckFld->SetChecked(reset);
+    rec->Qdes->SetValue(1e6); // the iteration's start
+    ASSERT_TRUE(t.Model->CalcDesignPoint("DP", false, false, true, true)) << AllMessages();
+    EXPECT_GT(rec->iEffdesstate, 0);
+    EXPECT_EQ(t.Model->ErrorDescription[rec->iEffdeserror], "Effdes spec-calc");
+    EXPECT_NEAR(rec->EffDes, 0.6, 1e-4);
+    EXPECT_NEAR(rec->Qdescalc, 0.6 * 3.25974e6, 0.6 * 3.25974e6 * 1e-4);
+    EXPECT_NEAR(rec->Q2, rec->Qdescalc, 1e-6 * rec->Qdescalc);
+    // Only with the reset the heat flux field takes the iteration's result.
+    if (reset)
+      EXPECT_DOUBLE_EQ(Val(rec->Qdes), rec->Qdescalc);
+    else
+      EXPECT_DOUBLE_EQ(Val(rec->Qdes), 1e6);
+    TStringList lines;
+    rec->StateErrorDPInfoToLines(&lines);
+    EXPECT_GE(lines.IndexOf(Format("State 1  %5d    Q design", {rec->iEffdesstate})), 0)
+        << lines.Text();
+    EXPECT_GE(
+        lines.IndexOf(Format("Error 1  %5d    Effdes specified - calculated", {rec->iEffdeserror})),
+        0)
+        << lines.Text();
+  }
+}
+
+TEST(RecuperatorForm, CustomTableClipboardGraphAndUnits) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(3);
+  TNumGrid* g = rec->CustomEffGrid;
+  // Pasted below the title line, copied back out.
+  Clipboard()->SetAsText("W/Vol\tEff\r\n0\t0.95\r\n10\t0.9\r\n20\t0.8");
+  g->SetCol(0);
+  g->SetRow(1);
+  ASSERT_TRUE(rec->PasteFromClipboard1Click());
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, 3)), 20);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(1, 2)), 0.9);
+  Clipboard()->SetAsText("");
+  ASSERT_TRUE(rec->CopyToClipboard1Click());
+  const std::string copied = Clipboard()->AsText();
+  EXPECT_NE(copied.find("0.95"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("0.8"), std::string::npos) << copied;
+
+  // The argument column's unit follows the variable and the unit system.
+  struct {
+    int var, units; // CompUnitsCBoxFld: 1 SI, 2 Imperial
+    const char *title, *unit;
+  } const cases[] = {
+      {0, 1, "W/Vol", "[kg/m³s]"}, {0, 2, "W/Vol", "[lb/ft³s]"}, {1, 2, "Wc*Cpc/Wh*Cph", ""}};
+  for (const auto& c : cases) {
+    rec->VarTypeRGB->SetItemIndex(c.var);
+    rec->CompUnitsCBoxFld->SetItemIndex(c.units);
+    rec->SetUnits();
+    TNumColumn* col = g->Columns()->Items(0);
+    EXPECT_EQ(col->Title()->Caption(), c.title) << c.var << c.units;
+    EXPECT_EQ(col->CustomUnitStr(), c.unit) << c.var << c.units;
+  }
+  // The wall conductivity and the map design rates have units of their own.
+  EXPECT_EQ(rec->KhxwallFld->CustomUnitStr(), "[Btu/in R s]");
+  EXPECT_EQ(rec->WCpMapDes1->CustomUnitStr(), "[Btu/R s]");
+  rec->CompUnitsCBoxFld->SetItemIndex(1);
+  rec->SetUnits();
+  EXPECT_EQ(rec->KhxwallFld->CustomUnitStr(), "[W/m K]");
+  EXPECT_EQ(rec->WCpMapDes2->CustomUnitStr(), "[J/K s]");
+
+  // Without the graph windows linked in, the graph command does nothing.
+  EXPECT_FALSE(rec->CustomGraphButtonClick());
+}
+
+TEST(RecuperatorForm, PublishedLossAndScaleFactorProperties) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  struct {
+    const char* name;
+    double value;
+    double (*read)(THXForm&);
+  } const cases[] = {
+      {"dPrel2", 0.03, [](THXForm& r) { return Val(r.Dprel2); }},
+      {"dPrel2des", 0.04, [](THXForm& r) { return Val(r.dprel2des); }},
+      {"SFwcp1", 1.1, [](THXForm& r) { return r.HXMap()->SF[iSFwcp1]; }},
+      {"SFwcp2", 1.2, [](THXForm& r) { return r.HXMap()->SF[iSFwcp2]; }},
+      {"SFeffness", 0.9, [](THXForm& r) { return r.HXMap()->SF[iSFeffness]; }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(rec->SetPropertyValue(c.name, c.value)) << c.name;
+    EXPECT_DOUBLE_EQ(c.read(*rec), c.value) << c.name;
+    EXPECT_DOUBLE_EQ(rec->GetPropertyValue(c.name), c.value) << c.name;
   }
 }
