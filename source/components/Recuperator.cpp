@@ -144,10 +144,14 @@ void THXForm::CalculationReset() {
 }
 
 bool THXForm::DefineStatesAndErrors(TCalcMode Mode) {
-  if (istate1 != 0) return true; // the second visit
+  // Listed once per flow: the second visit of a definition finds the states
+  // registered. (The indexes of an earlier definition tell nothing: a new
+  // definition of the model's states does not reset the components.)
+  TCalcContext* m = OwningModelForm;
+  if (m && m->StateRegisteredAs(istate1, ShortIDstr(), "Q1")) return true;
   if (!TGasioductform::DefineStatesAndErrors(Mode)) return false;
   AddQ1StateAndError();
-  if (TCalcContext* m = OwningModelForm) {
+  if (m) {
     m->AddState(istate2, ShortIDstr(), "Q2");
     m->AddError(ierror2, ShortIDstr(), "Q2-Qstate2");
   }

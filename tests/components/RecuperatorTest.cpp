@@ -15,11 +15,15 @@
 #include "platform/Clipbrd.h"
 #include "platform/XmlDoc.h"
 #include "TurboTestComps.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
 #include "source/components/Recuperator.h"
 #include "source/gas/GasProps.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/maps/maphnd.h"
 #include "source/model/ModelForm.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -446,5 +450,109 @@ TEST(RecuperatorForm, PublishedLossAndScaleFactorProperties) {
     EXPECT_TRUE(rec->SetPropertyValue(c.name, c.value)) << c.name;
     EXPECT_DOUBLE_EQ(c.read(*rec), c.value) << c.name;
     EXPECT_DOUBLE_EQ(rec->GetPropertyValue(c.name), c.value) << c.name;
+  }
+}
+
+namespace {
+
+// Two inlets: the hot flow heated in a duct into flow 1, the cold flow
+// straight into flow 2; each flow leaves through a convergent nozzle.
+// States: both inlet flows and both heat flows; errors: both nozzle flows
+// and both heat flows.
+class RecuperatedNozzlesModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet *hotInlet = nullptr, *coldInlet = nullptr;
+  TDuctForm* heater = nullptr;
+  THXForm* rec = nullptr;
+  TExhNozzleForm *hotNozzle = nullptr, *coldNozzle = nullptr;
+
+  void SetUp() override {
+    hotInlet = t.Add<TInlet>("HotInlet", {{ltOut1, 2}});
+    coldInlet = t.Add<TInlet>("ColdInlet", {{ltOut1, 12}});
+    heater = dynamic_cast<TDuctForm*>(t.Add("TDuctform", "Heater"));
+    rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+    hotNozzle = t.Add<TExhNozzleForm>("HotNozzle", {{ltIn1, -1}});
+    coldNozzle = t.Add<TExhNozzleForm>("ColdNozzle", {{ltIn1, -1}});
+    ASSERT_TRUE(heater && rec);
+    t.Connect(hotInlet, ltOut1, heater, ltIn1);
+    t.Connect(heater, ltOut1, rec, ltIn1);
+    t.Connect(coldInlet, ltOut1, rec, ltIn2);
+    t.Connect(rec, ltOut1, hotNozzle, ltIn1);
+    t.Connect(rec, ltOut2, coldNozzle, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    hotInlet->Wdes->SetValue(10);
+    coldInlet->Wdes->SetValue(12);
+    heater->QindesFld->SetValue(3e6);
+    heater->QinFld->SetValue(3e6);
+    rec->dprel1des->SetValue(0.03);
+    rec->dprel2des->SetValue(0.02);
+    t.SetDesignFlight(0, 0.5);
+  }
+};
+
+} // namespace
+
+TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachSpecificationAndOffDesign) {
+  struct {
+    int option;
+    TNumFld* THXForm::*field;
+    double value;
+  } const specs[] = {{0, &THXForm::Qdes, 1e6},
+                     {1, &THXForm::dTflow1des, -80},
+                     {2, &THXForm::Texit1des, 520},
+                     {3, &THXForm::EffdesNumFld, 0.5}};
+  const double acc = double(t.Model->IterOptions->Acrcy->Value());
+  for (const auto& s : specs) {
+    SCOPED_TRACE(s.option);
+    rec->QdesspecRGrpFld->SetItemIndex(s.option);
+    rec->Qdes->SetValue(1e6); // option 3's iteration start
+    (rec->*s.field)->SetValue(s.value);
+    t.SetOffDesignFlight(0, 0.5);
+    ASSERT_TRUE(t.Model->CalcDesignPoint("DP", false, false, true, true))
+        << ::testing::PrintToString(MessageTexts());
+    // The specification is met at the design point.
+    switch (s.option) {
+    case 0:
+      EXPECT_NEAR(rec->Q2, 1e6, 1e-3);
+      break;
+    case 1:
+      EXPECT_NEAR(rec->Out1.Tt - rec->In1.Tt, -80, 0.01);
+      break;
+    case 2:
+      EXPECT_NEAR(rec->Out1.Tt, 520, 0.01);
+      break;
+    default:
+      EXPECT_NEAR(rec->EffDes, 0.5, 1e-4);
+      break;
+    }
+    EXPECT_DOUBLE_EQ(rec->Q1, -rec->Q2);
+    EXPECT_NEAR(hotNozzle->Out1.W, 10, 1e-6);
+    EXPECT_NEAR(coldNozzle->Out1.W, 12, 1e-6);
+
+    // Off design with the design effectiveness: four states, four errors.
+    rec->EffNumFld->SetValue(rec->EffDes);
+    const double qdes = rec->Q2;
+    struct {
+      double Zp, Mach, Q;
+    } const points[] = {{0, 0.5, 3e6}, {0, 0.5, 2.5e6}, {3000, 0.7, 3.5e6}};
+    for (const auto& p : points) {
+      SCOPED_TRACE(p.Q);
+      heater->QinFld->SetValue(p.Q);
+      t.SetOffDesignFlight(p.Zp, p.Mach);
+      // Each point defines the states anew: the recuperator, listed once
+      // per flow, registers its two once.
+      ASSERT_TRUE(t.Solve(cmSteadyState)) << ::testing::PrintToString(MessageTexts());
+      EXPECT_EQ(t.Model->Nstates, 4);
+      EXPECT_EQ(t.Model->Nerrors, 4);
+      // The converged heat-flow states are the heat flows.
+      EXPECT_NEAR(rec->Qstate1, rec->Q1, 10 * acc * std::fabs(qdes));
+      EXPECT_NEAR(rec->Qstate2, rec->Q2, 10 * acc * std::fabs(qdes));
+      EXPECT_NEAR(rec->Eff * rec->Qhxmaxstst, rec->Q2, 1e-6 * std::fabs(qdes));
+      EXPECT_NEAR(hotNozzle->Throat.W, rec->Out1.W, 10 * acc * 10);
+      EXPECT_NEAR(coldNozzle->Throat.W, rec->Out2.W, 10 * acc * 12);
+      if (p.Zp == 0 && p.Q == 3e6) EXPECT_NEAR(rec->Q2, qdes, 10 * acc * std::fabs(qdes));
+    }
   }
 }
