@@ -187,10 +187,11 @@ TEST_F(IntercooledNozzleModel, ConvergesAtDesignAndOffDesign) {
     ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
     EXPECT_EQ(t.Model->Nstates, 1);
     EXPECT_EQ(t.Model->Nerrors, 1);
-    if (s.option == 3)
+    if (s.option == 3) {
       EXPECT_NEAR(ic->Eff, 0.8, 1e-12);
-    else
+    } else {
       EXPECT_NEAR(-ic->Q1, 1.5e6, 1e-6);
+    }
     EXPECT_NEAR(nozzle->Out1.W, 20, 1e-6);
     // The coolant takes up what the gas gives off.
     EXPECT_NEAR(ic->Q1 + ic->Q2, 0, 1e-6);
@@ -212,6 +213,22 @@ TEST_F(IntercooledNozzleModel, ConvergesAtDesignAndOffDesign) {
       EXPECT_NEAR(ic->Q1 + ic->Q2, 0, 1e-6 * std::fabs(ic->Q2));
       EXPECT_NEAR(p.Wcool * (ic->Out2.H - ic->In2.H), ic->Q2, 1e-3 * std::fabs(ic->Q2));
       EXPECT_LT(ic->Out1.Tt, ic->In1.Tt);
+    }
+  }
+}
+
+TEST_F(IntercoolerBench, MapDesignRatesHaveTheCoolantSidesUnits) {
+  struct {
+    int units; // CompUnitsCBoxFld: 1 SI, 2 Imperial
+    const char* unit;
+    double scale;
+  } const cases[] = {{1, "[J/K s]", 1}, {2, "[Btu/R s]", 0.58614221474773669975}};
+  for (const auto& c : cases) {
+    ic->CompUnitsCBoxFld->SetItemIndex(c.units);
+    ic->SetUnits();
+    for (TNumFld* f : {ic->WCpMapDes1, ic->WCpMapDes2}) {
+      EXPECT_EQ(f->CustomUnitStr(), c.unit);
+      EXPECT_DOUBLE_EQ(static_cast<double>(f->CustomScale()), c.scale);
     }
   }
 }

@@ -368,10 +368,7 @@ TEST_F(RecuperatorBench, SpecifiedDesignEffectivenessIteratesTheDesignHeatFlow) 
     EXPECT_NEAR(rec->Qdescalc, 0.6 * 3.25974e6, 0.6 * 3.25974e6 * 1e-4);
     EXPECT_NEAR(rec->Q2, rec->Qdescalc, 1e-6 * rec->Qdescalc);
     // Only with the reset the heat flux field takes the iteration's result.
-    if (reset)
-      EXPECT_DOUBLE_EQ(Val(rec->Qdes), rec->Qdescalc);
-    else
-      EXPECT_DOUBLE_EQ(Val(rec->Qdes), 1e6);
+    EXPECT_DOUBLE_EQ(Val(rec->Qdes), reset ? rec->Qdescalc : 1e6);
     TStringList lines;
     rec->StateErrorDPInfoToLines(&lines);
     EXPECT_GE(lines.IndexOf(Format("State 1  %5d    Q design", {rec->iEffdesstate})), 0)
@@ -552,7 +549,31 @@ TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachSpecificationAndOffDesi
       EXPECT_NEAR(rec->Eff * rec->Qhxmaxstst, rec->Q2, 1e-6 * std::fabs(qdes));
       EXPECT_NEAR(hotNozzle->Throat.W, rec->Out1.W, 10 * acc * 10);
       EXPECT_NEAR(coldNozzle->Throat.W, rec->Out2.W, 10 * acc * 12);
-      if (p.Zp == 0 && p.Q == 3e6) EXPECT_NEAR(rec->Q2, qdes, 10 * acc * std::fabs(qdes));
+      if (p.Zp == 0 && p.Q == 3e6) {
+        EXPECT_NEAR(rec->Q2, qdes, 10 * acc * std::fabs(qdes));
+      }
     }
   }
+}
+
+TEST(RecuperatorProjectXml, TheLocalEffectivenessMapRoundTrips) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(1);
+  FillEffectivenessMap(*rec->HXMap());
+  rec->HXMap()->SaveMapToLocalModelXml();
+  rec->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  rec->WriteToXML(node);
+  auto* other = dynamic_cast<THXForm*>(t.Add("THXform", "Rec2"));
+  ASSERT_NE(other, nullptr);
+  other->ReadFromXML(node, false);
+  ASSERT_TRUE(other->Map1ControlFrame->IsLocal());
+  ASSERT_TRUE(other->HXMap()->MapLoaded);
+  double eff = 0;
+  ASSERT_TRUE(other->HXMap()->Out1(25, 75, "test", eff));
+  EXPECT_NEAR(eff, 0.9 - 0.05 - 0.075, 1e-12);
 }
