@@ -491,7 +491,7 @@ protected:
 
 } // namespace
 
-TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachSpecificationAndOffDesign) {
+TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachDesignInputAndOffDesign) {
   struct {
     int option;
     TNumFld* THXForm::*field;
@@ -509,7 +509,7 @@ TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachSpecificationAndOffDesi
     t.SetOffDesignFlight(0, 0.5);
     ASSERT_TRUE(t.Model->CalcDesignPoint("DP", false, false, true, true))
         << ::testing::PrintToString(MessageTexts());
-    // The specification is met at the design point.
+    // The chosen design input is met at the design point.
     switch (s.option) {
     case 0:
       EXPECT_NEAR(rec->Q2, 1e6, 1e-3);
