@@ -107,6 +107,13 @@ void ShowGridGraphWindow(TGridGraphKind AKind, TZOLcompform* AComp, TNumGrid* AG
     break;
   case ggkSchedule:
     break;
+  case ggkHXEffectiveness: {
+    TNumGridGraphForm form(nullptr);
+    form.SetCaption("HX Effectiveness Graph");
+    form.NumGridGraphFrame->Graph->SetTitle1("Custom HX Effectiveness Graph");
+    form.NumGridGraphFrame->ShowGraph(AComp, AGrid);
+    return;
+  }
   }
   // A 1-D table, or a start-up window that is gone: a window of its own.
   std::unique_ptr<TNumGridGraphForm> form;

@@ -10,6 +10,8 @@
 #include "vcl/FormBuilder.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/GasProps.h"
+#include "source/maps/MapControlFrame.h"
+#include "source/maps/maphnd.h"
 
 ZOL_REGISTER_CLASS(THeatExchangerform, TGasioductform)
 
@@ -86,7 +88,38 @@ const TInputDecl THeatExchangerform::Inputs[] = {
 };
 ZOL_DECLARED_INPUTS_OF(THeatExchangerform)
 
-ZOL_DECLARED_PROPERTY_TABLE(THeatExchangerform, TGasioductform)
+ZOL_DECLARED_PROPERTY_TABLE(
+    THeatExchangerform, TGasioductform,
+    DoubleProp("_dPrel2", &THeatExchangerform::GetdPrel2, &THeatExchangerform::SetdPrel2),
+    DoubleProp("__dPrel2des", &THeatExchangerform::GetdPrel2des, &THeatExchangerform::SetdPrel2des),
+    DoubleProp("_SFwcp1", &THeatExchangerform::GetSFwcp1, &THeatExchangerform::SetSFwcp1),
+    DoubleProp("_SFwcp2", &THeatExchangerform::GetSFwcp2, &THeatExchangerform::SetSFwcp2),
+    DoubleProp("_SFeffness", &THeatExchangerform::GetSFeffness, &THeatExchangerform::SetSFeffness))
+
+// ---- properties ----------------------------------------------------------------------------
+
+double THeatExchangerform::MapSF(int32_t Index) const {
+  return Map ? Map->SF[Index] : 1.0;
+}
+void THeatExchangerform::SetMapSF(int32_t Index, double v) {
+  if (Map) Map->SF[Index] = v;
+}
+double THeatExchangerform::GetdPrel2() const {
+  return static_cast<double>(Dprel2->Value());
+}
+void THeatExchangerform::SetdPrel2(double v) {
+  Dprel2->SetValue(v);
+}
+double THeatExchangerform::GetdPrel2des() const {
+  return static_cast<double>(dprel2des->Value());
+}
+void THeatExchangerform::SetdPrel2des(double v) {
+  dprel2des->SetValue(v);
+}
+
+TMap2in_1out* THeatExchangerform::HXMap() const {
+  return static_cast<TMap2in_1out*>(Map.get());
+}
 
 THeatExchangerform::THeatExchangerform(TComponent* AOwner) : TGasioductform(AOwner) {
   SetName("HeatExchangerform");
@@ -111,8 +144,76 @@ THeatExchangerform::THeatExchangerform(TComponent* AOwner) : TGasioductform(AOwn
 }
 
 void THeatExchangerform::FormCreate(TObject* Sender) {
-  TGasioductform::FormCreate(Sender);
+  TGasioductform::FormCreate(Sender); // frees the base's map
   Two_gasflows = true;
+  Map = std::make_unique<TMap2in_1out>(mtHX, this, std::vector<std::string>{"Effectiveness"}, "",
+                                       "ZOL Heat Exchanger Effectiveness Map");
+  Map->Description = "ZOL Heat Exchanger Effectiveness Map";
+}
+
+void THeatExchangerform::FormShow(TObject* Sender) {
+  TGasioductform::FormShow(Sender);
+  Map1ControlFrame->InitializeMapControlFrame(
+      this, Map.get(), {"WCp" + InStatstr1, "WCp" + InStatstr2, "E" + CompParID(), "", ""},
+      {"WCp1", "WCp2", "Eff.", "", ""}, "HeatExch.map", {ptNone, ptNone, ptRatio, ptNone, ptNone},
+      WCpMapDes1, WCpMapDes2, true, true);
+  InitializeControlStates();
+}
+
+bool THeatExchangerform::UseStdMap() {
+  return ModelOpt->ItemIndex() == 1;
+}
+
+void THeatExchangerform::InitializeControlStates() {
+  TGasioductform::InitializeControlStates();
+  const int32_t des = QdesspecRGrpFld->ItemIndex();
+  TNumFld* spec[] = {Qdes, dTflow1des, Texit1des, EffdesNumFld};
+  for (int32_t i = 0; i < 4; ++i) {
+    spec[i]->SetEnabled(i == des);
+    spec[i]->SetTag2(i == des ? 0 : 1);
+  }
+  DPresetQdesCheckFld->SetEnabled(des == 3);
+  const bool wall = HeatX_internal->Checked();
+  for (TNumFld* f :
+       {AeffhxFld, FChxratiodesFld, MhxwallFld, CphxwallFld, DwallhxFld, KhxwallFld, TauFactorFld})
+    f->SetEnabled(wall);
+  MapTSheet->SetTabVisible(ModelOpt->ItemIndex() == 1);
+  InitializeMapControls();
+}
+
+void THeatExchangerform::InitializeMapControls() {
+  const bool map = ModelOpt->ItemIndex() > 0;
+  Map1ControlFrame->EnableDisableMapControl(map);
+  Map1ControlFrame->SetNoScalingOptionEnabled(map);
+  Map1ControlFrame->SetInterpolationOptionEnabled(map);
+  const bool des = map && Map1ControlFrame->MapControlCfgTypeEnabled();
+  WCpMapDes1->SetEnabled(des);
+  WCpMapDes2->SetEnabled(des);
+}
+
+void THeatExchangerform::SetMapCurveOutput() {
+  // The map's operating curve needs both capacity rates.
+  if (!Omappars->Checked()) return;
+  Owcp->SetChecked(true);
+  Owcp->SetEnabled(false);
+}
+
+void THeatExchangerform::ReSetMapCurveOutput() {
+  Owcp->SetChecked(false);
+  Owcp->SetEnabled(true);
+}
+
+void THeatExchangerform::SetUnits() {
+  TGasioductform::SetUnits();
+  const bool imperial = CompUnitSystem() == usImperial;
+  KhxwallFld->SetCustomUnitStr(imperial ? "[Btu/in R s]" : "[W/m K]");
+  KhxwallFld->SetCustomScale(imperial ? 23076.4776089 : 1);
+  KhxwallFld->SetCustomFormat(imperial ? "0.00##E+00" : "0.00");
+  for (TNumFld* f : {WCpMapDes1, WCpMapDes2}) {
+    f->SetCustomUnitStr(imperial ? "[Btu/R s]" : "[J/K s]");
+    f->SetCustomScale(imperial ? 586.1422147477367 : 1);
+    f->SetCustomFormat(imperial ? "0.00##E+00" : "0.00##");
+  }
 }
 
 TColor THeatExchangerform::DefaultCompColor() {
@@ -199,7 +300,14 @@ bool THeatExchangerform::CalcQdes() {
       break;
     }
     }
-    if (DPresetQdesCheckFld->Checked() || opt != 3) Qdes->SetValue(Qdescalc);
+    // The design heat flux field scales the design point's state: it takes
+    // the iterated heat flow only once that iteration has ended.
+    bool iterating = false;
+    if (TCalcContext* m = OwningModelForm) {
+      const TDPiterationState st = m->DPiterationState();
+      iterating = st == dpFirstIterCalc || st == dpIterating;
+    }
+    if (opt != 3 || (DPresetQdesCheckFld->Checked() && !iterating)) Qdes->SetValue(Qdescalc);
     return true;
   } catch (const EAbort&) {
     throw;
@@ -255,12 +363,57 @@ bool THeatExchangerform::CalcEffdes() {
 
 bool THeatExchangerform::CalcEff(TCalcMode aMode) {
   if (aMode == cmDesign && !CalcEffdes()) return false;
-  if (ModelOpt->ItemIndex() != 0) return true;
+  const int32_t opt = ModelOpt->ItemIndex();
+  const double design = QdesspecRGrpFld->ItemIndex() == 3 ? Val(EffdesNumFld) : EffDes;
+  if (opt == 0) {
+    if (aMode != cmDesign) {
+      Eff = Val(EffNumFld);
+    } else {
+      Eff = design;
+      if (AutoResetToDesign()) EffNumFld->SetValue(Eff);
+    }
+    return true;
+  }
+  if (opt != 1) return true;
+
+  // The effectiveness map over both capacity rates, scaled onto the design
+  // point's rates and effectiveness.
+  TMap2in_1out* map = HXMap();
+  const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
   if (aMode != cmDesign) {
-    Eff = Val(EffNumFld);
+    WCp1map = WCp1 / map->SF[iSFwcp1];
+    WCp2map = WCp2 / map->SF[iSFwcp2];
   } else {
-    Eff = QdesspecRGrpFld->ItemIndex() == 3 ? Val(EffdesNumFld) : EffDes;
-    if (AutoResetToDesign()) EffNumFld->SetValue(Eff);
+    if (need && !(Val(WCpMapDes1) > 0 && Val(WCpMapDes2) > 0)) {
+      CompMessageDlg("Map design heat capacity rates (W.Cp) must be larger than 0 in\r\n" +
+                         CompIDText(),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    map->SF[iSFwcp1] = need ? WCp1 / Val(WCpMapDes1) : 1;
+    map->SF[iSFwcp2] = need ? WCp2 / Val(WCpMapDes2) : 1;
+    WCp1map = Val(WCpMapDes1);
+    WCp2map = Val(WCpMapDes2);
+  }
+  if (need && !map->Out1(WCp1map, WCp2map, CompIDText(), EffMap)) return false;
+  if (aMode != cmDesign) {
+    map->CheckandAbortIfNotLoadedandScaled();
+    Eff = map->SF[iSFeffness] * map->ReynoldsFactor((In1.RNIrel + In2.RNIrel) / 2) * EffMap;
+    return true;
+  }
+  Eff = design;
+  if (need) {
+    if (!(EffMap > 0)) {
+      CompMessageDlg("Effectiveness map gives no effectiveness at the design point in\r\n" +
+                         CompIDText(),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    map->SF[iSFeffness] = Eff / EffMap;
+    map->MapScaled = true;
+  } else {
+    map->SF[iSFeffness] = 1;
+    map->MapScaled = false;
   }
   return true;
 }
@@ -408,6 +561,23 @@ bool THeatExchangerform::CalcInit() {
   return true;
 }
 
+bool THeatExchangerform::CalcNewStateStart(TCalcMode CalcMode) {
+  if (CalcMode == cmDesign) iEffdeserror = 0;
+  return TGasioductform::CalcNewStateStart(CalcMode);
+}
+
+bool THeatExchangerform::DefineStatesAndErrorsDP(TCalcMode Mode) {
+  if (!TGasioductform::DefineStatesAndErrorsDP(Mode)) return false;
+  // With the design effectiveness specified, the design heat flow is the
+  // design point's state (registered once: a recuperator is listed twice).
+  TCalcContext* m = OwningModelForm;
+  if (m && iEffdeserror == 0 && QdesspecRGrpFld->ItemIndex() == 3) {
+    m->AddState(iEffdesstate, ShortIDstr(), "Q design");
+    m->AddError(iEffdeserror, ShortIDstr(), "Effdes spec-calc");
+  }
+  return true;
+}
+
 void THeatExchangerform::ResetComp() {
   istate1 = ierror1 = iEffdesstate = iEffdeserror = 0;
   TGasioductform::ResetComp();
@@ -519,6 +689,20 @@ void THeatExchangerform::DesignDataToLines(TStrings* Lines) {
   default:
     break;
   }
+}
+
+void THeatExchangerform::MapDataToLines(TStrings* Lines) {
+  TGasioductform::MapDataToLines(Lines);
+  if (!MapTSheet->TabVisible()) return;
+  TEditToLines(Lines, WCpMapDes1->Caption(), "WCpmapdes1", WCpMapDes1);
+  TEditToLines(Lines, WCpMapDes2->Caption(), "WCpmapdes2", WCpMapDes2);
+}
+
+void THeatExchangerform::StateErrorDPInfoToLines(TStrings* Lines) {
+  TGasioductform::StateErrorDPInfoToLines(Lines);
+  if (QdesspecRGrpFld->ItemIndex() != 3 || iEffdeserror < 1) return;
+  StateErrorTableToLines(Lines, {{"State 1", iEffdesstate, "Q design"},
+                                 {"Error 1", iEffdeserror, "Effdes specified - calculated"}});
 }
 
 void THeatExchangerform::FormDataToLines(TStrings* Lines) {

@@ -18,6 +18,14 @@
 
 #include "source/components/GasioDuct.h"
 
+class TMap2in_1out;
+
+// Scale factors of the effectiveness map: both capacity rates and the
+// effectiveness.
+inline constexpr int32_t iSFwcp1 = 1;
+inline constexpr int32_t iSFwcp2 = 2;
+inline constexpr int32_t iSFeffness = 3;
+
 class THeatExchangerform : public TGasioductform {
 public:
   ZOL_CLASS(THeatExchangerform)
@@ -48,6 +56,10 @@ public:
   double FChxdes1 = 0, FChxdes2 = 0, FChx1 = 0, FChx2 = 0, Cpgasdes1 = 0, Cpgasdes2 = 0;
   double Rc = 0, Qhxmaxstst = 0, Qstst = 0;
   double Tw1stst = 0, Tw2stst = 0, Tmathxavg_stst = 0, Tmathxavg = 0;
+  double WCp1map = 0, WCp2map = 0;
+
+  // The effectiveness map over the capacity rates of flow 1 (x) and flow 2 (y).
+  TMap2in_1out* HXMap() const;
 
   // The number of transfer units of a counter-flow exchanger with
   // effectiveness Eff and capacity-rate ratio Rc (0 for no exchange, the
@@ -75,11 +87,36 @@ public:
   // The upstream component of inlet Flow has been calculated in this pass.
   bool UpstreamDone(int32_t Flow);
 
+  // ---- published Double properties
+  double MapSF(int32_t Index) const;
+  void SetMapSF(int32_t Index, double v);
+  double GetSFwcp1() const { return MapSF(iSFwcp1); }
+  void SetSFwcp1(double v) { SetMapSF(iSFwcp1, v); }
+  double GetSFwcp2() const { return MapSF(iSFwcp2); }
+  void SetSFwcp2(double v) { SetMapSF(iSFwcp2, v); }
+  double GetSFeffness() const { return MapSF(iSFeffness); }
+  void SetSFeffness(double v) { SetMapSF(iSFeffness, v); }
+  double GetdPrel2() const;
+  void SetdPrel2(double v);
+  double GetdPrel2des() const;
+  void SetdPrel2des(double v);
+
   // ---- overrides
   bool Calc(TCalcMode Mode) override;
   bool CalcInit() override;
+  bool CalcNewStateStart(TCalcMode CalcMode) override;
   void ResetComp() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
+  bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
+  bool UseStdMap() override;
+  void InitializeControlStates() override;
+  void InitializeMapControls() override;
+  void SetMapCurveOutput() override;
+  void ReSetMapCurveOutput() override;
+  void SetUnits() override;
+  void MapDataToLines(TStrings* Lines) override;
+  void StateErrorDPInfoToLines(TStrings* Lines) override;
+  void FormShow(TObject* Sender) override;
   bool SetStateFromData() override;
   void AfterLoad() override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;

@@ -250,6 +250,16 @@ void TIntCoolForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget)
   OutStatstr2 = "w_out" + CompParID();
 }
 
+void TIntCoolForm::SetUnits() {
+  THeatExchangerform::SetUnits();
+  const bool imperial = CompUnitSystem() == usImperial;
+  for (TNumFld* f : {WCpMapDes1, WCpMapDes2}) {
+    f->SetCustomUnitStr(imperial ? "[Btu/R s]" : "[J/K s]");
+    f->SetCustomScale(imperial ? 0.58614221474773669975 : 1);
+    f->SetCustomFormat("0.00###");
+  }
+}
+
 void TIntCoolForm::InitializeControlStates() {
   THeatExchangerform::InitializeControlStates();
   CpcoolantFld->SetEnabled(OtherCoolant());

@@ -42,6 +42,7 @@ public:
   bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
   bool SetStateFromData() override;
   void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
+  void SetUnits() override;
   void InitializeControlStates() override;
   void GeneralDataToLines(TStrings* Lines) override;
   void DesignDataToLines(TStrings* Lines) override;

@@ -147,26 +147,6 @@ bool TMixer::CalcStaticEntryProps() {
          CalcStaticConditions(In2, o, IDstr(), Acrcy(), true);
 }
 
-void TMixer::GetExitStaticInput() {
-  const double v = Val(Aintot);
-  switch (EntryStaticOption()) {
-  case ssoMach:
-    Out1.Mach = v;
-    break;
-  case ssoVelocity:
-    Out1.V = v;
-    break;
-  default:
-    Out1.A = v;
-    break;
-  }
-}
-
-bool TMixer::CalcStaticExitProps(TCalcMode) {
-  GetExitStaticInput();
-  return CalcStaticConditions(Out1, EntryStaticOption(), IDstr(), Acrcy(), false);
-}
-
 // ---- the design entry areas -----------------------------------------------------------------
 
 bool TMixer::IterateAreaFraction(double Start, bool UpperLimit,
@@ -356,7 +336,8 @@ bool TMixer::CalcMomentumBalance(TCalcMode Mode) {
 }
 
 bool TMixer::CalcEnd(TCalcMode) {
-  // The exit state is complete after Calc.
+  // The momentum balance has set the exit statics on the total area: the
+  // base's exit statics from an exit parameter do not apply.
   return true;
 }
 

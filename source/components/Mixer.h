@@ -60,8 +60,6 @@ public:
   // Warns of entry pressures that would drive one flow backwards.
   bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
-  void GetExitStaticInput() override;
-  bool CalcStaticExitProps(TCalcMode AMode) override;
   void InitializeControlStates() override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -7,6 +7,7 @@
 #include "source/engine/CalcContext.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/FormBuilder.h"
+#include "source/framework/GridGraphService.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
@@ -112,9 +113,9 @@ bool THXForm::CalcEff(TCalcMode aMode) {
   }
   if (aMode == cmDesign) {
     Eff = EffDes;
-    SFeffness = std::fabs(EffMap) > 1e-14 ? EffDes / EffMap : 1;
+    SetSFeffness(std::fabs(EffMap) > 1e-14 ? EffDes / EffMap : 1);
   } else {
-    Eff = SFeffness * EffMap;
+    Eff = GetSFeffness() * EffMap;
   }
   return true;
 }
@@ -143,10 +144,14 @@ void THXForm::CalculationReset() {
 }
 
 bool THXForm::DefineStatesAndErrors(TCalcMode Mode) {
-  if (istate1 != 0) return true; // the second visit
+  // Listed once per flow: the second visit of a definition finds the states
+  // registered. (The indexes of an earlier definition tell nothing: a new
+  // definition of the model's states does not reset the components.)
+  TCalcContext* m = OwningModelForm;
+  if (m && m->StateRegisteredAs(istate1, ShortIDstr(), "Q1")) return true;
   if (!TGasioductform::DefineStatesAndErrors(Mode)) return false;
   AddQ1StateAndError();
-  if (TCalcContext* m = OwningModelForm) {
+  if (m) {
     m->AddState(istate2, ShortIDstr(), "Q2");
     m->AddError(ierror2, ShortIDstr(), "Q2-Qstate2");
   }
@@ -252,12 +257,22 @@ void THXForm::AfterLoad() {
 void THXForm::CustomEffGridColumns0UnitSystemChange() {
   auto* c = CustomEffGrid->Columns()->Items(0);
   if (VarTypeRGB->ItemIndex() == 0) {
+    const bool imperial = CompUnitSystem() == usImperial;
     c->Title()->SetCaption("W/Vol");
     c->SetParType(ptNone);
+    c->SetCustomUnitStr(imperial ? "[lb/ft³s]" : "[kg/m³s]");
+    c->SetCustomScale(imperial ? 16.0184633739 : 1);
   } else {
     c->Title()->SetCaption("Wc*Cpc/Wh*Cph");
     c->SetParType(ptRatio);
+    c->SetCustomUnitStr("");
+    c->SetCustomScale(1);
   }
+}
+
+void THXForm::SetUnits() {
+  THeatExchangerform::SetUnits();
+  CustomEffGridColumns0UnitSystemChange();
 }
 
 void THXForm::InitializeControlStates() {
@@ -285,8 +300,7 @@ bool THXForm::CopyToClipboard1Click() {
 }
 
 bool THXForm::CustomGraphButtonClick() {
-  // The schedule graph windows are not part of this build.
-  return false;
+  return ShowGridGraph(ggkHXEffectiveness, this, CustomEffGrid);
 }
 
 // ---- report --------------------------------------------------------------------------------

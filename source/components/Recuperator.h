@@ -35,7 +35,6 @@ public:
   int32_t istate2 = 0, ierror2 = 0;
   bool Initialized = false, Out1Defined = false, Out2Defined = false;
   double Qstate2 = 0;
-  double SFeffness = 1;
 
   // The default relation at mass flow per volume WperV: surface 0 primary,
   // 1 secondary; TechFactor 0 old, 1 new technology.
@@ -44,7 +43,7 @@ public:
   // The custom table's clipboard commands; False when nothing was done.
   bool PasteFromClipboard1Click();
   bool CopyToClipboard1Click();
-  // The table's graph (not available headless): False.
+  // The table in a graph window; False when there is none to show it.
   bool CustomGraphButtonClick();
 
   // ---- overrides
@@ -59,6 +58,7 @@ public:
   bool SetStateFromData() override;
   void AfterLoad() override;
   void InitializeControlStates() override;
+  void SetUnits() override;
   void GeneralDataToLines(TStrings* Lines) override;
   void MapDataToLines(TStrings* Lines) override;
   void StateErrorInfoToLines(TStrings* Lines) override;

@@ -215,6 +215,11 @@ public:
                         const std::string& ADescription) = 0;
   virtual void AddError(int32_t& CompErrorNr, const std::string& ACompID,
                         const std::string& ADescription) = 0;
+  // State i is registered (in the current definition) by component ACompID
+  // with that description.
+  virtual bool StateRegisteredAs(int32_t, const std::string&, const std::string&) const {
+    return false;
+  }
   // The design-point states of the design point being iterated (0 outside
   // its iteration).
   virtual int32_t DesignPointStateCount() const { return 0; }

@@ -13,7 +13,9 @@ class TZOLcompform;
 enum TGridGraphKind {
   ggkTransInput, // the series (transient input) table: the start-up window
   ggkSchedule,   // a 1-D schedule table: a window of its own, freed when closed
-  ggkPTGovernor  // the power turbine governor's schedule: the start-up window
+  ggkPTGovernor, // the power turbine governor's schedule: the start-up window
+  // A heat exchanger's custom effectiveness table: a window of its own.
+  ggkHXEffectiveness
 };
 
 struct TGridGraphProcs {

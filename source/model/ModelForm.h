@@ -225,6 +225,11 @@ public:
     State[i] = SavedState[i] = ConvState[i] = Value;
   }
   int32_t StateCount() const override { return Nstates; }
+  bool StateRegisteredAs(int32_t i, const std::string& ACompID,
+                         const std::string& ADescription) const override {
+    return i >= 1 && i <= Nstates && StateCompID[i] == ACompID &&
+           StateDescription[i] == ADescription;
+  }
   TDPiterationState DPiterationState() const override { return DPiterState; }
   std::string& PointComment() override { return OPointComment; }
   bool FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const override;

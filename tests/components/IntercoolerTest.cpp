@@ -1,6 +1,7 @@
 // The intercooler: air cooled by water (gas-model liquid water) or by a
 // coolant of given Cp, at the design point and off design, the coolant
-// loop, the design-data refusals and the zero coolant flow.
+// loop, the design-data refusals, the zero coolant flow, and an intercooled
+// nozzle converged by the solver at design and off design.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +9,13 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
 #include "source/components/Intercooler.h"
 #include "source/model/ModelForm.h"
 #include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -129,5 +134,101 @@ TEST_F(IntercoolerBench, MissingDesignCoolantDataIsRefused) {
     EXPECT_FALSE(Design());
     EXPECT_TRUE(AnyMessageContains(c.message)) << AllMessages();
     (ic->*c.field)->SetValue(keep);
+  }
+}
+
+namespace {
+
+// Inlet -> duct with heat input -> intercooler (water) -> convergent nozzle.
+// State: the inlet flow; error: the nozzle's flow (the intercooler adds
+// none).
+class IntercooledNozzleModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet* inlet = nullptr;
+  TDuctForm* heater = nullptr;
+  TIntCoolForm* ic = nullptr;
+  TExhNozzleForm* nozzle = nullptr;
+
+  void SetUp() override {
+    inlet = t.Add<TInlet>("Inlet", {{ltOut1, 2}});
+    heater = dynamic_cast<TDuctForm*>(t.Add("TDuctform", "Heater"));
+    ic = dynamic_cast<TIntCoolForm*>(t.Add("TIntCoolForm", "IC"));
+    nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, -1}});
+    ASSERT_TRUE(heater && ic);
+    t.Connect(inlet, ltOut1, heater, ltIn1);
+    t.Connect(heater, ltOut1, ic, ltIn1);
+    t.Connect(ic, ltOut1, nozzle, ltIn1);
+    t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    inlet->Wdes->SetValue(20);
+    heater->QindesFld->SetValue(3e6);
+    heater->QinFld->SetValue(3e6);
+    ic->dprel1des->SetValue(0.02);
+    ic->WdesCoolantFld->SetValue(10);
+    ic->TindesCoolantFld->SetValue(300);
+    t.SetDesignFlight(0, 0.5);
+  }
+};
+
+} // namespace
+
+TEST_F(IntercooledNozzleModel, ConvergesAtDesignAndOffDesign) {
+  struct {
+    int option;
+    double value; // design effectiveness or heat flux
+  } const specs[] = {{3, 0.8}, {0, 1.5e6}};
+  const double acc = double(t.Model->IterOptions->Acrcy->Value());
+  for (const auto& s : specs) {
+    SCOPED_TRACE(s.option);
+    ic->QdesspecRGrpFld->SetItemIndex(s.option);
+    (s.option == 3 ? ic->EffdesNumFld : ic->Qdes)->SetValue(s.value);
+    ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(t.Model->Nstates, 1);
+    EXPECT_EQ(t.Model->Nerrors, 1);
+    if (s.option == 3) {
+      EXPECT_NEAR(ic->Eff, 0.8, 1e-12);
+    } else {
+      EXPECT_NEAR(-ic->Q1, 1.5e6, 1e-6);
+    }
+    EXPECT_NEAR(nozzle->Out1.W, 20, 1e-6);
+    // The coolant takes up what the gas gives off.
+    EXPECT_NEAR(ic->Q1 + ic->Q2, 0, 1e-6);
+    EXPECT_NEAR(10 * (ic->Out2.H - ic->In2.H), ic->Q2, 1e-6 * std::fabs(ic->Q2));
+
+    ic->EffNumFld->SetValue(ic->Eff);
+    struct {
+      double Zp, Mach, Q, Wcool;
+    } const points[] = {{0, 0.5, 2.5e6, 10}, {3000, 0.7, 3.5e6, 8}, {0, 0.3, 3e6, 12}};
+    for (const auto& p : points) {
+      SCOPED_TRACE(p.Q);
+      heater->QinFld->SetValue(p.Q);
+      ic->WCoolantFld->SetValue(p.Wcool);
+      ic->TinCoolantFld->SetValue(300);
+      t.SetOffDesignFlight(p.Zp, p.Mach);
+      ASSERT_TRUE(t.Solve(cmSteadyState)) << ::testing::PrintToString(MessageTexts());
+      EXPECT_NEAR(nozzle->Throat.W, ic->Out1.W, 10 * acc * 20);
+      EXPECT_NEAR(ic->Out1.W, inlet->Out1.W, 1e-9);
+      EXPECT_NEAR(ic->Q1 + ic->Q2, 0, 1e-6 * std::fabs(ic->Q2));
+      EXPECT_NEAR(p.Wcool * (ic->Out2.H - ic->In2.H), ic->Q2, 1e-3 * std::fabs(ic->Q2));
+      EXPECT_LT(ic->Out1.Tt, ic->In1.Tt);
+    }
+  }
+}
+
+TEST_F(IntercoolerBench, MapDesignRatesHaveTheCoolantSidesUnits) {
+  struct {
+    int units; // CompUnitsCBoxFld: 1 SI, 2 Imperial
+    const char* unit;
+    double scale;
+  } const cases[] = {{1, "[J/K s]", 1}, {2, "[Btu/R s]", 0.58614221474773669975}};
+  for (const auto& c : cases) {
+    ic->CompUnitsCBoxFld->SetItemIndex(c.units);
+    ic->SetUnits();
+    for (TNumFld* f : {ic->WCpMapDes1, ic->WCpMapDes2}) {
+      EXPECT_EQ(f->CustomUnitStr(), c.unit);
+      EXPECT_DOUBLE_EQ(static_cast<double>(f->CustomScale()), c.scale);
+    }
   }
 }

@@ -1,10 +1,15 @@
 // The mixer on two gas sources and a sink: the momentum mixer against an
 // independent calculation with the NASA Glenn fits for dry air, the joining
 // option's mass-averaged total pressure, the balances, the "Ps ratio" error,
-// the refusals of the design entry sizing, and the report lines.
+// the refusals of the design entry sizing, the report lines, the project
+// document after an option change and the pressure-conflict warnings of a
+// solved point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
@@ -16,7 +21,9 @@
 #include "source/components/Mixer.h"
 #include "source/options/IterOptions.h"
 #include "source/gas/GasProps.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
 #include "source/options/TransOptions.h"
 #include "platform/Dialogs.h"
 
@@ -313,4 +320,137 @@ TEST_F(MixerBench, FieldsRoundTripThroughTheProjectXml) {
   EXPECT_TRUE(other->NoPErrEq->Checked());
   EXPECT_FALSE(other->ReportPconflict->Checked());
   EXPECT_TRUE(other->Oprs->Checked());
+}
+
+TEST_F(MixerBench, AnOptionChangeWritesTheFieldsThatBecomeInputsAsChanged) {
+  // Written twice into the same node, an unchanged value counts as a change
+  // only where the new option makes the field an input.
+  struct {
+    int from, to;
+    std::vector<std::string> forced;
+  } const cases[] = {
+      {1, 0, {"Ain1", "Ain2"}},
+      {0, 1, {"Aintot", "Psratio"}},
+      {0, 2, {"Ain2", "Psratio"}},
+      {0, 3, {"Ain1", "Psratio"}},
+      {0, 4, {}},
+      {2, 2, {}},
+  };
+  std::vector<std::string> changed;
+  for (TNumFld* f : {mix->Ain1, mix->Ain2, mix->Aintot, mix->Psratio})
+    f->AssignXmlWriteValueChanged(
+        [&changed, f](TObject*, TXmlNode) { changed.push_back(f->Name()); });
+  for (const auto& c : cases) {
+    mix->ModelOpt->SetItemIndex(c.from);
+    TXmlDocument doc;
+    TXmlNode node = doc.New("CompForm");
+    mix->WriteToXML(node);
+    changed.clear();
+    mix->ModelOpt->SetItemIndex(c.to);
+    mix->WriteToXML(node);
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, c.forced) << c.from << " -> " << c.to;
+    // Once written, the fields are plain again.
+    changed.clear();
+    mix->WriteToXML(node);
+    EXPECT_TRUE(changed.empty()) << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(MixerBench, AnOptionChangeOffersTheChildConfigurationsValuesForReset) {
+  // The base configuration switches the mixer from the total area to both
+  // entry parameters; a child configuration holds its own duct entry, total
+  // area and pressure ratio.
+  const std::string xml =
+      "<Project><Options/><BaseCfg ID=\"Base\"><Components><TZOLcomp ID=\"Mixer\"><CompForm/>"
+      "</TZOLcomp></Components><Config ID=\"Variant\"><Components><TZOLcomp ID=\"Mixer\">"
+      "<CompForm><INumFld ID=\"Ain1\" ClassName=\"TNumFld\"><Value>0.35</Value></INumFld>"
+      "<INumFld ID=\"Aintot\" ClassName=\"TNumFld\"><Value>0.3</Value></INumFld>"
+      "<INumFld ID=\"Psratio\" ClassName=\"TNumFld\"><Value>0.9</Value></INumFld></CompForm>"
+      "</TZOLcomp></Components></Config></BaseCfg></Project>";
+  TModelform* m = t.Model;
+  for (int answer : {int(mrNone), int(mrYes)}) {
+    m->ProjectXmlDoc.ReadFromString(xml);
+    m->RegenerateXmlTree();
+    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == "Base") m->XmlTree()->FocusedNode = n;
+    m->ProjectTreeOptions.PropChangesToChilds = true;
+    m->LastConfirmPropChangesAnswer = m->LastConfirmDependingParResetAnswer = mrNone;
+    TXmlNode base = m->GetFocusedXmlNode();
+    TXmlNode form = FindXmlNodeByPath(base, "/Components/TZOLcomp:Mixer/CompForm", base, {});
+    ASSERT_TRUE(form);
+    mix->ModelOpt->SetItemIndex(1);
+    mix->WriteToXML(form);
+    zol::ClearDialogLog();
+    mix->ModelOpt->SetItemIndex(0);
+    if (answer == mrYes)
+      for (int i = 0; i < 3; ++i)
+        zol::QueueDialogAnswer(mrYes);
+    mix->WriteToXML(form);
+    zol::ClearDialogAnswers();
+    const std::vector<std::string> asked = MessageTexts();
+    TXmlNode variant = base.NodeByAttribute("Config", "ID", "Variant");
+    auto held = [&](const char* id) {
+      return static_cast<bool>(FindXmlNodeByPath(
+          variant, std::string("/Components/TZOLcomp:Mixer/CompForm/INumFld:") + id, variant, {}));
+    };
+    if (answer == mrYes) {
+      // The total area and the ratio are no inputs of option 0 any more;
+      // the duct entry is, so its unchanged value is propagated.
+      ASSERT_EQ(asked.size(), 3u) << ::testing::PrintToString(asked);
+      EXPECT_EQ(asked[0].rfind("Field '" + mix->Aintot->GetIDstring() + "' of '" + mix->IDstr() +
+                                   "' is depending on",
+                               0),
+                0u)
+          << asked[0];
+      EXPECT_EQ(asked[1].rfind("Field '" + mix->Psratio->GetIDstring() + "'", 0), 0u) << asked[1];
+      EXPECT_EQ(asked[2].rfind("Propagate change of '" + mix->Ain1->GetIDstring() + "'", 0), 0u)
+          << asked[2];
+      EXPECT_FALSE(held("Ain1"));
+      EXPECT_FALSE(held("Aintot"));
+      EXPECT_FALSE(held("Psratio"));
+    } else {
+      // Unanswered, every value of the child stays.
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked[0].rfind("Field '" + mix->Aintot->GetIDstring() + "'", 0), 0u) << asked[0];
+      EXPECT_TRUE(held("Ain1"));
+      EXPECT_TRUE(held("Aintot"));
+      EXPECT_TRUE(held("Psratio"));
+    }
+  }
+}
+
+TEST_F(MixedNozzleModel, EntryPressureConflictsAreReportedAtTheEndOfASolvedPoint) {
+  // A lossy core duct leaves the core total pressure below the duct's
+  // static pressure at a converged point.
+  heater->dprel1des->SetValue(0.05);
+  mix->Ain1->SetValue(0.2);
+  mix->Ain2->SetValue(0.3);
+  t.SetDesignFlight(0, 0.5);
+  const std::string warning = "Entry pressure conflict: Ps duct entry (";
+  auto warnings = [&] {
+    int n = 0;
+    for (const std::string& s : MessageTexts())
+      n += s.rfind(warning, 0) == 0;
+    return n;
+  };
+  ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
+  ASSERT_LT(mix->In2.Pt, mix->In1.Ps);
+  EXPECT_EQ(warnings(), 1) << ::testing::PrintToString(MessageTexts());
+  // Ignore: the warnings are off from then on.
+  zol::ClearDialogLog();
+  zol::QueueDialogAnswer(mrIgnore);
+  ASSERT_TRUE(t.Solve(cmDesign));
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_FALSE(mix->ReportPconflict->Checked());
+  zol::ClearDialogLog();
+  ASSERT_TRUE(t.Solve(cmDesign));
+  EXPECT_EQ(warnings(), 0);
+  // In batch mode the point's comment tells instead.
+  mix->ReportPconflict->SetChecked(true);
+  t.Model->TransOptions->ContinueOnError->SetChecked(true);
+  zol::ClearDialogLog();
+  ASSERT_TRUE(t.Solve(cmDesign));
+  EXPECT_EQ(warnings(), 0);
+  EXPECT_EQ(t.Model->PointComment(), "Ps duct entry > Pt core entry in component Mixer!");
 }

@@ -1,8 +1,10 @@
 // The heat exchanger base and the recuperator: the counter-flow relation,
 // a recuperator between two air sources (hot flow 1, cold flow 2) against
 // air properties that do not come from the code, the design specifications
-// and their refusals, the second visit, the default effectiveness relation
-// and the form's round trip.
+// and their refusals, the second visit, the default effectiveness relation,
+// the effectiveness map, the iterated design heat flow of a specified design
+// effectiveness, the custom table's clipboard and units, the published
+// properties and the form's round trip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,18 @@
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
+#include "platform/Clipbrd.h"
 #include "platform/XmlDoc.h"
 #include "TurboTestComps.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
 #include "source/components/Recuperator.h"
 #include "source/gas/GasProps.h"
+#include "source/maps/MapControlFrame.h"
+#include "source/maps/maphnd.h"
 #include "source/model/ModelForm.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -287,4 +296,284 @@ TEST(RecuperatorForm, EnabledStatesByOption) {
     EXPECT_EQ(rec->Qdes->Enabled(), c.qdes);
     EXPECT_EQ(rec->CustomEffGrid->Columns()->Items(0)->Title()->Caption(), c.col0);
   }
+}
+
+namespace {
+
+// An effectiveness map linear in both capacity rates (exact under linear
+// interpolation): eff = 0.9 - 0.002 x - 0.001 y on a 3 x 3 grid 0 .. 100.
+void FillEffectivenessMap(TMap2in_1out& M) {
+  M.Ncols = M.Nrows = 3;
+  for (int i = 1; i <= 3; ++i)
+    M.Xin[i] = M.Yin[i] = 50.0 * (i - 1);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c)
+      M.Ctable1[r][c] = 0.9 - 0.002 * M.Xin[c] - 0.001 * M.Yin[r];
+  M.MapLoaded = true;
+}
+
+} // namespace
+
+TEST_F(RecuperatorBench, EffectivenessMapScaledOnTheDesignPoint) {
+  rec->Qdes->SetValue(1.5e6);
+  rec->ModelOpt->SetItemIndex(1);
+  rec->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  FillEffectivenessMap(*rec->HXMap());
+  // The design capacity rates sit on the map's middle node (0.75).
+  rec->WCpMapDes1->SetValue(50);
+  rec->WCpMapDes2->SetValue(50);
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double effdes = rec->EffDes, wcp1 = rec->WCp1, wcp2 = rec->WCp2;
+  EXPECT_NEAR(effdes, 0.46016, 1e-5);
+  EXPECT_NEAR(rec->EffMap, 0.75, 1e-12);
+  EXPECT_NEAR(rec->GetPropertyValue("SFwcp1"), wcp1 / 50, 1e-9);
+  EXPECT_NEAR(rec->GetPropertyValue("SFwcp2"), wcp2 / 50, 1e-9);
+  EXPECT_NEAR(rec->GetPropertyValue("SFeffness"), effdes / 0.75, 1e-12);
+  EXPECT_TRUE(rec->HXMap()->MapScaled);
+  // Off design at 8 of 10 kg/s hot flow (same temperatures): the hot rate
+  // maps to 40, the cold one stays on 50.
+  hot->Delivered = AirState(900, 3e5, 8);
+  ASSERT_TRUE(OffDesign()) << AllMessages();
+  EXPECT_NEAR(rec->WCp1map, 40, 1e-9);
+  EXPECT_NEAR(rec->WCp2map, 50, 1e-9);
+  EXPECT_NEAR(rec->Eff, effdes / 0.75 * (0.9 - 0.08 - 0.05), 1e-9);
+
+  // A design-only run needs no map: unscaled, the design effectiveness.
+  t.Model->ODinit = false;
+  ASSERT_TRUE(t.Model->Calc(cmDesign)) << AllMessages();
+  EXPECT_DOUBLE_EQ(rec->GetPropertyValue("SFeffness"), 1);
+  EXPECT_FALSE(rec->HXMap()->MapScaled);
+  // Map design rates of 0 cannot scale the map.
+  t.Model->ODinit = true;
+  rec->WCpMapDes2->SetValue(0);
+  EXPECT_FALSE(Design());
+  EXPECT_TRUE(AnyMessageContains("Map design heat capacity rates (W.Cp) must be larger than 0"))
+      << AllMessages();
+}
+
+TEST_F(RecuperatorBench, SpecifiedDesignEffectivenessIteratesTheDesignHeatFlow) {
+  // The design point's state "Q design" is driven by "Effdes spec-calc"
+  // until the design effectiveness is the one asked for (0.6 of the
+  // 3.25974 MW maximum).
+  rec->QdesspecRGrpFld->SetItemIndex(3);
+  rec->EffdesNumFld->SetValue(0.6);
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    rec->DPresetQdesCheckFld->SetChecked(reset);
+    rec->Qdes->SetValue(1e6); // the iteration's start
+    ASSERT_TRUE(t.Model->CalcDesignPoint("DP", false, false, true, true)) << AllMessages();
+    EXPECT_GT(rec->iEffdesstate, 0);
+    EXPECT_EQ(t.Model->ErrorDescription[rec->iEffdeserror], "Effdes spec-calc");
+    EXPECT_NEAR(rec->EffDes, 0.6, 1e-4);
+    EXPECT_NEAR(rec->Qdescalc, 0.6 * 3.25974e6, 0.6 * 3.25974e6 * 1e-4);
+    EXPECT_NEAR(rec->Q2, rec->Qdescalc, 1e-6 * rec->Qdescalc);
+    // Only with the reset the heat flux field takes the iteration's result.
+    EXPECT_DOUBLE_EQ(Val(rec->Qdes), reset ? rec->Qdescalc : 1e6);
+    TStringList lines;
+    rec->StateErrorDPInfoToLines(&lines);
+    EXPECT_GE(lines.IndexOf(Format("State 1  %5d    Q design", {rec->iEffdesstate})), 0)
+        << lines.Text();
+    EXPECT_GE(
+        lines.IndexOf(Format("Error 1  %5d    Effdes specified - calculated", {rec->iEffdeserror})),
+        0)
+        << lines.Text();
+  }
+}
+
+TEST(RecuperatorForm, CustomTableClipboardGraphAndUnits) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(3);
+  TNumGrid* g = rec->CustomEffGrid;
+  // Pasted below the title line, copied back out.
+  Clipboard()->SetAsText("W/Vol\tEff\r\n0\t0.95\r\n10\t0.9\r\n20\t0.8");
+  g->SetCol(0);
+  g->SetRow(1);
+  ASSERT_TRUE(rec->PasteFromClipboard1Click());
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, 3)), 20);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(1, 2)), 0.9);
+  Clipboard()->SetAsText("");
+  ASSERT_TRUE(rec->CopyToClipboard1Click());
+  const std::string copied = Clipboard()->AsText();
+  EXPECT_NE(copied.find("0.95"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("0.8"), std::string::npos) << copied;
+
+  // The argument column's unit follows the variable and the unit system.
+  struct {
+    int var, units; // CompUnitsCBoxFld: 1 SI, 2 Imperial
+    const char *title, *unit;
+  } const cases[] = {
+      {0, 1, "W/Vol", "[kg/m³s]"}, {0, 2, "W/Vol", "[lb/ft³s]"}, {1, 2, "Wc*Cpc/Wh*Cph", ""}};
+  for (const auto& c : cases) {
+    rec->VarTypeRGB->SetItemIndex(c.var);
+    rec->CompUnitsCBoxFld->SetItemIndex(c.units);
+    rec->SetUnits();
+    TNumColumn* col = g->Columns()->Items(0);
+    EXPECT_EQ(col->Title()->Caption(), c.title) << c.var << c.units;
+    EXPECT_EQ(col->CustomUnitStr(), c.unit) << c.var << c.units;
+  }
+  // The wall conductivity and the map design rates have units of their own.
+  EXPECT_EQ(rec->KhxwallFld->CustomUnitStr(), "[Btu/in R s]");
+  EXPECT_EQ(rec->WCpMapDes1->CustomUnitStr(), "[Btu/R s]");
+  rec->CompUnitsCBoxFld->SetItemIndex(1);
+  rec->SetUnits();
+  EXPECT_EQ(rec->KhxwallFld->CustomUnitStr(), "[W/m K]");
+  EXPECT_EQ(rec->WCpMapDes2->CustomUnitStr(), "[J/K s]");
+
+  // Without the graph windows linked in, the graph command does nothing.
+  EXPECT_FALSE(rec->CustomGraphButtonClick());
+}
+
+TEST(RecuperatorForm, PublishedLossAndScaleFactorProperties) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  struct {
+    const char* name;
+    double value;
+    double (*read)(THXForm&);
+  } const cases[] = {
+      {"dPrel2", 0.03, [](THXForm& r) { return Val(r.Dprel2); }},
+      {"dPrel2des", 0.04, [](THXForm& r) { return Val(r.dprel2des); }},
+      {"SFwcp1", 1.1, [](THXForm& r) { return r.HXMap()->SF[iSFwcp1]; }},
+      {"SFwcp2", 1.2, [](THXForm& r) { return r.HXMap()->SF[iSFwcp2]; }},
+      {"SFeffness", 0.9, [](THXForm& r) { return r.HXMap()->SF[iSFeffness]; }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(rec->SetPropertyValue(c.name, c.value)) << c.name;
+    EXPECT_DOUBLE_EQ(c.read(*rec), c.value) << c.name;
+    EXPECT_DOUBLE_EQ(rec->GetPropertyValue(c.name), c.value) << c.name;
+  }
+}
+
+namespace {
+
+// Two inlets: the hot flow heated in a duct into flow 1, the cold flow
+// straight into flow 2; each flow leaves through a convergent nozzle.
+// States: both inlet flows and both heat flows; errors: both nozzle flows
+// and both heat flows.
+class RecuperatedNozzlesModel : public ::testing::Test {
+protected:
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  TInlet *hotInlet = nullptr, *coldInlet = nullptr;
+  TDuctForm* heater = nullptr;
+  THXForm* rec = nullptr;
+  TExhNozzleForm *hotNozzle = nullptr, *coldNozzle = nullptr;
+
+  void SetUp() override {
+    hotInlet = t.Add<TInlet>("HotInlet", {{ltOut1, 2}});
+    coldInlet = t.Add<TInlet>("ColdInlet", {{ltOut1, 12}});
+    heater = dynamic_cast<TDuctForm*>(t.Add("TDuctform", "Heater"));
+    rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+    hotNozzle = t.Add<TExhNozzleForm>("HotNozzle", {{ltIn1, -1}});
+    coldNozzle = t.Add<TExhNozzleForm>("ColdNozzle", {{ltIn1, -1}});
+    ASSERT_TRUE(heater && rec);
+    t.Connect(hotInlet, ltOut1, heater, ltIn1);
+    t.Connect(heater, ltOut1, rec, ltIn1);
+    t.Connect(coldInlet, ltOut1, rec, ltIn2);
+    t.Connect(rec, ltOut1, hotNozzle, ltIn1);
+    t.Connect(rec, ltOut2, coldNozzle, ltIn1);
+    ASSERT_TRUE(t.Prepare()) << AllMessages();
+    hotInlet->Wdes->SetValue(10);
+    coldInlet->Wdes->SetValue(12);
+    heater->QindesFld->SetValue(3e6);
+    heater->QinFld->SetValue(3e6);
+    rec->dprel1des->SetValue(0.03);
+    rec->dprel2des->SetValue(0.02);
+    t.SetDesignFlight(0, 0.5);
+  }
+};
+
+} // namespace
+
+TEST_F(RecuperatedNozzlesModel, ConvergesAtDesignWithEachDesignInputAndOffDesign) {
+  struct {
+    int option;
+    TNumFld* THXForm::*field;
+    double value;
+  } const specs[] = {{0, &THXForm::Qdes, 1e6},
+                     {1, &THXForm::dTflow1des, -80},
+                     {2, &THXForm::Texit1des, 520},
+                     {3, &THXForm::EffdesNumFld, 0.5}};
+  const double acc = double(t.Model->IterOptions->Acrcy->Value());
+  for (const auto& s : specs) {
+    SCOPED_TRACE(s.option);
+    rec->QdesspecRGrpFld->SetItemIndex(s.option);
+    rec->Qdes->SetValue(1e6); // option 3's iteration start
+    (rec->*s.field)->SetValue(s.value);
+    t.SetOffDesignFlight(0, 0.5);
+    ASSERT_TRUE(t.Model->CalcDesignPoint("DP", false, false, true, true))
+        << ::testing::PrintToString(MessageTexts());
+    // The chosen design input is met at the design point.
+    switch (s.option) {
+    case 0:
+      EXPECT_NEAR(rec->Q2, 1e6, 1e-3);
+      break;
+    case 1:
+      EXPECT_NEAR(rec->Out1.Tt - rec->In1.Tt, -80, 0.01);
+      break;
+    case 2:
+      EXPECT_NEAR(rec->Out1.Tt, 520, 0.01);
+      break;
+    default:
+      EXPECT_NEAR(rec->EffDes, 0.5, 1e-4);
+      break;
+    }
+    EXPECT_DOUBLE_EQ(rec->Q1, -rec->Q2);
+    EXPECT_NEAR(hotNozzle->Out1.W, 10, 1e-6);
+    EXPECT_NEAR(coldNozzle->Out1.W, 12, 1e-6);
+
+    // Off design with the design effectiveness: four states, four errors.
+    rec->EffNumFld->SetValue(rec->EffDes);
+    const double qdes = rec->Q2;
+    struct {
+      double Zp, Mach, Q;
+    } const points[] = {{0, 0.5, 3e6}, {0, 0.5, 2.5e6}, {3000, 0.7, 3.5e6}};
+    for (const auto& p : points) {
+      SCOPED_TRACE(p.Q);
+      heater->QinFld->SetValue(p.Q);
+      t.SetOffDesignFlight(p.Zp, p.Mach);
+      // Each point defines the states anew: the recuperator, listed once
+      // per flow, registers its two once.
+      ASSERT_TRUE(t.Solve(cmSteadyState)) << ::testing::PrintToString(MessageTexts());
+      EXPECT_EQ(t.Model->Nstates, 4);
+      EXPECT_EQ(t.Model->Nerrors, 4);
+      // The converged heat-flow states are the heat flows.
+      EXPECT_NEAR(rec->Qstate1, rec->Q1, 10 * acc * std::fabs(qdes));
+      EXPECT_NEAR(rec->Qstate2, rec->Q2, 10 * acc * std::fabs(qdes));
+      EXPECT_NEAR(rec->Eff * rec->Qhxmaxstst, rec->Q2, 1e-6 * std::fabs(qdes));
+      EXPECT_NEAR(hotNozzle->Throat.W, rec->Out1.W, 10 * acc * 10);
+      EXPECT_NEAR(coldNozzle->Throat.W, rec->Out2.W, 10 * acc * 12);
+      if (p.Zp == 0 && p.Q == 3e6) {
+        EXPECT_NEAR(rec->Q2, qdes, 10 * acc * std::fabs(qdes));
+      }
+    }
+  }
+}
+
+TEST(RecuperatorProjectXml, TheLocalEffectivenessMapRoundTrips) {
+  TGasioTestModel t;
+  DialogScope dialogs;
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  rec->ModelOpt->SetItemIndex(1);
+  FillEffectivenessMap(*rec->HXMap());
+  rec->HXMap()->SaveMapToLocalModelXml();
+  rec->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  rec->WriteToXML(node);
+  auto* other = dynamic_cast<THXForm*>(t.Add("THXform", "Rec2"));
+  ASSERT_NE(other, nullptr);
+  other->ReadFromXML(node, false);
+  ASSERT_TRUE(other->Map1ControlFrame->IsLocal());
+  ASSERT_TRUE(other->HXMap()->MapLoaded);
+  double eff = 0;
+  ASSERT_TRUE(other->HXMap()->Out1(25, 75, "test", eff));
+  EXPECT_NEAR(eff, 0.9 - 0.05 - 0.075, 1e-12);
 }

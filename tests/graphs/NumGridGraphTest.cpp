@@ -15,6 +15,7 @@
 #include "graphs/GrfSets.h"
 #include "graphs/NumGridGraphForms.h"
 #include "platform/Forms.h"
+#include "source/components/Recuperator.h"
 #include "source/controls/CtrlForm.h"
 #include "source/framework/GridGraphService.h"
 #include "source/options/QZReg.h"
@@ -373,6 +374,32 @@ TEST_F(NumGridGraphTest, AControlsButtonsShowItsTables) {
     EXPECT_EQ(title, ctrl->IDstr());
   }
   FreeGridGraphWindows();
+}
+
+// A heat exchanger's custom effectiveness table: a window of its own,
+// captioned and titled for it, on the recuperator's grid.
+TEST_F(NumGridGraphTest, ARecuperatorsCustomEffectivenessTableInItsGraph) {
+  auto* rec = new THXForm(owner.get());
+  TNumGrid* grid = rec->CustomEffGrid;
+  grid->SetRowCount(3);
+  grid->SetDValues(0, 1, 0);
+  grid->SetDValues(1, 1, 0.95);
+  grid->SetDValues(0, 2, 10);
+  grid->SetDValues(1, 2, 0.9);
+  std::string caption, title;
+  TNumGrid* shown = nullptr;
+  zol::QueueModalAction([&](TCustomForm* form) {
+    caption = form->Caption();
+    if (auto* w = dynamic_cast<TNumGridGraphForm*>(form)) {
+      w->NumGridGraphFrame->Graph->PaintToBitmap();
+      shown = w->NumGridGraphFrame->NumGrid;
+      title = w->NumGridGraphFrame->Graph->Title1();
+    }
+  });
+  EXPECT_TRUE(rec->CustomGraphButtonClick());
+  EXPECT_EQ(caption, "HX Effectiveness Graph");
+  EXPECT_EQ(title, "Custom HX Effectiveness Graph");
+  EXPECT_EQ(shown, grid);
 }
 
 } // namespace
