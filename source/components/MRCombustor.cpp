@@ -64,12 +64,21 @@ TMRCombustor::TMRCombustor(TComponent* AOwner) : TCombustor(AOwner) {
   CompName->SetText("MRCombustor");
   EmissionModelTypeRGrp->Items()->Add("Multi-reactor combustion model");
   BuildInputs(DeclaredInputs());
+  EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
+}
+
+void TMRCombustor::FormCreate(TObject* Sender) {
+  TCombustor::FormCreate(Sender);
   // One reactor taking everything, with the radius of new soot spheres.
   for (int32_t c = rcFuelFrac; c <= rcTfactorSmoke; ++c)
     ReactorGrid->SetDValues(c, 1, 1);
   ReactorGrid->SetDValues(rcRsootInit, 1, 4e-8);
   NumberReactors();
-  EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
+}
+
+void TMRCombustor::AfterLoad() {
+  TCombustor::AfterLoad();
+  NumberReactors();
 }
 
 void TMRCombustor::BuildReactorTab() {
@@ -289,6 +298,12 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
       // No later share to take the oxidiser left: the last row does, so
       // that the whole airflow passes through the chain.
       if (s <= Tiny && r > Tiny && i + 1 < n) share[n - 1] = r;
+      // The last reactor itself: it takes the rest, leaner than asked.
+      if (i + 1 == n && r > Tiny) {
+        oxid.W += r * CombustionIn.W;
+        share[i] += r;
+        r = 0;
+      }
     } else {
       oxid.W = share[i] * CombustionIn.W;
       r -= share[i];

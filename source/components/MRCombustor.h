@@ -93,6 +93,8 @@ public:
   int32_t ReactorCount() const;
   double Cell(int32_t Col, int32_t Reactor);
 
+  void FormCreate(TObject* Sender) override;
+  void AfterLoad() override;
   void EmissionModelTypeRGrpClick(TObject* Sender) override;
   bool ReactorLoopCalc(TCalcMode Mode) override;
   bool SingleReactorLoop(TCalcMode Mode) override;

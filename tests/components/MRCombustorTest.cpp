@@ -152,6 +152,13 @@ TEST_F(MRCombustorBench, UserEquivalenceRatioSetsTheFuelledReactorsOxidiser) {
   EXPECT_NEAR(Grid(RC::rcEQratChem, 0), 1, 1e-6);
   EXPECT_NEAR(comb->Out1.W, comb->CombustionIn.W + comb->Wf, 1e-9);
 
+  // A fuelled last reactor takes the oxidiser left: no air bypasses the chain.
+  SetRows({{1, 1, 1}});
+  comb->User_Specified_EQR->SetValue(0.5);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Out1.W, comb->CombustionIn.W + comb->Wf, 1e-9);
+  EXPECT_LT(Grid(RC::rcEQratChem, 0), 0.5);
+
   // The default 0.1 asks for ten times the stoichiometric air: more than the
   // combustor has at this fuel flow. Refused, naming the reactor.
   comb->User_Specified_EQR->SetValue(0.1);
