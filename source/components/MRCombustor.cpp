@@ -64,6 +64,9 @@ TMRCombustor::TMRCombustor(TComponent* AOwner) : TCombustor(AOwner) {
   CompName->SetText("MRCombustor");
   EmissionModelTypeRGrp->Items()->Add("Multi-reactor combustion model");
   BuildInputs(DeclaredInputs());
+  // The reactor numbers follow the rows.
+  ReactorGrid->OnNewRow = [this](TObject*, int32_t ARow) { NumberReactors(ARow); };
+  ReactorGrid->AfterDeleteRow = [this](TObject*, int32_t ARow) { NumberReactors(ARow); };
   EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
 }
 

@@ -239,6 +239,41 @@ TEST_F(MRCombustorBench, NoFuelGivesZeroIndices) {
   EXPECT_EQ(comb->SN, 0);
 }
 
+TEST_F(MRCombustorBench, UnburntHydrocarbonIndexByFuelType) {
+  // The liquid hydrocarbons count their UHC as C12H23 vapour, every other
+  // fuel with hydrocarbons as CH4, as the reactors produce them.
+  SetRows({{1, 1, 1}});
+  comb->Wf = 0.8;
+  comb->Out1.W = 40.8;
+  comb->Rhoexit = 5;
+  comb->UHCexit = 1e-6;
+  const double perM = 40.8 * 1e-6 / 5 * 1000 / 0.8;
+  struct {
+    TFuelType Type;
+    double M;
+  } const cases[] = {{ftAvtur, JetAGasProperties.Molemass},
+                     {ftDiesel, JetAGasProperties.Molemass},
+                     {ftNatGas, 16.04276},
+                     {ftUserSpec, 16.04276},
+                     {ftJP10, 16.04276},
+                     {ftEthanol, 16.04276},
+                     {ftAmmonia, 16.04276},
+                     {ftHydrogen, 0}};
+  for (const auto& c : cases) {
+    comb->FuelTypeIndex = c.Type;
+    comb->EIuhc = -1;
+    ASSERT_TRUE(comb->CalcAdditionalOutput(cmSteadyState, true)) << c.Type;
+    EXPECT_NEAR(comb->EIuhc, perM * c.M, 1e-9 * perM * 200) << c.Type;
+  }
+}
+
+TEST_F(MRCombustorBench, NewRowsAreNumbered) {
+  SetRows({{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}});
+  comb->ReactorGrid->InsertRow(1);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(Grid(RC::rcNr, i), i);
+}
+
 TEST_F(MRCombustorBench, GridAndFieldsRoundTripThroughTheProjectXml) {
   SetRows({{0.5, 0.2, 0}, {0.5, 0.3, 0}, {0, 0.5, 1}});
   comb->ReactorGrid->SetDValues(RC::rcL, 2, 0.07);
@@ -271,7 +306,7 @@ TEST_F(MRCombustorBench, GridAndFieldsRoundTripThroughTheProjectXml) {
           << r << " " << c;
 }
 
-TEST_F(MRCombustorBench, ReportLinesAndReactorOutputs) {
+TEST_F(MRCombustorBench, ReportLines) {
   SetRows({{0.5, 0.4, 0}, {0.5, 0.6, 1}});
   comb->Oreactordata->SetChecked(true);
   ASSERT_TRUE(Design()) << AllMessages();
