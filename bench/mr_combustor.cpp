@@ -58,7 +58,9 @@ void BM_MRCombustorCalc(benchmark::State& state) {
   zol::InitializeUnits();
   TBench<TMRCombustor> b;
   SetChain(b.Comb);
-  const bool high = state.range(0) != 0;
+  const bool high = state.range(0) == 1;
+  // 2: low detail with another emission model (no grid refresh).
+  if (state.range(0) == 2) b.Comb->EmissionModelTypeRGrp->SetItemIndex(0);
   b.M.Model->DetailLevel = high ? dlHigh : dlLow;
   if (!b.Run()) {
     state.SkipWithError("combustor calculation failed");
@@ -66,9 +68,11 @@ void BM_MRCombustorCalc(benchmark::State& state) {
   }
   for (auto _ : state)
     benchmark::DoNotOptimize(b.Run());
-  state.SetLabel(high ? "high detail, three reactors" : "low detail");
+  state.SetLabel(high                  ? "high detail, three reactors"
+                 : state.range(0) == 0 ? "low detail"
+                                       : "low detail, no emission model");
 }
-BENCHMARK(BM_MRCombustorCalc)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MRCombustorCalc)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainCombustorCalc(benchmark::State& state) {
   zol::InitializeUnits();

@@ -415,7 +415,7 @@ bool TMRCombustor::EquilibriumMultiReactor(TCalcMode Mode, TStaticSpecOption Sta
 
   // What the reactor's fresh fuel forms at once.
   double promptNO = 0, fuelNO = 0, coRise = 0, smokeProd = 0, uhcProd = 0;
-  auto produce = [&](double ER, double WTotalFuelForShare) -> bool {
+  auto produce = [&](double ER) -> bool {
     if (!FPromptNO(flowin, oxidin, waterin, ER, ps, out.A, promptNO)) return false;
     fuelNO =
         ek::FuelNO(Val(FBNperc), Val(FuelNconvfrac), flowin.W, fuelW, oxidin.W, waterin.W, molew);
@@ -423,7 +423,6 @@ bool TMRCombustor::EquilibriumMultiReactor(TCalcMode Mode, TStaticSpecOption Sta
     smokeProd = ek::SmokeProduction(FuelTypeIndex, FuelComposition, HCratio, OCratio, ER,
                                     Totals.Oxid, out.Ts, ps, rinit);
     uhcProd = ek::UHCProduction(FuelTypeIndex, FuelComposition, fuelW, rho, out.W);
-    (void)WTotalFuelForShare;
     return true;
   };
   const double noOx = out.W > 0 ? oxidin.Composition[gtNO] * oxidin.W / out.W * rho /
@@ -445,7 +444,7 @@ bool TMRCombustor::EquilibriumMultiReactor(TCalcMode Mode, TStaticSpecOption Sta
       MixCompositions(FuelComposition, oxidin.Composition, m, fuelW, oxidin.W);
       ER = O2DemandRatio(m, ratios);
     }
-    if (!produce(ER, Totals.Fuel)) return false;
+    if (!produce(ER)) return false;
     addFormedNO();
     o.NO = noExtra;
     o.dNOdt = rate(etNOx, conc, tNO, o.NO);
@@ -478,7 +477,7 @@ bool TMRCombustor::EquilibriumMultiReactor(TCalcMode Mode, TStaticSpecOption Sta
       MixCompositions(FuelComposition, oxmix, m, Totals.Fuel, wox);
       ER = O2DemandRatio(m, ratios);
     }
-    if (!produce(ER, Totals.Fuel)) return false;
+    if (!produce(ER)) return false;
     addFormedNO();
   }
   auto step = [&](TEmission e, double Ein, double dEin, double extra, double T,

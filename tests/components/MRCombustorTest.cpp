@@ -355,8 +355,26 @@ TEST(MRRamjet, ConvergesAtDesignAndOffDesignWithFiniteIndices) {
     }
     EXPECT_GT(comb->EInox, 0);
   };
+  comb->ID->SetText("cc");
+  comb->Oreactordata->SetChecked(true);
+  comb->Oeinox->SetChecked(true);
   ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
   indicesFinite();
+  // The per-reactor outputs, "_i" and the reactor number after the ID.
+  TOutputParameterArray& a = t.Model->OutputParameterArray;
+  auto value = [&a](const std::string& name) {
+    const int32_t i = a.GetOutputParameterArrayIndex(name);
+    EXPECT_GE(i, 0) << name;
+    return i >= 0 ? double(a[i].Value) : NAN;
+  };
+  for (int32_t r = 0; r < 2; ++r) {
+    const std::string sfx = "_cc_i" + std::to_string(r);
+    for (const char* n :
+         {"A", "Mach", "V", "Ts", "Ps", "NO", "NOeq", "CO", "COeq", "UHC", "O2", "dNOdt", "dCOdt",
+          "dUHCdt", "NrSootSpheres", "Rsoot", "dRsootdt", "EQratChem", "ResidTime"})
+      EXPECT_TRUE(std::isfinite(value(n + sfx))) << n;
+  }
+  EXPECT_GT(value("ResidTime_cc_i1"), 0);
   t.SetOffDesignFlight(11000, 2.0);
   ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
   indicesFinite();
