@@ -267,7 +267,7 @@ public:
   bool NOxmethodStored = false;
   void KeepNOxmethodIf(bool AlreadyThere);
 
-private:
+protected:
   // The widgets the declared inputs make by hand: a fuel tab with its fields
   // (design or off-design), the emissions tab, the ICAO table.
   void BuildFuelInputs(bool Des);
