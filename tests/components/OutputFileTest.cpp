@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "CtrlTestComps.h"
@@ -192,6 +193,18 @@ TEST_F(OutputFile, AFileThatCannotBeOpenedFailsTheRunWithItsName) {
   EXPECT_TRUE(Point(cmDesign, 0)); // nothing to write into, no further message
   EXPECT_TRUE(of->CalcFinally(cmDesign));
   EXPECT_EQ(MessageTexts().size(), 1u);
+}
+
+TEST_F(OutputFile, AFailedWriteFailsThePointWithTheFileName) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  SetRows({{"", "A"}});
+  of->OutputFileStrFld->SetText("/dev/full");
+  ASSERT_TRUE(of->CalcStart(cmSteadyState)); // no header: nothing written yet
+  EXPECT_FALSE(Point(cmSteadyState, 1));
+  EXPECT_FALSE(of->OutputFileOpen());
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0], "Cannot write to output file /dev/full");
+  EXPECT_TRUE(of->CalcFinally(cmSteadyState));
 }
 
 TEST_F(OutputFile, EveryHostStepAppendsItsLineToTheFileItsRunClosed) {
