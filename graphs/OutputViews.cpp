@@ -28,6 +28,11 @@ void AttachOutputViews(TModelform& M) {
     M.UpdateOutputParameterArray();
     M.CaseTables.SetupCaseTableFields(true);
   };
+  // The window's own close handler runs first.
+  M.OnClose = [previous = M.OnClose, table](TObject* Sender, TCloseAction& Action) {
+    if (previous) previous(Sender, Action);
+    table->FrameFinal();
+  };
   M.OnCaseQueryDefined = [&M, table] {
     // The flight conditions are loaded with the project, after the window.
     if (TFieldForm* fc = M.FlightConditionsForm()) table->FlightConditionsCategory = fc->IDstr();

@@ -12,5 +12,6 @@ inline constexpr const char* OutputGraphPaneCaption = "Output graph";
 // Makes both frames (once; a second call does nothing), binds the table to
 // the case query of the window's output store, takes the band categories
 // from the window's output array and rebuilds the columns and the graph's
-// pickers whenever the window defines the case query anew.
+// pickers whenever the window defines the case query anew; when the window
+// closes, the graph keeps its settings and frees its settings dialog.
 void AttachOutputViews(TModelform& M);

@@ -235,27 +235,22 @@ bool TAPIInterfaceCompForm::OpenOutputFile(bool Append) {
                    mtWarning, TMsgDlgButtons{mbOK}, 0);
     return true;
   }
-  FOutFile.open(FOutFileName, std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
-  if (FOutFile.is_open()) return true;
-  CompMessageDlg("Cannot open output file " + FOutFileName, mtError, TMsgDlgButtons{mbOK}, 0);
+  if (FOutFile.Open(FOutFileName, Append)) return true;
+  CompMessageDlg(FOutFile.Error(), mtError, TMsgDlgButtons{mbOK}, 0);
   return false;
 }
 
 bool TAPIInterfaceCompForm::WriteOutputLine(const std::string& Line) {
   if (FOutFileRefused) return true;
   // A host that steps a transient closes the file after every step.
-  if (!FOutFile.is_open() && !OpenOutputFile(true)) return false;
-  FOutFile << Line << "\r\n";
-  FOutFile.flush();
-  if (FOutFile.good()) return true;
-  CompMessageDlg("Cannot write to output file " + FOutFileName, mtError, TMsgDlgButtons{mbOK}, 0);
-  CloseOutputFile();
+  if (!FOutFile.IsOpen() && !OpenOutputFile(true)) return false;
+  if (FOutFile.Write(Line, true)) return true;
+  CompMessageDlg(FOutFile.Error(), mtError, TMsgDlgButtons{mbOK}, 0);
   return false;
 }
 
 void TAPIInterfaceCompForm::CloseOutputFile() {
-  if (FOutFile.is_open()) FOutFile.close();
-  FOutFile.clear();
+  FOutFile.Close();
 }
 
 std::string TAPIInterfaceCompForm::EnabledRowsLine(int32_t Col) const {

@@ -19,11 +19,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "source/controls/ManualCaseCtrl.h"
+#include "source/framework/TextOutputFile.h"
 
 // The columns of the output table.
 enum TOutputGridCol {
@@ -104,7 +104,7 @@ public:
   // the project folder stripped from its front; False when cancelled.
   bool BrowseFileName(TStringFld* Field);
   // The output file is open.
-  bool OutputFileOpen() const { return FOutFile.is_open(); }
+  bool OutputFileOpen() const { return FOutFile.IsOpen(); }
 
 private:
   void TakeModelPath();
@@ -122,7 +122,7 @@ private:
   // found last time while it still carries that name (names are unique in
   // the array), else found by name.
   int32_t OutputIndex(int32_t ARow, const TOutputParameterArray& Array);
-  std::ofstream FOutFile;
+  TTextOutputFile FOutFile;
   std::string FOutFileName;
   // The output file named is someone else's: this run writes none.
   bool FOutFileRefused = false;

@@ -115,3 +115,22 @@ TEST_F(OutputViews, TheTableOfASeriesShowsItsRowsInBandsOfTheComponentsColours) 
 }
 
 } // namespace
+
+TEST(OutputViewsClose, ClosingTheWindowFinishesTheViews) {
+  zol::test::TempDir tmp;
+  DialogScope dialogs;
+  TSettingsStoreHolder stores;
+  TRunsTestModel t;
+  TModelform* m = t.Model;
+  // As the main window makes a model window.
+  m->FormCreate(m);
+  AttachOutputViews(*m);
+  TOutpTableFrame* table = m->OutpTableFrame;
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->GridColstream, nullptr);
+  TCloseAction action = caNone;
+  ASSERT_TRUE(m->OnClose);
+  m->OnClose(m, action);
+  EXPECT_EQ(action, caFree); // the window's own handler ran too
+  EXPECT_EQ(table->GridColstream, nullptr);
+}
