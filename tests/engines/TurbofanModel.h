@@ -1,0 +1,58 @@
+// A two-spool separate-flow turbofan built in code from the real
+// components: inlet -> fan (low-pressure shaft) -> splitter (free split
+// fraction); core: booster (low-pressure shaft) -> high-pressure compressor
+// (high-pressure shaft, two bleeds from its exit for turbine cooling) ->
+// combustor (manual fuel control) -> high-pressure turbine -> low-pressure
+// turbine -> convergent core nozzle; bypass: duct -> convergent bypass
+// nozzle. The turbojet sample's maps serve, scaled at the design point.
+#pragma once
+
+#include "NozzleTestComps.h"
+#include "source/components/Combustor.h"
+#include "source/components/Compressor.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Inlet.h"
+#include "source/components/Splitter.h"
+#include "source/components/Turbine.h"
+#include "source/controls/FuelCtrlForm.h"
+
+namespace zol::test {
+
+struct TTurbofanDesign {
+  double W = 300;       // inlet mass flow, kg/s
+  double SFr = 8.0 / 9; // bypass split fraction
+  double PRfan = 1.5, EtaFan = 0.90;
+  double PRbooster = 1.8, EtaBooster = 0.88;
+  double PRhpc = 14, EtaHpc = 0.86;
+  double Tt4 = 1700, dPrelB = 0.04;
+  double EtaHpt = 0.89, EtaLpt = 0.91;
+  double EtaMech = 0.99;
+  double CoolHpt = 0.10, CoolLpt = 0.02; // fractions of the compressor's entry flow
+  double dPrelDuct = 0.015;
+  double Cv = 0.99;
+  double Nlp = 4500, Nhp = 14000; // rpm
+};
+
+class TTurbofanModel : public TNozzleTestModel {
+public:
+  explicit TTurbofanModel(const TTurbofanDesign& D = {});
+  TInlet* Inlet = nullptr;
+  TComprform *Fan = nullptr, *Booster = nullptr, *Hpc = nullptr;
+  TSplitter* Split = nullptr;
+  TCombustor* Comb = nullptr;
+  TTurbin *Hpt = nullptr, *Lpt = nullptr;
+  TDuctForm* Duct = nullptr;
+  TExhNozzleForm *CoreNozzle = nullptr, *BypassNozzle = nullptr;
+  TFuelCtrlForm* FuelCtrl = nullptr;
+  bool Ready = false; // linked, ordered and maps loaded
+
+  bool SolveDesign();
+  // Focuses a case of the given type in the model's project document.
+  void FocusCase(TCaseType Type);
+  // An off-design steady state at the given fuel flow.
+  bool SolveSteady(double Wf);
+  double FN() const;
+};
+
+} // namespace zol::test

@@ -1,0 +1,131 @@
+// The two-spool turbofan end to end on the real components, against figures
+// that do not come from the code: the mass through both nozzles, the bypass
+// share, each shaft's power balance with its cooling flows, the core's
+// overall pressure ratio, the thrust of both jets; an off-design point at
+// the design fuel flow that is the design point again, and part power.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "TurbofanModel.h"
+#include "source/engine/Dynamics.h"
+#include "source/options/IterOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+constexpr double Pamb = 101325; // ISA sea level
+constexpr double Accuracy = 1e-5;
+
+class Turbofan : public ::testing::Test {
+protected:
+  DialogScope dialogs;
+  TTurbofanDesign D;
+  TTurbofanModel e{D};
+
+  void SetUp() override {
+    ASSERT_TRUE(e.Ready) << AllMessages();
+    e.Model->IterOptions->Acrcy->SetValue(Accuracy);
+  }
+  const TGasconditions& Bleed(int32_t Nr) {
+    return e.Model->Dynamics.GetBleedbyNr(Nr)->BleedFlowConditions;
+  }
+  // The power a compressor absorbs, bleeds counted, from enthalpy flows.
+  static double Absorbed(const TComprform* c, double BleedWH = 0) {
+    return c->Out1.W * c->Out1.H + BleedWH - c->In1.W * c->In1.H;
+  }
+  // The power a turbine delivers, its cooling flow entering.
+  static double Delivered(const TTurbin* t, const TGasconditions& Cooling) {
+    return t->In1.W * t->In1.H + Cooling.W * Cooling.H - t->Out1.W * t->Out1.H;
+  }
+  // The physics every converged point must show; Tol is relative.
+  void CheckBalances(double Tol) {
+    const double W = e.Inlet->Out1.W, Wf = e.Comb->Wf;
+    // Mass: both nozzles pass the air and the fuel, the cooling returned.
+    EXPECT_NEAR(e.CoreNozzle->Out1.W + e.BypassNozzle->Out1.W, W + Wf, Tol * W);
+    // The bypass carries the split fraction of the inlet flow.
+    const double SFr = e.Split->SFrcalc;
+    EXPECT_NEAR(e.BypassNozzle->Out1.W, SFr * W, Tol * W);
+    EXPECT_NEAR(e.Booster->In1.W, (1 - SFr) * W, Tol * W);
+    // Each shaft balances.
+    const TGasconditions &b1 = Bleed(1), &b2 = Bleed(2);
+    EXPECT_NEAR(b1.W, D.CoolHpt * e.Hpc->In1.W, 1e-9 * W);
+    EXPECT_NEAR(b2.W, D.CoolLpt * e.Hpc->In1.W, 1e-9 * W);
+    const double PWhpc = Absorbed(e.Hpc, b1.W * b1.H + b2.W * b2.H);
+    const double PWlp = Absorbed(e.Fan) + Absorbed(e.Booster);
+    EXPECT_GT(PWhpc, 5e6);
+    EXPECT_GT(PWlp, 5e6);
+    EXPECT_NEAR(PWhpc, D.EtaMech * Delivered(e.Hpt, b1), 2 * Tol * PWhpc);
+    EXPECT_NEAR(PWlp, D.EtaMech * Delivered(e.Lpt, b2), 2 * Tol * PWlp);
+    // The overall pressure ratio is the core path's product.
+    const double OPR = e.Fan->Out1.Pt / e.Fan->In1.Pt * e.Split->Out1.Pt / e.Split->In1.Pt *
+                       e.Booster->Out1.Pt / e.Booster->In1.Pt * e.Hpc->Out1.Pt / e.Hpc->In1.Pt;
+    EXPECT_NEAR(e.Comb->OPR, OPR, 1e-9 * OPR);
+    // Each jet's gross thrust; static: no ram drag.
+    for (const TExhNozzleForm* n : {e.CoreNozzle, e.BypassNozzle}) {
+      const auto& x = n->Out1;
+      EXPECT_NEAR(n->Fg, x.W * x.V + (x.Ps - Pamb) * x.A, 1e-9 * n->Fg) << n->CompName->Text();
+    }
+    EXPECT_NEAR(e.Model->FGtotal, e.CoreNozzle->Fg + e.BypassNozzle->Fg, 1e-9 * e.Model->FGtotal);
+    EXPECT_NEAR(e.FN(), e.Model->FGtotal, 1e-9 * e.Model->FGtotal);
+  }
+};
+
+} // namespace
+
+TEST_F(Turbofan, DesignPointMeetsItsInputsAndBalances) {
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  EXPECT_NEAR(e.Inlet->Out1.W, D.W, 1e-9 * D.W);
+  EXPECT_NEAR(e.Split->SFrcalc, D.SFr, 1e-12);
+  const struct {
+    const TComprform* C;
+    double PR;
+  } prs[] = {{e.Fan, D.PRfan}, {e.Booster, D.PRbooster}, {e.Hpc, D.PRhpc}};
+  for (const auto& p : prs)
+    EXPECT_NEAR(p.C->Out1.Pt / p.C->In1.Pt, p.PR, 1e-9 * p.PR) << p.C->CompName->Text();
+  EXPECT_NEAR(e.Comb->Out1.Tt, D.Tt4, 2 * Accuracy * D.Tt4);
+  EXPECT_NEAR(e.Fan->N, D.Nlp, 1e-9 * D.Nlp);
+  EXPECT_NEAR(e.Hpc->N, D.Nhp, 1e-9 * D.Nhp);
+  CheckBalances(Accuracy);
+  // A hand cycle with constant properties puts the point near 86 kN at a
+  // specific consumption near 0.028 kg/(N h), both nozzles unchoked.
+  EXPECT_GT(e.FN(), 70e3);
+  EXPECT_LT(e.FN(), 100e3);
+  const double tsfc = e.Comb->Wf * 3600 / e.FN();
+  EXPECT_GT(tsfc, 0.022);
+  EXPECT_LT(tsfc, 0.034);
+  EXPECT_NEAR(e.CoreNozzle->Out1.Ps, Pamb, 1);
+  EXPECT_NEAR(e.BypassNozzle->Out1.Ps, Pamb, 1);
+}
+
+TEST_F(Turbofan, OffDesignAtTheDesignFuelFlowIsTheDesignPointAndPartPowerBalances) {
+  // Off-design cases run on maps scaled at their design point.
+  e.FocusCase(ctpSteadyState);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  const double Wfdes = e.Comb->Wf, W = e.Inlet->Out1.W, Nlp = e.Fan->N, Nhp = e.Hpc->N,
+               SFr = e.Split->SFrcalc, FN = e.FN(), Tt4 = e.Comb->Out1.Tt;
+  ASSERT_TRUE(e.SolveSteady(Wfdes)) << AllMessages();
+  EXPECT_NEAR(e.Inlet->Out1.W, W, 2 * Accuracy * W);
+  EXPECT_NEAR(e.Fan->N, Nlp, 2 * Accuracy * Nlp);
+  EXPECT_NEAR(e.Hpc->N, Nhp, 2 * Accuracy * Nhp);
+  EXPECT_NEAR(e.Split->SFrcalc, SFr, 2 * Accuracy);
+  EXPECT_NEAR(e.Comb->Out1.Tt, Tt4, 2 * Accuracy * Tt4);
+  EXPECT_NEAR(e.FN(), FN, 5 * Accuracy * FN);
+  CheckBalances(2 * Accuracy);
+
+  // Part power, down the series' fuel flows: both spools slow, the thrust
+  // falls, the balances hold.
+  double lastN = Nlp, lastFN = FN;
+  for (double f : {0.85, 0.7, 0.6}) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(e.SolveSteady(f * Wfdes)) << AllMessages();
+    EXPECT_LT(e.Fan->N, lastN);
+    EXPECT_LT(e.FN(), lastFN);
+    CheckBalances(2 * Accuracy);
+    lastN = e.Fan->N;
+    lastFN = e.FN();
+  }
+}
