@@ -105,10 +105,16 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   FuelCtrl->ResetComp(); // binds the combustor, as a run does
   TModelBuilder::Set(FuelCtrl, "ModelOpt", 0);
   Ready = true;
-  for (TComprform* c : {Fan, Booster, Hpc})
-    Ready = Ready && LoadTurbMap(c, ExampleMapFile("turbojet_compressor.map"));
-  for (TTurbin* t : {Hpt, Lpt})
-    Ready = Ready && LoadTurbMap(t, ExampleMapFile("turbojet_turbine.map"));
+  for (auto [f, map] : TurbofanMaps(this))
+    Ready = Ready && LoadTurbMap(f, ExampleMapFile(map));
+}
+
+std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel* E) {
+  return {{E->Fan, "turbofan_fan.map"},
+          {E->Booster, "turbofan_booster.map"},
+          {E->Hpc, "turbofan_hpc.map"},
+          {E->Hpt, "turbofan_hpt.map"},
+          {E->Lpt, "turbofan_lpt.map"}};
 }
 
 bool TTurbofanModel::SolveDesign() {

@@ -4,8 +4,12 @@
 // (high-pressure shaft, two bleeds from its exit for turbine cooling) ->
 // combustor (manual fuel control) -> high-pressure turbine -> low-pressure
 // turbine -> convergent core nozzle; bypass: duct -> convergent bypass
-// nozzle. The turbojet sample's maps serve, scaled at the design point.
+// nozzle. The maps are the turbofan sample's of examples/maps.
 #pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "NozzleTestComps.h"
 #include "source/components/Combustor.h"
@@ -54,5 +58,8 @@ public:
   bool SolveSteady(double Wf);
   double FN() const;
 };
+
+// The sample maps of examples/maps of each turbomachine.
+std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel* E);
 
 } // namespace zol::test
