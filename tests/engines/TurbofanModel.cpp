@@ -72,6 +72,8 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
                 {Lpt, "Ndes", D.Nlp},
                 {Lpt, "ETAdes", D.EtaLpt},
                 {Lpt, "ETAm", D.EtaMech},
+                {Hpt, "Ispinert", D.Ihp},
+                {Lpt, "Ispinert", D.Ilp},
                 {CoreNozzle, "Cvjet", D.Cv},
                 {BypassNozzle, "Cvjet", D.Cv}};
   for (TComprform* c : {Fan, Booster})
@@ -138,6 +140,18 @@ void TTurbofanModel::FocusCase(TCaseType Type) {
   tree->FocusedNode = tree->NodeOf(c);
   for (TZOLcomp* b : Model->DiagramBlocks())
     if (b->Compform) b->Compform->InitializeControlStates();
+}
+
+void TTurbofanModel::SetFuelTable(const std::vector<std::pair<double, double>>& Rows) {
+  TTimeSeriesGrid* g = FuelCtrl->TransGrid;
+  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
+  int32_t r = 1;
+  for (auto [t, wf] : Rows) {
+    g->SetDValues(0, r, t);
+    g->SetDValues(1, r, wf);
+    ++r;
+  }
+  FuelCtrl->TransEnable->SetChecked(true);
 }
 
 double TTurbofanModel::FN() const {

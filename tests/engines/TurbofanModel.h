@@ -36,6 +36,7 @@ struct TTurbofanDesign {
   double dPrelDuct = 0.015;
   double Cv = 0.99;
   double Nlp = 4500, Nhp = 14000; // rpm
+  double Ilp = 4, Ihp = 0.8;      // spool inertias, kg m2: small, spools settle within 3 s
 };
 
 class TTurbofanModel : public TNozzleTestModel {
@@ -57,6 +58,9 @@ public:
   // An off-design steady state at the given fuel flow.
   bool SolveSteady(double Wf);
   double FN() const;
+  // The fuel control's series table, rows of (time or point, fuel flow),
+  // switched on.
+  void SetFuelTable(const std::vector<std::pair<double, double>>& Rows);
 };
 
 // The sample maps of examples/maps of each turbomachine.

@@ -12,6 +12,7 @@
 #include "TurbofanModel.h"
 #include "source/engine/Dynamics.h"
 #include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 
@@ -128,4 +129,37 @@ TEST_F(Turbofan, OffDesignAtTheDesignFuelFlowIsTheDesignPointAndPartPowerBalance
     lastN = e.Fan->N;
     lastFN = e.FN();
   }
+}
+
+TEST_F(Turbofan, FuelStepTransientSettlesOnThePartPowerSteadyState) {
+  e.FocusCase(ctpSteadyState);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  const double Wfdes = e.Comb->Wf, NlpDes = e.Fan->N;
+  ASSERT_TRUE(e.SolveSteady(0.85 * Wfdes)) << AllMessages();
+  const double Nlp85 = e.Fan->N, Nhp85 = e.Hpc->N;
+
+  struct TPoint {
+    double Time, Wf, Nlp, Nhp;
+  };
+  std::vector<TPoint> points;
+  e.Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
+    points.push_back({e.Model->TransTime, e.Comb->Wf, e.Fan->N, e.Hpc->N});
+    return true;
+  };
+  e.FocusCase(ctpTransient);
+  e.SetFuelTable({{0, Wfdes}, {0.02, 0.85 * Wfdes}, {3, 0.85 * Wfdes}});
+  TTransoptions* o = e.Model->TransOptions;
+  o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+  o->tstartdef->SetValue(0);
+  o->dtdef->SetValue(0.02);
+  o->Tmax->SetValue(3);
+  // Stabilised at the start on the design fuel flow.
+  e.Model->Transient_or_StStSeriesCalc(cmTransient, false, false, true, false);
+  ASSERT_GE(points.size(), 151u) << AllMessages();
+  EXPECT_NEAR(points.front().Nlp, NlpDes, 1e-3 * NlpDes);
+  EXPECT_NEAR(points[150].Time, 3, 1e-9);
+  EXPECT_NEAR(points.back().Wf, 0.85 * Wfdes, 1e-6 * Wfdes);
+  EXPECT_LT(points[5].Nhp, points.front().Nhp);
+  EXPECT_NEAR(points.back().Nlp, Nlp85, 0.005 * Nlp85);
+  EXPECT_NEAR(points.back().Nhp, Nhp85, 0.005 * Nhp85);
 }
