@@ -1,11 +1,85 @@
 #include "TurbofanModel.h"
 
 #include "TurboTestComps.h"
+#include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ProjectDoc.h"
+#include "platform/Files.h"
+#include "source/options/GenOptions.h"
+#include "source/options/TransOptions.h"
+#include "source/output/OutputOptions.h"
 
 namespace zol::test {
+
+namespace {
+
+// A line link of the diagram at (Left, Top), horizontal (70 wide) or
+// vertical (70 high), with its two points at its ends as a loaded project
+// puts them.
+TZOLcomp* AddLineLink(TModelform* M, const std::string& Name, int32_t Left, int32_t Top,
+                      bool Vertical) {
+  TZOLcomp* b = CopyZOLcompForModel(GetZOLcompFromCompLib("Linkbar"), M);
+  if (!b) return nullptr;
+  b->SetName(Name);
+  b->SetParent(M->ModelBox);
+  b->SetBounds(Left, Top, Vertical ? 10 : 70, Vertical ? 70 : 10);
+  const std::vector<TZOLLink*> links = b->Links();
+  if (links.size() != 2) return nullptr;
+  links[0]->SetLeft(0);
+  links[0]->SetTop(0);
+  links[1]->SetLeft(Vertical ? 0 : 60);
+  links[1]->SetTop(Vertical ? 60 : 0);
+  M->AttachZOLcompEvents(b);
+  return b;
+}
+
+// Moves the blocks so that the first one's entry point lies at At.
+void MoveEntryTo(const std::vector<TZOLcompform*>& Blocks, TPoint At) {
+  const TPoint p = Blocks.front()->Block()->GetLink(ltIn1)->DiagramPos();
+  for (TZOLcompform* f : Blocks) {
+    TZOLcomp* b = f->Block();
+    b->SetLeft(b->Left() + At.X - p.X);
+    b->SetTop(b->Top() + At.Y - p.Y);
+  }
+}
+
+} // namespace
+
+// The splitter's two exits lie closer than a block is high: the core path
+// leaves the upper exit through a line link, the bypass path the lower one
+// through three (right, down, right), so that no two blocks overlap.
+bool TTurbofanModel::ConnectSplitterExits() {
+  TZOLLink* core = Split->Block()->GetLink(ltOut1);
+  TZOLLink* byp = Split->Block()->GetLink(ltOut2);
+  core->SetStation(21);
+  byp->SetStation(13);
+  const TPoint c = core->DiagramPos(), b = byp->DiagramPos();
+  TZOLcomp* l1 = AddLineLink(Model, "CoreLink", c.X + 10, c.Y, false);
+  TZOLcomp* l2 = AddLineLink(Model, "BypassLink1", b.X + 10, b.Y, false);
+  TZOLcomp* l3 = AddLineLink(Model, "BypassLink2", b.X + 70, b.Y + 10, true);
+  TZOLcomp* l4 = AddLineLink(Model, "BypassLink3", b.X + 80, b.Y + 70, false);
+  if (!l1 || !l2 || !l3 || !l4) return false;
+  MoveEntryTo({Booster, Hpc, Comb, Hpt, Lpt, CoreNozzle, FuelCtrl}, {c.X + 80, c.Y});
+  MoveEntryTo({Duct, BypassNozzle}, {b.X + 150, b.Y + 70});
+  Booster->Block()->GetLink(ltIn1)->SetStation(21);
+  Duct->Block()->GetLink(ltIn1)->SetStation(13);
+  return true;
+}
+
+bool TTurbofanModel::Relink() {
+  Model->TryAlllinks();
+  // Every gas path entry and the fuel control's link are linked.
+  for (TZOLcompform* f :
+       {static_cast<TZOLcompform*>(Fan), static_cast<TZOLcompform*>(Split),
+        static_cast<TZOLcompform*>(Booster), static_cast<TZOLcompform*>(Hpc),
+        static_cast<TZOLcompform*>(Comb), static_cast<TZOLcompform*>(Hpt),
+        static_cast<TZOLcompform*>(Lpt), static_cast<TZOLcompform*>(CoreNozzle),
+        static_cast<TZOLcompform*>(Duct), static_cast<TZOLcompform*>(BypassNozzle)})
+    if (!f->Block()->GetLink(ltIn1)->Linked) return false;
+  if (!Comb->Block()->GetLink(ltCtrlin)->Linked) return false;
+  return Model->MakeCalculationCompList(false);
+}
 
 TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   Inlet = dynamic_cast<TInlet*>(Add("TInlet", "Inlet"));
@@ -23,26 +97,24 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   if (!Inlet || !Fan || !Split || !Booster || !Hpc || !Comb || !Hpt || !Lpt || !CoreNozzle ||
       !Duct || !BypassNozzle || !FuelCtrl)
     return;
+  // The core path from the booster on and the bypass path, each connected
+  // in a row; the fuel control on top of the combustor.
   struct {
     TZOLcompform* From;
-    TLinktype Out;
     TZOLcompform* To;
-  } const path[] = {{Inlet, ltOut1, Fan},     {Fan, ltOut1, Split},
-                    {Split, ltOut1, Booster}, {Booster, ltOut1, Hpc},
-                    {Hpc, ltOut1, Comb},      {Comb, ltOut1, Hpt},
-                    {Hpt, ltOut1, Lpt},       {Lpt, ltOut1, CoreNozzle},
-                    {Split, ltOut2, Duct},    {Duct, ltOut1, BypassNozzle}};
+  } const path[] = {{Inlet, Fan}, {Fan, Split}, {Booster, Hpc},    {Hpc, Comb},
+                    {Comb, Hpt},  {Hpt, Lpt},   {Lpt, CoreNozzle}, {Duct, BypassNozzle}};
   // The engine's stations, on the exits (an entry takes its partner's).
   const std::pair<TZOLcompform*, double> exits[] = {
       {Inlet, 2}, {Fan, 12}, {Booster, 25}, {Hpc, 3},        {Comb, 4},
       {Hpt, 45},  {Lpt, 5},  {Duct, 16},    {CoreNozzle, 8}, {BypassNozzle, 18}};
   for (auto [f, st] : exits)
     if (TZOLLink* l = f->Block()->GetLink(ltOut1)) l->SetStation(st);
-  Split->Block()->GetLink(ltOut1)->SetStation(21);
-  Split->Block()->GetLink(ltOut2)->SetStation(13);
   for (const auto& p : path)
-    if (!Builder.Connect(p.From, p.Out, p.To, ltIn1)) return;
-  if (!Builder.Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin) || !Builder.Link()) return;
+    if (!Builder.Connect(p.From, ltOut1, p.To, ltIn1)) return;
+  if (!Builder.Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin)) return;
+  if (!ConnectSplitterExits()) return;
+  if (!Relink()) return;
 
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
@@ -104,6 +176,16 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
     t->NGVCoolingFlowGrid->SetCells(ncFrac, 1, "1");
     t->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
   }
+  TModelBuilder::SetText(CoreNozzle, "ID", "core");
+  TModelBuilder::SetText(BypassNozzle, "ID", "byp");
+  // The bypass ratio as a calculated column.
+  Bpr = dynamic_cast<TAddOutpValForm*>(Add("TAddOutpValForm", "BPR"));
+  if (!Bpr) return;
+  Builder.PlaceBelow(Bpr, Comb);
+  if (!Relink()) return;
+  TModelBuilder::SetText(Bpr, "OutpParamNameStringFld", "BPR");
+  Bpr->ExpressionFld->SetText("SFr_split/(1-SFr_split)");
+  TModelBuilder::SetText(Bpr, "CommentUnitStringFld", "-");
   FuelCtrl->ResetComp(); // binds the combustor, as a run does
   TModelBuilder::Set(FuelCtrl, "ModelOpt", 0);
   Ready = true;
@@ -152,6 +234,122 @@ void TTurbofanModel::SetFuelTable(const std::vector<std::pair<double, double>>& 
     ++r;
   }
   FuelCtrl->TransEnable->SetChecked(true);
+}
+
+void TTurbofanModel::SwitchOnHostOutputs() {
+  TOutputOptions* o = Model->OutpOptions;
+  for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
+    c->SetChecked(true);
+  for (TCheckFld* c : {Inlet->Owin, Comb->Ottout, Fan->Onrpm, Hpc->Onrpm, Split->OSR,
+                       CoreNozzle->OFg, BypassNozzle->OFg, Bpr->Oinput1})
+    c->SetChecked(true);
+  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
+    c->SetChecked(true);
+}
+
+bool TTurbofanModel::PlaceHostInterface() {
+  Host = dynamic_cast<TAPIInterfaceCompForm*>(Add("TAPIInterfaceCompForm", "Host"));
+  if (!Host) return false;
+  Builder.PlaceBelow(Host, Bpr);
+  TNumGrid* out = Host->OutputControlGrid;
+  out->SetRowCount(out->FixedRows() + static_cast<int32_t>(TurbofanHostOutputs.size()));
+  int32_t r = out->FixedRows();
+  for (const std::string& name : TurbofanHostOutputs) {
+    out->SetCells(ogcIndex, r, std::to_string(r));
+    out->SetCells(ogcEnabled, r, "TRUE");
+    out->SetCells(ogcParameter, r, name);
+    ++r;
+  }
+  return true;
+}
+
+bool TTurbofanModel::SetHostFuelInput(double Wf) {
+  Host->ChooseComponent(1, FuelCtrl->CompName->Text());
+  Host->ChooseParameter(1, FuelCtrl->Input1->GetIDstring());
+  TNumGrid* in = Host->InputControlGrid;
+  if (in->Cells(igcInputName, 1) != FuelCtrl->Input1->Name()) return false;
+  in->SetDValues(igcValue, 1, Wf);
+  in->SetCells(igcActive, 1, "TRUE");
+  return Host->RowValid(1);
+}
+
+bool TTurbofanModel::WriteSampleProject(const std::string& File, double Wfdes) {
+  TModelform* m = Model;
+  TXmlDocument& doc = m->ProjectXmlDoc;
+  TXmlNode root = doc.New("Project");
+  root.SetAttribute("ID", ChangeFileExt(ExtractFileName(File), ""));
+  TXmlNode base = root.NodeNew("BaseCfg");
+  base.SetAttribute("ID", "Base configuration");
+  TProjectTree* tree = m->XmlTree();
+  auto focus = [&](TXmlNode Node) {
+    tree->Rebuild(m);
+    tree->FocusedNode = tree->NodeOf(Node);
+  };
+  focus(base);
+  FuelCtrl->Input1->SetValue(Wfdes);
+  m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
+  m->NotesMemo.SetText("Two-spool separate-flow turbofan, sea-level static ISA design point\r\n");
+  m->WriteModelDataToXmlNode(base);
+  m->NotesMemo.Clear();
+
+  TTransoptions* o = m->TransOptions;
+  const double t0 = double(o->tstartdef->Value()), dt = double(o->dtdef->Value()),
+               tmax = double(o->Tmax->Value());
+  const bool defStart = o->AlwaysDefStartTimeCheckFld->Checked();
+  struct TCaseDef {
+    const char* ID;
+    TCaseType Type;
+    std::vector<std::pair<double, double>> Fuel; // (time or point, fraction of Wfdes)
+    double Start, Step, End;
+  };
+  const TCaseDef cases[] = {
+      {"Design", ctpDesign, {}, 0, 0, 0},
+      {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.85}, {3, 0.7}, {4, 0.6}}, 1, 1, 4},
+      {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.85}, {3, 0.85}}, 0, 0.02, 3},
+      {"Steady state", ctpSteadyState, {}, 0, 0, 0}};
+  for (const TCaseDef& c : cases) {
+    TXmlNode node = base.NodeNew("Case");
+    node.SetAttribute("ID", c.ID);
+    node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
+    focus(node);
+    if (!Host && !PlaceHostInterface()) return false;
+    if (c.Type == ctpDesign)
+      Host->ClearInputTable();
+    else if (!SetHostFuelInput(Wfdes))
+      return false;
+    TTimeSeriesGrid* g = Host->TransGrid;
+    const int32_t wfCol = Host->TransGridValStarCol;
+    if (!c.Fuel.empty()) {
+      g->SetRowCount(static_cast<int32_t>(c.Fuel.size()) + 1);
+      int32_t r = 1;
+      for (auto [t, f] : c.Fuel) {
+        g->SetDValues(0, r, t);
+        g->SetDValues(wfCol, r, f * Wfdes);
+        ++r;
+      }
+      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+      o->tstartdef->SetValue(c.Start);
+      o->dtdef->SetValue(c.Step);
+      o->Tmax->SetValue(c.End);
+    }
+    m->WriteModelDataToXmlNode(node);
+    m->ReduceToDifferences(node);
+    g->SetRowCount(2);
+    g->SetDValues(0, 1, 0);
+    g->SetDValues(wfCol, 1, 0);
+    o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
+    o->tstartdef->SetValue(t0);
+    o->dtdef->SetValue(dt);
+    o->Tmax->SetValue(tmax);
+  }
+  root.NodeFindOrCreate("ProjectTreeView")
+      .WriteString("LastNodeIndexPath", XmlNodeIndexPath(base.NodeByName("Case")));
+  try {
+    doc.SaveToFile(File, false);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
 }
 
 double TTurbofanModel::FN() const {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "NozzleTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "source/controls/AddOutpValForm.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
@@ -23,9 +25,16 @@
 
 namespace zol::test {
 
+// The outputs the turbofan sample's host interface exposes, in its table's
+// order: the engine's, then the flight condition.
+inline const std::vector<std::string> TurbofanHostOutputs = {
+    "FN", "TSFC", "WF",      "W1",     "SFr_split", "BPR",   "OPR", "Tt4",
+    "N1", "N2",   "FG_core", "FG_byp", "Zp",        "Macha", "dTsa"};
+
 struct TTurbofanDesign {
-  double W = 300;       // inlet mass flow, kg/s
-  double SFr = 8.0 / 9; // bypass split fraction
+  double W = 300; // inlet mass flow, kg/s
+  // The bypass split fraction: BPR 8 to the four decimals its field keeps.
+  double SFr = 0.8889;
   double PRfan = 1.5, EtaFan = 0.90;
   double PRbooster = 1.8, EtaBooster = 0.88;
   double PRhpc = 14, EtaHpc = 0.86;
@@ -50,7 +59,9 @@ public:
   TDuctForm* Duct = nullptr;
   TExhNozzleForm *CoreNozzle = nullptr, *BypassNozzle = nullptr;
   TFuelCtrlForm* FuelCtrl = nullptr;
-  bool Ready = false; // linked, ordered and maps loaded
+  TAddOutpValForm* Bpr = nullptr;        // the calculated "BPR" column
+  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
+  bool Ready = false;                    // linked, ordered and maps loaded
 
   bool SolveDesign();
   // Focuses a case of the given type in the model's project document.
@@ -58,9 +69,26 @@ public:
   // An off-design steady state at the given fuel flow.
   bool SolveSteady(double Wf);
   double FN() const;
+  bool ConnectSplitterExits();
+  // Links the diagram and orders the calculation; False unless every entry
+  // of the gas path is linked.
+  bool Relink();
   // The fuel control's series table, rows of (time or point, fuel flow),
   // switched on.
   void SetFuelTable(const std::vector<std::pair<double, double>>& Rows);
+  // Switches on the output checks of everything the host interface exposes.
+  void SwitchOnHostOutputs();
+  // Places the host-interface component "Host" with TurbofanHostOutputs.
+  bool PlaceHostInterface();
+  // The fuel control's fuel flow as the host interface's input, at Wf.
+  bool SetHostFuelInput(double Wf);
+  // Writes the sample project with the library's own node writer: the
+  // engine in the base configuration and the cases "Design", "Part power"
+  // (steady-state series at 100, 85, 70 and 60 % of Wfdes), "Fuel step"
+  // (transient of 3 s at 0.02 s, fuel flow 100 % to 85 % after the first
+  // step) and "Steady state" (one off-design point at the fuel flow the host
+  // sets), each storing only what differs and holding the host interface.
+  bool WriteSampleProject(const std::string& File, double Wfdes);
 };
 
 // The sample maps of examples/maps of each turbomachine.
