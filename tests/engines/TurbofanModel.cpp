@@ -50,8 +50,9 @@ void MoveEntryTo(const std::vector<TZOLcompform*>& Blocks, TPoint At) {
 // leaves the upper exit through a line link, the bypass path the lower one
 // through three (right, down, right), so that no two blocks overlap.
 bool TTurbofanModel::ConnectSplitterExits() {
-  TZOLLink* core = Split->Block()->GetLink(ltOut1);
-  TZOLLink* byp = Split->Block()->GetLink(ltOut2);
+  TZOLcompform* divider = FanC ? static_cast<TZOLcompform*>(FanC) : Split;
+  TZOLLink* core = divider->Block()->GetLink(ltOut1);
+  TZOLLink* byp = divider->Block()->GetLink(ltOut2);
   core->SetStation(21);
   byp->SetStation(13);
   const TPoint c = core->DiagramPos(), b = byp->DiagramPos();
@@ -71,11 +72,12 @@ bool TTurbofanModel::Relink() {
   Model->TryAlllinks();
   // Every gas path entry and the fuel control's link are linked.
   for (TZOLcompform* f :
-       {static_cast<TZOLcompform*>(Fan), static_cast<TZOLcompform*>(Split),
-        static_cast<TZOLcompform*>(Booster), static_cast<TZOLcompform*>(Hpc),
-        static_cast<TZOLcompform*>(Comb), static_cast<TZOLcompform*>(Hpt),
-        static_cast<TZOLcompform*>(Lpt), static_cast<TZOLcompform*>(CoreNozzle),
-        static_cast<TZOLcompform*>(Duct), static_cast<TZOLcompform*>(BypassNozzle)})
+       {FanC ? static_cast<TZOLcompform*>(FanC) : Fan,
+        FanC ? static_cast<TZOLcompform*>(FanC) : Split, static_cast<TZOLcompform*>(Booster),
+        static_cast<TZOLcompform*>(Hpc), static_cast<TZOLcompform*>(Comb),
+        static_cast<TZOLcompform*>(Hpt), static_cast<TZOLcompform*>(Lpt),
+        static_cast<TZOLcompform*>(CoreNozzle), static_cast<TZOLcompform*>(Duct),
+        static_cast<TZOLcompform*>(BypassNozzle)})
     if (!f->Block()->GetLink(ltIn1)->Linked) return false;
   if (!Comb->Block()->GetLink(ltCtrlin)->Linked) return false;
   return Model->MakeCalculationCompList(false);
@@ -83,8 +85,12 @@ bool TTurbofanModel::Relink() {
 
 TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   Inlet = dynamic_cast<TInlet*>(Add("TInlet", "Inlet"));
-  Fan = dynamic_cast<TComprform*>(Add("TComprForm", "Fan"));
-  Split = dynamic_cast<TSplitter*>(Add("TSplitter", "Splitter"));
+  if (D.FanComponent) {
+    FanC = dynamic_cast<TFan*>(Add("TFan", "Fan"));
+  } else {
+    Fan = dynamic_cast<TComprform*>(Add("TComprForm", "Fan"));
+    Split = dynamic_cast<TSplitter*>(Add("TSplitter", "Splitter"));
+  }
   Booster = dynamic_cast<TComprform*>(Add("TComprForm", "Booster"));
   Hpc = dynamic_cast<TComprform*>(Add("TComprForm", "HPC"));
   Comb = dynamic_cast<TCombustor*>(Add("TCombustor", "Combustor"));
@@ -94,24 +100,28 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   Duct = dynamic_cast<TDuctForm*>(Add("TDuctform", "BypassDuct"));
   BypassNozzle = dynamic_cast<TExhNozzleForm*>(Add("TExhNozzleForm", "BypassNozzle"));
   FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Add("TFuelCtrlForm", "FuelControl"));
-  if (!Inlet || !Fan || !Split || !Booster || !Hpc || !Comb || !Hpt || !Lpt || !CoreNozzle ||
-      !Duct || !BypassNozzle || !FuelCtrl)
+  if (!Inlet || (D.FanComponent ? !FanC : !Fan || !Split) || !Booster || !Hpc || !Comb || !Hpt ||
+      !Lpt || !CoreNozzle || !Duct || !BypassNozzle || !FuelCtrl)
     return;
   // The core path from the booster on and the bypass path, each connected
   // in a row; the fuel control on top of the combustor.
   struct {
     TZOLcompform* From;
     TZOLcompform* To;
-  } const path[] = {{Inlet, Fan}, {Fan, Split}, {Booster, Hpc},    {Hpc, Comb},
-                    {Comb, Hpt},  {Hpt, Lpt},   {Lpt, CoreNozzle}, {Duct, BypassNozzle}};
+  } const path[] = {{Booster, Hpc}, {Hpc, Comb},       {Comb, Hpt},
+                    {Hpt, Lpt},     {Lpt, CoreNozzle}, {Duct, BypassNozzle}};
   // The engine's stations, on the exits (an entry takes its partner's).
   const std::pair<TZOLcompform*, double> exits[] = {
       {Inlet, 2}, {Fan, 12}, {Booster, 25}, {Hpc, 3},        {Comb, 4},
       {Hpt, 45},  {Lpt, 5},  {Duct, 16},    {CoreNozzle, 8}, {BypassNozzle, 18}};
   for (auto [f, st] : exits)
-    if (TZOLLink* l = f->Block()->GetLink(ltOut1)) l->SetStation(st);
+    if (TZOLLink* l = f ? f->Block()->GetLink(ltOut1) : nullptr) l->SetStation(st);
   for (const auto& p : path)
     if (!Builder.Connect(p.From, ltOut1, p.To, ltIn1)) return;
+  if (FanC ? !Builder.Connect(Inlet, ltOut1, FanC, ltIn1)
+           : !Builder.Connect(Inlet, ltOut1, Fan, ltIn1) ||
+                 !Builder.Connect(Fan, ltOut1, Split, ltIn1))
+    return;
   if (!Builder.Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin)) return;
   if (!ConnectSplitterExits()) return;
   if (!Relink()) return;
@@ -148,17 +158,33 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
                 {Lpt, "Ispinert", D.Ilp},
                 {CoreNozzle, "Cvjet", D.Cv},
                 {BypassNozzle, "Cvjet", D.Cv}};
-  for (TComprform* c : {Fan, Booster})
+  for (TZOLcompform* c :
+       {FanC ? static_cast<TZOLcompform*>(FanC) : Fan, static_cast<TZOLcompform*>(Booster)})
     if (!TModelBuilder::SetText(c, "ShaftID", "1")) return;
   if (!TModelBuilder::SetText(Lpt, "ShaftID", "1")) return;
   for (TZOLcompform* f : {static_cast<TZOLcompform*>(Hpc), static_cast<TZOLcompform*>(Hpt)})
     if (!TModelBuilder::SetText(f, "ShaftID", "2")) return;
-  for (TZOLcompform* f : {static_cast<TZOLcompform*>(Fan), static_cast<TZOLcompform*>(Booster),
-                          static_cast<TZOLcompform*>(Hpc), static_cast<TZOLcompform*>(Hpt),
-                          static_cast<TZOLcompform*>(Lpt)})
+  for (TZOLcompform* f : {FanC ? static_cast<TZOLcompform*>(FanC) : Fan,
+                          static_cast<TZOLcompform*>(Booster), static_cast<TZOLcompform*>(Hpc),
+                          static_cast<TZOLcompform*>(Hpt), static_cast<TZOLcompform*>(Lpt)})
     if (!TModelBuilder::Set(f, "Betamapdes", 0.5)) return;
   for (const auto& in : inputs)
-    if (!TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+    if (in.Form && !TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+  if (FanC) {
+    const struct {
+      TNumFld* Field;
+      double Value;
+    } fan[] = {{FanC->Ndes, D.Nlp},
+               {FanC->PRdescore, D.PRfan},
+               {FanC->ETAdes, D.EtaFan},
+               {FanC->PRdesduct, D.PRfan},
+               {FanC->ETAdesduct, D.EtaFan},
+               {FanC->BPRdes, D.SFr / (1 - D.SFr)},
+               {FanC->CF, 1},
+               {FanC->Betamapdesduct, 0.5}};
+    for (const auto& f : fan)
+      f.Field->SetValue(f.Value);
+  }
   Duct->dprel1des->SetValue(D.dPrelDuct);
   // Cooling air from the compressor's exit: bleed 1 to the high-pressure
   // turbine's vanes, bleed 2 to the low-pressure turbine's.
@@ -190,11 +216,20 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   TModelBuilder::Set(FuelCtrl, "ModelOpt", 0);
   Ready = true;
   for (auto [f, map] : TurbofanMaps(this))
-    Ready = Ready && LoadTurbMap(f, ExampleMapFile(map));
+    Ready = Ready && f && LoadTurbMap(f, ExampleMapFile(map));
+  if (FanC) {
+    // The fan map on the duct side too.
+    TCompressorMap* m = FanC->DuctMap();
+    const std::string file = ExampleMapFile("turbofan_fan.map");
+    FanC->DuctMapControlFrame->MapFileRadioBtnFld->SetChecked(true);
+    FanC->DuctMapControlFrame->MapFileNameFld->SetText(file);
+    m->MapFilename = file;
+    Ready = Ready && m->ReadFromTextFile(FanC->IDstr()) && m->MapLoaded;
+  }
 }
 
 std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel* E) {
-  return {{E->Fan, "turbofan_fan.map"},
+  return {{E->FanC ? static_cast<TTurbcompform*>(E->FanC) : E->Fan, "turbofan_fan.map"},
           {E->Booster, "turbofan_booster.map"},
           {E->Hpc, "turbofan_hpc.map"},
           {E->Hpt, "turbofan_hpt.map"},

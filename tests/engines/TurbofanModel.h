@@ -18,6 +18,7 @@
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
 #include "source/components/ExhNozzle.h"
+#include "source/components/Fan.h"
 #include "source/components/Inlet.h"
 #include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
@@ -45,7 +46,11 @@ struct TTurbofanDesign {
   double dPrelDuct = 0.015;
   double Cv = 0.99;
   double Nlp = 4500, Nhp = 14000; // rpm
-  double Ilp = 4, Ihp = 0.8;      // spool inertias, kg m2: small, spools settle within 3 s
+  double Ilp = 4, Ihp = 0.8;
+  // The fan component (both streams and the bypass ratio in one) in place of
+  // the fan and the splitter, with both sides' design PR and efficiency
+  // those of the fan and BPRdes SFr / (1 - SFr), the fan map on both sides.
+  bool FanComponent = false; // spool inertias, kg m2: small, spools settle within 3 s
 };
 
 class TTurbofanModel : public TNozzleTestModel {
@@ -54,6 +59,7 @@ public:
   TInlet* Inlet = nullptr;
   TComprform *Fan = nullptr, *Booster = nullptr, *Hpc = nullptr;
   TSplitter* Split = nullptr;
+  TFan* FanC = nullptr; // in place of Fan and Split with FanComponent
   TCombustor* Comb = nullptr;
   TTurbin *Hpt = nullptr, *Lpt = nullptr;
   TDuctForm* Duct = nullptr;

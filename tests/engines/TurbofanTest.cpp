@@ -2,7 +2,8 @@
 // that do not come from the code: the mass through both nozzles, the bypass
 // share, each shaft's power balance with its cooling flows, the core's
 // overall pressure ratio, the thrust of both jets; an off-design point at
-// the design fuel flow that is the design point again, and part power.
+// the design fuel flow that is the design point again, part power, a fuel
+// step that settles, and the fan component in place of fan and splitter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,4 +163,47 @@ TEST_F(Turbofan, FuelStepTransientSettlesOnThePartPowerSteadyState) {
   EXPECT_LT(points[5].Nhp, points.front().Nhp);
   EXPECT_NEAR(points.back().Nlp, Nlp85, 0.005 * Nlp85);
   EXPECT_NEAR(points.back().Nhp, Nhp85, 0.005 * Nhp85);
+}
+
+// The fan component in place of the fan and the splitter, both sides given
+// the fan's design PR and efficiency, the split's BPR and the fan map: the
+// same engine, so the same design point, and part power converges.
+TEST(TurbofanFanComponent, ReproducesTheFanAndSplitterEngine) {
+  DialogScope dialogs;
+  TTurbofanDesign D;
+  D.SFr = 8.0 / 9;
+  TTurbofanModel split{D};
+  D.FanComponent = true;
+  TTurbofanModel fan{D};
+  ASSERT_TRUE(split.Ready) << AllMessages();
+  ASSERT_TRUE(fan.Ready) << AllMessages();
+  for (TTurbofanModel* e : {&split, &fan}) {
+    e->Model->IterOptions->Acrcy->SetValue(Accuracy);
+    e->FocusCase(ctpSteadyState);
+    ASSERT_TRUE(e->SolveDesign()) << AllMessages();
+  }
+  auto compare = [&](double Tol) {
+    const struct {
+      const char* Name;
+      double Split, Fan;
+    } rows[] = {
+        {"FN", split.FN(), fan.FN()},
+        {"WF", split.Comb->Wf, fan.Comb->Wf},
+        {"W1", split.Inlet->Out1.W, fan.Inlet->Out1.W},
+        {"BPR", split.Split->SFrcalc / (1 - split.Split->SFrcalc), fan.FanC->BPR},
+        {"OPR", split.Comb->OPR, fan.Comb->OPR},
+        {"Tt4", split.Comb->Out1.Tt, fan.Comb->Out1.Tt},
+        {"N1", split.Lpt->N, fan.Lpt->N},
+        {"N2", split.Hpt->N, fan.Hpt->N},
+        {"FG_core", split.CoreNozzle->Fg, fan.CoreNozzle->Fg},
+        {"FG_byp", split.BypassNozzle->Fg, fan.BypassNozzle->Fg},
+    };
+    for (const auto& r : rows)
+      EXPECT_NEAR(r.Fan, r.Split, Tol * std::fabs(r.Split)) << r.Name;
+  };
+  compare(2 * Accuracy);
+  const double Wfdes = split.Comb->Wf;
+  for (TTurbofanModel* e : {&split, &fan})
+    ASSERT_TRUE(e->SolveSteady(0.85 * Wfdes)) << AllMessages();
+  EXPECT_LT(fan.Lpt->N, D.Nlp);
 }
