@@ -3,8 +3,10 @@
 
 The maps are smooth analytic characteristics of our own, sized for the sample
 single-spool turbojet (compressor design pressure ratio about 13.5 at an
-efficiency of about 0.83, turbine efficiency about 0.86; design point at
-relative corrected speed 1.0 and map beta 0.5). Run from the repository root.
+efficiency of about 0.83, turbine efficiency about 0.86) and the sample
+two-spool turbofan (fan, booster, high-pressure compressor, high- and
+low-pressure turbines); design points at relative corrected speed 1.0 and map
+beta 0.5. Run from the repository root.
 """
 import math
 import os
@@ -51,40 +53,44 @@ BETAS = [i / 10.0 for i in range(11)]  # 0 = choke side, 1 = surge side
 
 
 # ---- compressor -----------------------------------------------------------------------
-def c_prs(n):  # pressure ratio at the surge side of speed line n
-    return 1 + 15.5 * n ** 2.2
+def c_prs(n, a=15.5):  # pressure ratio at the surge side of speed line n
+    return 1 + a * n ** 2.2
 
 
-def c_pr(b, n):
-    prs = c_prs(n)
+def c_pr(b, n, a=15.5):
+    prs = c_prs(n, a)
     prc = 1 + (prs - 1) * 0.61
     return prc + (prs - prc) * b
 
 
-def c_wc(b, n):
+def c_wc(b, n, wc=20.5):
     k = 0.06 + 0.14 * (1.1 - n) / 0.6  # flatter speed lines at low speed
-    return 20.5 * n ** 1.4 * (1 - k * b * b)
+    return wc * n ** 1.4 * (1 - k * b * b)
 
 
-def c_eta(b, n):
-    peak = 0.838 - 0.4 * (n - 0.9) ** 2
+def c_eta(b, n, top=0.838):
+    peak = top - 0.4 * (n - 0.9) ** 2
     bopt = 0.6
     c = 0.25 if b < bopt else 0.12  # efficiency falls faster towards choke
     return peak - c * (b - bopt) ** 2
 
 
-def compressor():
+def compressor(name="turbojet_compressor.map", title="single-spool turbojet, design PR 13.5",
+               a=15.5, wc=20.5, top=0.838):
+    """A compressor map: a sets the pressure ratios (design PR about
+    1 + 0.805 a), wc the corrected flows, top the peak efficiency."""
     speeds = [0.5, 0.6, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 1.0, 1.05, 1.1]
-    lines = ["99 ZOL sample compressor map (single-spool turbojet, design PR 13.5)",
+    lines = ["99 ZOL sample compressor map (%s)" % title,
              "Relative corrected speed lines 0.5 .. 1.1, map beta 0 (choke) .. 1 (surge)",
              "Reynolds: RNI=0.05 f=0.97 RNI=0.5 f=1.0",
              ""]
-    lines += cross_table("Mass Flow", BETAS, speeds, c_wc)
-    lines += cross_table("Efficiency", BETAS, speeds, c_eta)
-    lines += cross_table("Pressure Ratio", BETAS, speeds, c_pr)
+    lines += cross_table("Mass Flow", BETAS, speeds, lambda b, n: c_wc(b, n, wc))
+    lines += cross_table("Efficiency", BETAS, speeds, lambda b, n: c_eta(b, n, top))
+    lines += cross_table("Pressure Ratio", BETAS, speeds, lambda b, n: c_pr(b, n, a))
     bs = 0.95
-    lines += extra_line("Surge Line", [c_wc(bs, n) for n in speeds], [c_pr(bs, n) for n in speeds])
-    write("turbojet_compressor.map", lines)
+    lines += extra_line("Surge Line", [c_wc(bs, n, wc) for n in speeds],
+                        [c_pr(bs, n, a) for n in speeds])
+    write(name, lines)
 
 
 # ---- turbine ----------------------------------------------------------------------------
@@ -111,16 +117,16 @@ def t_eta(b, n):
     return 0.862 - 0.2 * (n - 1.0) ** 2 - 0.12 * math.log(pr / propt) ** 2
 
 
-def turbine():
+def turbine(name="turbojet_turbine.map", title="single-spool turbojet"):
     speeds = [0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1]
-    lines = ["99 ZOL sample turbine map (single-spool turbojet)",
+    lines = ["99 ZOL sample turbine map (%s)" % title,
              "Reynolds: RNI=0.05 f=0.98 RNI=0.5 f=1.0",
              ""]
     lines += extra_line("Min Pressure", speeds, [t_prmin(n) for n in speeds]) + [""]
     lines += extra_line("Max Pressure", speeds, [t_prmax(n) for n in speeds]) + [""]
     lines += cross_table("Mass Flow", BETAS, speeds, t_wc)
     lines += cross_table("Efficiency", BETAS, speeds, t_eta)
-    write("turbojet_turbine.map", lines)
+    write(name, lines)
 
 
 # ---- 1-D table: combustor pressure loss -----------------------------------------------
@@ -139,3 +145,12 @@ def pressure_loss():
 compressor()
 turbine()
 pressure_loss()
+# The two-spool turbofan.
+compressor("turbofan_fan.map", "two-spool turbofan fan, design PR 1.5", a=0.62, wc=330.0,
+           top=0.908)
+compressor("turbofan_booster.map", "two-spool turbofan booster, design PR 1.8", a=0.99,
+           wc=36.0, top=0.888)
+compressor("turbofan_hpc.map", "two-spool turbofan high-pressure compressor, design PR 14",
+           a=16.15, wc=20.0, top=0.868)
+turbine("turbofan_hpt.map", "two-spool turbofan high-pressure turbine")
+turbine("turbofan_lpt.map", "two-spool turbofan low-pressure turbine")

@@ -1,0 +1,103 @@
+// A two-spool separate-flow turbofan built in code from the real
+// components: inlet -> fan (low-pressure shaft) -> splitter (free split
+// fraction); core: booster (low-pressure shaft) -> high-pressure compressor
+// (high-pressure shaft, two bleeds from its exit for turbine cooling) ->
+// combustor (manual fuel control) -> high-pressure turbine -> low-pressure
+// turbine -> convergent core nozzle; bypass: duct -> convergent bypass
+// nozzle. The maps are the turbofan sample's of examples/maps.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NozzleTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "source/controls/AddOutpValForm.h"
+#include "source/components/Combustor.h"
+#include "source/components/Compressor.h"
+#include "source/components/Duct.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Fan.h"
+#include "source/components/Inlet.h"
+#include "source/components/Splitter.h"
+#include "source/components/Turbine.h"
+#include "source/controls/FuelCtrlForm.h"
+
+namespace zol::test {
+
+// The outputs the turbofan sample's host interface exposes, in its table's
+// order: the engine's, then the flight condition.
+inline const std::vector<std::string> TurbofanHostOutputs = {
+    "FN", "TSFC", "WF",      "W1",     "SFr_split", "BPR",   "OPR", "Tt4",
+    "N1", "N2",   "FG_core", "FG_byp", "Zp",        "Macha", "dTsa"};
+
+struct TTurbofanDesign {
+  double W = 300; // inlet mass flow, kg/s
+  // The bypass split fraction: BPR 8 to the four decimals its field keeps.
+  double SFr = 0.8889;
+  double PRfan = 1.5, EtaFan = 0.90;
+  double PRbooster = 1.8, EtaBooster = 0.88;
+  double PRhpc = 14, EtaHpc = 0.86;
+  double Tt4 = 1700, dPrelB = 0.04;
+  double EtaHpt = 0.89, EtaLpt = 0.91;
+  double EtaMech = 0.99;
+  double CoolHpt = 0.10, CoolLpt = 0.02; // fractions of the compressor's entry flow
+  double dPrelDuct = 0.015;
+  double Cv = 0.99;
+  double Nlp = 4500, Nhp = 14000; // rpm
+  double Ilp = 4, Ihp = 0.8;
+  // The fan component (both streams and the bypass ratio in one) in place of
+  // the fan and the splitter, with both sides' design PR and efficiency
+  // those of the fan and BPRdes SFr / (1 - SFr), the fan map on both sides.
+  bool FanComponent = false; // spool inertias, kg m2: small, spools settle within 3 s
+};
+
+class TTurbofanModel : public TNozzleTestModel {
+public:
+  explicit TTurbofanModel(const TTurbofanDesign& D = {});
+  TInlet* Inlet = nullptr;
+  TComprform *Fan = nullptr, *Booster = nullptr, *Hpc = nullptr;
+  TSplitter* Split = nullptr;
+  TFan* FanC = nullptr; // in place of Fan and Split with FanComponent
+  TCombustor* Comb = nullptr;
+  TTurbin *Hpt = nullptr, *Lpt = nullptr;
+  TDuctForm* Duct = nullptr;
+  TExhNozzleForm *CoreNozzle = nullptr, *BypassNozzle = nullptr;
+  TFuelCtrlForm* FuelCtrl = nullptr;
+  TAddOutpValForm* Bpr = nullptr;        // the calculated "BPR" column
+  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
+  bool Ready = false;                    // linked, ordered and maps loaded
+
+  bool SolveDesign();
+  // Focuses a case of the given type in the model's project document.
+  void FocusCase(TCaseType Type);
+  // An off-design steady state at the given fuel flow.
+  bool SolveSteady(double Wf);
+  double FN() const;
+  bool ConnectSplitterExits();
+  // Links the diagram and orders the calculation; False unless every entry
+  // of the gas path is linked.
+  bool Relink();
+  // The fuel control's series table, rows of (time or point, fuel flow),
+  // switched on.
+  void SetFuelTable(const std::vector<std::pair<double, double>>& Rows);
+  // Switches on the output checks of everything the host interface exposes.
+  void SwitchOnHostOutputs();
+  // Places the host-interface component "Host" with TurbofanHostOutputs.
+  bool PlaceHostInterface();
+  // The fuel control's fuel flow as the host interface's input, at Wf.
+  bool SetHostFuelInput(double Wf);
+  // Writes the sample project with the library's own node writer: the
+  // engine in the base configuration and the cases "Design", "Part power"
+  // (steady-state series at 100, 85, 70 and 60 % of Wfdes), "Fuel step"
+  // (transient of 3 s at 0.02 s, fuel flow 100 % to 85 % after the first
+  // step) and "Steady state" (one off-design point at the fuel flow the host
+  // sets), each storing only what differs and holding the host interface.
+  bool WriteSampleProject(const std::string& File, double Wfdes);
+};
+
+// The sample maps of examples/maps of each turbomachine.
+std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel* E);
+
+} // namespace zol::test

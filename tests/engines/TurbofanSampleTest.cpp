@@ -1,0 +1,110 @@
+// The sample project examples/turbofan.mxl: written by the library's own
+// node writer from the turbofan built in code (run the disabled test
+// TurbofanSample.DISABLED_WriteSample with --gtest_also_run_disabled_tests
+// to write it again), and read back into an empty model window, where its
+// design case gives what the engine built in code gives and every case
+// holds the host interface that zolrun and other hosts read.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "TurbofanModel.h"
+#include "source/model/CfgTree.h"
+#include "source/options/IterOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+constexpr double SampleAccuracy = 1e-5;
+
+std::string SampleFile() {
+  return DataFile("../../examples/turbofan.mxl");
+}
+
+struct TSampleWindow : TNozzleTestModel {
+  explicit TSampleWindow(const std::string& File) {
+    Model->ProjectXmlDoc.LoadFromFile(File);
+    Model->RegenerateXmlTree();
+  }
+  TXmlTreeNode* Node(const std::string& ID) const {
+    for (TXmlTreeNode* n : Model->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) return n;
+    return nullptr;
+  }
+  bool Load(const std::string& ID) {
+    TXmlTreeNode* n = Node(ID);
+    if (!n) return false;
+    bool aborted = false;
+    if (!Model->LoadModelDataFromTreeNode(n, aborted, nullptr, true, {}, "")) return false;
+    Model->XmlTree()->FocusedNode = n;
+    for (TZOLcomp* b : Model->DiagramBlocks())
+      if (b->Compform) b->Compform->InitializeControlStates();
+    return Prepare();
+  }
+  template <class T> T* Form(const std::string& Name) const {
+    return dynamic_cast<T*>(Model->FindZOLcompform(Name));
+  }
+};
+
+} // namespace
+
+TEST(TurbofanSample, DISABLED_WriteSample) {
+  DialogScope dialogs;
+  TTurbofanModel e;
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  e.SwitchOnHostOutputs();
+  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
+  e.FocusCase(ctpDesign);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  // The maps are referred to beside the project.
+  for (auto [f, map] : TurbofanMaps(&e))
+    f->Map1ControlFrame->MapFileNameFld->SetText("maps/" + map);
+  ASSERT_TRUE(e.WriteSampleProject(SampleFile(), e.Comb->Wf));
+}
+
+TEST(TurbofanSample, DesignCaseLoadsAndSolvesAsTheEngineBuiltInCode) {
+  DialogScope dialogs;
+  TTurbofanModel e;
+  ASSERT_TRUE(e.Ready) << AllMessages();
+  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
+  e.FocusCase(ctpSteadyState);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+
+  TSampleWindow w(SampleFile());
+  for (const char* id : {"Design", "Part power", "Fuel step", "Steady state"})
+    ASSERT_TRUE(w.Node(id)) << id;
+  ASSERT_TRUE(w.Load("Part power")) << AllMessages();
+  auto* comb = w.Form<TCombustor>("Combustor");
+  ASSERT_TRUE(comb);
+  const std::pair<const char*, const char*> maps[] = {{"Fan", "turbofan_fan.map"},
+                                                      {"Booster", "turbofan_booster.map"},
+                                                      {"HPC", "turbofan_hpc.map"},
+                                                      {"HPT", "turbofan_hpt.map"},
+                                                      {"LPT", "turbofan_lpt.map"}};
+  for (auto [name, map] : maps) {
+    auto* f = w.Form<TTurbcompform>(name);
+    ASSERT_TRUE(f) << name;
+    ASSERT_TRUE(LoadTurbMap(f, ExampleMapFile(map))) << name;
+  }
+  ASSERT_TRUE(w.Model->CalcDesignPoint("", false, false, true, true)) << AllMessages();
+  EXPECT_NEAR(comb->Wf, e.Comb->Wf, 1e-9 * e.Comb->Wf);
+  EXPECT_NEAR(w.Model->FGtotal, e.Model->FGtotal, 1e-9 * e.Model->FGtotal);
+
+  auto* host = w.Form<TAPIInterfaceCompForm>("Host");
+  ASSERT_TRUE(host);
+  TNumGrid* out = host->OutputControlGrid;
+  ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(TurbofanHostOutputs.size()));
+  for (size_t i = 0; i < TurbofanHostOutputs.size(); ++i)
+    EXPECT_EQ(out->Cells(ogcParameter, out->FixedRows() + static_cast<int32_t>(i)),
+              TurbofanHostOutputs[i]);
+  EXPECT_TRUE(host->RowValid(1));
+  // Every host output is produced by the point.
+  const TOutputParameterArray& o = w.Model->OutputParameterArray;
+  for (const std::string& name : TurbofanHostOutputs)
+    EXPECT_GE(o.GetOutputParameterArrayIndex(name), 0) << name;
+  const int32_t bpr = o.GetOutputParameterArrayIndex("BPR");
+  ASSERT_GE(bpr, 0);
+  const double SFr = TTurbofanDesign{}.SFr;
+  EXPECT_NEAR(o[bpr].Value, SFr / (1 - SFr), 1e-9);
+}
