@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
 #include "shell/ModelNotesForm.h"
@@ -241,7 +242,12 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
       b->Modelcopy = true;
       b->SetTag(1);
       m->AttachZOLcompEvents(b);
-      if (b->CompType() == ctLineLink) continue;
+      if (b->CompType() == ctLineLink) {
+        // A line link has no form to edit.
+        if (TPopupMenu* p = b->PopupMenu(); p && p->Items()->Count() > 0)
+          p->Items()->Items(0)->SetEnabled(false);
+        continue;
+      }
       if (!b->CompLab) b->CreateCompLab();
       b->CreateStationLabs();
       TZOLcompform* f = b->Compform;

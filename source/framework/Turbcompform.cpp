@@ -5,11 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
+#include "vcl/QZUTIL32.h"
 
 ZOL_REGISTER_CLASS(TTurbcompform, TGasiocompform)
 
@@ -527,6 +529,34 @@ void TTurbcompform::FormShow(TObject* Sender) {
         this, m, MapFrameFieldNames(), {"Beta", "Nc", "WC", "Eta", "PR"}, "Compr./Turb. map",
         {ptRatio, ptNrpm, ptMassflow, ptRatio, ptRatio}, Betamapdes, Ncmapdes, true, true);
   InitializeMapControls();
+}
+
+void TTurbcompform::CustomWriteToStream(TWriter* Writer) {
+  TGasiocompform::CustomWriteToStream(Writer);
+  // A frame knows its project only once it was shown or initialised: the
+  // names are made full against this form's project here.
+  IMapModelServices* model = MapModelServicesOf(this);
+  const std::string project = model ? model->ProjectFilePath() : "";
+  const std::string folder = project.empty() ? "" : ExtractFilePath(project);
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TMapControlFrame*>(Components(i))) {
+      const std::string name = Trim(f->MapFileNameFld->Text());
+      Writer->WriteString(f->Name());
+      Writer->WriteString(f->IsLocal() || name.empty() ? "" : AddBasePath(folder, name));
+    }
+}
+
+void TTurbcompform::CustomReadFromStream(TReader* Reader) {
+  TGasiocompform::CustomReadFromStream(Reader);
+  while (Reader->NextValue() != vaNull) {
+    const std::string frame = Reader->ReadString();
+    const std::string file = Reader->ReadString();
+    auto* f = dynamic_cast<TMapControlFrame*>(FindComponent(frame));
+    if (!f || Trim(file).empty()) continue;
+    // Set as the project document's fields are read.
+    f->MapFileNameFld->SetText(file);
+    f->MapFileRadioBtnFld->SetChecked(true);
+  }
 }
 
 // ---- report lines ------------------------------------------------------------------------------

@@ -99,6 +99,12 @@ public:
   void MapDataToLines(TStrings* Lines) override;
   bool UseStdMap() override;
   void FormShow(TObject* Sender) override;
+  // The binary field stream holds no frame fields: after the marker, each
+  // map frame's name and the full name of its map file ("" for an embedded
+  // map), so that a model read from such a stream finds its maps again.
+  // Streams without them read as before.
+  void CustomWriteToStream(TWriter* Writer) override;
+  void CustomReadFromStream(TReader* Reader) override;
 
   // ---- non-virtual operations
   bool SetVariableGeom(TCalcMode CalcMode);

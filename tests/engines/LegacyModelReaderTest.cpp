@@ -1,16 +1,21 @@
 // Reading model files of the older binary format. The files are written
 // here (LegacyModelWriter.h) from model windows: the sample turbojet's design
-// case read back block for block, link for link and field for field, and
-// calculating the sample's design table; the reader's section handling on
-// whole files; and damaged or hostile files, which end in one of the
-// reader's messages without crash or allocation beyond their size.
+// case read back block for block, link for link, field for field and map for
+// map, and calculating the sample's design table, in this process and in a
+// host that loads it through the exported functions; the reader's section
+// handling on whole files, Cancel at every progress step and line links; and
+// damaged or hostile files, which end in one of the reader's messages without
+// crash or allocation beyond their size.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "LegacyModelWriter.h"
 #include "TestSupport.h"
@@ -19,13 +24,17 @@
 #include "platform/ComponentReader.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/maps/MapControlFrame.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProgressBox.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -179,7 +188,17 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
   ASSERT_NE(m, nullptr);
   EXPECT_FALSE(main->LastLegacyReadIncomplete);
   // The host interface, a case component, now stands in the base
-  // configuration: asked about once, answered No, kept.
+  // configuration: asked about, answered No, kept.
+  ASSERT_NE(m->FindZOLcompform("Host"), nullptr);
+  const std::string hostID = m->FindZOLcompform("Host")->Block()->CompIDstr();
+  const std::string question =
+      "Case component " + hostID +
+      " found in selected Configuration\r\nwith \"Allow Case input in configurations\" "
+      "Environment option not set\r\n\r\nThis component should be removed for "
+      "consistency.\r\nRemove case component " +
+      hostID + " now?";
+  const std::vector<std::string> asked = Messages();
+  EXPECT_GE(std::count(asked.begin(), asked.end(), question), 1) << hostID;
   for (const std::string& msg : Messages())
     EXPECT_EQ(msg.find("end code"), std::string::npos) << msg;
   EXPECT_EQ(m->ProjectFileZOLversion, "ZOL 9.0.0.0");
@@ -210,12 +229,17 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
   EXPECT_NE(m->BaseCfgXmlTreeNode(), nullptr);
   EXPECT_TRUE(m->Modified || m->ProjectModified);
 
-  // The map file names live in the maps' frames, which the binary field
-  // stream does not hold: they are pointed at the maps again.
-  ASSERT_TRUE(LoadTurbMap(dynamic_cast<TTurbcompform*>(m->FindZOLcompform("Compressor")),
-                          dir.File("maps/turbojet_compressor.map")));
-  ASSERT_TRUE(LoadTurbMap(dynamic_cast<TTurbcompform*>(m->FindZOLcompform("Turbine")),
-                          dir.File("maps/turbojet_turbine.map")));
+  // The maps are found where the original found them, without pointing
+  // them again.
+  for (const auto& [comp, map] :
+       {std::pair<std::string, std::string>{"Compressor", "turbojet_compressor.map"},
+        {"Turbine", "turbojet_turbine.map"}}) {
+    SCOPED_TRACE(comp);
+    auto* t = dynamic_cast<TTurbcompform*>(m->FindZOLcompform(comp));
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->Map1ControlFrame->IsLocal());
+    EXPECT_EQ(t->Map1ControlFrame->GetFullPathName(), dir.File("maps/" + map));
+  }
   zol::ClearDialogLog();
   ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true))
       << (Messages().empty() ? "" : Messages().back());
@@ -226,6 +250,76 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
   // The first output row is FN, in kN.
   EXPECT_EQ(host->OutputControlGrid->Cells(ogcParameter, 1), "FN");
   EXPECT_NEAR(host->OutputCellValue(1), fn, 1e-6 * fn);
+}
+
+namespace {
+
+// The Design section of the sample's regression table: name and value.
+std::map<std::string, double> ExpectedDesignTable() {
+  std::ifstream in(DataFile("../../examples/turbojet.expected"));
+  std::map<std::string, double> v;
+  bool design = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("== ", 0) == 0) {
+      design = line == "== Design";
+      continue;
+    }
+    std::istringstream w(line);
+    std::string name, value;
+    if (design && w >> name >> value && name[0] != '#') v[name] = StrToFloat(value);
+  }
+  return v;
+}
+
+} // namespace
+
+// A host loads the legacy copy through the exported functions (the
+// command-line host calls LoadModelAnsi) and calculates its design point.
+TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTable) {
+  TModelform* org = SampleDesign();
+  ASSERT_NE(org, nullptr) << (Messages().empty() ? "" : Messages().front());
+  const std::string file =
+      Write("turbojet.mdl", TLegacyModelWriter::ModelFile(org, "ZOL 9.0.0.0", true, "notes"));
+  delete org;
+
+  const std::string command = std::string("'") + ZOLRUN_EXE + "' '" + file + "' --design >'" +
+                              dir.File("out") + "' 2>'" + dir.File("err") + "'";
+  const int raw = std::system(command.c_str());
+  const std::string out = ReadFileBytes(dir.File("out"));
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << ReadFileBytes(dir.File("err"));
+
+  const std::map<std::string, double> expected = ExpectedDesignTable();
+  ASSERT_TRUE(expected.count("FN"));
+  // The rows below the table's header: name, value, unit.
+  std::istringstream lines(out);
+  bool header = false;
+  std::vector<std::string> printed;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream w(line);
+    std::string name, value;
+    if (!(w >> name >> value)) continue;
+    if (!header) {
+      header = name == "name" && value == "value";
+      continue;
+    }
+    if (name.find_first_not_of('-') == std::string::npos) continue; // the rule below the header
+    SCOPED_TRACE(name);
+    printed.push_back(name);
+    // The sample gives compressor and combustor the ID "c"; read, the
+    // combustor's is made unique ("c1"), so its exit FAR is no longer the
+    // output the host row names.
+    if (name == "FARexit_c") {
+      EXPECT_EQ(value, "-");
+      continue;
+    }
+    ASSERT_TRUE(expected.count(name));
+    const double e = expected.at(name);
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    ASSERT_TRUE(end && *end == 0) << out;
+    EXPECT_NEAR(v, e, 1e-6 * std::fabs(e));
+  }
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "FN"), printed.end()) << out;
 }
 
 namespace {
@@ -397,6 +491,7 @@ TEST_F(LegacyEdgeTest, RefusedAndBrokenFilesEndInTheReadersMessages) {
     EXPECT_TRUE(main->LastLegacyReadIncomplete);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), Incomplete + file);
+    EXPECT_EQ(zol::DialogLog().back().HelpContext, 81304);
     delete m;
   }
 }
@@ -424,4 +519,45 @@ TEST_F(LegacyEdgeTest, ATruncatedFileNeverCrashesAndEndsInAMessage) {
     delete m;
     if (HasFailure()) break;
   }
+}
+
+TEST_F(LegacyEdgeTest, CancelAtAnyProgressStepLeavesNoWindow) {
+  const std::string file = Write("m.mdl", File("ZOL 9.0.0.0", true));
+  int reports = 0, cancelAt = 0;
+  main->ProgressBox->OnProgress = [&](TProgressBox& Box) {
+    if (++reports == cancelAt) Box.CancelBtnClick(nullptr);
+  };
+  TModelform* whole = main->OpenProject(file, false, true);
+  ASSERT_NE(whole, nullptr);
+  delete whole;
+  const int all = reports;
+  // The fixed steps and one per block.
+  ASSERT_GE(all, 4 + 2);
+  for (cancelAt = 1; cancelAt <= all; ++cancelAt) {
+    SCOPED_TRACE(cancelAt);
+    reports = 0;
+    zol::ClearDialogLog();
+    EXPECT_EQ(main->OpenProject(file, false, true), nullptr);
+    EXPECT_EQ(ModelWindows(), 1); // the small model's only
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  }
+  main->ProgressBox->OnProgress = nullptr;
+}
+
+TEST_F(LegacyEdgeTest, ALineLinkKeepsItsNameAndCannotBeEdited) {
+  TZOLcomp* line = CopyZOLcompForModel(GetZOLcompFromCompLib("Linkbar"), small);
+  ASSERT_NE(line, nullptr);
+  line->SetParent(small->ModelBox);
+  line->SetName("Bend7");
+  TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  TZOLcomp* read = dynamic_cast<TZOLcomp*>(m->FindComponent("Bend7"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->CompType(), ctLineLink);
+  ASSERT_NE(read->PopupMenu(), nullptr);
+  ASSERT_GT(read->PopupMenu()->Items()->Count(), 0);
+  EXPECT_FALSE(read->PopupMenu()->Items()->Items(0)->Enabled());
+  delete m;
 }
