@@ -12,6 +12,7 @@
 #include "TurbojetModel.h"
 #include "platform/Startup.h"
 #include "shell/MainFrm.h"
+#include "source/controls/LimitSchedEqCtrlForm.h"
 #include "source/options/TransOptions.h"
 
 using namespace zol::test;
@@ -120,5 +121,39 @@ void BM_TurbojetTransientStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TurbojetTransientStep)->Unit(benchmark::kMicrosecond);
+
+// One off-design point with a limiter (Tt4 at most 1300 K) on the manual
+// fuel control: at 90 % of the design fuel flow the limit holds without it
+// (range 0), at 105 % the limiter takes over and the point is solved again
+// on the limit (range 1).
+void BM_TurbojetLimiterPoint(benchmark::State& state) {
+  auto e = DesignedEngine(state, ctpSteadyState);
+  if (!e) return;
+  auto* l = dynamic_cast<TLimitSchedEqCtrlForm*>(e->Add("TLimitSchedEqCtrlForm", "Tt4Lim"));
+  if (!l) {
+    state.SkipWithError("no limiter");
+    return;
+  }
+  e->Builder.PlaceBelow(l, e->Comb);
+  e->Builder.Link();
+  l->LimitparComboBoxFld->SetText("Tt4");
+  l->ExpressionFld->SetText("1300");
+  l->PowerSetCompCBoxFld->SetText("FuelControl");
+  l->ActiveCheckFld->SetChecked(true);
+  if (!e->SolveDesign()) {
+    state.SkipWithError("design point failed");
+    return;
+  }
+  const double Wf = (state.range(0) ? 1.05 : 0.9) * e->Comb->Wf;
+  TModelform* m = e->Model;
+  const Dvector start = m->State;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m->State = start;
+    state.ResumeTiming();
+    if (!e->SolveSteady(Wf)) state.SkipWithError("off-design point failed");
+  }
+}
+BENCHMARK(BM_TurbojetLimiterPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -211,6 +211,9 @@ public:
   virtual TDPiterationState DPiterationState() const = 0;
   // The comment of the current point, written into its table row.
   virtual std::string& PointComment() = 0;
+  // Asks for the point just converged to be calculated again (a limiter
+  // that took over the power setting), within the solver's bound.
+  virtual void RequestPointRecalculation() {}
   virtual void AddState(int32_t& CompStateNr, const std::string& ACompID,
                         const std::string& ADescription) = 0;
   virtual void AddError(int32_t& CompErrorNr, const std::string& ACompID,

@@ -232,6 +232,7 @@ public:
   }
   TDPiterationState DPiterationState() const override { return DPiterState; }
   std::string& PointComment() override { return OPointComment; }
+  void RequestPointRecalculation() override { ReCalcNewState = true; }
   bool FocusedCfgChainHasComp(const std::string& CompID, TCompType CompType) const override;
 
   // --- diagram linking kernel (core-A) ---

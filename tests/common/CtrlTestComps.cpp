@@ -95,6 +95,13 @@ bool TTestCombustor::CalcListEnd(TCalcMode Mode) {
   return true;
 }
 
+void TTestCombustor::OutputDataTo(TOutputTarget OutPutTarget) {
+  TZOLmodelcompform::OutputDataTo(OutPutTarget);
+  if (!OwningModelForm) return;
+  OwningModelForm->AddToOutput(this, OutPutTarget, "Texit", Texit, "0.0000", "K");
+  OwningModelForm->AddToOutput(this, OutPutTarget, "FAR", FAR, "0.000000", "-");
+}
+
 // ---- output source ---------------------------------------------------------------------------
 
 void TOutputSource::OutputDataTo(TOutputTarget OutPutTarget) {

@@ -48,6 +48,8 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcListEnd(TCalcMode Mode) override;
+  // Posts "Texit" (K) and "FAR", the quantities a limiter can watch.
+  void OutputDataTo(TOutputTarget OutPutTarget) override;
 
   // IFuelControlledCombustor
   double Wf_des() const override { return WfDes; }
