@@ -7,6 +7,7 @@
 #include "GovTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "platform/XmlDoc.h"
 #include "source/controls/GovCtrlForm.h"
 #include "source/controls/VENCtrlForm.h"
 #include "source/options/IterOptions.h"
@@ -158,6 +159,29 @@ TEST_F(VEN, OutputsArePercentages) {
     EXPECT_NEAR(a[i].Value * a[i].Scale, r.Value, 1e-9) << r.Name;
     EXPECT_EQ(a[i].S_unit, ParTypeUnits[ptPercent][usSI]) << r.Name;
   }
+}
+
+TEST_F(VEN, SchedulesAndFieldsSurviveASaveAndReload) {
+  ven->ENPfreeplay->SetValue(0.3);
+  ven->TauENPrate->SetValue(0.2);
+  ven->ENPdemStSt->SetChecked(true);
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  ven->WriteToXML(node);
+  auto* copy = m.AddForm<TVENCtrlForm>("Copy", {ltCtrlout});
+  ASSERT_TRUE(copy->ReadFromXML(node, true)) << AllMessages();
+  for (auto [a, b] : {std::pair{ven->ENPrefGrid, copy->ENPrefGrid},
+                      {ven->AthroatrelGrid, copy->AthroatrelGrid}}) {
+    ASSERT_EQ(b->RowCount(), a->RowCount());
+    for (int32_t r = 1; r < a->RowCount(); ++r)
+      for (int32_t c = 0; c < 2; ++c)
+        EXPECT_DOUBLE_EQ(static_cast<double>(b->DValues(c, r)),
+                         static_cast<double>(a->DValues(c, r)));
+  }
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->ENPfreeplay->Value()), 0.3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->TauENPrate->Value()), 0.2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(copy->ENPrateopen->Value()), 10);
+  EXPECT_TRUE(copy->ENPdemStSt->Checked());
 }
 
 TEST(VENRefusal, WithoutAGovernorInitialisationFails) {
