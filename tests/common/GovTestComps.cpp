@@ -1,0 +1,71 @@
+#include "GovTestComps.h"
+
+#include <memory>
+
+#include "source/engine/CalcContext.h"
+#include "source/engine/Dynamics.h"
+
+namespace zol::test {
+
+ZOL_REGISTER_CLASS(TTestSpool, TTestCombustor)
+// Registered under the nozzle's class, which the nozzle controls look for.
+ZOL_REGISTER_CLASS(TTestExhNozzle, TExhNozzleForm)
+
+TTestSpool::TTestSpool(TComponent* AOwner) : TTestCombustor(AOwner) {
+  WfDesInput = 1;
+}
+
+bool TTestSpool::CalcInit() {
+  if (!TTestCombustor::CalcInit()) return false;
+  TModelDynamics& d = OwningModelForm->Dynamics;
+  Shaft = MakeShaft ? d.AddShaft(std::make_unique<TShaft>(-1, ShaftName, 10000, 1)) : nullptr;
+  Bleed =
+      MakeBleed ? d.AddBleed(std::make_unique<TBleed>(this, BleedNr, btWconst, 0, 0, 0)) : nullptr;
+  LagFnr = d.AddTransFunction(std::make_unique<TFirstOrder>());
+  N = Ntarget = 100;
+  return true;
+}
+
+bool TTestSpool::DefineStatesAndErrors(TCalcMode Mode) {
+  if (!TTestCombustor::DefineStatesAndErrors(Mode)) return false;
+  istateN = ierrorN = -1;
+  if (Mode != cmDesign) {
+    OwningModelForm->AddState(istateN, ShortIDstr(), "N spool");
+    OwningModelForm->AddError(ierrorN, ShortIDstr(), "N spool error");
+  }
+  return true;
+}
+
+bool TTestSpool::SetStateFromData() {
+  if (!TTestCombustor::SetStateFromData()) return false;
+  if (istateN >= 1) OwningModelForm->StateVector()[istateN] = N / 100;
+  return true;
+}
+
+bool TTestSpool::CalcListBegin(TCalcMode Mode) {
+  if (!TTestCombustor::CalcListBegin(Mode)) return false;
+  N = Mode == cmDesign || istateN < 1 ? 100 : 100 * OwningModelForm->StateVector()[istateN];
+  if (Shaft) {
+    Shaft->Nperc = N;
+    Shaft->Tcorr = Tcorr;
+  }
+  if (Bleed) Bleed->BleedFlowConditions.Pt = Pb;
+  return true;
+}
+
+bool TTestSpool::Calc(TCalcMode Mode) {
+  if (!TTestCombustor::Calc(Mode)) return false;
+  TCalcContext* m = OwningModelForm;
+  const double Nss = 100 + K * (Wf - WfDesInput);
+  auto* lag = m->Dynamics.TransFunction<TFirstOrder>(LagFnr);
+  Ntarget = lag ? lag->Ffirstorder(Mode, m->dt, Tau, Nss) : Nss;
+  return true;
+}
+
+bool TTestSpool::CalcListEnd(TCalcMode Mode) {
+  if (!TTestCombustor::CalcListEnd(Mode)) return false;
+  if (ierrorN >= 1) OwningModelForm->ErrorVector()[ierrorN] = (N - Ntarget) / 100;
+  return true;
+}
+
+} // namespace zol::test

@@ -1,0 +1,56 @@
+// A gas generator spool for governor tests: a combustor stand-in that owns a
+// shaft and a burner-pressure bleed, and whose rotor speed answers the fuel
+// flow as
+//   N% = 100 + K (Wf - Wfdes)      at steady state,
+//   its first-order lag (time constant Tau) in a transient.
+// The speed is a solver state with its error; the spool sets the shaft's
+// speed from it at the start of every pass, so that a control calculated
+// before the spool reads this pass's speed.
+#pragma once
+
+#include <string>
+
+#include "CtrlTestComps.h"
+
+class TShaft;
+class TBleed;
+
+namespace zol::test {
+
+class TTestSpool : public TTestCombustor {
+public:
+  ZOL_CLASS(TTestSpool)
+  explicit TTestSpool(TComponent* AOwner);
+
+  double K = 40;    // %/(kg/s)
+  double Tau = 0.5; // s
+  double Pb = 1e6;  // burner pressure, Pa
+  double Tcorr = 288.15;
+  std::string ShaftName = "1";
+  int32_t BleedNr = 1;
+  bool MakeShaft = true, MakeBleed = true;
+
+  // Speed of the current pass and the one the fuel flow drives it to, %.
+  double N = 100, Ntarget = 100;
+  int32_t istateN = -1, ierrorN = -1, LagFnr = -1;
+  TShaft* Shaft = nullptr;
+  TBleed* Bleed = nullptr;
+
+  double WfdesField() const override { return WfDesInput; }
+  bool CalcInit() override;
+  bool DefineStatesAndErrors(TCalcMode Mode) override;
+  bool SetStateFromData() override;
+  bool CalcListBegin(TCalcMode Mode) override;
+  bool Calc(TCalcMode Mode) override;
+  bool CalcListEnd(TCalcMode Mode) override;
+};
+
+// An exhaust nozzle stand-in, accepted by the nozzle controls as a nozzle:
+// it only records the relative throat area its control gives it.
+class TTestExhNozzle : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TTestExhNozzle)
+  explicit TTestExhNozzle(TComponent* AOwner) : TZOLmodelcompform(AOwner) {}
+};
+
+} // namespace zol::test
