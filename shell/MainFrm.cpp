@@ -41,6 +41,11 @@ TMainFrm::TMainFrm(TComponent* AOwner) : TForm(AOwner) {
   mfReOpenModelTBSubmenuItem->SetName("mfReOpenModelTBSubmenuItem");
   mfReOpenModelTBSubmenuItem->SetCaption("&Reopen");
   ZOLmainDockingManager = std::make_unique<TDockingManager>(this);
+  // A narrow tool window at the right edge of the screen.
+  SetBounds(0, 0, 360, 600);
+  if (Screen) SetLeft(Screen->Width() - Width());
+  CreateWidth = Width();
+  CreateHeight = Height();
 }
 
 TMainFrm::~TMainFrm() = default;

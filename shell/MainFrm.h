@@ -103,6 +103,13 @@ public:
   // The library panes; custom library panes carry the tag 110.
   std::unique_ptr<TDockingManager> ZOLmainDockingManager;
   int32_t CustomLibDockedCount = 0;
+  // The window's size as designed, for the standard layout.
+  int32_t CreateWidth = 0, CreateHeight = 0;
+  // The standard layout: at the top right of the screen in its designed
+  // size, every pane docked (custom library panes below the first pane,
+  // the window taller by that), the first pane and the first custom pane
+  // shown.
+  void SetStdWindowLayout();
   // Loads every "*LIBPk.so" of the folder (default: the application folder)
   // and docks the library form each registers; a library that fails keeps
   // the others loaded.
@@ -123,6 +130,16 @@ public:
   void FormClose();
   // The main layout file, in the user's settings folder.
   static std::string MainLayoutFileName();
+  // The user data confirmed (or changed) in the user ID dialog; False on
+  // Cancel. An empty name or ID keeps the dialog open with its message.
+  bool ConfirmUserIDDialog();
+  // The environment options shown modally ("Open environment options" in
+  // the session file); on OK the open dialog's folder is the standard one.
+  int ShowEnvironmentOptions();
+  // The user data were not confirmed at FormShow: the application ends.
+  bool UserIDRefused = false;
+  // The open dialog's folder.
+  std::string OpenDialogInitialDir;
   // Restores the sample projects and maps from the application folder's
   // copies when confirmed (headless: Cancel); True when restored.
   bool RevertSampleProjectsActionExecute();

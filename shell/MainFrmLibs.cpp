@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "shell/CustomLibs.h"
 #include "shell/MainFrm.h"
@@ -66,4 +67,23 @@ bool TMainFrm::DockCustomLibForm(TComplibform* Form) {
   ++CustomLibDockedCount;
   Form->Show();
   return true;
+}
+
+void TMainFrm::SetStdWindowLayout() {
+  SetBounds(Screen ? Screen->Width() - CreateWidth : 0, 0, CreateWidth, CreateHeight);
+  TDockingManager& dm = *ZOLmainDockingManager;
+  dm.TabsAtBottom = false;
+  TDockPane *first = nullptr, *firstCustom = nullptr;
+  for (const auto& p : dm.Panes()) {
+    p->State = dsDocked;
+    p->InLayout = true;
+    if (!first) first = p.get();
+    if (p->Tag == CustomLibPaneTag && !firstCustom) {
+      firstCustom = p.get();
+      SetHeight(Height() + static_cast<int32_t>(std::lround(ClientHeight() / 1.5)));
+      dm.SetActivePane(firstCustom);
+    }
+  }
+  dm.ShowPane(first, true);
+  dm.ShowPane(firstCustom, true);
 }

@@ -11,10 +11,47 @@
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/UserIDForm.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/ModelForm.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
+
+ZOL_REGISTER_CLASS(TUserIDForm, TForm)
+
+TUserIDForm::TUserIDForm(TComponent* AOwner) : TForm(AOwner) {
+  SetName("UserIDForm");
+  SetCaption("ZOL User ID ");
+  InfoLabel = new TLabel(this);
+  InfoLabel->SetName("InfoLabel");
+  InfoLabel->SetParent(this);
+  InfoLabel->SetCaption("Please confirm or change your ZOL User data for logging and auditing.");
+  UserNameEdit = new TEdit(this);
+  UserNameEdit->SetName("UserNameEdit");
+  UserNameEdit->SetParent(this);
+  UserIDEdit = new TEdit(this);
+  UserIDEdit->SetName("UserIDEdit");
+  UserIDEdit->SetParent(this);
+  OKBtn = new TButton(this);
+  OKBtn->SetName("OKBtn");
+  OKBtn->SetParent(this);
+  OKBtn->SetCaption("OK");
+  OKBtn->ModalResult = mrOk;
+  OKBtn->Default = true;
+  CancelBtn = new TButton(this);
+  CancelBtn->SetName("CancelBtn");
+  CancelBtn->SetParent(this);
+  CancelBtn->SetCaption("Cancel");
+  CancelBtn->ModalResult = mrCancel;
+  OnCloseQuery = [this](TObject*, bool& CanClose) {
+    if (ModalResult() != mrOk) return;
+    if (Trim(UserIDEdit->Text()).empty() || Trim(UserNameEdit->Text()).empty()) {
+      MessageDlg("Empty User Name or ID not allowed,\r\nplease enter a non-blank User name and ID.",
+                 mtWarning, TMsgDlgButtons{mbOK}, 0);
+      CanClose = false;
+    }
+  };
+}
 
 namespace {
 // The program's file version, as the About box shows it.
@@ -48,6 +85,10 @@ void TMainFrm::StartSessionFile(TDateTime Now) {
 TModelform* TMainFrm::FormShow(const std::vector<std::string>& Params, TDateTime Now) {
   UpdateReopenmenu(
       mfReOpenModelTBSubmenuItem, [this](TObject* S) { ReopenFileClick(S); }, "File_");
+  if (EnvOn(&TEnvOptionsForm::ConfirmUserIDCheckBox) && !ConfirmUserIDDialog()) {
+    UserIDRefused = true;
+    return nullptr;
+  }
   StartSessionFile(Now);
   SetCaption(AppTitleVersion);
   FindAndLoadCustomLibs();
@@ -101,4 +142,31 @@ bool TMainFrm::RevertSampleProjectsActionExecute() {
   }
   if (!ok) MessageDlg("Error reverting sample maps and projects", mtError, TMsgDlgButtons{mbOK}, 0);
   return ok;
+}
+
+bool TMainFrm::ConfirmUserIDDialog() {
+  TUserIDForm form(nullptr);
+  if (EnvOptionsForm) {
+    form.UserNameEdit->SetText(EnvOptionsForm->UserNamemaskEdit->Text());
+    form.UserIDEdit->SetText(EnvOptionsForm->UserIDmaskEdit->Text());
+  }
+  if (form.ShowModal() != mrOk) return false;
+  const std::string name = form.UserNameEdit->Text(), id = form.UserIDEdit->Text();
+  if (Reg) {
+    Reg->WriteString("UserName", name);
+    Reg->WriteString("UserID", id);
+  }
+  if (EnvOptionsForm) {
+    EnvOptionsForm->UserNamemaskEdit->SetText(name);
+    EnvOptionsForm->UserIDmaskEdit->SetText(id);
+  }
+  return true;
+}
+
+int TMainFrm::ShowEnvironmentOptions() {
+  WriteEventToSessionFile(SessionFileName, "Open environment options");
+  if (!EnvOptionsForm) return mrCancel;
+  const int r = EnvOptionsForm->ShowModal();
+  if (r == mrOk) OpenDialogInitialDir = Reg ? Reg->ReadString("StdModelPath", AppDir) : AppDir;
+  return r;
 }

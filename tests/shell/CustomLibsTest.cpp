@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "shell/CustomLibs.h"
 #include "shell/MainFrm.h"
@@ -70,4 +71,28 @@ TEST(CustomLibs, EachLibraryDocksItsFormOrSaysWhyNot) {
   // Only that form was made.
   EXPECT_EQ(Application->ComponentCount(), formsBefore + 1);
   delete form;
+}
+
+TEST(CustomLibs, TheStandardLayoutDocksEveryPaneAndShowsTheFirstOfEachKind) {
+  zol::test::DialogScope dialogs;
+  TMainFrm main(nullptr);
+  TDockingManager& dm = *main.ZOLmainDockingManager;
+  TDockPane* gas = dm.AddPane("Gas", "Gas path", false);
+  TDockPane* ctrl = dm.AddPane("Ctrl", "Controls", false);
+  TDockPane* lib1 = dm.AddPane("Lib1", "Custom 1", false);
+  TDockPane* lib2 = dm.AddPane("Lib2", "Custom 2", false);
+  lib1->Tag = lib2->Tag = 110;
+  dm.EndDrag(ctrl, dsFloating);
+  dm.RemoveFromLayout(lib2);
+  main.SetBounds(5, 50, 900, 900);
+  main.SetStdWindowLayout();
+  EXPECT_EQ(main.Top(), 0);
+  EXPECT_EQ(main.Width(), main.CreateWidth);
+  EXPECT_GT(main.Height(), main.CreateHeight);
+  EXPECT_EQ(main.Left() + main.Width(), Screen->Width());
+  EXPECT_EQ((std::vector<std::string>{gas->StateName(), ctrl->StateName(), lib1->StateName(),
+                                      lib2->StateName()}),
+            (std::vector<std::string>{"Docked", "Hidden", "Docked", "Hidden"}));
+  EXPECT_TRUE(lib2->InLayout);
+  EXPECT_FALSE(dm.TabsAtBottom);
 }

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/UserIDForm.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/ModelForm.h"
 #include "source/options/EnvOptions.h"
@@ -113,4 +114,45 @@ TEST(MainWindowShow, RevertingTheSampleProjectsNeedsTheCopiesAndAConfirmation) {
   EXPECT_TRUE(DirectoryExists(ProjectsDir + "Sample Maps"));
   AppDir = appDir;
   ProjectsDir = projectsDir;
+}
+
+TEST(MainWindowShow, TheUserDataAreConfirmedOnlyWhenBothAreGiven) {
+  TShellTestEnv env;
+  TEnvOptionsForm& e = *EnvOptionsForm;
+  const std::string name = e.UserNamemaskEdit->Text(), id = e.UserIDmaskEdit->Text();
+  struct TCase {
+    const char *Name, *ID;
+    int Answer;
+    bool Result, Message;
+  };
+  const TCase cases[] = {
+      {"Ann", "A12", mrOk, true, false},
+      {"Ann", "A12", mrCancel, false, false},
+      {"  ", "A12", mrOk, false, true}, // kept open, then cancelled
+      {"Ann", "", mrOk, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + "/" + c.ID);
+    zol::test::DialogScope dialogs;
+    e.UserNamemaskEdit->SetText("Old");
+    e.UserIDmaskEdit->SetText("O1");
+    zol::QueueModalAction([&](TCustomForm* F) {
+      auto* u = dynamic_cast<TUserIDForm*>(F);
+      ASSERT_NE(u, nullptr);
+      EXPECT_EQ(u->Caption(), "ZOL User ID ");
+      EXPECT_EQ(u->UserNameEdit->Text(), "Old");
+      u->UserNameEdit->SetText(c.Name);
+      u->UserIDEdit->SetText(c.ID);
+      F->SetModalResult(c.Answer);
+    });
+    TMainFrm main(nullptr);
+    EXPECT_EQ(main.ConfirmUserIDDialog(), c.Result);
+    EXPECT_EQ(zol::test::AnyMessageContains("Empty User Name or ID not allowed"), c.Message);
+    EXPECT_EQ(e.UserNamemaskEdit->Text(), c.Result ? c.Name : "Old");
+    if (c.Result) {
+      EXPECT_EQ(Reg->ReadString("UserID", ""), c.ID);
+    }
+  }
+  e.UserNamemaskEdit->SetText(name);
+  e.UserIDmaskEdit->SetText(id);
 }

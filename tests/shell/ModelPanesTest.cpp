@@ -27,6 +27,7 @@
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
 #include "source/options/EnvOptions.h"
+#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -270,5 +271,35 @@ TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
     EXPECT_EQ(m->ReportEditorActionsActive, r.Report);
     EXPECT_EQ(m->ModelPaneActive, r.ModelPane);
     EXPECT_TRUE(r.Pane->Visible);
+  }
+}
+
+TEST_F(ModelPanes, TheNotesAndTheModelDataReportShowTheirPanes) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->ModelNotesaqDockingControl->Visible);
+  ASSERT_FALSE(m->ReportEditorDockingControl->Visible);
+  EXPECT_TRUE(m->OpenFieldByXmlPath("Options/ModelNotes"));
+  EXPECT_TRUE(m->ModelNotesaqDockingControl->Visible);
+  m->ModelDataReportClick();
+  EXPECT_TRUE(m->ReportEditorDockingControl->Visible);
+  // "Show Detail Tree" has no effect; "Unhide all tabs" shows every pane.
+  m->ShowPaneActionExecute(m->ConfigTreeDockingControl);
+  EXPECT_FALSE(m->ConfigTreeDockingControl->Visible);
+  m->UnhideAllTabsActionExecute();
+  for (const auto& p : m->ProjectDockingManager->Panes())
+    EXPECT_EQ(p->StateName(), "Docked") << p->Name;
+}
+
+TEST_F(ModelPanes, AnOptionFormConfirmedMarksTheInputChanged) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  for (int answer : {mrCancel, mrOk}) {
+    SCOPED_TRACE(answer);
+    m->SetChangeStatus(false, TModelform::ctModel);
+    zol::QueueModalAction([answer](TCustomForm* F) { F->SetModalResult(answer); });
+    EXPECT_EQ(m->ShowOptionsForm(m->IterOptions), answer);
+    EXPECT_EQ(m->StatusBar->Panels(1)->Text.rfind("Input changed", 0) == 0, answer == mrOk);
+    EXPECT_EQ(m->Modified, answer == mrOk);
   }
 }
