@@ -113,7 +113,8 @@ bool TModelform::LoadStdProjectDockingLayoutXmlFile() {
 }
 
 void TModelform::HideCaseMngmntWindows() {
-  if (EnvOptionsForm && EnvOptionsForm->UseCaseMgmnTCheckFld &&
+  // Case management is on unless the environment options turn it off.
+  if (!EnvOptionsForm || !EnvOptionsForm->UseCaseMgmnTCheckFld ||
       EnvOptionsForm->UseCaseMgmnTCheckFld->Checked())
     return;
   ModelWindowDockingControl->Caption = "";

@@ -2,6 +2,7 @@
 // of a docking manager's panes (shown or hidden from it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
 #include "platform/Forms.h"
+#include "platform/Application.h"
+#include "shell/MainFrm.h"
+#include "shell/StartUp.h"
 #include "shell/WindowLists.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/QZReg.h"
 
 TEST(WindowList, ListsTheVisibleWindowsSelectsTheActiveOneAndBringsTheChosenBack) {
   std::vector<std::unique_ptr<TForm>> forms;
@@ -91,4 +97,35 @@ TEST(DockWindowList, OKShowsTheChosenPaneAndCancelNothing) {
     EXPECT_EQ(ShowDockWindowList(&dm), answer);
     EXPECT_EQ(hidden->Visible, answer == mrOk);
   }
+}
+
+// Made after the main window and before the settings stores; freed after
+// the environment options and before the settings stores.
+TEST(WindowList, TakesItsPlaceInTheStartUpAndShutDownOrder) {
+  struct TFreeOrder : TComponent {
+    TFreeOrder() : TComponent(nullptr) {}
+    std::vector<std::string> Names;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      if (Operation == opRemove) Names.push_back(AComponent->Name());
+      TComponent::Notification(AComponent, Operation);
+    }
+  } order;
+  FreeEnvOptionsForm();
+  CreateStartupWindows();
+  ASSERT_NE(WListForm, nullptr);
+  EXPECT_EQ(WListForm->Owner(), Application);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    made.push_back(Application->Components(i));
+  auto at = [&](TComponent* c) { return std::find(made.begin(), made.end(), c) - made.begin(); };
+  EXPECT_LT(at(MainFrm), at(WListForm));
+  EXPECT_LT(at(WListForm), at(SettingsStoreHolder));
+  std::vector<std::string> expected;
+  for (TComponent* c : std::vector<TComponent*>{EnvOptionsForm, WListForm, SettingsStoreHolder}) {
+    c->FreeNotification(&order);
+    expected.push_back(c->Name());
+  }
+  FreeStartupWindows();
+  EXPECT_EQ(WListForm, nullptr);
+  EXPECT_EQ(order.Names, expected);
 }
