@@ -691,6 +691,7 @@ void TOutpTableFrame::otTableCurveInfoActionExecute(TObject*) {
 }
 
 void TOutpTableFrame::DeleteSelectedRecords() {
+  if (OnAllowTableChange && !OnAllowTableChange(true)) return;
   TDataSet* d = Data();
   if (!d || !d->Active() || !TheOutputDataModule) return;
   const int32_t primary = PrimaryRowCount();

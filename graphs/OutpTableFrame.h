@@ -166,6 +166,9 @@ public:
   std::string FlightConditionsCategory;
   // Whether Shift is held while an export starts (selection only).
   std::function<bool()> ShiftPressed;
+  // Asked before records are deleted (Deleting) or the table is otherwise
+  // changed; False (the owner said why) leaves the table as it is.
+  std::function<bool(bool Deleting)> OnAllowTableChange;
   // Where database errors are logged; unset, to a warning dialog.
   std::function<void(const std::string& Msg)> OnLogError;
 

@@ -2,6 +2,7 @@
 
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
+#include "platform/Docking.h"
 #include "source/model/ModelForm.h"
 #include "source/output/zolodmod.h"
 
@@ -15,6 +16,19 @@ void AttachOutputViews(TModelform& M) {
   table->SetCaption(OutputTablePaneCaption);
   M.XYGraphFrame = graph;
   M.OutpTableFrame = table;
+
+  // The panes show the frames; the graph's redrawing is held back while its
+  // pane is resized.
+  if (M.OutputTableDockingControl) M.OutputTableDockingControl->Content = table;
+  if (M.OutputGraphDockingControl) M.OutputGraphDockingControl->Content = graph;
+  M.OutputGraph.Resizing = [graph] { return graph->Graph && graph->Graph->Resizing; };
+  M.OutputGraph.SetResizing = [graph](bool v) {
+    if (graph->Graph) graph->Graph->Resizing = v;
+  };
+  M.OutputGraph.Redraw = [graph] { graph->RefreshGraph(); };
+  table->OnAllowTableChange = [&M](bool Deleting) {
+    return M.OutputTableSingleCaseGuard(Deleting);
+  };
 
   auto* source = new TDataSource(table);
   if (M.Dmod) source->SetDataSet(&M.Dmod->qryCase);

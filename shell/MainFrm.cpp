@@ -5,7 +5,9 @@
 
 #include "graphs/OutputViews.h"
 #include "platform/Dialogs.h"
+#include "platform/Docking.h"
 #include "platform/Files.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
@@ -35,7 +37,18 @@ TMainFrm::TMainFrm(TComponent* AOwner) : TForm(AOwner) {
   SetName("MainFrm");
   SetCaption(AppTitleVersion);
   ProgressBox = NewComponent<TProgressBox>(this);
+  mfReOpenModelTBSubmenuItem = new TMenuItem(this);
+  mfReOpenModelTBSubmenuItem->SetName("mfReOpenModelTBSubmenuItem");
+  mfReOpenModelTBSubmenuItem->SetCaption("&Reopen");
+  ZOLmainDockingManager = std::make_unique<TDockingManager>(this);
+  // A narrow tool window at the right edge of the screen.
+  SetBounds(0, 0, 360, 600);
+  if (Screen) SetLeft(Screen->Width() - Width());
+  CreateWidth = Width();
+  CreateHeight = Height();
 }
+
+TMainFrm::~TMainFrm() = default;
 
 TModelform* TMainFrm::CreateModelForm() {
   auto* m = new TModelform(this);
@@ -43,6 +56,9 @@ TModelform* TMainFrm::CreateModelForm() {
   AttachOutputViews(*m);
   m->OnSessionFileLine = [this](const std::string& Line) {
     WriteEventToSessionFile(SessionFileName, Line);
+  };
+  m->OnProjectSaved = [this](const std::string& FileName) {
+    UpdateClosedModelFilesRegistryList(FileName);
   };
   return m;
 }
@@ -89,8 +105,11 @@ TModelform* TMainFrm::OpenProject(const std::string& Filename, bool DoShow, bool
 
   bool aborted = false, isXML = false;
   try {
-    if (!ReadProjectFromXMLFile(Filename, aborted, isXML, m, DoShow, true) && !isXML && m)
+    if (!ReadProjectFromXMLFile(Filename, aborted, isXML, m, DoShow, true) && !isXML && m) {
+      m->LoadStdProjectDockingLayoutXmlFile();
       ReadModelFromFileStream(Filename, aborted, m, DoShow);
+    }
+    if (m) m->HideCaseMngmntWindows();
   } catch (...) {
     delete m;
     m = nullptr;
@@ -158,6 +177,7 @@ bool TMainFrm::DecryptProjectXML(const std::string& EncryptedProjectString,
 TModelform* TMainFrm::NewProject() {
   WriteEventToSessionFile(SessionFileName, "File new ");
   TModelform* m = CreateModelForm();
+  m->LoadStdProjectDockingLayoutXmlFile();
   m->Show();
   m->SetEnabled(true);
   m->SaveProjectToNewXML();
@@ -170,6 +190,7 @@ TModelform* TMainFrm::NewProject() {
       return nullptr;
     }
   }
+  m->HideCaseMngmntWindows();
   return m;
 }
 

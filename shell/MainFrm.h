@@ -7,10 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
 
+class TDockingManager;
+class TMenuItem;
 class TModelform;
 class TProgressBox;
 
@@ -18,6 +23,7 @@ class TMainFrm : public TForm {
 public:
   ZOL_CLASS(TMainFrm)
   explicit TMainFrm(TComponent* AOwner);
+  ~TMainFrm() override;
 
   // The progress box of project loading, shared by all loads.
   TProgressBox* ProgressBox = nullptr;
@@ -52,6 +58,91 @@ public:
   bool DecryptProjectXML(const std::string& EncryptedProjectString, std::string& DecryptedString);
   // Appends "time, user - event" to the file; nothing without a file name.
   void WriteEventToSessionFile(const std::string& AFileName, const std::string& AnEvent);
+
+  // ---- recent files (MainFrmRecent.cpp) ----------------------------------------------------
+  // Ten settings values RegKeyName + "0" .. "9", most recent first; the
+  // projects use "File_".
+  static constexpr int RecentFileCount = 10;
+  // The file moves to position 0 (a listed one from where it was, a new one
+  // pushing the last out).
+  void UpdateClosedFilesRegistryList(const std::string& FileName, const std::string& RegKeyName);
+  // Records a project in "File_" and rebuilds the reopen submenu.
+  void UpdateClosedModelFilesRegistryList(const std::string& FileName);
+  // One item "&<i> <name>" per stored name ("&" doubled), enabled when the
+  // file exists; Ctrl+i in the main reopen submenu, Shift+Ctrl+i elsewhere.
+  void UpdateReopenmenu(TMenuItem* Submenu, TNotifyEvent OnClick, const std::string& RegKeyName);
+  // Leaves out names of files that do not exist (empty ones keep their
+  // slot) and deletes the values after the last one kept.
+  void RemoveInvalidFilesFromRegistryLists(const std::string& RegKeyName);
+  // A reopen item clicked: its file opened (and recorded), or the message.
+  TModelform* ReopenFileClick(TObject* Sender);
+  TModelform* RecentOpenedModelsClick(const std::string& FileName);
+  // The open dialog, then the file opened and recorded; nullptr on Cancel.
+  TModelform* OpenProjectDialog();
+  // The command line's parameters joined: a project file is opened and
+  // recorded.
+  TModelform* OpenCommandLineProject(const std::vector<std::string>& Params);
+  // The reopen submenu ("&Reopen").
+  TMenuItem* mfReOpenModelTBSubmenuItem = nullptr;
+
+  // ---- update check scheduling ---------------------------------------------------------------
+  // Sunday-based week number of the year, and the calendar month.
+  static int32_t WeekOfYearNumber(TDateTime Date);
+  static int32_t MonthOfDate(TDateTime Date);
+  // Whether a check is due for the frequency (0 at start-up, 1 weekly,
+  // 2 monthly; others never) given the time of the last check; the year
+  // counts too, so a check late in one year does not block the next.
+  static bool UpdateCheckDue(int32_t Frequency, TDateTime Today, TDateTime LastCheck);
+  // The check at the desktop application's start: the stored time written
+  // when missing; when the environment options ask for checks and one is
+  // due, the time stored and the check run. -2 when no check ran, else its
+  // answer.
+  int32_t ScheduledUpdateCheck(TDateTime Today);
+
+  // ---- library panes and custom libraries (MainFrmLibs.cpp) ---------------------------------
+  // The library panes; custom library panes carry the tag 110.
+  std::unique_ptr<TDockingManager> ZOLmainDockingManager;
+  int32_t CustomLibDockedCount = 0;
+  // The window's size as designed, for the standard layout.
+  int32_t CreateWidth = 0, CreateHeight = 0;
+  // The standard layout: at the top right of the screen in its designed
+  // size, every pane docked (custom library panes below the first pane,
+  // the window taller by that), the first pane and the first custom pane
+  // shown.
+  void SetStdWindowLayout();
+  // Loads every "*LIBPk.so" of the folder (default: the application folder)
+  // and docks the library form each registers; a library that fails keeps
+  // the others loaded.
+  void FindAndLoadCustomLibs(const std::string& Folder = "");
+  // False (with its message) for a form without its own docking key.
+  bool DockCustomLibForm(class TComplibform* Form);
+
+  // ---- showing and closing the desktop application (MainFrmShow.cpp) -------------------------
+  // The session file: when the environment options ask for session data and
+  // none is set, its name (in the alternative folder or the user's data
+  // folder; "ZOL_yymmdd_hhnn.txt" or "ZOLsession.txt") and its first line.
+  void StartSessionFile(TDateTime Now);
+  // What showing the main window does inside the library when a caller asks
+  // for it: the reopen submenu, the session file, the custom libraries, the
+  // main layout, the command line's project (returned) and the update check.
+  TModelform* FormShow(const std::vector<std::string>& Params, TDateTime Now);
+  // Closing: the last session line, the main layout saved, the monitor.
+  void FormClose();
+  // The main layout file, in the user's settings folder.
+  static std::string MainLayoutFileName();
+  // The user data confirmed (or changed) in the user ID dialog; False on
+  // Cancel. An empty name or ID keeps the dialog open with its message.
+  bool ConfirmUserIDDialog();
+  // The environment options shown modally ("Open environment options" in
+  // the session file); on OK the open dialog's folder is the standard one.
+  int ShowEnvironmentOptions();
+  // The user data were not confirmed at FormShow: the application ends.
+  bool UserIDRefused = false;
+  // The open dialog's folder.
+  std::string OpenDialogInitialDir;
+  // Restores the sample projects and maps from the application folder's
+  // copies when confirmed (headless: Cancel); True when restored.
+  bool RevertSampleProjectsActionExecute();
 
 private:
   // A model window owned by this window, set up and auditing into the

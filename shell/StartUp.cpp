@@ -6,6 +6,8 @@
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/UpdateCheck.h"
+#include "shell/WindowLists.h"
 #include "source/controls/TransFlyConEdit.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/options/EnvOptions.h"
@@ -46,11 +48,18 @@ void SetApplicationFolders() {
 
 void CreateStartupWindows() {
   if (!MainFrm) MainFrm = new TMainFrm(Application);
+  if (!WListForm) WListForm = new TWListForm(Application);
   // The conditions tables of every model share one row editor.
   CreateTransFlyConEditForm(Application);
   // The environment options read the settings stores when made.
   if (!SettingsStoreHolder) SettingsStoreHolder = new TSettingsStoreHolder(Application);
   if (!EnvOptionsForm) CreateEnvOptionsForm(Application);
+  // The environment options' "Check for update now".
+  if (!EnvUpdateCheck)
+    EnvUpdateCheck = [] {
+      const int32_t r = RunUpdateCheck();
+      return r == 1 ? ucNewerVersion : r == 0 ? ucNoUpdate : ucCheckFailed;
+    };
   // The series table's graph and the two governor graphs.
   CreateGridGraphWindows(Application);
 }
@@ -60,6 +69,10 @@ void FreeStartupWindows() {
   FreeGridGraphWindows();
   FreeEnvOptionsForm();
   FreeTransFlyConEditForm();
+  if (TWListForm* w = WListForm) {
+    WListForm = nullptr;
+    delete w;
+  }
   // The settings stores outlive the window list and the options, which save
   // into them on their way out.
   if (TSettingsStoreHolder* h = SettingsStoreHolder) {

@@ -349,6 +349,7 @@ bool TModelform::OpenFieldByXmlPath(const std::string& Path) {
   if (steps[0].first == "Options" && steps.size() > 1) {
     if (steps[1].first == "ModelNotes") {
       ModelNotesPaneRequested = true;
+      ShowPaneActionExecute(ModelNotesaqDockingControl);
       return true;
     }
     const std::pair<const char*, TFieldForm*> forms[] = {

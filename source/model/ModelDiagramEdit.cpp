@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Dialogs.h"
+#include "platform/Docking.h"
 #include "platform/ActnList.h"
 #include "platform/Clipbrd.h"
 #include "platform/ExtCtrls.h"
@@ -848,4 +849,6 @@ void TModelform::ListInVisCompsActionExecute() {
   TInvisibleCompsFrame* pane = InvisibleCompsFrame();
   pane->Visible = true;
   pane->ShowItems();
+  if (ProjectDockingManager)
+    ProjectDockingManager->ShowPane(InvisibleComponentsaqDockingControl, true);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Docking.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
@@ -68,6 +69,7 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
   };
   CreateDiagramEditObjects();
   InvisibleCompsFrame();
+  CreatePanes();
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
   StatusBar->SetParent(this);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@
 // The option forms it owns; the other classes it names by pointer are
 // declared with the calculation context.
 class TZOLLink;
+class TDockingManager;
+class TDockPane;
 class TIteroptions;
 class TTransoptions;
 class TGenOptions;
@@ -417,6 +420,71 @@ public:
   std::function<void()> OnCaseQueryDefined;
   // --- end diagram editing ---
 
+  // --- panes and layouts (ModelPanes.cpp) ---
+  // The window's views as docking panes: the project tree, the diagram, the
+  // detail tree, the node log, the output table and graph, the report
+  // editor, the node notes and the invisible components. The standard layout
+  // ships in the application folder; custom and temporary layouts live in
+  // the user's settings folder (LayoutFolder).
+  std::unique_ptr<class TDockingManager> ProjectDockingManager;
+  class TDockPane *ProjectTreeDockingControl = nullptr, *ModelWindowDockingControl = nullptr,
+                  *ConfigTreeDockingControl = nullptr, *LogDataDockingControl = nullptr,
+                  *OutputTableDockingControl = nullptr, *OutputGraphDockingControl = nullptr,
+                  *ReportEditorDockingControl = nullptr, *ModelNotesaqDockingControl = nullptr,
+                  *InvisibleComponentsaqDockingControl = nullptr;
+  // The design width of the project tree's tool bar; the standard layout
+  // gives the "Project" pane this width.
+  int32_t DesignFullpmTBToolbarWidth = 0;
+  // Started when the output graph's pane is resized while hidden or
+  // floating; its tick ends the graph's resizing (see ProcessMessages).
+  class TTimer* OutputGraphDockingControlResizeTimer = nullptr;
+  // The output graph as the views above the model give it: its Resizing
+  // flag (which holds back its redrawing) and its redraw; none without it.
+  struct TOutputGraphHooks {
+    std::function<bool()> Resizing;
+    std::function<void(bool)> SetResizing;
+    std::function<void()> Redraw;
+  } OutputGraph;
+  // Asked by the output table before it changes or deletes records (the
+  // single-case guards); False suppresses the change.
+  bool OutputTableSingleCaseGuard(bool Deleting);
+  // Where custom, temporary and main-window layouts are read and written.
+  static std::string LayoutFolder();
+  void CreatePanes();
+  // False (with its message) when the standard layout could not be loaded;
+  // the current layout then stays.
+  bool LoadStdProjectDockingLayoutXmlFile();
+  void HideCaseMngmntWindows();
+  void SetPaneCaption(class TDockPane* Pane, const std::string& BaseCaption,
+                      const std::string& Marking);
+  void SetEditActionsForPane(class TDockPane* ActivePane);
+  // The window ended a move or a resize of its own.
+  void WMExitSizeMove();
+  void OutputGraphDockingControlResize();
+  void OutputGraphDockingControlResizeTimerTimer();
+  // The layout actions; the custom ones take a file name already chosen
+  // ("" asks through the file dialog); False when cancelled.
+  void StdWindowLayoutActionExecute();
+  bool SaveCustomLayoutActionExecute(std::string FileName = "");
+  bool LoadCustomLayoutActionExecute(std::string FileName = "");
+  void UnhideAllTabsActionExecute();
+  void ShowPaneActionExecute(class TDockPane* Pane);
+  // The pane layout into the project document's "Docking" element.
+  void CopyDockingLayoutToDocument();
+  // The component hint of a diagram block ("" when it has none).
+  std::string ComponentHint(class TZOLcomp* Block) const;
+  // Repaints every link point of every block (station labels).
+  void RefreshStationLabs();
+  // The linear model generation: no body, nothing sets its request.
+  bool GenerateABCD(TCalcMode OriginalCalcMode);
+  // An option form shown modally, the named field focused; OK marks the
+  // input changed.
+  TModalResult ShowOptionsForm(TFieldForm* Form, const std::string& FocusControlName = "");
+  // The "Cu&t", "&Copy", "&Delete" and "&Paste" actions, by pane.
+  bool ComponentEditActionsEnabled = true;
+  bool ReportEditorActionsActive = false;
+  // --- end panes and layouts ---
+
   // --- solver (core-S) ---
   // The damped Newton iteration that solves each operating point is the
   // engine's solver (source/engine/Solver.h); the model evaluates its passes,
@@ -601,6 +669,8 @@ public:
   } ProjectTreeOptions;
   // Receives each session-file line; none: nothing is written.
   std::function<void(const std::string& Line)> OnSessionFileLine;
+  // Told the file a project was written to (the recent-files list).
+  std::function<void(const std::string& FileName)> OnProjectSaved;
   // The thermodynamic options form of the window, made at first use.
   class TThermoDynOptionsForm* ThermoDynOptionsForm();
   // The headless project tree, made at first use.

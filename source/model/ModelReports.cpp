@@ -158,6 +158,7 @@ void TModelform::ModelDataReportClick() {
   else
     ReportFrame1.GoToEnd();
   ReportPaneShown = true;
+  ShowPaneActionExecute(ReportEditorDockingControl);
 }
 
 // ---- states and errors report -------------------------------------------------------------------
@@ -169,6 +170,7 @@ void TModelform::ShowStatesandErrors() {
   }
   StatesErrorInfoOutput(CalcMode, ReportAutoClear());
   ReportPaneShown = true;
+  ShowPaneActionExecute(ReportEditorDockingControl);
 }
 
 // ---- operating-point comment

@@ -286,9 +286,8 @@ bool TModelform::SaveProject(bool DoSaveAs) {
       if (r == mrNo) saveAs = true;
     }
   }
-  // The docking layout: the window has no docking manager, so its element
-  // stays empty.
-  ProjectXmlDoc.Root().NodeFindOrCreate("Docking");
+  // The pane layout is carried in the document (never read back).
+  CopyDockingLayoutToDocument();
 
   if (saveAs) {
     for (;;) {
@@ -335,6 +334,8 @@ bool TModelform::SaveProject(bool DoSaveAs) {
       Dmod->OpenOrCreateProjectDbase(ProjectFileName);
     }
   }
+  // A name the user chose goes into the recent-files list.
+  if (saveAs && OnProjectSaved) OnProjectSaved(ProjectFileName);
   return true;
 }
 

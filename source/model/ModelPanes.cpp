@@ -1,0 +1,266 @@
+// The model window's panes and layouts: the nine docking panes, the standard
+// and custom layouts, the captions that carry the project's security marking,
+// the output graph held back from redrawing while its pane is resized, and
+// which edit actions work in which pane.
+#include <memory>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/Docking.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "platform/XmlDoc.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLglobals.h"
+#include "source/model/InvisibleCompsFrame.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
+#include "source/options/EnvOptions.h"
+#include "vcl/FldForm.h"
+
+namespace {
+// The filter of the custom layout dialogs.
+constexpr const char* LayoutFileFilter = "XML model layout file [*.XML]|*.XML|All files [*.*]|*.*";
+constexpr const char* CustomLayoutFileName = "CustomModelDockingScheme.xml";
+} // namespace
+
+std::string TModelform::LayoutFolder() {
+  return !UserAppDataDir.empty() ? UserAppDataDir : zol::AppDataFolder();
+}
+
+void TModelform::CreatePanes() {
+  ProjectDockingManager = std::make_unique<TDockingManager>(this);
+  TDockingManager& dm = *ProjectDockingManager;
+  dm.StyleName = "VS2005";
+  dm.TabsAtBottom = true;
+  ProjectTreeDockingControl = dm.AddPane("ProjectTreeDockingControl", "Project", true);
+  ModelWindowDockingControl = dm.AddPane("ModelWindowDockingControl", "Model", true);
+  ConfigTreeDockingControl = dm.AddPane("ConfigTreeDockingControl", "Details", false);
+  LogDataDockingControl = dm.AddPane("LogDataDockingControl", "Log data", false);
+  OutputTableDockingControl = dm.AddPane("OutputTableDockingControl", "Output table", true);
+  OutputGraphDockingControl = dm.AddPane("OutputGraphDockingControl", "Output graph", false);
+  ReportEditorDockingControl = dm.AddPane("ReportEditorDockingControl", "Report Editor", false);
+  ModelNotesaqDockingControl = dm.AddPane("ModelNotesaqDockingControl", "Model notes", false);
+  InvisibleComponentsaqDockingControl =
+      dm.AddPane("InvisibleComponentsaqDockingControl", "Invisible", false);
+  ModelWindowDockingControl->Content = ModelBox;
+
+  // The project tree's tool bar as designed.
+  DesignFullpmTBToolbarWidth = 250;
+  ProjectTreeDockingControl->Width = DesignFullpmTBToolbarWidth;
+
+  OutputGraphDockingControlResizeTimer = new TTimer(this);
+  OutputGraphDockingControlResizeTimer->SetName("OutputGraphDockingControlResizeTimer");
+  OutputGraphDockingControlResizeTimer->SetEnabled(false);
+  OutputGraphDockingControlResizeTimer->OnTimer = [this](TObject*) {
+    OutputGraphDockingControlResizeTimerTimer();
+  };
+
+  dm.OnActivePaneChanged = [this](TDockPane* Pane) { SetEditActionsForPane(Pane); };
+  dm.OnPaneResize = [this](TDockPane* Pane) {
+    if (Pane == OutputGraphDockingControl) OutputGraphDockingControlResize();
+  };
+  dm.OnExitSizeMove = [this] { WMExitSizeMove(); };
+  dm.OnStartDrag = [this](TDockPane* Pane) {
+    if (Pane == OutputGraphDockingControl && OutputGraph.SetResizing) OutputGraph.SetResizing(true);
+  };
+  dm.OnEndDrag = [this](TDockPane* Pane) {
+    const std::string marking = ProjectOptions ? ProjectOptions->SecurityMarkingString() : "";
+    if (Pane == OutputTableDockingControl || Pane == OutputGraphDockingControl ||
+        Pane == ReportEditorDockingControl) {
+      static const char* const base[] = {"Output table", "Output graph", "Report Editor"};
+      const int i = Pane == OutputTableDockingControl   ? 0
+                    : Pane == OutputGraphDockingControl ? 1
+                                                        : 2;
+      SetPaneCaption(Pane, base[i], marking);
+    }
+    if (Pane == OutputGraphDockingControl) {
+      if (OutputGraph.SetResizing) OutputGraph.SetResizing(false);
+      if (OutputGraph.Redraw) OutputGraph.Redraw();
+    }
+  };
+  dm.OnPaneShow = [this](TDockPane* Pane) {
+    if (Pane == InvisibleComponentsaqDockingControl) {
+      InvisibleCompsFrame()->Visible = true;
+      InvisibleCompsFrame()->ShowItems();
+    } else if (Pane == ConfigTreeDockingControl && Visible())
+      RegenerateDetailXmlTree();
+    else if (Pane == ReportEditorDockingControl)
+      ReportPaneShown = true;
+    else if (Pane == OutputGraphDockingControl && OutputGraph.Redraw)
+      OutputGraph.Redraw();
+  };
+}
+
+bool TModelform::LoadStdProjectDockingLayoutXmlFile() {
+  const std::string folder = AppDir.empty() ? zol::ApplicationFolder() : AppDir;
+  const std::string name =
+      StdModelDockingSchemeFile.empty() ? "StdModeldockingscheme.xml" : StdModelDockingSchemeFile;
+  try {
+    ProjectDockingManager->LoadLayoutFromFile(folder + name);
+  } catch (const EDockingError&) {
+    MessageDlg(Format("Could not find file '%s' in '%s'!", {name, folder}), mtError,
+               TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  // The "Project" pane as wide as the tree's tool bar as designed, the
+  // window widened by what that adds.
+  SetWidth(Width() + DesignFullpmTBToolbarWidth - ProjectTreeDockingControl->Width);
+  ProjectTreeDockingControl->Width = DesignFullpmTBToolbarWidth;
+  return true;
+}
+
+void TModelform::HideCaseMngmntWindows() {
+  // Case management is on unless the environment options turn it off.
+  if (!EnvOptionsForm || !EnvOptionsForm->UseCaseMgmnTCheckFld ||
+      EnvOptionsForm->UseCaseMgmnTCheckFld->Checked())
+    return;
+  ModelWindowDockingControl->Caption = "";
+  ProjectDockingManager->RemoveFromLayout(ProjectTreeDockingControl);
+  ProjectDockingManager->RemoveFromLayout(LogDataDockingControl);
+}
+
+void TModelform::SetPaneCaption(TDockPane* Pane, const std::string& BaseCaption,
+                                const std::string& Marking) {
+  if (!Pane) return;
+  // Without a marking a floating pane shows its base caption alone.
+  Pane->Caption =
+      Pane->Floating() && !Marking.empty() ? BaseCaption + "    " + Marking : BaseCaption;
+}
+
+void TModelform::SetEditActionsForPane(TDockPane* ActivePane) {
+  // A tree edit ends and the diagram lets go of its selection first.
+  if (StretchHandle1) StretchHandle1->Detach();
+  ComponentEditActionsEnabled = false;
+  ReportEditorActionsActive = false;
+  if (ActivePane == ReportEditorDockingControl)
+    ReportEditorActionsActive = true;
+  else if (ActivePane != LogDataDockingControl && ActivePane != ModelNotesaqDockingControl)
+    ComponentEditActionsEnabled = true;
+  ModelPaneActive = ActivePane == ModelWindowDockingControl;
+}
+
+void TModelform::OutputGraphDockingControlResize() {
+  if (LoadingProject) return;
+  const bool resizing = OutputGraph.Resizing && OutputGraph.Resizing();
+  if ((!OutputGraphDockingControl->Visible || OutputGraphDockingControl->Floating()) && !resizing)
+    OutputGraphDockingControlResizeTimer->SetEnabled(true);
+  if (OutputGraph.SetResizing) OutputGraph.SetResizing(true);
+}
+
+void TModelform::OutputGraphDockingControlResizeTimerTimer() {
+  if (LoadingProject) return;
+  OutputGraphDockingControlResizeTimer->SetEnabled(false);
+  if (OutputGraph.SetResizing) OutputGraph.SetResizing(false);
+  if (OutputGraph.Redraw) OutputGraph.Redraw();
+}
+
+void TModelform::WMExitSizeMove() {
+  if (LoadingProject || OutputGraphDockingControl->Floating()) return;
+  if (OutputGraph.SetResizing) OutputGraph.SetResizing(false);
+  if (OutputGraph.Redraw) OutputGraph.Redraw();
+}
+
+void TModelform::StdWindowLayoutActionExecute() {
+  LoadStdProjectDockingLayoutXmlFile();
+  HideCaseMngmntWindows();
+}
+
+bool TModelform::SaveCustomLayoutActionExecute(std::string FileName) {
+  if (FileName.empty()) {
+    FileName = LayoutFolder() + CustomLayoutFileName;
+    if (!zol::ExecuteFileDialog(zol::dkSaveFile, "Save XML layout scheme...", LayoutFileFilter,
+                                FileName))
+      return false;
+    if (ExtractFileExt(FileName).empty()) FileName += ".XML";
+  }
+  ForceDirectories(ExtractFilePath(FileName));
+  ProjectDockingManager->SaveLayoutToFile(FileName);
+  return true;
+}
+
+bool TModelform::LoadCustomLayoutActionExecute(std::string FileName) {
+  if (FileName.empty()) {
+    FileName = LayoutFolder() + CustomLayoutFileName;
+    if (!zol::ExecuteFileDialog(zol::dkOpenFile, "Open model layout scheme...", LayoutFileFilter,
+                                FileName))
+      return false;
+  }
+  // A damaged file reaches the caller as the docking manager's error.
+  ProjectDockingManager->LoadLayoutFromFile(FileName);
+  HideCaseMngmntWindows();
+  return true;
+}
+
+void TModelform::UnhideAllTabsActionExecute() {
+  for (const auto& p : ProjectDockingManager->Panes())
+    ProjectDockingManager->ShowPane(p.get(), true);
+}
+
+void TModelform::ShowPaneActionExecute(TDockPane* Pane) {
+  // "Show Detail Tree" has no effect.
+  if (!Pane || Pane == ConfigTreeDockingControl) return;
+  ProjectDockingManager->ShowPane(Pane, true);
+}
+
+void TModelform::CopyDockingLayoutToDocument() {
+  if (!ProjectDockingManager || !ProjectXmlDoc.Root()) return;
+  // Through the temporary layout file, as a layout is kept between
+  // sessions; when the file cannot be written the document's copy is made
+  // directly.
+  TXmlDocument layout;
+  const std::string temp = LayoutFolder() + (TempModelDockingSchemeFile.empty()
+                                                 ? std::string("TempModeldockingscheme.xml")
+                                                 : TempModelDockingSchemeFile);
+  try {
+    ForceDirectories(LayoutFolder());
+    ProjectDockingManager->SaveLayoutToFile(temp);
+    layout.LoadFromFile(temp);
+  } catch (const Exception&) {
+    ProjectDockingManager->SaveLayout(layout);
+  }
+  TXmlNode root = ProjectXmlDoc.Root();
+  TXmlNode copy = root.NodeCopy(layout.Root());
+  if (TXmlNode old = root.NodeByName("Docking"); old && !(old == copy)) {
+    root.MoveChildBefore(copy, old);
+    root.NodeRemove(old);
+  }
+}
+
+std::string TModelform::ComponentHint(TZOLcomp* Block) const {
+  if (!Block) return "";
+  if (!Block->Compform) {
+    if (Block->CompType() == ctLineLink) return "Linkbar: " + Block->Name();
+    return "";
+  }
+  const std::string id = Block->Compform->ID ? Block->Compform->ID->Text() : "";
+  return Block->Compform->Name() + "  ID: " + id + "\r\n" + "Class: " + Block->Hint();
+}
+
+void TModelform::RefreshStationLabs() {
+  for (TZOLcomp* b : DiagramBlocks())
+    for (TZOLLink* l : b->Links())
+      l->Invalidate();
+}
+
+bool TModelform::GenerateABCD(TCalcMode) {
+  return true;
+}
+
+bool TModelform::OutputTableSingleCaseGuard(bool Deleting) {
+  if (CheckedCaseCount() <= 1) return true;
+  MessageDlg(Deleting ? "Please select a single case table for deleting records"
+                      : "Please select a single case table for manipulating output tables",
+             mtInformation, TMsgDlgButtons{mbOK}, 0);
+  return false;
+}
+
+TModalResult TModelform::ShowOptionsForm(TFieldForm* Form, const std::string& FocusControlName) {
+  if (!Form) return mrCancel;
+  const TModalResult r =
+      FocusControlName.empty() ? Form->ShowModal() : Form->ShowModalFocused(FocusControlName);
+  if (r == mrOk) SetChangeStatus(true, ctInput);
+  return r;
+}

@@ -1,0 +1,305 @@
+// The model window's panes on the sample turbojet: the standard layout with
+// and without case management, a layout saved and loaded back, the captions
+// of floating panes with the project's marking, the output graph held back
+// while its pane is resized, the single-case guard of the output table, and
+// which edit actions work in which pane.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ShellTestEnv.h"
+#include "TestSupport.h"
+#include "graphs/Dbgraph.h"
+#include "graphs/OutpTableFrame.h"
+#include "graphs/XYGraphFrameUnit.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Docking.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "shell/MainFrm.h"
+#include "source/framework/ZOLglobals.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/IterOptions.h"
+
+using namespace zol::test;
+
+namespace {
+
+struct TPaneRow {
+  std::string Caption;
+  std::string State;
+  bool operator==(const TPaneRow&) const = default;
+};
+void PrintTo(const TPaneRow& r, std::ostream* os) {
+  *os << "{\"" << r.Caption << "\", " << r.State << "}";
+}
+
+std::vector<TPaneRow> Panes(TModelform* m) {
+  std::vector<TPaneRow> out;
+  for (const auto& p : m->ProjectDockingManager->Panes())
+    out.push_back({p->Caption, p->StateName()});
+  return out;
+}
+
+class ModelPanes : public ::testing::Test {
+protected:
+  TShellTestEnv env;
+  zol::test::TempDir dir;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+  DialogScope dialogs;
+
+  void SetUp() override {
+    ASSERT_TRUE(EnvOptionsForm && EnvOptionsForm->UseCaseMgmnTCheckFld);
+    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
+    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
+  }
+  void TearDown() override { EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt); }
+
+  TModelform* OpenSample() {
+    WriteFileBytes(dir.File("turbojet.mxl"),
+                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
+    TModelform* m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    EXPECT_NE(m, nullptr);
+    return m;
+  }
+  bool caseMgmnt = true;
+};
+
+} // namespace
+
+TEST_F(ModelPanes, TheStandardLayoutWithAndWithoutCaseManagement) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  const std::vector<TPaneRow> designed{
+      {"Project", "Docked"},       {"Model", "Docked"},        {"Details", "Hidden"},
+      {"Log data", "Hidden"},      {"Output table", "Docked"}, {"Output graph", "Hidden"},
+      {"Report Editor", "Hidden"}, {"Model notes", "Hidden"},  {"Invisible", "Hidden"}};
+  zol::ClearDialogLog();
+  m->StdWindowLayoutActionExecute();
+  EXPECT_EQ(Panes(m), designed);
+  EXPECT_TRUE(MessageTexts().empty());
+
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(false);
+  m->ProjectDockingManager->ShowPane(m->LogDataDockingControl, true);
+  m->StdWindowLayoutActionExecute();
+  std::vector<TPaneRow> without = designed;
+  without[0].State = "Hidden";
+  without[1].Caption = "";
+  EXPECT_EQ(Panes(m), without);
+  EXPECT_FALSE(m->ProjectTreeDockingControl->InLayout);
+  EXPECT_FALSE(m->LogDataDockingControl->InLayout);
+  // The "Project" pane as wide as the tree's tool bar as designed.
+  EXPECT_EQ(m->ProjectTreeDockingControl->Width, m->DesignFullpmTBToolbarWidth);
+}
+
+TEST_F(ModelPanes, AMissingStandardLayoutSaysWhichFileInWhichFolderAndKeepsTheLayout) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  m->ProjectDockingManager->ShowPane(m->ReportEditorDockingControl, true);
+  const std::vector<TPaneRow> before = Panes(m);
+  const std::string saved = StdModelDockingSchemeFile;
+  StdModelDockingSchemeFile = "NoSuchLayout.xml";
+  zol::ClearDialogLog();
+  EXPECT_FALSE(m->LoadStdProjectDockingLayoutXmlFile());
+  StdModelDockingSchemeFile = saved;
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Text,
+            "Could not find file 'NoSuchLayout.xml' in '" + zol::ApplicationFolder() + "'!");
+  EXPECT_EQ(zol::DialogLog()[0].Type, mtError);
+  EXPECT_EQ(Panes(m), before);
+}
+
+TEST_F(ModelPanes, TheSampleSavesItsLayoutAndShowsTheSamePanesAfterReloading) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TDockingManager& dm = *m->ProjectDockingManager;
+  dm.ShowPane(m->OutputGraphDockingControl, true);
+  dm.EndDrag(m->OutputGraphDockingControl, dsFloating);
+  dm.ShowPane(m->ModelNotesaqDockingControl, true);
+  dm.ShowPane(m->OutputTableDockingControl, false);
+  dm.ResizePane(m->ModelWindowDockingControl, 640, 380);
+  dm.SetActivePane(m->ModelNotesaqDockingControl);
+  const std::vector<TPaneRow> arranged = Panes(m);
+  zol::QueueFileName(dir.File("mine.xml"));
+  ASSERT_TRUE(m->SaveCustomLayoutActionExecute());
+
+  m->StdWindowLayoutActionExecute();
+  EXPECT_NE(Panes(m), arranged);
+  zol::QueueFileName(dir.File("mine.xml"));
+  ASSERT_TRUE(m->LoadCustomLayoutActionExecute());
+  EXPECT_EQ(Panes(m), arranged);
+  EXPECT_EQ(m->ModelWindowDockingControl->Width, 640);
+  EXPECT_EQ(dm.ActivePane(), m->ModelNotesaqDockingControl);
+
+  // A second window of the same project shows the same panes from it.
+  TModelform* other = OpenSample();
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->LoadCustomLayoutActionExecute(dir.File("mine.xml")));
+  EXPECT_EQ(Panes(other), arranged);
+
+  // Saving the project carries the layout in its document.
+  m->ProjectFileName = dir.File("turbojet.mxl");
+  ASSERT_TRUE(m->SaveProject(false));
+  TXmlDocument doc;
+  doc.LoadFromFile(dir.File("turbojet.mxl"));
+  const TXmlNode docking = doc.Root().NodeByName("Docking");
+  ASSERT_TRUE(docking);
+  EXPECT_EQ(docking.ChildrenByName("Pane").size(), 9u);
+  EXPECT_EQ(docking.AttributeByName("ActivePane"), "ModelNotesaqDockingControl");
+
+  // Cancelled dialogs change nothing; a damaged file reaches the caller.
+  EXPECT_FALSE(m->LoadCustomLayoutActionExecute());
+  WriteFileBytes(dir.File("bad.xml"), "<Docking");
+  EXPECT_THROW(m->LoadCustomLayoutActionExecute(dir.File("bad.xml")), EDockingError);
+  EXPECT_EQ(Panes(m), arranged);
+}
+
+TEST_F(ModelPanes, AFloatingPaneShowsTheMarkingInItsCaptionAndADockedOneDoesNot) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  m->ProjectOptions->SecClassifComboBoxFld->SetText("CONFIDENTIAL");
+  ASSERT_EQ(m->ProjectOptions->SecurityMarkingString(), "CONFIDENTIAL");
+  TDockingManager& dm = *m->ProjectDockingManager;
+  for (TDockPane* p : {m->OutputTableDockingControl, m->OutputGraphDockingControl,
+                       m->ReportEditorDockingControl}) {
+    const std::string base = p->Caption;
+    SCOPED_TRACE(base);
+    dm.StartDrag(p);
+    dm.EndDrag(p, dsFloating);
+    EXPECT_EQ(p->Caption, base + "    CONFIDENTIAL");
+    dm.StartDrag(p);
+    dm.EndDrag(p, dsDocked);
+    EXPECT_EQ(p->Caption, base);
+  }
+  // Other panes keep their captions wherever they go.
+  dm.EndDrag(m->ModelNotesaqDockingControl, dsFloating);
+  EXPECT_EQ(m->ModelNotesaqDockingControl->Caption, "Model notes");
+}
+
+TEST_F(ModelPanes, TheOutputGraphRedrawsOnlyOnceItsPaneOrTheWindowStopsResizing) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->XYGraphFrame && m->XYGraphFrame->Graph);
+  TDBXYGraph* graph = m->XYGraphFrame->Graph;
+  TDockingManager& dm = *m->ProjectDockingManager;
+  TTimer* timer = m->OutputGraphDockingControlResizeTimer;
+  EXPECT_FALSE(timer->Enabled());
+
+  // Hidden (or floating): the timer ends the resizing.
+  dm.ResizePane(m->OutputGraphDockingControl, 300, 200);
+  EXPECT_TRUE(graph->Resizing);
+  EXPECT_TRUE(timer->Enabled());
+  timer->OnTimer(timer);
+  EXPECT_FALSE(graph->Resizing);
+  EXPECT_FALSE(timer->Enabled());
+
+  // Docked and shown: the end of the window's own move or resize does.
+  dm.ShowPane(m->OutputGraphDockingControl, true);
+  dm.ResizePane(m->OutputGraphDockingControl, 310, 200);
+  EXPECT_TRUE(graph->Resizing);
+  EXPECT_FALSE(timer->Enabled());
+  dm.ExitSizeMove();
+  EXPECT_FALSE(graph->Resizing);
+
+  // Dragging holds it back until the drop; a floating pane ignores the
+  // window's own moves.
+  dm.StartDrag(m->OutputGraphDockingControl);
+  EXPECT_TRUE(graph->Resizing);
+  dm.EndDrag(m->OutputGraphDockingControl, dsFloating);
+  EXPECT_FALSE(graph->Resizing);
+  graph->Resizing = true;
+  dm.ExitSizeMove();
+  EXPECT_TRUE(graph->Resizing);
+  graph->Resizing = false;
+
+  // Nothing while a project loads.
+  m->LoadingProject = true;
+  dm.ResizePane(m->OutputGraphDockingControl, 320, 200);
+  EXPECT_FALSE(graph->Resizing);
+  m->LoadingProject = false;
+}
+
+TEST_F(ModelPanes, WithTwoCheckedCasesTheOutputTableDeletesNothing) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->OutpTableFrame);
+  std::vector<TXmlTreeNode*> cases;
+  for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+    if (n->Element.Name() == "Case") cases.push_back(n);
+  ASSERT_GE(cases.size(), 2u);
+  for (TXmlTreeNode* n : cases)
+    n->HasCheckBox = true;
+  const std::string single = "Please select a single case table for deleting records";
+  for (int checked : {1, 2}) {
+    SCOPED_TRACE(checked);
+    for (size_t i = 0; i < cases.size(); ++i)
+      cases[i]->Checked = static_cast<int>(i) < checked;
+    zol::ClearDialogLog();
+    m->OutpTableFrame->DeleteSelectedRecords();
+    EXPECT_EQ(AnyMessageContains(single), checked == 2);
+    EXPECT_EQ(m->OutputTableSingleCaseGuard(false), checked == 1);
+  }
+  EXPECT_TRUE(
+      AnyMessageContains("Please select a single case table for manipulating output tables"));
+}
+
+TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  struct TRow {
+    TDockPane* Pane;
+    bool Components, Report, ModelPane;
+  };
+  const TRow rows[] = {
+      {m->ModelWindowDockingControl, true, false, true},
+      {m->LogDataDockingControl, false, false, false},
+      {m->ModelNotesaqDockingControl, false, false, false},
+      {m->ReportEditorDockingControl, false, true, false},
+      {m->OutputTableDockingControl, true, false, false},
+      {m->ProjectTreeDockingControl, true, false, false},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Pane->Name);
+    m->ProjectDockingManager->SetActivePane(r.Pane);
+    EXPECT_EQ(m->ComponentEditActionsEnabled, r.Components);
+    EXPECT_EQ(m->ReportEditorActionsActive, r.Report);
+    EXPECT_EQ(m->ModelPaneActive, r.ModelPane);
+    EXPECT_TRUE(r.Pane->Visible);
+  }
+}
+
+TEST_F(ModelPanes, TheNotesAndTheModelDataReportShowTheirPanes) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->ModelNotesaqDockingControl->Visible);
+  ASSERT_FALSE(m->ReportEditorDockingControl->Visible);
+  EXPECT_TRUE(m->OpenFieldByXmlPath("Options/ModelNotes"));
+  EXPECT_TRUE(m->ModelNotesaqDockingControl->Visible);
+  m->ModelDataReportClick();
+  EXPECT_TRUE(m->ReportEditorDockingControl->Visible);
+  // "Show Detail Tree" has no effect; "Unhide all tabs" shows every pane.
+  m->ShowPaneActionExecute(m->ConfigTreeDockingControl);
+  EXPECT_FALSE(m->ConfigTreeDockingControl->Visible);
+  m->UnhideAllTabsActionExecute();
+  for (const auto& p : m->ProjectDockingManager->Panes())
+    EXPECT_EQ(p->StateName(), "Docked") << p->Name;
+}
+
+TEST_F(ModelPanes, AnOptionFormConfirmedMarksTheInputChanged) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  for (int answer : {mrCancel, mrOk}) {
+    SCOPED_TRACE(answer);
+    m->SetChangeStatus(false, TModelform::ctModel);
+    zol::QueueModalAction([answer](TCustomForm* F) { F->SetModalResult(answer); });
+    EXPECT_EQ(m->ShowOptionsForm(m->IterOptions), answer);
+    EXPECT_EQ(m->StatusBar->Panels(1)->Text.rfind("Input changed", 0) == 0, answer == mrOk);
+    EXPECT_EQ(m->Modified, answer == mrOk);
+  }
+}
