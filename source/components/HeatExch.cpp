@@ -169,9 +169,14 @@ void THeatExchangerform::InitializeControlStates() {
   const int32_t des = QdesspecRGrpFld->ItemIndex();
   TNumFld* spec[] = {Qdes, dTflow1des, Texit1des, EffdesNumFld};
   for (int32_t i = 0; i < 4; ++i) {
-    spec[i]->SetEnabled(i == des);
-    spec[i]->SetTag2(i == des ? 0 : 1);
+    // With a specified effectiveness the heat flux is where the design
+    // iteration starts.
+    const bool used = i == des || (i == 0 && des == 3);
+    spec[i]->SetEnabled(used);
+    spec[i]->SetTag2(used ? 0 : 1);
   }
+  if (QdesspecRGrpFld->Items()->Count() > 0)
+    QdesspecRGrpFld->Items()->SetStrings(0, des == 3 ? "Heat flux iteration start" : "Heat flux");
   DPresetQdesCheckFld->SetEnabled(des == 3);
   const bool wall = HeatX_internal->Checked();
   for (TNumFld* f :
@@ -641,8 +646,13 @@ void THeatExchangerform::OutputDataTo(TOutputTarget T) {
   if (Odq->Checked()) m->AddToOutput(this, T, "dQhxsink" + id, Q1 + Q2, ptQ, us);
   if (Ontu->Checked()) m->AddToOutput(this, T, "NTUhx" + id, NTUhxsink, ptCount, us);
   if (Owcp->Checked()) {
-    m->AddToOutput(this, T, "WCp1" + id, WCp1, ptNone, us);
-    m->AddToOutput(this, T, "WCp2" + id, WCp2, ptNone, us);
+    // Heat capacity rates have no unit type of their own: their unit text
+    // and the Imperial factor (W/K to Btu/(R s)) go with the values.
+    const bool imperial = us == usImperial;
+    const double f = imperial ? 0.00170607122723 : 1;
+    const std::string unit = imperial ? "[Btu/R s]" : "[J/s K]";
+    m->AddToOutput(this, T, "WCp1" + id, WCp1 * f, "0.00", unit);
+    m->AddToOutput(this, T, "WCp2" + id, WCp2 * f, "0.00", unit);
   }
   if (Otau->Checked()) m->AddToOutput(this, T, "Tauhxmat" + id, Tauhxsink, ptRatio, us);
   if (OTwall->Checked()) {

@@ -244,6 +244,15 @@ bool TIntCoolForm::SetStateFromData() {
   return true;
 }
 
+bool TIntCoolForm::HasLink(TLinktype ALinkType) {
+  return ALinkType == ltIn2 || ALinkType == ltOut2 || THeatExchangerform::HasLink(ALinkType);
+}
+
+bool TIntCoolForm::CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) {
+  return ALinkType == ltIn2 || ALinkType == ltOut2 ||
+         THeatExchangerform::CheckLinkForOutput(ALinkType, aglp);
+}
+
 void TIntCoolForm::Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) {
   THeatExchangerform::Set_Station_and_Par_NumberStrings(OutputTarget);
   InStatstr2 = "w_in" + CompParID();

@@ -42,6 +42,10 @@ public:
   bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
   bool SetStateFromData() override;
   void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
+  // The coolant side has no gas-path links, yet its inlet and exit are
+  // stations with outputs ("w_in", "w_out").
+  bool HasLink(TLinktype ALinkType) override;
+  bool CheckLinkForOutput(TLinktype ALinkType, TGasioLinkPar aglp) override;
   void SetUnits() override;
   void InitializeControlStates() override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -448,8 +448,24 @@ void TDPEqCtrlForm::InitializeControlStates() {
   SchedCompSelectComboBoxFld->SetEnabled(active && design && !OutputParameterScheduled());
   SchedCompPropSelectComboBoxFld->SetEnabled(active && design && !OutputParameterScheduled());
   ExpressionGroupBox->SetEnabled(design);
-  if (!design) ExpressionGroupBox->SetCaption("Expression (disabled, not in Design mode)");
+  TZOLcompform* caseCtrl = nullptr;
+  int32_t caseIndex = 0;
+  const bool caseControlled =
+      m && m->ComponentCaseControlled(CompName->Text(), caseCtrl, caseIndex);
+  ExpressionGroupBox->SetCaption(!design          ? "Expression (disabled, not in Design mode)"
+                                 : caseControlled ? "Expression (disabled by Case control override)"
+                                                  : "Expression");
   UpdateDesignInputLabel();
+}
+
+void TDPEqCtrlForm::FormActivate(TObject* Sender) {
+  TCtrlForm::FormActivate(Sender);
+  if (TransGrid->RowCount() == 2) TransGrid->SetDValues(1, 1, Input1->Value());
+}
+
+void TDPEqCtrlForm::FormClose(TObject* Sender, TCloseAction& Action) {
+  DesignPointInputChanged = false;
+  TCtrlForm::FormClose(Sender, Action);
 }
 
 bool TDPEqCtrlForm::ControlActive(TControl* AControl) {

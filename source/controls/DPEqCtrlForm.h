@@ -83,6 +83,10 @@ public:
   void GeneralDataToLines(TStrings* Lines) override;
   void DesignDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
+  void FormActivate(TObject* Sender) override;
+  // The control's design input is not the model's design point: closing
+  // after changing it asks for no reset.
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
 
   // The property names as the selectors hold them (text before " : ").
   std::string SchedPropName() const;

@@ -169,8 +169,18 @@ void TPropertyCtrlForm::InitializeControlStates() {
   PropCompSelectComboBoxFld->SetText(selected);
   if (Visible()) UpdatePropList();
   const std::string comp = Trim(PropCompSelectComboBoxFld->Text()), prop = SelectedProperty();
-  Input1->EditLabel()->SetCaption(
-      comp.empty() || prop.empty() ? std::string("Value") : "->" + prop.substr(0, prop.find(' ')));
+  const bool none = comp.empty() || prop.empty();
+  const std::string name = none ? std::string() : prop.substr(0, prop.find(' '));
+  Input1->EditLabel()->SetCaption(none ? std::string("Value") : "->" + name);
+  // The value is shown in the units of the model output of the same name,
+  // when there is one.
+  std::string unit;
+  if (!none && OwningModelForm) {
+    const TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+    const int32_t i = a.GetOutputParameterArrayIndex(name);
+    if (i >= 0) unit = a[i].S_unit;
+  }
+  Input1->SetCustomUnitStr(unit);
   const bool user = !IsFree(InputStateOpt);
   ExpressionGroupBox->SetVisible(user);
   TableTabSheet->SetTabVisible(user);

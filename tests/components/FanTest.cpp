@@ -547,3 +547,62 @@ TEST_F(FanBench, OutputNamesDeteriorationAndStatesFromData) {
   EXPECT_NEAR(t.Model->State[fan->istateBetacore], 0.9, 1e-12);
   EXPECT_NEAR(t.Model->State[fan->istateBetaduct], 1.05, 1e-12);
 }
+
+TEST_F(FanBench, HeatSoakWorkIsReferredToEnthalpiesAbove0K) {
+  // The transient work term scales the soaked heat by the exit-to-inlet
+  // enthalpy ratio; with enthalpies above 0 K that ratio is close to the
+  // temperature ratio. An inlet near 302.46 K (where the gas model's
+  // absolute air enthalpy passes through 0) or below it must not blow the
+  // term up or turn its sign.
+  UseMaps();
+  fan->HeatX->SetChecked(true);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  EXPECT_EQ(fan->Qhsoak, 0);
+  EXPECT_EQ(fan->dHWht, 0);
+  for (double ttIn : {302.46, 303.15, 260.0, 340.0}) {
+    t.Model->SetSteadyStateDynamics();
+    t.Model->dt = 1;
+    src->Delivered = AirState(ttIn, 101325, 120);
+    ASSERT_TRUE(RunOffDesignPass(t.Model, cmTransient)) << AllMessages() << ttIn;
+    ASSERT_GT(std::fabs(fan->Qhsoak), 10) << ttIn;
+    const double estimate = (fan->Ttoutmean / fan->In1.Tt - 1) * fan->Qhsoak / 2 / fan->ETAmean;
+    // Within 30 %: the absolute inlet enthalpy as divisor misses it by a
+    // factor of 10 (340 K) to some hundreds (303.15 K), or turns its sign.
+    EXPECT_NEAR(fan->dHWht, estimate, 0.3 * std::fabs(estimate)) << ttIn;
+    // The soaked heat and the work it adds go the same way.
+    EXPECT_GT(fan->dHWht * fan->Qhsoak, 0) << ttIn;
+  }
+}
+
+TEST_F(FanBench, SurgeMarginsOfBothSidesAreTheirOwnMapsScaled) {
+  // The same map on both sides at the same point: the unscaled margins are
+  // equal, and each side's margin is its map's surge pressure ratio scaled
+  // by its own pressure-ratio factor (core 1.4, duct 1.6 at design).
+  UseMaps();
+  fan->Osm->SetChecked(true);
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  t.Model->UpdateOutputParameterArray();
+  const double prMap = fan->PRmapcore;
+  ASSERT_NEAR(fan->PRmapduct, prMap, 1e-9);
+  const double smMap = fan->CoreMap()->SurgeMargin(fan->Wcmapcore, prMap);
+  ASSERT_GT(smMap, 0);
+  const double prSurgeMap = prMap * (1 + smMap / 100);
+  struct {
+    const char* name;
+    double value, prDes;
+  } const sides[] = {{"SMcore", fan->SurgeMarginCore, 1.4}, {"SMduct", fan->SurgeMarginDuct, 1.6}};
+  for (const auto& s : sides) {
+    const double sf = (s.prDes - 1) / (prMap - 1);
+    const double expected = sf * (prSurgeMap - prMap) / s.prDes * 100;
+    EXPECT_NEAR(s.value, expected, 1e-9 * expected) << s.name;
+    const int32_t i =
+        t.Model->OutputParameterArray.GetOutputParameterArrayIndex(s.name + fan->CompParID());
+    ASSERT_GE(i, 0) << s.name;
+    const TOutputParameter& p = t.Model->OutputParameterArray[i];
+    EXPECT_NEAR(p.Value * p.Scale, expected, 1e-6 * expected) << s.name;
+  }
+  // The duct's larger factor over its larger pressure ratio.
+  EXPECT_NEAR(fan->SurgeMarginDuct / fan->SurgeMarginCore, (0.6 / 1.6) / (0.4 / 1.4), 1e-9);
+}

@@ -14,6 +14,7 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/FuelMixDuct.h"
 #include "source/components/Inlet.h"
+#include "source/components/Recuperator.h"
 #include "source/gas/GasMixture.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelBuilder.h"
@@ -295,4 +296,57 @@ TEST(PremixerSearch, FoundUpstreamPastOtherComponents) {
   EXPECT_GT(comb->Out1.Tt, 1300);
   EXPECT_LT(comb->Out1.Composition[gtCH4], 1e-6);
   EXPECT_NEAR(comb->Out1.W, 20.3, 1e-9);
+}
+
+TEST(PremixerSearch, ThroughAHeatExchangersSecondInlet) {
+  // The premixed stream is the heat exchanger's second flow; the burner
+  // behind its second exit finds the mixer through the second inlet, not
+  // through the first flow's source.
+  DialogScope dialogs;
+  TGasioTestModel t;
+  auto* hot = t.Source("Hot", 3);
+  auto* cold = t.Source("Cold", 15);
+  auto* fm = t.Add<TFuelMixDuctForm>("Fuelmixer", {{ltIn1, 15}, {ltOut1, 6}});
+  auto* rec = dynamic_cast<THXForm*>(t.Add("THXform", "Rec"));
+  ASSERT_NE(rec, nullptr);
+  auto* sink1 = t.Add<TGasioTestDuct>("Sink1", {{ltIn1, -1}});
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 7}, {ltOut1, 8}});
+  auto* sink2 = t.Add<TGasioTestDuct>("Sink2", {{ltIn1, 8}});
+  t.Connect(cold, ltOut1, fm, ltIn1);
+  t.Connect(hot, ltOut1, rec, ltIn1);
+  t.Connect(fm, ltOut1, rec, ltIn2);
+  t.Connect(rec, ltOut1, sink1, ltIn1);
+  t.Connect(rec, ltOut2, comb, ltIn1);
+  t.Connect(comb, ltOut1, sink2, ltIn1);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  ASSERT_EQ(comb->Block()->Cin1, rec->Block());
+  EXPECT_EQ(comb->GetPremixerCompForm(), fm);
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST(PremixerSearch, GivesUpAfterAThousandStepsWithItsMessage) {
+  // A gas path that leads upstream in a circle (no block without an inlet)
+  // ends the search with the message, not in an endless loop.
+  DialogScope dialogs;
+  TGasioTestModel t;
+  auto* src = t.Source("Src", 3);
+  auto* duct = t.Duct("Duct", 3, 4);
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 4}, {ltOut1, 5}});
+  auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+  t.Connect(src, ltOut1, duct, ltIn1);
+  t.Connect(duct, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, sink, ltIn1);
+  ASSERT_TRUE(t.Prepare()) << AllMessages();
+  // Without a mixer the search ends quietly at the source.
+  EXPECT_EQ(comb->GetPremixerCompForm(), nullptr);
+  EXPECT_TRUE(dialogs.Log().empty());
+  src->Block()->Cin1 = comb->Block();
+  EXPECT_EQ(comb->GetPremixerCompForm(), nullptr);
+  src->Block()->Cin1 = nullptr;
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  const zol::TDialogRecord& d = dialogs.Log()[0];
+  EXPECT_EQ(d.Text,
+            "Cannot find Fuel mixer component for getting premixed fuel type\r\n" + comb->IDstr());
+  EXPECT_EQ(d.Type, mtError);
+  EXPECT_EQ(d.HelpContext, 0);
 }

@@ -74,6 +74,29 @@ TEST_F(IntercoolerBench, WaterCoolant) {
   EXPECT_EQ(t.Model->Nstates, 0);
 }
 
+TEST_F(IntercoolerBench, CoolantStationsHaveTheirOutputs) {
+  // The coolant side has no links, yet its inlet and exit temperatures are
+  // output at the stations "w_in" and "w_out".
+  ic->Ottin->SetChecked(true);
+  ic->Ottout->SetChecked(true);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_TRUE(ic->HasLink(ltIn2));
+  EXPECT_TRUE(ic->HasLink(ltOut2));
+  EXPECT_TRUE(ic->HasLink(ltIn1));
+  t.Model->UpdateOutputParameterArray();
+  const TOutputParameterArray& a = t.Model->OutputParameterArray;
+  const std::string id = ic->CompParID();
+  struct {
+    std::string name;
+    double tt, tol;
+  } const cases[] = {{"Ttw_in" + id, 300, 1e-9}, {"Ttw_out" + id, 358, 0.5}};
+  for (const auto& c : cases) {
+    const int32_t i = a.GetOutputParameterArrayIndex(c.name);
+    ASSERT_GE(i, 0) << c.name;
+    EXPECT_NEAR(a[i].Value * a[i].Scale, c.tt, c.tol) << c.name;
+  }
+}
+
 // With the coolant's capacity rate the smaller, its own Cp sets the
 // maximum heat flow (the gas model knows no enthalpy of such a coolant).
 TEST_F(IntercoolerBench, OtherCoolantWithTheSmallerCapacityRate) {

@@ -128,6 +128,30 @@ TEST_F(RecuperatorBench, FixedEffectivenessOffDesign) {
   EXPECT_NEAR(rec->Out2.Tt, 802.129, 2e-3);
 }
 
+TEST_F(RecuperatorBench, HeatCapacityRateOutputsInBothUnitSystems) {
+  // 10 kg/s of air at 900 K and 12 kg/s at 600 K: 11208.86 and 12611.94
+  // W/K, shown in [J/s K], or in [Btu/R s] (1 W/K = 0.00170607 Btu/(R s)).
+  rec->Owcp->SetChecked(true);
+  ASSERT_TRUE(Design()) << AllMessages();
+  struct {
+    int32_t units;
+    double factor;
+    const char* unit;
+  } const cases[] = {{1, 1, "[J/s K]"}, {2, 0.00170607122723, "[Btu/R s]"}};
+  for (const auto& c : cases) {
+    rec->CompUnitsCBoxFld->SetItemIndex(c.units);
+    t.Model->UpdateOutputParameterArray();
+    const TOutputParameterArray& a = t.Model->OutputParameterArray;
+    for (auto [name, wcp] : {std::pair{"WCp1", 11208.86}, std::pair{"WCp2", 12611.94}}) {
+      const int32_t i = a.GetOutputParameterArrayIndex(name + rec->CompParID());
+      ASSERT_GE(i, 0) << name;
+      EXPECT_NEAR(a[i].Value, wcp * c.factor, 2e-4 * wcp * c.factor) << name << c.unit;
+      EXPECT_EQ(a[i].S_unit, c.unit) << name;
+      EXPECT_EQ(a[i].S_format, "0.00") << name;
+    }
+  }
+}
+
 TEST_F(RecuperatorBench, DesignHeatFluxUpToTheMaximum) {
   // The exact maximum is accepted.
   ASSERT_TRUE(Design()) << AllMessages(); // Qdes 0: no heat
@@ -274,13 +298,13 @@ TEST(RecuperatorForm, EnabledStatesByOption) {
   struct {
     int model, var, des;
     bool eff, tech, vol, grid, qdes;
-    const char* col0;
+    const char *col0, *des0;
   } const cases[] = {
-      {0, 0, 0, true, false, false, false, true, "W/Vol"},
-      {1, 0, 1, false, false, false, false, false, "W/Vol"},
-      {2, 0, 3, false, true, true, false, true, "W/Vol"},
-      {3, 0, 2, false, false, true, true, false, "W/Vol"},
-      {3, 1, 0, false, false, false, true, true, "Wc*Cpc/Wh*Cph"},
+      {0, 0, 0, true, false, false, false, true, "W/Vol", "Heat flux"},
+      {1, 0, 1, false, false, false, false, false, "W/Vol", "Heat flux"},
+      {2, 0, 3, false, true, true, false, true, "W/Vol", "Heat flux iteration start"},
+      {3, 0, 2, false, false, true, true, false, "W/Vol", "Heat flux"},
+      {3, 1, 0, false, false, false, true, true, "Wc*Cpc/Wh*Cph", "Heat flux"},
   };
   for (const auto& c : cases) {
     rec->ModelOpt->SetItemIndex(c.model);
@@ -295,6 +319,8 @@ TEST(RecuperatorForm, EnabledStatesByOption) {
     EXPECT_EQ(rec->CustomEffGrid->Enabled(), c.grid);
     EXPECT_EQ(rec->Qdes->Enabled(), c.qdes);
     EXPECT_EQ(rec->CustomEffGrid->Columns()->Items(0)->Title()->Caption(), c.col0);
+    // With a specified effectiveness the heat flux is the iteration's start.
+    EXPECT_EQ(rec->QdesspecRGrpFld->Items()->Strings(0), c.des0);
   }
 }
 

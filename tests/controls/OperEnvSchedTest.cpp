@@ -13,7 +13,9 @@
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
+#include "source/controls/EngineEqCtrls.h"
 #include "source/controls/FlyConModel.h"
+#include "source/controls/SchedEqCtrlForm.h"
 #include "source/controls/InpCtrlForm.h"
 #include "source/controls/OperEnvSched.h"
 #include "source/controls/SeriesList.h"
@@ -405,6 +407,20 @@ TEST_F(OperEnv, StepsToTheNextListValueOrTheEnd) {
     EXPECT_NEAR(v, c.Next, 1e-12) << c.Cur;
     EXPECT_EQ(i, c.Index) << c.Cur;
   }
+}
+
+TEST_F(OperEnv, TheControlListOffersInputRotorSpeedAndThrustControls) {
+  // Input controls, rotor speed and thrust controls by class; other
+  // controls and the scheduler itself are not offered. Sorted by name.
+  m.AddForm<TRotorSpeedCtrlForm>("Nctrl", {ltCtrlout});
+  m.AddForm<TThrustCtrlForm>("FNctrl", {ltCtrlout});
+  m.AddForm<TSchedEqCtrlForm>("Sched", {});
+  TStringList items;
+  es->FillControlNames(&items);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < items.Count(); ++i)
+    names.push_back(items.Strings(i));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ctrl", "FNctrl", "Nctrl", "Other"}));
 }
 
 } // namespace

@@ -39,9 +39,23 @@ public:
   }
 };
 
+// Posts one output "Vt", a speed in the working units.
+class TVtPoster : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TVtPoster)
+  using TZOLmodelcompform::TZOLmodelcompform;
+  void OutputDataTo(TOutputTarget Target) override {
+    TZOLmodelcompform::OutputDataTo(Target);
+    if (Target == otOutpArrays && OwningModelForm)
+      OwningModelForm->OutputParameterArray.AddToOutputDataArrays(this, "Vt", 100, ptVelocity,
+                                                                  usSI);
+  }
+};
+
 } // namespace
 
 ZOL_REGISTER_CLASS(TAmbTtHolder, TZOLmodelcompform)
+ZOL_REGISTER_CLASS(TVtPoster, TZOLmodelcompform)
 
 namespace {
 
@@ -193,6 +207,32 @@ TEST_F(PropertyCtrl, TheFormNamesThePropertyAndHidesTheMultiplierOfAFreeState) {
   EXPECT_GE(pc->PropCompPropSelectComboBoxFld->Items()->IndexOf("Wcool : Double"), 0);
   EXPECT_LT(pc->PropCompPropSelectComboBoxFld->Items()->IndexOf("Mach : Double"), 0);
   pc->SetVisible(false);
+}
+
+TEST_F(PropertyCtrl, TheInputShowsTheUnitOfTheOutputOfThePropertysName) {
+  // No output of that name: no unit.
+  pc->InitializeControlStates();
+  EXPECT_EQ(pc->Input1->CustomUnitStr(), "");
+  // An output "Vt" (a speed, in the working units): the input of the
+  // property "Vt" is shown in them; other properties and an empty choice
+  // show none.
+  t.Add<TVtPoster>("Poster", {}, ctNoLink);
+  t.Model->UpdateOutputParameterArray();
+  const TOutputParameterArray& a = t.Model->OutputParameterArray;
+  const int32_t i = a.GetOutputParameterArrayIndex("Vt");
+  ASSERT_GE(i, 0);
+  ASSERT_FALSE(a[i].S_unit.empty());
+  struct {
+    const char *prop, *caption;
+    std::string unit;
+  } const cases[] = {
+      {"Vt : Double", "->Vt", a[i].S_unit}, {"Mach : Double", "->Mach", ""}, {"", "Value", ""}};
+  for (const auto& c : cases) {
+    Select(PropertyCtrlAmbientName, c.prop);
+    pc->InitializeControlStates();
+    EXPECT_EQ(pc->Input1->EditLabel()->Caption(), c.caption) << c.prop;
+    EXPECT_EQ(pc->Input1->CustomUnitStr(), c.unit) << c.prop;
+  }
 }
 
 } // namespace

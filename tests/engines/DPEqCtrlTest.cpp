@@ -225,6 +225,40 @@ TEST_F(DPEqCtrl, WhatCannotIterateIsRefusedWithItsMessage) {
   }
 }
 
+TEST_F(DPEqCtrl, TheExpressionGroupFollowsTheDesignModeBothWays) {
+  // Off design the expression cannot act; back in a design case it says so
+  // no longer.
+  struct {
+    TCaseType type;
+    bool enabled;
+    const char* caption;
+  } const cases[] = {
+      {ctpDesign, true, "Expression"},
+      {ctpSteadyState, false, "Expression (disabled, not in Design mode)"},
+      {ctpDesSeries, true, "Expression"},
+  };
+  for (const auto& k : cases) {
+    e.FocusCase(k.type);
+    c->InitializeControlStates();
+    EXPECT_EQ(c->ExpressionGroupBox->Enabled(), k.enabled) << k.caption;
+    EXPECT_EQ(c->ExpressionGroupBox->Caption(), k.caption);
+  }
+}
+
+TEST_F(DPEqCtrl, ClosingAsksForNoResetAndAOneRowTableTakesTheInput) {
+  // The control's own design input is no design point input of the model.
+  c->DesignPointInputChanged = true;
+  TCloseAction action = caHide;
+  c->FormClose(nullptr, action);
+  EXPECT_FALSE(c->DesignPointInputChanged);
+  EXPECT_EQ(action, caHide);
+  // On activation a table of one row takes the input.
+  c->TransGrid->SetRowCount(2);
+  c->Input1->SetValue(7);
+  c->FormActivate(nullptr);
+  EXPECT_DOUBLE_EQ(static_cast<double>(c->TransGrid->DValues(1, 1)), 7);
+}
+
 TEST(DPEqCtrlInput, BoundsAndInitialValueAreValidatedOnOK) {
   DialogScope dialogs;
   TTurbojetModel e;
