@@ -23,82 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "../include/zolapi.h"
+#include "BenchHost.h"
 #include "../hosts/zolrun/CasePath.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-#define HOST_API_FUNCTIONS(X)                                                                      \
-  X(LoadModelAnsi)                                                                                 \
-  X(ConfigureModel)                                                                                \
-  X(CloseModel)                                                                                    \
-  X(CalculateDesignPoint)                                                                          \
-  X(CalculateSteadyStatePoint)                                                                     \
-  X(SetInputControlParameterByIndex)                                                               \
-  X(GetOutputDataParameterValueByIndex)                                                            \
-  X(SetTransientTimes)                                                                             \
-  X(InitTransient)                                                                                 \
-  X(RunTransientStep)                                                                              \
-  X(RunModel)
-
-struct THost {
-#define HOST_API_MEMBER(name) name##_fn name = nullptr;
-  HOST_API_FUNCTIONS(HOST_API_MEMBER)
-#undef HOST_API_MEMBER
-  bool Ok = false;
-  std::string Error;
-  fs::path Dir;
-
-  THost() {
-    // The library is loaded once for the process: after FreeAll no model
-    // could be loaded again.
-    // ZOL_LIB names another build of the library (to compare two builds
-    // under the same load).
-    const char* env = std::getenv("ZOL_LIB");
-    void* lib = dlopen(env && *env ? env : ZOL_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      Error = std::string("cannot load the library: ") + dlerror();
-      return;
-    }
-#define HOST_API_LOOKUP(name)                                                                      \
-  {                                                                                                \
-    void* p = dlsym(lib, #name);                                                                   \
-    if (!p) {                                                                                      \
-      Error = "no host function " #name;                                                           \
-      return;                                                                                      \
-    }                                                                                              \
-    std::memcpy(&name, &p, sizeof p);                                                              \
-  }
-    HOST_API_FUNCTIONS(HOST_API_LOOKUP)
-#undef HOST_API_LOOKUP
-    char tmpl[] = "/tmp/zol-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-      Error = "cannot make a temporary folder";
-      return;
-    }
-    Dir = tmpl;
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(ZOL_SAMPLE).parent_path() / "maps", Dir / "maps", ec);
-    // Map files named relative to the project are looked up from the
-    // working folder: the host runs in the project's folder.
-    if (ec || chdir(Dir.c_str()) != 0) {
-      Error = "cannot link the sample's maps";
-      return;
-    }
-    Ok = true;
-  }
-  ~THost() {
-    std::error_code ec;
-    if (!Dir.empty()) fs::remove_all(Dir, ec);
-  }
-};
-
-THost& Host() {
-  static THost h;
-  return h;
-}
 
 std::string ReadText(const std::string& Name) {
   std::ifstream f(Name, std::ios::binary);
@@ -194,17 +122,6 @@ std::string Project(benchmark::State& state, const std::string& CaseID, int Seri
       h.Dir / (CaseID + (SeriesPoints ? "-" + std::to_string(SeriesPoints) : "") + ".mxl");
   std::ofstream(name, std::ios::binary) << xml;
   return name.string();
-}
-
-// Opened and configured for unattended runs; false after SkipWithError.
-bool Open(benchmark::State& state, const std::string& File) {
-  THost& h = Host();
-  if (File.empty()) return false;
-  if (h.LoadModelAnsi(File.c_str(), 0, 0) != 1 || h.ConfigureModel() != 1) {
-    state.SkipWithError("the project did not open");
-    return false;
-  }
-  return true;
 }
 
 // The design fuel flow of the sample (kg/s).
