@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "../hosts/zolrun/CasePath.h"
 #include "../include/zolapi.h"
 
 namespace {
@@ -100,6 +103,47 @@ bool Open(benchmark::State& state, const std::string& File) {
     return false;
   }
   return true;
+}
+
+// The loaded library; false after SkipWithError when it did not load.
+bool HostReady(benchmark::State& state) {
+  if (Host().Ok) return true;
+  state.SkipWithError(Host().Error.c_str());
+  return false;
+}
+
+std::string ReadText(const std::string& Name) {
+  std::ifstream f(Name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Replaces the text between Open and Close after From; false when not there.
+bool ReplaceBetween(std::string& Xml, size_t From, const std::string& Open,
+                    const std::string& Close, const std::string& Text) {
+  const size_t a = Xml.find(Open, From);
+  if (a == std::string::npos) return false;
+  const size_t b = Xml.find(Close, a + Open.size());
+  if (b == std::string::npos) return false;
+  Xml.replace(a + Open.size(), b - a - Open.size(), Text);
+  return true;
+}
+
+// The project Xml written into the temporary folder as Name + ".mxl", its
+// stored focus on the case CaseID (the index path the tree view stores, found
+// as zolrun finds it); the file's name, or empty after SkipWithError.
+std::string WriteFocusedCopy(benchmark::State& state, std::string Xml, const std::string& CaseID,
+                             const std::string& Name) {
+  std::string path;
+  if (!zolrun::FindCasePath(Xml, CaseID, path) ||
+      !ReplaceBetween(Xml, 0, "<LastNodeIndexPath>", "</LastNodeIndexPath>", path)) {
+    state.SkipWithError("the case was not found");
+    return std::string();
+  }
+  const fs::path name = Host().Dir / (Name + ".mxl");
+  std::ofstream(name, std::ios::binary) << Xml;
+  return name.string();
 }
 
 } // namespace

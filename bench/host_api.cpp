@@ -21,37 +21,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchHost.h"
-#include "../hosts/zolrun/CasePath.h"
 
 namespace {
-
-std::string ReadText(const std::string& Name) {
-  std::ifstream f(Name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// The index path of the case CaseID as the project's tree view stores it,
-// found as zolrun finds it.
-std::string CasePath(const std::string& Xml, const std::string& CaseID) {
-  std::string path;
-  return zolrun::FindCasePath(Xml, CaseID, path) ? path : std::string();
-}
-
-// Replaces the text between Open and Close after From; false when not there.
-bool ReplaceBetween(std::string& Xml, size_t From, const std::string& Open,
-                    const std::string& Close, const std::string& Text) {
-  const size_t a = Xml.find(Open, From);
-  if (a == std::string::npos) return false;
-  const size_t b = Xml.find(Close, a + Open.size());
-  if (b == std::string::npos) return false;
-  Xml.replace(a + Open.size(), b - a - Open.size(), Text);
-  return true;
-}
 
 // The "Part power" series with Points points, fuel flow falling from the
 // design value to 70 % of it.
@@ -90,11 +65,7 @@ const std::string SteadyCase = "Steady point";
 // A copy of the sample in the temporary folder focused on CaseID (with a
 // series of SeriesPoints points when given); empty after SkipWithError.
 std::string Project(benchmark::State& state, const std::string& CaseID, int SeriesPoints) {
-  THost& h = Host();
-  if (!h.Ok) {
-    state.SkipWithError(h.Error.c_str());
-    return std::string();
-  }
+  if (!HostReady(state)) return std::string();
   std::string xml = ReadText(ZOL_SAMPLE);
   if (SeriesPoints > 0 && !LengthenSeries(xml, SeriesPoints)) {
     state.SkipWithError("the sample's series table was not found");
@@ -112,16 +83,8 @@ std::string Project(benchmark::State& state, const std::string& CaseID, int Seri
     }
     xml.replace(at, from.size(), "<Case ID=\"" + CaseID + "\" Mode=\"Steady-State\">");
   }
-  const std::string path = CasePath(xml, CaseID);
-  if (path.empty() ||
-      !ReplaceBetween(xml, 0, "<LastNodeIndexPath>", "</LastNodeIndexPath>", path)) {
-    state.SkipWithError("the case was not found");
-    return std::string();
-  }
-  const fs::path name =
-      h.Dir / (CaseID + (SeriesPoints ? "-" + std::to_string(SeriesPoints) : "") + ".mxl");
-  std::ofstream(name, std::ios::binary) << xml;
-  return name.string();
+  return WriteFocusedCopy(state, std::move(xml), CaseID,
+                          CaseID + (SeriesPoints ? "-" + std::to_string(SeriesPoints) : ""));
 }
 
 // The design fuel flow of the sample (kg/s).

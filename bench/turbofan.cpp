@@ -18,34 +18,14 @@
 #include <string>
 
 #include "BenchHost.h"
-#include "../hosts/zolrun/CasePath.h"
 
 namespace {
 
 // A copy of the sample in the temporary folder focused on CaseID; empty
 // after SkipWithError.
 std::string Project(benchmark::State& state, const std::string& CaseID) {
-  THost& h = Host();
-  if (!h.Ok) {
-    state.SkipWithError(h.Error.c_str());
-    return std::string();
-  }
-  std::ifstream f(ZOL_SAMPLE, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  std::string xml = s.str();
-  std::string path;
-  const std::string open = "<LastNodeIndexPath>", close = "</LastNodeIndexPath>";
-  const size_t a = xml.find(open);
-  const size_t b = a == std::string::npos ? a : xml.find(close, a);
-  if (!zolrun::FindCasePath(xml, CaseID, path) || b == std::string::npos) {
-    state.SkipWithError("the case was not found");
-    return std::string();
-  }
-  xml.replace(a + open.size(), b - a - open.size(), path);
-  const fs::path name = h.Dir / (CaseID + ".mxl");
-  std::ofstream(name, std::ios::binary) << xml;
-  return name.string();
+  if (!HostReady(state)) return std::string();
+  return WriteFocusedCopy(state, ReadText(ZOL_SAMPLE), CaseID, CaseID);
 }
 
 // The design fuel flow of the sample (kg/s).
