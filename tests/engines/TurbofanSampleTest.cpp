@@ -6,6 +6,7 @@
 // holds the host interface that zolrun and other hosts read.
 #include <gtest/gtest.h>
 
+#include "SampleWindow.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbofanModel.h"
@@ -21,31 +22,6 @@ constexpr double SampleAccuracy = 1e-5;
 std::string SampleFile() {
   return DataFile("../../examples/turbofan.mxl");
 }
-
-struct TSampleWindow : TNozzleTestModel {
-  explicit TSampleWindow(const std::string& File) {
-    Model->ProjectXmlDoc.LoadFromFile(File);
-    Model->RegenerateXmlTree();
-  }
-  TXmlTreeNode* Node(const std::string& ID) const {
-    for (TXmlTreeNode* n : Model->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == ID) return n;
-    return nullptr;
-  }
-  bool Load(const std::string& ID) {
-    TXmlTreeNode* n = Node(ID);
-    if (!n) return false;
-    bool aborted = false;
-    if (!Model->LoadModelDataFromTreeNode(n, aborted, nullptr, true, {}, "")) return false;
-    Model->XmlTree()->FocusedNode = n;
-    for (TZOLcomp* b : Model->DiagramBlocks())
-      if (b->Compform) b->Compform->InitializeControlStates();
-    return Prepare();
-  }
-  template <class T> T* Form(const std::string& Name) const {
-    return dynamic_cast<T*>(Model->FindZOLcompform(Name));
-  }
-};
 
 } // namespace
 
