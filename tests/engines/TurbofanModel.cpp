@@ -245,32 +245,6 @@ bool TTurbofanModel::SolveSteady(double Wf) {
   return Model->CalcSteadyState(false, false);
 }
 
-void TTurbofanModel::FocusCase(TCaseType Type) {
-  TXmlNode root = Model->ProjectXmlDoc.New("Project");
-  TXmlNode base = root.NodeNew("BaseCfg");
-  base.SetAttribute("ID", "Base configuration");
-  TXmlNode c = base.NodeNew("Case");
-  c.SetAttribute("ID", "Case");
-  c.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(Type)]);
-  TProjectTree* tree = Model->XmlTree();
-  tree->Rebuild(Model);
-  tree->FocusedNode = tree->NodeOf(c);
-  for (TZOLcomp* b : Model->DiagramBlocks())
-    if (b->Compform) b->Compform->InitializeControlStates();
-}
-
-void TTurbofanModel::SetFuelTable(const std::vector<std::pair<double, double>>& Rows) {
-  TTimeSeriesGrid* g = FuelCtrl->TransGrid;
-  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
-  int32_t r = 1;
-  for (auto [t, wf] : Rows) {
-    g->SetDValues(0, r, t);
-    g->SetDValues(1, r, wf);
-    ++r;
-  }
-  FuelCtrl->TransEnable->SetChecked(true);
-}
-
 void TTurbofanModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
   for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
@@ -283,112 +257,16 @@ void TTurbofanModel::SwitchOnHostOutputs() {
 }
 
 bool TTurbofanModel::PlaceHostInterface() {
-  Host = dynamic_cast<TAPIInterfaceCompForm*>(Add("TAPIInterfaceCompForm", "Host"));
-  if (!Host) return false;
-  Builder.PlaceBelow(Host, Bpr);
-  TNumGrid* out = Host->OutputControlGrid;
-  out->SetRowCount(out->FixedRows() + static_cast<int32_t>(TurbofanHostOutputs.size()));
-  int32_t r = out->FixedRows();
-  for (const std::string& name : TurbofanHostOutputs) {
-    out->SetCells(ogcIndex, r, std::to_string(r));
-    out->SetCells(ogcEnabled, r, "TRUE");
-    out->SetCells(ogcParameter, r, name);
-    ++r;
-  }
-  return true;
-}
-
-bool TTurbofanModel::SetHostFuelInput(double Wf) {
-  Host->ChooseComponent(1, FuelCtrl->CompName->Text());
-  Host->ChooseParameter(1, FuelCtrl->Input1->GetIDstring());
-  TNumGrid* in = Host->InputControlGrid;
-  if (in->Cells(igcInputName, 1) != FuelCtrl->Input1->Name()) return false;
-  in->SetDValues(igcValue, 1, Wf);
-  in->SetCells(igcActive, 1, "TRUE");
-  return Host->RowValid(1);
+  return PlaceHost(Bpr, TurbofanHostOutputs);
 }
 
 bool TTurbofanModel::WriteSampleProject(const std::string& File, double Wfdes) {
-  TModelform* m = Model;
-  TXmlDocument& doc = m->ProjectXmlDoc;
-  TXmlNode root = doc.New("Project");
-  root.SetAttribute("ID", ChangeFileExt(ExtractFileName(File), ""));
-  TXmlNode base = root.NodeNew("BaseCfg");
-  base.SetAttribute("ID", "Base configuration");
-  TProjectTree* tree = m->XmlTree();
-  auto focus = [&](TXmlNode Node) {
-    tree->Rebuild(m);
-    tree->FocusedNode = tree->NodeOf(Node);
-  };
-  focus(base);
-  FuelCtrl->Input1->SetValue(Wfdes);
-  m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
-  m->NotesMemo.SetText("Two-spool separate-flow turbofan, sea-level static ISA design point\r\n");
-  m->WriteModelDataToXmlNode(base);
-  m->NotesMemo.Clear();
-
-  TTransoptions* o = m->TransOptions;
-  const double t0 = double(o->tstartdef->Value()), dt = double(o->dtdef->Value()),
-               tmax = double(o->Tmax->Value());
-  const bool defStart = o->AlwaysDefStartTimeCheckFld->Checked();
-  struct TCaseDef {
-    const char* ID;
-    TCaseType Type;
-    std::vector<std::pair<double, double>> Fuel; // (time or point, fraction of Wfdes)
-    double Start, Step, End;
-  };
-  const TCaseDef cases[] = {
-      {"Design", ctpDesign, {}, 0, 0, 0},
-      {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.85}, {3, 0.7}, {4, 0.6}}, 1, 1, 4},
-      {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.85}, {3, 0.85}}, 0, 0.02, 3},
-      {"Steady state", ctpSteadyState, {}, 0, 0, 0}};
-  for (const TCaseDef& c : cases) {
-    TXmlNode node = base.NodeNew("Case");
-    node.SetAttribute("ID", c.ID);
-    node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
-    focus(node);
-    if (!Host && !PlaceHostInterface()) return false;
-    if (c.Type == ctpDesign)
-      Host->ClearInputTable();
-    else if (!SetHostFuelInput(Wfdes))
-      return false;
-    TTimeSeriesGrid* g = Host->TransGrid;
-    const int32_t wfCol = Host->TransGridValStarCol;
-    if (!c.Fuel.empty()) {
-      g->SetRowCount(static_cast<int32_t>(c.Fuel.size()) + 1);
-      int32_t r = 1;
-      for (auto [t, f] : c.Fuel) {
-        g->SetDValues(0, r, t);
-        g->SetDValues(wfCol, r, f * Wfdes);
-        ++r;
-      }
-      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
-      o->tstartdef->SetValue(c.Start);
-      o->dtdef->SetValue(c.Step);
-      o->Tmax->SetValue(c.End);
-    }
-    m->WriteModelDataToXmlNode(node);
-    m->ReduceToDifferences(node);
-    g->SetRowCount(2);
-    g->SetDValues(0, 1, 0);
-    g->SetDValues(wfCol, 1, 0);
-    o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
-    o->tstartdef->SetValue(t0);
-    o->dtdef->SetValue(dt);
-    o->Tmax->SetValue(tmax);
-  }
-  root.NodeFindOrCreate("ProjectTreeView")
-      .WriteString("LastNodeIndexPath", XmlNodeIndexPath(base.NodeByName("Case")));
-  try {
-    doc.SaveToFile(File, false);
-  } catch (const Exception&) {
-    return false;
-  }
-  return true;
-}
-
-double TTurbofanModel::FN() const {
-  return Model->FGtotal - Model->RDtotal;
+  return WriteProject(
+      File, Wfdes, "Two-spool separate-flow turbofan, sea-level static ISA design point\r\n",
+      {{"Design", ctpDesign, {}, 0, 0, 0},
+       {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.85}, {3, 0.7}, {4, 0.6}}, 1, 1, 4},
+       {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.85}, {3, 0.85}}, 0, 0.02, 3},
+       {"Steady state", ctpSteadyState, {}, 0, 0, 0}});
 }
 
 } // namespace zol::test

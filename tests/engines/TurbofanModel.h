@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "NozzleTestComps.h"
+#include "SampleEngineModel.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/controls/AddOutpValForm.h"
 #include "source/components/Combustor.h"
@@ -53,7 +53,7 @@ struct TTurbofanDesign {
   bool FanComponent = false; // spool inertias, kg m2: small, spools settle within 3 s
 };
 
-class TTurbofanModel : public TNozzleTestModel {
+class TTurbofanModel : public TSampleEngineModel {
 public:
   explicit TTurbofanModel(const TTurbofanDesign& D = {});
   TInlet* Inlet = nullptr;
@@ -64,30 +64,20 @@ public:
   TTurbin *Hpt = nullptr, *Lpt = nullptr;
   TDuctForm* Duct = nullptr;
   TExhNozzleForm *CoreNozzle = nullptr, *BypassNozzle = nullptr;
-  TFuelCtrlForm* FuelCtrl = nullptr;
-  TAddOutpValForm* Bpr = nullptr;        // the calculated "BPR" column
-  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
-  bool Ready = false;                    // linked, ordered and maps loaded
+  TAddOutpValForm* Bpr = nullptr; // the calculated "BPR" column
+  bool Ready = false;             // linked, ordered and maps loaded
 
   bool SolveDesign();
-  // Focuses a case of the given type in the model's project document.
-  void FocusCase(TCaseType Type);
   // An off-design steady state at the given fuel flow.
   bool SolveSteady(double Wf);
-  double FN() const;
   bool ConnectSplitterExits();
   // Links the diagram and orders the calculation; False unless every entry
   // of the gas path is linked.
   bool Relink();
-  // The fuel control's series table, rows of (time or point, fuel flow),
-  // switched on.
-  void SetFuelTable(const std::vector<std::pair<double, double>>& Rows);
   // Switches on the output checks of everything the host interface exposes.
   void SwitchOnHostOutputs();
   // Places the host-interface component "Host" with TurbofanHostOutputs.
-  bool PlaceHostInterface();
-  // The fuel control's fuel flow as the host interface's input, at Wf.
-  bool SetHostFuelInput(double Wf);
+  bool PlaceHostInterface() override;
   // Writes the sample project with the library's own node writer: the
   // engine in the base configuration and the cases "Design", "Part power"
   // (steady-state series at 100, 85, 70 and 60 % of Wfdes), "Fuel step"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NozzleTestComps.h"
+#include "SampleEngineModel.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
@@ -40,7 +40,7 @@ struct TTurbojetDesign {
   double N = 8070;      // design speed, rpm
 };
 
-class TTurbojetModel : public TNozzleTestModel {
+class TTurbojetModel : public TSampleEngineModel {
 public:
   explicit TTurbojetModel(const TTurbojetDesign& D = {});
   TInlet* Inlet = nullptr;
@@ -48,20 +48,12 @@ public:
   TCombustor* Comb = nullptr;
   TTurbin* Turb = nullptr;
   TExhNozzleForm* Nozzle = nullptr;
-  TFuelCtrlForm* FuelCtrl = nullptr;
-  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
-  bool Ready = false;                    // linked, ordered and maps loaded
+  bool Ready = false; // linked, ordered and maps loaded
 
   // The design point solved; the fuel control takes its design fuel flow.
   bool SolveDesign();
   // An off-design steady state at the fuel control's current fuel flow.
   bool SolveSteady(double Wf);
-  // Focuses a case of the given type in the model's project document, so
-  // that the runs see that case type.
-  void FocusCase(TCaseType Type);
-  // The fuel control's series table, rows of (time or point, fuel flow),
-  // switched on.
-  void SetFuelTable(std::initializer_list<std::pair<double, double>> Rows);
   // Switches on the output checks of everything the host interface exposes
   // (they are off by default): the flight condition, net thrust, TSFC, fuel flow and OPR of the
   // engine, the inlet's entry flow, compressor and combustor exit
@@ -70,10 +62,7 @@ public:
   void SwitchOnHostOutputs();
   // Places the host-interface component "Host" with SampleHostOutputs as
   // its outputs.
-  bool PlaceHostInterface();
-  // The fuel control's fuel flow as the host interface's input, at Wf; False
-  // when the focused case does not offer it.
-  bool SetHostFuelInput(double Wf);
+  bool PlaceHostInterface() override;
   // Writes the sample project with the library's own node writer: the
   // engine in the base configuration, and the cases "Design" (design point),
   // "Part power" (steady-state series of four points, fuel flow 100 % to
@@ -84,7 +73,6 @@ public:
   // Every case holds the host-interface component (a case component), whose
   // point table carries the series' fuel flows.
   bool WriteSampleProject(const std::string& File, double Wfdes);
-  double FN() const { return Model->FGtotal - Model->RDtotal; }
 };
 
 } // namespace zol::test

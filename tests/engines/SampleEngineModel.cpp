@@ -1,0 +1,149 @@
+#include "SampleEngineModel.h"
+
+#include "platform/Files.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ProjectDoc.h"
+#include "source/options/GenOptions.h"
+#include "source/options/TransOptions.h"
+
+namespace zol::test {
+
+void TSampleEngineModel::FocusCase(TCaseType Type) {
+  TXmlDocument& doc = Model->ProjectXmlDoc;
+  TXmlNode root = doc.New("Project");
+  TXmlNode base = root.NodeNew("BaseCfg");
+  base.SetAttribute("ID", "Base configuration");
+  TXmlNode c = base.NodeNew("Case");
+  c.SetAttribute("ID", "Case");
+  c.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(Type)]);
+  TProjectTree* tree = Model->XmlTree();
+  tree->Rebuild(Model);
+  tree->FocusedNode = tree->NodeOf(c);
+  // As loading the case would: the forms show what the case type allows
+  // (the series tables only in series cases).
+  for (TZOLcomp* b : Model->DiagramBlocks())
+    if (b->Compform) b->Compform->InitializeControlStates();
+}
+
+void TSampleEngineModel::SetFuelTable(const std::vector<std::pair<double, double>>& Rows) {
+  TTimeSeriesGrid* g = FuelCtrl->TransGrid;
+  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
+  int32_t r = 1;
+  for (auto [t, wf] : Rows) {
+    g->SetDValues(0, r, t);
+    g->SetDValues(1, r, wf);
+    ++r;
+  }
+  FuelCtrl->TransEnable->SetChecked(true);
+}
+
+bool TSampleEngineModel::PlaceHost(TZOLcompform* Below, const std::vector<std::string>& Outputs) {
+  Host = dynamic_cast<TAPIInterfaceCompForm*>(Add("TAPIInterfaceCompForm", "Host"));
+  if (!Host) return false;
+  Builder.PlaceBelow(Host, Below);
+  TNumGrid* out = Host->OutputControlGrid;
+  out->SetRowCount(out->FixedRows() + static_cast<int32_t>(Outputs.size()));
+  int32_t r = out->FixedRows();
+  for (const std::string& name : Outputs) {
+    out->SetCells(ogcIndex, r, std::to_string(r));
+    out->SetCells(ogcEnabled, r, "TRUE");
+    out->SetCells(ogcParameter, r, name);
+    ++r;
+  }
+  return true;
+}
+
+bool TSampleEngineModel::SetHostFuelInput(double Wf) {
+  // Chosen as a person would: component, then field.
+  Host->ChooseComponent(1, FuelCtrl->CompName->Text());
+  Host->ChooseParameter(1, FuelCtrl->Input1->GetIDstring());
+  TNumGrid* in = Host->InputControlGrid;
+  if (in->Cells(igcInputName, 1) != FuelCtrl->Input1->Name()) return false;
+  in->SetDValues(igcValue, 1, Wf);
+  in->SetCells(igcActive, 1, "TRUE");
+  return Host->RowValid(1);
+}
+
+bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
+                                      const std::string& Notes,
+                                      const std::vector<TSampleCase>& Cases) {
+  TModelform* m = Model;
+  TXmlDocument& doc = m->ProjectXmlDoc;
+  TXmlNode root = doc.New("Project");
+  root.SetAttribute("ID", ChangeFileExt(ExtractFileName(File), ""));
+  TXmlNode base = root.NodeNew("BaseCfg");
+  base.SetAttribute("ID", "Base configuration");
+  TProjectTree* tree = m->XmlTree();
+  auto focus = [&](TXmlNode Node) {
+    tree->Rebuild(m);
+    tree->FocusedNode = tree->NodeOf(Node);
+  };
+  focus(base);
+  // Off design the manual control holds the design fuel flow until a case
+  // changes it.
+  FuelCtrl->Input1->SetValue(Wfdes);
+  // A host may ask for off-design points in the design case too: their
+  // maps are scaled at its design point.
+  m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
+  m->NotesMemo.SetText(Notes);
+  m->WriteModelDataToXmlNode(base);
+  m->NotesMemo.Clear();
+
+  TTransoptions* o = m->TransOptions;
+  const double t0 = double(o->tstartdef->Value()), dt = double(o->dtdef->Value()),
+               tmax = double(o->Tmax->Value());
+  const bool defStart = o->AlwaysDefStartTimeCheckFld->Checked();
+  for (const TSampleCase& c : Cases) {
+    TXmlNode node = base.NodeNew("Case");
+    node.SetAttribute("ID", c.ID);
+    node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
+    focus(node);
+    // The host interface is a case component, placed in the first case (its
+    // inputs are chosen among those a case offers): the base configuration
+    // is written without it, every case holds it.
+    if (!Host && !PlaceHostInterface()) return false;
+    // The fuel flow is an off-design input: a design case offers none.
+    if (c.Type == ctpDesign)
+      Host->ClearInputTable();
+    else if (!SetHostFuelInput(Wfdes))
+      return false;
+    // The series' fuel flows, SI, in the host interface's point table.
+    TTimeSeriesGrid* g = Host->TransGrid;
+    const int32_t wfCol = Host->TransGridValStarCol;
+    if (!c.Fuel.empty()) {
+      g->SetRowCount(static_cast<int32_t>(c.Fuel.size()) + 1);
+      int32_t r = 1;
+      for (auto [t, f] : c.Fuel) {
+        g->SetDValues(0, r, t);
+        g->SetDValues(wfCol, r, f * Wfdes);
+        ++r;
+      }
+      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+      o->tstartdef->SetValue(c.Start);
+      o->dtdef->SetValue(c.Step);
+      o->Tmax->SetValue(c.End);
+    }
+    m->WriteModelDataToXmlNode(node);
+    m->ReduceToDifferences(node);
+    // Back to the base configuration's inputs for the next case.
+    g->SetRowCount(2);
+    g->SetDValues(0, 1, 0);
+    g->SetDValues(wfCol, 1, 0);
+    o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
+    o->tstartdef->SetValue(t0);
+    o->dtdef->SetValue(dt);
+    o->Tmax->SetValue(tmax);
+  }
+  // The design case is focused when the project opens.
+  root.NodeFindOrCreate("ProjectTreeView")
+      .WriteString("LastNodeIndexPath", XmlNodeIndexPath(base.NodeByName("Case")));
+  try {
+    doc.SaveToFile(File, false);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+} // namespace zol::test

@@ -1,0 +1,54 @@
+// What the sample engines built in code share: a manual fuel control, the
+// host-interface component the sample projects hold, focusing a case type,
+// the fuel control's series table, and writing a sample project with the
+// library's own node writer.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "NozzleTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "source/controls/FuelCtrlForm.h"
+
+namespace zol::test {
+
+class TSampleEngineModel : public TNozzleTestModel {
+public:
+  TFuelCtrlForm* FuelCtrl = nullptr;
+  TAPIInterfaceCompForm* Host = nullptr; // placed by PlaceHostInterface
+
+  // Focuses a case of the given type in the model's project document, so
+  // that the runs see that case type.
+  void FocusCase(TCaseType Type);
+  // The fuel control's series table, rows of (time or point, fuel flow),
+  // switched on.
+  void SetFuelTable(const std::vector<std::pair<double, double>>& Rows);
+  // The fuel control's fuel flow as the host interface's input, at Wf; False
+  // when the focused case does not offer it.
+  bool SetHostFuelInput(double Wf);
+  // Places the host-interface component "Host" with the engine's outputs.
+  virtual bool PlaceHostInterface() = 0;
+  double FN() const { return Model->FGtotal - Model->RDtotal; }
+
+protected:
+  // A case of a sample project: its fuel flows (time or point, fraction of
+  // the design fuel flow) go into the host interface's point table, with the
+  // series' start, step and end.
+  struct TSampleCase {
+    const char* ID;
+    TCaseType Type;
+    std::vector<std::pair<double, double>> Fuel;
+    double Start, Step, End;
+  };
+  // "Host" placed below Below with Outputs as its outputs.
+  bool PlaceHost(TZOLcompform* Below, const std::vector<std::string>& Outputs);
+  // The engine in the base configuration (with Notes and the fuel control at
+  // Wfdes) and the Cases, each storing only what differs and holding the
+  // host interface; the first case is focused when the project opens.
+  bool WriteProject(const std::string& File, double Wfdes, const std::string& Notes,
+                    const std::vector<TSampleCase>& Cases);
+};
+
+} // namespace zol::test
