@@ -265,7 +265,10 @@ bool TGovctrlForm::CalcInit() {
 bool TGovctrlForm::DefineStatesAndErrors(TCalcMode Mode) {
   if (!TGenFuelCtrlForm::DefineStatesAndErrors(Mode)) return false;
   istatetrimmer = ierrortrimmer = -1;
-  if (StStFullTrim->Checked() && Mode != cmDesign && Mode != cmGenerateABCD && OwningModelForm) {
+  // The model defines the off-design states before the design pass (in its
+  // design or init mode): the trimmer is registered then, and the design
+  // pass leaves it alone.
+  if (StStFullTrim->Checked() && Mode != cmGenerateABCD && OwningModelForm) {
     OwningModelForm->AddState(istatetrimmer, ShortIDstr(), "N trimmed Wf");
     OwningModelForm->AddError(ierrortrimmer, ShortIDstr(), "N trimmer");
   }
@@ -300,8 +303,6 @@ bool TGovctrlForm::Calc(TCalcMode Mode) {
   const auto bleedNr = static_cast<int32_t>(std::lround(Val(Pbbleednr)));
   if (Mode == cmDesign) {
     DesignScaled = false;
-    // A design point has no trimmer (what an earlier run registered is gone).
-    istatetrimmer = ierrortrimmer = -1;
     if (!Shaft) {
       if (id.empty())
         MessageDlg("No shaft nr. or suffix specified in \r" + IDstr(), mtError,
@@ -459,7 +460,8 @@ bool TGovctrlForm::CalculateWfPb_from_Ndem(TCalcMode Mode) {
   }
   WfPbtrim = SFwfpb * WfPbtrimsch;
   WfPbtrimstst = WfPbtrim;
-  if (FullTrimActive()) {
+  // The design pass solves the design states: the trimmer is off-design's.
+  if (FullTrimActive() && Mode != cmDesign) {
     Dvector& s = m->StateVector();
     Dvector& e = m->ErrorVector();
     if (Mode == cmTransient) {
@@ -481,7 +483,7 @@ bool TGovctrlForm::CalculateWfPb_from_Ndem(TCalcMode Mode) {
 }
 
 bool TGovctrlForm::CalculateWf_from_WfPb(TCalcMode Mode) {
-  if (FullTrimActive() && Mode != cmTransient) {
+  if (FullTrimActive() && Mode != cmTransient && Mode != cmDesign) {
     Wfcalc = Wfstst_fulltrim;
   } else {
     Wfcalc = WfPb * Pbsens;
