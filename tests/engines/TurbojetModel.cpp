@@ -11,21 +11,26 @@
 
 namespace zol::test {
 
-TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
+TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D)
+    : TTurbojetModel(D, "TFuelCtrlForm", "FuelControl") {}
+
+TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D, const std::string& ControlClass,
+                               const std::string& ControlName) {
   Inlet = dynamic_cast<TInlet*>(Add("TInlet", "Inlet"));
   Comp = dynamic_cast<TComprform*>(Add("TComprForm", "Compressor"));
   Comb = dynamic_cast<TCombustor*>(Add("TCombustor", "Combustor"));
   Turb = dynamic_cast<TTurbin*>(Add("TTurbin", "Turbine"));
   Nozzle = dynamic_cast<TExhNozzleForm*>(Add("TExhNozzleForm", "Nozzle"));
-  FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Add("TFuelCtrlForm", "FuelControl"));
-  if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !FuelCtrl) return;
+  Control = dynamic_cast<TGenFuelCtrlForm*>(Add(ControlClass, ControlName));
+  FuelCtrl = dynamic_cast<TFuelCtrlForm*>(Control);
+  if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !Control) return;
   // The gas path in a row, the fuel control on top of the combustor; the
   // nozzle takes the turbine exit's station number.
   const std::pair<TZOLcompform*, TZOLcompform*> path[] = {
       {Inlet, Comp}, {Comp, Comb}, {Comb, Turb}, {Turb, Nozzle}};
   for (auto [from, to] : path)
     if (!Builder.Connect(from, ltOut1, to, ltIn1)) return;
-  if (!Builder.Connect(FuelCtrl, ltCtrlout, Comb, ltCtrlin) || !Builder.Link()) return;
+  if (!Builder.Connect(Control, ltCtrlout, Comb, ltCtrlin) || !Builder.Link()) return;
 
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
@@ -45,8 +50,8 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
     if (!TModelBuilder::SetText(f, "ShaftID", "1")) return;
   for (const auto& in : inputs)
     if (!TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
-  FuelCtrl->ResetComp();                       // binds the combustor, as a run does
-  TModelBuilder::Set(FuelCtrl, "ModelOpt", 0); // fuel flow
+  Control->ResetComp();                                      // binds the combustor, as a run does
+  if (FuelCtrl) TModelBuilder::Set(FuelCtrl, "ModelOpt", 0); // fuel flow
   Ready = LoadTurbMap(Comp, ExampleMapFile("turbojet_compressor.map")) &&
           LoadTurbMap(Turb, ExampleMapFile("turbojet_turbine.map"));
 }

@@ -73,6 +73,14 @@ public:
   // Every case holds the host-interface component (a case component), whose
   // point table carries the series' fuel flows.
   bool WriteSampleProject(const std::string& File, double Wfdes);
+
+protected:
+  // The engine with a fuel control of the form class ControlClass, named
+  // ControlName, on the combustor's control link (FuelCtrl is set when it is
+  // the manual one).
+  TTurbojetModel(const TTurbojetDesign& D, const std::string& ControlClass,
+                 const std::string& ControlName);
+  TGenFuelCtrlForm* Control = nullptr;
 };
 
 } // namespace zol::test
