@@ -6,9 +6,11 @@
 // step, each reported per operation.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "TestSupport.h"
+#include "TurbojetGovernedModel.h"
 #include "TurbojetModel.h"
 #include "platform/Startup.h"
 #include "shell/MainFrm.h"
@@ -137,6 +139,7 @@ void BM_TurbojetLimiterPoint(benchmark::State& state) {
   e->Builder.PlaceBelow(l, e->Comb);
   e->Builder.Link();
   l->LimitparComboBoxFld->SetText("Tt4");
+  e->Comb->Ottout->SetChecked(true); // the limited output
   l->ExpressionFld->SetText("1300");
   l->PowerSetCompCBoxFld->SetText("FuelControl");
   l->ActiveCheckFld->SetChecked(true);
@@ -153,7 +156,75 @@ void BM_TurbojetLimiterPoint(benchmark::State& state) {
     state.ResumeTiming();
     if (!e->SolveSteady(Wf)) state.SkipWithError("off-design point failed");
   }
+  if (state.range(0) && !(l->PsetInputValue > 0))
+    state.SkipWithError("the limiter did not take over");
 }
 BENCHMARK(BM_TurbojetLimiterPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The governed turbojet focused on an off-design case, its design point
+// solved.
+std::unique_ptr<TTurbojetGovernedModel> DesignedGovernedEngine(benchmark::State& state,
+                                                               TCaseType Case) {
+  zol::InitializeUnits();
+  auto e = std::make_unique<TTurbojetGovernedModel>();
+  e->FocusCase(Case);
+  if (!e->Ready || !e->SolveDesign()) {
+    state.SkipWithError("the governed turbojet's design point failed");
+    return nullptr;
+  }
+  return e;
+}
+
+// One transient time step of 0.02 s of the governed turbojet after the lever
+// fell from 100 to 90 (the governor's series table holds the lever, which
+// the limiter's end of a point leaves alone).
+void BM_TurbojetGovernedTransientStep(benchmark::State& state) {
+  auto e = DesignedGovernedEngine(state, ctpTransient);
+  if (!e) return;
+  TModelform* m = e->Model;
+  m->TransOptions->Tmax->SetValue(1e20);
+  TTimeSeriesGrid* g = e->Gov->TransGrid;
+  g->SetRowCount(4);
+  const double rows[3][2] = {{0, 100}, {0.02, 90}, {1e9, 90}};
+  for (int32_t r = 0; r < 3; ++r) {
+    g->SetDValues(0, r + 1, rows[r][0]);
+    g->SetDValues(1, r + 1, rows[r][1]);
+  }
+  e->Gov->TransEnable->SetChecked(true);
+  if (!m->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02) ||
+      !m->TransientStepCalc(cmTransient, false, 0, 0.02)) {
+    state.SkipWithError("the transient did not start");
+    return;
+  }
+  double t = 0.02;
+  for (auto _ : state) {
+    if (!m->TransientStepCalc(cmTransient, false, t, 0.02)) state.SkipWithError("step failed");
+    t += 0.02;
+  }
+}
+BENCHMARK(BM_TurbojetGovernedTransientStep)->Unit(benchmark::kMicrosecond);
+
+// One steady point of the governed turbojet, started from the design point's
+// states: at PLA 90 the overspeed limit holds without the limiter (range 0),
+// at PLA 110 the limiter takes over the lever and the point is solved again
+// on the limit (range 1).
+void BM_TurbojetGovernedPoint(benchmark::State& state) {
+  auto e = DesignedGovernedEngine(state, ctpSteadyState);
+  if (!e) return;
+  const double PLA = state.range(0) ? 110 : 90;
+  TModelform* m = e->Model;
+  const Dvector start = m->State;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m->State = start;
+    e->Gov->Input1->SetValue(PLA);
+    state.ResumeTiming();
+    if (!m->CalcSteadyState(false, false)) state.SkipWithError("steady point failed");
+  }
+  // The limited point met the limit with the lever that demands 102 %.
+  if (state.range(0) && std::fabs(e->Overspeed->PsetInputValue - 104) > 0.01)
+    state.SkipWithError("the limiter did not take over");
+}
+BENCHMARK(BM_TurbojetGovernedPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,6 +82,7 @@ TTurbojetGovernedModel::TTurbojetGovernedModel(const TTurbojetDesign& D)
   Builder.PlaceBelow(Overspeed, Turb);
   Overspeed->ID->SetText("lim");
   Overspeed->LimitparComboBoxFld->SetText("N1");
+  Comp->Onrpm->SetChecked(true); // the limited output
   Overspeed->ExpressionFld->SetText("8231.4");
   Overspeed->ModelOpt->SetItemIndex(0); // maximum
   Overspeed->PowerSetCompCBoxFld->SetText(Gov->CompName->Text());
