@@ -275,8 +275,11 @@ TEST_F(GovernedSample, OverspeedLimiterTakesOverTheLeverBeyondItsLimit) {
       EXPECT_EQ(p.PsetInpVal, 0);
       EXPECT_NEAR(p.PLA, c.PLA, 1e-9);
     }
-    // The governor is the user's again after every point.
+    // The governor is the user's again after every point, its lever field
+    // the user's of before the run (the series sets it per point), not the
+    // one that met the limit.
     EXPECT_EQ(p.GovInputState, 0);
+    EXPECT_DOUBLE_EQ(p.GovInput, 100);
     EXPECT_EQ(gov->InputStateOpt->Items()->Strings(p.GovInputState), "User specified");
   }
 }
