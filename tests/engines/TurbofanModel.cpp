@@ -236,15 +236,6 @@ std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel*
           {E->Lpt, "turbofan_lpt.map"}};
 }
 
-bool TTurbofanModel::SolveDesign() {
-  return Model->CalcDesignPoint("", false, false, true, true);
-}
-
-bool TTurbofanModel::SolveSteady(double Wf) {
-  FuelCtrl->Input1->SetValue(Wf);
-  return Model->CalcSteadyState(false, false);
-}
-
 void TTurbofanModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
   for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})

@@ -67,9 +67,6 @@ public:
   TAddOutpValForm* Bpr = nullptr; // the calculated "BPR" column
   bool Ready = false;             // linked, ordered and maps loaded
 
-  bool SolveDesign();
-  // An off-design steady state at the given fuel flow.
-  bool SolveSteady(double Wf);
   bool ConnectSplitterExits();
   // Links the diagram and orders the calculation; False unless every entry
   // of the gas path is linked.

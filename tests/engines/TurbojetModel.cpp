@@ -51,15 +51,6 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D) {
           LoadTurbMap(Turb, ExampleMapFile("turbojet_turbine.map"));
 }
 
-bool TTurbojetModel::SolveDesign() {
-  return Model->CalcDesignPoint("", false, false, true, true);
-}
-
-bool TTurbojetModel::SolveSteady(double Wf) {
-  FuelCtrl->Input1->SetValue(Wf);
-  return Model->CalcSteadyState(false, false);
-}
-
 void TTurbojetModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
   for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
