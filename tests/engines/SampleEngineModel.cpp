@@ -135,7 +135,6 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
     node.SetAttribute("ID", c.ID);
     node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
     focus(node);
-    if (c.Setup) c.Setup(true);
     // The host interface is a case component, placed in the first case (its
     // inputs are chosen among those a case offers): the base configuration
     // is written without it, every case holds it.
@@ -145,6 +144,7 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
       Host->ClearInputTable();
     else if (!SetHostFuelInput(c.HostFuel * Wfdes))
       return false;
+    if (c.Setup) c.Setup(true);
     // The series' fuel flows, SI, in the host interface's point table.
     TTimeSeriesGrid* g = Host->TransGrid;
     const int32_t wfCol = Host->TransGridValStarCol;
@@ -156,6 +156,8 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
         g->SetDValues(wfCol, r, f * Wfdes);
         ++r;
       }
+    }
+    if (c.Step > 0) {
       o->AlwaysDefStartTimeCheckFld->SetChecked(true);
       o->tstartdef->SetValue(c.Start);
       o->dtdef->SetValue(c.Step);

@@ -42,8 +42,8 @@ public:
 
 protected:
   // A case of a sample project: its fuel flows (time or point, fraction of
-  // the design fuel flow) go into the host interface's point table, with the
-  // series' start, step and end.
+  // the design fuel flow) go into the host interface's point table; a series
+  // (Step above 0) has its start, step and end.
   struct TSampleCase {
     const char* ID;
     TCaseType Type;

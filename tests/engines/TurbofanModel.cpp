@@ -1,6 +1,7 @@
 #include "TurbofanModel.h"
 
 #include "TurboTestComps.h"
+#include "source/controls/PropertyCtrlForm.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
@@ -251,11 +252,51 @@ bool TTurbofanModel::PlaceHostInterface() {
   return PlaceHost(Bpr, TurbofanHostOutputs);
 }
 
+void TTurbofanModel::SetAltitudeSeries(bool On) {
+  TNumGrid* in = Host->InputControlGrid;
+  if (!On) {
+    // Back to the fuel flow alone.
+    in->SetRowCount(2);
+    Host->UpdateSeriesColumns();
+    return;
+  }
+  // The host interface is the case's case control: a series takes every
+  // input it drives from its point table (the tables of the flight
+  // condition and of the fuel control are not consulted). Its inputs: the
+  // fuel flow, then the altitude and Mach number of the flight condition.
+  SetHostFuelInput(AltitudeFuel[0]);
+  in->SetRowCount(4);
+  const std::pair<int32_t, TNumFld*> flight[] = {{2, FlyCon->Zp}, {3, FlyCon->Mach}};
+  for (auto [r, f] : flight) {
+    in->InitRow(r);
+    in->SetCells(igcIndex, r, std::to_string(r));
+    Host->UpdateSeriesColumns();
+    // Chosen as a person would: component, then the field in the box that
+    // opens over the row's parameter cell.
+    Host->ChooseComponent(r, PropertyCtrlAmbientName);
+    Host->ShowCellEditor(2, r);
+    Host->ChooseParameter(r, f->GetIDstring());
+    Host->HideCellEditors();
+    in->SetDValues(igcValue, r, f->Value());
+    in->SetCells(igcActive, r, "TRUE");
+  }
+  TTimeSeriesGrid* g = Host->TransGrid;
+  const int32_t wf = Host->TransGridValStarCol;
+  g->SetRowCount(6);
+  for (int32_t r = 1; r <= 5; ++r) {
+    g->SetDValues(0, r, r);
+    g->SetDValues(wf, r, AltitudeFuel[r - 1]);
+    g->SetDValues(wf + 1, r, AltitudeTop * (r - 1) / 4);
+    g->SetDValues(wf + 2, r, MachTop * (r - 1) / 4);
+  }
+}
+
 bool TTurbofanModel::WriteSampleProject(const std::string& File, double Wfdes) {
   return WriteProject(
       File, Wfdes, "Two-spool separate-flow turbofan, sea-level static ISA design point\r\n",
       {{"Design", ctpDesign, {}, 0, 0, 0},
        {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.85}, {3, 0.7}, {4, 0.6}}, 1, 1, 4},
+       {"Altitude", ctpStStSeries, {}, 1, 1, 5, 1, [this](bool On) { SetAltitudeSeries(On); }},
        {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.85}, {3, 0.85}}, 0, 0.02, 3},
        {"Steady state", ctpSteadyState, {}, 0, 0, 0}});
 }

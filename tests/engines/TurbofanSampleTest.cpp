@@ -48,7 +48,7 @@ TEST(TurbofanSample, DesignCaseLoadsAndSolvesAsTheEngineBuiltInCode) {
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
 
   TSampleWindow w(SampleFile());
-  for (const char* id : {"Design", "Part power", "Fuel step", "Steady state"})
+  for (const char* id : {"Design", "Part power", "Altitude", "Fuel step", "Steady state"})
     ASSERT_TRUE(w.Node(id)) << id;
   ASSERT_TRUE(w.Load("Part power")) << AllMessages();
   auto* comb = w.Form<TCombustor>("Combustor");
