@@ -39,6 +39,13 @@ bool TSampleEngineModel::ConnectInRow(std::initializer_list<TZOLcompform*> Block
   return true;
 }
 
+void TSampleEngineModel::SwitchOnOutputs(std::initializer_list<TCheckFld*> Checks) {
+  for (TCheckFld* c : Checks)
+    c->SetChecked(true);
+  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
+    c->SetChecked(true);
+}
+
 bool TSampleEngineModel::LoadMaps(const std::vector<std::pair<TTurbcompform*, std::string>>& Maps) {
   for (auto [f, map] : Maps)
     if (!f || !LoadTurbMap(f, ExampleMapFile(map))) return false;

@@ -66,6 +66,10 @@ protected:
   bool SetShafts(std::initializer_list<std::pair<TZOLcompform*, const char*>> Shafts);
   // Connects the exit of each block to the entry of the next.
   bool ConnectInRow(std::initializer_list<TZOLcompform*> Blocks);
+  // Switches on the output checks of what the host interface exposes (they
+  // are off by default), then the flight condition's: altitude, Mach number,
+  // temperature deviation.
+  void SwitchOnOutputs(std::initializer_list<TCheckFld*> Checks);
   // Each turbomachine's map, a file of examples/maps.
   static bool LoadMaps(const std::vector<std::pair<TTurbcompform*, std::string>>& Maps);
   // "Host" placed below Below with Outputs as its outputs.

@@ -104,21 +104,17 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   if (!Inlet || (D.FanComponent ? !FanC : !Fan || !Split) || !Booster || !Hpc || !Comb || !Hpt ||
       !Lpt || !CoreNozzle || !Duct || !BypassNozzle || !FuelCtrl)
     return;
-  // The core path from the booster on and the bypass path, each connected
-  // in a row; the fuel control on top of the combustor.
-  struct {
-    TZOLcompform* From;
-    TZOLcompform* To;
-  } const path[] = {{Booster, Hpc}, {Hpc, Comb},       {Comb, Hpt},
-                    {Hpt, Lpt},     {Lpt, CoreNozzle}, {Duct, BypassNozzle}};
   // The engine's stations, on the exits (an entry takes its partner's).
   const std::pair<TZOLcompform*, double> exits[] = {
       {Inlet, 2}, {Fan, 12}, {Booster, 25}, {Hpc, 3},        {Comb, 4},
       {Hpt, 45},  {Lpt, 5},  {Duct, 16},    {CoreNozzle, 8}, {BypassNozzle, 18}};
   for (auto [f, st] : exits)
     if (TZOLLink* l = f ? f->Block()->GetLink(ltOut1) : nullptr) l->SetStation(st);
-  for (const auto& p : path)
-    if (!Builder.Connect(p.From, ltOut1, p.To, ltIn1)) return;
+  // The core path from the booster on and the bypass path, each connected
+  // in a row; the fuel control on top of the combustor.
+  if (!ConnectInRow({Booster, Hpc, Comb, Hpt, Lpt, CoreNozzle}) ||
+      !ConnectInRow({Duct, BypassNozzle}))
+    return;
   if (FanC ? !Builder.Connect(Inlet, ltOut1, FanC, ltIn1)
            : !Builder.Connect(Inlet, ltOut1, Fan, ltIn1) ||
                  !Builder.Connect(Fan, ltOut1, Split, ltIn1))
@@ -130,47 +126,40 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
   Comb->SetDesSpecOption(cpstTIT);
-  const struct {
-    TZOLcompform* Form;
-    const char* Field;
-    double Value;
-  } inputs[] = {{Inlet, "Wdes", D.W},
-                {Split, "SFrdes", D.SFr},
-                {Fan, "Ndes", D.Nlp},
-                {Fan, "PRdes", D.PRfan},
-                {Fan, "ETAdes", D.EtaFan},
-                {Booster, "Ndes", D.Nlp},
-                {Booster, "PRdes", D.PRbooster},
-                {Booster, "ETAdes", D.EtaBooster},
-                {Hpc, "Ndes", D.Nhp},
-                {Hpc, "PRdes", D.PRhpc},
-                {Hpc, "ETAdes", D.EtaHpc},
-                {Comb, "Texitdes", D.Tt4},
-                {Comb, "dpreldes", D.dPrelB},
-                {Comb, "DesFuelCBox", ftAvtur},
-                {Comb, "FuelCBox", ftAvtur},
-                {Hpt, "Ndes", D.Nhp},
-                {Hpt, "ETAdes", D.EtaHpt},
-                {Hpt, "ETAm", D.EtaMech},
-                {Lpt, "Ndes", D.Nlp},
-                {Lpt, "ETAdes", D.EtaLpt},
-                {Lpt, "ETAm", D.EtaMech},
-                {Hpt, "Ispinert", D.Ihp},
-                {Lpt, "Ispinert", D.Ilp},
-                {CoreNozzle, "Cvjet", D.Cv},
-                {BypassNozzle, "Cvjet", D.Cv}};
-  for (TZOLcompform* c :
-       {FanC ? static_cast<TZOLcompform*>(FanC) : Fan, static_cast<TZOLcompform*>(Booster)})
-    if (!TModelBuilder::SetText(c, "ShaftID", "1")) return;
-  if (!TModelBuilder::SetText(Lpt, "ShaftID", "1")) return;
-  for (TZOLcompform* f : {static_cast<TZOLcompform*>(Hpc), static_cast<TZOLcompform*>(Hpt)})
-    if (!TModelBuilder::SetText(f, "ShaftID", "2")) return;
-  for (TZOLcompform* f : {FanC ? static_cast<TZOLcompform*>(FanC) : Fan,
-                          static_cast<TZOLcompform*>(Booster), static_cast<TZOLcompform*>(Hpc),
-                          static_cast<TZOLcompform*>(Hpt), static_cast<TZOLcompform*>(Lpt)})
-    if (!TModelBuilder::Set(f, "Betamapdes", 0.5)) return;
-  for (const auto& in : inputs)
-    if (in.Form && !TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+  TZOLcompform* lowFan = FanC ? static_cast<TZOLcompform*>(FanC) : Fan;
+  const TInput inputs[] = {{lowFan, "Betamapdes", 0.5},
+                           {Booster, "Betamapdes", 0.5},
+                           {Hpc, "Betamapdes", 0.5},
+                           {Hpt, "Betamapdes", 0.5},
+                           {Lpt, "Betamapdes", 0.5},
+                           {Inlet, "Wdes", D.W},
+                           {Split, "SFrdes", D.SFr},
+                           {Fan, "Ndes", D.Nlp},
+                           {Fan, "PRdes", D.PRfan},
+                           {Fan, "ETAdes", D.EtaFan},
+                           {Booster, "Ndes", D.Nlp},
+                           {Booster, "PRdes", D.PRbooster},
+                           {Booster, "ETAdes", D.EtaBooster},
+                           {Hpc, "Ndes", D.Nhp},
+                           {Hpc, "PRdes", D.PRhpc},
+                           {Hpc, "ETAdes", D.EtaHpc},
+                           {Comb, "Texitdes", D.Tt4},
+                           {Comb, "dpreldes", D.dPrelB},
+                           {Comb, "DesFuelCBox", ftAvtur},
+                           {Comb, "FuelCBox", ftAvtur},
+                           {Hpt, "Ndes", D.Nhp},
+                           {Hpt, "ETAdes", D.EtaHpt},
+                           {Hpt, "ETAm", D.EtaMech},
+                           {Lpt, "Ndes", D.Nlp},
+                           {Lpt, "ETAdes", D.EtaLpt},
+                           {Lpt, "ETAm", D.EtaMech},
+                           {Hpt, "Ispinert", D.Ihp},
+                           {Lpt, "Ispinert", D.Ilp},
+                           {CoreNozzle, "Cvjet", D.Cv},
+                           {BypassNozzle, "Cvjet", D.Cv}};
+  if (!SetShafts({{lowFan, "1"}, {Booster, "1"}, {Lpt, "1"}, {Hpc, "2"}, {Hpt, "2"}}) ||
+      !SetInputs(inputs))
+    return;
   if (FanC) {
     const struct {
       TNumFld* Field;
@@ -215,9 +204,7 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   TModelBuilder::SetText(Bpr, "CommentUnitStringFld", "-");
   FuelCtrl->ResetComp(); // binds the combustor, as a run does
   TModelBuilder::Set(FuelCtrl, "ModelOpt", 0);
-  Ready = true;
-  for (auto [f, map] : TurbofanMaps(this))
-    Ready = Ready && f && LoadTurbMap(f, ExampleMapFile(map));
+  Ready = LoadMaps(TurbofanMaps(this));
   if (FanC) {
     // The fan map on the duct side too.
     TCompressorMap* m = FanC->DuctMap();
@@ -239,13 +226,8 @@ std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel*
 
 void TTurbofanModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
-  for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
-    c->SetChecked(true);
-  for (TCheckFld* c : {Inlet->Owin, Comb->Ottout, Fan->Onrpm, Hpc->Onrpm, Split->OSR,
-                       CoreNozzle->OFg, BypassNozzle->OFg, Bpr->Oinput1})
-    c->SetChecked(true);
-  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
-    c->SetChecked(true);
+  SwitchOnOutputs({o->Ofn, o->Otsfc, o->Owf, o->Oopr, Inlet->Owin, Comb->Ottout, Fan->Onrpm,
+                   Hpc->Onrpm, Split->OSR, CoreNozzle->OFg, BypassNozzle->OFg, Bpr->Oinput1});
 }
 
 bool TTurbofanModel::PlaceHostInterface() {

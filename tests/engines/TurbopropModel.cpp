@@ -110,13 +110,8 @@ std::vector<std::pair<TTurbcompform*, std::string>> TurbopropMaps(TTurbopropMode
 
 void TTurbopropModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
-  for (TCheckFld* c : {o->Ofn, o->Owf})
-    c->SetChecked(true);
-  for (TCheckFld* c : {Comb->Ottout, Comp->Onrpm, Pt->Onrpm, Prop->OFNprop, Prop->OJ, Prop->OCPW,
-                       Prop->Odhw, Psfc->Oinput1})
-    c->SetChecked(true);
-  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
-    c->SetChecked(true);
+  SwitchOnOutputs({o->Ofn, o->Owf, Comb->Ottout, Comp->Onrpm, Pt->Onrpm, Prop->OFNprop, Prop->OJ,
+                   Prop->OCPW, Prop->Odhw, Psfc->Oinput1});
 }
 
 bool TTurbopropModel::PlaceHostInterface() {
