@@ -90,15 +90,8 @@ TEST(TurbopropSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   EXPECT_NEAR(prop->FNprop, prop->FNprop_static, 1e-9 * prop->FNprop);
   EXPECT_LT(pt->N, 15000);
 
-  TNumGrid* out = host->OutputControlGrid;
-  ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(TurbopropHostOutputs.size()));
-  for (size_t i = 0; i < TurbopropHostOutputs.size(); ++i)
-    EXPECT_EQ(out->Cells(ogcParameter, out->FixedRows() + static_cast<int32_t>(i)),
-              TurbopropHostOutputs[i]);
-  // Every host output is produced by the point.
+  w.ExpectHostOutputs(TurbopropHostOutputs);
   const TOutputParameterArray& o = w.Model->OutputParameterArray;
-  for (const std::string& name : TurbopropHostOutputs)
-    EXPECT_GE(o.GetOutputParameterArrayIndex(name), 0) << name;
   // The consumption per unit of propeller power, kg/(kW h).
   const int32_t psfc = o.GetOutputParameterArrayIndex("PSFC");
   ASSERT_GE(psfc, 0);
