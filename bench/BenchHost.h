@@ -1,9 +1,9 @@
 // The host side of the host-function benchmarks: libzol.so loaded once with
 // dlopen (ZOL_LIB names another build, to compare two builds under the same
 // load), its host functions looked up by name, and a temporary folder beside
-// a link to the sample's maps that the benchmark runs in, as a host runs in
-// its project's folder. Each benchmark program defines ZOL_LIB_PATH and
-// ZOL_SAMPLE and includes this once.
+// a link to the samples' maps that the benchmark runs in, as a host runs in
+// its project's folder. The benchmark program defines ZOL_LIB_PATH and
+// ZOL_EXAMPLES (the samples' folder) and includes this once.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -74,11 +74,11 @@ struct THost {
     }
     Dir = tmpl;
     std::error_code ec;
-    fs::create_directory_symlink(fs::path(ZOL_SAMPLE).parent_path() / "maps", Dir / "maps", ec);
+    fs::create_directory_symlink(fs::path(ZOL_EXAMPLES) / "maps", Dir / "maps", ec);
     // Map files named relative to the project are looked up from the
     // working folder: the host runs in the project's folder.
     if (ec || chdir(Dir.c_str()) != 0) {
-      Error = "cannot link the sample's maps";
+      Error = "cannot link the samples' maps";
       return;
     }
     Ok = true;

@@ -5,8 +5,10 @@ The maps are smooth analytic characteristics of our own, sized for the sample
 single-spool turbojet (compressor design pressure ratio about 13.5 at an
 efficiency of about 0.83, turbine efficiency about 0.86) and the sample
 two-spool turbofan (fan, booster, high-pressure compressor, high- and
-low-pressure turbines); design points at relative corrected speed 1.0 and map
-beta 0.5. Run from the repository root.
+low-pressure turbines) and the turboprop (compressor, gas-generator and power
+turbines, propeller); design points at relative corrected speed 1.0 and map
+beta 0.5 (the propeller's at pitch 35 degrees and map beta 0.3). Run from the
+repository root.
 """
 import math
 import os
@@ -129,6 +131,47 @@ def turbine(name="turbojet_turbine.map", title="single-spool turbojet"):
     write(name, lines)
 
 
+# ---- propeller ---------------------------------------------------------------------------
+# Along a pitch line map beta runs from light loading (beta 0, high advance
+# ratio) to the static end (beta 1, J 0): J falls with beta on every line,
+# as the inverse lookup of map beta from J needs. The power coefficient
+# rises with the loading and the pitch; the efficiency peaks near beta 0.3
+# and falls to 0 at the static end.
+PITCHES = [15.0, 25.0, 35.0, 45.0, 55.0]  # degrees
+
+
+def p_j(b, p):
+    return 2.6 * math.tan(math.radians(p)) * (1 - b)
+
+
+def p_cpw(b, p):
+    return (0.05 + 0.01 * (p - 15)) * (0.2 + b)
+
+
+def p_eta(b, p):
+    top = 0.87 - 0.0001 * (p - 35) ** 2
+    x = (b - 0.3) / (0.7 if b >= 0.3 else 0.35)
+    return top * (1 - x * x)
+
+
+def p_ct_over_cpw_static(p):  # static thrust over power coefficient
+    return 2.4 - 0.02 * (p - 15)
+
+
+def propeller(name="turboprop_propeller.map"):
+    lines = ["99 ZOL sample propeller map (turboprop, linear interpolation)",
+             "Reynolds: RNI=0.1 f=1.0 RNI=1.0 f=1.0",
+             ""]
+    lines += cross_table("Advance Ratio", BETAS, PITCHES, p_j)
+    lines += cross_table("Efficiency", BETAS, PITCHES, p_eta)
+    lines += cross_table("Power Coefficient", BETAS, PITCHES, p_cpw)
+    # One point per pitch line: the static power coefficient (ascending with
+    # the pitch) and the static thrust-to-power coefficient ratio there.
+    lines += extra_line("Static Performance", [p_cpw(1.0, p) for p in PITCHES],
+                        [p_ct_over_cpw_static(p) for p in PITCHES])
+    write(name, lines)
+
+
 # ---- 1-D table: combustor pressure loss -----------------------------------------------
 def pressure_loss():
     lines = ["99 ZOL sample combustor pressure loss map",
@@ -154,3 +197,9 @@ compressor("turbofan_hpc.map", "two-spool turbofan high-pressure compressor, des
            a=16.15, wc=20.0, top=0.868)
 turbine("turbofan_hpt.map", "two-spool turbofan high-pressure turbine")
 turbine("turbofan_lpt.map", "two-spool turbofan low-pressure turbine")
+# The turboprop.
+compressor("turboprop_compressor.map", "turboprop gas-generator compressor, design PR 10",
+           a=11.2, wc=8.0, top=0.828)
+turbine("turboprop_gg_turbine.map", "turboprop gas-generator turbine")
+turbine("turboprop_power_turbine.map", "turboprop free power turbine")
+propeller()

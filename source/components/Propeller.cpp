@@ -341,19 +341,22 @@ void TPropellerForm::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  m->AddToOutput(this, T, "Betamap", Betamap, ptFraction, us);
+  // Each name carries the component's suffix, so that two propellers of a
+  // model post apart.
+  const std::string id = CompParID();
+  m->AddToOutput(this, T, "Betamap" + id, Betamap, ptFraction, us);
   if (OJ->Checked()) {
-    m->AddToOutput(this, T, "J", J, ptFraction, us);
-    m->AddToOutput(this, T, "Jcorr", Jcorr, ptFraction, us);
+    m->AddToOutput(this, T, "J" + id, J, ptFraction, us);
+    m->AddToOutput(this, T, "Jcorr" + id, Jcorr, ptFraction, us);
   }
   if (OpropPitchAngle->Checked())
-    m->AddToOutput(this, T, "Prop beta", FieldValue(PropPitchAngle), ptAngle, us);
-  if (OCPW->Checked()) m->AddToOutput(this, T, "CPW", CPW, ptFraction, us);
-  if (OFNprop->Checked()) m->AddToOutput(this, T, "FNprop", FNprop, ptForce, us);
-  if (Oct->Checked()) m->AddToOutput(this, T, "CT", CT, ptFraction, us);
+    m->AddToOutput(this, T, "Prop beta" + id, FieldValue(PropPitchAngle), ptAngle, us);
+  if (OCPW->Checked()) m->AddToOutput(this, T, "CPW" + id, CPW, ptFraction, us);
+  if (OFNprop->Checked()) m->AddToOutput(this, T, "FNprop" + id, FNprop, ptForce, us);
+  if (Oct->Checked()) m->AddToOutput(this, T, "CT" + id, CT, ptFraction, us);
   if (Ostaticct->Checked()) {
-    m->AddToOutput(this, T, "FNstat", FNprop_static, ptForce, us);
-    m->AddToOutput(this, T, "CToverCPW", CToverCPW, ptRatio, us);
+    m->AddToOutput(this, T, "FNstat" + id, FNprop_static, ptForce, us);
+    m->AddToOutput(this, T, "CToverCPW" + id, CToverCPW, ptRatio, us);
   }
 }
 

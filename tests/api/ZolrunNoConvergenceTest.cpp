@@ -1,4 +1,4 @@
-// zolrun on a point of either sample that cannot converge (a fuel flow far
+// zolrun on a point of any sample that cannot converge (a fuel flow far
 // too low for the engine to run): no table, a non-zero exit and one line of
 // its own saying so (below whatever the library reported).
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 using namespace zol::test;
 
 TEST(ZolrunNoConvergence, AFuelFlowFarTooLowFailsWithOneLineAndNoTable) {
-  const struct { const char* Sample; } cases[] = {{"turbojet.mxl"}, {"turbofan.mxl"}};
+  const struct {
+    const char* Sample;
+  } cases[] = {{"turbojet.mxl"}, {"turbofan.mxl"}, {"turboprop.mxl"}};
   TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sample);

@@ -305,3 +305,17 @@ TEST_F(MapPropellerModel, PitchControlSetsThePitchOnlyForTheControlledType) {
   prop->GetInputConditionsFromLinkedComponents(cmSteadyState);
   EXPECT_DOUBLE_EQ(prop->PropPitchAngle->Value(), 40);
 }
+
+TEST_F(MapPropellerModel, OutputNamesCarryTheComponentSuffix) {
+  for (TCheckFld* c :
+       {prop->OJ, prop->OpropPitchAngle, prop->OCPW, prop->OFNprop, prop->Oct, prop->Ostaticct})
+    c->SetChecked(true);
+  ASSERT_TRUE(Design(0.3)) << AllMessages();
+  TOutputParameterArray& a = t.Model->OutputParameterArray;
+  for (const char* name : {"Betamap_pr", "J_pr", "Jcorr_pr", "Prop beta_pr", "CPW_pr", "FNprop_pr",
+                           "CT_pr", "FNstat_pr", "CToverCPW_pr"})
+    EXPECT_GE(a.GetOutputParameterArrayIndex(name), 0) << name;
+  const int32_t i = a.GetOutputParameterArrayIndex("FNprop_pr");
+  ASSERT_GE(i, 0);
+  EXPECT_NEAR(a[i].Value * 1000, prop->FNprop, 1e-6 * prop->FNprop);
+}

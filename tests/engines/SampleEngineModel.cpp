@@ -1,5 +1,6 @@
 #include "SampleEngineModel.h"
 
+#include "TurboTestComps.h"
 #include "platform/Files.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
@@ -8,6 +9,48 @@
 #include "source/options/TransOptions.h"
 
 namespace zol::test {
+
+bool TSampleEngineModel::SolveDesign() {
+  return Model->CalcDesignPoint("", false, false, true, true);
+}
+
+bool TSampleEngineModel::SolveSteady(double Wf) {
+  FuelCtrl->Input1->SetValue(Wf);
+  return Model->CalcSteadyState(false, false);
+}
+
+bool TSampleEngineModel::SetInputs(std::span<const TInput> Inputs) {
+  for (const TInput& in : Inputs)
+    if (in.Form && !TModelBuilder::Set(in.Form, in.Field, in.Value)) return false;
+  return true;
+}
+
+bool TSampleEngineModel::SetShafts(
+    std::initializer_list<std::pair<TZOLcompform*, const char*>> Shafts) {
+  for (auto [f, id] : Shafts)
+    if (!TModelBuilder::SetText(f, "ShaftID", id)) return false;
+  return true;
+}
+
+bool TSampleEngineModel::ConnectInRow(std::initializer_list<TZOLcompform*> Blocks) {
+  TZOLcompform* const* b = Blocks.begin();
+  for (size_t i = 1; i < Blocks.size(); ++i)
+    if (!Builder.Connect(b[i - 1], ltOut1, b[i], ltIn1)) return false;
+  return true;
+}
+
+void TSampleEngineModel::SwitchOnOutputs(std::initializer_list<TCheckFld*> Checks) {
+  for (TCheckFld* c : Checks)
+    c->SetChecked(true);
+  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
+    c->SetChecked(true);
+}
+
+bool TSampleEngineModel::LoadMaps(const std::vector<std::pair<TTurbcompform*, std::string>>& Maps) {
+  for (auto [f, map] : Maps)
+    if (!f || !LoadTurbMap(f, ExampleMapFile(map))) return false;
+  return true;
+}
 
 void TSampleEngineModel::FocusCase(TCaseType Type) {
   TXmlDocument& doc = Model->ProjectXmlDoc;
@@ -106,8 +149,9 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
     // The fuel flow is an off-design input: a design case offers none.
     if (c.Type == ctpDesign)
       Host->ClearInputTable();
-    else if (!SetHostFuelInput(Wfdes))
+    else if (!SetHostFuelInput(c.HostFuel * Wfdes))
       return false;
+    if (c.Setup) c.Setup(true);
     // The series' fuel flows, SI, in the host interface's point table.
     TTimeSeriesGrid* g = Host->TransGrid;
     const int32_t wfCol = Host->TransGridValStarCol;
@@ -119,6 +163,8 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
         g->SetDValues(wfCol, r, f * Wfdes);
         ++r;
       }
+    }
+    if (c.Step > 0) {
       o->AlwaysDefStartTimeCheckFld->SetChecked(true);
       o->tstartdef->SetValue(c.Start);
       o->dtdef->SetValue(c.Step);
@@ -134,6 +180,7 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
     o->tstartdef->SetValue(t0);
     o->dtdef->SetValue(dt);
     o->Tmax->SetValue(tmax);
+    if (c.Setup) c.Setup(false);
   }
   // The design case is focused when the project opens.
   root.NodeFindOrCreate("ProjectTreeView")

@@ -4,6 +4,9 @@
 // library's own node writer.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "NozzleTestComps.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/controls/FuelCtrlForm.h"
+#include "source/framework/Turbcompform.h"
 
 namespace zol::test {
 
@@ -31,17 +35,43 @@ public:
   // Places the host-interface component "Host" with the engine's outputs.
   virtual bool PlaceHostInterface() = 0;
   double FN() const { return Model->FGtotal - Model->RDtotal; }
+  // The design point solved; the fuel control takes its design fuel flow.
+  bool SolveDesign();
+  // An off-design steady state at the given fuel flow.
+  bool SolveSteady(double Wf);
 
 protected:
   // A case of a sample project: its fuel flows (time or point, fraction of
-  // the design fuel flow) go into the host interface's point table, with the
-  // series' start, step and end.
+  // the design fuel flow) go into the host interface's point table; a series
+  // (Step above 0) has its start, step and end.
   struct TSampleCase {
     const char* ID;
     TCaseType Type;
     std::vector<std::pair<double, double>> Fuel;
     double Start, Step, End;
+    // The host's fuel input, fraction of the design fuel flow.
+    double HostFuel = 1;
+    // Sets what else the case changes (On) and sets it back (not On).
+    std::function<void(bool On)> Setup = {};
   };
+  // A design input: Field of Form (a field ID or published property, as
+  // TModelBuilder::Set takes it) at Value; a null Form is skipped.
+  struct TInput {
+    TZOLcompform* Form;
+    const char* Field;
+    double Value;
+  };
+  bool SetInputs(std::span<const TInput> Inputs);
+  // Each form's "ShaftID".
+  bool SetShafts(std::initializer_list<std::pair<TZOLcompform*, const char*>> Shafts);
+  // Connects the exit of each block to the entry of the next.
+  bool ConnectInRow(std::initializer_list<TZOLcompform*> Blocks);
+  // Switches on the output checks of what the host interface exposes (they
+  // are off by default), then the flight condition's: altitude, Mach number,
+  // temperature deviation.
+  void SwitchOnOutputs(std::initializer_list<TCheckFld*> Checks);
+  // Each turbomachine's map, a file of examples/maps.
+  static bool LoadMaps(const std::vector<std::pair<TTurbcompform*, std::string>>& Maps);
   // "Host" placed below Below with Outputs as its outputs.
   bool PlaceHost(TZOLcompform* Below, const std::vector<std::string>& Outputs);
   // The engine in the base configuration (with Notes and the fuel control at

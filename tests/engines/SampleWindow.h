@@ -2,9 +2,13 @@
 // the tests that read a sample back and run its cases.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "NozzleTestComps.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/model/CfgTree.h"
 
 namespace zol::test {
@@ -32,6 +36,21 @@ struct TSampleWindow : TNozzleTestModel {
   }
   template <class T> T* Form(const std::string& Name) const {
     return dynamic_cast<T*>(Model->FindZOLcompform(Name));
+  }
+  // The loaded case's host interface "Host" lists Outputs, in order and
+  // enabled, and the point last calculated produced every one of them.
+  void ExpectHostOutputs(const std::vector<std::string>& Outputs) const {
+    auto* host = Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(host);
+    TNumGrid* out = host->OutputControlGrid;
+    ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(Outputs.size()));
+    const TOutputParameterArray& o = Model->OutputParameterArray;
+    for (size_t i = 0; i < Outputs.size(); ++i) {
+      const int32_t r = out->FixedRows() + static_cast<int32_t>(i);
+      EXPECT_EQ(out->Cells(ogcParameter, r), Outputs[i]);
+      EXPECT_TRUE(TNumGrid::StringCheckedStatus(out->Cells(ogcEnabled, r))) << r;
+      EXPECT_GE(o.GetOutputParameterArrayIndex(Outputs[i]), 0) << Outputs[i];
+    }
   }
 };
 

@@ -1,6 +1,7 @@
 #include "TurbofanModel.h"
 
 #include "TurboTestComps.h"
+#include "source/controls/PropertyCtrlForm.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
@@ -103,21 +104,17 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   if (!Inlet || (D.FanComponent ? !FanC : !Fan || !Split) || !Booster || !Hpc || !Comb || !Hpt ||
       !Lpt || !CoreNozzle || !Duct || !BypassNozzle || !FuelCtrl)
     return;
-  // The core path from the booster on and the bypass path, each connected
-  // in a row; the fuel control on top of the combustor.
-  struct {
-    TZOLcompform* From;
-    TZOLcompform* To;
-  } const path[] = {{Booster, Hpc}, {Hpc, Comb},       {Comb, Hpt},
-                    {Hpt, Lpt},     {Lpt, CoreNozzle}, {Duct, BypassNozzle}};
   // The engine's stations, on the exits (an entry takes its partner's).
   const std::pair<TZOLcompform*, double> exits[] = {
       {Inlet, 2}, {Fan, 12}, {Booster, 25}, {Hpc, 3},        {Comb, 4},
       {Hpt, 45},  {Lpt, 5},  {Duct, 16},    {CoreNozzle, 8}, {BypassNozzle, 18}};
   for (auto [f, st] : exits)
     if (TZOLLink* l = f ? f->Block()->GetLink(ltOut1) : nullptr) l->SetStation(st);
-  for (const auto& p : path)
-    if (!Builder.Connect(p.From, ltOut1, p.To, ltIn1)) return;
+  // The core path from the booster on and the bypass path, each connected
+  // in a row; the fuel control on top of the combustor.
+  if (!ConnectInRow({Booster, Hpc, Comb, Hpt, Lpt, CoreNozzle}) ||
+      !ConnectInRow({Duct, BypassNozzle}))
+    return;
   if (FanC ? !Builder.Connect(Inlet, ltOut1, FanC, ltIn1)
            : !Builder.Connect(Inlet, ltOut1, Fan, ltIn1) ||
                  !Builder.Connect(Fan, ltOut1, Split, ltIn1))
@@ -129,47 +126,40 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
   Comb->SetDesSpecOption(cpstTIT);
-  const struct {
-    TZOLcompform* Form;
-    const char* Field;
-    double Value;
-  } inputs[] = {{Inlet, "Wdes", D.W},
-                {Split, "SFrdes", D.SFr},
-                {Fan, "Ndes", D.Nlp},
-                {Fan, "PRdes", D.PRfan},
-                {Fan, "ETAdes", D.EtaFan},
-                {Booster, "Ndes", D.Nlp},
-                {Booster, "PRdes", D.PRbooster},
-                {Booster, "ETAdes", D.EtaBooster},
-                {Hpc, "Ndes", D.Nhp},
-                {Hpc, "PRdes", D.PRhpc},
-                {Hpc, "ETAdes", D.EtaHpc},
-                {Comb, "Texitdes", D.Tt4},
-                {Comb, "dpreldes", D.dPrelB},
-                {Comb, "DesFuelCBox", ftAvtur},
-                {Comb, "FuelCBox", ftAvtur},
-                {Hpt, "Ndes", D.Nhp},
-                {Hpt, "ETAdes", D.EtaHpt},
-                {Hpt, "ETAm", D.EtaMech},
-                {Lpt, "Ndes", D.Nlp},
-                {Lpt, "ETAdes", D.EtaLpt},
-                {Lpt, "ETAm", D.EtaMech},
-                {Hpt, "Ispinert", D.Ihp},
-                {Lpt, "Ispinert", D.Ilp},
-                {CoreNozzle, "Cvjet", D.Cv},
-                {BypassNozzle, "Cvjet", D.Cv}};
-  for (TZOLcompform* c :
-       {FanC ? static_cast<TZOLcompform*>(FanC) : Fan, static_cast<TZOLcompform*>(Booster)})
-    if (!TModelBuilder::SetText(c, "ShaftID", "1")) return;
-  if (!TModelBuilder::SetText(Lpt, "ShaftID", "1")) return;
-  for (TZOLcompform* f : {static_cast<TZOLcompform*>(Hpc), static_cast<TZOLcompform*>(Hpt)})
-    if (!TModelBuilder::SetText(f, "ShaftID", "2")) return;
-  for (TZOLcompform* f : {FanC ? static_cast<TZOLcompform*>(FanC) : Fan,
-                          static_cast<TZOLcompform*>(Booster), static_cast<TZOLcompform*>(Hpc),
-                          static_cast<TZOLcompform*>(Hpt), static_cast<TZOLcompform*>(Lpt)})
-    if (!TModelBuilder::Set(f, "Betamapdes", 0.5)) return;
-  for (const auto& in : inputs)
-    if (in.Form && !TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+  TZOLcompform* lowFan = FanC ? static_cast<TZOLcompform*>(FanC) : Fan;
+  const TInput inputs[] = {{lowFan, "Betamapdes", 0.5},
+                           {Booster, "Betamapdes", 0.5},
+                           {Hpc, "Betamapdes", 0.5},
+                           {Hpt, "Betamapdes", 0.5},
+                           {Lpt, "Betamapdes", 0.5},
+                           {Inlet, "Wdes", D.W},
+                           {Split, "SFrdes", D.SFr},
+                           {Fan, "Ndes", D.Nlp},
+                           {Fan, "PRdes", D.PRfan},
+                           {Fan, "ETAdes", D.EtaFan},
+                           {Booster, "Ndes", D.Nlp},
+                           {Booster, "PRdes", D.PRbooster},
+                           {Booster, "ETAdes", D.EtaBooster},
+                           {Hpc, "Ndes", D.Nhp},
+                           {Hpc, "PRdes", D.PRhpc},
+                           {Hpc, "ETAdes", D.EtaHpc},
+                           {Comb, "Texitdes", D.Tt4},
+                           {Comb, "dpreldes", D.dPrelB},
+                           {Comb, "DesFuelCBox", ftAvtur},
+                           {Comb, "FuelCBox", ftAvtur},
+                           {Hpt, "Ndes", D.Nhp},
+                           {Hpt, "ETAdes", D.EtaHpt},
+                           {Hpt, "ETAm", D.EtaMech},
+                           {Lpt, "Ndes", D.Nlp},
+                           {Lpt, "ETAdes", D.EtaLpt},
+                           {Lpt, "ETAm", D.EtaMech},
+                           {Hpt, "Ispinert", D.Ihp},
+                           {Lpt, "Ispinert", D.Ilp},
+                           {CoreNozzle, "Cvjet", D.Cv},
+                           {BypassNozzle, "Cvjet", D.Cv}};
+  if (!SetShafts({{lowFan, "1"}, {Booster, "1"}, {Lpt, "1"}, {Hpc, "2"}, {Hpt, "2"}}) ||
+      !SetInputs(inputs))
+    return;
   if (FanC) {
     const struct {
       TNumFld* Field;
@@ -214,9 +204,7 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
   TModelBuilder::SetText(Bpr, "CommentUnitStringFld", "-");
   FuelCtrl->ResetComp(); // binds the combustor, as a run does
   TModelBuilder::Set(FuelCtrl, "ModelOpt", 0);
-  Ready = true;
-  for (auto [f, map] : TurbofanMaps(this))
-    Ready = Ready && f && LoadTurbMap(f, ExampleMapFile(map));
+  Ready = LoadMaps(TurbofanMaps(this));
   if (FanC) {
     // The fan map on the duct side too.
     TCompressorMap* m = FanC->DuctMap();
@@ -236,28 +224,53 @@ std::vector<std::pair<TTurbcompform*, std::string>> TurbofanMaps(TTurbofanModel*
           {E->Lpt, "turbofan_lpt.map"}};
 }
 
-bool TTurbofanModel::SolveDesign() {
-  return Model->CalcDesignPoint("", false, false, true, true);
-}
-
-bool TTurbofanModel::SolveSteady(double Wf) {
-  FuelCtrl->Input1->SetValue(Wf);
-  return Model->CalcSteadyState(false, false);
-}
-
 void TTurbofanModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
-  for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
-    c->SetChecked(true);
-  for (TCheckFld* c : {Inlet->Owin, Comb->Ottout, Fan->Onrpm, Hpc->Onrpm, Split->OSR,
-                       CoreNozzle->OFg, BypassNozzle->OFg, Bpr->Oinput1})
-    c->SetChecked(true);
-  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
-    c->SetChecked(true);
+  SwitchOnOutputs({o->Ofn, o->Otsfc, o->Owf, o->Oopr, Inlet->Owin, Comb->Ottout, Fan->Onrpm,
+                   Hpc->Onrpm, Split->OSR, CoreNozzle->OFg, BypassNozzle->OFg, Bpr->Oinput1});
 }
 
 bool TTurbofanModel::PlaceHostInterface() {
   return PlaceHost(Bpr, TurbofanHostOutputs);
+}
+
+void TTurbofanModel::SetAltitudeSeries(bool On) {
+  TNumGrid* in = Host->InputControlGrid;
+  if (!On) {
+    // Back to the fuel flow alone.
+    in->SetRowCount(2);
+    Host->UpdateSeriesColumns();
+    return;
+  }
+  // The host interface is the case's case control: a series takes every
+  // input it drives from its point table (the tables of the flight
+  // condition and of the fuel control are not consulted). Its inputs: the
+  // fuel flow, then the altitude and Mach number of the flight condition.
+  SetHostFuelInput(AltitudeFuel[0]);
+  in->SetRowCount(4);
+  const std::pair<int32_t, TNumFld*> flight[] = {{2, FlyCon->Zp}, {3, FlyCon->Mach}};
+  for (auto [r, f] : flight) {
+    in->InitRow(r);
+    in->SetCells(igcIndex, r, std::to_string(r));
+    Host->UpdateSeriesColumns();
+    // Chosen as a person would: component, then the field in the box that
+    // opens over the row's parameter cell.
+    Host->ChooseComponent(r, PropertyCtrlAmbientName);
+    Host->ShowCellEditor(2, r);
+    Host->ChooseParameter(r, f->GetIDstring());
+    Host->HideCellEditors();
+    in->SetDValues(igcValue, r, f->Value());
+    in->SetCells(igcActive, r, "TRUE");
+  }
+  TTimeSeriesGrid* g = Host->TransGrid;
+  const int32_t wf = Host->TransGridValStarCol;
+  g->SetRowCount(6);
+  for (int32_t r = 1; r <= 5; ++r) {
+    g->SetDValues(0, r, r);
+    g->SetDValues(wf, r, AltitudeFuel[r - 1]);
+    g->SetDValues(wf + 1, r, AltitudeTop * (r - 1) / 4);
+    g->SetDValues(wf + 2, r, MachTop * (r - 1) / 4);
+  }
 }
 
 bool TTurbofanModel::WriteSampleProject(const std::string& File, double Wfdes) {
@@ -265,6 +278,7 @@ bool TTurbofanModel::WriteSampleProject(const std::string& File, double Wfdes) {
       File, Wfdes, "Two-spool separate-flow turbofan, sea-level static ISA design point\r\n",
       {{"Design", ctpDesign, {}, 0, 0, 0},
        {"Part power", ctpStStSeries, {{1, 1.0}, {2, 0.85}, {3, 0.7}, {4, 0.6}}, 1, 1, 4},
+       {"Altitude", ctpStStSeries, {}, 1, 1, 5, 1, [this](bool On) { SetAltitudeSeries(On); }},
        {"Fuel step", ctpTransient, {{0, 1.0}, {0.02, 0.85}, {3, 0.85}}, 0, 0.02, 3},
        {"Steady state", ctpSteadyState, {}, 0, 0, 0}});
 }

@@ -67,9 +67,6 @@ public:
   TAddOutpValForm* Bpr = nullptr; // the calculated "BPR" column
   bool Ready = false;             // linked, ordered and maps loaded
 
-  bool SolveDesign();
-  // An off-design steady state at the given fuel flow.
-  bool SolveSteady(double Wf);
   bool ConnectSplitterExits();
   // Links the diagram and orders the calculation; False unless every entry
   // of the gas path is linked.
@@ -78,9 +75,18 @@ public:
   void SwitchOnHostOutputs();
   // Places the host-interface component "Host" with TurbofanHostOutputs.
   bool PlaceHostInterface() override;
+  // The "Altitude" series in the host interface's point table, switched on
+  // (or back off): five flight conditions from sea-level static up to
+  // 10668 m at Mach 0.8, points 1 to 5, at the fuel flows AltitudeFuel.
+  void SetAltitudeSeries(bool On);
+  // Fuel flows of the altitude series, kg/s: the combustor exit stays near
+  // 1450 K.
+  static constexpr double AltitudeFuel[5] = {0.42, 0.36, 0.31, 0.26, 0.22};
+  static constexpr double AltitudeTop = 10668, MachTop = 0.8;
   // Writes the sample project with the library's own node writer: the
   // engine in the base configuration and the cases "Design", "Part power"
-  // (steady-state series at 100, 85, 70 and 60 % of Wfdes), "Fuel step"
+  // (steady-state series at 100, 85, 70 and 60 % of Wfdes), "Altitude" (the
+  // altitude series), "Fuel step"
   // (transient of 3 s at 0.02 s, fuel flow 100 % to 85 % after the first
   // step) and "Steady state" (one off-design point at the fuel flow the host
   // sets), each storing only what differs and holding the host interface.

@@ -48,7 +48,7 @@ TEST(TurbofanSample, DesignCaseLoadsAndSolvesAsTheEngineBuiltInCode) {
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
 
   TSampleWindow w(SampleFile());
-  for (const char* id : {"Design", "Part power", "Fuel step", "Steady state"})
+  for (const char* id : {"Design", "Part power", "Altitude", "Fuel step", "Steady state"})
     ASSERT_TRUE(w.Node(id)) << id;
   ASSERT_TRUE(w.Load("Part power")) << AllMessages();
   auto* comb = w.Form<TCombustor>("Combustor");
@@ -69,16 +69,9 @@ TEST(TurbofanSample, DesignCaseLoadsAndSolvesAsTheEngineBuiltInCode) {
 
   auto* host = w.Form<TAPIInterfaceCompForm>("Host");
   ASSERT_TRUE(host);
-  TNumGrid* out = host->OutputControlGrid;
-  ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(TurbofanHostOutputs.size()));
-  for (size_t i = 0; i < TurbofanHostOutputs.size(); ++i)
-    EXPECT_EQ(out->Cells(ogcParameter, out->FixedRows() + static_cast<int32_t>(i)),
-              TurbofanHostOutputs[i]);
+  w.ExpectHostOutputs(TurbofanHostOutputs);
   EXPECT_TRUE(host->RowValid(1));
-  // Every host output is produced by the point.
   const TOutputParameterArray& o = w.Model->OutputParameterArray;
-  for (const std::string& name : TurbofanHostOutputs)
-    EXPECT_GE(o.GetOutputParameterArrayIndex(name), 0) << name;
   const int32_t bpr = o.GetOutputParameterArrayIndex("BPR");
   ASSERT_GE(bpr, 0);
   const double SFr = TTurbofanDesign{}.SFr;

@@ -19,7 +19,7 @@ using namespace zol::test;
 
 namespace {
 
-constexpr double Pamb = 101325; // ISA sea level
+constexpr double PambSLS = 101325; // ISA sea level
 constexpr double Accuracy = 1e-5;
 
 class Turbofan : public ::testing::Test {
@@ -46,6 +46,7 @@ protected:
   // The physics every converged point must show; Tol is relative.
   void CheckBalances(double Tol) {
     const double W = e.Inlet->Out1.W, Wf = e.Comb->Wf;
+    const double Pamb = e.FlyCon->AmbConditions.Ps, V = e.FlyCon->AmbConditions.Vt;
     // Mass: both nozzles pass the air and the fuel, the cooling returned.
     EXPECT_NEAR(e.CoreNozzle->Out1.W + e.BypassNozzle->Out1.W, W + Wf, Tol * W);
     // The bypass carries the split fraction of the inlet flow.
@@ -58,21 +59,24 @@ protected:
     EXPECT_NEAR(b2.W, D.CoolLpt * e.Hpc->In1.W, 1e-9 * W);
     const double PWhpc = Absorbed(e.Hpc, b1.W * b1.H + b2.W * b2.H);
     const double PWlp = Absorbed(e.Fan) + Absorbed(e.Booster);
-    EXPECT_GT(PWhpc, 5e6);
-    EXPECT_GT(PWlp, 5e6);
+    // (Thinner air in flight at altitude takes less power.)
+    const double PWmin = V > 0 ? 2e6 : 5e6;
+    EXPECT_GT(PWhpc, PWmin);
+    EXPECT_GT(PWlp, PWmin);
     EXPECT_NEAR(PWhpc, D.EtaMech * Delivered(e.Hpt, b1), 2 * Tol * PWhpc);
     EXPECT_NEAR(PWlp, D.EtaMech * Delivered(e.Lpt, b2), 2 * Tol * PWlp);
     // The overall pressure ratio is the core path's product.
     const double OPR = e.Fan->Out1.Pt / e.Fan->In1.Pt * e.Split->Out1.Pt / e.Split->In1.Pt *
                        e.Booster->Out1.Pt / e.Booster->In1.Pt * e.Hpc->Out1.Pt / e.Hpc->In1.Pt;
     EXPECT_NEAR(e.Comb->OPR, OPR, 1e-9 * OPR);
-    // Each jet's gross thrust; static: no ram drag.
+    // Each jet's gross thrust.
     for (const TExhNozzleForm* n : {e.CoreNozzle, e.BypassNozzle}) {
       const auto& x = n->Out1;
       EXPECT_NEAR(n->Fg, x.W * x.V + (x.Ps - Pamb) * x.A, 1e-9 * n->Fg) << n->CompName->Text();
     }
     EXPECT_NEAR(e.Model->FGtotal, e.CoreNozzle->Fg + e.BypassNozzle->Fg, 1e-9 * e.Model->FGtotal);
-    EXPECT_NEAR(e.FN(), e.Model->FGtotal, 1e-9 * e.Model->FGtotal);
+    // Net thrust: less the ram drag of the inlet flow.
+    EXPECT_NEAR(e.FN(), e.Model->FGtotal - W * V, 1e-6 * e.Model->FGtotal);
   }
 };
 
@@ -99,8 +103,8 @@ TEST_F(Turbofan, DesignPointMeetsItsInputsAndBalances) {
   const double tsfc = e.Comb->Wf * 3600 / e.FN();
   EXPECT_GT(tsfc, 0.022);
   EXPECT_LT(tsfc, 0.034);
-  EXPECT_NEAR(e.CoreNozzle->Out1.Ps, Pamb, 1);
-  EXPECT_NEAR(e.BypassNozzle->Out1.Ps, Pamb, 1);
+  EXPECT_NEAR(e.CoreNozzle->Out1.Ps, PambSLS, 1);
+  EXPECT_NEAR(e.BypassNozzle->Out1.Ps, PambSLS, 1);
 }
 
 TEST_F(Turbofan, OffDesignAtTheDesignFuelFlowIsTheDesignPointAndPartPowerBalances) {
@@ -163,6 +167,43 @@ TEST_F(Turbofan, FuelStepTransientSettlesOnThePartPowerSteadyState) {
   EXPECT_LT(points[5].Nhp, points.front().Nhp);
   EXPECT_NEAR(points.back().Nlp, Nlp85, 0.005 * Nlp85);
   EXPECT_NEAR(points.back().Nhp, Nhp85, 0.005 * Nhp85);
+}
+
+// Up to 10668 m and Mach 0.8 in five points on the host's point table:
+// every point balances, in flight with its ram drag, and the combustor exit
+// stays within 1300 to 1600 K.
+TEST_F(Turbofan, AltitudeSeriesBalancesAndKeepsTheCombustorExitWithinItsLimits) {
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  e.FocusCase(ctpStStSeries);
+  ASSERT_TRUE(e.PlaceHostInterface());
+  e.SetAltitudeSeries(true);
+  for (int32_t r = 1; r <= 3; ++r)
+    ASSERT_TRUE(e.Host->RowValid(r)) << r;
+  TTransoptions* o = e.Model->TransOptions;
+  o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+  o->tstartdef->SetValue(1);
+  o->dtdef->SetValue(1);
+  o->Tmax->SetValue(5);
+  int32_t point = 0;
+  e.Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
+    SCOPED_TRACE(point);
+    const TAmbConditions& a = e.FlyCon->AmbConditions;
+    EXPECT_NEAR(a.Zp, TTurbofanModel::AltitudeTop * point / 4, 1e-6);
+    EXPECT_NEAR(a.Mach, TTurbofanModel::MachTop * point / 4, 1e-9);
+    EXPECT_NEAR(e.Comb->Wf, TTurbofanModel::AltitudeFuel[point], 1e-9);
+    EXPECT_GT(e.Comb->Out1.Tt, 1300);
+    EXPECT_LT(e.Comb->Out1.Tt, 1600);
+    CheckBalances(2 * Accuracy);
+    if (point == 4) {
+      // The top of the series: the standard atmosphere at 10668 m.
+      EXPECT_NEAR(a.Ps, 101325 * std::pow(1 - 0.0065 * 10668 / 288.15, 5.25588), 5);
+      EXPECT_GT(e.Inlet->Out1.W * a.Vt, 0.5 * e.Model->FGtotal) << "ram drag";
+    }
+    ++point;
+    return true;
+  };
+  e.Model->Transient_or_StStSeriesCalc(cmStStSeries, false, false, false, false);
+  EXPECT_EQ(point, 5) << AllMessages();
 }
 
 // The fan component in place of the fan and the splitter, both sides given

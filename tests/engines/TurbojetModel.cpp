@@ -26,53 +26,30 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D, const std::string& Cont
   if (!Inlet || !Comp || !Comb || !Turb || !Nozzle || !Control) return;
   // The gas path in a row, the fuel control on top of the combustor; the
   // nozzle takes the turbine exit's station number.
-  const std::pair<TZOLcompform*, TZOLcompform*> path[] = {
-      {Inlet, Comp}, {Comp, Comb}, {Comb, Turb}, {Turb, Nozzle}};
-  for (auto [from, to] : path)
-    if (!Builder.Connect(from, ltOut1, to, ltIn1)) return;
-  if (!Builder.Connect(Control, ltCtrlout, Comb, ltCtrlin) || !Builder.Link()) return;
+  if (!ConnectInRow({Inlet, Comp, Comb, Turb, Nozzle}) ||
+      !Builder.Connect(Control, ltCtrlout, Comb, ltCtrlin) || !Builder.Link())
+    return;
 
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
   Comb->SetDesSpecOption(cpstTIT);
-  const struct {
-    TZOLcompform* Form;
-    const char* Field;
-    double Value;
-  } inputs[] = {{Inlet, "Wdes", D.W},         {Comp, "Ndes", D.N},
-                {Comp, "Betamapdes", 0.5},    {Turb, "Ndes", D.N},
-                {Turb, "Betamapdes", 0.5},    {Comp, "PRdes", D.PR},
-                {Comp, "ETAdes", D.EtaC},     {Comb, "Texitdes", D.Tt4},
-                {Comb, "dpreldes", D.dPrelB}, {Comb, "DesFuelCBox", ftAvtur},
-                {Comb, "FuelCBox", ftAvtur},  {Turb, "ETAdes", D.EtaT},
-                {Turb, "ETAm", D.EtaMech},    {Nozzle, "Cvjet", D.Cv}};
-  for (TZOLcompform* f : {static_cast<TZOLcompform*>(Comp), static_cast<TZOLcompform*>(Turb)})
-    if (!TModelBuilder::SetText(f, "ShaftID", "1")) return;
-  for (const auto& in : inputs)
-    if (!TModelBuilder::Set(in.Form, in.Field, in.Value)) return;
+  const TInput inputs[] = {{Inlet, "Wdes", D.W},         {Comp, "Ndes", D.N},
+                           {Comp, "Betamapdes", 0.5},    {Turb, "Ndes", D.N},
+                           {Turb, "Betamapdes", 0.5},    {Comp, "PRdes", D.PR},
+                           {Comp, "ETAdes", D.EtaC},     {Comb, "Texitdes", D.Tt4},
+                           {Comb, "dpreldes", D.dPrelB}, {Comb, "DesFuelCBox", ftAvtur},
+                           {Comb, "FuelCBox", ftAvtur},  {Turb, "ETAdes", D.EtaT},
+                           {Turb, "ETAm", D.EtaMech},    {Nozzle, "Cvjet", D.Cv}};
+  if (!SetShafts({{Comp, "1"}, {Turb, "1"}}) || !SetInputs(inputs)) return;
   Control->ResetComp();                                      // binds the combustor, as a run does
   if (FuelCtrl) TModelBuilder::Set(FuelCtrl, "ModelOpt", 0); // fuel flow
-  Ready = LoadTurbMap(Comp, ExampleMapFile("turbojet_compressor.map")) &&
-          LoadTurbMap(Turb, ExampleMapFile("turbojet_turbine.map"));
-}
-
-bool TTurbojetModel::SolveDesign() {
-  return Model->CalcDesignPoint("", false, false, true, true);
-}
-
-bool TTurbojetModel::SolveSteady(double Wf) {
-  FuelCtrl->Input1->SetValue(Wf);
-  return Model->CalcSteadyState(false, false);
+  Ready = LoadMaps({{Comp, "turbojet_compressor.map"}, {Turb, "turbojet_turbine.map"}});
 }
 
 void TTurbojetModel::SwitchOnHostOutputs() {
   TOutputOptions* o = Model->OutpOptions;
-  for (TCheckFld* c : {o->Ofn, o->Otsfc, o->Owf, o->Oopr})
-    c->SetChecked(true);
-  for (TCheckFld* c : {Inlet->Owin, Comp->Ottout, Comp->Onrpm, Comb->Ottout, Comb->Owf, Turb->Opr})
-    c->SetChecked(true);
-  for (TCheckFld* c : {FlyCon->Ozp, FlyCon->Omach, FlyCon->Odts})
-    c->SetChecked(true);
+  SwitchOnOutputs({o->Ofn, o->Otsfc, o->Owf, o->Oopr, Inlet->Owin, Comp->Ottout, Comp->Onrpm,
+                   Comb->Ottout, Comb->Owf, Turb->Opr});
 }
 
 bool TTurbojetModel::PlaceHostInterface() {

@@ -50,10 +50,6 @@ public:
   TExhNozzleForm* Nozzle = nullptr;
   bool Ready = false; // linked, ordered and maps loaded
 
-  // The design point solved; the fuel control takes its design fuel flow.
-  bool SolveDesign();
-  // An off-design steady state at the fuel control's current fuel flow.
-  bool SolveSteady(double Wf);
   // Switches on the output checks of everything the host interface exposes
   // (they are off by default): the flight condition, net thrust, TSFC, fuel flow and OPR of the
   // engine, the inlet's entry flow, compressor and combustor exit

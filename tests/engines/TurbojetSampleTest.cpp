@@ -70,13 +70,7 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   // off-design cases offer it the fuel flow as input.
   auto* host = w.Form<TAPIInterfaceCompForm>("Host");
   ASSERT_TRUE(host);
-  TNumGrid* out = host->OutputControlGrid;
-  ASSERT_EQ(out->RowCount() - out->FixedRows(), static_cast<int32_t>(SampleHostOutputs.size()));
-  for (size_t i = 0; i < SampleHostOutputs.size(); ++i) {
-    const int32_t r = out->FixedRows() + static_cast<int32_t>(i);
-    EXPECT_EQ(out->Cells(ogcParameter, r), SampleHostOutputs[i]);
-    EXPECT_TRUE(TNumGrid::StringCheckedStatus(out->Cells(ogcEnabled, r))) << r;
-  }
+  w.ExpectHostOutputs(SampleHostOutputs);
   EXPECT_TRUE(host->RowValid(1));
   EXPECT_EQ(host->CtrlNumFld(1), fc->Input1);
 
