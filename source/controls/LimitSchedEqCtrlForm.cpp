@@ -55,11 +55,26 @@ TLimitSchedEqCtrlForm::TLimitSchedEqCtrlForm(TComponent* AOwner) : TEqCtrlForm(A
   ModelOpt->SetCaption("Limit type");
   ModelOpt->SetVisible(true);
   PowerSetCompCBoxFld->OnChange = [this](TObject*) { ShowPowerSetControlInfo(); };
+  PageControl1->OnChange = [this](TObject* Sender) {
+    if (PageControl1->ActivePage() == Design) DesignShow(Sender);
+  };
 }
 
 void TLimitSchedEqCtrlForm::FormCreate(TObject* Sender) {
   TEqCtrlForm::FormCreate(Sender);
   LimitEquationActive = false;
+}
+
+void TLimitSchedEqCtrlForm::FormShow(TObject* Sender) {
+  TEqCtrlForm::FormShow(Sender);
+  // The limited parameter's design value exists once a design point has
+  // been calculated.
+  LimParDesValLabel->SetVisible(ComponentCalcMode >= cmDesign);
+  LimParDesValLabel->SetEnabled(true);
+}
+
+void TLimitSchedEqCtrlForm::DesignShow(TObject*) {
+  LimParDesValLabel->SetEnabled(true);
 }
 
 TInpCtrlForm* TLimitSchedEqCtrlForm::PsetInputControl() const {

@@ -84,6 +84,9 @@ public:
   void StateErrorInfoToLines(TStrings* Lines) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  // The Design page shown.
+  void DesignShow(TObject* Sender);
 
 private:
   // Finds the power setter named in the selector; False (after the
