@@ -318,6 +318,7 @@ void TGenPwrCtrlSchedForm::AfterLoad() {
 bool TGenPwrCtrlSchedForm::InitMaps() {
   // The control's own map is not used: the cells hold the maps.
   TableNumGrid->Extrapolate = TableExtrapolType->ItemIndex() == 1;
+  FShownMapFailure.clear();
   if (!ActiveCheckFld->Checked()) return true;
   for (int32_t r = SchedMapsNumGrid->FixedRows(); r < SchedMapsNumGrid->RowCount(); ++r)
     for (int32_t c = FirstSchedColIndex; c < SchedMapsNumGrid->ColCount(); ++c) {
@@ -328,8 +329,8 @@ bool TGenPwrCtrlSchedForm::InitMaps() {
       const bool ok = (map && map->MapLoaded && CtrlMapControlFrame->IsLocal()) ||
                       LoadCellMap(c, r, true, true);
       if (!ok) {
-        CompMessageDlg(Format(CannotReadScheduleMapMsg, {text}) + IDstr(), mtError,
-                       TMsgDlgButtons{mbOK}, 0);
+        FShownMapFailure = Format(CannotReadScheduleMapMsg, {text}) + IDstr();
+        CompMessageDlg(FShownMapFailure, mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
       }
     }
@@ -632,6 +633,8 @@ void TGenPwrCtrlSchedForm::CalcEquationError(double& Error) {
     // A schedule that cannot be evaluated is no equation the point can
     // converge on: the pass fails with the reason.
     Error = 0;
+    // Said once per point: the start of the point already told why.
+    if (!FShownMapFailure.empty() && FailMessage == FShownMapFailure) Abort();
     throw Exception(FailMessage.empty() ? PwrCalcEquationErrorMsg + IDstr() : FailMessage);
   }
   const double diff = GetModelValue() - SchedMapValue * SFschedval;

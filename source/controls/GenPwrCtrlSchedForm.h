@@ -138,4 +138,6 @@ private:
   // override.
   void PowerCodeInputs(TCalcMode Mode);
   bool FDesignFailed = false;
+  // The map failure the start of the point has shown, if any.
+  std::string FShownMapFailure;
 };

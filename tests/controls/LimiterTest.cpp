@@ -166,6 +166,8 @@ TEST_F(Limiter, MinimumLimitAndNormalisation) {
   ASSERT_TRUE(OffDesign(0.05)) << AllMessages();
   EXPECT_NEAR(comb->Wf, 0.1, 2e-5 * 0.1);
   EXPECT_NEAR(lim->PsetInputValue, 0.1, 2e-5 * 0.1);
+  EXPECT_EQ(m.Model->Nstates, 1);
+  EXPECT_EQ(m.Model->Nerrors, 1);
 
   // The limit error against a minimum of 0.015 at the point's FAR: relative
   // to the normalisation value, else to the design value, else absolute.

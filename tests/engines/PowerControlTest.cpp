@@ -187,19 +187,35 @@ TEST_F(PowerControl, AScheduleThatCannotBeEvaluatedFailsThePoint) {
     const char* Name;
     TRows Rows;
     const char* Message;
+    const char* Xin = "Tt3";
+    double MapValue = NAN; // a cell map in row 2
   } cases[] = {
       {"a map cell without a map", {{0, {"60"}}, {100, {"nomap"}}}, "Cannot read Schedule map"},
+      {"a map without valid inputs",
+       {{0, {"60"}}, {100, {"m"}}},
+       NoValidMapInputMsg,
+       "NoSuchOutput",
+       100},
   };
   Activate();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    pc->MapXinComboBoxFld->SetText(c.Xin);
     SetGrid({{0, {"60"}}, {100, {"100"}}});
     ASSERT_TRUE(e.SolveDesign()) << AllMessages();
     SetGrid(c.Rows);
+    if (!std::isnan(c.MapValue)) {
+      delete pc->SchedMapsNumGrid->Objects(1, 2);
+      pc->SchedMapsNumGrid->SetObjects(1, 2, ConstantMap(pc, c.MapValue));
+    }
     zol::ClearDialogLog();
     EXPECT_FALSE(Steady(50));
-    EXPECT_NE(AllMessages().find(c.Message), std::string::npos) << AllMessages();
+    int32_t shown = 0;
+    for (const std::string& t : MessageTexts())
+      if (t.find(c.Message) != std::string::npos) ++shown;
+    EXPECT_EQ(shown, 1) << AllMessages();
   }
+  pc->MapXinComboBoxFld->SetText("Tt3");
   // No valid scheduled parameter: the design point refuses it.
   SetGrid({{0, {"60"}}, {100, {"100"}}});
   pc->MapOutComboBoxFld->SetText("NoSuchOutput");
@@ -353,6 +369,13 @@ TEST_F(PowerControl, OpenAndClearActOnTheCurrentModeCell) {
   g->SetRow(2);
   pc->GraphButtonClick(nullptr);
   EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  // Moving onto a cell binds its map too.
+  g->SetRow(1);
+  pc->GraphButtonClick(nullptr);
+  uint16_t down = VK_DOWN;
+  g->KeyDown(down, {});
+  ASSERT_EQ(g->Row(), 2);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
   pc->CtrlMapControlFrame->ClearTBItem->Execute();
   EXPECT_EQ(g->Cells(1, 2), "");
   EXPECT_EQ(g->Objects(1, 2), nullptr);
@@ -485,6 +508,8 @@ TEST_F(TurbojetLimiter, ExitTemperatureLimitMeetsTheFuelControlsOwnOption) {
   ASSERT_TRUE(e.Model->CalcSteadyState(false, false)) << AllMessages();
   const double acc = Accuracy();
   EXPECT_NEAR(e.Comb->Out1.Tt, 1300, 2 * acc * 1300);
+  EXPECT_GE(lim->ierror, 1);
+  EXPECT_EQ(e.Model->Nstates, e.Model->Nerrors);
   EXPECT_DOUBLE_EQ(static_cast<double>(e.FuelCtrl->Input1->Value()), 1.05 * Wfdes);
   EXPECT_EQ(e.FuelCtrl->InputStateOpt->ItemIndex(), 0);
 
@@ -515,12 +540,16 @@ TEST_F(TurbojetLimiter, ThePowerControlsEquationIsReplacedForTheLimitedPointOnly
   g->SetCells(1, 2, "100");
   pc->ActiveCheckFld->SetChecked(true);
   pc->ActiveCheckFldClick(nullptr);
-  ASSERT_NE(AddTt4Limiter("PC"), nullptr);
+  TLimitSchedEqCtrlForm* lim = AddTt4Limiter("PC");
+  ASSERT_NE(lim, nullptr);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   const double acc = Accuracy();
   // At the design power code Tt4 would be the design 1316.67 K.
   pc->Input1->SetValue(100);
   ASSERT_TRUE(e.Model->CalcSteadyState(false, false)) << AllMessages();
+  // The limit takes the schedule's equation: no error of its own.
+  EXPECT_LT(lim->ierror, 1);
+  EXPECT_EQ(e.Model->Nstates, e.Model->Nerrors);
   EXPECT_NEAR(e.Comb->Out1.Tt, 1300, 2 * acc * 1300);
   EXPECT_LT(e.Comp->N, 8070 - 10);
   // Below the limit the schedule holds again.
