@@ -100,6 +100,7 @@ bool TLimitSchedEqCtrlForm::FindPowerSetter(TCalcMode Mode) {
 
 bool TLimitSchedEqCtrlForm::CalcStart(TCalcMode CalcMode) {
   PsetInputValue = 0;
+  FLimParWarned = false;
   if (!TEqCtrlForm::CalcStart(CalcMode)) return false;
   if (!ActiveCheckFld->Checked()) return true;
   LimitEquationActive = false;
@@ -201,6 +202,12 @@ bool TLimitSchedEqCtrlForm::CalcListEnd(TCalcMode Mode) {
       LimitValuedes = m->OutputParameterArray[LimParIndex].Value;
       LimParDesValLabel->SetCaption(Format("Design value = %8.6g", {LimitValuedes}));
       SetDesignInput();
+    } else if (ActiveCheckFld->Checked() && !FLimParWarned) {
+      FLimParWarned = true;
+      // Without its parameter the limiter never acts: say so rather than
+      // let the run look limited.
+      CompMessageDlg(Format(LimitParNotFoundMsg, {Trim(LimitparComboBoxFld->Text())}) + IDstr(),
+                     mtWarning, TMsgDlgButtons{mbOK}, 0);
     }
     return true;
   }

@@ -26,6 +26,8 @@ class TInpCtrlForm;
 
 inline constexpr const char* PowerSetterNotFoundMsg =
     "Power setting component not found or specified in ";
+inline constexpr const char* LimitParNotFoundMsg =
+    "Limit parameter \"%s\" is no output parameter; no limit applied in ";
 inline constexpr const char* PsetIsScheduleText =
     "Power setting control is a Schedule component. Limiter will override schedule if necessary !";
 inline constexpr const char* PsetIsInputText = "Power setting control is an Input control "
@@ -95,4 +97,6 @@ private:
   // The limiter whose limit error is the shared error now (on the error
   // owner).
   TLimitSchedEqCtrlForm* FActiveLimiter = nullptr;
+  // The missing limit parameter told once per run.
+  bool FLimParWarned = false;
 };

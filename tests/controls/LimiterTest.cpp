@@ -227,6 +227,18 @@ TEST_F(Limiter, ARunThatFailsAfterTheTakeoverLeavesTheUserInput) {
   EXPECT_FALSE(lim->LimitEquationActive);
 }
 
+TEST_F(Limiter, ALimitParameterThatIsNoOutputIsReportedAtTheDesignPoint) {
+  TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "NoSuchOutput", 1350);
+  Design();
+  int32_t shown = 0;
+  for (const std::string& t : MessageTexts())
+    if (t == Format(LimitParNotFoundMsg, {"NoSuchOutput"}) + lim->IDstr()) ++shown;
+  EXPECT_EQ(shown, 1) << AllMessages();
+  ASSERT_TRUE(OffDesign(0.25)) << AllMessages();
+  EXPECT_EQ(counter->Solutions, 1) << "nothing to limit";
+  EXPECT_DOUBLE_EQ(comb->Wf, 0.25);
+}
+
 TEST_F(Limiter, TheFormTellsThePowerSettersKindAndTheDesignValue) {
   TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "Texit", 1350);
   m.AddForm<TSchedEqCtrlForm>("Sched", {});
