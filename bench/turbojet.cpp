@@ -127,10 +127,13 @@ BENCHMARK(BM_TurbojetTransientStep)->Unit(benchmark::kMicrosecond);
 // One off-design point with a limiter (Tt4 at most 1300 K) on the manual
 // fuel control: at 90 % of the design fuel flow the limit holds without it
 // (range 0), at 105 % the limiter takes over and the point is solved again
-// on the limit (range 1).
+// on the limit (range 1); range 2 is that 105 % point with the limiter
+// switched off, the unlimited point to hold range 1 against.
 void BM_TurbojetLimiterPoint(benchmark::State& state) {
   auto e = DesignedEngine(state, ctpSteadyState);
   if (!e) return;
+  // Tt4 among the outputs, for the limiter to watch.
+  e->SwitchOnHostOutputs();
   auto* l = dynamic_cast<TLimitSchedEqCtrlForm*>(e->Add("TLimitSchedEqCtrlForm", "Tt4Lim"));
   if (!l) {
     state.SkipWithError("no limiter");
@@ -139,7 +142,6 @@ void BM_TurbojetLimiterPoint(benchmark::State& state) {
   e->Builder.PlaceBelow(l, e->Comb);
   e->Builder.Link();
   l->LimitparComboBoxFld->SetText("Tt4");
-  e->Comb->Ottout->SetChecked(true); // the limited output
   l->ExpressionFld->SetText("1300");
   l->PowerSetCompCBoxFld->SetText("FuelControl");
   l->ActiveCheckFld->SetChecked(true);
@@ -148,6 +150,7 @@ void BM_TurbojetLimiterPoint(benchmark::State& state) {
     return;
   }
   const double Wf = (state.range(0) ? 1.05 : 0.9) * e->Comb->Wf;
+  if (state.range(0) == 2) l->ActiveCheckFld->SetChecked(false);
   TModelform* m = e->Model;
   const Dvector start = m->State;
   for (auto _ : state) {
@@ -156,10 +159,11 @@ void BM_TurbojetLimiterPoint(benchmark::State& state) {
     state.ResumeTiming();
     if (!e->SolveSteady(Wf)) state.SkipWithError("off-design point failed");
   }
-  if (state.range(0) && !(l->PsetInputValue > 0))
-    state.SkipWithError("the limiter did not take over");
+  // Only the limited point sits on the limit.
+  if ((std::fabs(e->Comb->Out1.Tt - 1300) < 1) != (state.range(0) == 1))
+    state.SkipWithError("the limiter did not act as the range says");
 }
-BENCHMARK(BM_TurbojetLimiterPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurbojetLimiterPoint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The governed turbojet focused on an off-design case, its design point
 // solved.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -74,6 +75,11 @@ const TInputDecl TGenPwrCtrlSchedForm::Inputs[] = {
          [](TFieldForm& F) {
            auto& p = static_cast<TGenPwrCtrlSchedForm&>(F);
            p.SchedMapsNumGrid = MakeScheduleGrid(p);
+           p.SchedMapsNumGridNavigator = new TNumGridNavigator(&p);
+           p.SchedMapsNumGridNavigator->SetName("SchedMapsNumGridNavigator");
+           p.SchedMapsNumGridNavigator->SetParent(p.ScheduleTabSheet);
+           p.SchedMapsNumGridNavigator->SetBounds(8, 212, 264, 25);
+           p.SchedMapsNumGridNavigator->SetNumGrid(p.SchedMapsNumGrid);
          }},
     {ZOL_INPUT(TGenPwrCtrlSchedForm, PowerModeComboBoxFld), .Label = "Power mode",
      .Parent = "General", .Bounds = {8, 60, 200, 21}},
@@ -115,8 +121,22 @@ TGenPwrCtrlSchedForm::TGenPwrCtrlSchedForm(TComponent* AOwner) : TSchedEqCtrlFor
   SchedMapsNumGrid->BeforeDeleteRow = [this](TObject* s, int32_t r) {
     SchedMapsNumGridBeforeDeleteRow(s, r);
   };
+  SchedMapsNumGrid->AfterDeleteRow = [this](TObject* s, int32_t r) {
+    SchedMapsNumGridAfterDeleteRow(s, r);
+  };
+  SchedMapsNumGrid->OnCellChange = [this](TObject* s, int32_t c, int32_t r, int32_t oc,
+                                          int32_t orow) {
+    SchedMapsNumGridCellChange(s, c, r, oc, orow);
+  };
+  SchedMapsNumGrid->OnClick = [this](TObject* s) { SchedMapsNumGridClick(s); };
+  SchedMapsNumGrid->OnDblClick = [this](TObject* s) { GraphButtonClick(s); };
   SFsched->OnChange = [this](TObject* s) { SFschedChange(s); };
   CtrlMapControlFrame->NoMapScalingCheckFld->OnClick = [this](TObject* s) { NoMapScalingClick(s); };
+  CtrlMapControlFrame->MapGroupBox->SetCaption(
+      "Map control    (open map for selected power code and mode)");
+  // Open and Clear act on the map of the current cell.
+  CtrlMapControlFrame->OpenFileTBItem->OnExecute = [this](TObject* s) { OpenFileTBItemClick(s); };
+  CtrlMapControlFrame->ClearTBItem->OnExecute = [this](TObject* s) { ClearTBItemClick(s); };
   UpdateModeLists();
 }
 
@@ -154,8 +174,13 @@ bool TGenPwrCtrlSchedForm::LoadCellMap(int32_t Col, int32_t Row, bool Create, bo
   TMap2in_1out* map = GetMapGridCellMap(SchedMapsNumGrid, CtrlMapControlFrame, MapGridXmlDoc, true,
                                         false, Row, Col, CellMapKeywords(), PwrSchedMapName);
   (void)Create;
+  // The frame shows the cell's map under the schedule's parameter names.
+  CtrlMapControlFrame->InitializeMapControlFrame(
+      this, map, {"", "", "", "", ""},
+      {Trim(MapXinComboBoxFld->Text()), Trim(MapYinComboBoxFld->Text()),
+       Trim(MapOutComboBoxFld->Text()), "", ""},
+      "Pwr ctrl map", {ptNone, ptNone, ptNone, ptNone, ptNone}, nullptr, nullptr, false, false);
   if (!map) return true;
-  CtrlMapControlFrame->OwningModelCompForm = this;
   if (!Load) return true;
   if (CtrlMapControlFrame->IsLocal() && map->MapLoaded &&
       (!map->MapXmlDoc || map->MapXmlDoc->IsEmpty()))
@@ -281,11 +306,19 @@ void TGenPwrCtrlSchedForm::AfterLoad() {
     for (int32_t c = FirstSchedColIndex; c < SchedMapsNumGrid->ColCount(); ++c)
       LoadCellMap(c, r, true, true);
   UpdateModeLists();
+  // The first mode cell of the first data row is the current one.
+  TNumGrid* g = SchedMapsNumGrid;
+  if (g->RowCount() > g->FixedRows() && g->ColCount() > FirstSchedColIndex) {
+    g->SetCol(FirstSchedColIndex);
+    g->SetRow(g->FixedRows());
+    LoadCellMap(FirstSchedColIndex, g->FixedRows(), true, false);
+  }
 }
 
 bool TGenPwrCtrlSchedForm::InitMaps() {
   // The control's own map is not used: the cells hold the maps.
   TableNumGrid->Extrapolate = TableExtrapolType->ItemIndex() == 1;
+  FShownMapFailure.clear();
   if (!ActiveCheckFld->Checked()) return true;
   for (int32_t r = SchedMapsNumGrid->FixedRows(); r < SchedMapsNumGrid->RowCount(); ++r)
     for (int32_t c = FirstSchedColIndex; c < SchedMapsNumGrid->ColCount(); ++c) {
@@ -296,8 +329,8 @@ bool TGenPwrCtrlSchedForm::InitMaps() {
       const bool ok = (map && map->MapLoaded && CtrlMapControlFrame->IsLocal()) ||
                       LoadCellMap(c, r, true, true);
       if (!ok) {
-        CompMessageDlg(Format(CannotReadScheduleMapMsg, {text}) + IDstr(), mtError,
-                       TMsgDlgButtons{mbOK}, 0);
+        FShownMapFailure = Format(CannotReadScheduleMapMsg, {text}) + IDstr();
+        CompMessageDlg(FShownMapFailure, mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
       }
     }
@@ -394,7 +427,18 @@ void TGenPwrCtrlSchedForm::DeleteModeClick(TObject*) {
     delete SchedMapsNumGrid->Objects(col, r);
     SchedMapsNumGrid->SetObjects(col, r, nullptr);
   }
-  SchedMapsNumGrid->Columns()->Delete(col);
+  TNumGrid* g = SchedMapsNumGrid;
+  std::vector<std::string> titles;
+  for (int32_t c = FirstSchedColIndex; c < g->ColCount(); ++c)
+    if (c != col) titles.push_back(g->Cells(c, 0));
+  g->DeleteColumn(col);
+  // The column definitions stay where they are: their titles follow the
+  // modes that moved left.
+  for (int32_t c = FirstSchedColIndex; c < g->ColCount(); ++c) {
+    const std::string& t = titles[static_cast<size_t>(c - FirstSchedColIndex)];
+    g->Columns()->Items(c)->Title()->SetCaption(t);
+    g->SetCells(c, 0, t);
+  }
   UpdateModeLists();
 }
 
@@ -404,17 +448,40 @@ void TGenPwrCtrlSchedForm::EditModeDescClick(TObject*) {
   std::string title = SchedMapsNumGrid->Cells(col, 0);
   if (!InputQuery(Format("Power schedule mode %d", {col}), "Enter mode description: ", title))
     return;
+  const std::string old = SchedMapsNumGrid->Cells(col, 0);
   SchedMapsNumGrid->Columns()->Items(col)->Title()->SetCaption(title);
   SchedMapsNumGrid->SetCells(col, 0, title);
+  // A selector that chose the mode keeps it under its new title (by its old
+  // one it would fall back to the first mode).
+  for (TComboBoxFld* s : {PowerModeComboBoxFld, DesPowerModeComboBoxFld})
+    if (s->Text() == old) s->SetText(title);
   UpdateModeLists();
 }
 
+bool TGenPwrCtrlSchedForm::IsMapCell(int32_t Col, int32_t Row) {
+  return Col >= FirstSchedColIndex && Col < SchedMapsNumGrid->ColCount() &&
+         Row >= SchedMapsNumGrid->FixedRows() && Row < SchedMapsNumGrid->RowCount();
+}
+
 void TGenPwrCtrlSchedForm::SchedMapsNumGridNewRow(TObject*, int32_t ARow) {
+  // An inserted row still refers to the maps that moved down with the row
+  // below: they are that row's now, not to be freed here.
   for (int32_t c = FirstSchedColIndex; c < SchedMapsNumGrid->ColCount(); ++c) {
-    delete SchedMapsNumGrid->Objects(c, ARow);
     SchedMapsNumGrid->SetObjects(c, ARow, nullptr);
     SchedMapsNumGrid->SetCells(c, ARow, "");
   }
+  if (IsMapCell(SchedMapsNumGrid->Col(), ARow))
+    LoadCellMap(SchedMapsNumGrid->Col(), ARow, true, false);
+}
+
+void TGenPwrCtrlSchedForm::SchedMapsNumGridCellChange(TObject*, int32_t ACol, int32_t ARow, int32_t,
+                                                      int32_t) {
+  if (IsMapCell(ACol, ARow)) LoadCellMap(ACol, ARow, true, false);
+}
+
+void TGenPwrCtrlSchedForm::SchedMapsNumGridClick(TObject*) {
+  // Maps belong to the mode columns only.
+  CtrlMapControlFrame->EnableDisableMapControl(SchedMapsNumGrid->Col() >= FirstSchedColIndex);
 }
 
 void TGenPwrCtrlSchedForm::SchedMapsNumGridBeforeDeleteRow(TObject*, int32_t ARow) {
@@ -422,6 +489,50 @@ void TGenPwrCtrlSchedForm::SchedMapsNumGridBeforeDeleteRow(TObject*, int32_t ARo
   const bool shown = CtrlMapControlFrame->Map != Map.get();
   TGridIDScope id(SchedMapsNumGrid);
   FreeMapGridMaps(SchedMapsNumGrid, ARow, current, shown ? CtrlMapControlFrame : nullptr);
+}
+
+void TGenPwrCtrlSchedForm::SchedMapsNumGridAfterDeleteRow(TObject*, int32_t) {
+  TNumGrid* g = SchedMapsNumGrid;
+  if (g->Col() < FirstSchedColIndex && g->ColCount() > FirstSchedColIndex)
+    g->SetCol(FirstSchedColIndex);
+  if (IsMapCell(g->Col(), g->Row())) LoadCellMap(g->Col(), g->Row(), true, false);
+}
+
+void TGenPwrCtrlSchedForm::OpenFileTBItemClick(TObject*) {
+  TNumGrid* g = SchedMapsNumGrid;
+  const int32_t c = g->Col(), r = g->Row();
+  if (!IsMapCell(c, r)) {
+    MessageDlg(NoMapCellMsg, mtError, TMsgDlgButtons{mbOK}, 80001);
+    return;
+  }
+  // A number in the cell gives way to the map.
+  Extended number = 0;
+  if (TryStrToFloatAnyLocale(Trim(g->Cells(c, r)), number)) g->SetCells(c, r, "");
+  {
+    TGridIDScope id(g);
+    GetMapGridCellMap(g, CtrlMapControlFrame, MapGridXmlDoc, true, !g->Objects(c, r), r, c,
+                      CellMapKeywords(), PwrSchedMapName);
+  }
+  CtrlMapControlFrame->OwningModelCompForm = this;
+  CtrlMapControlFrame->BrowseMapFile();
+  // The cell names what the frame holds now: the map chosen, the map it
+  // had when the dialog was cancelled, or nothing.
+  g->SetCells(c, r, Trim(CtrlMapControlFrame->MapFileNameFld->Text()));
+  if (Trim(g->Cells(c, r)).empty()) LoadCellMap(c, r, true, false);
+}
+
+void TGenPwrCtrlSchedForm::ClearTBItemClick(TObject*) {
+  CtrlMapControlFrame->ClearMap();
+  const int32_t c = SchedMapsNumGrid->Col(), r = SchedMapsNumGrid->Row();
+  if (!IsMapCell(c, r)) return;
+  SchedMapsNumGrid->SetCells(c, r, "");
+  // An empty cell has no map.
+  LoadCellMap(c, r, true, false);
+}
+
+void TGenPwrCtrlSchedForm::GraphButtonClick(TObject*) {
+  const int32_t c = SchedMapsNumGrid->Col(), r = SchedMapsNumGrid->Row();
+  if (IsMapCell(c, r)) LoadCellMap(c, r, true, false);
 }
 
 void TGenPwrCtrlSchedForm::SFschedChange(TObject*) {
@@ -432,6 +543,55 @@ void TGenPwrCtrlSchedForm::NoMapScalingClick(TObject*) {
   if (!NoScaling()) return;
   SFschedval = 1;
   SFsched->SetValue(1);
+}
+
+// ---- form handlers -------------------------------------------------------------------------
+
+void TGenPwrCtrlSchedForm::FormShow(TObject* Sender) {
+  TSchedEqCtrlForm::FormShow(Sender);
+  AfterLoad();
+  CtrlMapControlFrame->UpdateControlStates();
+  const int32_t c = SchedMapsNumGrid->Col(), r = SchedMapsNumGrid->Row();
+  if (IsMapCell(c, r)) LoadCellMap(c, r, true, false);
+  SchedMapsNumGridClick(this);
+}
+
+void TGenPwrCtrlSchedForm::OKbtnClick(TObject* Sender) {
+  // The frame's map is the current cell's; edited outside, it is not ours
+  // to store yet.
+  if (CtrlMapControlFrame->Map && CtrlMapControlFrame->Map->EditingMap) {
+    MessageDlg(MapStillEditedMsg, mtWarning, TMsgDlgButtons{mbOK}, 0);
+    SetModalResult(mrNone);
+    return;
+  }
+  TSchedEqCtrlForm::OKbtnClick(Sender);
+  if (ModalResult() != mrOk) return;
+  if (CtrlMapControlFrame->IsLocal()) StoreCellMaps();
+  std::string comment;
+  if (!GridPCOrderOK(comment)) {
+    ShowGridPCOrderError(comment);
+    SetModalResult(mrNone);
+  }
+}
+
+void TGenPwrCtrlSchedForm::FormClose(TObject* Sender, TCloseAction& Action) {
+  const bool cancelled = ModalResult() == mrCancel;
+  // The cell maps as they were when the form was shown: the grid document
+  // for embedded maps, the files otherwise.
+  if (cancelled) FreeCellMaps();
+  TSchedEqCtrlForm::FormClose(Sender, Action);
+  if (!cancelled) return;
+  if (CtrlMapControlFrame->IsLocal())
+    ReadCellMaps();
+  else
+    AfterLoad();
+  UpdateModeLists();
+}
+
+void TGenPwrCtrlSchedForm::FormDestroy(TObject* Sender) {
+  FreeCellMaps();
+  MapGridXmlDoc.Clear();
+  TSchedEqCtrlForm::FormDestroy(Sender);
 }
 
 // ---- calculation ---------------------------------------------------------------------------
@@ -473,6 +633,8 @@ void TGenPwrCtrlSchedForm::CalcEquationError(double& Error) {
     // A schedule that cannot be evaluated is no equation the point can
     // converge on: the pass fails with the reason.
     Error = 0;
+    // Said once per point: the start of the point already told why.
+    if (!FShownMapFailure.empty() && FailMessage == FShownMapFailure) Abort();
     throw Exception(FailMessage.empty() ? PwrCalcEquationErrorMsg + IDstr() : FailMessage);
   }
   const double diff = GetModelValue() - SchedMapValue * SFschedval;
@@ -544,6 +706,10 @@ void TGenPwrCtrlSchedForm::InitializeControlStates() {
   for (int32_t c = 0; c < SchedMapsNumGrid->Columns()->Count(); ++c)
     SchedMapsNumGrid->Columns()->Items(c)->SetReadOnly(caseNode);
   SchedMapsNumGrid->RowCountFixed = caseNode;
+  // A case node moves through the schedule but does not change its rows.
+  SchedMapsNumGridNavigator->SetVisibleButtons(
+      caseNode ? TButtonSet{ngbFirst, ngbPrior, ngbNext, ngbLast} : AllNumGridBtns);
+  CtrlMapControlFrame->EnableDisableMapControl(SchedMapsNumGrid->Col() >= FirstSchedColIndex);
   const bool inputs = ActiveCheckFld->Checked() && !(m && m->CaseControlActive());
   Input1->SetEnabled(inputs);
   Input1des->SetEnabled(inputs);
@@ -570,8 +736,34 @@ void TGenPwrCtrlSchedForm::OutputDataTo(TOutputTarget OutPutTarget) {
 
 void TGenPwrCtrlSchedForm::GeneralDataToLines(TStrings* Lines) {
   TEqCtrlForm::GeneralDataToLines(Lines);
+  Lines->Add(std::string("Active") + (ActiveCheckFld->Checked() ? ": Checked" : ": Un-checked"));
   Lines->Add("Scheduled parameter: " + Trim(MapOutComboBoxFld->Text()));
   Lines->Add("Power mode: " + Trim(PowerModeComboBoxFld->Text()));
   if (!Trim(FuelctrlCompnameComboBoxFld->Text()).empty())
     Lines->Add("Fuel control component: " + Trim(FuelctrlCompnameComboBoxFld->Text()));
+  if (!Trim(MapXinComboBoxFld->Text()).empty() || !Trim(MapYinComboBoxFld->Text()).empty()) {
+    Lines->Add("Map input parameter X: " + Trim(MapXinComboBoxFld->Text()));
+    Lines->Add("Map input parameter Y: " + Trim(MapYinComboBoxFld->Text()));
+  }
+  Lines->Add(CtrlMapControlFrame->IsLocal() ? "Schedule maps: Embedded (Local)"
+                                            : "Schedule maps: File");
+  Lines->Add(" ");
+  Lines->Add("Power schedule:");
+  Lines->Add(std::string(15, '-'));
+  TColIndexSet cols;
+  for (int32_t c = 0; c < SchedMapsNumGrid->ColCount(); ++c)
+    cols.insert(c);
+  TStringList grid;
+  SchedMapsNumGrid->AddToLines(&grid, cols, " ", 20, false);
+  for (int32_t i = 0; i < grid.Count(); ++i)
+    Lines->Add("   " + grid.Get(i));
+}
+
+void TGenPwrCtrlSchedForm::DesignDataToLines(TStrings* Lines) {
+  TEqCtrlForm::DesignDataToLines(Lines);
+  Lines->Add("Design power mode: " + Trim(DesPowerModeComboBoxFld->Text()));
+  if (NoScaling())
+    Lines->Add("Schedule not scaled (No scaling)");
+  else
+    NumFldToLines(Lines, SFsched);
 }

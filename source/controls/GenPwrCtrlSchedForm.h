@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/XmlDoc.h"
+#include "vcl/NumGridNavigator.h"
 #include "source/controls/SchedEqCtrlForm.h"
 
 class TGenFuelCtrlForm;
@@ -31,6 +32,10 @@ inline constexpr const char* FuelCtrlNotFoundMsg = "Cannot find fuel control com
 inline constexpr const char* PCColumnOrderMsg =
     "Power code column not ascending or descending\r\nin ";
 inline constexpr const char* CannotReadScheduleMapMsg = "Cannot read Schedule map %s in ";
+inline constexpr const char* MapStillEditedMsg =
+    "A map is still open for editing!\r\n\r\nClose the map editor first...";
+inline constexpr const char* NoMapCellMsg =
+    "Cannot enter a map name in this cell, select an editable cell in the map/table column";
 
 class TGenPwrCtrlSchedForm : public TSchedEqCtrlForm {
 public:
@@ -42,6 +47,7 @@ public:
   // ---- form controls
   TTabSheet* ScheduleTabSheet = nullptr;
   TNumGrid* SchedMapsNumGrid = nullptr; // "Power code", "Mode 1", ...
+  TNumGridNavigator* SchedMapsNumGridNavigator = nullptr;
   TComboBoxFld* PowerModeComboBoxFld = nullptr;
   TComboBoxFld* DesPowerModeComboBoxFld = nullptr;
   TComboBoxFld* FuelctrlCompnameComboBoxFld = nullptr;
@@ -81,12 +87,25 @@ public:
   void ReadCellMaps();
   std::string FailMessage;
 
+  // A mode cell of a data row (one that may hold a map).
+  bool IsMapCell(int32_t Col, int32_t Row);
+
   // ---- grid and mode handlers
   void AddModeClick(TObject* Sender);
   void DeleteModeClick(TObject* Sender);
   void EditModeDescClick(TObject* Sender);
   void SchedMapsNumGridNewRow(TObject* Sender, int32_t ARow);
+  void SchedMapsNumGridCellChange(TObject* Sender, int32_t ACol, int32_t ARow, int32_t OldCol,
+                                  int32_t OldRow);
+  void SchedMapsNumGridClick(TObject* Sender);
   void SchedMapsNumGridBeforeDeleteRow(TObject* Sender, int32_t ARow);
+  void SchedMapsNumGridAfterDeleteRow(TObject* Sender, int32_t ARow);
+  // The map frame's Open and Clear act on the current cell.
+  void OpenFileTBItemClick(TObject* Sender);
+  void ClearTBItemClick(TObject* Sender);
+  // The graph button and a double click on the grid: the current cell's
+  // map into the frame.
+  void GraphButtonClick(TObject* Sender);
   void SFschedChange(TObject* Sender);
   void NoMapScalingClick(TObject* Sender);
 
@@ -106,7 +125,12 @@ public:
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void ActiveCheckFldClick(TObject* Sender) override;
   void GeneralDataToLines(TStrings* Lines) override;
+  void DesignDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void OKbtnClick(TObject* Sender) override;
+  void FormDestroy(TObject* Sender) override;
 
 private:
   bool NoScaling() const;
@@ -114,4 +138,6 @@ private:
   // override.
   void PowerCodeInputs(TCalcMode Mode);
   bool FDesignFailed = false;
+  // The map failure the start of the point has shown, if any.
+  std::string FShownMapFailure;
 };

@@ -55,11 +55,26 @@ TLimitSchedEqCtrlForm::TLimitSchedEqCtrlForm(TComponent* AOwner) : TEqCtrlForm(A
   ModelOpt->SetCaption("Limit type");
   ModelOpt->SetVisible(true);
   PowerSetCompCBoxFld->OnChange = [this](TObject*) { ShowPowerSetControlInfo(); };
+  PageControl1->OnChange = [this](TObject* Sender) {
+    if (PageControl1->ActivePage() == Design) DesignShow(Sender);
+  };
 }
 
 void TLimitSchedEqCtrlForm::FormCreate(TObject* Sender) {
   TEqCtrlForm::FormCreate(Sender);
   LimitEquationActive = false;
+}
+
+void TLimitSchedEqCtrlForm::FormShow(TObject* Sender) {
+  TEqCtrlForm::FormShow(Sender);
+  // The limited parameter's design value exists once a design point has
+  // been calculated.
+  LimParDesValLabel->SetVisible(ComponentCalcMode >= cmDesign);
+  LimParDesValLabel->SetEnabled(true);
+}
+
+void TLimitSchedEqCtrlForm::DesignShow(TObject*) {
+  LimParDesValLabel->SetEnabled(true);
 }
 
 TInpCtrlForm* TLimitSchedEqCtrlForm::PsetInputControl() const {
@@ -85,6 +100,7 @@ bool TLimitSchedEqCtrlForm::FindPowerSetter(TCalcMode Mode) {
 
 bool TLimitSchedEqCtrlForm::CalcStart(TCalcMode CalcMode) {
   PsetInputValue = 0;
+  FLimParWarned = false;
   if (!TEqCtrlForm::CalcStart(CalcMode)) return false;
   if (!ActiveCheckFld->Checked()) return true;
   LimitEquationActive = false;
@@ -186,6 +202,12 @@ bool TLimitSchedEqCtrlForm::CalcListEnd(TCalcMode Mode) {
       LimitValuedes = m->OutputParameterArray[LimParIndex].Value;
       LimParDesValLabel->SetCaption(Format("Design value = %8.6g", {LimitValuedes}));
       SetDesignInput();
+    } else if (ActiveCheckFld->Checked() && !FLimParWarned) {
+      FLimParWarned = true;
+      // Without its parameter the limiter never acts: say so rather than
+      // let the run look limited.
+      CompMessageDlg(Format(LimitParNotFoundMsg, {Trim(LimitparComboBoxFld->Text())}) + IDstr(),
+                     mtWarning, TMsgDlgButtons{mbOK}, 0);
     }
     return true;
   }

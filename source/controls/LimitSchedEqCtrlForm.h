@@ -26,6 +26,8 @@ class TInpCtrlForm;
 
 inline constexpr const char* PowerSetterNotFoundMsg =
     "Power setting component not found or specified in ";
+inline constexpr const char* LimitParNotFoundMsg =
+    "Limit parameter \"%s\" is no output parameter; no limit applied in ";
 inline constexpr const char* PsetIsScheduleText =
     "Power setting control is a Schedule component. Limiter will override schedule if necessary !";
 inline constexpr const char* PsetIsInputText = "Power setting control is an Input control "
@@ -84,6 +86,9 @@ public:
   void StateErrorInfoToLines(TStrings* Lines) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  // The Design page shown.
+  void DesignShow(TObject* Sender);
 
 private:
   // Finds the power setter named in the selector; False (after the
@@ -92,4 +97,6 @@ private:
   // The limiter whose limit error is the shared error now (on the error
   // owner).
   TLimitSchedEqCtrlForm* FActiveLimiter = nullptr;
+  // The missing limit parameter told once per run.
+  bool FLimParWarned = false;
 };

@@ -16,6 +16,7 @@
 #include "TurboTestComps.h"
 #include "platform/SysUtils.h"
 #include "source/controls/LimitSchedEqCtrlForm.h"
+#include "source/controls/SchedEqCtrlForm.h"
 #include "source/options/IterOptions.h"
 
 namespace zol::test {
@@ -165,6 +166,8 @@ TEST_F(Limiter, MinimumLimitAndNormalisation) {
   ASSERT_TRUE(OffDesign(0.05)) << AllMessages();
   EXPECT_NEAR(comb->Wf, 0.1, 2e-5 * 0.1);
   EXPECT_NEAR(lim->PsetInputValue, 0.1, 2e-5 * 0.1);
+  EXPECT_EQ(m.Model->Nstates, 1);
+  EXPECT_EQ(m.Model->Nerrors, 1);
 
   // The limit error against a minimum of 0.015 at the point's FAR: relative
   // to the normalisation value, else to the design value, else absolute.
@@ -222,6 +225,52 @@ TEST_F(Limiter, ARunThatFailsAfterTheTakeoverLeavesTheUserInput) {
   EXPECT_EQ(fc->InputStateOpt->ItemIndex(), 0);
   EXPECT_DOUBLE_EQ(static_cast<double>(fc->Input1->Value()), 0.25);
   EXPECT_FALSE(lim->LimitEquationActive);
+}
+
+TEST_F(Limiter, ALimitParameterThatIsNoOutputIsReportedAtTheDesignPoint) {
+  TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "NoSuchOutput", 1350);
+  Design();
+  int32_t shown = 0;
+  for (const std::string& t : MessageTexts())
+    if (t == Format(LimitParNotFoundMsg, {"NoSuchOutput"}) + lim->IDstr()) ++shown;
+  EXPECT_EQ(shown, 1) << AllMessages();
+  ASSERT_TRUE(OffDesign(0.25)) << AllMessages();
+  EXPECT_EQ(counter->Solutions, 1) << "nothing to limit";
+  EXPECT_DOUBLE_EQ(comb->Wf, 0.25);
+}
+
+TEST_F(Limiter, TheFormTellsThePowerSettersKindAndTheDesignValue) {
+  TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "Texit", 1350);
+  m.AddForm<TSchedEqCtrlForm>("Sched", {});
+  struct Case {
+    const char* Pset;
+    const char* Notice;
+  } cases[] = {
+      {"FuelCtrl", PsetIsInputText},
+      {"Sched", PsetIsScheduleText},
+      {"Comb", ""}, // no control
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    lim->PowerSetCompCBoxFld->SetText(c.Pset);
+    lim->PowerSetCompCBoxFld->OnChange(lim->PowerSetCompCBoxFld);
+    EXPECT_EQ(lim->PsetTypeNotify->Caption(), c.Notice) << c.Pset;
+  }
+  lim->PowerSetCompCBoxFld->SetText("FuelCtrl");
+
+  // The design value is shown once a design point gave one.
+  lim->FormShow(nullptr);
+  EXPECT_FALSE(lim->LimParDesValLabel->Visible());
+  Design();
+  lim->LimParDesValLabel->SetEnabled(false);
+  lim->FormShow(nullptr);
+  EXPECT_TRUE(lim->LimParDesValLabel->Visible());
+  EXPECT_TRUE(lim->LimParDesValLabel->Enabled());
+  EXPECT_EQ(lim->LimParDesValLabel->Caption(), Format("Design value = %8.6g", {comb->TtexitDes}));
+  lim->LimParDesValLabel->SetEnabled(false);
+  lim->PageControl1->SetActivePage(lim->Design);
+  if (lim->PageControl1->OnChange) lim->PageControl1->OnChange(lim->PageControl1);
+  EXPECT_TRUE(lim->LimParDesValLabel->Enabled());
 }
 
 } // namespace zol::test

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "source/controls/EngineEqCtrls.h"
 #include "source/controls/FlyConModel.h"
+#include "source/controls/GenPwrCtrlSchedForm.h"
 #include "source/controls/SchedEqCtrlForm.h"
 #include "source/controls/InpCtrlForm.h"
 #include "source/controls/OperEnvSched.h"
@@ -409,18 +410,35 @@ TEST_F(OperEnv, StepsToTheNextListValueOrTheEnd) {
   }
 }
 
-TEST_F(OperEnv, TheControlListOffersInputRotorSpeedAndThrustControls) {
-  // Input controls, rotor speed and thrust controls by class; other
-  // controls and the scheduler itself are not offered. Sorted by name.
+TEST_F(OperEnv, TheControlListOffersInputPowerRotorSpeedAndThrustControls) {
+  // Input controls, power controls, rotor speed and thrust controls by
+  // class; other controls and the scheduler itself are not offered. Sorted
+  // by name.
   m.AddForm<TRotorSpeedCtrlForm>("Nctrl", {ltCtrlout});
   m.AddForm<TThrustCtrlForm>("FNctrl", {ltCtrlout});
   m.AddForm<TSchedEqCtrlForm>("Sched", {});
+  auto* pc = m.AddForm<TGenPwrCtrlSchedForm>("PC", {});
   TStringList items;
   es->FillControlNames(&items);
   std::vector<std::string> names;
   for (int32_t i = 0; i < items.Count(); ++i)
     names.push_back(items.Strings(i));
-  EXPECT_EQ(names, (std::vector<std::string>{"Ctrl", "FNctrl", "Nctrl", "Other"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ctrl", "FNctrl", "Nctrl", "Other", "PC"}));
+
+  // The power codes of the control list go into the power control's table.
+  es->VcLimitsRBtnFld->SetChecked(false);
+  es->NoLimitsRBtnFld->SetChecked(true);
+  List(es->PNumGrid, {0});
+  es->EnvVactive->SetChecked(false);
+  es->EnvCtrlActive->SetChecked(true);
+  es->OperEncSchedCtrlCompCBoxFld->SetText("PC");
+  List(es->CtrlNumGrid, {50, 75, 100});
+  ASSERT_TRUE(es->ApplyEnvelope()) << zol::LastDialogText();
+  TNumGrid* t = pc->TransGrid;
+  ASSERT_EQ(t->RowCount() - 1, 3);
+  for (int32_t r = 1; r <= 3; ++r)
+    EXPECT_NEAR(static_cast<double>(t->DValues(1, r)), 25 + 25 * r, 1e-12);
+  EXPECT_TRUE(pc->TransEnable->Checked());
 }
 
 } // namespace

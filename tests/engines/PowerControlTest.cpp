@@ -15,6 +15,8 @@
 #include "source/controls/LimitSchedEqCtrlForm.h"
 #include "source/options/IterOptions.h"
 #include "source/maps/maphnd.h"
+#include "source/model/CfgTree.h"
+#include "platform/Dialogs.h"
 
 using namespace zol::test;
 
@@ -78,6 +80,12 @@ protected:
   void Activate() {
     pc->ActiveCheckFld->SetChecked(true);
     pc->ActiveCheckFldClick(nullptr);
+  }
+  // The base configuration in focus: the schedule's rows may change.
+  void FocusConfiguration() {
+    TProjectTree* tree = e.Model->XmlTree();
+    tree->FocusedNode = tree->NodeOf(e.Model->ProjectXmlDoc.Root().NodeByName("BaseCfg"));
+    pc->InitializeControlStates();
   }
   bool Steady(double Code) {
     pc->Input1->SetValue(Code);
@@ -179,19 +187,35 @@ TEST_F(PowerControl, AScheduleThatCannotBeEvaluatedFailsThePoint) {
     const char* Name;
     TRows Rows;
     const char* Message;
+    const char* Xin = "Tt3";
+    double MapValue = NAN; // a cell map in row 2
   } cases[] = {
       {"a map cell without a map", {{0, {"60"}}, {100, {"nomap"}}}, "Cannot read Schedule map"},
+      {"a map without valid inputs",
+       {{0, {"60"}}, {100, {"m"}}},
+       NoValidMapInputMsg,
+       "NoSuchOutput",
+       100},
   };
   Activate();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    pc->MapXinComboBoxFld->SetText(c.Xin);
     SetGrid({{0, {"60"}}, {100, {"100"}}});
     ASSERT_TRUE(e.SolveDesign()) << AllMessages();
     SetGrid(c.Rows);
+    if (!std::isnan(c.MapValue)) {
+      delete pc->SchedMapsNumGrid->Objects(1, 2);
+      pc->SchedMapsNumGrid->SetObjects(1, 2, ConstantMap(pc, c.MapValue));
+    }
     zol::ClearDialogLog();
     EXPECT_FALSE(Steady(50));
-    EXPECT_NE(AllMessages().find(c.Message), std::string::npos) << AllMessages();
+    int32_t shown = 0;
+    for (const std::string& t : MessageTexts())
+      if (t.find(c.Message) != std::string::npos) ++shown;
+    EXPECT_EQ(shown, 1) << AllMessages();
   }
+  pc->MapXinComboBoxFld->SetText("Tt3");
   // No valid scheduled parameter: the design point refuses it.
   SetGrid({{0, {"60"}}, {100, {"100"}}});
   pc->MapOutComboBoxFld->SetText("NoSuchOutput");
@@ -199,6 +223,250 @@ TEST_F(PowerControl, AScheduleThatCannotBeEvaluatedFailsThePoint) {
   zol::ClearDialogLog();
   EXPECT_FALSE(Steady(50));
   EXPECT_NE(AllMessages().find(NoValidScheduleParMsg), std::string::npos) << AllMessages();
+}
+
+// ---- the schedule on the form ------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> Items(TComboBoxFld* Box) {
+  std::vector<std::string> v;
+  for (int32_t i = 0; i < Box->Items()->Count(); ++i)
+    v.push_back(Box->Items()->Strings(i));
+  return v;
+}
+
+} // namespace
+
+TEST_F(PowerControl, ModesAreRetitledAddedAndDeletedWithTheirCells) {
+  SetGrid({{0, {"60", "50", "40"}}, {100, {"100", "m", "90"}}}, 3);
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  g->SetObjects(2, 2, ConstantMap(pc, 42));
+  pc->PowerModeComboBoxFld->SetItemIndex(2);
+  EXPECT_EQ(Items(pc->PowerModeComboBoxFld),
+            (std::vector<std::string>{"Mode 1", "Mode 2", "Mode 3"}));
+
+  // "&Edit mode description": the title typed, kept when unanswered or
+  // cancelled; the selectors follow and keep their choice by text.
+  g->SetCol(3);
+  zol::QueueInputText("Take-off");
+  pc->EditModeDescClick(nullptr);
+  ASSERT_FALSE(zol::DialogLog().empty());
+  EXPECT_EQ(zol::DialogLog().back().Title, "Power schedule mode 3");
+  EXPECT_EQ(zol::DialogLog().back().Text, "Enter mode description: ");
+  EXPECT_EQ(g->Cells(3, 0), "Take-off");
+  EXPECT_EQ(pc->PowerModeComboBoxFld->Text(), "Take-off");
+  pc->EditModeDescClick(nullptr);
+  zol::QueueInputCancel();
+  pc->EditModeDescClick(nullptr);
+  EXPECT_EQ(g->Cells(3, 0), "Take-off");
+
+  // "&Delete mode": never the first mode (nor the power code); a later mode
+  // goes with its cells and maps, the modes right of it move left.
+  for (int32_t col : {0, 1}) {
+    g->SetCol(col);
+    pc->DeleteModeClick(nullptr);
+    EXPECT_EQ(g->ColCount(), 4) << col;
+  }
+  g->SetCol(2);
+  pc->DeleteModeClick(nullptr);
+  ASSERT_EQ(g->ColCount(), 3);
+  EXPECT_EQ(Items(pc->PowerModeComboBoxFld), (std::vector<std::string>{"Mode 1", "Take-off"}));
+  EXPECT_EQ(pc->PowerModeComboBoxFld->Text(), "Take-off");
+  EXPECT_EQ(g->Cells(2, 1), "40");
+  EXPECT_EQ(g->Cells(2, 2), "90");
+  EXPECT_EQ(g->Objects(2, 2), nullptr) << "the deleted mode's map went with it";
+
+  // "&Add mode": an empty column titled by its number.
+  pc->AddModeClick(nullptr);
+  ASSERT_EQ(g->ColCount(), 4);
+  EXPECT_EQ(g->Cells(3, 0), "Mode 3");
+  EXPECT_EQ(g->Cells(3, 1), "");
+  EXPECT_EQ(Items(pc->DesPowerModeComboBoxFld),
+            (std::vector<std::string>{"Mode 1", "Take-off", "Mode 3"}));
+}
+
+TEST_F(PowerControl, RowsInsertedAndDeletedKeepEachCellsOwnMap) {
+  FocusConfiguration();
+  SetGrid({{0, {"60", "m1"}}, {100, {"m2", "100"}}}, 2);
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  TMap2in_1out* m1 = ConstantMap(pc, 1);
+  TMap2in_1out* m2 = ConstantMap(pc, 2);
+  g->SetObjects(2, 1, m1);
+  g->SetObjects(1, 2, m2);
+  // A row inserted in front of both: empty, without maps; the maps moved
+  // down with their rows.
+  g->SetCol(1);
+  g->InsertRow(1);
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_EQ(g->Cells(1, 1), "");
+  EXPECT_EQ(g->Objects(1, 1), nullptr);
+  EXPECT_EQ(g->Objects(2, 1), nullptr);
+  EXPECT_EQ(g->Objects(2, 2), m1);
+  EXPECT_EQ(g->Objects(1, 3), m2);
+  EXPECT_EQ(m1->Ctable1[1][1], 1) << "the moved map is alive";
+  // Deleting a row frees its maps; the cursor goes to the first mode.
+  g->SetCol(0);
+  g->SetRow(2);
+  g->DeleteARow(2);
+  ASSERT_EQ(g->RowCount(), 3);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->Objects(1, 2), m2);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, g->Objects(g->Col(), g->Row()));
+}
+
+TEST_F(PowerControl, OpenAndClearActOnTheCurrentModeCell) {
+  zol::test::TempDir dir;
+  const std::string file = dir.File("sched85.map");
+  {
+    std::unique_ptr<TMap2in_1out> m(ConstantMap(pc, 85));
+    m->Description = "constant 85";
+    ASSERT_TRUE(m->WriteToTextFile("test", file));
+  }
+  Activate();
+  SetGrid({{0, {"60"}}, {50, {"85"}}, {100, {"100"}}});
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  pc->CtrlMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+
+  // Not on the power-code column.
+  g->SetCol(0);
+  g->SetRow(2);
+  EXPECT_FALSE(pc->CtrlMapControlFrame->OpenFileTBItem->Enabled());
+  pc->OpenFileTBItemClick(nullptr);
+  EXPECT_TRUE(AnyMessageContains(NoMapCellMsg));
+  ASSERT_FALSE(zol::DialogLog().empty());
+  EXPECT_EQ(zol::DialogLog().back().HelpContext, 80001);
+  EXPECT_EQ(g->Cells(0, 2), "50");
+
+  // Cancelled on the number: the cell is left empty, without a map.
+  g->SetCol(1);
+  zol::QueueFileName("");
+  pc->CtrlMapControlFrame->OpenFileTBItem->Execute();
+  EXPECT_EQ(g->Cells(1, 2), "");
+  EXPECT_EQ(g->Objects(1, 2), nullptr);
+
+  // Opened: the cell names the file and holds its map, which the form's
+  // OK embeds and the schedule then reads.
+  zol::QueueFileName(file);
+  pc->CtrlMapControlFrame->OpenFileTBItem->Execute();
+  EXPECT_NE(g->Cells(1, 2), "");
+  auto* map = dynamic_cast<TMap2in_1out*>(g->Objects(1, 2));
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(map->MapLoaded);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  pc->OKbtnClick(nullptr);
+  EXPECT_EQ(pc->ModalResult(), mrOk) << AllMessages();
+  ASSERT_TRUE(pc->MapGridXmlDoc.Root());
+  EXPECT_EQ(pc->MapGridXmlDoc.Root().NodeCount(), 1);
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(Steady(75)) << AllMessages();
+  EXPECT_NEAR(e.Comp->N, 92.5 * 80.7, 2 * Accuracy() * 8070);
+
+  // A double click binds a cell's map to the frame; Clear empties the cell.
+  g->SetRow(1);
+  pc->GraphButtonClick(nullptr);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, nullptr) << "a number has no map";
+  g->SetRow(2);
+  pc->GraphButtonClick(nullptr);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  // Moving onto a cell binds its map too.
+  g->SetRow(1);
+  pc->GraphButtonClick(nullptr);
+  uint16_t down = VK_DOWN;
+  g->KeyDown(down, {});
+  ASSERT_EQ(g->Row(), 2);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  pc->CtrlMapControlFrame->ClearTBItem->Execute();
+  EXPECT_EQ(g->Cells(1, 2), "");
+  EXPECT_EQ(g->Objects(1, 2), nullptr);
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, nullptr);
+}
+
+TEST_F(PowerControl, OKAndCancelOfTheForm) {
+  SetGrid({{0, {"60"}}, {50, {"m"}}, {100, {"100"}}});
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  pc->CtrlMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  g->SetObjects(1, 2, ConstantMap(pc, 85));
+  pc->StoreCellMaps();
+  pc->FormShow(nullptr);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->Row(), 1);
+
+  // A map still open in the editor keeps the form open.
+  g->SetRow(2);
+  pc->GraphButtonClick(nullptr);
+  ASSERT_NE(pc->CtrlMapControlFrame->Map, nullptr);
+  pc->CtrlMapControlFrame->Map->EditingMap = true;
+  pc->OKbtnClick(nullptr);
+  EXPECT_EQ(pc->ModalResult(), mrNone);
+  EXPECT_EQ(zol::LastDialogText(), MapStillEditedMsg);
+  pc->CtrlMapControlFrame->Map->EditingMap = false;
+
+  // A power-code column out of order keeps it open too.
+  g->SetDValues(0, 3, 20);
+  pc->OKbtnClick(nullptr);
+  EXPECT_EQ(pc->ModalResult(), mrNone);
+  EXPECT_EQ(zol::LastDialogText(), "The \"Power Code\" column of the PC schedule must be\r\n"
+                                   "either ascending or descending!");
+
+  // Cancel: the cells and their maps as the form was shown.
+  g->SetCells(1, 1, "61");
+  g->SetCells(1, 2, "");
+  pc->LoadCellMap(1, 2, true, false);
+  EXPECT_EQ(g->Objects(1, 2), nullptr);
+  pc->SetModalResult(mrCancel);
+  TCloseAction action = caHide;
+  pc->FormClose(nullptr, action);
+  EXPECT_EQ(g->Cells(1, 1), "60");
+  EXPECT_EQ(g->Cells(1, 2), "m");
+  EXPECT_EQ(g->DValues(0, 3), 100);
+  auto* map = dynamic_cast<TMap2in_1out*>(g->Objects(1, 2));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Ctable1[2][2], 85);
+}
+
+TEST_F(PowerControl, ACaseNodeShowsTheScheduleReadOnly) {
+  SetGrid({{0, {"60"}}, {100, {"100"}}});
+  TProjectTree* tree = e.Model->XmlTree();
+  struct Case {
+    const char* Node;
+    bool ReadOnly;
+  } cases[] = {{"Case", true}, {"BaseCfg", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Node);
+    TXmlNode root = e.Model->ProjectXmlDoc.Root();
+    TXmlNode n = SameText(c.Node, "Case") ? root.NodeByName("BaseCfg").NodeByName("Case")
+                                          : root.NodeByName("BaseCfg");
+    tree->FocusedNode = tree->NodeOf(n);
+    ASSERT_EQ(e.Model->IsCase(), c.ReadOnly);
+    pc->InitializeControlStates();
+    EXPECT_EQ(pc->SchedMapsNumGrid->RowCountFixed, c.ReadOnly);
+    for (int32_t col = 0; col < pc->SchedMapsNumGrid->ColCount(); ++col)
+      EXPECT_EQ(pc->SchedMapsNumGrid->Columns()->Items(col)->ReadOnly(), c.ReadOnly) << col;
+    const TButtonSet reduced{ngbFirst, ngbPrior, ngbNext, ngbLast};
+    EXPECT_TRUE(pc->SchedMapsNumGridNavigator->VisibleButtons() ==
+                (c.ReadOnly ? reduced : AllNumGridBtns));
+  }
+  // The map frame serves the mode columns only.
+  pc->SchedMapsNumGrid->SetCol(0);
+  EXPECT_FALSE(pc->CtrlMapControlFrame->Enabled());
+  pc->SchedMapsNumGrid->SetCol(1);
+  EXPECT_TRUE(pc->CtrlMapControlFrame->Enabled());
+}
+
+TEST_F(PowerControl, ReportLinesShowTheScheduleAndItsScale) {
+  Activate();
+  SetGrid({{0, {"60"}}, {100, {"100"}}});
+  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  TStringList lines;
+  pc->FormDataToLines(&lines);
+  const std::string text = lines.Text();
+  for (const char* want :
+       {"Active: Checked", "Scheduled parameter: N1", "Power mode: Mode 1",
+        "Fuel control component: FuelControl", "Map input parameter X: Tt3",
+        "Map input parameter Y: Tt4", "Schedule maps: Embedded (Local)",
+        "Power schedule:", "Mode 1", "Design power mode: Mode 1", "SF sched", "80.7"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
 // ---- the limiter on the sample turbojet --------------------------------------------------------
@@ -240,6 +508,8 @@ TEST_F(TurbojetLimiter, ExitTemperatureLimitMeetsTheFuelControlsOwnOption) {
   ASSERT_TRUE(e.Model->CalcSteadyState(false, false)) << AllMessages();
   const double acc = Accuracy();
   EXPECT_NEAR(e.Comb->Out1.Tt, 1300, 2 * acc * 1300);
+  EXPECT_GE(lim->ierror, 1);
+  EXPECT_EQ(e.Model->Nstates, e.Model->Nerrors);
   EXPECT_DOUBLE_EQ(static_cast<double>(e.FuelCtrl->Input1->Value()), 1.05 * Wfdes);
   EXPECT_EQ(e.FuelCtrl->InputStateOpt->ItemIndex(), 0);
 
@@ -270,12 +540,16 @@ TEST_F(TurbojetLimiter, ThePowerControlsEquationIsReplacedForTheLimitedPointOnly
   g->SetCells(1, 2, "100");
   pc->ActiveCheckFld->SetChecked(true);
   pc->ActiveCheckFldClick(nullptr);
-  ASSERT_NE(AddTt4Limiter("PC"), nullptr);
+  TLimitSchedEqCtrlForm* lim = AddTt4Limiter("PC");
+  ASSERT_NE(lim, nullptr);
   ASSERT_TRUE(e.SolveDesign()) << AllMessages();
   const double acc = Accuracy();
   // At the design power code Tt4 would be the design 1316.67 K.
   pc->Input1->SetValue(100);
   ASSERT_TRUE(e.Model->CalcSteadyState(false, false)) << AllMessages();
+  // The limit takes the schedule's equation: no error of its own.
+  EXPECT_LT(lim->ierror, 1);
+  EXPECT_EQ(e.Model->Nstates, e.Model->Nerrors);
   EXPECT_NEAR(e.Comb->Out1.Tt, 1300, 2 * acc * 1300);
   EXPECT_LT(e.Comp->N, 8070 - 10);
   // Below the limit the schedule holds again.
