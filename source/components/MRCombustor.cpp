@@ -361,6 +361,7 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
     flowin = Out1;
     kin = o;
   }
+  FCarriedFuel = 0;
   if (Wf > 1e-14) {
     Wf_unburnt = std::max(0.0, Wf - Wfburnt);
     Eta_unburnt = Wfburnt / Wf;
