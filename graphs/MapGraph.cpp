@@ -436,8 +436,8 @@ void TMapGraphFrame::PositionDesignPointShape(double Xdespoint, double Ydespoint
   const int32_t x = Graph->FpixX(Xdespoint), y = Graph->FpixY(Ydespoint);
   DesignpointShape->SetBounds(x - DesignpointShape->Width() / 2, y - DesignpointShape->Height() / 2,
                               DesignpointShape->Width(), DesignpointShape->Height());
-  DesignpointShape->SetVisible(true);
-  if (ScaleToModel->Checked() && Graph->TheCanvas) {
+  DesignpointShape->SetVisible(FMarkerShown);
+  if (FMarkerShown && ScaleToModel->Checked() && Graph->TheCanvas) {
     TCanvas* c = Graph->TheCanvas;
     DefaultStyle();
     c->Pen()->SetWidth(2);
@@ -603,6 +603,11 @@ void TMapGraphFrame::SetDesignPointInfo() {
 void TMapGraphFrame::EnableDisableDesignPointShapeMove(bool DoEnable) {
   FDragBound = DoEnable;
   Graph->SetShowHint(DoEnable);
+}
+
+void TMapGraphFrame::ShowDesignPointShape(bool DoShow) {
+  FMarkerShown = DoShow;
+  if (!DoShow) DesignpointShape->SetVisible(false);
 }
 
 void TMapGraphFrame::SetOperatingPointMenuLocks() {
@@ -960,4 +965,8 @@ void TMapGraphForm::ShowMapModal(TMap* Map) {
 
 void TMapGraphForm::EnableDisableDesignPointShapeMove(bool DoEnable) {
   MapGraphFrame->EnableDisableDesignPointShapeMove(DoEnable);
+}
+
+void TMapGraphForm::ShowDesignPointShape(bool DoShow) {
+  MapGraphFrame->ShowDesignPointShape(DoShow);
 }

@@ -131,6 +131,8 @@ public:
   void SetDesignPointInfo();
   void EnableDisableDesignPointShapeMove(bool DoEnable);
   bool DesignPointShapeMoveEnabled() const { return FDragBound; }
+  // The marker shown where the map draws it (the default), or never.
+  void ShowDesignPointShape(bool DoShow);
   // The marker can be dragged (only in the standard view).
   bool DesignPointDraggable() const { return FMarkerDraggable; }
   void SetOperatingPointMenuLocks();
@@ -179,6 +181,7 @@ private:
   TAction* MakeAction(const char* Name, const char* Caption, bool Checked);
   bool FDragBound = false;
   bool FMarkerDraggable = true;
+  bool FMarkerShown = true;
   TDataSource FCaseSource;
 };
 
@@ -195,4 +198,5 @@ public:
   IMapGraphView* View() override { return MapGraphFrame; }
   void ShowMapModal(TMap* Map) override;
   void EnableDisableDesignPointShapeMove(bool DoEnable) override;
+  void ShowDesignPointShape(bool DoShow) override;
 };

@@ -192,6 +192,9 @@ void TInstallEffectsForm::FormCreate(TObject* Sender) {
   AftBodyCoeffMap->Description = "Afterbody Coefficient Map";
   SpillCoeffMapControlFrame->Map = SpillCoeffMap.get();
   AftBodyCoeffMapControlFrame->Map = AftBodyCoeffMap.get();
+  // The coefficients have no design point to mark in their graphs.
+  SpillCoeffMap->ShowDesignPointShape(false);
+  AftBodyCoeffMap->ShowDesignPointShape(false);
 }
 
 void TInstallEffectsForm::FormDestroy(TObject* Sender) {

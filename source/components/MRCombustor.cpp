@@ -53,7 +53,7 @@ const TInputDecl TMRCombustor::Inputs[] = {
     {ZOL_INPUT(TMRCombustor, User_Specified_EQR), .Label = "ER", .ParType = ptRatio, .Default = 0.1,
      .Parent = "EmissMRTsheet"},
     {ZOL_INPUT(TMRCombustor, Oreactordata), .Label = "Multi-reactor data",
-     .Parent = "OCombustorGBox"},
+     .Parent = "OCombustorGBox", .OutputGroup = "Combustor"},
 };
 ZOL_DECLARED_INPUTS_OF(TMRCombustor)
 
@@ -271,6 +271,9 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
   const int32_t specCol[] = {rcA, rcMach, rcV};
   TReactorResult res;
   Wfburnt = 0;
+  // Fuel that a rich reactor could not burn passes on with its flow and
+  // burns where oxidiser joins it.
+  double carried = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t row = i + 1;
     double value = 0;
@@ -316,11 +319,15 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
     totals.Oxid += oxid.W;
     totals.Fuel += fuel.W;
     TGasconditions fuelin = fuel, oxidin = oxid, waterin = water;
+    fuelin.W += carried;
+    FCarriedFuel = carried;
+    const double entering = fuelin.W, burntBefore = Wfburnt;
     if (!EquilibriumMultiReactor(Mode, option, value, i,
                                  {flowin, fuelin, oxidin, waterin, Out1, CombustionInDes},
                                  Cell(rcL, i), kin, totals, res))
       return false;
     totals.Water += water.W;
+    carried = std::max(0.0, entering - (Wfburnt - burntBefore));
 
     if (Mode == cmDesign) {
       for (int32_t c : {rcV, rcMach, rcA})
@@ -354,6 +361,7 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
     flowin = Out1;
     kin = o;
   }
+  FCarriedFuel = 0;
   if (Wf > 1e-14) {
     Wf_unburnt = std::max(0.0, Wf - Wfburnt);
     Eta_unburnt = Wfburnt / Wf;
@@ -379,7 +387,9 @@ bool TMRCombustor::EquilibriumMultiReactor(TCalcMode Mode, TStaticSpecOption Sta
                                            const TTotals& Totals, TReactorResult& R) {
   // The streams as they enter (the reactor returns the burnt fuel in Fuelin).
   const TGasconditions flowin = S.Flowin, oxidin = S.Oxidin, waterin = S.Waterin;
-  const double fuelW = S.Fuelin.W;
+  // The reactor's own fuel, injected here: fuel carried from a rich reactor
+  // before formed its prompt products there.
+  const double fuelW = S.Fuelin.W - (IntersectionNr > 0 ? FCarriedFuel : 0.0);
   TGasComposition y{};
   if (!EquilibriumSingleReactor(Mode, StaticSpecOption, StaticSpecValue, IntersectionNr, S, y))
     return false;
@@ -688,8 +698,9 @@ void TMRCombustor::OutputDataTo(TOutputTarget T) {
 void TMRCombustor::FormDataToLines(TStrings* Lines) {
   TCombustor::FormDataToLines(Lines);
   if (!MultiModel()) return;
-  TEditToLines(Lines, "Fuel bound nitrogen mass % for fuel NOx emission", "FBNperc", FBNperc);
-  TEditToLines(Lines, "Fraction of fuel bound N converted to NOx", "FuelNconvfrac", FuelNconvfrac);
+  // The fields' own two-line captions.
+  TEditToLines(Lines, FBNperc->EditLabel()->Caption(), "FBNperc", FBNperc);
+  TEditToLines(Lines, FuelNconvfrac->EditLabel()->Caption(), "FuelNconvfrac", FuelNconvfrac);
   const int32_t v = Vspecifier->ItemIndex();
   Lines->Add("Design point combustor station velocity determined by specified: " +
              (v >= 0 ? Vspecifier->Items()->Get(v) : std::string()));

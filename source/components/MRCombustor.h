@@ -3,7 +3,9 @@
 // reactor grid receives a share of the fuel, of the combustor airflow and of
 // the injected water; the NO, CO, unburnt hydrocarbons and soot evolve
 // through the chain with the kinetics of EmissionKinetics.h over each
-// reactor's residence time 2 L / (V_in + V_out).
+// reactor's residence time 2 L / (V_in + V_out). A reactor burns the fuel its
+// oxidiser allows; fuel left by a rich one passes on to the next reactor, so
+// that all fuel and all air pass through the chain.
 //
 // The performance (exit temperature, pressure, fuel flow) stays that of the
 // single reactor; the chain runs only in high-detail passes with the
@@ -128,4 +130,6 @@ private:
   void BuildReactorTab();
   void ReactorGridToLines(TStrings* Lines);
   std::string FChainLoc;
+  // Fuel passed on to the reactor being calculated by the rich ones before it.
+  double FCarriedFuel = 0;
 };

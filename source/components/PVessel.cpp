@@ -15,6 +15,9 @@ const TInputDecl TPVesselForm::Inputs[] = {
      .Tag = 11, .Parent = "Design", .Prop = "__Pdes", .Write = pwClamp},
     {ZOL_INPUT(TPVesselForm, Tvesseldes), .Label = "T vessel", .ParType = ptTemp, .Default = 288.15,
      .Max = 1e9, .Tag = 11, .Parent = "Design", .Prop = "__Tdes", .Write = pwClamp},
+    // What the inlet's entry station field holds here.
+    {ZOL_INPUT(TPVesselForm, EntryStationLabel), .Label = "station number in vessel",
+     .Parent = "General"},
 };
 ZOL_DECLARED_INPUTS_OF(TPVesselForm)
 

@@ -21,6 +21,7 @@ public:
   // and temperature, constant or from the control)
   TNumFld* Pvesseldes = nullptr;
   TNumFld* Tvesseldes = nullptr;
+  TLabel* EntryStationLabel = nullptr;
 
   // The vessel's pressure and temperature come from the control input.
   bool UsesControl() const;

@@ -107,6 +107,9 @@ public:
   virtual void ShowMapModal(TMap* Map) = 0;
   // Dragging the design-point marker allowed or not.
   virtual void EnableDisableDesignPointShapeMove(bool DoEnable) = 0;
+  // The design-point marker shown where the map draws it (the default), or
+  // never: for maps without a design point of their own.
+  virtual void ShowDesignPointShape(bool DoShow) = 0;
 };
 
 using TMapGraphWindowFactory = std::unique_ptr<IMapGraphWindow> (*)(TMap* Map);

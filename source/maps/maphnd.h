@@ -281,6 +281,9 @@ public:
   // Dragging of the design-point marker allowed (the default) or not.
   void EnableDisableDesignPointShapeMove(bool DoEnable);
   bool DesignPointShapeMoveEnabled() const { return FDragEnabled; }
+  // The design-point marker shown (the default) or hidden in the graph.
+  void ShowDesignPointShape(bool DoShow);
+  bool DesignPointShapeShown() const { return FMarkerShown; }
 
   // ---- external editing (MapControlFrame.cpp)
   // Opens the map in the map editor and takes the changes back: an embedded
@@ -342,6 +345,7 @@ protected:
 private:
   std::unique_ptr<IMapGraphWindow> FGraphWindow;
   bool FDragEnabled = true;
+  bool FMarkerShown = true;
 };
 
 // ---- one-dimensional table ----------------------------------------------------------

@@ -47,7 +47,10 @@ TMapGraphWindowFactory MapGraphWindowFactory() {
 IMapGraphWindow* TMap::GraphWindow() {
   if (!FGraphWindow && GFactory) {
     FGraphWindow = GFactory(this);
-    if (FGraphWindow) FGraphWindow->EnableDisableDesignPointShapeMove(FDragEnabled);
+    if (FGraphWindow) {
+      FGraphWindow->EnableDisableDesignPointShapeMove(FDragEnabled);
+      FGraphWindow->ShowDesignPointShape(FMarkerShown);
+    }
   }
   return FGraphWindow.get();
 }
@@ -59,6 +62,11 @@ void TMap::ShowGraph() {
 void TMap::EnableDisableDesignPointShapeMove(bool DoEnable) {
   FDragEnabled = DoEnable;
   if (FGraphWindow) FGraphWindow->EnableDisableDesignPointShapeMove(DoEnable);
+}
+
+void TMap::ShowDesignPointShape(bool DoShow) {
+  FMarkerShown = DoShow;
+  if (FGraphWindow) FGraphWindow->ShowDesignPointShape(DoShow);
 }
 
 void TMap::SetGraphAxisProperties(IMapGraphView&) {}

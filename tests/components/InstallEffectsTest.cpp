@@ -11,6 +11,7 @@
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "platform/XmlDoc.h"
+#include "source/components/Combustor.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/InstallEffects.h"
@@ -109,6 +110,40 @@ TEST_F(InstallModel, DragsAtAKnownFlightConditionComeOffTheInstalledThrust) {
   }
   EXPECT_EQ(ie->CdSpill, 0.05);
   EXPECT_EQ(ie->CdAftBody, 0.02);
+}
+
+TEST(InstallRamjet, TheInstalledFuelConsumptionIsTheFuelOverTheInstalledThrust) {
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  auto* inlet = t.Add<TInlet>("Inlet", {{ltOut1, 2}});
+  auto* comb = t.Add<TCombustor>("Burner", {{ltIn1, 2}, {ltOut1, 4}});
+  auto* nozzle = t.Add<TExhNozzleForm>("Nozzle", {{ltIn1, 4}});
+  t.Connect(inlet, ltOut1, comb, ltIn1);
+  t.Connect(comb, ltOut1, nozzle, ltIn1);
+  auto* ie = dynamic_cast<TInstallEffectsForm*>(t.Add("TInstallEffectsForm", "IE"));
+  ASSERT_NE(ie, nullptr);
+  ASSERT_TRUE(t.Prepare()) << ::testing::PrintToString(MessageTexts());
+  inlet->Wdes->SetValue(100);
+  comb->Wfdes->SetValue(2);
+  for (TMapControlFrame* f : {ie->SpillCoeffMapControlFrame, ie->AftBodyCoeffMapControlFrame}) {
+    f->MapFileRadioBtnFld->SetChecked(false);
+    f->MapLocalRadioBtnFld->SetChecked(true);
+  }
+  TXmlDocument doc;
+  doc.ReadFromString(kConstantMaps);
+  ie->CustomReadFromXML(doc.Root());
+  ie->SpillDragActiveCheckFld->SetChecked(true);
+  ie->AftBodyActiveCheckFld->SetChecked(true);
+  ie->HighlightArea->SetValue(2);
+  ie->RefArea->SetValue(1.5);
+  t.SetDesignFlight(10000, 0.8);
+  ASSERT_TRUE(t.Solve(cmDesign)) << ::testing::PrintToString(MessageTexts());
+  const TModelform& m = *t.Model;
+  ASSERT_GT(m.FNtotal, 1185.32 + 355.60);
+  EXPECT_NEAR(m.FNtotalInstalled, m.FNtotal - 1185.32 - 355.60, 0.05);
+  EXPECT_NEAR(m.Wftotal, 2, 1e-9);
+  EXPECT_NEAR(m.TSFCtotalInstalled, 2 / m.FNtotalInstalled, 1e-12);
+  EXPECT_NEAR(m.TSFCtotal, 2 / m.FNtotal, 1e-12);
 }
 
 TEST_F(InstallModel, AtFlightMachZeroTheDragsVanishWhileTheCoefficientsAreRead) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
@@ -141,6 +145,24 @@ TEST_F(MRCombustorBench, ThreeReactorsConserveMassAndReachTheSameExit) {
   }
   EXPECT_GT(comb->EInox, 0);
   EXPECT_GT(comb->EIco, 0);
+}
+
+TEST_F(MRCombustorBench, ARichReactorPassesItsUnburntFuelOn) {
+  SetRows({{1, 1, 1}});
+  comb->EmissionModelTypeRGrp->SetItemIndex(0);
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double Tt = comb->Out1.Tt;
+  comb->EmissionModelTypeRGrp->SetItemIndex(TMRCombustor::MultiReactorItem);
+  // All fuel into 2 % of the air (a fuel-air ratio of 1), quenched by the rest.
+  SetRows({{1, 0.02, 0}, {0, 0.48, 0}, {0, 0.5, 1}});
+  ASSERT_TRUE(Design()) << AllMessages();
+  // The first burns what its air allows; the fuel left burns downstream.
+  EXPECT_NEAR(Grid(RC::rcEQratChem, 0), 1, 1e-3);
+  EXPECT_NEAR(comb->Wf_unburnt, 0, 1e-12);
+  EXPECT_NEAR(comb->Out1.W, comb->CombustionIn.W + comb->Wf, 1e-9);
+  EXPECT_NEAR(comb->Out1.Tt, Tt, 2e-3 * Tt);
+  const double rho = Grid(RC::rcPs, 2) / (GetR(comb->Out1.Composition) * Grid(RC::rcTs, 2));
+  EXPECT_NEAR(rho * Grid(RC::rcV, 2) * Grid(RC::rcA, 2), comb->Out1.W, 1e-4 * comb->Out1.W);
 }
 
 TEST_F(MRCombustorBench, UserEquivalenceRatioSetsTheFuelledReactorsOxidiser) {
@@ -313,10 +335,23 @@ TEST_F(MRCombustorBench, ReportLines) {
   TStringList lines;
   comb->FormDataToLines(&lines);
   const std::string text = lines.Text();
-  for (const char* s : {"Multi-reactor combustion model", "FBNperc", "FuelNconvfrac",
+  for (const char* s : {"Multi-reactor combustion model",
                         "Design point combustor station velocity determined by specified: Area",
                         "Reactor intersection data:", "Resid.Time"})
     EXPECT_NE(text.find(s), std::string::npos) << s;
+  // The two nitrogen inputs under their two-line captions.
+  const std::pair<const char*, const char*> captions[] = {
+      {"Fuel bound nitrogen mass % \r\nfor fuel NOx emission ", "FBNperc = "},
+      {"Fraction of fuel bound \r\nN converted to NOx ", "FuelNconvfrac = "}};
+  for (const auto& [caption, key] : captions) {
+    const size_t at = text.find(caption);
+    ASSERT_NE(at, std::string::npos) << caption;
+    const std::string line = text.substr(at, text.find("\r\n", at + std::strlen(caption)) - at);
+    EXPECT_NE(line.find(key), std::string::npos) << line;
+  }
+  // The reactor data check is listed with the combustor's output checks.
+  EXPECT_EQ(OutputCheckGroup(TMRCombustor::DeclaredInputs(), "Combustor"),
+            std::vector<std::string>{"Oreactordata"});
 }
 
 // ---- a ramjet with the chain, solved ------------------------------------------------------------
@@ -358,25 +393,62 @@ TEST(MRRamjet, ConvergesAtDesignAndOffDesignWithFiniteIndices) {
   comb->ID->SetText("cc");
   comb->Oreactordata->SetChecked(true);
   comb->Oeinox->SetChecked(true);
-  ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
-  indicesFinite();
-  // The per-reactor outputs, "_i" and the reactor number after the ID.
+  // The per-reactor outputs, "_i" and the reactor number after the ID, in SI.
   TOutputParameterArray& a = t.Model->OutputParameterArray;
   auto value = [&a](const std::string& name) {
     const int32_t i = a.GetOutputParameterArrayIndex(name);
     EXPECT_GE(i, 0) << name;
-    return i >= 0 ? double(a[i].Value) : NAN;
+    return i >= 0 ? double(a[i].Value * a[i].Scale) : NAN;
   };
-  for (int32_t r = 0; r < 2; ++r) {
-    const std::string sfx = "_cc_i" + std::to_string(r);
-    for (const char* n :
-         {"A", "Mach", "V", "Ts", "Ps", "NO", "NOeq", "CO", "COeq", "UHC", "O2", "dNOdt", "dCOdt",
-          "dUHCdt", "NrSootSpheres", "Rsoot", "dRsootdt", "EQratChem", "ResidTime"})
-      EXPECT_TRUE(std::isfinite(value(n + sfx))) << n;
-  }
-  EXPECT_GT(value("ResidTime_cc_i1"), 0);
+  auto out = [&](const char* Name, int32_t Reactor) {
+    return value(Name + std::string("_cc_i") + std::to_string(Reactor));
+  };
+  // What the reactors posted, against the streams they were given and the
+  // exit they hand on.
+  auto reactorOutputs = [&] {
+    for (int32_t r = 0; r < 2; ++r)
+      for (const char* n :
+           {"A", "Mach", "V", "Ts", "Ps", "NO", "NOeq", "CO", "COeq", "UHC", "O2", "dNOdt", "dCOdt",
+            "dUHCdt", "NrSootSpheres", "Rsoot", "dRsootdt", "EQratChem", "ResidTime"})
+        EXPECT_TRUE(std::isfinite(out(n, r))) << n << r;
+    const double Wair = comb->CombustionIn.W, Wf = comb->Wf;
+    const TGasComposition& exit = comb->Out1.Composition;
+    for (int32_t r = 0; r < 2; ++r) {
+      SCOPED_TRACE(r);
+      // Each reactor works from its flow area, at design ('Area') and off design.
+      EXPECT_NEAR(out("A", r), 0.3, 1e-9);
+      // Continuity: the first reactor takes all fuel and 40 % of the air and
+      // burns what that air can (off design it runs rich), the last passes
+      // all of both. The last one's gas is the exit's but for the kinetic NO;
+      // the first one's products are near enough in gas constant.
+      const double air = r == 0 ? 0.4 * Wair : Wair;
+      const double fuel = std::min(Wf, air * comb->FARstoich);
+      const double rho = out("Ps", r) / (GetR(exit) * out("Ts", r));
+      EXPECT_NEAR(rho * out("V", r) * out("A", r) / (air + fuel), 1, r == 0 ? 0.02 : 1e-4);
+      // The chemical equivalence ratio of the fuel burnt and the air.
+      EXPECT_NEAR(out("EQratChem", r), fuel / air / comb->FARstoich, 0.01);
+    }
+    const double V0 = out("V", 0), V1 = out("V", 1);
+    EXPECT_NEAR(out("Mach", 1), V1 / GetSoundSpeed(exit, out("Ts", 1)), 1e-4);
+    // No residence time in the first reactor; the mean velocity's in the next.
+    EXPECT_EQ(out("ResidTime", 0), 0);
+    EXPECT_NEAR(out("ResidTime", 1), 2 * 0.1 / (V0 + V1), 1e-9);
+    // The chain's kinetic NO (far from the equilibrium NO there) is the NO
+    // of the exit composition.
+    TGasComposition moles{};
+    MassToMoleFractions(exit, moles, JetAGasProperties.Molemass);
+    EXPECT_NEAR(out("NO", 1) / (moles[gtNO] * 1e6), 1, 0.01);
+    // The smoke number of the last reactor's soot spheres.
+    const double c = 4.0 / 3 * M_PI * std::pow(out("Rsoot", 1), 3) * 1800 *
+                     out("NrSootSpheres", 1) * comb->Rhoexit;
+    EXPECT_NEAR(comb->SN, 372761991989.351 * c * c + 8393954.78459032 * c, 1e-9 * (1 + comb->SN));
+  };
+  ASSERT_TRUE(t.Solve(cmDesign)) << AllMessages();
+  indicesFinite();
+  reactorOutputs();
   t.SetOffDesignFlight(11000, 2.0);
   ASSERT_TRUE(t.Solve(cmSteadyState)) << AllMessages();
   indicesFinite();
+  reactorOutputs();
   EXPECT_NEAR(nozzle->In1.W, inlet->Out1.W + comb->Wf, 1e-6);
 }

@@ -17,7 +17,6 @@
 
 using namespace zol::test;
 
-
 namespace {
 
 // Ideal choked flow per throat area of air at Pt, Tt (gamma 1.4, R 287.05).
@@ -159,6 +158,9 @@ TEST_F(VesselModel, ReportLinesAndProjectXml) {
   for (const char* s : {"Vessel pressure", "Vessel temperature", "Mass flow"})
     EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
   EXPECT_EQ(text.find("Ram recovery"), std::string::npos) << text;
+  // The entry station field is labelled as the vessel's.
+  EXPECT_EQ(vessel->EntryStationLabel->Caption(), "station number in vessel");
+  EXPECT_EQ(vessel->EntryStationLabel->Parent(), vessel->InletEntryStationNumber->Parent());
   lines.Clear();
   vessel->MapDataToLines(&lines);
   EXPECT_EQ(lines.Count(), 0);
