@@ -313,6 +313,9 @@ void TOutpTableFrame::RefreshcxGrid1DBbandedTableView1Columns() {
     TColor color = clDefault;
     bool calculated = false;
     std::string category = OnGetCategory ? OnGetCategory(f.FieldName, color, calculated) : "";
+    // Columns that the query computes itself are told apart from the
+    // stored ones whatever their category.
+    calculated = calculated || f.FieldKind != fkData;
     int32_t band = -1;
     for (size_t b = 0; b < Bands.size(); ++b)
       if (Bands[b].Caption == category) band = static_cast<int32_t>(b);

@@ -159,7 +159,9 @@ public:
   void EditCalcExpressionsExecute();
 
   // The band caption and colour of a field (the owner looks the field up in
-  // the output array); unset, every field is uncategorised.
+  // the output array); unset, every field is uncategorised. A band first
+  // opened by a calculated field (Calculated, or a field that the query
+  // computes itself) takes CalculatedBandColor.
   std::function<std::string(const std::string& FieldName, TColor& aColor, bool& Calculated)>
       OnGetCategory;
   // The flight conditions' category, placed right after "General".

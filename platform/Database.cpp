@@ -407,10 +407,15 @@ std::string TField::AsString() const {
 
 void TField::SetValue(const TDBValue& V) {
   TDataSet& d = *DataSet;
-  if (d.FState != dsInsert)
+  const bool computing = d.FState == dsCalcFields && FieldKind != fkData;
+  if (d.FState != dsInsert && !computing)
     throw EDatabaseError("Dataset not in insert mode: field " + FieldName + " cannot be set");
   TDBValue v = V;
   if (auto dv = std::get_if<double>(&v); dv && !std::isfinite(*dv)) v = TDBValue{};
+  if (computing) {
+    d.FRows.at(d.FCur).at(Index) = std::move(v);
+    return;
+  }
   d.FBuffer.at(Index) = std::move(v);
   d.FAssigned.at(Index) = true;
 }
@@ -470,6 +475,7 @@ void TDataSet::Post() {
   FState = dsBrowse;
   FCur = RecordCount() - 1;
   FEof = false;
+  CalcRow(FCur);
 }
 
 void TDataSet::Cancel() {
@@ -482,12 +488,60 @@ void TDataSet::DoPost(std::vector<TDBValue>&, const std::vector<bool>&) {}
 
 void TDataSet::SetFields(std::vector<std::unique_ptr<TField>> Fields) {
   FFields = std::move(Fields);
+  for (const auto& [name, kind] : FCalcFieldDefs) {
+    if (FindField(name)) continue; // a column of the rows wins over a computed one
+    auto f = std::make_unique<TField>(this, FieldCount(), name, ftFloat, 0);
+    f->FieldKind = kind;
+    FFields.push_back(std::move(f));
+  }
 }
 
 void TDataSet::SetRows(std::vector<std::vector<TDBValue>> Rows) {
   FRows = std::move(Rows);
+  for (auto& row : FRows)
+    row.resize(FFields.size());
   FState = dsBrowse;
+  RecalcFields();
   First();
+}
+
+void TDataSet::DefineCalcField(const std::string& Name, TFieldKind Kind) {
+  if (Kind == fkData) throw EDatabaseError("Field " + Name + " is not a computed field");
+  if (!HasCalcFieldDef(Name)) FCalcFieldDefs.emplace_back(Name, Kind);
+}
+
+bool TDataSet::HasCalcFieldDef(const std::string& Name) const {
+  for (const auto& d : FCalcFieldDefs)
+    if (SameText(d.first, Name)) return true;
+  return false;
+}
+
+void TDataSet::CalcRow(int Row) {
+  if (!OnCalcFields || FState != dsBrowse || Row < 0 || Row >= RecordCount()) return;
+  bool any = false;
+  for (const auto& f : FFields)
+    any = any || f->FieldKind != fkData;
+  if (!any) return;
+  const int cur = FCur;
+  const bool eof = FEof;
+  FCur = Row;
+  FState = dsCalcFields;
+  struct TRestore {
+    TDataSet& D;
+    int Cur;
+    bool Eof;
+    ~TRestore() {
+      D.FState = dsBrowse;
+      D.FCur = Cur;
+      D.FEof = Eof;
+    }
+  } restore{*this, cur, eof};
+  OnCalcFields(*this);
+}
+
+void TDataSet::RecalcFields() {
+  for (int r = 0; r < RecordCount(); ++r)
+    CalcRow(r);
 }
 
 void TDataSet::AppendRowsOf(const TDataSet& Source) {
@@ -576,7 +630,7 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
   std::string names, marks;
   TDBParams params;
   for (size_t i = 0; i < FFields.size(); ++i) {
-    if (!Assigned[i]) continue;
+    if (!Assigned[i] || FFields[i]->FieldKind != fkData) continue;
     names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
     marks += marks.empty() ? "?" : ", ?";
     params.push_back(Buffer[i]);

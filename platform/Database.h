@@ -40,6 +40,11 @@ std::string QuotedLiteral(const std::string& Text);
 
 enum TFieldType { ftUnknown, ftSmallint, ftInteger, ftLargeint, ftSingle, ftFloat, ftString };
 
+// Where a field's value comes from: read from the rows (fkData), or computed
+// by the dataset's OnCalcFields handler for every row it holds
+// (fkCalculated, fkInternalCalc). Computed fields are never written back.
+enum TFieldKind { fkData, fkCalculated, fkInternalCalc };
+
 class TDataSet;
 
 // One column of a dataset; its value is that of the dataset's current record.
@@ -57,6 +62,7 @@ public:
   // A mark that owners give a field to sort fields into kinds (the output
   // store tags the case query's fields for the graphs); 0 unless set.
   int Tag = 0;
+  TFieldKind FieldKind = fkData;
 
   bool IsNumeric() const { return DataType != ftString && DataType != ftUnknown; }
   bool IsNull() const;
@@ -74,7 +80,8 @@ public:
   int Index;
 };
 
-enum TDataSetState { dsInactive, dsBrowse, dsInsert };
+// dsCalcFields: OnCalcFields is giving the current row its computed values.
+enum TDataSetState { dsInactive, dsBrowse, dsInsert, dsCalcFields };
 
 // Rows held in memory with a cursor over them, and the appending of a record
 // (Append, set fields, Post). The base class keeps posted records in memory;
@@ -121,6 +128,19 @@ public:
   // Called by Append for the new record, to give fields their first values.
   std::function<void(TDataSet& DataSet)> OnNewRecord;
 
+  // Computed float fields: defined once, they follow the data fields at
+  // every opening (starting NULL) until cleared. Defining one on an open
+  // dataset takes effect at its next opening.
+  void DefineCalcField(const std::string& Name, TFieldKind Kind = fkInternalCalc);
+  void ClearCalcFields() { FCalcFieldDefs.clear(); }
+  bool HasCalcFieldDef(const std::string& Name) const;
+  // Gives the current row its computed values (the fields accept values
+  // then); called for every row when the rows are loaded and for a record
+  // once it is posted. What it throws is the caller's.
+  std::function<void(TDataSet& DataSet)> OnCalcFields;
+  // Computes every row again (e.g. after the definitions changed).
+  void RecalcFields();
+
   // Controls that show the dataset stay still while a reader walks its rows
   // (calls nest).
   void DisableControls() { ++FDisableCount; }
@@ -137,7 +157,11 @@ protected:
   // named in Assigned) and may complete it, e.g. with its key.
   virtual void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned);
 
+  // Computes the computed fields of one row.
+  void CalcRow(int Row);
+
   std::vector<std::unique_ptr<TField>> FFields;
+  std::vector<std::pair<std::string, TFieldKind>> FCalcFieldDefs;
   std::vector<std::vector<TDBValue>> FRows;
   std::vector<TDBValue> FBuffer; // the record being inserted
   std::vector<bool> FAssigned;

@@ -244,6 +244,13 @@ void TModelform::TCaseTables::SetupCaseTableFields(bool CalcColumnsOnly) {
   if (!M.Dmod || !M.Dmod->Connected()) return;
   TOutputDataModule& d = *M.Dmod;
   d.qryCase.Close();
+  // The calculated section of the output array gives the query's computed
+  // columns, evaluated row by row over the stored values.
+  const TOutputParameterArray& a = M.OutputParameterArray;
+  d.CalcColOptions = M.OutpOptions;
+  d.ClearCalcFields();
+  for (int32_t i = std::max(a.CalcOutputDataArrayFirst, 0); i < a.Length(); ++i)
+    d.AddCalcField(a[i].S_name, a[i].S_unit, a[i].S_format);
   try {
     d.OpenCaseQuery();
   } catch (const std::exception&) {
@@ -260,7 +267,6 @@ void TModelform::TCaseTables::SetupCaseTableFields(bool CalcColumnsOnly) {
     return;
   }
   // Labels and formats of the output columns, as the output table shows them.
-  const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t first = CalcColumnsOnly ? a.CalcOutputDataArrayFirst : 0;
   for (int32_t i = std::max(first, 0); i < a.Length(); ++i)
     if (TField* f = d.qryCase.FindField(a[i].S_name)) {

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "source/output/CalcColumns.h"
 
 namespace {
 
@@ -243,6 +246,8 @@ TOutputDataModule::TOutputDataModule()
   ZOL_FDScripts.Add("DropZOLtable", DropZOLtable);
   ZOL_FDScripts.Add("GetNCurves", GetNCurvesSQL);
   ZOL_FDScripts.Add("TableChangesCount", TableChangesCountSQL);
+  FRowEvaluator = std::make_unique<TCalcColumnRowEvaluator>();
+  qryCase.OnCalcFields = [this](TDataSet& d) { qryCaseCalcFields(d); };
   qryCase.OnNewRecord = [](TDataSet& d) {
     if (TField* f = d.FindField("IDCURVE")) f->SetAsInteger(0);
     if (TField* f = d.FindField("IDGROUP")) f->SetAsInteger(0);
@@ -660,6 +665,67 @@ void TOutputDataModule::OpenCaseQuery() {
     }
   if (TField* f = qryCase.FindField("ID")) f->Tag = 1;
   if (TField* f = qryCase.FindField("POINTTIME")) f->DisplayFormat = "0.####";
+  for (int i = 0; i < qryCase.FieldCount(); ++i) {
+    TField& f = qryCase.Fields(i);
+    if (f.FieldKind == fkData) continue;
+    if (auto it = FCalcFieldProps.find(UpperCase(f.FieldName)); it != FCalcFieldProps.end())
+      std::tie(f.DisplayLabel, f.DisplayFormat) = it->second;
+  }
+}
+
+bool TOutputDataModule::AddCalcField(const std::string& CalcFieldName,
+                                     const std::string& CommentUnitStr,
+                                     const std::string& FormatStr) {
+  if (CalcFieldName.empty() || CalcFieldName.size() > 40) return false;
+  if (qryCase.FindField(CalcFieldName) || qryCase.HasCalcFieldDef(CalcFieldName)) return true;
+  qryCase.DefineCalcField(CalcFieldName, fkInternalCalc);
+  FCalcFieldProps[UpperCase(CalcFieldName)] = {CalcFieldName + "\r\n" + CommentUnitStr, FormatStr};
+  if (qryCase.Active()) {
+    qryCase.Refresh();
+    if (TField* f = qryCase.FindField(CalcFieldName); f && f->FieldKind != fkData)
+      std::tie(f->DisplayLabel, f->DisplayFormat) = FCalcFieldProps[UpperCase(CalcFieldName)];
+  }
+  return true;
+}
+
+void TOutputDataModule::ClearCalcFields() {
+  qryCase.ClearCalcFields();
+  FCalcFieldProps.clear();
+}
+
+void TOutputDataModule::qryCaseCalcFields(TDataSet& DataSet) {
+  const TRowFieldLookup lookup = [&DataSet](const std::string& Name, double& Value) {
+    const TField* f = DataSet.FindField(Name);
+    if (!f) return rfNone;
+    switch (f->DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftSingle:
+    case ftFloat:
+      break;
+    default:
+      return rfNone;
+    }
+    if (f->IsNull()) return rfNull;
+    Value = f->AsFloat();
+    return std::isfinite(Value) ? rfValue : rfNull;
+  };
+  // In field order, so that a column may use the columns computed before it.
+  for (int i = 0; i < DataSet.FieldCount(); ++i) {
+    TField& f = DataSet.Fields(i);
+    if (f.FieldKind == fkData) continue;
+    double v = 0;
+    bool ok = false;
+    try {
+      ok = CalcColOptions && FRowEvaluator->EvaluateField(*CalcColOptions, f.FieldName, lookup, v);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (ok)
+      f.SetAsFloat(v);
+    else
+      f.Clear();
+  }
 }
 
 std::string TOutputDataModule::PointTypeText(int Value) {

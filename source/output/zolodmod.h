@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ enum TPointType : int {
   ptGroup = 5,
   ptCaseBreak = 6
 };
+
+class TOutputOptions;
+class TCalcColumnRowEvaluator;
 
 class TOutputDataModule {
 public:
@@ -123,6 +128,24 @@ public:
   // fields; new records are written into the first table.
   void OpenCaseQuery();
 
+  // Calculated columns: float fields that the case query computes for every
+  // row from that row's stored values (internally calculated fields, never
+  // written), one per named definition of CalcColOptions' grid. A field of
+  // that name that the query has already is kept unchanged. The label is the
+  // name and the unit on a second line; an open query is opened again to
+  // show the field. False for a name over 40 characters.
+  bool AddCalcField(const std::string& CalcFieldName, const std::string& CommentUnitStr,
+                    const std::string& FormatStr);
+  // Forgets the calculated columns (they go at the query's next opening).
+  void ClearCalcFields();
+  // The definitions the calculated columns are computed from; unset, they
+  // stay NULL.
+  TOutputOptions* CalcColOptions = nullptr;
+  // Computes the calculated columns of the query's current row: each from
+  // the definition of its name; NULL when there is none, an input is NULL or
+  // evaluation fails.
+  void qryCaseCalcFields(TDataSet& DataSet);
+
   // Tags the fields of the open case query for the graphs' legend and
   // carpet lists: 1 the fixed fields, 41 numeric fields constant along every
   // curve (legend candidates), 43 those constant over the whole table, 42
@@ -162,6 +185,9 @@ private:
   // The script that creates a case table with these output columns.
   std::string CaseTableScript(const std::string& aTableName,
                               const std::vector<std::string>& Outputs) const;
+  // Labels and formats of the calculated columns, by upper-cased name.
+  std::map<std::string, std::pair<std::string, std::string>> FCalcFieldProps;
+  std::unique_ptr<TCalcColumnRowEvaluator> FRowEvaluator;
   std::vector<std::string> FQueryTables;
   std::set<std::string> FWarnedNames;
   std::string FDatabaseMessage;

@@ -306,6 +306,35 @@ TEST_F(OutpTableFrameTest, ColumnsGoIntoBandsByCategoryWithTheirColours) {
   EXPECT_EQ(frame->Columns.back().Color, clDefault);
 }
 
+// A column that the query computes gets the calculated band colour, even
+// when its category alone would colour the band otherwise.
+TEST_F(OutpTableFrameTest, ColumnsTheQueryComputesGetTheCalculatedBandColour) {
+  std::unique_ptr<TOutputOptions> o{NewComponent<TOutputOptions>(nullptr)};
+  o->AddCalcColToGrid("FN_2", "FN*2", "kN", "0.0");
+  dm.CalcColOptions = o.get();
+  dm.CreateCaseTable("T");
+  ASSERT_TRUE(dm.AddOutputColumn("T", "FN"));
+  Show("T");
+  WriteRow(D, {{"FN", 1.5}});
+  ASSERT_TRUE(dm.AddCalcField("FN_2", "kN", "0.0"));
+  frame->OnGetCategory = [](const std::string& f, TColor& c, bool& calc) -> std::string {
+    calc = false;
+    c = f == "FN" ? RGB(240, 10, 20) : TColor(12639424);
+    return f == "FN" ? "Nozzle1" : "Calculated";
+  };
+  frame->RefreshcxGrid1DBbandedTableView1Columns();
+  ASSERT_EQ(frame->Bands.size(), 3u);
+  EXPECT_EQ(frame->Bands[1].Caption, "Nozzle1");
+  EXPECT_EQ(frame->Bands[1].Color, RGB(255, 40, 50));
+  EXPECT_EQ(frame->Bands[2].Caption, "Calculated");
+  EXPECT_EQ(frame->Bands[2].Color, 15780518);
+  const TOutpTableColumn& c = frame->Columns.back();
+  EXPECT_EQ(c.FieldName, "FN_2");
+  EXPECT_EQ(c.Color, 15780518);
+  EXPECT_EQ(c.Caption, "FN_2\r\nkN");
+  EXPECT_EQ(frame->CellText(0, c), "3.0");
+}
+
 TEST_F(OutpTableFrameTest, ClipboardCopiesTabsAndLinesWithCaptionsOnOneLine) {
   ExportFixture();
   frame->Columns.back().Caption = "FN\r\nkN";

@@ -3,6 +3,7 @@
 // outputs of each component in a band of the component's colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ TEST_F(OutputViews, TheTableOfASeriesShowsItsRowsInBandsOfTheComponentsColours) 
   AttachOutputViews(*m); // a second call keeps the frames
   EXPECT_EQ(m->OutpTableFrame, table);
 
+  m->OutpOptions->AddCalcColToGrid("FN_PER_N1", "FN/N1", "-", "0.000");
   t.FocusCase(ctpDesign);
   ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
   TRunsSeriesCtrl* ctrl = t.AddSeriesControl("Ctrl");
@@ -112,6 +114,22 @@ TEST_F(OutputViews, TheTableOfASeriesShowsItsRowsInBandsOfTheComponentsColours) 
   EXPECT_EQ(bandOf("WF"), "Fan");
   EXPECT_EQ(bandOf("FN"), "Core");
   EXPECT_EQ(bandOf("POINTTIME"), "General");
+
+  // The calculated expression is a column that the query computes from each
+  // row (NULL in the break row), in a band of the calculated colour.
+  EXPECT_NE(bands.find("Calculated=15780518|"), std::string::npos) << bands;
+  EXPECT_EQ(bandOf("FN_PER_N1"), "Calculated");
+  const TField& calc = dm.qryCase.FieldByName("FN_PER_N1");
+  EXPECT_EQ(calc.FieldKind, fkInternalCalc);
+  std::string values;
+  for (int r = 0; r < dm.qryCase.RecordCount(); ++r) {
+    const TDBValue& v = dm.qryCase.Row(r)[calc.Index];
+    values += DBValueIsNull(v) ? "-|" : FormatFloat("0.000", std::get<double>(v)) + "|";
+  }
+  EXPECT_EQ(values, "1.667|-|1.667|1.667|1.667|");
+  const auto stored = dm.OutputColumnsOf(m->CaseTables.GetFocusedCaseOutputTableName());
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), "FN"), 1);
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), "FN_PER_N1"), 0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The case query over several case tables, curve counts, copying, clean-up
 // and the rebuild of a table whose formats run out.
 #include <cmath>
+#include <memory>
 
 #include "DbaseTestSupport.h"
+#include "source/output/OutputOptions.h"
 
 namespace zol::test {
 namespace {
@@ -94,6 +96,64 @@ TEST_F(DbaseQueryTest, RowsWrittenThroughTheQueryGoToTheFirstTable) {
   WriteRow(ptDesignPoint, {{"X", 7}});
   EXPECT_EQ(Count("TA"), 1);
   EXPECT_EQ(Count("TB"), 1);
+}
+
+// Calculated columns are fields that the query computes row by row from the
+// stored values of that row: NULL where an input is NULL (a break row too),
+// a later column may use an earlier one, "$" stands for a station's point,
+// and nothing is stored in the table.
+TEST_F(DbaseQueryTest, CalculatedColumnsAreComputedPerRowAndNeverStored) {
+  InitParTypeTables();
+  std::unique_ptr<TOutputOptions> o{NewComponent<TOutputOptions>(nullptr)};
+  o->AddCalcColToGrid("PR", "PT3/PT2", "-", "0.00");
+  o->AddCalcColToGrid("PR2", "PR*2+TT4$5", "", "");
+  dm.CalcColOptions = o.get();
+  Table("T", {"PT2", "PT3", "TT4.5"}, {{{"PT2", 2}, {"PT3", 8}, {"TT4.5", 1}}});
+  WriteRow(ptBreak);
+  WriteRow(ptOffDesign, {{"PT3", 9}, {"TT4.5", 1}});
+
+  EXPECT_TRUE(dm.AddCalcField("PR", "-", "0.00"));
+  EXPECT_TRUE(dm.AddCalcField("PR2", "", ""));
+  EXPECT_TRUE(dm.AddCalcField("pt2", "x", "0.0"));             // the stored column is kept
+  EXPECT_FALSE(dm.AddCalcField(std::string(41, 'A'), "", "")); // over the name limit
+  TDBQuery& q = dm.qryCase;
+  ASSERT_TRUE(q.Active());
+  const TField& pr = q.FieldByName("PR");
+  const TField& pr2 = q.FieldByName("PR2");
+  EXPECT_EQ(pr.FieldKind, fkInternalCalc);
+  EXPECT_EQ(pr.DisplayLabel, "PR\r\n-");
+  EXPECT_EQ(pr.DisplayFormat, "0.00");
+  EXPECT_EQ(pr.Tag, 0);
+  EXPECT_EQ(q.FieldByName("PT2").FieldKind, fkData);
+  EXPECT_EQ(q.FindField(std::string(41, 'A')), nullptr);
+
+  auto values = [&](const TField& f) {
+    std::vector<double> v;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      const TDBValue& x = q.Row(r)[f.Index];
+      v.push_back(DBValueIsNull(x) ? -1 : std::get<double>(x));
+    }
+    return v;
+  };
+  EXPECT_EQ(values(pr), (std::vector<double>{4, -1, -1}));
+  EXPECT_EQ(values(pr2), (std::vector<double>{9, -1, -1}));
+
+  // A row written now is computed at once; the table never gets the columns.
+  WriteRow(ptOffDesign, {{"PT2", 1}, {"PT3", 3}, {"TT4.5", 0}});
+  EXPECT_EQ(pr.AsFloat(), 3);
+  EXPECT_EQ(dm.OutputColumnsOf("T"), (std::vector<std::string>{"PT2", "PT3", "TT4.5"}));
+
+  // Opened again, the columns stay with their labels; a definition that went
+  // gives NULL.
+  o->DeleteCalcColFromGrid("PR2");
+  Show("T");
+  ASSERT_NE(q.FindField("PR2"), nullptr);
+  EXPECT_EQ(q.FieldByName("PR").DisplayLabel, "PR\r\n-");
+  EXPECT_EQ(values(q.FieldByName("PR2")), (std::vector<double>{-1, -1, -1, -1}));
+  EXPECT_EQ(values(q.FieldByName("PR")), (std::vector<double>{4, -1, -1, 3}));
+  dm.ClearCalcFields();
+  Show("T");
+  EXPECT_EQ(q.FindField("PR"), nullptr);
 }
 
 TEST_F(DbaseQueryTest, ANewCaseKeepsAnExistingTableUnlessTheUserSaysOtherwise) {
