@@ -10,6 +10,7 @@
 // it is missing or refuses a write the run goes on without table output and
 // the message says why.
 #include <cmath>
+#include <map>
 
 #include "platform/Files.h"
 #include "source/controls/CaseCtrlForm.h"
@@ -79,17 +80,59 @@ size_t TModelform::TCaseTables::MaxTableNameLength() {
   return MaxCaseTableNameLength;
 }
 
-bool TModelform::TCaseTables::CopyCaseTable(const std::string& OldTableName,
-                                            const std::string& NewTableName) {
-  if (!M.Dmod || OldTableName == NewTableName) return false;
-  if (!M.Dmod->Connected() && !OpenProjectDbase()) return false;
+std::vector<std::pair<TXmlNode, std::string>>
+TModelform::TCaseTables::CaseTableNamesByNode() const {
+  std::vector<std::pair<TXmlNode, std::string>> names;
+  for (TXmlTreeNode* n : M.XmlTree()->AllNodes())
+    if (n->Element && M.GetXmlNodeType(n->Element) == ctCfgCase)
+      names.emplace_back(n->Element, CaseTableNameOfNode(n));
+  return names;
+}
+
+bool TModelform::TCaseTables::FollowCaseTableNames(
+    const std::vector<std::pair<TXmlNode, std::string>>& Before) {
+  struct TMove {
+    std::string From, To, Stash;
+  };
+  std::vector<TMove> moves;
+  std::map<std::string, int> owners; // how many cases a name has now
+  for (const auto& [element, name] : CaseTableNamesByNode()) {
+    ++owners[name];
+    for (const auto& [was, old] : Before)
+      if (was == element && old != name && !old.empty()) moves.push_back({old, name, ""});
+  }
+  if (moves.empty() || !M.Dmod) return true;
+  if (!M.Dmod->Connected() && !OpenProjectDbase()) return true; // no tables to carry
+  TOutputDataModule& d = *M.Dmod;
   try {
-    M.Dmod->CopyOutputTable(OldTableName, NewTableName);
-    return true;
+    // The query may hold tables about to be replaced.
+    d.qryCase.Close();
+    // Every source first into a table of its own: two configurations whose
+    // cases have the same names, exchanged, exchange their table names.
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (!d.ZOLtableExists(moves[i].From)) continue; // nothing written for the case
+      moves[i].Stash = "ZM_" + std::to_string(i + 1);
+      if (d.ZOLtableExists(moves[i].Stash)) d.DeleteTable(moves[i].Stash);
+      d.CopyOutputTable(moves[i].From, moves[i].Stash);
+    }
+    for (const TMove& m : moves) {
+      // A name two cases share now (cut to the same first characters) is
+      // left alone: writing to it is refused until one of them is renamed.
+      // Otherwise a table of the new name holds no rows of this case: the
+      // rows of a deleted case, or those just set aside above.
+      if (owners[m.To] == 1) {
+        if (d.ZOLtableExists(m.To)) d.DeleteTable(m.To);
+        if (!m.Stash.empty()) d.CopyOutputTable(m.Stash, m.To);
+      }
+      if (!m.Stash.empty()) d.DeleteTable(m.Stash);
+    }
   } catch (const std::exception& e) {
     ReportDatabaseFailure(e);
     return false;
   }
+  // The old tables stay until the clean-up after the next save.
+  SetupCaseTable(true);
+  return true;
 }
 
 std::string TModelform::TCaseTables::CaseNameOfNode(const TXmlTreeNode* Node) const {

@@ -1079,10 +1079,15 @@ public:
     // The same for another ID, before it is cut to MaxTableNameLength.
     std::string UncutCaseTableName(const class TXmlTreeNode* Node, const std::string& ID) const;
     static size_t MaxTableNameLength();
-    // A renamed case's rows go with it: the old table copied to the new name
-    // (the database opened when table output is on). False when nothing was
-    // copied.
-    bool CopyCaseTable(const std::string& OldTableName, const std::string& NewTableName);
+    // Every case's table name, by its element, to compare before and after
+    // an operation that changes names (a name holds the node's place).
+    std::vector<std::pair<TXmlNode, std::string>> CaseTableNamesByNode() const;
+    // The rows of each case whose table name differs from its name in Before
+    // go to its new table; the query is defined again over the new names.
+    // A table of the new name that no case owns (a deleted case's) is
+    // replaced, never mixed in; names that change places never mix either.
+    // False when a table could not be carried.
+    bool FollowCaseTableNames(const std::vector<std::pair<TXmlNode, std::string>>& Before);
     // Index text + " " + ID.
     std::string CaseNameOfNode(const class TXmlTreeNode* Node) const;
     std::string GetFocusedCaseOutputTableName() const;

@@ -755,6 +755,88 @@ TEST_F(CfgTreeOpsTest, ARenamedCaseTakesItsOutputRowsAlong) {
   m()->Dmod = kept;
 }
 
+// A case's table name holds its place in the tree: every operation that
+// changes places takes the rows along, without mixing the rows of two cases.
+TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
+  struct Row {
+    const char* name;
+    const char* focus;
+    std::function<void(TModelform*)> op;
+    std::string tables; // each case's table in tree order, with its rows
+  };
+  const std::vector<Row> rows{
+      // B's case A1 and A's case A1 exchange their table names.
+      {"move up", "B", [](TModelform* m) { m->MoveUpActionExecute(); },
+       "T111_A1=b;T121_A1=a1;T1211_A1X=a1x;T122_A2=a2;"},
+      // B's case A1 takes the name of the deleted A1's table: its rows only.
+      {"delete", "A",
+       [](TModelform* m) {
+         zol::QueueDialogAnswer(mrOk);
+         m->DeleteConfigExecute();
+       },
+       "T111_A1=b;"},
+      {"move a case down", "A1", [](TModelform* m) { m->MoveDownActionExecute(); },
+       "T111_A2=a2;T112_A1=a1;T1121_A1X=a1x;T121_A1=b;"},
+      {"insert between", "A",
+       [](TModelform* m) { m->InsertChildConfigBeforeChildrenActionExecute(); },
+       "T1111_A1=a1;T11111_A1X=a1x;T1112_A2=a2;T121_A1=b;"},
+      {"rename", "A2",
+       [](TModelform* m) {
+         zol::QueueInputText("Climb");
+         m->RenameConfCaseActionExecute();
+       },
+       "T111_A1=a1;T1111_A1X=a1x;T112_CLIMB=a2;T121_A1=b;"},
+  };
+  for (const Row& r : rows) {
+    p.OpenText(SmallProject);
+    zol::ClearDialogAnswers();
+    TXmlNode b1 = El("B").NodeNew("Case");
+    b1.SetAttribute("ID", "A1");
+    b1.SetAttribute("Mode", "Design");
+    m()->RegenerateXmlTree();
+    zol::test::TempDir tmp;
+    TOutputDataModule dm;
+    ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
+    TOutputDataModule* kept = m()->Dmod;
+    m()->Dmod = &dm;
+    for (auto [table, rowName] :
+         {std::pair{"T111_A1", "a1"}, {"T1111_A1X", "a1x"}, {"T112_A2", "a2"}, {"T121_A1", "b"}}) {
+      dm.CreateCaseTable(table);
+      dm.ZOL_FDConnection.ExecSQL(std::string("INSERT INTO \"") + table +
+                                      "\" (POINTTYPE, CASENAME) VALUES (1, ?)",
+                                  {std::string(rowName)});
+    }
+    auto tables = [&] {
+      std::string s;
+      for (const auto& [element, name] : m()->CaseTables.CaseTableNamesByNode()) {
+        s += name + "=";
+        if (dm.ZOLtableExists(name)) {
+          TDBQuery q(&dm.ZOL_FDConnection);
+          q.SQL = "SELECT CASENAME FROM \"" + name + "\" ORDER BY CASENAME";
+          q.Open();
+          const char* sep = "";
+          for (q.First(); !q.Eof(); q.Next(), sep = ",")
+            s += sep + q.FieldByName("CASENAME").AsString();
+        }
+        s += ";";
+      }
+      return s;
+    };
+    Focus(r.focus);
+    r.op(m());
+    EXPECT_EQ(tables(), r.tables) << r.name;
+    // The clean-up after a save drops the old names, not the rows.
+    m()->CleanUpdateDbaseActionExecute();
+    EXPECT_EQ(tables(), r.tables) << r.name;
+    // A focused case writes into its new table.
+    if (m()->IsCase()) {
+      EXPECT_EQ(dm.PrimaryOutputTableName, m()->CaseTables.GetFocusedCaseOutputTableName())
+          << r.name;
+    }
+    m()->Dmod = kept;
+  }
+}
+
 // ---- one option set, one component ---------------------------------------------------------
 
 TEST_F(CfgTreeOpsTest, OneOptionSetRevertedToOrCopiedIntoTheParent) {
