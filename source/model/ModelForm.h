@@ -857,7 +857,16 @@ public:
   // A click: the options node opens the project options, the "Mode" column
   // its editor.
   void XmlTreeClick(class TXmlTreeNode* Node, int32_t Column);
-  bool ProjectOptionsRequested = false;
+  // "&Project options...": the dialog; OK writes the options into the
+  // document and rebuilds the tree with them.
+  void ProjectOptionsActionExecute();
+  // The tree takes the focus: the diagram lets go of its selection.
+  void XmlTreeEnter();
+  // At each update of the window's actions: "&Copy" is enabled with blocks
+  // selected, "&Paste" with the component clipboard filled, "Readonly" is
+  // checked on a read-only node. The window's "&Copy" and "&Paste" are found
+  // by their captions among its actions, wherever those are made.
+  void ConfigurationActionManagerUpdate();
   // The "Mode" column: as wide as the widest case type name and "WW".
   int32_t ModeColumnWidth();
   // The detail tree: the focused node's stored elements (its differences
@@ -874,6 +883,9 @@ public:
   // node) with the field focused; False when no form holds it.
   bool OpenFieldByXmlPath(const std::string& Path);
   void DetailXmlTreeDblClick(int32_t Index);
+  // A click in the detail tree of a configuration or case: the diagram lets
+  // go of its selection and the component clipboard is emptied.
+  void DetailXmlTreeClick();
   // The model notes pane asked for (shown once the panes exist).
   bool ModelNotesPaneRequested = false;
   // The form OpenFieldByXmlPath opened and the field it focused.
