@@ -10,7 +10,9 @@
 // it is missing or refuses a write the run goes on without table output and
 // the message says why.
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/Files.h"
 #include "source/controls/CaseCtrlForm.h"
@@ -92,7 +94,7 @@ TModelform::TCaseTables::CaseTableNamesByNode() const {
 bool TModelform::TCaseTables::FollowCaseTableNames(
     const std::vector<std::pair<TXmlNode, std::string>>& Before) {
   struct TMove {
-    std::string From, To, Stash;
+    std::string From, To, Source;
   };
   std::vector<TMove> moves;
   std::map<std::string, int> owners; // how many cases a name has now
@@ -107,24 +109,33 @@ bool TModelform::TCaseTables::FollowCaseTableNames(
   try {
     // The query may hold tables about to be replaced.
     d.qryCase.Close();
-    // Every source first into a table of its own: two configurations whose
-    // cases have the same names, exchanged, exchange their table names.
+    // When a new name is another case's old one (two configurations with
+    // cases of the same names, exchanged), every source is first set aside
+    // in a table of its own, so that no rows are replaced before they moved.
+    std::set<std::string> froms;
+    for (const TMove& m : moves)
+      froms.insert(m.From);
+    const bool crossing = std::any_of(moves.begin(), moves.end(),
+                                      [&](const TMove& m) { return froms.count(m.To) > 0; });
     for (size_t i = 0; i < moves.size(); ++i) {
-      if (!d.ZOLtableExists(moves[i].From)) continue; // nothing written for the case
-      moves[i].Stash = "ZM_" + std::to_string(i + 1);
-      if (d.ZOLtableExists(moves[i].Stash)) d.DeleteTable(moves[i].Stash);
-      d.CopyOutputTable(moves[i].From, moves[i].Stash);
+      TMove& m = moves[i];
+      if (!d.ZOLtableExists(m.From)) continue; // nothing written for the case
+      m.Source = m.From;
+      if (!crossing) continue;
+      m.Source = "ZM_" + std::to_string(i + 1);
+      if (d.ZOLtableExists(m.Source)) d.DeleteTable(m.Source);
+      d.CopyOutputTable(m.From, m.Source);
     }
     for (const TMove& m : moves) {
       // A name two cases share now (cut to the same first characters) is
       // left alone: writing to it is refused until one of them is renamed.
-      // Otherwise a table of the new name holds no rows of this case: the
-      // rows of a deleted case, or those just set aside above.
+      // Otherwise a table of the new name holds no rows of this case: it is
+      // a deleted case's, or its rows were set aside above.
       if (owners[m.To] == 1) {
         if (d.ZOLtableExists(m.To)) d.DeleteTable(m.To);
-        if (!m.Stash.empty()) d.CopyOutputTable(m.Stash, m.To);
+        if (!m.Source.empty()) d.CopyOutputTable(m.Source, m.To);
       }
-      if (!m.Stash.empty()) d.DeleteTable(m.Stash);
+      if (m.Source != m.From && !m.Source.empty()) d.DeleteTable(m.Source);
     }
   } catch (const std::exception& e) {
     ReportDatabaseFailure(e);

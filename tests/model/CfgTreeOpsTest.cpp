@@ -903,6 +903,10 @@ TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
        },
        "T111_A1=a1;T1111_A1X=a1x;T112_CLIMB=a2;T121_A1=b;"},
   };
+  zol::test::TempDir tmp;
+  TOutputDataModule dm;
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
+  TOutputDataModule* kept = m()->Dmod;
   for (const Row& r : rows) {
     p.OpenText(SmallProject);
     zol::ClearDialogAnswers();
@@ -910,11 +914,8 @@ TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
     b1.SetAttribute("ID", "A1");
     b1.SetAttribute("Mode", "Design");
     m()->RegenerateXmlTree();
-    zol::test::TempDir tmp;
-    TOutputDataModule dm;
-    ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
-    TOutputDataModule* kept = m()->Dmod;
     m()->Dmod = &dm;
+    dm.DeleteUnusedTables({});
     for (auto [table, rowName] :
          {std::pair{"T111_A1", "a1"}, {"T1111_A1X", "a1x"}, {"T112_A2", "a2"}, {"T121_A1", "b"}}) {
       dm.CreateCaseTable(table);
@@ -949,8 +950,8 @@ TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
       EXPECT_EQ(dm.PrimaryOutputTableName, m()->CaseTables.GetFocusedCaseOutputTableName())
           << r.name;
     }
-    m()->Dmod = kept;
   }
+  m()->Dmod = kept;
 }
 
 // ---- one option set, one component ---------------------------------------------------------
