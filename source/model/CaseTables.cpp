@@ -10,6 +10,9 @@
 // it is missing or refuses a write the run goes on without table output and
 // the message says why.
 #include <cmath>
+#include <algorithm>
+#include <map>
+#include <set>
 
 #include "platform/Files.h"
 #include "source/controls/CaseCtrlForm.h"
@@ -79,17 +82,68 @@ size_t TModelform::TCaseTables::MaxTableNameLength() {
   return MaxCaseTableNameLength;
 }
 
-bool TModelform::TCaseTables::CopyCaseTable(const std::string& OldTableName,
-                                            const std::string& NewTableName) {
-  if (!M.Dmod || OldTableName == NewTableName) return false;
-  if (!M.Dmod->Connected() && !OpenProjectDbase()) return false;
+std::vector<std::pair<TXmlNode, std::string>>
+TModelform::TCaseTables::CaseTableNamesByNode() const {
+  std::vector<std::pair<TXmlNode, std::string>> names;
+  for (TXmlTreeNode* n : M.XmlTree()->AllNodes())
+    if (n->Element && M.GetXmlNodeType(n->Element) == ctCfgCase)
+      names.emplace_back(n->Element, CaseTableNameOfNode(n));
+  return names;
+}
+
+bool TModelform::TCaseTables::FollowCaseTableNames(
+    const std::vector<std::pair<TXmlNode, std::string>>& Before) {
+  struct TMove {
+    std::string From, To, Source;
+  };
+  std::vector<TMove> moves;
+  std::map<std::string, int> owners; // how many cases a name has now
+  for (const auto& [element, name] : CaseTableNamesByNode()) {
+    ++owners[name];
+    for (const auto& [was, old] : Before)
+      if (was == element && old != name && !old.empty()) moves.push_back({old, name, ""});
+  }
+  if (moves.empty() || !M.Dmod) return true;
+  if (!M.Dmod->Connected() && !OpenProjectDbase()) return true; // no tables to carry
+  TOutputDataModule& d = *M.Dmod;
   try {
-    M.Dmod->CopyOutputTable(OldTableName, NewTableName);
-    return true;
+    // The query may hold tables about to be replaced.
+    d.qryCase.Close();
+    // When a new name is another case's old one (two configurations with
+    // cases of the same names, exchanged), every source is first set aside
+    // in a table of its own, so that no rows are replaced before they moved.
+    std::set<std::string> froms;
+    for (const TMove& m : moves)
+      froms.insert(m.From);
+    const bool crossing = std::any_of(moves.begin(), moves.end(),
+                                      [&](const TMove& m) { return froms.count(m.To) > 0; });
+    for (size_t i = 0; i < moves.size(); ++i) {
+      TMove& m = moves[i];
+      if (!d.ZOLtableExists(m.From)) continue; // nothing written for the case
+      m.Source = m.From;
+      if (!crossing) continue;
+      m.Source = "ZM_" + std::to_string(i + 1);
+      if (d.ZOLtableExists(m.Source)) d.DeleteTable(m.Source);
+      d.CopyOutputTable(m.From, m.Source);
+    }
+    for (const TMove& m : moves) {
+      // A name two cases share now (cut to the same first characters) is
+      // left alone: writing to it is refused until one of them is renamed.
+      // Otherwise a table of the new name holds no rows of this case: it is
+      // a deleted case's, or its rows were set aside above.
+      if (owners[m.To] == 1) {
+        if (d.ZOLtableExists(m.To)) d.DeleteTable(m.To);
+        if (!m.Source.empty()) d.CopyOutputTable(m.Source, m.To);
+      }
+      if (m.Source != m.From && !m.Source.empty()) d.DeleteTable(m.Source);
+    }
   } catch (const std::exception& e) {
     ReportDatabaseFailure(e);
     return false;
   }
+  // The old tables stay until the clean-up after the next save.
+  SetupCaseTable(true);
+  return true;
 }
 
 std::string TModelform::TCaseTables::CaseNameOfNode(const TXmlTreeNode* Node) const {

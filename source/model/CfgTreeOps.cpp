@@ -207,11 +207,14 @@ void TModelform::InsertXMLnodeBetweenMeAndChilds(TCfgType ACfgType) {
   std::vector<TXmlNode> children;
   for (TXmlNode c : me ? me.Children() : std::vector<TXmlNode>())
     if (IsCfgOrCaseXmlNode(c)) children.push_back(c);
+  const auto tables = CaseTables.CaseTableNamesByNode();
   if (!AddConfig_or_Case(isCase, false)) return;
   TXmlNode added = GetFocusedXmlNode();
   for (TXmlNode c : children)
     added.MoveChildToEnd(c);
   RegenerateXmlTree();
+  // The children are a level deeper now: their cases' rows go with them.
+  CaseTables.FollowCaseTableNames(tables);
 }
 
 void TModelform::InsertChildConfigBeforeChildrenActionExecute() {
@@ -235,6 +238,7 @@ void TModelform::DeleteConfigExecute() {
                  mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0, mbCancel) != mrOk)
     return;
   TXmlNode parent = node.Parent();
+  const auto tables = CaseTables.CaseTableNamesByNode();
   // The node clipboard must not keep handles into the removed subtree.
   for (TXmlNode n = CopySelfNode; n; n = n.Parent())
     if (n == node) {
@@ -255,6 +259,8 @@ void TModelform::DeleteConfigExecute() {
   // loaded (its changes went with it).
   Modified = false;
   if (TXmlTreeNode* p = tree->NodeOf(parent)) FocusXmlTreeNode(p, 0);
+  // The later siblings moved up one place: their cases' rows go with them.
+  CaseTables.FollowCaseTableNames(tables);
   ProjectModified = true;
 }
 
@@ -286,17 +292,15 @@ bool TModelform::RenameTreeNode(TXmlTreeNode* Node, const std::string& TypedID) 
   if (!Node || !IsCfgOrCase(XmlNodeCfgType(Node->Element))) return false;
   TXmlNode e = Node->Element;
   const std::string oldID = e.AttributeByName("ID");
-  const bool isCase = XmlNodeCfgType(e) == ctCfgCase;
-  const std::string oldTable = isCase ? CaseTables.CaseTableNameOfNode(Node) : std::string();
   std::string id = BlanksToUnderscores(Trim(TypedID));
   if (!CheckNewNodeID(Node, id)) return false;
+  const auto tables = CaseTables.CaseTableNamesByNode();
   e.SetAttribute("ID", id);
   Node->Col0Value = id;
   if (id != oldID) {
-    if (isCase) {
-      TFlagScope adding(Busy_adding_new_Case);
-      CaseTables.CopyCaseTable(oldTable, CaseTables.CaseTableNameOfNode(Node));
-    }
+    // A case's rows go to its new table name. No question about an existing
+    // table of the new name: it holds the rows just carried.
+    CaseTables.FollowCaseTableNames(tables);
     ProjectModified = true;
   }
   return true;
@@ -390,6 +394,7 @@ void TModelform::MoveTreeNode(bool Up) {
       break;
     }
   if (!other) return;
+  const auto tables = CaseTables.CaseTableNamesByNode();
   // The two elements change places; whatever lies between them stays.
   TXmlNode first = Up ? other : node, second = Up ? node : other;
   const int firstAt = first.IndexInParent();
@@ -401,6 +406,8 @@ void TModelform::MoveTreeNode(bool Up) {
     TFlagScope inhibit(InhibitModelReload);
     FocusXmlTreeNode(tree->NodeOf(node), 0);
   }
+  // Both nodes changed places: their cases' rows go with them.
+  CaseTables.FollowCaseTableNames(tables);
   ProjectModified = true;
 }
 

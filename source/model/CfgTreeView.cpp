@@ -7,13 +7,16 @@
 #include <memory>
 
 #include "platform/ActnList.h"
+#include "platform/Docking.h"
 #include "platform/Graphics.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLglobals.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/TreeEditLinks.h"
 #include "source/options/EnvOptions.h"
@@ -96,6 +99,10 @@ TActionList* TModelform::ConfigurationActions() {
   // A running edit of the tree ends before any node action runs.
   list->OnExecute = [this](TBasicAction*, bool& Handled) {
     XmlTree()->EndEditNode();
+    Handled = false;
+  };
+  list->OnUpdate = [this](TBasicAction*, bool& Handled) {
+    ConfigurationActionManagerUpdate();
     Handled = false;
   };
   for (const TActionDef& d : ActionDefs) {
@@ -212,6 +219,27 @@ void TModelform::InitializeControlStates() {
           (kp == k || (k == ctCfgConfig && kp == ctCfgBaseCfg) || copyCaseToConfig));
   set("RunModelsAction", k == ctCfgCase || HasChildNamed(node, "Case"));
   ConfigAction("ReadOnlyAction")->SetChecked(FocusedCfgXMLReadOnly());
+  // The diagram is a configuration's or a case's.
+  if (ModelWindowDockingControl && ModelWindowDockingControl->Content)
+    ModelWindowDockingControl->Content->SetEnabled(anyCfg);
+  // The caption names the focused case.
+  SetModelFormCaption(ProjectFileName);
+}
+
+void TModelform::ConfigurationActionManagerUpdate() {
+  const bool selected = StretchHandle1 && StretchHandle1->Attached();
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* a = dynamic_cast<TCustomAction*>(Components(i))) {
+      if (a->Caption() == "&Copy")
+        a->SetEnabled(selected);
+      else if (a->Caption() == "&Paste")
+        a->SetEnabled(!CompClipboard.empty());
+    }
+  ConfigAction("ReadOnlyAction")->SetChecked(FocusedCfgXMLReadOnly());
+}
+
+void TModelform::XmlTreeEnter() {
+  if (StretchHandle1) StretchHandle1->Detach();
 }
 
 // ---- what the tree shows -----------------------------------------------------------------
@@ -252,8 +280,8 @@ bool TModelform::XmlTreeChecking(TXmlTreeNode* Node, bool NewChecked) {
 
 void TModelform::XmlTreeClick(TXmlTreeNode* Node, int32_t Column) {
   if (!Node || !Node->Element) return;
-  if (XmlNodeCfgType(Node->Element) == ctCfgOptions) {
-    ProjectOptionsRequested = true;
+  if (StrToCfgType(Node->Element.Name()) == ctCfgOptions) {
+    ProjectOptionsActionExecute();
     return;
   }
   TProjectTree* tree = XmlTree();
@@ -262,6 +290,10 @@ void TModelform::XmlTreeClick(TXmlTreeNode* Node, int32_t Column) {
     ModeEditRequested = true;
     tree->EditCell(this, Node, 1);
   }
+}
+
+void TModelform::ProjectOptionsActionExecute() {
+  if (ShowOptionsForm(ProjectOptions) == mrOk) SaveProjOptionsAndInit();
 }
 
 int32_t TModelform::ModeColumnWidth() {
@@ -316,6 +348,12 @@ void TModelform::RefreshDetailsActionExecute() {
 void TModelform::DetailXmlTreeDblClick(int32_t Index) {
   if (Index >= 0 && Index < static_cast<int32_t>(DetailTreeNodes.size()))
     OpenFieldByXmlPath(DetailTreeNodes[static_cast<size_t>(Index)].Path);
+}
+
+void TModelform::DetailXmlTreeClick() {
+  if (!IsCase() && !IsConfig()) return;
+  if (StretchHandle1) StretchHandle1->Detach();
+  ClearCompClipboard();
 }
 
 bool TModelform::OpenFieldByXmlPath(const std::string& Path) {

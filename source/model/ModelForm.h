@@ -857,7 +857,16 @@ public:
   // A click: the options node opens the project options, the "Mode" column
   // its editor.
   void XmlTreeClick(class TXmlTreeNode* Node, int32_t Column);
-  bool ProjectOptionsRequested = false;
+  // "&Project options...": the dialog; OK writes the options into the
+  // document and rebuilds the tree with them.
+  void ProjectOptionsActionExecute();
+  // The tree takes the focus: the diagram lets go of its selection.
+  void XmlTreeEnter();
+  // At each update of the window's actions: "&Copy" is enabled with blocks
+  // selected, "&Paste" with the component clipboard filled, "Readonly" is
+  // checked on a read-only node. The window's "&Copy" and "&Paste" are found
+  // by their captions among its actions, wherever those are made.
+  void ConfigurationActionManagerUpdate();
   // The "Mode" column: as wide as the widest case type name and "WW".
   int32_t ModeColumnWidth();
   // The detail tree: the focused node's stored elements (its differences
@@ -874,6 +883,9 @@ public:
   // node) with the field focused; False when no form holds it.
   bool OpenFieldByXmlPath(const std::string& Path);
   void DetailXmlTreeDblClick(int32_t Index);
+  // A click in the detail tree of a configuration or case: the diagram lets
+  // go of its selection and the component clipboard is emptied.
+  void DetailXmlTreeClick();
   // The model notes pane asked for (shown once the panes exist).
   bool ModelNotesPaneRequested = false;
   // The form OpenFieldByXmlPath opened and the field it focused.
@@ -1079,10 +1091,15 @@ public:
     // The same for another ID, before it is cut to MaxTableNameLength.
     std::string UncutCaseTableName(const class TXmlTreeNode* Node, const std::string& ID) const;
     static size_t MaxTableNameLength();
-    // A renamed case's rows go with it: the old table copied to the new name
-    // (the database opened when table output is on). False when nothing was
-    // copied.
-    bool CopyCaseTable(const std::string& OldTableName, const std::string& NewTableName);
+    // Every case's table name, by its element, to compare before and after
+    // an operation that changes names (a name holds the node's place).
+    std::vector<std::pair<TXmlNode, std::string>> CaseTableNamesByNode() const;
+    // The rows of each case whose table name differs from its name in Before
+    // go to its new table; the query is defined again over the new names.
+    // A table of the new name that no case owns (a deleted case's) is
+    // replaced, never mixed in; names that change places never mix either.
+    // False when a table could not be carried.
+    bool FollowCaseTableNames(const std::vector<std::pair<TXmlNode, std::string>>& Before);
     // Index text + " " + ID.
     std::string CaseNameOfNode(const class TXmlTreeNode* Node) const;
     std::string GetFocusedCaseOutputTableName() const;

@@ -20,6 +20,9 @@
 #include "platform/ComCtrls.h"
 #include "source/model/ProjectDoc.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
+#include "platform/Docking.h"
+#include "source/framework/ZOLglobals.h"
 #include "source/options/EnvOptions.h"
 #include "source/output/zolodmod.h"
 
@@ -425,19 +428,51 @@ TEST_F(CfgTreeOpsTest, TheActionsFollowTheFocusedNodesKind) {
                                        "RunAction",
                                        "Case2ConfigAction",
                                        "RevertToParentAction",
-                                       "RunModelsAction"};
+                                       "RunModelsAction",
+                                       "CopyNodeAction",
+                                       "MoveUpAction",
+                                       "MoveDownAction",
+                                       "RenameConfCaseAction",
+                                       "InitAction",
+                                       "AmbientConditionsAction"};
   struct Row {
-    const char* node;
-    std::string enabled; // one character per action above
+    const char* node;    // nullptr: no node focused
+    std::string enabled; // one character per action above, then the "Model" pane
   };
-  for (const Row& r : {Row{"Base", "11001100000"}, Row{"A", "11101110011"}, Row{"B", "11101110010"},
-                       Row{"A1", "01101011111"}, Row{"A1x", "01101011011"}}) {
-    Focus(r.node); // entering a node sets the states
+  ASSERT_TRUE(m()->ModelWindowDockingControl);
+  TControl* diagram = m()->ModelWindowDockingControl->Content;
+  ASSERT_TRUE(diagram);
+  for (const Row& r : {Row{"Base", "11001100000"
+                                   "000011"
+                                   "1"},
+                       Row{"A", "11101110011"
+                                "111111"
+                                "1"},
+                       Row{"B", "11101110010"
+                                "111111"
+                                "1"},
+                       Row{"A1", "01101011111"
+                                 "111111"
+                                 "1"},
+                       Row{"A1x", "01101011011"
+                                  "111111"
+                                  "1"},
+                       Row{nullptr, "00000000000"
+                                    "000000"
+                                    "0"}}) {
+    if (r.node) {
+      Focus(r.node); // entering a node sets the states
+    } else {
+      m()->XmlTree()->FocusedNode = nullptr;
+      m()->InitializeControlStates();
+    }
     std::string got;
     for (const std::string& n : names)
       got += m()->ConfigAction(n)->Enabled() ? '1' : '0';
-    EXPECT_EQ(got, r.enabled) << r.node;
+    got += diagram->Enabled() ? '1' : '0';
+    EXPECT_EQ(got, r.enabled) << (r.node ? r.node : "none");
   }
+  Focus("A1x");
   // The copies into the parent are offered only with the environment option.
   TCheckFld* allow = EnvOptionsForm->AllowCopyToParenTCheckFld;
   const bool saved = allow->Checked();
@@ -454,6 +489,87 @@ TEST_F(CfgTreeOpsTest, TheActionsFollowTheFocusedNodesKind) {
   m()->CopyNodeActionExecute();
   m()->InitializeControlStates();
   EXPECT_TRUE(m()->ConfigAction("PasteNodeAction")->Enabled());
+}
+
+TEST_F(CfgTreeOpsTest, TheWindowsCopyPasteAndReadonlyFollowTheDiagramAndTheNode) {
+  // The window's component actions, as its menu makes them.
+  auto* list = new TActionList(m());
+  auto action = [&](const char* caption) {
+    auto* a = new TAction(m());
+    a->SetCaption(caption);
+    a->SetActionList(list);
+    return a;
+  };
+  TAction* copy = action("&Copy");
+  TAction* paste = action("&Paste");
+  TAction* readOnly = m()->ConfigAction("ReadOnlyAction");
+  auto update = [&] {
+    m()->ConfigurationActions()->UpdateActions();
+    return std::string(copy->Enabled() ? "c" : "-") + (paste->Enabled() ? "p" : "-") +
+           (readOnly->Checked() ? "r" : "-");
+  };
+  Focus("A");
+  ClearCompClipboard();
+  EXPECT_EQ(update(), "---");
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  EXPECT_EQ(update(), "c--");
+  m()->CopyToCompClipBoard();
+  EXPECT_EQ(update(), "cp-");
+  // Entering the tree lets go of the selection; the clipboard stays.
+  m()->XmlTreeEnter();
+  EXPECT_EQ(update(), "-p-");
+  // A click in the detail tree empties the clipboard too.
+  m()->SelectZOLcomp(p.Block("Fan"), false);
+  m()->DetailXmlTreeClick();
+  EXPECT_EQ(update(), "---");
+  EXPECT_TRUE(CompClipboard.empty());
+  m()->ReadOnlyActionExecute(true);
+  EXPECT_EQ(update(), "--r");
+  Focus("B");
+  EXPECT_EQ(update(), "---");
+}
+
+TEST_F(CfgTreeOpsTest, TheCaptionNamesTheFocusedCase) {
+  const std::string suffix = "     -     A : A1x";
+  Focus("A1x");
+  const std::string caption = m()->Caption();
+  ASSERT_GE(caption.size(), suffix.size());
+  EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix);
+  Focus("B");
+  EXPECT_EQ(m()->Caption().find(" : "), std::string::npos) << m()->Caption();
+}
+
+TEST_F(CfgTreeOpsTest, TheOptionsNodeOpensTheProjectOptions) {
+  m()->CreateSubForms(); // the project options among them
+  ASSERT_TRUE(m()->ProjectOptions);
+  m()->ProjectXmlDoc.Root().NodeInsert(0, "Options");
+  m()->RegenerateXmlTree();
+  auto options = [&] { return m()->XmlTree()->Top()->Children.front().get(); };
+  ASSERT_EQ(options()->Element.Name(), "Options");
+  Focus("A");
+  m()->ProjectModified = false;
+  ASSERT_EQ(m()->XmlTreeGetText(p.Node("A"), 0), "1.1 A");
+  // Cancel changes nothing.
+  zol::QueueModalAction([](TCustomForm* f) {
+    dynamic_cast<TProjectOptions*>(f)->ShowNodeIndexCheckFld->SetChecked(false);
+  });
+  zol::QueueDialogAnswer(mrCancel);
+  m()->XmlTreeClick(options(), 0);
+  EXPECT_EQ(m()->XmlTreeGetText(p.Node("A"), 0), "1.1 A");
+  EXPECT_FALSE(m()->ProjectModified);
+  EXPECT_EQ(m()->GetFocusedXmlNode(), El("A"));
+  // OK with "Show node index" unchecked: stored in the document, applied.
+  zol::QueueModalAction([](TCustomForm* f) {
+    dynamic_cast<TProjectOptions*>(f)->ShowNodeIndexCheckFld->SetChecked(false);
+  });
+  zol::QueueDialogAnswer(mrOk);
+  m()->XmlTreeClick(options(), 0);
+  EXPECT_EQ(m()->XmlTreeGetText(p.Node("A"), 0), "A");
+  EXPECT_TRUE(m()->ProjectModified);
+  EXPECT_EQ(m()->GetFocusedXmlNode(), El("A"));
+  EXPECT_NE(m()->ProjectXmlDoc.Root().NodeByName("Options").WriteToString(false).find(
+                "ShowNodeIndexCheckFld"),
+            std::string::npos);
 }
 
 // ---- the tree's in-place editors ---------------------------------------------------------
@@ -755,6 +871,89 @@ TEST_F(CfgTreeOpsTest, ARenamedCaseTakesItsOutputRowsAlong) {
   m()->Dmod = kept;
 }
 
+// A case's table name holds its place in the tree: every operation that
+// changes places takes the rows along, without mixing the rows of two cases.
+TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
+  struct Row {
+    const char* name;
+    const char* focus;
+    std::function<void(TModelform*)> op;
+    std::string tables; // each case's table in tree order, with its rows
+  };
+  const std::vector<Row> rows{
+      // B's case A1 and A's case A1 exchange their table names.
+      {"move up", "B", [](TModelform* m) { m->MoveUpActionExecute(); },
+       "T111_A1=b;T121_A1=a1;T1211_A1X=a1x;T122_A2=a2;"},
+      // B's case A1 takes the name of the deleted A1's table: its rows only.
+      {"delete", "A",
+       [](TModelform* m) {
+         zol::QueueDialogAnswer(mrOk);
+         m->DeleteConfigExecute();
+       },
+       "T111_A1=b;"},
+      {"move a case down", "A1", [](TModelform* m) { m->MoveDownActionExecute(); },
+       "T111_A2=a2;T112_A1=a1;T1121_A1X=a1x;T121_A1=b;"},
+      {"insert between", "A",
+       [](TModelform* m) { m->InsertChildConfigBeforeChildrenActionExecute(); },
+       "T1111_A1=a1;T11111_A1X=a1x;T1112_A2=a2;T121_A1=b;"},
+      {"rename", "A2",
+       [](TModelform* m) {
+         zol::QueueInputText("Climb");
+         m->RenameConfCaseActionExecute();
+       },
+       "T111_A1=a1;T1111_A1X=a1x;T112_CLIMB=a2;T121_A1=b;"},
+  };
+  zol::test::TempDir tmp;
+  TOutputDataModule dm;
+  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
+  TOutputDataModule* kept = m()->Dmod;
+  for (const Row& r : rows) {
+    p.OpenText(SmallProject);
+    zol::ClearDialogAnswers();
+    TXmlNode b1 = El("B").NodeNew("Case");
+    b1.SetAttribute("ID", "A1");
+    b1.SetAttribute("Mode", "Design");
+    m()->RegenerateXmlTree();
+    m()->Dmod = &dm;
+    dm.DeleteUnusedTables({});
+    for (auto [table, rowName] :
+         {std::pair{"T111_A1", "a1"}, {"T1111_A1X", "a1x"}, {"T112_A2", "a2"}, {"T121_A1", "b"}}) {
+      dm.CreateCaseTable(table);
+      dm.ZOL_FDConnection.ExecSQL(std::string("INSERT INTO \"") + table +
+                                      "\" (POINTTYPE, CASENAME) VALUES (1, ?)",
+                                  {std::string(rowName)});
+    }
+    auto tables = [&] {
+      std::string s;
+      for (const auto& [element, name] : m()->CaseTables.CaseTableNamesByNode()) {
+        s += name + "=";
+        if (dm.ZOLtableExists(name)) {
+          TDBQuery q(&dm.ZOL_FDConnection);
+          q.SQL = "SELECT CASENAME FROM \"" + name + "\" ORDER BY CASENAME";
+          q.Open();
+          const char* sep = "";
+          for (q.First(); !q.Eof(); q.Next(), sep = ",")
+            s += sep + q.FieldByName("CASENAME").AsString();
+        }
+        s += ";";
+      }
+      return s;
+    };
+    Focus(r.focus);
+    r.op(m());
+    EXPECT_EQ(tables(), r.tables) << r.name;
+    // The clean-up after a save drops the old names, not the rows.
+    m()->CleanUpdateDbaseActionExecute();
+    EXPECT_EQ(tables(), r.tables) << r.name;
+    // A focused case writes into its new table.
+    if (m()->IsCase()) {
+      EXPECT_EQ(dm.PrimaryOutputTableName, m()->CaseTables.GetFocusedCaseOutputTableName())
+          << r.name;
+    }
+  }
+  m()->Dmod = kept;
+}
+
 // ---- one option set, one component ---------------------------------------------------------
 
 TEST_F(CfgTreeOpsTest, OneOptionSetRevertedToOrCopiedIntoTheParent) {
@@ -918,6 +1117,21 @@ TEST_F(CfgTreeOpsTest, EachOperationLeavesTheExpectedDocument) {
          m->RenameConfCaseActionExecute();
        },
        "<Config ID=\"A\">" + a1 + a2 + "</Config><Config ID=\"Hot_day\"/>"},
+      {"add configuration", "Base",
+       [](TModelform* m) {
+         zol::QueueInputText("C");
+         m->AddConfigExecute();
+       },
+       "<Config ID=\"A\">" + a1 + a2 +
+           "</Config><Config ID=\"B\"/><Config ID=\"C\"><Log/></Config>"},
+      {"add case", "A", [](TModelform* m) { m->AddCaseExecute(); },
+       "<Config ID=\"A\">" + a1 + a2 +
+           "<Case ID=\"Case_1\" Mode=\"Select case...\"><Log/></Case></Config><Config ID=\"B\"/>"},
+      {"insert a child case", "A1",
+       [](TModelform* m) { m->InsertChildCaseBeforeChildrenActionExecute(); },
+       "<Config ID=\"A\"><Case ID=\"A1\" Mode=\"Design\"><Case ID=\"Case_1\" Mode=\"Select "
+       "case...\"><Log/><Case ID=\"A1x\" Mode=\"Design\"/></Case></Case>" +
+           a2 + "</Config><Config ID=\"B\"/>"},
       {"revert keeps the child nodes", "A",
        [](TModelform* m) {
          TXmlNode a = m->GetFocusedXmlNode();
@@ -934,5 +1148,72 @@ TEST_F(CfgTreeOpsTest, EachOperationLeavesTheExpectedDocument) {
     r.op(m());
     EXPECT_EQ(Doc(), "<Project><BaseCfg ID=\"Base\">" + fan + r.expected + "</BaseCfg></Project>")
         << r.name;
+  }
+}
+
+// The operations that store model data, on a project whose base
+// configuration holds the complete model: the document is the one before,
+// changed only where the operation says.
+TEST_F(CfgTreeOpsTest, EachOperationOnAStoredModelLeavesTheExpectedDocument) {
+  struct Row {
+    const char* name;
+    const char* focus;
+    std::function<void(TModelform*)> op;
+    // Before -> expected, given the stored fan's element.
+    std::function<std::string(const std::string& Before, const std::string& Fan)> expected;
+  };
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  const std::vector<Row> rows{
+      {"copy and paste", "A2",
+       [](TModelform* m) {
+         m->CopyNodeActionExecute();
+         m->FocusXmlTreeNode(m->XmlTree()->NodeOf(m->GetFocusedXmlNode().Parent()), 0);
+         zol::QueueInputText("A2b");
+         m->PasteNodeActionExecute();
+       },
+       [&](const std::string& before, const std::string&) {
+         return replaced(before, "<Case ID=\"A2\" Mode=\"Design\"/></Config>",
+                         "<Case ID=\"A2\" Mode=\"Design\"/><Case ID=\"A2b\" "
+                         "Mode=\"Design\"><Log/><Options><GenOptions><INumFld "
+                         "ID=\"ReadOnlyCheckFld\" ClassName=\"TCheckFld\" "
+                         "NoMND=\"\"><Value>False</Value></INumFld></GenOptions></Options></"
+                         "Case></Config>");
+       }},
+      {"copy to parent", "B",
+       [](TModelform* m) {
+         zol::QueueDialogAnswer(mrYes);
+         m->CopyToParentActionExecute();
+       },
+       [](const std::string& before, const std::string&) { return before; }},
+      {"move a component into the children", "Base",
+       [this](TModelform* m) {
+         m->SelectZOLcomp(p.Block("Fan"), false);
+         m->MoveComponentToChildConfigsCasesActionExecute();
+       },
+       [&](const std::string& before, const std::string& fan) {
+         std::string s = replaced(before, "<Components>" + fan + "</Components>", "<Components/>");
+         s = replaced(s, "</Config><Config ID=\"B\"/>",
+                      "<Components>" + fan + "</Components><Log/></Config><Config ID=\"B\"/>");
+         return replaced(s, "<Config ID=\"B\"/>",
+                         "<Config ID=\"B\"><Components>" + fan + "</Components><Log/></Config>");
+       }},
+  };
+  for (const Row& r : rows) {
+    p.OpenText(SmallProject);
+    zol::ClearDialogAnswers();
+    Focus("Base");
+    ASSERT_TRUE(m()->SaveNodeData());
+    const std::string before = Doc();
+    const size_t from = before.find("<TZOLcomp ID=\"Fan\"");
+    const size_t to = before.find("</TZOLcomp>", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string fan = before.substr(from, to + 11 - from);
+    Focus(r.focus);
+    r.op(m());
+    EXPECT_EQ(Doc(), r.expected(before, fan)) << r.name;
   }
 }
