@@ -5,7 +5,9 @@
 //   its first-order lag (time constant Tau) in a transient.
 // The speed is a solver state with its error; the spool sets the shaft's
 // speed from it at the start of every pass, so that a control calculated
-// before the spool reads this pass's speed.
+// before the spool reads this pass's speed. With MakePTShaft a free power
+// turbine on a second shaft follows the fuel flow by the same law, with a
+// state and error of its own.
 #pragma once
 
 #include <string>
@@ -35,6 +37,13 @@ public:
   int32_t istateN = -1, ierrorN = -1, LagFnr = -1;
   TShaft* Shaft = nullptr;
   TBleed* Bleed = nullptr;
+
+  // The power turbine shaft and its speed, %.
+  bool MakePTShaft = false;
+  std::string PTShaftName = "2";
+  double NPT = 100, NPTtarget = 100;
+  int32_t istateNPT = -1, ierrorNPT = -1, LagPTFnr = -1;
+  TShaft* PTShaft = nullptr;
 
   double WfdesField() const override { return WfDesInput; }
   bool CalcInit() override;
