@@ -4,15 +4,32 @@
 
 #include "source/engine/CalcContext.h"
 #include "source/engine/Dynamics.h"
+#include "source/framework/CompositionGrid.h"
+#include "vcl/ControlHelpers.h"
+#include "vcl/NumGrid.h"
 
 namespace zol::test {
 
 ZOL_REGISTER_CLASS(TTestSpool, TTestCombustor)
+ZOL_REGISTER_CLASS(TTestAfterburner, TTestCombustor)
+ZOL_REGISTER_CLASS(TTestMixerCombustor, TTestCombustor)
 // Registered under the nozzle's class, which the nozzle controls look for.
 ZOL_REGISTER_CLASS(TTestExhNozzle, TExhNozzleForm)
 
 TTestSpool::TTestSpool(TComponent* AOwner) : TTestCombustor(AOwner) {
   WfDesInput = 1;
+}
+
+TTestMixerCombustor::TTestMixerCombustor(TComponent* AOwner) : TTestCombustor(AOwner) {
+  for (int i = 0; i < 2; ++i) {
+    Grid[i] = zolctl::Make<TNumGrid>(this, nullptr, i ? "DesGrid" : "Grid");
+    Grid[i]->SetColCount(2);
+    SpecifyGasNamesInGrid(Grid[i]);
+    Spec[i] = zolctl::Make<TRadioGrpFld>(this, nullptr, i ? "DesSpec" : "Spec");
+    Spec[i]->Items()->Add("Mass %");
+    Spec[i]->Items()->Add("Vol %");
+    Spec[i]->SetItemIndex(0);
+  }
 }
 
 bool TTestSpool::CalcInit() {

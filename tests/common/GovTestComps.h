@@ -54,6 +54,44 @@ public:
   bool CalcListEnd(TCalcMode Mode) override;
 };
 
+// An afterburner stand-in for the afterburner control: the entry state, the
+// state entering combustion and the fuel (Jet A by default) that the control
+// reads are set by the test.
+class TTestAfterburner : public TTestCombustor {
+public:
+  ZOL_CLASS(TTestAfterburner)
+  explicit TTestAfterburner(TComponent* AOwner) : TTestCombustor(AOwner) { ZeroWfDes = true; }
+  TGasconditions Entry;
+  TGasComposition Fuel = PureCxHyOzComposition;
+  TFuelRatios Ratios{1.9167, 0};
+  const TGasconditions* EntryState() const override { return &Entry; }
+  const TGasconditions* CombustionEntryState() const override { return &Entry; }
+  const TGasComposition* BurntFuelComposition() const override { return &Fuel; }
+  TFuelRatios BurntFuelRatios() const override { return Ratios; }
+  // Option 3 of the afterburner control is a fuel flow: no SOT error.
+  bool DefineStatesAndErrors(TCalcMode Mode) override {
+    return TZOLmodelcompform::DefineStatesAndErrors(Mode);
+  }
+};
+
+// A combustor stand-in for the fuel mixer: the fuel fields the mixer writes,
+// for the design point (index 1) and off design (index 0).
+class TTestMixerCombustor : public TTestCombustor {
+public:
+  ZOL_CLASS(TTestMixerCombustor)
+  explicit TTestMixerCombustor(TComponent* AOwner);
+  TNumGrid* Grid[2] = {};
+  TRadioGrpFld* Spec[2] = {};
+  double Tfuel[2] = {0, 0};
+  bool UserFuel[2] = {false, false};
+  double WfdesSet = -1;
+  void SetWfdesField(double V) override { WfdesSet = V; }
+  TNumGrid* FuelCompositionGrid(bool Design) override { return Grid[Design]; }
+  TRadioGrpFld* FuelSpecTypeGroup(bool Design) override { return Spec[Design]; }
+  void SetFuelTemperature(bool Design, double T) override { Tfuel[Design] = T; }
+  void SelectUserFuel(bool Design) override { UserFuel[Design] = true; }
+};
+
 // An exhaust nozzle stand-in, accepted by the nozzle controls as a nozzle:
 // it only records the relative throat area its control gives it.
 class TTestExhNozzle : public TZOLmodelcompform {
