@@ -108,7 +108,6 @@ std::vector<TPaneDef> PaletteDefs() {
         noLink("TLoadCtrlForm", "Shaft load control"), noLink("TBldCtrlForm", "Bleed control"),
         noLink("TBldSchedForm", "Bleed schedule"), control("TGovCtrlForm", "Governor control"),
         control("TPTCtrlForm", "Power turbine governor"),
-        control("TABctrlForm", "AB fuel control"),
         control("TValveCtrlForm", "Valve control"), control("TICCtrlForm", "Intercooler control"),
         control("TBackPressExhCtrlForm", "Back pressure exhaust control"),
         control("TPressTempCtrlForm", "Pressure/temperature control"),
