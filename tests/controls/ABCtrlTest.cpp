@@ -240,3 +240,47 @@ TEST(ABCtrl, FieldsSurviveASaveAndReload) {
 
 } // namespace
 } // namespace zol::test
+
+namespace zol::test {
+namespace {
+
+TEST(ABCtrl, LabelsTypesAndEnablingFollowModeAndOption) {
+  DialogScope dialogs;
+  TABModel t;
+  TABctrlForm* c = t.ab;
+  const struct {
+    int Mode, Option;
+    const char *Input, *Max, *Min;
+    TParType InputType, MaxType;
+    bool PCData, UnusedOutput;
+  } cases[] = {
+      {0, 0, "Wf", "Max Fuel flow", "Min fuel flow", ptMassflow, ptMassflow, false, false},
+      {1, 1, "AB power code", "Max Texit", "Min Texit", ptAngle, ptTemp, true, false},
+      {1, 2, "AB power code", "Max FAR exit", "Min FAR exit", ptAngle, ptRatio, true, false},
+      {0, 3, "Frac. of max stoich Wf", "Unused gas fraction", "Min fuel flow", ptFraction,
+       ptFraction, false, true},
+      {1, 3, "AB power code", "Unused gas fraction", "Min fuel flow", ptAngle, ptFraction, true,
+       false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.Mode) + "/" + std::to_string(k.Option));
+    c->ABctrlInputType->SetItemIndex(k.Mode);
+    c->ModelOpt->SetItemIndex(k.Option);
+    c->InitializeControlStates();
+    EXPECT_EQ(c->Input1->EditLabel()->Caption(), k.Input);
+    EXPECT_EQ(c->Input1->ParType(), k.InputType);
+    EXPECT_EQ(c->TransGrid->Columns()->Items(1)->Title()->Caption(), k.Input);
+    EXPECT_EQ(c->MaxABValue->EditLabel()->Caption(), k.Max);
+    EXPECT_EQ(c->MinABvalue->EditLabel()->Caption(), k.Min);
+    EXPECT_EQ(c->MaxABValue->ParType(), k.MaxType);
+    EXPECT_EQ(c->MinABvalue->ParType(), k.Option == 3 ? ptMassflow : k.MaxType);
+    EXPECT_DOUBLE_EQ(static_cast<double>(c->MaxABValue->Max()), k.Option == 3 ? 1 : 1e12);
+    EXPECT_EQ(c->ABcodemin->Enabled(), k.PCData);
+    EXPECT_EQ(c->OMinABCode->Enabled(), k.PCData);
+    EXPECT_EQ(c->MaxABValue->Enabled(), k.PCData || k.Option == 3);
+    EXPECT_EQ(c->OUnusedGasFrac->Enabled(), k.UnusedOutput);
+  }
+}
+
+} // namespace
+} // namespace zol::test

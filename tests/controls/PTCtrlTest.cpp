@@ -174,6 +174,24 @@ TEST_F(PTGov, FuelFlowOptionIsBoundOnlyByTheAbsoluteLimits) {
   EXPECT_DOUBLE_EQ(pt->Wf_ctrl, 1.04);
 }
 
+TEST_F(PTGov, SeriesTableDrivesThePTSpeedDemandFromItsThirdColumn) {
+  FuelFlowLoop(0.0125, 1, 0);
+  ASSERT_TRUE(Design()) << AllMessages();
+  TTimeSeriesGrid* g = pt->TransGrid;
+  EXPECT_EQ(g->Columns()->Items(2)->Title()->Caption(), "Ndem_PT");
+  g->SetRowCount(3);
+  const double rows[2][3] = {{1, 100, 100}, {2, 100, 90}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c)
+      g->SetDValues(c, r + 1, rows[r][c]);
+  pt->TransEnable->SetChecked(true);
+  pt->TransEnable->SetEnabled(true);
+  m.Model->TransTime = 1.5;
+  ASSERT_TRUE(m.Point(cmStStSeries)) << AllMessages();
+  EXPECT_DOUBLE_EQ(Val(pt->NdemPT), 95);
+  EXPECT_NEAR(pt->NerrorPT, 95 - spool->NPT, 1e-12);
+}
+
 TEST_F(PTGov, FullTrimIsRefusedForATransient) {
   pt->StStFullTrimPT->SetChecked(true);
   EXPECT_TRUE(pt->CheckComponent(cmStStSeries));
