@@ -206,6 +206,23 @@ public:
   std::string CombustorIDstr() override { return IDstr(); }
   bool SOTSpecified() override { return GetDesSpecType() == cpstSOT; }
   void SetSOTdes(double SOT) override { SOT_des = SOT; }
+  const TGasconditions* EntryState() const override { return &In1; }
+  const TGasconditions* CombustionEntryState() const override { return &CombustionIn; }
+  const TGasComposition* BurntFuelComposition() const override { return &FuelComposition; }
+  TFuelRatios BurntFuelRatios() const override { return {HCratio, OCratio}; }
+  void SetWfdesField(double V) override { Wfdes->SetValue(V); }
+  TNumGrid* FuelCompositionGrid(bool Design) override {
+    return (Design ? DesFuel : ODFuel).CompGrid;
+  }
+  TRadioGrpFld* FuelSpecTypeGroup(bool Design) override {
+    return (Design ? DesFuel : ODFuel).SpecType;
+  }
+  void SetFuelTemperature(bool Design, double T) override {
+    (Design ? DesFuel : ODFuel).Tfuel->SetValue(T);
+  }
+  void SelectUserFuel(bool Design) override {
+    (Design ? DesFuel : ODFuel).FuelType->SetItemIndex(ftUserSpec);
+  }
 
   // ---- non-virtual operations
   // The reactor: see the header comment. Fuelin.W returns the burnt fuel.

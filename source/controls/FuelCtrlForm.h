@@ -19,6 +19,11 @@
 #include <string>
 
 #include "source/controls/InpCtrlForm.h"
+#include "source/gas/Combustion.h"
+#include "source/gas/GasMixture.h"
+
+class TNumGrid;
+class TRadioGrpFld;
 
 // How a combustor's heat input is specified at its design point; the fuel
 // controls' option indexes map onto it one to one.
@@ -44,6 +49,25 @@ public:
   // changed.
   virtual void SetDesSpecOpt(int32_t Item) = 0;
   virtual std::string CombustorIDstr() = 0;
+
+  // What the afterburner control reads: the entry state (In1) and the state
+  // entering combustion (CombustionIn) as the last pass left them, and the
+  // fuel burnt (mass fractions, atom ratios); nil or zero where the
+  // combustor has none.
+  virtual const TGasconditions* EntryState() const { return nullptr; }
+  virtual const TGasconditions* CombustionEntryState() const { return nullptr; }
+  virtual const TGasComposition* BurntFuelComposition() const { return nullptr; }
+  virtual TFuelRatios BurntFuelRatios() const { return {0, 0}; }
+
+  // What the fuel mixer writes, for the design point (Design) or off-design
+  // points: the design fuel-flow field, the fuel composition grid (19
+  // species rows in percent) with its mass/volume selection, the fuel
+  // temperature; the fuel becomes the user composition.
+  virtual void SetWfdesField(double) {}
+  virtual TNumGrid* FuelCompositionGrid(bool) { return nullptr; }
+  virtual TRadioGrpFld* FuelSpecTypeGroup(bool) { return nullptr; }
+  virtual void SetFuelTemperature(bool, double) {}
+  virtual void SelectUserFuel(bool) {}
 };
 
 // The message of a combustor designed on SOT under a manual control that is

@@ -4,15 +4,32 @@
 
 #include "source/engine/CalcContext.h"
 #include "source/engine/Dynamics.h"
+#include "source/framework/CompositionGrid.h"
+#include "vcl/ControlHelpers.h"
+#include "vcl/NumGrid.h"
 
 namespace zol::test {
 
 ZOL_REGISTER_CLASS(TTestSpool, TTestCombustor)
+ZOL_REGISTER_CLASS(TTestAfterburner, TTestCombustor)
+ZOL_REGISTER_CLASS(TTestMixerCombustor, TTestCombustor)
 // Registered under the nozzle's class, which the nozzle controls look for.
 ZOL_REGISTER_CLASS(TTestExhNozzle, TExhNozzleForm)
 
 TTestSpool::TTestSpool(TComponent* AOwner) : TTestCombustor(AOwner) {
   WfDesInput = 1;
+}
+
+TTestMixerCombustor::TTestMixerCombustor(TComponent* AOwner) : TTestCombustor(AOwner) {
+  for (int i = 0; i < 2; ++i) {
+    Grid[i] = zolctl::Make<TNumGrid>(this, nullptr, i ? "DesGrid" : "Grid");
+    Grid[i]->SetColCount(2);
+    SpecifyGasNamesInGrid(Grid[i]);
+    Spec[i] = zolctl::Make<TRadioGrpFld>(this, nullptr, i ? "DesSpec" : "Spec");
+    Spec[i]->Items()->Add("Mass %");
+    Spec[i]->Items()->Add("Vol %");
+    Spec[i]->SetItemIndex(0);
+  }
 }
 
 bool TTestSpool::CalcInit() {
@@ -23,6 +40,9 @@ bool TTestSpool::CalcInit() {
       MakeBleed ? d.AddBleed(std::make_unique<TBleed>(this, BleedNr, btWconst, 0, 0, 0)) : nullptr;
   LagFnr = d.AddTransFunction(std::make_unique<TFirstOrder>());
   N = Ntarget = 100;
+  PTShaft = MakePTShaft ? d.AddShaft(std::make_unique<TShaft>(-1, PTShaftName, 10000, 1)) : nullptr;
+  LagPTFnr = MakePTShaft ? d.AddTransFunction(std::make_unique<TFirstOrder>()) : -1;
+  NPT = NPTtarget = 100;
   return true;
 }
 
@@ -33,12 +53,18 @@ bool TTestSpool::DefineStatesAndErrors(TCalcMode Mode) {
     OwningModelForm->AddState(istateN, ShortIDstr(), "N spool");
     OwningModelForm->AddError(ierrorN, ShortIDstr(), "N spool error");
   }
+  istateNPT = ierrorNPT = -1;
+  if (Mode != cmDesign && PTShaft) {
+    OwningModelForm->AddState(istateNPT, ShortIDstr(), "N PT");
+    OwningModelForm->AddError(ierrorNPT, ShortIDstr(), "N PT error");
+  }
   return true;
 }
 
 bool TTestSpool::SetStateFromData() {
   if (!TTestCombustor::SetStateFromData()) return false;
   if (istateN >= 1) OwningModelForm->StateVector()[istateN] = N / 100;
+  if (istateNPT >= 1) OwningModelForm->StateVector()[istateNPT] = NPT / 100;
   return true;
 }
 
@@ -50,6 +76,11 @@ bool TTestSpool::CalcListBegin(TCalcMode Mode) {
     Shaft->Tcorr = Tcorr;
   }
   if (Bleed) Bleed->BleedFlowConditions.Pt = Pb;
+  NPT = Mode == cmDesign || istateNPT < 1 ? 100 : 100 * OwningModelForm->StateVector()[istateNPT];
+  if (PTShaft) {
+    PTShaft->Nperc = NPT;
+    PTShaft->Tcorr = Tcorr;
+  }
   return true;
 }
 
@@ -59,12 +90,15 @@ bool TTestSpool::Calc(TCalcMode Mode) {
   const double Nss = 100 + K * (Wf - WfDesInput);
   auto* lag = m->Dynamics.TransFunction<TFirstOrder>(LagFnr);
   Ntarget = lag ? lag->Ffirstorder(Mode, m->dt, Tau, Nss) : Nss;
+  auto* lagPT = m->Dynamics.TransFunction<TFirstOrder>(LagPTFnr);
+  NPTtarget = lagPT ? lagPT->Ffirstorder(Mode, m->dt, Tau, Nss) : Nss;
   return true;
 }
 
 bool TTestSpool::CalcListEnd(TCalcMode Mode) {
   if (!TTestCombustor::CalcListEnd(Mode)) return false;
   if (ierrorN >= 1) OwningModelForm->ErrorVector()[ierrorN] = (N - Ntarget) / 100;
+  if (ierrorNPT >= 1) OwningModelForm->ErrorVector()[ierrorNPT] = (NPT - NPTtarget) / 100;
   return true;
 }
 

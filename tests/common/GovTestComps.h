@@ -5,7 +5,9 @@
 //   its first-order lag (time constant Tau) in a transient.
 // The speed is a solver state with its error; the spool sets the shaft's
 // speed from it at the start of every pass, so that a control calculated
-// before the spool reads this pass's speed.
+// before the spool reads this pass's speed. With MakePTShaft a free power
+// turbine on a second shaft follows the fuel flow by the same law, with a
+// state and error of its own.
 #pragma once
 
 #include <string>
@@ -36,6 +38,13 @@ public:
   TShaft* Shaft = nullptr;
   TBleed* Bleed = nullptr;
 
+  // The power turbine shaft and its speed, %.
+  bool MakePTShaft = false;
+  std::string PTShaftName = "2";
+  double NPT = 100, NPTtarget = 100;
+  int32_t istateNPT = -1, ierrorNPT = -1, LagPTFnr = -1;
+  TShaft* PTShaft = nullptr;
+
   double WfdesField() const override { return WfDesInput; }
   bool CalcInit() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
@@ -43,6 +52,44 @@ public:
   bool CalcListBegin(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcListEnd(TCalcMode Mode) override;
+};
+
+// An afterburner stand-in for the afterburner control: the entry state, the
+// state entering combustion and the fuel (Jet A by default) that the control
+// reads are set by the test.
+class TTestAfterburner : public TTestCombustor {
+public:
+  ZOL_CLASS(TTestAfterburner)
+  explicit TTestAfterburner(TComponent* AOwner) : TTestCombustor(AOwner) { ZeroWfDes = true; }
+  TGasconditions Entry;
+  TGasComposition Fuel = PureCxHyOzComposition;
+  TFuelRatios Ratios{1.9167, 0};
+  const TGasconditions* EntryState() const override { return &Entry; }
+  const TGasconditions* CombustionEntryState() const override { return &Entry; }
+  const TGasComposition* BurntFuelComposition() const override { return &Fuel; }
+  TFuelRatios BurntFuelRatios() const override { return Ratios; }
+  // Option 3 of the afterburner control is a fuel flow: no SOT error.
+  bool DefineStatesAndErrors(TCalcMode Mode) override {
+    return TZOLmodelcompform::DefineStatesAndErrors(Mode);
+  }
+};
+
+// A combustor stand-in for the fuel mixer: the fuel fields the mixer writes,
+// for the design point (index 1) and off design (index 0).
+class TTestMixerCombustor : public TTestCombustor {
+public:
+  ZOL_CLASS(TTestMixerCombustor)
+  explicit TTestMixerCombustor(TComponent* AOwner);
+  TNumGrid* Grid[2] = {};
+  TRadioGrpFld* Spec[2] = {};
+  double Tfuel[2] = {0, 0};
+  bool UserFuel[2] = {false, false};
+  double WfdesSet = -1;
+  void SetWfdesField(double V) override { WfdesSet = V; }
+  TNumGrid* FuelCompositionGrid(bool Design) override { return Grid[Design]; }
+  TRadioGrpFld* FuelSpecTypeGroup(bool Design) override { return Spec[Design]; }
+  void SetFuelTemperature(bool Design, double T) override { Tfuel[Design] = T; }
+  void SelectUserFuel(bool Design) override { UserFuel[Design] = true; }
 };
 
 // An exhaust nozzle stand-in, accepted by the nozzle controls as a nozzle:
