@@ -5,6 +5,7 @@
 // which edit actions work in which pane.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,6 +27,8 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
+#include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/IterOptions.h"
 
@@ -247,6 +250,72 @@ TEST_F(ModelPanes, WithTwoCheckedCasesTheOutputTableDeletesNothing) {
   }
   EXPECT_TRUE(
       AnyMessageContains("Please select a single case table for manipulating output tables"));
+}
+
+TEST_F(ModelPanes, TheOutputTableRefusesKeysButtonsAndTableActionsForTwoCheckedCases) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->OutpTableFrame && m->Dmod);
+  TOutpTableFrame& t = *m->OutpTableFrame;
+  TDBQuery& rows = m->Dmod->qryCase;
+  TXmlTreeNode* focused = m->XmlTree()->FocusedNode;
+  TXmlTreeNode* other = nullptr;
+  for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+    if (n->Element.Name() == "Case" && n != focused) other = n;
+  ASSERT_TRUE(focused && other);
+  focused->HasCheckBox = other->HasCheckBox = true;
+  focused->Checked = true;
+  // Two rows in the focused case's table, to see what is deleted or added.
+  m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+  m->CaseTables.SetupCaseTable(true);
+  t.otBreakAppendAction->Execute();
+  t.otBreakAppendAction->Execute();
+  ASSERT_TRUE(rows.Active());
+  ASSERT_EQ(rows.RecordCount(), 2);
+  other->Checked = true;
+
+  const std::string deleting = "Please select a single case table for deleting records";
+  const std::string manipulating =
+      "Please select a single case table for manipulating output tables";
+  struct TRow {
+    const char* What;
+    std::function<void()> Do;
+    const std::string& Message;
+  };
+  const TRow refused[] = {
+      {"Ctrl+Del", [&] { EXPECT_TRUE(t.TableKeyDown(VK_DELETE, TShiftState{ssCtrl})); }, deleting},
+      {"navigator delete", [&] { t.NavigatorButtonClick(TOutpTableFrame::NavigatorDeleteButton); },
+       deleting},
+      {"append break", [&] { t.otBreakAppendAction->Execute(); }, manipulating},
+      {"renumber curves", [&] { t.RenumberCurvesAction->Execute(); }, manipulating},
+      {"clear table", [&] { t.otClearTableAction->Execute(); }, manipulating},
+  };
+  for (const TRow& r : refused) {
+    SCOPED_TRACE(r.What);
+    t.SelectedRows = {0};
+    zol::ClearDialogLog();
+    r.Do();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{r.Message});
+    EXPECT_EQ(rows.RecordCount(), 2);
+  }
+  // Copying changes no table: it runs whatever is checked.
+  zol::ClearDialogLog();
+  t.otTableCurveInfoAction->Execute();
+  EXPECT_FALSE(AnyMessageContains(manipulating));
+
+  // With the focused case alone the same keys and actions do their work;
+  // a plain Del is not the table's.
+  other->Checked = false;
+  zol::ClearDialogLog();
+  EXPECT_FALSE(t.TableKeyDown(VK_DELETE, TShiftState{}));
+  t.otBreakAppendAction->Execute();
+  EXPECT_EQ(rows.RecordCount(), 3);
+  t.SelectedRows = {0};
+  EXPECT_TRUE(t.TableKeyDown(VK_DELETE, TShiftState{ssCtrl}));
+  EXPECT_EQ(rows.RecordCount(), 2);
+  t.SelectedRows = {0};
+  t.NavigatorButtonClick(TOutpTableFrame::NavigatorDeleteButton);
+  EXPECT_EQ(rows.RecordCount(), 1);
+  EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
