@@ -25,12 +25,16 @@
 #include "shell/MainFrm.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/CfgTree.h"
+#include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 #include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
+#include "vcl/NumInp.h"
+#include "platform/ActnList.h"
 
 using namespace zol::test;
 
@@ -337,10 +341,91 @@ TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
     SCOPED_TRACE(r.Pane->Name);
     m->ProjectDockingManager->SetActivePane(r.Pane);
     EXPECT_EQ(m->ComponentEditActionsEnabled, r.Components);
+    for (const char* name : {"ComponentCutAction", "ComponentCopyAction", "ComponentDeleteAction",
+                             "ComponentPasteAction"})
+      EXPECT_EQ(m->ModelAction(name)->Enabled(), r.Components) << name;
     EXPECT_EQ(m->ReportEditorActionsActive, r.Report);
     EXPECT_EQ(m->ModelPaneActive, r.ModelPane);
     EXPECT_TRUE(r.Pane->Visible);
   }
+}
+
+TEST_F(ModelPanes, APaneChangeEndsTheTreeEditAndRefreshesTheTreeActions) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TXmlTreeNode* focused = m->XmlTree()->FocusedNode;
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(m->XmlTree()->EditCell(m, focused, 0));
+  ASSERT_TRUE(m->XmlTree()->IsEditing());
+  // Left in a stale state, as a dialog in between might leave it.
+  m->ConfigAction("InitAction")->SetEnabled(false);
+  m->ProjectDockingManager->SetActivePane(m->ModelWindowDockingControl);
+  EXPECT_FALSE(m->XmlTree()->IsEditing());
+  EXPECT_TRUE(m->ConfigAction("InitAction")->Enabled());
+}
+
+TEST_F(ModelPanes, TheOptionActionsApplyWhatTheirDialogsChanged) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->GenOptions && m->ProjectOptions && m->OutpOptions);
+  auto answer = [](int Result, std::function<void()> Change = nullptr) {
+    zol::QueueModalAction([Result, Change](TCustomForm* F) {
+      if (Change) Change();
+      F->SetModalResult(Result);
+    });
+  };
+
+  // General: every component (and the flight conditions) follows the new unit system, and the
+  // caption is set again.
+  TNumFld* field = nullptr;
+  TFieldForm* fc = m->FlightConditionsForm();
+  ASSERT_TRUE(fc);
+  for (int i = 0; !field && i < fc->ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TNumFld*>(fc->Components(i)); f && f->NumericType() == ntParType)
+      field = f;
+  ASSERT_TRUE(field);
+  ASSERT_EQ(field->UnitSystem(), usSI);
+  const std::string caption = m->Caption();
+  m->SetCaption("stale");
+  answer(mrOk, [m] { m->GenOptions->UnitSystemRGrpFld->SetItemIndex(1); });
+  m->ModelAction("GeneralOptionsAction")->Execute();
+  EXPECT_EQ(field->UnitSystem(), usImperial);
+  EXPECT_EQ(m->Caption(), caption);
+
+  // Project options: written into the document only after OK.
+  auto storedOptions = [m] {
+    TXmlNode o = m->ProjectXmlDoc.Root().NodeByName("Options");
+    return o ? o.WriteToString() : std::string();
+  };
+  const std::string before = storedOptions();
+  answer(mrCancel, [m] { m->ProjectOptions->SecClassifComboBoxFld->SetText("SECRET"); });
+  m->ModelAction("ProjectOptionsAction")->Execute();
+  EXPECT_EQ(storedOptions(), before);
+  answer(mrOk, [m] { m->ProjectOptions->SecClassifComboBoxFld->SetText("SECRET"); });
+  m->ModelAction("ProjectOptionsAction")->Execute();
+  EXPECT_NE(storedOptions().find("SECRET"), std::string::npos);
+
+  // Output: case tables switched on make the focused case's table ready.
+  TCheckFld* tables = m->OutpOptions->OutputToDbaseTablesActiveCheckFld;
+  tables->SetChecked(false);
+  answer(mrCancel, [tables] { tables->SetChecked(true); });
+  m->ModelAction("OutputOptionsAction")->Execute();
+  EXPECT_FALSE(m->Dmod->qryCase.Active());
+  answer(mrOk, [tables] { tables->SetChecked(true); });
+  m->ModelAction("OutputOptionsAction")->Execute();
+  EXPECT_TRUE(m->Dmod->qryCase.Active());
+}
+
+TEST_F(ModelPanes, TheConvergenceActionShowsAndHidesTheMonitor) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TAction* a = m->ModelAction("ConvergenceAction");
+  a->Execute();
+  ASSERT_TRUE(m->ConvergenceForm);
+  EXPECT_TRUE(a->Checked());
+  EXPECT_TRUE(m->ConvergenceForm->Visible());
+  a->Execute();
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(m->ConvergenceForm->Visible());
 }
 
 TEST_F(ModelPanes, TheNotesAndTheModelDataReportShowTheirPanes) {
