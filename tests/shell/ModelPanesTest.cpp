@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/WindowLists.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ConvergenceForm.h"
@@ -413,6 +414,23 @@ TEST_F(ModelPanes, TheOptionActionsApplyWhatTheirDialogsChanged) {
   answer(mrOk, [tables] { tables->SetChecked(true); });
   m->ModelAction("OutputOptionsAction")->Execute();
   EXPECT_TRUE(m->Dmod->qryCase.Active());
+}
+
+TEST_F(ModelPanes, TheDockingPanelListShowsTheChosenPaneAndKeepsCaseManagementOff) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(false);
+  zol::QueueModalAction([](TCustomForm* F) {
+    auto* list = dynamic_cast<TDockWindowListForm*>(F);
+    ASSERT_TRUE(list);
+    for (size_t i = 0; i < list->Entries.size(); ++i)
+      if (list->Entries[i].Name == "Model notes") list->SetSelected(static_cast<int32_t>(i));
+    F->SetModalResult(mrOk);
+  });
+  m->ModelAction("ListDockingPanelsAction")->Execute();
+  EXPECT_TRUE(m->ModelNotesaqDockingControl->Visible);
+  EXPECT_FALSE(m->ProjectTreeDockingControl->InLayout);
+  EXPECT_EQ(m->ModelWindowDockingControl->Caption, "");
 }
 
 TEST_F(ModelPanes, TheConvergenceActionShowsAndHidesTheMonitor) {
