@@ -122,6 +122,9 @@ bool TModelform::LoadStdProjectDockingLayoutXmlFile() {
                TMsgDlgButtons{mbOK}, 0);
     return false;
   }
+  // Layout files keep no captions: the diagram's, which the case-management
+  // setting may have emptied, is the designed one again.
+  ModelWindowDockingControl->Caption = "Model";
   // The "Project" pane as wide as the tree's tool bar as designed, the
   // window widened by what that adds.
   SetWidth(Width() + DesignFullpmTBToolbarWidth - ProjectTreeDockingControl->Width);

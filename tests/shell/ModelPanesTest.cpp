@@ -106,6 +106,11 @@ TEST_F(ModelPanes, TheStandardLayoutWithAndWithoutCaseManagement) {
   EXPECT_FALSE(m->LogDataDockingControl->InLayout);
   // The "Project" pane as wide as the tree's tool bar as designed.
   EXPECT_EQ(m->ProjectTreeDockingControl->Width, m->DesignFullpmTBToolbarWidth);
+
+  // Case management on again: the standard layout as designed, captions too.
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
+  m->StdWindowLayoutActionExecute();
+  EXPECT_EQ(Panes(m), designed);
 }
 
 TEST_F(ModelPanes, AMissingStandardLayoutSaysWhichFileInWhichFolderAndKeepsTheLayout) {
