@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
+#include "shell/AboutBox.h"
 #include "shell/WindowLists.h"
 #include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
@@ -63,6 +64,10 @@ TModelform* TMainFrm::CreateModelForm() {
     UpdateClosedModelFilesRegistryList(FileName);
   };
   m->OnShowDockWindowList = [](TDockingManager& Manager) { ShowDockWindowList(&Manager); };
+  m->OnShowAbout = [] {
+    TAboutBox box(nullptr);
+    box.ShowModal();
+  };
   return m;
 }
 

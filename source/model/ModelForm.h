@@ -498,6 +498,8 @@ public:
   // case-management panes hidden again.
   void ListDockingPanelsActionExecute();
   std::function<void(class TDockingManager&)> OnShowDockWindowList;
+  // "About": the shell's About box, modal (none: nothing).
+  std::function<void()> OnShowAbout;
   // "&Convergence": the convergence monitor shown or hidden with the
   // action's check mark.
   void ConvergenceActionExecute();

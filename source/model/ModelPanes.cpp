@@ -414,6 +414,10 @@ void TModelform::CreateModelActions() {
        }},
       {"ConvergenceAction", "&Convergence", "",
        [](TModelform& M) { M.ConvergenceActionExecute(); }},
+      {"AboutAction", "About", "",
+       [](TModelform& M) {
+         if (M.OnShowAbout) M.OnShowAbout();
+       }},
       {"CloseAction", "&Close", "", [](TModelform& M) { M.Close(); }},
       // the diagram's components
       {"ComponentCutAction", "Cu&t", "Ctrl+X",

@@ -438,6 +438,16 @@ TEST_F(ModelPanes, TheDockingPanelListShowsTheChosenPaneAndKeepsCaseManagementOf
   EXPECT_EQ(m->ModelWindowDockingControl->Caption, "");
 }
 
+TEST_F(ModelPanes, AboutShowsTheAboutBoxModally) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  zol::ClearDialogLog();
+  m->ModelAction("AboutAction")->Execute();
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Kind, zol::dkForm);
+  EXPECT_EQ(zol::DialogLog()[0].Text, "About ZOL API");
+}
+
 TEST_F(ModelPanes, TheConvergenceActionShowsAndHidesTheMonitor) {
   TModelform* m = OpenSample();
   ASSERT_TRUE(m);
