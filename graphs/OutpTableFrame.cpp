@@ -138,6 +138,16 @@ TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
   ResetTableAction->SetHint("Redefine field columns, remove unused columns");
   ResetTableLayoutAction = action("ResetTableLayoutAction", "Reset table layout", 0,
                                   [this] { ResetTableLayoutActionExecute(this); });
+  // The actions that write into the case table carry the tag 1; the owner
+  // may refuse them (OnAllowTableChange), e.g. while the table shows the
+  // rows of several cases.
+  for (TAction* a : {otBreakInsertAction, otBreakAppendAction, otInsertGroupBreakAction,
+                     otAppendGroupBreakAction, otClearTableAction, RenumberCurvesAction})
+    a->SetTag(TableChangeActionTag);
+  ActionList->OnExecute = [this](TBasicAction* a, bool& Handled) {
+    if (a->Tag() == TableChangeActionTag && OnAllowTableChange && !OnAllowTableChange(false))
+      Handled = true;
+  };
 
   TablePopupMenu = new TPopupMenu(this);
   TablePopupMenu->SetName("TablePopupMenu");
@@ -691,6 +701,16 @@ void TOutpTableFrame::otClearTableActionExecute(TObject*) {
 void TOutpTableFrame::otTableCurveInfoActionExecute(TObject*) {
   UpdateStatusBar(true);
   MessageDlg(CurveText(), mtInformation, TMsgDlgButtons{mbOK}, 0);
+}
+
+bool TOutpTableFrame::TableKeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key != VK_DELETE || !Shift.Contains(ssCtrl)) return false;
+  DeleteSelectedRecords();
+  return true;
+}
+
+void TOutpTableFrame::NavigatorButtonClick(int32_t AButtonIndex) {
+  if (AButtonIndex == NavigatorDeleteButton) DeleteSelectedRecords();
 }
 
 void TOutpTableFrame::DeleteSelectedRecords() {

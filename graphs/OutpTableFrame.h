@@ -136,6 +136,15 @@ public:
   void otClearTableActionExecute(TObject* Sender);
   void otTableCurveInfoActionExecute(TObject* Sender);
   void DeleteSelectedRecords();
+  // A key in the table or its cell editor: Ctrl+Del deletes the selected
+  // records; True when the key was taken.
+  bool TableKeyDown(uint16_t Key, TShiftState Shift);
+  // A button of the table's navigator; the delete button deletes the
+  // selected records, the others move or edit as the table does itself.
+  static constexpr int32_t NavigatorDeleteButton = 8;
+  void NavigatorButtonClick(int32_t AButtonIndex);
+  // The tag of the actions that change the case table.
+  static constexpr int32_t TableChangeActionTag = 1;
 
   // ---- popup menus
   TPopupMenu* TablePopupMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Startup.h"
 
@@ -69,6 +70,27 @@ void TApplication::RemoveMessageHook(int id) {
   FHooks.erase(
       std::remove_if(FHooks.begin(), FHooks.end(), [id](const auto& h) { return h.first == id; }),
       FHooks.end());
+}
+
+std::string TApplication::ActivateHint(TControl* Control) {
+  if (!Control) return "";
+  std::string hint = Control->Hint();
+  bool canShow = true;
+  // Copy: a hook may add or remove hooks.
+  auto hooks = FShowHintHooks;
+  for (auto& [id, hook] : hooks)
+    if (hook) hook(hint, canShow, Control);
+  return canShow ? hint : "";
+}
+
+int TApplication::AddShowHintHook(TShowHintEvent hook) {
+  int id = FNextHookId++;
+  FShowHintHooks.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void TApplication::RemoveShowHintHook(int id) {
+  std::erase_if(FShowHintHooks, [id](const auto& h) { return h.first == id; });
 }
 
 namespace {

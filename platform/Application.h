@@ -11,6 +11,8 @@
 
 #include "platform/Classes.h"
 
+class TControl;
+
 class TApplication : public TComponent {
 public:
   ZOL_CLASS(TApplication)
@@ -31,9 +33,19 @@ public:
   int AddMessageHook(std::function<void()> hook);
   void RemoveMessageHook(int id);
 
+  // The hint a person sees when the mouse rests on a control: the control's
+  // own hint, as the show-hint hooks change it (each in turn; one that says
+  // CanShow False shows none). "" when no hint shows.
+  using TShowHintEvent =
+      std::function<void(std::string& HintStr, bool& CanShow, TControl* HintControl)>;
+  std::string ActivateHint(TControl* Control);
+  int AddShowHintHook(TShowHintEvent hook);
+  void RemoveShowHintHook(int id);
+
 private:
   std::vector<TObject*> FPendingReleases;
   std::vector<std::pair<int, std::function<void()>>> FHooks;
+  std::vector<std::pair<int, TShowHintEvent>> FShowHintHooks;
   int FNextHookId = 1;
   bool FProcessing = false;
 };

@@ -7,11 +7,21 @@
 #ifndef ZOL_CUSTOM_LIB_ABI_H
 #define ZOL_CUSTOM_LIB_ABI_H
 
-#define ZOL_CUSTOM_LIB_ABI_VERSION 1
+/* Version 2 added the palette blocks; libraries of version 1 are still
+ * loaded (without blocks). */
+#define ZOL_CUSTOM_LIB_ABI_VERSION 2
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A palette block of the library's form: a block of a component class the
+ * program knows, shown with the library's hint (the class's own hint when
+ * null or empty). Placing it places that component. */
+struct TZOLCustomLibBlock {
+  const char* Formclassname; /* e.g. "TComprForm" */
+  const char* Hint;
+};
 
 struct TZOLCustomLibInfo {
   int AbiVersion;          /* ZOL_CUSTOM_LIB_ABI_VERSION */
@@ -21,6 +31,9 @@ struct TZOLCustomLibInfo {
   const char* FileVersion; /* "unknown" when null or empty */
   int Width, Height;       /* the pane's preferred size */
   int TabPictureWidth;     /* width of the tab picture, 0 without one */
+  /* since version 2 */
+  int BlockCount;
+  const struct TZOLCustomLibBlock* Blocks;
 };
 
 typedef const struct TZOLCustomLibInfo* (*TZOLCustomLibInfoFunc)(void);

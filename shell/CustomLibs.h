@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
@@ -25,6 +26,11 @@ public:
   // The docking key of the form's pane; the null GUID (or none) is refused.
   std::string DockingKey;
   int32_t TabPictureWidth = 0;
+  // The palette blocks on the scroll box, in their order.
+  std::vector<class TZOLcomp*> PaletteBlocks() const;
+  // A palette block of the program's template of that form class (nullptr,
+  // nothing added, when the program has none), with the hint given.
+  class TZOLcomp* AddPaletteBlock(const std::string& Formclassname, const std::string& Hint);
   static constexpr int32_t ComplibHelpContext = 50000;
 };
 

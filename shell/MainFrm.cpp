@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
+#include "shell/AboutBox.h"
+#include "shell/WindowLists.h"
 #include "source/options/EnvOptions.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
@@ -46,6 +48,7 @@ TMainFrm::TMainFrm(TComponent* AOwner) : TForm(AOwner) {
   if (Screen) SetLeft(Screen->Width() - Width());
   CreateWidth = Width();
   CreateHeight = Height();
+  OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = FormCloseQuery(); };
 }
 
 TMainFrm::~TMainFrm() = default;
@@ -59,6 +62,11 @@ TModelform* TMainFrm::CreateModelForm() {
   };
   m->OnProjectSaved = [this](const std::string& FileName) {
     UpdateClosedModelFilesRegistryList(FileName);
+  };
+  m->OnShowDockWindowList = [](TDockingManager& Manager) { ShowDockWindowList(&Manager); };
+  m->OnShowAbout = [] {
+    TAboutBox box(nullptr);
+    box.ShowModal();
   };
   return m;
 }

@@ -128,6 +128,16 @@ public:
   TModelform* FormShow(const std::vector<std::string>& Params, TDateTime Now);
   // Closing: the last session line, the main layout saved, the monitor.
   void FormClose();
+  // The close query (the window's OnCloseQuery): every model window the
+  // main window owns is asked in turn; one that agrees is closed without
+  // further questions and leaves the main window's components. True only
+  // when every window agreed: a window that keeps its changes keeps the
+  // application open too.
+  bool FormCloseQuery();
+  // The open dialog's folder as showing the window sets it: with
+  // "UseLastMdlPath" the folder of the most recent project (kept as
+  // "StdModelPath"), else "StdModelPath"; the sample projects without one.
+  void SetOpenDialogInitialDir();
   // The main layout file, in the user's settings folder.
   static std::string MainLayoutFileName();
   // The user data confirmed (or changed) in the user ID dialog; False on

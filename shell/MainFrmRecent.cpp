@@ -136,7 +136,7 @@ TModelform* TMainFrm::OpenProjectDialog() {
                                  ? EnvOptionsForm->ProjectFileDlgFilter()
                                  : "ZOL Model file [*.mdl]|*.mdl|All files [*.*]|*.*";
   const std::string kind = EnvOptionsForm ? EnvOptionsForm->XmlFileContentsDescr : "ZOL Project";
-  std::string name;
+  std::string name = OpenDialogInitialDir;
   if (EnvOn(&TEnvOptionsForm::UseLastMdlPath)) {
     name = ExtractFilePath(Stored("File_", 0));
     if (name.empty()) name = DefaultModelDir;

@@ -82,7 +82,18 @@ void TMainFrm::StartSessionFile(TDateTime Now) {
                           std::string("ZOL (") + ProgramFileVersion + ") session started");
 }
 
+void TMainFrm::SetOpenDialogInitialDir() {
+  if (EnvOn(&TEnvOptionsForm::UseLastMdlPath)) {
+    const std::string last = Reg ? ExtractFilePath(Reg->ReadString("File_0", "")) : "";
+    if (!last.empty() && Reg) Reg->WriteString("StdModelPath", last);
+    OpenDialogInitialDir = last.empty() ? DefaultModelDir : last;
+  } else {
+    OpenDialogInitialDir = Reg ? Reg->ReadString("StdModelPath", DefaultModelDir) : DefaultModelDir;
+  }
+}
+
 TModelform* TMainFrm::FormShow(const std::vector<std::string>& Params, TDateTime Now) {
+  SetOpenDialogInitialDir();
   UpdateReopenmenu(
       mfReOpenModelTBSubmenuItem, [this](TObject* S) { ReopenFileClick(S); }, "File_");
   if (EnvOn(&TEnvOptionsForm::ConfirmUserIDCheckBox) && !ConfirmUserIDDialog()) {
@@ -96,6 +107,8 @@ TModelform* TMainFrm::FormShow(const std::vector<std::string>& Params, TDateTime
   try {
     if (FileExists(MainLayoutFileName()))
       ZOLmainDockingManager->LoadLayoutFromFile(MainLayoutFileName());
+    else
+      SetStdWindowLayout();
   } catch (const Exception&) {
   }
   TModelform* m = Params.empty() ? nullptr : OpenCommandLineProject(Params);
@@ -111,6 +124,25 @@ void TMainFrm::FormClose() {
   } catch (const Exception&) {
   }
   if (Reg) Reg->WriteInteger("MainFormMonitor", 0);
+}
+
+bool TMainFrm::FormCloseQuery() {
+  std::vector<TModelform*> windows;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* m = dynamic_cast<TModelform*>(Components(i))) windows.push_back(m);
+  bool all = true;
+  for (TModelform* m : windows) {
+    if (!m->CloseQuery()) {
+      all = false;
+      continue;
+    }
+    // Asked once: the close itself asks no more.
+    m->Modified = false;
+    m->ProjectModified = false;
+    RemoveComponent(m);
+    m->Close();
+  }
+  return all;
 }
 
 bool TMainFrm::RevertSampleProjectsActionExecute() {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Docking.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -101,6 +102,7 @@ TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {
 }
 
 TModelform::~TModelform() {
+  if (FShowHintHookId && Application) Application->RemoveShowHintHook(FShowHintHookId);
   if (FInvisibleCompsFrame) FInvisibleCompsFrame->DestroyObjects();
   // The clipboard's copies outlive the window; its identity must not.
   if (CompClipboardModelForm == this) CompClipboardModelForm = nullptr;

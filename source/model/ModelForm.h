@@ -483,6 +483,30 @@ public:
   // The "Cu&t", "&Copy", "&Delete" and "&Paste" actions, by pane.
   bool ComponentEditActionsEnabled = true;
   bool ReportEditorActionsActive = false;
+  // The window's menu actions: the option dialogs, the layouts, the reports
+  // and views, and the component edit actions; made with the panes.
+  class TActionList* ModelActionList = nullptr;
+  class TAction* ModelAction(const std::string& Name) const;
+  void CreateModelActions();
+  // "&General...": the general options; after OK every component follows
+  // the model's unit system again and the caption is set anew.
+  void GeneralOptionsActionExecute();
+  // "&Project options...": after OK the options go into the document and
+  // the tree is initialised again.
+  void ProjectOptionsActionExecute();
+  // "List &Docking panels": the shell's list of the panes, then the
+  // case-management panes hidden again.
+  void ListDockingPanelsActionExecute();
+  std::function<void(class TDockingManager&)> OnShowDockWindowList;
+  // "About": the shell's About box, modal (none: nothing).
+  std::function<void()> OnShowAbout;
+  // "&Convergence": the convergence monitor shown or hidden with the
+  // action's check mark.
+  void ConvergenceActionExecute();
+  // A hint about to show (the application's show-hint event): a block of
+  // this window's diagram, or a control on one, shows its component hint.
+  void ApplicationEvents1ShowHint(std::string& HintStr, bool& CanShow, class TControl* HintControl);
+  int32_t FShowHintHookId = 0;
   // --- end panes and layouts ---
 
   // --- solver (core-S) ---

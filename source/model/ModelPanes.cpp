@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/ActnList.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
+#include "platform/Menus.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -14,10 +17,17 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLglobals.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ConvergenceForm.h"
 #include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
 #include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
+#include "source/options/TransOptions.h"
+#include "source/output/OutputOptions.h"
 #include "vcl/FldForm.h"
 
 namespace {
@@ -57,6 +67,13 @@ void TModelform::CreatePanes() {
   OutputGraphDockingControlResizeTimer->OnTimer = [this](TObject*) {
     OutputGraphDockingControlResizeTimerTimer();
   };
+
+  CreateModelActions();
+  if (Application)
+    FShowHintHookId =
+        Application->AddShowHintHook([this](std::string& HintStr, bool& CanShow, TControl* C) {
+          ApplicationEvents1ShowHint(HintStr, CanShow, C);
+        });
 
   dm.OnActivePaneChanged = [this](TDockPane* Pane) { SetEditActionsForPane(Pane); };
   dm.OnPaneResize = [this](TDockPane* Pane) {
@@ -105,6 +122,9 @@ bool TModelform::LoadStdProjectDockingLayoutXmlFile() {
                TMsgDlgButtons{mbOK}, 0);
     return false;
   }
+  // Layout files keep no captions: the diagram's, which the case-management
+  // setting may have emptied, is the designed one again.
+  ModelWindowDockingControl->Caption = "Model";
   // The "Project" pane as wide as the tree's tool bar as designed, the
   // window widened by what that adds.
   SetWidth(Width() + DesignFullpmTBToolbarWidth - ProjectTreeDockingControl->Width);
@@ -132,6 +152,7 @@ void TModelform::SetPaneCaption(TDockPane* Pane, const std::string& BaseCaption,
 
 void TModelform::SetEditActionsForPane(TDockPane* ActivePane) {
   // A tree edit ends and the diagram lets go of its selection first.
+  if (XmlTree()->IsEditing()) XmlTree()->EndEditNode();
   if (StretchHandle1) StretchHandle1->Detach();
   ComponentEditActionsEnabled = false;
   ReportEditorActionsActive = false;
@@ -139,7 +160,12 @@ void TModelform::SetEditActionsForPane(TDockPane* ActivePane) {
     ReportEditorActionsActive = true;
   else if (ActivePane != LogDataDockingControl && ActivePane != ModelNotesaqDockingControl)
     ComponentEditActionsEnabled = true;
+  for (const char* name : {"ComponentCutAction", "ComponentDeleteAction", "ComponentCopyAction",
+                           "ComponentPasteAction"})
+    if (TAction* a = ModelAction(name)) a->SetEnabled(ComponentEditActionsEnabled);
   ModelPaneActive = ActivePane == ModelWindowDockingControl;
+  // The tree's actions follow the focused node again.
+  InitializeControlStates();
 }
 
 void TModelform::OutputGraphDockingControlResize() {
@@ -235,8 +261,10 @@ std::string TModelform::ComponentHint(TZOLcomp* Block) const {
     if (Block->CompType() == ctLineLink) return "Linkbar: " + Block->Name();
     return "";
   }
-  const std::string id = Block->Compform->ID ? Block->Compform->ID->Text() : "";
-  return Block->Compform->Name() + "  ID: " + id + "\r\n" + "Class: " + Block->Hint();
+  const TZOLcompform& f = *Block->Compform;
+  const std::string name = f.CompName ? f.CompName->Text() : "";
+  const std::string id = f.ID ? f.ID->Text() : "";
+  return name + "  ID: " + id + "\r\n" + "Class: " + Block->Hint();
 }
 
 void TModelform::RefreshStationLabs() {
@@ -259,8 +287,161 @@ bool TModelform::OutputTableSingleCaseGuard(bool Deleting) {
 
 TModalResult TModelform::ShowOptionsForm(TFieldForm* Form, const std::string& FocusControlName) {
   if (!Form) return mrCancel;
+  TCheckFld* tablesOn = OutpOptions ? OutpOptions->OutputToDbaseTablesActiveCheckFld : nullptr;
+  const bool tablesWereOn = tablesOn && tablesOn->Checked();
   const TModalResult r =
       FocusControlName.empty() ? Form->ShowModal() : Form->ShowModalFocused(FocusControlName);
-  if (r == mrOk) SetChangeStatus(true, ctInput);
+  if (r != mrOk) return r;
+  SetChangeStatus(true, ctInput);
+  // Case tables switched on: the focused case's tables are made ready.
+  if (IsCase() && tablesOn && tablesOn->Checked() && !tablesWereOn) CaseTables.SetupCaseTable(true);
   return r;
+}
+
+void TModelform::GeneralOptionsActionExecute() {
+  ShowOptionsForm(GenOptions);
+  ResetAllUnits();
+  SetModelFormCaption(ProjectFileName);
+}
+
+void TModelform::ProjectOptionsActionExecute() {
+  if (ShowOptionsForm(ProjectOptions) == mrOk) SaveProjOptionsAndInit();
+}
+
+void TModelform::ListDockingPanelsActionExecute() {
+  if (OnShowDockWindowList) OnShowDockWindowList(*ProjectDockingManager);
+  HideCaseMngmntWindows();
+}
+
+void TModelform::ConvergenceActionExecute() {
+  TAction* action = ModelAction("ConvergenceAction");
+  ModelProgressBox();
+  if (!action || !ConvergenceForm) return;
+  action->SetChecked(!action->Checked());
+  ConvergenceForm->SetShowAction(action);
+  if (action->Checked())
+    ConvergenceForm->Show();
+  else
+    ConvergenceForm->Hide();
+}
+
+void TModelform::ApplicationEvents1ShowHint(std::string& HintStr, bool&, TControl* HintControl) {
+  // The block under the mouse, or the block a control under the mouse sits
+  // on; only blocks of this window's diagram.
+  for (TControl* c = HintControl; c; c = c->Parent())
+    if (auto* block = dynamic_cast<TZOLcomp*>(c)) {
+      if (block->Parent() == ModelBox) HintStr = ComponentHint(block);
+      return;
+    }
+}
+
+TAction* TModelform::ModelAction(const std::string& Name) const {
+  if (!ModelActionList) return nullptr;
+  for (int i = 0; i < ModelActionList->ActionCount(); ++i)
+    if (SameText(ModelActionList->Actions(i)->Name(), Name))
+      return dynamic_cast<TAction*>(ModelActionList->Actions(i));
+  return nullptr;
+}
+
+void TModelform::CreateModelActions() {
+  if (ModelActionList) return;
+  ModelActionList = new TActionList(this);
+  ModelActionList->SetName("ModelActionList");
+  struct TDef {
+    const char* Name;
+    const char* Caption;
+    const char* Key;
+    std::function<void(TModelform&)> Execute;
+  };
+  const auto show = [](TDockPane* TModelform::*Pane) {
+    return [Pane](TModelform& M) { M.ShowPaneActionExecute(M.*Pane); };
+  };
+  const auto options = [](auto Form) {
+    return [Form](TModelform& M) { M.ShowOptionsForm(Form(M)); };
+  };
+  const TDef defs[] = {
+      // options
+      {"GeneralOptionsAction", "&General...", "",
+       [](TModelform& M) { M.GeneralOptionsActionExecute(); }},
+      {"ThermoDynOptionsAction", "Thermo&dynamic...", "",
+       options([](TModelform& M) -> TFieldForm* { return M.ThermoDynOptionsForm(); })},
+      {"IterOptionsAction", "&Iteration...", "",
+       options([](TModelform& M) -> TFieldForm* { return M.IterOptions; })},
+      {"TransOptionsAction", "&Transient/Series...", "",
+       options([](TModelform& M) -> TFieldForm* { return M.TransOptions; })},
+      {"OutputOptionsAction", "&Output...", "",
+       options([](TModelform& M) -> TFieldForm* { return M.OutpOptions; })},
+      {"ProjectOptionsAction", "&Project options...", "",
+       [](TModelform& M) { M.ProjectOptionsActionExecute(); }},
+      {"GraphOptionsAction", "G&raph...", "", nullptr},
+      // layouts
+      {"StdWindowLayoutAction", "Std &Window Layout", "",
+       [](TModelform& M) { M.StdWindowLayoutActionExecute(); }},
+      // The docking pack's customisation dialog has no headless counterpart.
+      {"CustomizeLayoutAction", "&Customize Layout", "", nullptr},
+      {"ListDockingPanelsAction", "List &Docking panels", "",
+       [](TModelform& M) { M.ListDockingPanelsActionExecute(); }},
+      {"SaveCustomLayoutAction", "&Save Custom Layout", "",
+       [](TModelform& M) { M.SaveCustomLayoutActionExecute(); }},
+      {"LoadCustomLayoutAction", "&Load Custom Layout", "",
+       [](TModelform& M) { M.LoadCustomLayoutActionExecute(); }},
+      {"UnhideAllTabsAction", "&Unhide all tabs", "",
+       [](TModelform& M) { M.UnhideAllTabsActionExecute(); }},
+      {"ShowModelPanelAction", "Show &Model panel", "",
+       show(&TModelform::ModelWindowDockingControl)},
+      {"ShowLogDataAction", "&Log data", "", show(&TModelform::LogDataDockingControl)},
+      {"ShowModelNotesAction", "Model &Notes", "", show(&TModelform::ModelNotesaqDockingControl)},
+      {"ShowReportEditorAction", "&Report Editor", "",
+       show(&TModelform::ReportEditorDockingControl)},
+      {"ShowDetailTreeAction", "Show &Detail Tree", "", nullptr},
+      // reports and views
+      {"ModelDataReportAction", "Model &Data Report", "",
+       [](TModelform& M) { M.ModelDataReportClick(); }},
+      {"StatesErrorsReportAction", "&States and Errors Report", "",
+       [](TModelform& M) { M.ShowStatesandErrors(); }},
+      {"OPReportAction", "Operating Point &Report", "",
+       [](TModelform& M) {
+         if (M.RunOutput.ShowOPReport) M.RunOutput.ShowOPReport();
+       }},
+      {"StStTableAction", "&Table", "", show(&TModelform::OutputTableDockingControl)},
+      {"StStGraphAction", "&Graph", "", show(&TModelform::OutputGraphDockingControl)},
+      {"TransTableAction", "&Table", "", show(&TModelform::OutputTableDockingControl)},
+      {"TransGraphAction", "&Graph", "", show(&TModelform::OutputGraphDockingControl)},
+      {"SaveNewTablesAction", "Save/&New tables", "",
+       [](TModelform& M) {
+         if (M.Check_and_Prepare_Model(M.CalcMode, true, false))
+           M.CaseTables.UpdateOutputTables(false);
+       }},
+      {"ConvergenceAction", "&Convergence", "",
+       [](TModelform& M) { M.ConvergenceActionExecute(); }},
+      {"AboutAction", "About", "",
+       [](TModelform& M) {
+         if (M.OnShowAbout) M.OnShowAbout();
+       }},
+      {"CloseAction", "&Close", "", [](TModelform& M) { M.Close(); }},
+      // the diagram's components
+      {"ComponentCutAction", "Cu&t", "Ctrl+X",
+       [](TModelform& M) {
+         M.CopyToCompClipBoard();
+         M.DeleteSelectedComps(false);
+       }},
+      {"ComponentCopyAction", "&Copy", "Ctrl+C", [](TModelform& M) { M.CopyToCompClipBoard(); }},
+      {"ComponentDeleteAction", "&Delete", "", [](TModelform& M) { M.DeleteSelectedComps(false); }},
+      {"ComponentPasteAction", "&Paste", "Ctrl+V",
+       [](TModelform& M) { M.CopyFromCompClipBoard(); }},
+      {"SelectAllAction", "Select &All", "Ctrl+A",
+       [](TModelform& M) { M.SelectAllActionExecute(); }},
+  };
+  for (const TDef& d : defs) {
+    auto* a = new TAction(this);
+    a->SetName(d.Name);
+    a->SetCaption(d.Caption);
+    if (*d.Key) a->SetShortCut(TextToShortCut(d.Key));
+    a->SetActionList(ModelActionList);
+    // Actions without an effect of their own stay harmless.
+    a->OnExecute = [this, f = d.Execute](TObject*) {
+      if (f) f(*this);
+    };
+  }
+  ModelAction("UnhideAllTabsAction")->SetHint("Unhide all docking tabs");
 }

@@ -16,6 +16,9 @@
 #include "platform/SysUtils.h"
 #include "shell/CustomLibs.h"
 #include "shell/MainFrm.h"
+#include "source/framework/CompLib.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/ModelForm.h"
 
 namespace {
 
@@ -70,6 +73,23 @@ TEST(CustomLibs, EachLibraryDocksItsFormOrSaysWhyNot) {
   EXPECT_EQ(main.ZOLmainDockingManager->ActivePane(), pane);
   // Only that form was made.
   EXPECT_EQ(Application->ComponentCount(), formsBefore + 1);
+
+  // Its palette blocks: the classes the program knows, with the library's
+  // hint or the class's own; placing one places that component.
+  const std::vector<TZOLcomp*> blocks = form->PaletteBlocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0]->Formclassname(), "TComprForm");
+  EXPECT_EQ(blocks[0]->Hint(), "Test compressor");
+  EXPECT_EQ(blocks[1]->Formclassname(), "TDuctform");
+  EXPECT_EQ(blocks[1]->Hint(), GetZOLcompFromCompLib("TDuctform")->Hint());
+  EXPECT_EQ(blocks[0]->Links().size(), GetZOLcompFromCompLib("TComprForm")->Links().size());
+  EXPECT_EQ(blocks[0]->Compform, nullptr);
+  TModelform* m = main.NewProject();
+  ASSERT_NE(m, nullptr);
+  m->ModelBoxDragDrop(m->ModelBox, blocks[0], 200, 200);
+  ASSERT_EQ(m->DiagramBlocks().size(), 1u);
+  EXPECT_EQ(m->DiagramBlocks()[0]->Formclassname(), "TComprForm");
+  EXPECT_NE(m->DiagramBlocks()[0]->Compform, nullptr);
   delete form;
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ShellTestEnv.h"
 #include "TestSupport.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
 #include "platform/Files.h"
@@ -155,4 +157,92 @@ TEST(MainWindowShow, TheUserDataAreConfirmedOnlyWhenBothAreGiven) {
   }
   e.UserNamemaskEdit->SetText(name);
   e.UserIDmaskEdit->SetText(id);
+}
+
+TEST(MainWindowShow, TheOpenDialogStartsWhereTheSettingsSay) {
+  TShellTestEnv env;
+  zol::test::DialogScope dialogs;
+  TCheckFld* useLast = EnvOptionsForm->UseLastMdlPath;
+  const bool wasUseLast = useLast->Checked();
+  const std::string file0 = Reg->ReadString("File_0", ""),
+                    stdPath = Reg->ReadString("StdModelPath", "");
+  struct TCase {
+    bool UseLast;
+    const char *File0, *StdPath;       // "" not stored
+    const char *Folder, *StdPathAfter; // "*" the sample projects
+  };
+  const TCase cases[] = {
+      {true, "/p/last/a.mxl", "/p/std/", "/p/last/", "/p/last/"},
+      {true, "", "/p/std/", "*", "/p/std/"},
+      {false, "/p/last/a.mxl", "/p/std/", "/p/std/", "/p/std/"},
+      {false, "/p/last/a.mxl", "", "*", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.File0) + " " + c.StdPath + (c.UseLast ? " last" : ""));
+    useLast->SetChecked(c.UseLast);
+    Reg->DeleteValue("File_0");
+    Reg->DeleteValue("StdModelPath");
+    if (*c.File0) Reg->WriteString("File_0", c.File0);
+    if (*c.StdPath) Reg->WriteString("StdModelPath", c.StdPath);
+    TMainFrm main(nullptr);
+    main.FormShow({}, EncodeDate(2026, 3, 4));
+    const auto expand = [](const std::string& s) { return s == "*" ? DefaultModelDir : s; };
+    EXPECT_EQ(main.OpenDialogInitialDir, expand(c.Folder));
+    EXPECT_EQ(Reg->ReadString("StdModelPath", ""), c.StdPathAfter);
+  }
+  useLast->SetChecked(wasUseLast);
+  Reg->DeleteValue("File_0");
+  Reg->DeleteValue("StdModelPath");
+  if (!file0.empty()) Reg->WriteString("File_0", file0);
+  if (!stdPath.empty()) Reg->WriteString("StdModelPath", stdPath);
+}
+
+TEST(MainWindowShow, WithoutAKeptMainLayoutTheStandardOneApplies) {
+  TShellTestEnv env;
+  zol::test::DialogScope dialogs;
+  DeleteFile(TMainFrm::MainLayoutFileName());
+  TMainFrm main(nullptr);
+  TDockPane* p = main.ZOLmainDockingManager->AddPane("Lib", "Library", false);
+  main.SetBounds(5, 40, 900, 300);
+  main.FormShow({}, EncodeDate(2026, 3, 4));
+  EXPECT_TRUE(p->Visible);
+  EXPECT_EQ(main.Top(), 0);
+  EXPECT_EQ(main.Width(), main.CreateWidth);
+  EXPECT_EQ(main.Height(), main.CreateHeight);
+}
+
+TEST(MainWindowShow, ClosingAsksEveryModelWindowAndStaysOpenWhileOneKeepsItsChanges) {
+  TShellTestEnv env;
+  zol::test::TempDir dir;
+  zol::test::DialogScope dialogs;
+  WriteFileBytes(dir.File("turbojet.mxl"),
+                 ReadFileBytes(zol::test::DataFile("../../examples/turbojet.mxl")));
+  TMainFrm main(nullptr);
+  TModelform* changed = main.OpenProject(dir.File("turbojet.mxl"), false, false);
+  TModelform* clean = main.OpenProject(dir.File("turbojet.mxl"), false, false);
+  ASSERT_TRUE(changed && clean);
+  changed->SetChangeStatus(true, TModelform::ctInput);
+  clean->SetChangeStatus(false, TModelform::ctModel);
+  auto owned = [&main](TModelform* m) {
+    for (int i = 0; i < main.ComponentCount(); ++i)
+      if (main.Components(i) == m) return true;
+    return false;
+  };
+  const std::string question = "Save changes to " + changed->ProjectFileName + "?";
+
+  // Unanswered, the question keeps the changes: the changed window and the
+  // application stay, although the window asked last agreed.
+  zol::ClearDialogLog();
+  EXPECT_FALSE(main.CloseQuery());
+  EXPECT_EQ(zol::test::MessageTexts(), std::vector<std::string>{question});
+  EXPECT_TRUE(owned(changed));
+  EXPECT_FALSE(owned(clean));
+
+  // "No": the window closes without a second question.
+  zol::ClearDialogLog();
+  zol::QueueDialogAnswer(mrNo);
+  EXPECT_TRUE(main.CloseQuery());
+  EXPECT_EQ(zol::test::MessageTexts(), std::vector<std::string>{question});
+  EXPECT_FALSE(owned(changed));
+  Application->ProcessMessages();
 }

@@ -5,6 +5,7 @@
 // which edit actions work in which pane.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,12 +23,19 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/WindowLists.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/CfgTree.h"
+#include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProjectOptions.h"
+#include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
 #include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
+#include "vcl/NumInp.h"
+#include "platform/ActnList.h"
 
 using namespace zol::test;
 
@@ -98,6 +106,11 @@ TEST_F(ModelPanes, TheStandardLayoutWithAndWithoutCaseManagement) {
   EXPECT_FALSE(m->LogDataDockingControl->InLayout);
   // The "Project" pane as wide as the tree's tool bar as designed.
   EXPECT_EQ(m->ProjectTreeDockingControl->Width, m->DesignFullpmTBToolbarWidth);
+
+  // Case management on again: the standard layout as designed, captions too.
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
+  m->StdWindowLayoutActionExecute();
+  EXPECT_EQ(Panes(m), designed);
 }
 
 TEST_F(ModelPanes, AMissingStandardLayoutSaysWhichFileInWhichFolderAndKeepsTheLayout) {
@@ -249,6 +262,72 @@ TEST_F(ModelPanes, WithTwoCheckedCasesTheOutputTableDeletesNothing) {
       AnyMessageContains("Please select a single case table for manipulating output tables"));
 }
 
+TEST_F(ModelPanes, TheOutputTableRefusesKeysButtonsAndTableActionsForTwoCheckedCases) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->OutpTableFrame && m->Dmod);
+  TOutpTableFrame& t = *m->OutpTableFrame;
+  TDBQuery& rows = m->Dmod->qryCase;
+  TXmlTreeNode* focused = m->XmlTree()->FocusedNode;
+  TXmlTreeNode* other = nullptr;
+  for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+    if (n->Element.Name() == "Case" && n != focused) other = n;
+  ASSERT_TRUE(focused && other);
+  focused->HasCheckBox = other->HasCheckBox = true;
+  focused->Checked = true;
+  // Two rows in the focused case's table, to see what is deleted or added.
+  m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+  m->CaseTables.SetupCaseTable(true);
+  t.otBreakAppendAction->Execute();
+  t.otBreakAppendAction->Execute();
+  ASSERT_TRUE(rows.Active());
+  ASSERT_EQ(rows.RecordCount(), 2);
+  other->Checked = true;
+
+  const std::string deleting = "Please select a single case table for deleting records";
+  const std::string manipulating =
+      "Please select a single case table for manipulating output tables";
+  struct TRow {
+    const char* What;
+    std::function<void()> Do;
+    const std::string& Message;
+  };
+  const TRow refused[] = {
+      {"Ctrl+Del", [&] { EXPECT_TRUE(t.TableKeyDown(VK_DELETE, TShiftState{ssCtrl})); }, deleting},
+      {"navigator delete", [&] { t.NavigatorButtonClick(TOutpTableFrame::NavigatorDeleteButton); },
+       deleting},
+      {"append break", [&] { t.otBreakAppendAction->Execute(); }, manipulating},
+      {"renumber curves", [&] { t.RenumberCurvesAction->Execute(); }, manipulating},
+      {"clear table", [&] { t.otClearTableAction->Execute(); }, manipulating},
+  };
+  for (const TRow& r : refused) {
+    SCOPED_TRACE(r.What);
+    t.SelectedRows = {0};
+    zol::ClearDialogLog();
+    r.Do();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{r.Message});
+    EXPECT_EQ(rows.RecordCount(), 2);
+  }
+  // Copying changes no table: it runs whatever is checked.
+  zol::ClearDialogLog();
+  t.otTableCurveInfoAction->Execute();
+  EXPECT_FALSE(AnyMessageContains(manipulating));
+
+  // With the focused case alone the same keys and actions do their work;
+  // a plain Del is not the table's.
+  other->Checked = false;
+  zol::ClearDialogLog();
+  EXPECT_FALSE(t.TableKeyDown(VK_DELETE, TShiftState{}));
+  t.otBreakAppendAction->Execute();
+  EXPECT_EQ(rows.RecordCount(), 3);
+  t.SelectedRows = {0};
+  EXPECT_TRUE(t.TableKeyDown(VK_DELETE, TShiftState{ssCtrl}));
+  EXPECT_EQ(rows.RecordCount(), 2);
+  t.SelectedRows = {0};
+  t.NavigatorButtonClick(TOutpTableFrame::NavigatorDeleteButton);
+  EXPECT_EQ(rows.RecordCount(), 1);
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
 TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
   TModelform* m = OpenSample();
   ASSERT_TRUE(m);
@@ -268,10 +347,118 @@ TEST_F(ModelPanes, TheEditActionsFollowTheActivePane) {
     SCOPED_TRACE(r.Pane->Name);
     m->ProjectDockingManager->SetActivePane(r.Pane);
     EXPECT_EQ(m->ComponentEditActionsEnabled, r.Components);
+    for (const char* name : {"ComponentCutAction", "ComponentCopyAction", "ComponentDeleteAction",
+                             "ComponentPasteAction"})
+      EXPECT_EQ(m->ModelAction(name)->Enabled(), r.Components) << name;
     EXPECT_EQ(m->ReportEditorActionsActive, r.Report);
     EXPECT_EQ(m->ModelPaneActive, r.ModelPane);
     EXPECT_TRUE(r.Pane->Visible);
   }
+}
+
+TEST_F(ModelPanes, APaneChangeEndsTheTreeEditAndRefreshesTheTreeActions) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TXmlTreeNode* focused = m->XmlTree()->FocusedNode;
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(m->XmlTree()->EditCell(m, focused, 0));
+  ASSERT_TRUE(m->XmlTree()->IsEditing());
+  // Left in a stale state, as a dialog in between might leave it.
+  m->ConfigAction("InitAction")->SetEnabled(false);
+  m->ProjectDockingManager->SetActivePane(m->ModelWindowDockingControl);
+  EXPECT_FALSE(m->XmlTree()->IsEditing());
+  EXPECT_TRUE(m->ConfigAction("InitAction")->Enabled());
+}
+
+TEST_F(ModelPanes, TheOptionActionsApplyWhatTheirDialogsChanged) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m && m->GenOptions && m->ProjectOptions && m->OutpOptions);
+  auto answer = [](int Result, std::function<void()> Change = nullptr) {
+    zol::QueueModalAction([Result, Change](TCustomForm* F) {
+      if (Change) Change();
+      F->SetModalResult(Result);
+    });
+  };
+
+  // General: every component (and the flight conditions) follows the new unit system, and the
+  // caption is set again.
+  TNumFld* field = nullptr;
+  TFieldForm* fc = m->FlightConditionsForm();
+  ASSERT_TRUE(fc);
+  for (int i = 0; !field && i < fc->ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TNumFld*>(fc->Components(i)); f && f->NumericType() == ntParType)
+      field = f;
+  ASSERT_TRUE(field);
+  ASSERT_EQ(field->UnitSystem(), usSI);
+  const std::string caption = m->Caption();
+  m->SetCaption("stale");
+  answer(mrOk, [m] { m->GenOptions->UnitSystemRGrpFld->SetItemIndex(1); });
+  m->ModelAction("GeneralOptionsAction")->Execute();
+  EXPECT_EQ(field->UnitSystem(), usImperial);
+  EXPECT_EQ(m->Caption(), caption);
+
+  // Project options: written into the document only after OK.
+  auto storedOptions = [m] {
+    TXmlNode o = m->ProjectXmlDoc.Root().NodeByName("Options");
+    return o ? o.WriteToString() : std::string();
+  };
+  const std::string before = storedOptions();
+  answer(mrCancel, [m] { m->ProjectOptions->SecClassifComboBoxFld->SetText("SECRET"); });
+  m->ModelAction("ProjectOptionsAction")->Execute();
+  EXPECT_EQ(storedOptions(), before);
+  answer(mrOk, [m] { m->ProjectOptions->SecClassifComboBoxFld->SetText("SECRET"); });
+  m->ModelAction("ProjectOptionsAction")->Execute();
+  EXPECT_NE(storedOptions().find("SECRET"), std::string::npos);
+
+  // Output: case tables switched on make the focused case's table ready.
+  TCheckFld* tables = m->OutpOptions->OutputToDbaseTablesActiveCheckFld;
+  tables->SetChecked(false);
+  answer(mrCancel, [tables] { tables->SetChecked(true); });
+  m->ModelAction("OutputOptionsAction")->Execute();
+  EXPECT_FALSE(m->Dmod->qryCase.Active());
+  answer(mrOk, [tables] { tables->SetChecked(true); });
+  m->ModelAction("OutputOptionsAction")->Execute();
+  EXPECT_TRUE(m->Dmod->qryCase.Active());
+}
+
+TEST_F(ModelPanes, TheDockingPanelListShowsTheChosenPaneAndKeepsCaseManagementOff) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(false);
+  zol::QueueModalAction([](TCustomForm* F) {
+    auto* list = dynamic_cast<TDockWindowListForm*>(F);
+    ASSERT_TRUE(list);
+    for (size_t i = 0; i < list->Entries.size(); ++i)
+      if (list->Entries[i].Name == "Model notes") list->SetSelected(static_cast<int32_t>(i));
+    F->SetModalResult(mrOk);
+  });
+  m->ModelAction("ListDockingPanelsAction")->Execute();
+  EXPECT_TRUE(m->ModelNotesaqDockingControl->Visible);
+  EXPECT_FALSE(m->ProjectTreeDockingControl->InLayout);
+  EXPECT_EQ(m->ModelWindowDockingControl->Caption, "");
+}
+
+TEST_F(ModelPanes, AboutShowsTheAboutBoxModally) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  zol::ClearDialogLog();
+  m->ModelAction("AboutAction")->Execute();
+  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  EXPECT_EQ(zol::DialogLog()[0].Kind, zol::dkForm);
+  EXPECT_EQ(zol::DialogLog()[0].Text, "About ZOL API");
+}
+
+TEST_F(ModelPanes, TheConvergenceActionShowsAndHidesTheMonitor) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TAction* a = m->ModelAction("ConvergenceAction");
+  a->Execute();
+  ASSERT_TRUE(m->ConvergenceForm);
+  EXPECT_TRUE(a->Checked());
+  EXPECT_TRUE(m->ConvergenceForm->Visible());
+  a->Execute();
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(m->ConvergenceForm->Visible());
 }
 
 TEST_F(ModelPanes, TheNotesAndTheModelDataReportShowTheirPanes) {

@@ -9,6 +9,8 @@ __attribute__((visibility("default"))) const struct TZOLCustomLibInfo* ZOLCustom
                                                 "",
                                                 0,
                                                 0,
+                                                0,
+                                                0,
                                                 0};
   return &info;
 }

@@ -1,8 +1,11 @@
 /* A custom component library for the tests: its form, with its own docking
- * key and a file version. */
+ * key, a file version and palette blocks (one of a class the program does
+ * not know, which is left out). */
 #include "shell/CustomLibAbi.h"
 
 __attribute__((visibility("default"))) const struct TZOLCustomLibInfo* ZOLCustomLibInfo(void) {
+  static const struct TZOLCustomLibBlock blocks[] = {
+      {"TComprForm", "Test compressor"}, {"TNoSuchForm", "Unknown"}, {"TDuctform", 0}};
   static const struct TZOLCustomLibInfo info = {ZOL_CUSTOM_LIB_ABI_VERSION,
                                                 "TZOLTestLIBForm",
                                                 "Test components",
@@ -10,6 +13,8 @@ __attribute__((visibility("default"))) const struct TZOLCustomLibInfo* ZOLCustom
                                                 "1.2.3.4",
                                                 320,
                                                 240,
-                                                0};
+                                                0,
+                                                3,
+                                                blocks};
   return &info;
 }
