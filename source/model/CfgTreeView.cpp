@@ -292,10 +292,6 @@ void TModelform::XmlTreeClick(TXmlTreeNode* Node, int32_t Column) {
   }
 }
 
-void TModelform::ProjectOptionsActionExecute() {
-  if (ShowOptionsForm(ProjectOptions) == mrOk) SaveProjOptionsAndInit();
-}
-
 int32_t TModelform::ModeColumnWidth() {
   TBitmap measure(1, 1);
   int32_t widest = 0;

@@ -881,9 +881,6 @@ public:
   // A click: the options node opens the project options, the "Mode" column
   // its editor.
   void XmlTreeClick(class TXmlTreeNode* Node, int32_t Column);
-  // "&Project options...": the dialog; OK writes the options into the
-  // document and rebuilds the tree with them.
-  void ProjectOptionsActionExecute();
   // The tree takes the focus: the diagram lets go of its selection.
   void XmlTreeEnter();
   // At each update of the window's actions: "&Copy" is enabled with blocks
