@@ -368,14 +368,16 @@ double CompositionHf(const TGasComposition& Composition) {
 double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.
   // The reference enthalpy depends on the composition alone.
-  thread_local TPropertyMemo<0, 1, 16> memo;
-  TPropertyMemo<0, 1, 16>::TKey key;
+  constexpr double Tref = 298.15;
+  thread_local TPropertyMemo<1, 1, 16> memo;
+  TPropertyMemo<1, 1, 16>::TKey key;
+  key.Args[0] = Tref;
   key.Composition = Composition;
   double h298;
   if (const double* r = memo.Find(key)) {
     h298 = r[0];
   } else {
-    h298 = GetH(Composition, 298.15);
+    h298 = GetH(Composition, Tref);
     memo.Store(key, {h298});
   }
   return GetH(Composition, T) - h298;
