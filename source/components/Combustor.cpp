@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
@@ -687,7 +688,7 @@ bool TCombustor::CalcEnd(TCalcMode Mode) {
       OPR = 0;
       return true;
     }
-    if (auto* inlet = dynamic_cast<TInlet*>(b->Compform)) {
+    if (auto* inlet = KindCast<TInlet>(b->Compform)) {
       OPR = inlet->Out1.Pt > 1e-14 ? In1.Pt / inlet->Out1.Pt : 0;
       m->OPRtotal = std::max(m->OPRtotal, OPR);
       return true;

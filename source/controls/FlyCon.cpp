@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/Dialogs.h"
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/controls/TransFlyConEdit.h"
 #include "source/gas/GasProps.h"
@@ -660,7 +661,7 @@ namespace {
 enum class TPreserve { Store, Restore };
 void PreserveFields(TFormFlyCon* Form, bool DesignFields, TPreserve What) {
   for (int32_t i = 0; i < Form->ComponentCount(); ++i) {
-    auto* f = dynamic_cast<TNumFld*>(Form->Components(i));
+    auto* f = KindCast<TNumFld>(Form->Components(i));
     if (!f || (f->FontColor() == clNavy) != DesignFields) continue;
     if (What == TPreserve::Store)
       f->SetRefValue(f->Value());

@@ -16,11 +16,30 @@ constexpr double Huge = 1.7e308;
 
 // The number a cell shows ("." as the decimal separator); NaN when it shows
 // none, so that the range check of the driven field refuses it.
-double CellNumber(const std::string& Text) {
+double ParseCellNumber(const std::string& Text) {
   double v = 0;
   const std::string t = Trim(Text);
   if (t.empty() || !TryStrToFloat(t, v, TFormatSettings{})) return NAN;
   return v;
+}
+
+double CellNumber(const std::string& Text) {
+  // Every pass applies the case's inputs: the last texts read keep their
+  // numbers.
+  struct TKept {
+    std::string Text;
+    double Value = 0;
+    bool Used = false;
+  };
+  thread_local TKept kept[8];
+  thread_local unsigned next = 0;
+  for (const TKept& k : kept)
+    if (k.Used && k.Text == Text) return k.Value;
+  TKept& k = kept[next++ % 8];
+  k.Text = Text;
+  k.Value = ParseCellNumber(Text);
+  k.Used = true;
+  return k.Value;
 }
 
 std::string UnitLabelOf(TNumFld* F) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/options/GenOptions.h"
@@ -447,7 +448,7 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
   auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In,
                       TGasconditions& Indes) {
     if (!Up || !Up->Compform || !Up->Compform->Calculated) return; // keeps the previous pass
-    if (auto* g = dynamic_cast<TGasiocompform*>(Up->Compform)) {
+    if (auto* g = KindCast<TGasiocompform>(Up->Compform)) {
       if (OtherSide == ltOut1)
         In = g->Out1;
       else if (OtherSide == ltOut2)
@@ -721,9 +722,8 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   // One walk over the block's controls; the last link point of a type counts.
   TZOLLink* links[4] = {};
   if (TZOLcomp* block = Block())
-    for (int c = 0; c < block->ControlCount(); ++c)
-      if (auto* l = dynamic_cast<TZOLLink*>(block->Controls(c)))
-        if (const int i = GasLinkIndex(l->Ltype()); i >= 0) links[i] = l;
+    for (TZOLLink* l : block->KeptLinks())
+      if (const int i = GasLinkIndex(l->Ltype()); i >= 0) links[i] = l;
   for (int i = 0; i < 4; ++i) {
     FHasLink[i] = links[i] != nullptr;
     FLinkStation[i] = links[i] ? links[i]->Station() : NoLinkStation;

@@ -1,7 +1,9 @@
 #include "source/framework/ZOLcomp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -499,6 +501,10 @@ int TZOLcomp::EditForm(const std::string& FocusCompName) {
 }
 
 std::vector<TZOLLink*> TZOLcomp::Links() const {
+  return KeptLinks();
+}
+
+const std::vector<TZOLLink*>& TZOLcomp::KeptLinks() const {
   // Relinking asks for them for every pair of blocks: listed again only
   // when the children changed.
   if (!FLinksKept || FLinksStamp != ControlsStamp()) {
@@ -512,9 +518,11 @@ std::vector<TZOLLink*> TZOLcomp::Links() const {
 }
 
 TZOLLink* TZOLcomp::GetLink(TLinktype ALtype) const {
-  // Looked up in every pass: no list is built. The last of that type counts.
-  for (int i = ControlCount() - 1; i >= 0; --i)
-    if (auto* l = dynamic_cast<TZOLLink*>(Controls(i)); l && l->Ltype() == ALtype) return l;
+  // Looked up in every pass: the kept list, from its end (the last of that
+  // type counts).
+  const std::vector<TZOLLink*>& links = KeptLinks();
+  for (auto l = links.rbegin(); l != links.rend(); ++l)
+    if ((*l)->Ltype() == ALtype) return *l;
   return nullptr;
 }
 
@@ -555,8 +563,9 @@ bool TZOLcomp::AllLinked() const {
 }
 
 bool TZOLcomp::CheckLinks() {
+  // Checking unlinks at most: the link points stay as they are.
   bool ok = true;
-  for (TZOLLink* l : Links())
+  for (TZOLLink* l : KeptLinks())
     if (!l->CheckLink()) ok = false;
   return ok;
 }
@@ -565,6 +574,29 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
   Modified = false;
   CircularLinkFlag = false;
   if (!C2 || C2 == this) return;
+  // Re-linking tries every pair of blocks, most of them far apart: a pair
+  // whose link points lie 11 px or more apart on either axis has no two
+  // points close enough to link. (A link point is a child of its block, so
+  // its diagram position is the block's plus its own.)
+  const std::vector<TZOLLink*>& links1 = KeptLinks();
+  const std::vector<TZOLLink*>& links2 = C2->KeptLinks();
+  if (links1.empty() || links2.empty()) return;
+  auto span = [](const TZOLcomp* b, const std::vector<TZOLLink*>& links, TRect& r) {
+    r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TZOLLink* l : links) {
+      const int32_t x = b->Left() + l->Left(), y = b->Top() + l->Top();
+      r.Left = std::min(r.Left, x);
+      r.Top = std::min(r.Top, y);
+      r.Right = std::max(r.Right, x);
+      r.Bottom = std::max(r.Bottom, y);
+    }
+  };
+  TRect r1, r2;
+  span(this, links1, r1);
+  span(C2, links2, r2);
+  const int64_t gapX = std::max(int64_t{r1.Left} - r2.Right, int64_t{r2.Left} - r1.Right);
+  const int64_t gapY = std::max(int64_t{r1.Top} - r2.Bottom, int64_t{r2.Top} - r1.Bottom);
+  if (gapX >= 11 || gapY >= 11) return;
   for (TZOLLink* l1 : Links())
     for (TZOLLink* l2 : C2->Links()) {
       const TPoint p1 = l1->DiagramPos(), p2 = l2->DiagramPos();

@@ -180,6 +180,9 @@ public:
   TZOLLink* GetLink(TLinktype ALtype) const;
   // Every link point, in child order.
   std::vector<TZOLLink*> Links() const;
+  // Links without the copy, for the re-link (every pair of blocks) and the
+  // pass; valid until the children change.
+  const std::vector<TZOLLink*>& KeptLinks() const;
   TZOLcomp* GetLinkedZOLcomp(TLinktype ALinkType) const;
   void Unlink();
   bool AllLinked() const;

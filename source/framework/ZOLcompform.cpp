@@ -157,7 +157,17 @@ void TZOLcompform::FormDestroy(TObject*) {
 // ---- identity ---------------------------------------------------------------------------
 
 TZOLcomp* TZOLcompform::Block() const {
-  return dynamic_cast<TZOLcomp*>(Owner());
+  // The cast's answer depends on the owner and its dynamic type alone (the
+  // type changes while the owner is being destroyed).
+  TComponent* owner = Owner();
+  if (!owner) return nullptr;
+  const std::type_info* type = &typeid(*owner);
+  if (owner != FBlockOwner || type != FBlockOwnerType) {
+    FBlockKept = dynamic_cast<TZOLcomp*>(owner);
+    FBlockOwner = owner;
+    FBlockOwnerType = type;
+  }
+  return FBlockKept;
 }
 
 namespace {

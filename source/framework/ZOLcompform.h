@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ComCtrls.h"
@@ -317,6 +318,13 @@ protected:
 
   // Every numeric field the form owns (directly).
   const std::vector<TNumFld*>& NumFlds() const;
+
+private:
+  // Block() for the owner it was last asked for: the pass asks for it in
+  // every component many times.
+  mutable const TComponent* FBlockOwner = nullptr;
+  mutable const std::type_info* FBlockOwnerType = nullptr;
+  mutable TZOLcomp* FBlockKept = nullptr;
 };
 
 // A line of 80 c.

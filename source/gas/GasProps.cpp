@@ -15,6 +15,7 @@
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
 #include "source/gas/GasErrors.h"
+#include "source/gas/PropertyMemo.h"
 
 double GlobalCxHyOzCp = 0;
 double GlobalCxHyOzMolemass = 1;
@@ -339,9 +340,19 @@ double GetSoundSpeed(const TGasComposition& Composition, double T) {
 }
 
 double GetS(const TGasComposition& Composition, TStatePoint State) {
+  // Arguments: T, P and the user fuel's molar mass.
+  thread_local TPropertyMemo<3, 1, 128> memo;
+  TPropertyMemo<3, 1, 128>::TKey key;
+  key.Args[0] = State.T;
+  key.Args[1] = State.P;
+  key.Args[2] = GlobalCxHyOzMolemass;
+  key.Composition = Composition;
+  if (const double* r = memo.Find(key)) return r[0];
   const int range = RangeOf(State.T);
   const TEntropyParts e = EntropyParts(Composition, State.P, false, range);
-  return Dot(e.Coefs[range], STerms(State.T)) + e.Const;
+  const double S = Dot(e.Coefs[range], STerms(State.T)) + e.Const;
+  memo.Store(key, {S});
+  return S;
 }
 
 double CompositionHf(const TGasComposition& Composition) {
@@ -356,7 +367,20 @@ double CompositionHf(const TGasComposition& Composition) {
 
 double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.
-  return GetH(Composition, T) - GetH(Composition, 298.15);
+  // The reference enthalpy depends on the composition alone.
+  constexpr double Tref = 298.15;
+  thread_local TPropertyMemo<1, 1, 16> memo;
+  TPropertyMemo<1, 1, 16>::TKey key;
+  key.Args[0] = Tref;
+  key.Composition = Composition;
+  double h298;
+  if (const double* r = memo.Find(key)) {
+    h298 = r[0];
+  } else {
+    h298 = GetH(Composition, Tref);
+    memo.Store(key, {h298});
+  }
+  return GetH(Composition, T) - h298;
 }
 
 double CompositionHsens(const TGasComposition& Composition, double T) {
@@ -370,7 +394,28 @@ double FormationHeatBalance(const TGasComposition& Composition1,
          CompositionHf(Product) * (W1 + W2);
 }
 
+namespace {
+
+double ComputeViscosity(const TGasComposition& Composition, double T);
+
+} // namespace
+
 double GetViscosity(const TGasComposition& Composition, double T) {
+  // Arguments: T and the user fuel's molar mass.
+  thread_local TPropertyMemo<2, 1> memo;
+  TPropertyMemo<2, 1>::TKey key;
+  key.Args[0] = T;
+  key.Args[1] = GlobalCxHyOzMolemass;
+  key.Composition = Composition;
+  if (const double* r = memo.Find(key)) return r[0];
+  const double mu = ComputeViscosity(Composition, T);
+  memo.Store(key, {mu});
+  return mu;
+}
+
+namespace {
+
+double ComputeViscosity(const TGasComposition& Composition, double T) {
   if (LiquidFraction(Composition) > kAllLiquid) return 0;
   TGasComposition x;
   MassToMoleFractions(Composition, x, GlobalCxHyOzMolemass);
@@ -419,18 +464,55 @@ double GetViscosity(const TGasComposition& Composition, double T) {
   return sum;
 }
 
+} // namespace
+
+namespace {
+double ComputeRNI(const TGasComposition& Composition, TStatePoint State);
+} // namespace
+
 double GetRNI(const TGasComposition& Composition, TStatePoint State) {
+  // Arguments: T, P and the user fuel's molar mass.
+  thread_local TPropertyMemo<3, 1> memo;
+  TPropertyMemo<3, 1>::TKey key;
+  key.Args[0] = State.T;
+  key.Args[1] = State.P;
+  key.Args[2] = GlobalCxHyOzMolemass;
+  key.Composition = Composition;
+  if (const double* r = memo.Find(key)) return r[0];
+  const double rni = ComputeRNI(Composition, State);
+  memo.Store(key, {rni});
+  return rni;
+}
+
+namespace {
+double ComputeRNI(const TGasComposition& Composition, TStatePoint State) {
   const double mu = GetViscosity(Composition, State.T);
   if (mu < kPresent) return 0;
   const double RT = GetR(Composition) * State.T;
   if (!(RT > 0)) return 0;
   return State.P / kPref * std::sqrt(StdAirR * 288.15 / RT) * 1.7977237926e-5 / mu;
 }
+} // namespace
 
 void SetSCpRNI(TGasconditions& State) {
+  // Arguments: Tt, Pt and the user fuel's Cp and molar mass.
+  thread_local TPropertyMemo<4, 3> memo;
+  TPropertyMemo<4, 3>::TKey key;
+  key.Args[0] = State.Tt;
+  key.Args[1] = State.Pt;
+  key.Args[2] = GlobalCxHyOzCp;
+  key.Args[3] = GlobalCxHyOzMolemass;
+  key.Composition = State.Composition;
+  if (const double* r = memo.Find(key)) {
+    State.S = r[0];
+    State.Cp = r[1];
+    State.RNI = r[2];
+    return;
+  }
   State.S = GetS(State.Composition, {.T = State.Tt, .P = State.Pt});
   State.Cp = GetCp(State.Composition, State.Tt);
   State.RNI = GetRNI(State.Composition, {.T = State.Tt, .P = State.Pt});
+  memo.Store(key, {State.S, State.Cp, State.RNI});
 }
 
 double SaturationPressure(double T) {
@@ -476,8 +558,32 @@ double DynamicPressure(const TGasComposition& Composition, double Mach, TStatePo
 
 // ---- Inversions ----
 
+namespace {
+bool ComputeT(const TGasComposition& Composition, double& T, const std::string& Location,
+              TGetTArgs Args);
+} // namespace
+
 bool GetT(const TGasComposition& Composition, double& T, const std::string& Location,
           TGetTArgs Args) {
+  // Arguments: H, Acc and the user fuel's Cp (through the Cp of the test).
+  thread_local TPropertyMemo<3, 1> memo;
+  TPropertyMemo<3, 1>::TKey key;
+  key.Args[0] = Args.H;
+  key.Args[1] = Args.Acc;
+  key.Args[2] = GlobalCxHyOzCp;
+  key.Composition = Composition;
+  if (const double* r = memo.Find(key)) {
+    T = r[0];
+    return true;
+  }
+  if (!ComputeT(Composition, T, Location, Args)) return false;
+  memo.Store(key, {T});
+  return true;
+}
+
+namespace {
+bool ComputeT(const TGasComposition& Composition, double& T, const std::string& Location,
+              TGetTArgs Args) {
   const std::array<TPoly, 2> h = {MixH(Composition, 0), MixH(Composition, 1)};
   const std::array<TPoly, 2> cp = {MixCp(Composition, 0, false), MixCp(Composition, 1, false)};
   auto H = [&](double t) { return Dot(h[RangeOf(t)], HTerms(t)); };
@@ -498,6 +604,7 @@ bool GetT(const TGasComposition& Composition, double& T, const std::string& Loca
   return SecantInverse([&](double t) { return H(t) - Args.H; }, scale, Cp, H150 - Args.H, T,
                        Args.Acc, "GetT", Location);
 }
+} // namespace
 
 bool GetTfromS(const TGasComposition& Composition, double& T, const std::string& Location,
                TGetTfromSArgs Args) {

@@ -7,6 +7,7 @@
 #include "source/gas/GasProps.h"
 #include "source/gas/StdAir.h"
 #include "source/gas/GasErrors.h"
+#include "source/gas/PropertyMemo.h"
 
 namespace {
 
@@ -40,7 +41,54 @@ bool UnityRatio(double PR) {
 
 } // namespace
 
+namespace {
+bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a);
+bool ComputePis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a);
+
+// The arguments of GetTis and GetPis and the user fuel's globals their
+// entropy, Cp and R read.
+using TIsentropicMemo = TPropertyMemo<6, 1>;
+TIsentropicMemo::TKey IsentropicKey(const TGasComposition& C, double P1, double T1, double X2,
+                                    double Acc) {
+  TIsentropicMemo::TKey key;
+  key.Args[0] = P1;
+  key.Args[1] = T1;
+  key.Args[2] = X2;
+  key.Args[3] = Acc;
+  key.Args[4] = GlobalCxHyOzCp;
+  key.Args[5] = GlobalCxHyOzMolemass;
+  key.Composition = C;
+  return key;
+}
+} // namespace
+
 bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a) {
+  thread_local TIsentropicMemo memo;
+  const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.P2, a.Acc);
+  if (const double* r = memo.Find(key)) {
+    T2 = r[0];
+    return true;
+  }
+  if (!ComputeTis(C, T2, Location, a)) return false;
+  memo.Store(key, {T2});
+  return true;
+}
+
+bool GetPis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a) {
+  thread_local TIsentropicMemo memo;
+  const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.T2, a.Acc);
+  if (const double* r = memo.Find(key)) {
+    P2 = r[0];
+    return true;
+  }
+  if (!ComputePis(C, P2, Location, a)) return false;
+  memo.Store(key, {P2});
+  return true;
+}
+
+namespace {
+
+bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a) {
   const double S1 = GetS(C, {.T = a.T1, .P = a.P1});
   double T = a.T1 * std::pow(a.P2 / a.P1, 0.25);
   double S2 = S1;
@@ -65,7 +113,7 @@ bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, T
   return false;
 }
 
-bool GetPis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a) {
+bool ComputePis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a) {
   const double S1 = GetS(C, {.T = a.T1, .P = a.P1});
   const double R = GetR(C);
   double P = a.P1 * std::pow(a.T2 / a.T1, 4);
@@ -83,6 +131,8 @@ bool GetPis(const TGasComposition& C, double& P2, const std::string& Location, T
   NoConvergence("GetPis", Location);
   return false;
 }
+
+} // namespace
 
 void AvoidUnityRatio(double& Ratio) {
   if (std::fabs(Ratio - 1) <= kTiny) Ratio = Ratio > 1 ? 1.000000000000001 : 0.999999999999999;

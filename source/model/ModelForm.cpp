@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Docking.h"
+#include "platform/TextCase.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
@@ -111,6 +112,7 @@ TModelform::~TModelform() {
 void TModelform::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent && AComponent == FXmlTreeKept) FXmlTreeKept = nullptr;
+  FThermoKnown = false;
 }
 
 void TModelform::SetSimError(TSimulationError Value) {
@@ -120,6 +122,10 @@ void TModelform::SetSimError(TSimulationError Value) {
 }
 
 std::vector<TZOLcomp*> TModelform::DiagramBlocks() const {
+  return KeptDiagramBlocks();
+}
+
+const std::vector<TZOLcomp*>& TModelform::KeptDiagramBlocks() const {
   // Listed again only when the model box's children changed: a block's
   // class never changes while it is a child.
   if (!FBlocksKept || FBlocksStamp != ModelBox->ControlsStamp()) {
@@ -256,8 +262,12 @@ const TCalcOptionValues& TModelform::OptionValues() {
   }
   // Read where the form is: asking for a value does not make the form (one
   // made now would hold its defaults, which v holds already).
-  if (auto* t = dynamic_cast<TThermoDynOptionsForm*>(FindComponent("ThermoDynOptionsForm")))
-    v.RealGas = t->RealGas->Checked();
+  if (!FThermoKnown || (FThermoKept && FThermoKept->Name() != "ThermoDynOptionsForm" &&
+                        !zol::SameTextAscii(FThermoKept->Name(), "ThermoDynOptionsForm"))) {
+    FThermoKept = dynamic_cast<TThermoDynOptionsForm*>(FindComponent("ThermoDynOptionsForm"));
+    FThermoKnown = true;
+  }
+  if (FThermoKept) v.RealGas = FThermoKept->RealGas->Checked();
   return v;
 }
 

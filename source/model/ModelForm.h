@@ -1189,6 +1189,11 @@ private:
   void RebuildOutputArray(bool Bookkeeping);
   // The form of child Index of the diagram when it is a model component form.
   TZOLcompform* ModelComponentFormAt(int Index) const;
+  // The form of a block when it is a model component form.
+  static TZOLcompform* ModelComponentForm(TZOLcomp* Block);
+  // DiagramBlocks without the copy, for the pass; valid until the model
+  // box's children change.
+  const std::vector<TZOLcomp*>& KeptDiagramBlocks() const;
   static bool IsModelCompform(const TZOLcompform* Form);
   void SetModelChanged();
   void InitProgressBox();
@@ -1208,6 +1213,11 @@ private:
   mutable bool FBlocksKept = false;
   // The project tree once found: every point asks for the focused node.
   mutable class TProjectTree* FXmlTreeKept = nullptr;
+  // The thermodynamic options form once looked for (the pass asks for the
+  // options in every component); looked for again after a component of the
+  // window came or went.
+  class TThermoDynOptionsForm* FThermoKept = nullptr;
+  bool FThermoKnown = false;
 };
 
 // The model window that a block's calculation context (its OwningModelForm)

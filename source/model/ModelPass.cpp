@@ -66,9 +66,11 @@ void TModelform::RebuildOutputArray(bool Bookkeeping) {
   a.ClearOutputDataArrays();
   if (FlightConditions) FlightConditions->PostOutputs();
   if (Bookkeeping) a.ComponentOutputDataArrayFirst = a.Length();
-  const int n = ModelBox->ControlCount();
-  for (int i = 0; i < n; ++i) {
-    TZOLcompform* f = ModelComponentFormAt(i);
+  // The blocks as last listed: the model box's other children (station
+  // labels) have no form, and a type test per child and pass is not cheap.
+  const std::vector<TZOLcomp*>& blocks = KeptDiagramBlocks();
+  for (TZOLcomp* c : blocks) {
+    TZOLcompform* f = ModelComponentForm(c);
     if (!f) continue;
     if (Bookkeeping) f->OutputDataArrayFirst = a.Length();
     f->OutputDataTo(otOutpArrays);
@@ -79,14 +81,17 @@ void TModelform::RebuildOutputArray(bool Bookkeeping) {
   if (Bookkeeping) a.CalcOutputDataArrayFirst = a.Length();
   AddCalcFieldsToArray();
   if (!Bookkeeping) return;
-  for (int i = 0; i < n; ++i)
-    if (TZOLcompform* f = ModelComponentFormAt(i)) f->OutputDataToArraysEnd();
+  for (TZOLcomp* c : blocks)
+    if (TZOLcompform* f = ModelComponentForm(c)) f->OutputDataToArraysEnd();
 }
 
 TZOLcompform* TModelform::ModelComponentFormAt(int Index) const {
-  auto* c = dynamic_cast<TZOLcomp*>(ModelBox->Controls(Index));
-  if (!c || !c->Compform) return nullptr;
-  return IsModelCompform(c->Compform) ? c->Compform : nullptr;
+  return ModelComponentForm(dynamic_cast<TZOLcomp*>(ModelBox->Controls(Index)));
+}
+
+TZOLcompform* TModelform::ModelComponentForm(TZOLcomp* Block) {
+  if (!Block || !Block->Compform) return nullptr;
+  return IsModelCompform(Block->Compform) ? Block->Compform : nullptr;
 }
 
 void TModelform::FillOutputNames(TStrings* Names) {

@@ -407,6 +407,7 @@ TThermoDynOptionsForm* TModelform::ThermoDynOptionsForm() {
     return f;
   auto* f = NewComponent<TThermoDynOptionsForm>(this);
   f->SetName("ThermoDynOptionsForm");
+  FThermoKnown = false;
   return f;
 }
 

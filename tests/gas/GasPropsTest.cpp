@@ -341,6 +341,79 @@ TEST(GasProps, EntropyOfASingleSpecies) {
   }
 }
 
+// The property routines keep their last answers. A kept answer must follow
+// the user fuel's globals (a fuel change between two points must not leave
+// the previous fuel's values) and come back bit for bit when the question
+// and the globals come back.
+TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
+  struct Restore {
+    ~Restore() {
+      GlobalCxHyOzCp = 0;
+      GlobalCxHyOzMolemass = 1;
+    }
+  } restore;
+  TGasComposition mix;
+  MixCompositions(Product(), PureCxHyOzComposition, mix, 97, 3);
+  struct TRoutine {
+    const char* Name;
+    double (*Value)(const TGasComposition&, double T);
+    bool ReadsCp, ReadsMolemass;
+  };
+  const TRoutine routines[] = {
+      {"GetS", [](const TGasComposition& c, double T) { return GetS(c, {.T = T, .P = 4e5}); },
+       false, true},
+      {"GetViscosity", [](const TGasComposition& c, double T) { return GetViscosity(c, T); }, false,
+       true},
+      {"GetRNI", [](const TGasComposition& c, double T) { return GetRNI(c, {.T = T, .P = 4e5}); },
+       false, true},
+      {"SetSCpRNI.S",
+       [](const TGasComposition& c, double T) {
+         TGasconditions g;
+         g.Composition = c;
+         g.Tt = T;
+         g.Pt = 4e5;
+         SetSCpRNI(g);
+         return g.S;
+       },
+       false, true},
+      {"SetSCpRNI.Cp",
+       [](const TGasComposition& c, double T) {
+         TGasconditions g;
+         g.Composition = c;
+         g.Tt = T;
+         g.Pt = 4e5;
+         SetSCpRNI(g);
+         return g.Cp;
+       },
+       true, false},
+      {"GetT",
+       [](const TGasComposition& c, double T) {
+         // The temperature whose enthalpy is the question's.
+         double found = 0;
+         EXPECT_TRUE(GetT(c, found, "test", {.H = 600 * T, .Acc = 1e-6}));
+         return found;
+       },
+       // (Its Cp steers only the iteration's tests: the answer need not move.)
+       false, false},
+  };
+  for (const TRoutine& r : routines) {
+    SCOPED_TRACE(r.Name);
+    GlobalCxHyOzCp = 2000;
+    GlobalCxHyOzMolemass = 170;
+    const double first = r.Value(mix, 900);
+    EXPECT_EQ(r.Value(mix, 900), first);
+    GlobalCxHyOzCp = r.ReadsCp ? 2500 : 2000;
+    GlobalCxHyOzMolemass = r.ReadsMolemass ? 120 : 170;
+    if (r.ReadsCp || r.ReadsMolemass) EXPECT_NE(r.Value(mix, 900), first);
+    // Many other questions, then the first globals again.
+    for (int i = 0; i < 300; ++i)
+      r.Value(mix, 500 + i);
+    GlobalCxHyOzCp = 2000;
+    GlobalCxHyOzMolemass = 170;
+    EXPECT_EQ(r.Value(mix, 900), first);
+  }
+}
+
 TEST(GasProps, UserFuelSpeciesGlobals) {
   struct Restore {
     ~Restore() {

@@ -289,3 +289,41 @@ TEST(CompressionExpansion, InnerFailureIsReportedOnce) {
   ASSERT_EQ(dialogs.Log().size(), 1u);
   EXPECT_EQ(dialogs.Log()[0].Text, "No convergence in GetTis iteration in\r\nFan");
 }
+
+// The inversions keep their last answers: a repeated question must give the
+// same bits, and a failure must be reported every time it is asked, never
+// answered from a kept success or kept silently.
+TEST(Isentrope, RepeatedQuestionsAnswerAlikeAndFailuresReportEachTime) {
+  zol::test::DialogScope dialogs;
+  const TGetTisArgs tis{.P1 = 1e5, .T1 = 300, .P2 = 1e6, .Acc = kAcc};
+  const TGetPisArgs pis{.P1 = 1e5, .T1 = 300, .T2 = 600, .Acc = kAcc};
+  double T2a = 0, T2b = 0, P2a = 0, P2b = 0;
+  ASSERT_TRUE(GetTis(Product(), T2a, "test", tis));
+  ASSERT_TRUE(GetPis(Product(), P2a, "test", pis));
+  // Other questions in between, enough to fill every kept answer.
+  for (int i = 0; i < 200; ++i) {
+    double x = 0;
+    ASSERT_TRUE(GetTis(Product(), x, "test", {.P1 = 1e5, .T1 = 300 + i, .P2 = 1e6, .Acc = kAcc}));
+    ASSERT_TRUE(GetPis(Product(), x, "test", {.P1 = 1e5, .T1 = 300, .T2 = 600 + i, .Acc = kAcc}));
+  }
+  ASSERT_TRUE(GetTis(Product(), T2b, "test", tis));
+  ASSERT_TRUE(GetPis(Product(), P2b, "test", pis));
+  EXPECT_EQ(T2a, T2b);
+  EXPECT_EQ(P2a, P2b);
+  // The same answer at once, and a neighbouring question not taken for it.
+  ASSERT_TRUE(GetTis(Product(), T2b, "test", tis));
+  EXPECT_EQ(T2a, T2b);
+  TGetTisArgs next = tis;
+  next.P2 = std::nextafter(tis.P2, 2e6);
+  ASSERT_TRUE(GetTis(Product(), T2b, "test", next));
+  EXPECT_NE(T2a, T2b);
+  EXPECT_TRUE(dialogs.Log().empty());
+
+  // A failing question, asked twice, reports twice.
+  const TGetPisArgs unreachable{.P1 = 1e5, .T1 = 300, .T2 = 600, .Acc = 0};
+  EXPECT_FALSE(GetPis(Argon(), P2a, "Duct 5", unreachable));
+  EXPECT_FALSE(GetPis(Argon(), P2b, "Duct 5", unreachable));
+  EXPECT_EQ(P2a, P2b);
+  ASSERT_EQ(dialogs.Log().size(), 2u);
+  EXPECT_EQ(dialogs.Log()[1].Text, "No convergence in GetPis iteration in\r\nDuct 5");
+}
