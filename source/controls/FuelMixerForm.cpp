@@ -270,6 +270,8 @@ TFuelMixerForm::TFuelMixerForm(TComponent* AOwner) : TFuelCtrlForm(AOwner) {
     TMixFuelPage& page = *p;
     page.CBox->OnChange = [this, &page](TObject*) { FuelCBoxChange(page); };
     page.SpecTypeRGroup->OnClick = [this, &page](TObject*) { SpecTypeRGroupClick(page); };
+    page.HformCxHyOz->OnUnitSystemChange = [this](TObject* s) { HformCxHyOzUnitSystemChange(s); };
+    HformCxHyOzUnitSystemChange(page.HformCxHyOz);
     CompGridCellChange(page, 1);
   }
   CalcOptionsGrpFld->OnClick = [this](TObject* s) { CalcOptionsGrpFldClick(s); };
@@ -283,6 +285,13 @@ void TFuelMixerForm::FormCreate(TObject* Sender) {
   ModelOpt->SetVisible(false);
   ModelOpt->SetItemIndex(0);
   Design->SetTabVisible(true);
+}
+
+// The enthalpy of formation is entered per mole; its unit has no entry in
+// the unit tables, so the label follows the unit system here.
+void TFuelMixerForm::HformCxHyOzUnitSystemChange(TObject* Sender) {
+  if (auto* f = dynamic_cast<TNumFld*>(Sender))
+    f->SetCustomUnitStr(f->UnitSystem() == usImperial ? "[Btu/mole]" : "[kJ/mole]");
 }
 
 // ---- grid and selection handling -------------------------------------------------------------

@@ -52,6 +52,10 @@ public:
   // The mixture temperatures last written, K.
   double TmixDes = 0, Tmix = 0;
 
+  // The four "H formation" fields' unit label: "[kJ/mole]" in SI,
+  // "[Btu/mole]" in Imperial units.
+  void HformCxHyOzUnitSystemChange(TObject* Sender);
+
   // ---- overrides
   bool CalcInit() override;
   bool Calc(TCalcMode Mode) override;

@@ -198,6 +198,17 @@ TEST_F(FuelMixer, OnlyUserCompositionsCanBeMixed) {
   EXPECT_EQ(mix->FuelA.TotalLabel->Caption(), "100.00000");
 }
 
+TEST_F(FuelMixer, EnthalpyOfFormationIsLabelledPerMoleInEitherUnitSystem) {
+  for (auto* p : {&mix->DesFuelA, &mix->DesFuelB, &mix->FuelA, &mix->FuelB}) {
+    TNumFld* f = p->HformCxHyOz;
+    EXPECT_EQ(f->EditUnitLabel()->Caption(), "[kJ/mole]") << f->Name();
+    f->SetUnitSystem(usImperial);
+    EXPECT_EQ(f->EditUnitLabel()->Caption(), "[Btu/mole]") << f->Name();
+    f->SetUnitSystem(usSI);
+    EXPECT_EQ(f->EditUnitLabel()->Caption(), "[kJ/mole]") << f->Name();
+  }
+}
+
 TEST_F(FuelMixer, FieldsSurviveASaveAndReloadAndReportTheFuels) {
   Compose(mix->DesFuelB, {{gtH2, 60}, {gtCH4, 40}});
   mix->DesFuelB.Tfuel->SetValue(320);
