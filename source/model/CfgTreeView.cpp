@@ -120,6 +120,7 @@ TActionList* TModelform::ConfigurationActions() {
   };
   ConfigAction("SaveNodeAction")->OnExecute = [this](TObject*) { SaveNodeData(); };
   ConfigAction("InitAction")->OnExecute = [this](TObject*) { ModelInitButtonClick(); };
+  ConfigAction("AmbientConditionsAction")->OnExecute = [this](TObject*) { EditFlightConditions(); };
   ConfigAction("RunAction")->OnExecute = [this](TObject*) {
     RunSimulationExecute(true, true, false, true);
   };

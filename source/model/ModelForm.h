@@ -480,6 +480,11 @@ public:
   // An option form shown modally, the named field focused; OK marks the
   // input changed.
   TModalResult ShowOptionsForm(TFieldForm* Form, const std::string& FocusControlName = "");
+  // "Ambient &Conditions": the flight conditions form, modal, with the focus
+  // on the field FocusCompName (none when blank); its series table asks
+  // before deleting rows when the general options say so; OK marks the
+  // input changed.
+  TModalResult EditFlightConditions(const std::string& FocusCompName = "");
   // The "Cu&t", "&Copy", "&Delete" and "&Paste" actions, by pane.
   bool ComponentEditActionsEnabled = true;
   bool ReportEditorActionsActive = false;

@@ -17,6 +17,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLglobals.h"
+#include "source/controls/FlyCon.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ConvergenceForm.h"
 #include "source/model/InvisibleCompsFrame.h"
@@ -302,6 +303,14 @@ void TModelform::GeneralOptionsActionExecute() {
   ShowOptionsForm(GenOptions);
   ResetAllUnits();
   SetModelFormCaption(ProjectFileName);
+}
+
+TModalResult TModelform::EditFlightConditions(const std::string& FocusCompName) {
+  auto* form = dynamic_cast<TFormFlyCon*>(FlightConditions);
+  if (!form) return mrCancel;
+  if (form->TransGrid && GenOptions)
+    form->TransGrid->ConfirmDelete = GenOptions->ConfirmGridRowDel->Checked();
+  return ShowOptionsForm(form, FocusCompName);
 }
 
 void TModelform::ProjectOptionsActionExecute() {

@@ -34,6 +34,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
+#include "vcl/NumGrid.h"
 #include "vcl/NumInp.h"
 #include "platform/ActnList.h"
 
@@ -476,6 +477,37 @@ TEST_F(ModelPanes, TheNotesAndTheModelDataReportShowTheirPanes) {
   m->UnhideAllTabsActionExecute();
   for (const auto& p : m->ProjectDockingManager->Panes())
     EXPECT_EQ(p->StateName(), "Docked") << p->Name;
+}
+
+TEST_F(ModelPanes, AmbientConditionsEditsTheFlightConditionsModally) {
+  TModelform* m = OpenSample();
+  ASSERT_TRUE(m);
+  TAction* action = m->ConfigAction("AmbientConditionsAction");
+  ASSERT_TRUE(action);
+  auto* grid = dynamic_cast<TNumGrid*>(m->FlightConditionsForm()->FindComponent("TransGrid"));
+  ASSERT_TRUE(grid);
+  for (int answer : {mrCancel, mrOk}) {
+    SCOPED_TRACE(answer);
+    m->SetChangeStatus(false, TModelform::ctModel);
+    m->GenOptions->ConfirmGridRowDel->SetChecked(answer == mrOk);
+    TCustomForm* shown = nullptr;
+    zol::QueueModalAction([&](TCustomForm* F) {
+      shown = F;
+      F->SetModalResult(answer);
+    });
+    action->Execute();
+    EXPECT_EQ(shown, m->FlightConditionsForm());
+    EXPECT_EQ(m->Modified, answer == mrOk);
+    // The series table asks before deleting rows as the general options say.
+    EXPECT_EQ(grid->ConfirmDelete, answer == mrOk);
+  }
+  // The named field has the focus.
+  std::string focused;
+  zol::QueueModalAction([&](TCustomForm* F) {
+    if (F->ActiveControl()) focused = F->ActiveControl()->Name();
+  });
+  m->EditFlightConditions("UnitsCBoxFld");
+  EXPECT_EQ(focused, "UnitsCBoxFld");
 }
 
 TEST_F(ModelPanes, AnOptionFormConfirmedMarksTheInputChanged) {
