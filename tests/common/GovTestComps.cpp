@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "source/controls/GovCtrlForm.h"
 #include "source/engine/CalcContext.h"
 #include "source/engine/Dynamics.h"
 #include "source/framework/CompositionGrid.h"
+#include "source/options/IterOptions.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/NumGrid.h"
 
@@ -15,6 +17,27 @@ ZOL_REGISTER_CLASS(TTestAfterburner, TTestCombustor)
 ZOL_REGISTER_CLASS(TTestMixerCombustor, TTestCombustor)
 // Registered under the nozzle's class, which the nozzle controls look for.
 ZOL_REGISTER_CLASS(TTestExhNozzle, TExhNozzleForm)
+
+void SetRows(TNumGrid* g, const TRows& Rows) {
+  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
+  for (size_t r = 0; r < Rows.size(); ++r)
+    for (size_t c = 0; c < Rows[r].size(); ++c)
+      g->SetDValues(static_cast<int32_t>(c), static_cast<int32_t>(r) + 1, Rows[r][c]);
+}
+
+bool SolveGovDesign(TCtrlTestModel& M) {
+  if (!M.Init()) return false;
+  M.Model->IterOptions->Acrcy->SetValue(2e-6);
+  return M.Point(cmDesign);
+}
+
+void SetGovSchedules(TGovctrlForm* Gov) {
+  const double Pb = 1e6; // the test spool's burner pressure
+  Gov->ShaftID->SetText("1");
+  SetRows(Gov->Ndemgrid, {{0, 0}, {100, 100}});
+  SetRows(Gov->GovGrid, {{100, 0.0125 / Pb, 1e-6, 0.2 / Pb, 0}});
+  SetRows(Gov->AccelDecelGrid, {{100, 1e-5, 0}});
+}
 
 TTestSpool::TTestSpool(TComponent* AOwner) : TTestCombustor(AOwner) {
   WfDesInput = 1;

@@ -11,13 +11,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CtrlTestComps.h"
 
 class TShaft;
+class TGovctrlForm;
 class TBleed;
 
 namespace zol::test {
+
+// A grid's rows from the first row below its header on, column by column.
+using TRows = std::vector<std::vector<double>>;
+void SetRows(TNumGrid* g, const TRows& Rows);
+
+// Initialises the model and solves its design point at the accuracy the
+// governor tests compare the spool's speeds to.
+bool SolveGovDesign(TCtrlTestModel& M);
+
+// The governor on shaft "1" with the schedules the governor tests share: the
+// speed demand equal to the PLA, one governor row at 100 % (Wf/Pb reference
+// 1e-6, proportional and integral gains 0.0125 and 0.2 kg/s per % (per % s)
+// at the spool's burner pressure) and the acceleration limit 1e-5.
+void SetGovSchedules(TGovctrlForm* Gov);
 
 class TTestSpool : public TTestCombustor {
 public:

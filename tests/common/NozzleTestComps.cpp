@@ -25,4 +25,12 @@ bool TNozzleTestModel::Solve(TCalcMode Mode) {
   return Model->DefineModelStatesAndErrors(Mode, true) && Model->CalcNewState(Mode, false);
 }
 
+std::string MapNode(const char* Id, const char* Keyword, const char* Xvals, const char* Yvals,
+                    const char* Values) {
+  return std::string("<TMap ID=\"") + Id + "\" ClassName=\"TMap2in_1out\" MapCodeStr=\"99\">" +
+         "<Description>coefficients</Description><CrossTable ID=\"" + Keyword +
+         "\" Xdim=\"2\" Ydim=\"2\"><Xvals>" + Xvals + "</Xvals><Yvals>" + Yvals +
+         "</Yvals><Tablevals>" + Values + "</Tablevals></CrossTable></TMap>";
+}
+
 } // namespace zol::test

@@ -2,6 +2,8 @@
 // and the library's flight conditions of a model window.
 #pragma once
 
+#include <string>
+
 #include "GasioTestComps.h"
 #include "source/controls/FlyConModel.h"
 #include "source/model/ModelForm.h"
@@ -20,5 +22,10 @@ public:
   // Defines the states and errors of the mode and solves one point.
   bool Solve(TCalcMode Mode);
 };
+
+// A map node holding a cross table over two column and two row arguments, as
+// the installation effects embed their coefficient maps.
+std::string MapNode(const char* Id, const char* Keyword, const char* Xvals, const char* Yvals,
+                    const char* Values);
 
 } // namespace zol::test

@@ -23,15 +23,6 @@ using namespace zol::test;
 
 namespace {
 
-// A map node: a cross table over two column and two row arguments.
-std::string MapNode(const char* Id, const char* Keyword, const char* Xvals, const char* Yvals,
-                    const char* Values) {
-  return std::string("<TMap ID=\"") + Id + "\" ClassName=\"TMap2in_1out\" MapCodeStr=\"99\">" +
-         "<Description>coefficients</Description><CrossTable ID=\"" + Keyword +
-         "\" Xdim=\"2\" Ydim=\"2\"><Xvals>" + Xvals + "</Xvals><Yvals>" + Yvals +
-         "</Yvals><Tablevals>" + Values + "</Tablevals></CrossTable></TMap>";
-}
-
 // Cd 0.05 for spill over capture ratio 0 .. 10 and Mach 0 .. 2; the
 // afterbody Cd 0.02 over Mach 0 .. 2 and NPR 0 .. 20.
 const std::string kConstantMaps =

@@ -15,20 +15,10 @@
 #include "TurboTestComps.h"
 #include "platform/XmlDoc.h"
 #include "source/controls/GovCtrlForm.h"
-#include "source/options/IterOptions.h"
 #include "vcl/NumGrid.h"
 
 namespace zol::test {
 namespace {
-
-using TRows = std::vector<std::vector<double>>;
-
-void SetRows(TNumGrid* g, const TRows& Rows) {
-  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
-  for (size_t r = 0; r < Rows.size(); ++r)
-    for (size_t c = 0; c < Rows[r].size(); ++c)
-      g->SetDValues(static_cast<int32_t>(c), static_cast<int32_t>(r) + 1, Rows[r][c]);
-}
 
 constexpr double Pb = 1e6;
 constexpr double dt = 0.01;
@@ -42,20 +32,13 @@ protected:
 
   void SetUp() override {
     m.Bind(gov, spool);
-    gov->ShaftID->SetText("1");
-    SetRows(gov->Ndemgrid, {{0, 0}, {100, 100}});
-    // Gains given as Pb x gain in kg/s per % (per % s).
-    Schedule(1e-6, 0.0125, 0.2);
-    SetRows(gov->AccelDecelGrid, {{100, 1e-5, 0}});
+    SetGovSchedules(gov);
   }
+  // Gains given as Pb x gain in kg/s per % (per % s).
   void Schedule(double WfPbref, double PbProp, double PbIntegr) {
     SetRows(gov->GovGrid, {{100, PbProp / Pb, WfPbref, PbIntegr / Pb, 0}});
   }
-  void Design() {
-    ASSERT_TRUE(m.Init()) << AllMessages();
-    m.Model->IterOptions->Acrcy->SetValue(2e-6);
-    ASSERT_TRUE(m.Point(cmDesign)) << AllMessages();
-  }
+  void Design() { ASSERT_TRUE(SolveGovDesign(m)) << AllMessages(); }
   void SteadyAt(double PLA) {
     gov->Input1->SetValue(PLA);
     ASSERT_TRUE(m.Point(cmSteadyState)) << AllMessages();

@@ -15,20 +15,10 @@
 #include "TurboTestComps.h"
 #include "platform/XmlDoc.h"
 #include "source/controls/PTCtrlForm.h"
-#include "source/options/IterOptions.h"
 #include "vcl/NumGrid.h"
 
 namespace zol::test {
 namespace {
-
-using TRows = std::vector<std::vector<double>>;
-
-void SetRows(TNumGrid* g, const TRows& Rows) {
-  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
-  for (size_t r = 0; r < Rows.size(); ++r)
-    for (size_t c = 0; c < Rows[r].size(); ++c)
-      g->SetDValues(static_cast<int32_t>(c), static_cast<int32_t>(r) + 1, Rows[r][c]);
-}
 
 constexpr double Pb = 1e6;
 constexpr double dt = 0.01;
@@ -43,21 +33,14 @@ struct TPTModel {
   TPTModel() {
     m.Bind(pt, spool);
     spool->MakePTShaft = true;
-    pt->ShaftID->SetText("1");
+    SetGovSchedules(pt);
     pt->PTshaftID->SetText("2");
-    SetRows(pt->Ndemgrid, {{0, 0}, {100, 100}});
-    SetRows(pt->GovGrid, {{100, 0.0125 / Pb, 1e-6, 0.2 / Pb, 0}});
-    SetRows(pt->AccelDecelGrid, {{100, 1e-5, 0}});
   }
   // The PT schedule: one row at 100 %.
   void PTSchedule(double Prop, double Ref, double Integr) {
     SetRows(pt->PTGovGrid, {{100, Prop, Ref, Integr, 0}});
   }
-  bool Design() {
-    if (!m.Init()) return false;
-    m.Model->IterOptions->Acrcy->SetValue(2e-6);
-    return m.Point(cmDesign);
-  }
+  bool Design() { return SolveGovDesign(m); }
   bool SteadyAt(double NdemPT) {
     pt->NdemPT->SetValue(NdemPT);
     return m.Point(cmSteadyState);

@@ -10,20 +10,10 @@
 #include "platform/XmlDoc.h"
 #include "source/controls/GovCtrlForm.h"
 #include "source/controls/VENCtrlForm.h"
-#include "source/options/IterOptions.h"
 #include "vcl/NumGrid.h"
 
 namespace zol::test {
 namespace {
-
-using TRows = std::vector<std::vector<double>>;
-
-void SetRows(TNumGrid* g, const TRows& Rows) {
-  g->SetRowCount(static_cast<int32_t>(Rows.size()) + 1);
-  for (size_t r = 0; r < Rows.size(); ++r)
-    for (size_t c = 0; c < Rows[r].size(); ++c)
-      g->SetDValues(static_cast<int32_t>(c), static_cast<int32_t>(r) + 1, Rows[r][c]);
-}
 
 constexpr double dt = 0.01;
 
@@ -49,11 +39,7 @@ protected:
     ven->ENPrateopen->SetValue(10);
     ven->ENPrateclose->SetValue(10);
   }
-  void Design() {
-    ASSERT_TRUE(m.Init()) << AllMessages();
-    m.Model->IterOptions->Acrcy->SetValue(2e-6);
-    ASSERT_TRUE(m.Point(cmDesign)) << AllMessages();
-  }
+  void Design() { ASSERT_TRUE(SolveGovDesign(m)) << AllMessages(); }
   void SteadyAt(double PLA) {
     gov->Input1->SetValue(PLA);
     ASSERT_TRUE(m.Point(cmSteadyState)) << AllMessages();

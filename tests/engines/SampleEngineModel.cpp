@@ -6,6 +6,7 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ProjectDoc.h"
 #include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 
 namespace zol::test {
@@ -108,9 +109,32 @@ bool TSampleEngineModel::SetHostFuelInput(double Wf) {
   return Host->RowValid(1);
 }
 
+bool TSampleEngineModel::SolveSampleDesign(TCaseType Type) {
+  Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
+  FocusCase(Type);
+  return SolveDesign();
+}
+
+void TSampleEngineModel::ReferMapsBesideProject(
+    const std::vector<std::pair<TTurbcompform*, std::string>>& Maps) {
+  for (const auto& [f, map] : Maps)
+    f->Map1ControlFrame->MapFileNameFld->SetText("maps/" + map);
+}
+
 bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
                                       const std::string& Notes,
                                       const std::vector<TSampleCase>& Cases) {
+  // Off design the manual control holds the design fuel flow until a case
+  // changes it; the series' fuel flows are fractions of it.
+  return WriteProject(File, Notes, Cases,
+                      {[&] { FuelCtrl->Input1->SetValue(Wfdes); },
+                       [&](const TSampleCase& c) { return SetHostFuelInput(c.HostFuel * Wfdes); },
+                       [&](double f) { return f * Wfdes; }});
+}
+
+bool TSampleEngineModel::WriteProject(const std::string& File, const std::string& Notes,
+                                      const std::vector<TSampleCase>& Cases,
+                                      const TProjectInput& Input) {
   TModelform* m = Model;
   TXmlDocument& doc = m->ProjectXmlDoc;
   TXmlNode root = doc.New("Project");
@@ -123,9 +147,7 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
     tree->FocusedNode = tree->NodeOf(Node);
   };
   focus(base);
-  // Off design the manual control holds the design fuel flow until a case
-  // changes it.
-  FuelCtrl->Input1->SetValue(Wfdes);
+  Input.SetBase();
   // A host may ask for off-design points in the design case too: their
   // maps are scaled at its design point.
   m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
@@ -146,13 +168,13 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
     // inputs are chosen among those a case offers): the base configuration
     // is written without it, every case holds it.
     if (!Host && !PlaceHostInterface()) return false;
-    // The fuel flow is an off-design input: a design case offers none.
+    // The host's input is an off-design input: a design case offers none.
     if (c.Type == ctpDesign)
       Host->ClearInputTable();
-    else if (!SetHostFuelInput(c.HostFuel * Wfdes))
+    else if (!Input.SetHost(c))
       return false;
     if (c.Setup) c.Setup(true);
-    // The series' fuel flows, SI, in the host interface's point table.
+    // The series' inputs, SI, in the host interface's point table.
     TTimeSeriesGrid* g = Host->TransGrid;
     const int32_t wfCol = Host->TransGridValStarCol;
     if (!c.Fuel.empty()) {
@@ -160,7 +182,7 @@ bool TSampleEngineModel::WriteProject(const std::string& File, double Wfdes,
       int32_t r = 1;
       for (auto [t, f] : c.Fuel) {
         g->SetDValues(0, r, t);
-        g->SetDValues(wfCol, r, f * Wfdes);
+        g->SetDValues(wfCol, r, Input.RowValue(f));
         ++r;
       }
     }

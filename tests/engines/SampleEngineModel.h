@@ -18,6 +18,10 @@
 
 namespace zol::test {
 
+// The samples' iteration accuracy: fine enough that a point's figures do not
+// depend on the points calculated before it.
+constexpr double SampleAccuracy = 1e-5;
+
 class TSampleEngineModel : public TNozzleTestModel {
 public:
   TFuelCtrlForm* FuelCtrl = nullptr;
@@ -39,6 +43,14 @@ public:
   bool SolveDesign();
   // An off-design steady state at the given fuel flow.
   bool SolveSteady(double Wf);
+  // The design point solved at the samples' iteration accuracy in a focused
+  // case of type Type: a design case to write a sample project, an
+  // off-design one to compare a sample's cases with the engine.
+  bool SolveSampleDesign(TCaseType Type);
+  // Refers each turbomachine's map to its file in the maps folder beside the
+  // sample project.
+  static void
+  ReferMapsBesideProject(const std::vector<std::pair<TTurbcompform*, std::string>>& Maps);
 
 protected:
   // A case of a sample project: its fuel flows (time or point, fraction of
@@ -79,6 +91,17 @@ protected:
   // host interface; the first case is focused when the project opens.
   bool WriteProject(const std::string& File, double Wfdes, const std::string& Notes,
                     const std::vector<TSampleCase>& Cases);
+  // What an engine's project sets as its host's input: SetBase sets the base
+  // configuration's value of it, SetHost makes it the host interface's input
+  // in an off-design case, and RowValue gives the point table's value of a
+  // case's row (a case's Fuel holds that input's series).
+  struct TProjectInput {
+    std::function<void()> SetBase;
+    std::function<bool(const TSampleCase&)> SetHost;
+    std::function<double(double)> RowValue;
+  };
+  bool WriteProject(const std::string& File, const std::string& Notes,
+                    const std::vector<TSampleCase>& Cases, const TProjectInput& Input);
 };
 
 } // namespace zol::test

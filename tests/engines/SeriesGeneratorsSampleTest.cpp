@@ -12,7 +12,6 @@
 #include "source/controls/LoopCaseCtrl.h"
 #include "source/controls/OperEnvSched.h"
 #include "source/controls/SeriesList.h"
-#include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 
 using namespace zol::test;
@@ -32,9 +31,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(e.Ready) << AllMessages();
-    e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-    e.FocusCase(ctpSteadyState);
-    ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+    ASSERT_TRUE(e.SolveSampleDesign(ctpSteadyState)) << AllMessages();
     Wfdes = e.Comb->Wf;
     e.Model->RunOutput.WriteCaseTablePoint = [this](const std::string&, TCalcMode, bool) {
       auto* fc = dynamic_cast<TFormFlyCon*>(e.Model->FlightConditions);

@@ -11,13 +11,10 @@
 #include "TurboTestComps.h"
 #include "TurbofanModel.h"
 #include "source/model/CfgTree.h"
-#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
 namespace {
-
-constexpr double SampleAccuracy = 1e-5;
 
 std::string SampleFile() {
   return DataFile("../../examples/turbofan.mxl");
@@ -30,12 +27,9 @@ TEST(TurbofanSample, DISABLED_WriteSample) {
   TTurbofanModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.SwitchOnHostOutputs();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpDesign);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpDesign)) << AllMessages();
   // The maps are referred to beside the project.
-  for (auto [f, map] : TurbofanMaps(&e))
-    f->Map1ControlFrame->MapFileNameFld->SetText("maps/" + map);
+  e.ReferMapsBesideProject(TurbofanMaps(&e));
   ASSERT_TRUE(e.WriteSampleProject(SampleFile(), e.Comb->Wf));
 }
 
@@ -43,9 +37,7 @@ TEST(TurbofanSample, DesignCaseLoadsAndSolvesAsTheEngineBuiltInCode) {
   DialogScope dialogs;
   TTurbofanModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpSteadyState);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpSteadyState)) << AllMessages();
 
   TSampleWindow w(SampleFile());
   for (const char* id : {"Design", "Part power", "Altitude", "Fuel step", "Steady state"})

@@ -1,11 +1,6 @@
 #include "TurbojetGovernedModel.h"
 
-#include "platform/Files.h"
 #include "source/framework/Gasiocompform.h"
-#include "source/model/CfgTree.h"
-#include "source/model/ProjectDoc.h"
-#include "source/options/GenOptions.h"
-#include "source/options/TransOptions.h"
 #include "vcl/NumGrid.h"
 
 namespace zol::test {
@@ -116,78 +111,18 @@ const std::vector<TTurbojetGovernedModel::TGovernedCase>& TTurbojetGovernedModel
 }
 
 bool TTurbojetGovernedModel::WriteGovernedProject(const std::string& File) {
-  TModelform* m = Model;
-  TXmlDocument& doc = m->ProjectXmlDoc;
-  TXmlNode root = doc.New("Project");
-  root.SetAttribute("ID", ChangeFileExt(ExtractFileName(File), ""));
-  TXmlNode base = root.NodeNew("BaseCfg");
-  base.SetAttribute("ID", "Base configuration");
-  TProjectTree* tree = m->XmlTree();
-  auto focus = [&](TXmlNode Node) {
-    tree->Rebuild(m);
-    tree->FocusedNode = tree->NodeOf(Node);
-  };
-  focus(base);
-  Gov->Input1->SetValue(100);
-  // A host may ask for off-design points in the design case too: their
-  // maps are scaled at its design point.
-  m->GenOptions->CalcMapSFsinDPcases->SetChecked(true);
-  m->NotesMemo.SetText("Single-spool turbojet under a gas generator governor with an overspeed "
-                       "limiter, sea-level static ISA design point\r\n");
-  m->WriteModelDataToXmlNode(base);
-  m->NotesMemo.Clear();
-
-  TTransoptions* o = m->TransOptions;
-  const double t0 = double(o->tstartdef->Value()), dt = double(o->dtdef->Value()),
-               tmax = double(o->Tmax->Value());
-  const bool defStart = o->AlwaysDefStartTimeCheckFld->Checked();
-  for (const TGovernedCase& c : Cases()) {
-    TXmlNode node = base.NodeNew("Case");
-    node.SetAttribute("ID", c.ID);
-    node.SetAttribute("Mode", CaseTypeNames[static_cast<size_t>(c.Type)]);
-    focus(node);
-    // The host interface is a case component (its inputs are chosen among
-    // those a case offers): every case holds it.
-    if (!Host && !PlaceHostInterface()) return false;
-    if (c.Type == ctpDesign)
-      Host->ClearInputTable();
-    else if (!SetHostPLAInput(100))
-      return false;
-    TTimeSeriesGrid* g = Host->TransGrid;
-    const int32_t col = Host->TransGridValStarCol;
-    if (!c.PLA.empty()) {
-      g->SetRowCount(static_cast<int32_t>(c.PLA.size()) + 1);
-      int32_t r = 1;
-      for (auto [t, pla] : c.PLA) {
-        g->SetDValues(0, r, t);
-        g->SetDValues(col, r, pla);
-        ++r;
-      }
-      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
-      o->tstartdef->SetValue(c.Start);
-      o->dtdef->SetValue(c.Step);
-      o->Tmax->SetValue(c.End);
-    }
-    m->WriteModelDataToXmlNode(node);
-    m->ReduceToDifferences(node);
-    // Back to the base configuration's inputs for the next case.
-    g->SetRowCount(2);
-    g->SetDValues(0, 1, 0);
-    g->SetDValues(col, 1, 0);
-    o->AlwaysDefStartTimeCheckFld->SetChecked(defStart);
-    o->tstartdef->SetValue(t0);
-    o->dtdef->SetValue(dt);
-    o->Tmax->SetValue(tmax);
-  }
-  // The design case is focused when the project opens.
-  root.NodeFindOrCreate("ProjectTreeView")
-      .WriteString("LastNodeIndexPath", XmlNodeIndexPath(base.NodeByName("Case")));
-  try {
-    doc.SaveToFile(File, false);
-  } catch (const Exception&) {
-    return false;
-  }
-  return true;
+  std::vector<TSampleCase> cases;
+  for (const TGovernedCase& c : Cases())
+    cases.push_back({c.ID, c.Type, c.PLA, c.Start, c.Step, c.End});
+  // The lever at 100 in the base configuration and as the host's input; the
+  // point table holds the series' levers as they stand.
+  return WriteProject(File,
+                      "Single-spool turbojet under a gas generator governor with an overspeed "
+                      "limiter, sea-level static ISA design point\r\n",
+                      cases,
+                      {[&] { Gov->Input1->SetValue(100); },
+                       [&](const TSampleCase&) { return SetHostPLAInput(100); },
+                       [](double PLA) { return PLA; }});
 }
 
 } // namespace zol::test

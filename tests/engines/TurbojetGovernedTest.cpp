@@ -133,12 +133,9 @@ TEST(TurbojetGovernedSample, DISABLED_WriteSample) {
   TTurbojetGovernedModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.SwitchOnHostOutputs();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpDesign);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpDesign)) << AllMessages();
   // The maps are referred to beside the project.
-  e.Comp->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_compressor.map");
-  e.Turb->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_turbine.map");
+  e.ReferMapsBesideProject({{e.Comp, "turbojet_compressor.map"}, {e.Turb, "turbojet_turbine.map"}});
   ASSERT_TRUE(e.WriteGovernedProject(SampleFile()));
 }
 
@@ -195,9 +192,7 @@ TEST_F(GovernedSample, PLASeriesRunsAtTheScheduledSpeedsOfTheManualEngine) {
   // accuracy, runs at the same speed.
   TTurbojetModel manual;
   ASSERT_TRUE(manual.Ready) << AllMessages();
-  manual.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  manual.FocusCase(ctpSteadyState);
-  ASSERT_TRUE(manual.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(manual.SolveSampleDesign(ctpSteadyState)) << AllMessages();
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(Points[i].PLA, 100 - 10.0 * i, 1e-9);

@@ -24,9 +24,6 @@ namespace zol::test {
 inline const std::vector<std::string> SampleHostOutputs = {
     "FN",        "TSFC", "WF", "W1", "OPR",   "Tt3", "Tt4",
     "FARexit_c", "PR_t", "N1", "Zp", "Macha", "dTsa"};
-// The sample's iteration accuracy: fine enough that a point's figures do not
-// depend on the points calculated before it.
-constexpr double SampleAccuracy = 1e-5;
 
 struct TTurbojetDesign {
   double W = 66.83;     // inlet mass flow, kg/s

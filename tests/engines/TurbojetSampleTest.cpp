@@ -11,7 +11,6 @@
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
 #include "source/model/CfgTree.h"
-#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
@@ -28,12 +27,9 @@ TEST(TurbojetSample, DISABLED_WriteSample) {
   TTurbojetModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.SwitchOnHostOutputs();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpDesign);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpDesign)) << AllMessages();
   // The maps are referred to beside the project.
-  e.Comp->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_compressor.map");
-  e.Turb->Map1ControlFrame->MapFileNameFld->SetText("maps/turbojet_turbine.map");
+  e.ReferMapsBesideProject({{e.Comp, "turbojet_compressor.map"}, {e.Turb, "turbojet_turbine.map"}});
   ASSERT_TRUE(e.WriteSampleProject(SampleFile(), e.Comb->Wf));
 }
 
@@ -42,9 +38,7 @@ TEST(TurbojetSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   // The engine built in code, designed in an off-design case.
   TTurbojetModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpSteadyState);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpSteadyState)) << AllMessages();
   const double Wfdes = e.Comb->Wf;
 
   TSampleWindow w(SampleFile());

@@ -12,13 +12,10 @@
 #include "TurboTestComps.h"
 #include "TurbopropModel.h"
 #include "source/model/CfgTree.h"
-#include "source/options/IterOptions.h"
 
 using namespace zol::test;
 
 namespace {
-
-constexpr double SampleAccuracy = 1e-5;
 
 std::string SampleFile() {
   return DataFile("../../examples/turboprop.mxl");
@@ -37,13 +34,12 @@ TEST(TurbopropSample, DISABLED_WriteSample) {
   TTurbopropModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
   e.SwitchOnHostOutputs();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpDesign);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpDesign)) << AllMessages();
   // The maps are referred to beside the project.
+  std::vector<std::pair<TTurbcompform*, std::string>> maps;
   for (auto [name, map] : SampleMaps)
-    dynamic_cast<TTurbcompform*>(e.Model->FindZOLcompform(name))
-        ->Map1ControlFrame->MapFileNameFld->SetText(std::string("maps/") + map);
+    maps.emplace_back(dynamic_cast<TTurbcompform*>(e.Model->FindZOLcompform(name)), map);
+  e.ReferMapsBesideProject(maps);
   ASSERT_TRUE(e.WriteSampleProject(SampleFile(), e.Comb->Wf));
 }
 
@@ -51,9 +47,7 @@ TEST(TurbopropSample, CasesLoadAndSolveAsTheEngineBuiltInCode) {
   DialogScope dialogs;
   TTurbopropModel e;
   ASSERT_TRUE(e.Ready) << AllMessages();
-  e.Model->IterOptions->Acrcy->SetValue(SampleAccuracy);
-  e.FocusCase(ctpSteadyState);
-  ASSERT_TRUE(e.SolveDesign()) << AllMessages();
+  ASSERT_TRUE(e.SolveSampleDesign(ctpSteadyState)) << AllMessages();
   const double Wfdes = e.Comb->Wf;
 
   TSampleWindow w(SampleFile());

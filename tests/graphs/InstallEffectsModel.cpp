@@ -10,19 +10,6 @@
 #include "source/components/InstallEffects.h"
 #include "source/maps/MapControlFrame.h"
 
-namespace {
-
-// A map node over two column and two row arguments.
-std::string MapNode(const char* Id, const char* Keyword, const char* Xvals, const char* Yvals,
-                    const char* Values) {
-  return std::string("<TMap ID=\"") + Id + "\" ClassName=\"TMap2in_1out\" MapCodeStr=\"99\">" +
-         "<Description>coefficients</Description><CrossTable ID=\"" + Keyword +
-         "\" Xdim=\"2\" Ydim=\"2\"><Xvals>" + Xvals + "</Xvals><Yvals>" + Yvals +
-         "</Yvals><Tablevals>" + Values + "</Tablevals></CrossTable></TMap>";
-}
-
-} // namespace
-
 struct TInstallEffectsModel::TImpl {
   zol::test::TNozzleTestModel Model;
 };
@@ -41,8 +28,8 @@ TInstallEffectsModel::TInstallEffectsModel() : F(std::make_unique<TImpl>()) {
   TXmlDocument doc;
   doc.ReadFromString(
       "<CompForm>" +
-      MapNode("SpillCoeffMap", "Spillcoeffs", "0.5;1", "0;1", "0.01;0.02;0.03;0.04") +
-      MapNode("AftBodyCoeffMap", "Aftbodycoeffs", "0;2", "1;20", "0.01;0.03;0.02;0.04") +
+      zol::test::MapNode("SpillCoeffMap", "Spillcoeffs", "0.5;1", "0;1", "0.01;0.02;0.03;0.04") +
+      zol::test::MapNode("AftBodyCoeffMap", "Aftbodycoeffs", "0;2", "1;20", "0.01;0.03;0.02;0.04") +
       "</CompForm>");
   IE->CustomReadFromXML(doc.Root());
   // Both drags active: their map controls can be used.
