@@ -101,6 +101,10 @@ public:
   // query's current record.
   std::set<int32_t> SelectedRows;
   void FocusRow(int32_t RowIndex);
+  // The field of the focused column ("" while no column was focused): what
+  // "&Add Calc Column" builds its expression from.
+  std::string FocusedFieldName;
+  void FocusColumn(const std::string& FieldName) { FocusedFieldName = FieldName; }
   // Columns in display order: band by band, visible ones only.
   std::vector<const TOutpTableColumn*> DisplayColumns() const;
   // The display text of a cell as the table shows it.

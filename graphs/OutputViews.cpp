@@ -1,10 +1,61 @@
 #include "graphs/OutputViews.h"
 
+#include <memory>
+
+#include "graphs/ColCalcDlg.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/Docking.h"
 #include "source/model/ModelForm.h"
+#include "source/output/CalcColumns.h"
 #include "source/output/zolodmod.h"
+
+namespace {
+
+// A calculated column over the case query of the window's output store.
+class TCaseQueryCalcColumns : public ICalcColumnQuery {
+public:
+  TCaseQueryCalcColumns(TModelform& M, TOutpTableFrame& Table) : FM(M), FTable(Table) {}
+  bool FieldIsFloat(const std::string& FieldName) override {
+    const TField* f = FM.Dmod->qryCase.FindField(FieldName);
+    return f && (f->DataType == ftFloat || f->DataType == ftSingle);
+  }
+  std::vector<std::string> NumericFieldNames() override {
+    std::vector<std::string> r;
+    TDBQuery& q = FM.Dmod->qryCase;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      const TField& f = q.Fields(i);
+      // 64-bit integers (record ids) are no quantity to calculate with.
+      if (f.IsNumeric() && f.DataType != ftLargeint) r.push_back(f.FieldName);
+    }
+    return r;
+  }
+  bool HasField(const std::string& FieldName) override {
+    return FM.Dmod->qryCase.FindField(FieldName) != nullptr;
+  }
+  bool AddCalcField(const std::string& Name, const std::string& Unit,
+                    const std::string& Format) override {
+    FM.Dmod->CalcColOptions = FM.OutpOptions;
+    return FM.Dmod->AddCalcField(Name, Unit, Format);
+  }
+  void CalcColumnAdded() override {
+    TDBQuery& q = FM.Dmod->qryCase;
+    if (q.Active()) q.First();
+    FTable.ResetFieldCombos();
+    // The new definition enters the output array's calculated section, which
+    // the query's computed fields and the table's bands are rebuilt from.
+    FM.CaseTables.ResetCalcOutputTableFields();
+    FTable.RefreshcxGrid1DBbandedTableView1Columns();
+    FTable.ResetFieldCombos();
+    FTable.UpdateStatusBar(true);
+  }
+
+private:
+  TModelform& FM;
+  TOutpTableFrame& FTable;
+};
+
+} // namespace
 
 void AttachOutputViews(TModelform& M) {
   if (M.OutpTableFrame) return;
@@ -41,6 +92,11 @@ void AttachOutputViews(TModelform& M) {
   table->OnCalcExpressionsEdited = [&M] {
     M.UpdateOutputParameterArray();
     M.CaseTables.SetupCaseTableFields(true);
+  };
+  table->OnAddCalcColumn = [&M, table] {
+    if (!M.Dmod || !M.OutpOptions) return;
+    TCaseQueryCalcColumns query(M, *table);
+    AddCalcColumnFromTable(*M.OutpOptions, query, table->FocusedFieldName, ShowColCalcDialog);
   };
   // The window's own close handler runs first.
   M.OnClose = [previous = M.OnClose, table](TObject* Sender, TCloseAction& Action) {

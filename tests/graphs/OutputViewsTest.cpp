@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/ColCalcDlg.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/OutputViews.h"
 #include "source/options/QZReg.h"
@@ -58,6 +59,43 @@ protected:
     sources[1]->ZOLcomponentColor->SetColorValue(clDefault);
   }
   void TearDown() override { m->Dmod = nullptr; }
+
+  // A design point and a series of three points, stored in the case table
+  // that the attached table shows.
+  TOutpTableFrame* RunSeriesIntoTable() {
+    AttachOutputViews(*m);
+    t.FocusCase(ctpDesign);
+    EXPECT_TRUE(m->CalcDesign("Design Point", true, false, false));
+    TRunsSeriesCtrl* ctrl = t.AddSeriesControl("Ctrl");
+    ctrl->SetRows({1, 2, 3});
+    TTransoptions* o = m->TransOptions;
+    o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+    o->tstartdef->SetValue(1);
+    o->dtdef->SetValue(1);
+    o->Tmax->SetValue(1e20);
+    o->dtoutput->SetValue(1);
+    m->OutpOptions->StartSeriesAddCheckFld->SetChecked(true);
+    t.FocusCase(ctpStStSeries);
+    m->RunSimulationExecute(false, false, false, false);
+    EXPECT_EQ(dm.qryCase.RecordCount(), 5);
+    return m->OutpTableFrame;
+  }
+  std::string BandOf(const std::string& field) const {
+    for (const TOutpTableColumn& c : m->OutpTableFrame->Columns)
+      if (c.FieldName == field) return m->OutpTableFrame->Bands[c.Band].Caption;
+    return "<none>";
+  }
+  // The values of a field over the query's rows ("-" for NULL).
+  std::string ValuesOf(const std::string& field) {
+    const TField* f = dm.qryCase.FindField(field);
+    if (!f) return "<none>";
+    std::string values;
+    for (int r = 0; r < dm.qryCase.RecordCount(); ++r) {
+      const TDBValue& v = dm.qryCase.Row(r)[f->Index];
+      values += DBValueIsNull(v) ? "-|" : FormatFloat("0.000", std::get<double>(v)) + "|";
+    }
+    return values;
+  }
 
   zol::test::TempDir tmp;
   DialogScope dialogs;
@@ -130,6 +168,113 @@ TEST_F(OutputViews, TheTableOfASeriesShowsItsRowsInBandsOfTheComponentsColours) 
   const auto stored = dm.OutputColumnsOf(m->CaseTables.GetFocusedCaseOutputTableName());
   EXPECT_EQ(std::count(stored.begin(), stored.end(), "FN"), 1);
   EXPECT_EQ(std::count(stored.begin(), stored.end(), "FN_PER_N1"), 0);
+}
+
+TEST_F(OutputViews, AColumnAddedFromTheTableIsCalculatedForEveryRow) {
+  TOutpTableFrame* table = RunSeriesIntoTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->OnAddCalcColumn);
+  table->FocusColumn("FN");
+  dm.qryCase.Last();
+  TColCalcDlgValues shown;
+  zol::QueueModalAction([&](TCustomForm* form) {
+    auto* d = dynamic_cast<TColCalcDlgForm*>(form);
+    ASSERT_NE(d, nullptr);
+    shown.NewName = d->NewNameEdit->Text();
+    shown.Expression = d->ExpressionEdit->Text();
+    shown.CommentUnit = d->CommentUnitEdit->Text();
+    for (int i = 0; i < d->DataFieldComboBox->Items()->Count(); ++i)
+      shown.DataFields.push_back(d->DataFieldComboBox->Items()->Strings(i));
+    shown.DataFieldIndex = d->DataFieldComboBox->ItemIndex();
+    EXPECT_EQ(d->Caption(), "Specify New Calculated Column");
+    // "FN" then "*", a field picked from the combo and "/ 2" typed behind it
+    d->OperatorButtons[2]->Click();
+    const auto& items = shown.DataFields;
+    const auto n1 = std::find(items.begin(), items.end(), "N1");
+    ASSERT_NE(n1, items.end());
+    d->DataFieldComboBox->UserSelect(static_cast<int>(n1 - items.begin()));
+    d->OperatorButtons[3]->Click();
+    d->ExpressionEdit->SetSelText("2");
+    d->CommentUnitEdit->SetText(" kN ");
+    d->FormatEdit->SetText("0.000");
+    d->OKBtn->Click();
+  });
+  table->OnAddCalcColumn();
+  EXPECT_FALSE(zol::ModalActionQueued());
+
+  EXPECT_EQ(shown.NewName, "F_FN_1");
+  EXPECT_EQ(shown.Expression, "FN");
+  EXPECT_EQ(shown.CommentUnit, "");
+  ASSERT_FALSE(shown.DataFields.empty());
+  EXPECT_EQ(shown.DataFields[shown.DataFieldIndex], "FN");
+  for (const char* excluded : {"Time", "Point", "COMMENT", "CASENAME"})
+    EXPECT_EQ(std::count(shown.DataFields.begin(), shown.DataFields.end(), excluded), 0)
+        << excluded;
+
+  // The definition went into the output options; the query computes it for
+  // each row (NULL in the break row) in the "Calculated" band, and the query
+  // stands on its first row again.
+  TNumGrid* g = m->OutpOptions->CalcColGrid;
+  bool defined = false;
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+    defined =
+        defined || (g->Cells(ccName, r) == "F_FN_1" && g->Cells(ccExpression, r) == "FN*N1/2");
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(BandOf("F_FN_1"), "Calculated");
+  EXPECT_EQ(ValuesOf("F_FN_1"), "1.875|-|1.875|1.875|1.875|");
+  EXPECT_EQ(dm.qryCase.FieldByName("F_FN_1").DisplayLabel, "F_FN_1\r\nkN");
+  EXPECT_EQ(dm.qryCase.RecNo(), 0);
+  const auto stored = dm.OutputColumnsOf(m->CaseTables.GetFocusedCaseOutputTableName());
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), "F_FN_1"), 0);
+}
+
+TEST_F(OutputViews, AddingAColumnFromATextFieldOrWithoutFocusedColumnOnlyTellsWhy) {
+  TOutpTableFrame* table = RunSeriesIntoTable();
+  ASSERT_NE(table, nullptr);
+  const int rows = m->OutpOptions->CalcColGrid->RowCount();
+  for (const char* field : {"COMMENT", ""}) {
+    SCOPED_TRACE(field);
+    DialogScope scope;
+    table->FocusColumn(field);
+    table->OnAddCalcColumn();
+    EXPECT_TRUE(
+        AnyMessageContains("Cannot build calc expression with fields other that of type Float"));
+    for (const auto& d : scope.Log())
+      EXPECT_NE(d.Title, TColCalcDlgForm::DialogCaption);
+    EXPECT_EQ(m->OutpOptions->CalcColGrid->RowCount(), rows);
+  }
+}
+
+TEST_F(OutputViews, AnExistingDefinitionIsRecalculatedOnlyWhenTheWarningIsConfirmed) {
+  m->OutpOptions->AddCalcColToGrid("FN_PER_N1", "FN/N1", "-", "0.000");
+  TOutpTableFrame* table = RunSeriesIntoTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(ValuesOf("FN_PER_N1"), "1.667|-|1.667|1.667|1.667|");
+  table->FocusColumn("N1");
+  // Cancel keeps the definition, OK replaces its expression.
+  struct Case {
+    int Answer;
+    const char* Values;
+  };
+  for (const Case& c :
+       {Case{mrCancel, "1.667|-|1.667|1.667|1.667|"}, Case{mrOk, "3.750|-|3.750|3.750|3.750|"}}) {
+    SCOPED_TRACE(c.Answer);
+    DialogScope scope;
+    zol::QueueModalAction([](TCustomForm* form) {
+      auto* d = static_cast<TColCalcDlgForm*>(form);
+      d->NewNameEdit->SetText("FN_PER_N1");
+      d->ExpressionEdit->SetText("FN*N1");
+      d->OKBtn->Click();
+    });
+    zol::QueueDialogAnswer(c.Answer);
+    table->OnAddCalcColumn();
+    EXPECT_TRUE(AnyMessageContains("Field name FN_PER_N1 already exists!"));
+    EXPECT_EQ(ValuesOf("FN_PER_N1"), c.Values);
+    EXPECT_EQ(BandOf("FN_PER_N1"), "Calculated");
+  }
+  EXPECT_EQ(std::count_if(table->Columns.begin(), table->Columns.end(),
+                          [](const TOutpTableColumn& c) { return c.FieldName == "FN_PER_N1"; }),
+            1);
 }
 
 } // namespace
