@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 #include "vcl/Numerics.h"
 #include "source/gas/GasErrors.h"
+#include "source/gas/PropertyMemo.h"
 
 int32_t GlobalAFQUIRResult = 0;
 
@@ -245,6 +246,26 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
     return false;
   }
 
+  // A pass asks for the same equilibrium many times (Jacobian columns that do
+  // not reach the combustor, outputs after the pass): a converged answer is
+  // kept by the exact bits of every input. A failure is never kept, so its
+  // message comes every time.
+  using TEquilibriumMemo = TPropertyMemo<6, 2 * GasSpecieCount, 32>;
+  thread_local TEquilibriumMemo memo;
+  TEquilibriumMemo::TKey key;
+  key.Args[0] = State.T;
+  key.Args[1] = State.P;
+  key.Args[2] = Fuel.HC;
+  key.Args[3] = Fuel.OC;
+  key.Args[4] = Acc;
+  key.Args[5] = GlobalCxHyOzMolemass;
+  key.Composition = Reactants;
+  if (const double* r = memo.Find(key)) {
+    std::copy(r, r + GasSpecieCount, MoleFractions.begin());
+    std::copy(r + GasSpecieCount, r + 2 * GasSpecieCount, Composition.begin());
+    return true;
+  }
+
   const double Mfuel = CxHyOzMolemass(Fuel);
   TGasComposition x;
   MassToMoleFractions(Reactants, x, Mfuel);
@@ -299,7 +320,14 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   MoleFractions = y;
   MoleToMassFractions(y, Composition, Mfuel);
   ShowIfSet(ShowMessages, Message, HelpContext);
-  return CheckComposition(Composition, "CombEquilibrium");
+  if (!CheckComposition(Composition, "CombEquilibrium")) return false;
+  if (Message.empty()) {
+    double results[2 * GasSpecieCount];
+    std::copy(MoleFractions.begin(), MoleFractions.end(), results);
+    std::copy(Composition.begin(), Composition.end(), results + GasSpecieCount);
+    memo.Store(key, results);
+  }
+  return true;
 }
 
 bool CalcDissociation(TGasconditions& State, bool ShowMessages, std::string& Message, double Acc,

@@ -225,6 +225,64 @@ TEST(CombEquilibrium, FailuresGiveTheirMessageAndHelpContext) {
   EXPECT_EQ(msg, "");
 }
 
+// An equilibrium asked for again gives the same answer to the last bit,
+// whatever the output arguments held; an input one bit away, or another fuel,
+// accuracy or reactant mixture, is a question of its own.
+TEST(CombEquilibrium, RepeatedQuestionsGiveTheirOwnAnswers) {
+  const TGasComposition lean = Reactants(PureCxHyOzComposition, 0.03);
+  const TStatePoint hot{.T = 2200, .P = 2e6};
+  TGasComposition y0, m0;
+  std::string msg;
+  int help = 0;
+  ASSERT_TRUE(CombEquilibrium(lean, y0, m0, hot, kKerosene, 1e-5, false, msg, help));
+
+  struct TCase {
+    const char* Name;
+    TGasComposition Reactants;
+    TStatePoint State;
+    TFuelRatios Fuel;
+    double Acc;
+    bool Same;
+  };
+  TGasComposition leaner = lean;
+  leaner[gtCxHyOz] = std::nextafter(leaner[gtCxHyOz], 0.0);
+  const TCase cases[] = {
+      {"same question", lean, hot, kKerosene, 1e-5, true},
+      {"T one bit higher",
+       lean,
+       {.T = std::nextafter(2200.0, 3000.0), .P = 2e6},
+       kKerosene,
+       1e-5,
+       false},
+      {"P one bit lower", lean, {.T = 2200, .P = std::nextafter(2e6, 0.0)}, kKerosene, 1e-5, false},
+      {"fuel one bit leaner", leaner, hot, kKerosene, 1e-5, false},
+      {"another H/C ratio", lean, hot, {.HC = 2.0, .OC = 0}, 1e-5, false},
+      {"another accuracy", lean, hot, kKerosene, 1e-7, false},
+  };
+  for (const TCase& c : cases) {
+    TGasComposition y, m;
+    y.fill(NAN);
+    m.fill(-1);
+    msg = "old";
+    ASSERT_TRUE(CombEquilibrium(c.Reactants, y, m, c.State, c.Fuel, c.Acc, false, msg, help))
+        << c.Name;
+    EXPECT_EQ(msg, "") << c.Name;
+    // Asked again at once, the same answer comes back to the last bit.
+    TGasComposition yRef, mRef;
+    ASSERT_TRUE(CombEquilibrium(c.Reactants, yRef, mRef, c.State, c.Fuel, c.Acc, false, msg, help));
+    for (int i = 0; i < GasSpecieCount; ++i) {
+      EXPECT_EQ(y[i], yRef[i]) << c.Name << " " << SpecieNames[i];
+      EXPECT_EQ(m[i], mRef[i]) << c.Name << " " << SpecieNames[i];
+    }
+    if (c.Same) {
+      EXPECT_EQ(m, m0) << c.Name;
+      EXPECT_EQ(y, y0) << c.Name;
+    } else {
+      EXPECT_NE(m, m0) << c.Name;
+    }
+  }
+}
+
 // A gas state of lean kerosene products at static Ts, Ps.
 TGasconditions ProductState(double far, double T, double P) {
   TGasconditions s;
