@@ -15,6 +15,7 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/InvisibleCompsFrame.h"
+#include "source/model/ModelOPReport.h"
 #include "source/model/ProjectDoc.h"
 #include "source/output/OutputOptions.h"
 #include "source/framework/ZOLcomp.h"
@@ -92,6 +93,10 @@ TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
 
   ModelPerfParameters.SetOwnsObjects(true);
   CalculatedParameters.SetOwnsObjects(true);
+
+  // "Operating Point &Report" and the automatic report after runs.
+  OPReport = std::make_unique<TModelOPReport>(*this);
+  RunOutput.ShowOPReport = [this] { OPReport->GenerateOPreport(); };
 }
 
 TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {

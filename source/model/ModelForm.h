@@ -1187,6 +1187,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  friend class TModelOPReport;
   // The engine's pass with the calculation list as it stands (the list is
   // refilled in place: tests and the preparation change CalcList directly).
   TCalcPass& PassOverCalcList();
@@ -1223,6 +1224,11 @@ private:
   // window came or went.
   class TThermoDynOptionsForm* FThermoKept = nullptr;
   bool FThermoKnown = false;
+
+public:
+  // The operating-point report of the current point, written into
+  // ReportFrame1 (RunOutput.ShowOPReport runs it).
+  std::unique_ptr<class TModelOPReport> OPReport;
 };
 
 // The model window that a block's calculation context (its OwningModelForm)
