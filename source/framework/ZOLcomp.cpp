@@ -1,11 +1,12 @@
 #include "source/framework/ZOLcomp.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
+#include <cstring>
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -28,6 +29,8 @@ bool CircularLinkFlag = false;
 // Re-links that report a circular chain only once.
 int CircularReportScopeDepth = 0;
 bool CircularReportedInScope = false;
+// Circular chains met and station numbers asked for.
+uint64_t LinkQuestions = 0;
 
 bool IsInlet(TLinktype t) {
   return t == ltIn1 || t == ltIn2;
@@ -54,6 +57,32 @@ bool CircularLinkFound() {
 void ClearCircularLinkFlag() {
   CircularLinkFlag = false;
 }
+
+uint64_t LinkQuestionCount() {
+  return LinkQuestions;
+}
+
+// The line-link blocks one search for the far model block passed; chains are
+// short, so the first ones are kept without allocating.
+struct TVisitedLineLinks {
+  std::array<const TZOLcomp*, 16> First{};
+  size_t Count = 0;
+  std::vector<const TZOLcomp*> More;
+  // False when Block was visited already.
+  bool Insert(const TZOLcomp* Block) {
+    const size_t kept = std::min(Count, First.size());
+    if (std::find(First.begin(), First.begin() + static_cast<std::ptrdiff_t>(kept), Block) !=
+            First.begin() + static_cast<std::ptrdiff_t>(kept) ||
+        std::find(More.begin(), More.end(), Block) != More.end())
+      return false;
+    if (Count < First.size())
+      First[Count] = Block;
+    else
+      More.push_back(Block);
+    ++Count;
+    return true;
+  }
+};
 
 std::string StationNrToStr(double Station) {
   return FloatToStr(Station);
@@ -231,7 +260,7 @@ bool TZOLLink::CheckLink() {
 TZOLcomp* TZOLLink::OtherModelComp(TZOLLink*& OtherMLink) {
   OtherMLink = nullptr;
   if (CircularLinkFlag) return nullptr;
-  std::set<const TZOLcomp*> visited;
+  TVisitedLineLinks visited;
   TZOLcomp* result = OtherModelCompFrom(OtherMLink, this, visited);
   if (CircularLinkFlag) {
     OtherMLink = nullptr;
@@ -242,17 +271,18 @@ TZOLcomp* TZOLLink::OtherModelComp(TZOLLink*& OtherMLink) {
 }
 
 TZOLcomp* TZOLLink::OtherModelCompFrom(TZOLLink*& OtherMLink, TZOLLink* Start,
-                                       std::set<const TZOLcomp*>& Visited) {
+                                       TVisitedLineLinks& Visited) {
   OtherMLink = nullptr;
   if (!Linked || !Otherlink || !OtherComp) return nullptr;
   TZOLcomp* other = OtherComp;
   if (other->CompType() == ctLineLink) {
     // A line-link block met again by another way ends that way.
-    if (!Visited.insert(other).second) return nullptr;
-    for (TZOLLink* l : other->Links()) {
+    if (!Visited.Insert(other)) return nullptr;
+    for (TZOLLink* l : other->KeptLinks()) {
       if (l == Otherlink) continue;
       if (l == Start) {
         CircularLinkFlag = true;
+        ++LinkQuestions;
         if (!(CircularReportScopeDepth > 0 && CircularReportedInScope))
           ErrorOK("Circular reference with " + l->LinkIDstr());
         CircularReportedInScope = CircularReportScopeDepth > 0;
@@ -275,6 +305,7 @@ TZOLcomp* TZOLLink::OtherModelCompFrom(TZOLLink*& OtherMLink, TZOLLink* Start,
 }
 
 bool TZOLLink::GetStationNr() {
+  ++LinkQuestions;
   TZOLcomp* c = Comp();
   const std::string title = Application ? Application->Title : std::string();
   std::string typeName = LinktypeName(FLtype);
@@ -551,13 +582,13 @@ void TZOLcomp::ClearNeighbours() {
 }
 
 void TZOLcomp::Unlink() {
-  for (TZOLLink* l : Links())
+  for (TZOLLink* l : KeptLinks())
     l->Unlink();
   ClearNeighbours();
 }
 
 bool TZOLcomp::AllLinked() const {
-  for (TZOLLink* l : Links())
+  for (TZOLLink* l : KeptLinks())
     if (l->Visible() && !l->Linked) return false;
   return true;
 }
@@ -597,8 +628,8 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
   const int64_t gapX = std::max(int64_t{r1.Left} - r2.Right, int64_t{r2.Left} - r1.Right);
   const int64_t gapY = std::max(int64_t{r1.Top} - r2.Bottom, int64_t{r2.Top} - r1.Bottom);
   if (gapX >= 11 || gapY >= 11) return;
-  for (TZOLLink* l1 : Links())
-    for (TZOLLink* l2 : C2->Links()) {
+  for (TZOLLink* l1 : links1)
+    for (TZOLLink* l2 : links2) {
       const TPoint p1 = l1->DiagramPos(), p2 = l2->DiagramPos();
       const int32_t dy = std::abs(p1.Y - p2.Y), dx = std::abs(p1.X - p2.X);
       if (((dy < 11 && dx < 9) || (dy < 9 && dx < 11)) && l1->CanLink(l2)) {
@@ -613,7 +644,7 @@ bool TZOLcomp::SetModelLinks(bool WarnIfNotLinked) {
   if (FCompType != ctModelComp && FCompType != ctNoGpLink) return true;
   // Neighbours are resolved anew: none may outlive a block that went away.
   ClearNeighbours();
-  for (TZOLLink* l : Links()) {
+  for (TZOLLink* l : KeptLinks()) {
     if (!l->Visible()) continue;
     if (!l->Linked) {
       if (WarnIfNotLinked && ConfirmUnLinked)
@@ -679,7 +710,7 @@ bool TZOLcomp::SetModelLinks(bool WarnIfNotLinked) {
 
 void TZOLcomp::CountLinks() {
   FNrinlinks = FNroutlinks = FNrctrllinks = 0;
-  for (TZOLLink* l : Links()) {
+  for (TZOLLink* l : KeptLinks()) {
     if (!l->Visible()) continue;
     if (IsInlet(l->Ltype())) ++FNrinlinks;
     if (IsOutlet(l->Ltype())) ++FNroutlinks;
@@ -840,4 +871,109 @@ void TZOLcomp::Paint() {
     }
   }
   if (CompLab && Compform) CompLab->SetCaption(IntToStr(CalcNr()));
+}
+
+// ---- TDiagramLinkState ----------------------------------------------------------------
+
+namespace {
+
+uint64_t Word(const void* p) {
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+uint64_t Word(double v) {
+  uint64_t w = 0;
+  std::memcpy(&w, &v, sizeof w);
+  return w;
+}
+
+uint64_t Word(int64_t v) {
+  return static_cast<uint64_t>(v);
+}
+
+// Two 32-bit values in one word.
+uint64_t Pair(int64_t High, int64_t Low) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(High)) << 32 | static_cast<uint32_t>(Low);
+}
+
+// Hands every part of the state to AWord (integers, pointers, bit patterns)
+// and AText (texts), in one fixed order.
+template <class TWordSink, class TTextSink>
+void VisitLinkState(const std::vector<TZOLcomp*>& Blocks, TWordSink&& AWord, TTextSink&& AText) {
+  AWord(Word(int64_t{CircularLinkFlag}));
+  AWord(Word(static_cast<int64_t>(Blocks.size())));
+  for (TZOLcomp* b : Blocks) {
+    AWord(Word(b));
+    AWord(Word(int64_t{b->Deleted} | int64_t{b->ConfirmUnLinked} << 1 |
+               int64_t{b->ParentColor()} << 2 | int64_t{b->CompType()} << 8));
+    AWord(Pair(b->Left(), b->Top()));
+    AWord(Pair(b->Width(), b->Height()));
+    AWord(Word(static_cast<int64_t>(b->Color())));
+    AWord(Word(b->Cin1));
+    AWord(Word(b->Cin2));
+    AWord(Word(b->Cout1));
+    AWord(Word(b->Cout2));
+    AWord(Word(b->Cctrl));
+    AWord(Word(b->Cctrl2));
+    AWord(Word(int64_t{b->In1othersidelinktype} | int64_t{b->In2othersidelinktype} << 8 |
+               int64_t{b->Out1othersidelinktype} << 16 | int64_t{b->Out2othersidelinktype} << 24));
+    const std::vector<TZOLLink*>& links = b->KeptLinks();
+    AWord(Word(static_cast<int64_t>(links.size())));
+    for (TZOLLink* l : links) {
+      AWord(Word(l));
+      AWord(Word(int64_t{l->Visible()} | int64_t{l->Linked} << 1 | int64_t{l->Ltype()} << 8));
+      AWord(Pair(l->Left(), l->Top()));
+      AWord(Word(l->Station()));
+      AWord(Word(l->StationLab));
+      AWord(Word(l->OtherComp));
+      AWord(Word(l->Otherlink));
+      AWord(Word(l->OtherCompLink));
+      AWord(
+          Pair(static_cast<int64_t>(l->Brush()->Color()), static_cast<int64_t>(l->Pen()->Color())));
+      AText(l->StationString());
+      if (l->StationLab) AText(l->StationLab->Caption());
+    }
+  }
+}
+
+} // namespace
+
+void TDiagramLinkState::Record(const std::vector<TZOLcomp*>& Blocks) {
+  FWords.clear();
+  FTexts.clear();
+  VisitLinkState(
+      Blocks, [this](uint64_t w) { FWords.push_back(w); },
+      [this](const std::string& t) { FTexts.push_back(t); });
+  FAnyRed = false;
+  for (const TZOLcomp* b : Blocks)
+    if (b->Color() == clRed) FAnyRed = true;
+  FRecorded = true;
+}
+
+bool TDiagramLinkState::Matches(const std::vector<TZOLcomp*>& Blocks) const {
+  if (!FRecorded) return false;
+  size_t w = 0, t = 0;
+  bool same = true;
+  VisitLinkState(
+      Blocks,
+      [&](uint64_t v) {
+        same = same && w < FWords.size() && FWords[w] == v;
+        ++w;
+      },
+      [&](const std::string& s) {
+        same = same && t < FTexts.size() && FTexts[t] == s;
+        ++t;
+      });
+  return same && w == FWords.size() && t == FTexts.size();
+}
+
+bool TDiagramLinkState::SameAs(const TDiagramLinkState& Other) const {
+  return FRecorded && Other.FRecorded && FWords == Other.FWords && FTexts == Other.FTexts;
+}
+
+void TDiagramLinkState::Clear() {
+  FWords.clear();
+  FTexts.clear();
+  FRecorded = false;
+  FAnyRed = false;
 }

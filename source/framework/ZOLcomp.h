@@ -15,16 +15,18 @@
 // below -0.1 means "no station".
 #pragma once
 
-#include <set>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
+#include "source/framework/DiagramLinkState.h"
 #include "source/framework/ZOLglobals.h"
 
 class TZOLcomp;
 class TZOLcompform;
+struct TVisitedLineLinks;
 
 // A station number at or below this means the link point has none.
 constexpr double NoStationLimit = -0.1;
@@ -106,8 +108,7 @@ protected:
 private:
   // Settles the station numbers of this gas point just linked to Partner.
   void SettleStation(TZOLLink* Partner, bool& Changed);
-  TZOLcomp* OtherModelCompFrom(TZOLLink*& OtherMLink, TZOLLink* Start,
-                               std::set<const TZOLcomp*>& Visited);
+  TZOLcomp* OtherModelCompFrom(TZOLLink*& OtherMLink, TZOLLink* Start, TVisitedLineLinks& Visited);
 
   TLinktype FLtype = ltNone;
   double FStation = -1;
@@ -244,6 +245,9 @@ public:
 // A circular chain was met since the last TryLinkwithComp.
 bool CircularLinkFound();
 void ClearCircularLinkFlag();
+// Counts the circular chains met and the station numbers asked for: a
+// re-link during which it did not change asked nothing and said nothing.
+uint64_t LinkQuestionCount();
 
 // The number of a station as text: decimal point, no thousands separator.
 std::string StationNrToStr(double Station);

@@ -1,6 +1,8 @@
 #include "source/model/CfgTree.h"
 
 #include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -620,9 +622,11 @@ bool TModelform::IsRefModel() const {
 TCaseType TModelform::GetCaseType() const {
   TXmlNode n = GetFocusedXmlNode();
   if (XmlNodeCfgType(n) != ctCfgCase) return ctpNone;
-  const std::string mode = n.AttributeByName("Mode");
+  // Asked many times in every pass: the mode is compared where it is stored.
+  const char* mode = pugi::xml_node(n.Handle()).attribute("Mode").value();
   for (int i = 1; i < CaseTypeCount; ++i)
-    if (mode == CaseTypeNames[static_cast<size_t>(i)]) return static_cast<TCaseType>(i);
+    if (std::strcmp(mode, CaseTypeNames[static_cast<size_t>(i)]) == 0)
+      return static_cast<TCaseType>(i);
   return ctpNone;
 }
 

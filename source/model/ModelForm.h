@@ -21,6 +21,7 @@
 #include "platform/Forms.h"
 #include "platform/StringList.h"
 #include "platform/XmlDoc.h"
+#include "source/framework/DiagramLinkState.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/gas/CalcMode.h"
 #include "source/engine/CalcContext.h"
@@ -1219,6 +1220,10 @@ private:
   mutable bool FBlocksKept = false;
   // The project tree once found: every point asks for the focused node.
   mutable class TProjectTree* FXmlTreeKept = nullptr;
+  // The diagram as the last re-link left it, and whether that re-link found
+  // it so (then a re-link in that state changes nothing and is skipped).
+  TDiagramLinkState FLinkStateBefore, FLinkStateAfter;
+  bool FLinksSettled = false;
   // The thermodynamic options form once looked for (the pass asks for the
   // options in every component); looked for again after a component of the
   // window came or went.

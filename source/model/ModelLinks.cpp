@@ -5,6 +5,8 @@
 // at every re-link.
 #include "source/model/ModelForm.h"
 
+#include <string_view>
+
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
@@ -28,6 +30,17 @@ bool ComponentElementHasID(TXmlNode Node, const std::string& ID) {
   std::vector<TXmlNode> found;
   XmlNodesByNameAndAttr(Node, "TZOLcomp", "ID", ID, found);
   return !found.empty();
+}
+
+// The text without the blanks and control characters at either end, as Trim
+// gives it, without a copy.
+std::string_view TrimmedView(std::string_view S) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!S.empty() && blank(S.front()))
+    S.remove_prefix(1);
+  while (!S.empty() && blank(S.back()))
+    S.remove_suffix(1);
+  return S;
 }
 
 bool RectsOverlap(const TRect& a, const TRect& b) {
@@ -55,25 +68,39 @@ bool TryLinksWith(TZOLcomp* Block, const std::vector<TZOLcomp*>& blocks) {
 
 void TModelform::TryAlllinks() {
   if (LoadingCfgCase) return;
-  TCircularLinkReportScope once;
-  UnlinkAll();
-  // Linking adds or removes no block: the list serves every block's turn.
-  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
-  for (int pass = 0; pass < 2; ++pass)
-    for (TZOLcomp* b : blocks)
-      if (TryLinksWith(b, blocks)) SetModelChanged();
-  CheckModelLinks(false);
+  // Run before every point: once a re-link found the diagram as it left it,
+  // asking nothing and with no block red, another one in that state would
+  // change nothing again. Any change to the diagram shows in its state.
+  if (FLinksSettled && FLinkStateAfter.Matches(KeptDiagramBlocks())) return;
+  FLinksSettled = false;
+  const uint64_t questions = LinkQuestionCount();
+  FLinkStateBefore.Record(KeptDiagramBlocks());
+  {
+    TCircularLinkReportScope once;
+    UnlinkAll();
+    // Linking adds or removes no block: the list serves every block's turn.
+    const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+    for (int pass = 0; pass < 2; ++pass)
+      for (TZOLcomp* b : blocks)
+        if (TryLinksWith(b, blocks)) SetModelChanged();
+    CheckModelLinks(false);
+  }
+  FLinkStateAfter.Record(KeptDiagramBlocks());
+  FLinksSettled = LinkQuestionCount() == questions && !FLinkStateAfter.AnyRed() &&
+                  FLinkStateAfter.SameAs(FLinkStateBefore);
 }
 
 bool TModelform::TryLinks(TZOLcomp* Block) {
   // A re-link itself changes nothing that is stored; a station number that
   // the user typed does.
+  FLinksSettled = false;
   const bool stationEntered = TryLinksWith(Block, DiagramBlocks());
   if (stationEntered) SetModelChanged();
   return stationEntered;
 }
 
 void TModelform::UnlinkAll() {
+  FLinksSettled = false;
   for (TZOLcomp* b : DiagramBlocks()) {
     b->Unlink();
     b->SetColor(clBtnFace);
@@ -181,13 +208,15 @@ TZOLcompform* TModelform::FindZOLcompform_by_Fld_Value(const std::string& AStrin
   // The component name, looked up on every point, is the form's own field:
   // no search among its components.
   const bool compName = AStringFldName == "CompName";
-  for (TZOLcomp* b : DiagramBlocks()) {
+  for (TZOLcomp* b : KeptDiagramBlocks()) {
     TZOLcompform* f = b->Compform;
     if (!f || f == ExcludeComp) continue;
     TControl* fld = compName && f->CompName
                         ? f->CompName
                         : dynamic_cast<TControl*>(f->FindComponent(AStringFldName));
-    if (fld && SameText(Trim(fld->Text()), ATextValue)) return f;
+    if (!fld) continue;
+    const std::string_view text = TrimmedView(fld->Text());
+    if (text.size() == ATextValue.size() && SameText(text, ATextValue)) return f;
   }
   return nullptr;
 }

@@ -319,12 +319,11 @@ void TModelform::SetStationLabels() {
       OutpOptions->AltStationOutput->Checked() && GenOptions->ShowAlternativeStation->Checked();
   for (TZOLcomp* c : DiagramBlocks()) {
     if (c->Compform) c->Compform->SetAltDescrLabelCaption();
-    for (TZOLLink* l : c->Links()) {
+    // Setting the string shows it on the point's label.
+    for (TZOLLink* l : c->KeptLinks())
       l->SetStationString(alternative && l->HasStation()
                               ? OutpOptions->AlternativeStation(StationNrToStr(l->Station()))
                               : std::string());
-      l->SetStationLabCaption(l->StationString());
-    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <pugixml.hpp>
+#include <string_view>
 
 #include "platform/Dialogs.h"
 #include "source/options/EnvOptions.h"
@@ -128,7 +129,9 @@ bool XmlAttrBool(const std::string& Text) {
 
 TCfgType XmlNodeCfgType(TXmlNode Node) {
   if (!Node) return ctCfgNone;
-  const std::string n = Node.Name();
+  // Asked in every pass (the focused node's kind): the name is compared where
+  // it is stored.
+  const std::string_view n = P(Node).name();
   if (n == "Project") return ctCfgProject;
   if (n == "BaseCfg" || n == "ReferenceModel") return ctCfgBaseCfg;
   if (n == "Config") return ctCfgConfig;

@@ -120,6 +120,26 @@ TEST_F(TurbojetRuns, OffDesignAtTheDesignFuelFlowIsTheDesignPoint) {
   EXPECT_NEAR(e.Nozzle->In1.W, e.Inlet->Out1.W + e.Comb->Wf, acc * W);
 }
 
+TEST_F(TurbojetRuns, ALinkBrokenBetweenTwoPointsFailsTheNextPointWhichRunsWhenItIsMended) {
+  ASSERT_TRUE(e.SolveSteady(Wfdes)) << AllMessages();
+  ASSERT_TRUE(e.SolveSteady(Wfdes)) << AllMessages();
+  const double FN = e.FN();
+  // The nozzle moved away from the turbine's outlet between two points.
+  TZOLcomp* nozzle = e.Nozzle->Block();
+  ASSERT_NE(nozzle, nullptr);
+  const TRect at = nozzle->BoundsRect();
+  nozzle->SetBounds(at.Left, at.Top + 300, at.Right - at.Left, at.Bottom - at.Top);
+  zol::ClearDialogLog();
+  EXPECT_FALSE(e.SolveSteady(Wfdes));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Nr. 5 Component: Turbine\rLink: ltOut1 not linked"});
+  // Back in its place, the point runs as before.
+  nozzle->SetBounds(at.Left, at.Top, at.Right - at.Left, at.Bottom - at.Top);
+  zol::ClearDialogLog();
+  ASSERT_TRUE(e.SolveSteady(Wfdes)) << AllMessages();
+  EXPECT_NEAR(e.FN(), FN, 5 * Accuracy() * FN);
+}
+
 TEST_F(TurbojetRuns, PartPowerSeriesSlowsTheSpoolAndTheFuelStepSettlesOnIt) {
   // The "Part power" case: four steady states with the fuel flow falling to
   // 70 % of design.

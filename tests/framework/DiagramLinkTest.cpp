@@ -3,6 +3,8 @@
 // neighbour resolution, the palette and the whole-diagram re-link.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "FrameworkTestForms.h"
@@ -422,4 +424,133 @@ TEST(DiagramModel, OverlapsTurnRedAndAreReported) {
   c->SetBounds(200, 100, 70, 70);
   m->UnlinkAll();
   EXPECT_EQ(a->Color(), clBtnFace);
+}
+
+namespace {
+
+// A small diagram on a model window: A -> B -> C, and C -> D through the line
+// link L; the numbers settle from A's outlet (2) and B's outlet (3).
+std::map<std::string, TZOLcomp*> PlaceChain(TModelform& M) {
+  std::map<std::string, TZOLcomp*> b;
+  auto place = [&](const char* name, int32_t x, int32_t y, std::vector<framework_test::TLinkSpec> l,
+                   TCompType kind = ctModelComp) {
+    b[name] = MakeBlock(&M, M.ModelBox, name, x, y, l, kind);
+  };
+  place("A", 0, 0, {{ltOut1, 60, 30, 2}});
+  place("B", 70, 0, {{ltIn1, 0, 30}, {ltOut1, 60, 30, 3}});
+  place("C", 140, 0, {{ltIn1, 0, 30}, {ltOut1, 60, 30}});
+  place("L", 220, 200, {{ltLine, -20, -170}, {ltLine, 80, -70}}, ctLineLink);
+  place("D", 300, 100, {{ltIn1, 0, 30, 9}});
+  return b;
+}
+
+// What a re-link leaves: each block's model neighbours and colour, each
+// point's partner and station.
+std::string LinkOutcome(const TModelform& M) {
+  auto name = [](const TZOLcomp* c) { return c ? c->Name() : std::string("-"); };
+  std::string s;
+  for (TZOLcomp* b : M.DiagramBlocks()) {
+    s += b->Name() + ": " + name(b->Cin1) + " " + name(b->Cin2) + " " + name(b->Cout1) + " " +
+         name(b->Cout2) + " " + name(b->Cctrl) + " " + std::to_string(b->Color()) + " |";
+    for (TZOLLink* l : b->Links())
+      s += " " + std::string(LinktypeName(l->Ltype())) + (l->Linked ? "+" : "-") +
+           (l->Otherlink ? name(l->Otherlink->Comp()) : "-") + "@" + StationNrToStr(l->Station());
+    s += "\n";
+  }
+  return s;
+}
+
+} // namespace
+
+TEST(DiagramModel, AReLinkAfterAnyChangeLinksAsAlways) {
+  // A diagram re-linked until nothing changes any more, then changed, must
+  // link as it does when every re-link starts from scratch (unlinking first
+  // makes the next re-link run in full). Station numbers settle over more
+  // than one re-link, so both diagrams go through the same re-links.
+  using TBlocks = std::map<std::string, TZOLcomp*>;
+  struct Row {
+    const char* what;
+    std::function<void(TModelform&, TBlocks&)> change;
+  };
+  const Row rows[] = {
+      {"nothing", [](TModelform&, TBlocks&) {}},
+      {"a block moved away", [](TModelform&, TBlocks& b) { b["B"]->SetBounds(70, 300, 70, 70); }},
+      {"a line link moved away",
+       [](TModelform&, TBlocks& b) { b["L"]->SetBounds(220, 400, 70, 10); }},
+      {"a block rotated", [](TModelform&, TBlocks& b) { b["B"]->Rotate(); }},
+      {"a link point hidden",
+       [](TModelform&, TBlocks& b) { b["B"]->GetLink(ltOut1)->SetVisible(false); }},
+      {"a link point moved",
+       [](TModelform&, TBlocks& b) { b["C"]->GetLink(ltIn1)->SetBounds(0, 50, 10, 10); }},
+      {"a link type changed",
+       [](TModelform&, TBlocks& b) { b["C"]->GetLink(ltIn1)->SetLtype(ltOut2); }},
+      {"a station cleared",
+       [](TModelform&, TBlocks& b) { b["C"]->GetLink(ltIn1)->SetStation(-1); }},
+      {"a block deleted",
+       [](TModelform&, TBlocks& b) {
+         delete b["C"];
+         b.erase("C");
+       }},
+      {"a block added",
+       [](TModelform& m, TBlocks& b) {
+         // Beside C's outlet, which the line link takes first.
+         b["E"] = MakeBlock(&m, m.ModelBox, "E", 210, 0, {{ltIn1, 0, 30}});
+       }},
+      {"links dropped by hand", [](TModelform&, TBlocks& b) { b["B"]->Unlink(); }},
+      {"numbers that differ on labelled points (asked at every re-link)",
+       [](TModelform&, TBlocks& b) {
+         b["B"]->CreateStationLabs();
+         b["C"]->CreateStationLabs();
+         b["C"]->GetLink(ltIn1)->SetStation(5);
+       }},
+      {"a block moved onto another",
+       [](TModelform&, TBlocks& b) { b["D"]->SetBounds(160, 20, 70, 70); }},
+  };
+  for (const Row& r : rows) {
+    zol::test::DialogScope dialogs;
+    std::unique_ptr<TModelform> always(NewComponent<TModelform>(nullptr));
+    std::unique_ptr<TModelform> settled(NewComponent<TModelform>(nullptr));
+    TBlocks a = PlaceChain(*always), s = PlaceChain(*settled);
+    auto relink = [](TModelform& M, bool Full) {
+      if (Full) M.UnlinkAll();
+      M.TryAlllinks();
+    };
+    for (int i = 0; i < 4; ++i) {
+      relink(*always, true);
+      relink(*settled, false);
+    }
+    ASSERT_EQ(s["C"]->Cout1, s["D"]) << LinkOutcome(*settled);
+    ASSERT_EQ(LinkOutcome(*settled), LinkOutcome(*always));
+    r.change(*always, a);
+    r.change(*settled, s);
+    for (int i = 0; i < 3; ++i) {
+      zol::ClearDialogLog();
+      relink(*always, true);
+      const std::vector<std::string> messages = zol::test::MessageTexts();
+      zol::ClearDialogLog();
+      relink(*settled, false);
+      EXPECT_EQ(LinkOutcome(*settled), LinkOutcome(*always)) << r.what << " " << i;
+      EXPECT_EQ(zol::test::MessageTexts(), messages) << r.what << " " << i;
+    }
+  }
+}
+
+TEST(DiagramModel, ADiagramLeftAsItWasIsNotLinkedAgain) {
+  // Linking asks for a repaint of every point it links; a diagram that the
+  // last re-link found as it left it is left alone.
+  zol::test::DialogScope dialogs;
+  std::unique_ptr<TModelform> m(NewComponent<TModelform>(nullptr));
+  std::map<std::string, TZOLcomp*> b = PlaceChain(*m);
+  TZOLLink* out = b["A"]->GetLink(ltOut1);
+  // Station numbers travel along the line link over the first re-links.
+  for (int i = 0; i < 4; ++i)
+    m->TryAlllinks();
+  const int64_t painted = out->InvalidateCount();
+  m->TryAlllinks();
+  EXPECT_EQ(out->InvalidateCount(), painted);
+  EXPECT_TRUE(out->Linked);
+  // One that changed is linked again.
+  b["B"]->GetLink(ltIn1)->SetStation(7);
+  m->TryAlllinks();
+  EXPECT_GT(out->InvalidateCount(), painted);
 }
