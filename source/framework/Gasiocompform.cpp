@@ -556,7 +556,51 @@ bool TGasiocompform::UseSecondInOutPars() {
          ((b->Cout1 || b->Cout2) && b->Cin1 && b->Cin2);
 }
 
+bool TGasiocompform::TStationStringsKey::SameAs(const TStationStringsKey& K) const {
+  return Valid && K.Valid && Target == K.Target && StationNrs == K.StationNrs &&
+         HasBlock == K.HasBlock && std::memcmp(Connected, K.Connected, sizeof Connected) == 0 &&
+         std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows &&
+         std::memcmp(Nr, K.Nr, sizeof Nr) == 0 && ParID == K.ParID && OwnTexts == K.OwnTexts;
+}
+
+void TGasiocompform::MakeStationStrings(TOutputTarget T) {
+  // The strings hardly ever change between passes, and making them costs
+  // more than all the outputs of a component that posts a few.
+  TStationStringsKey& k = FNewStationKey;
+  TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  k.Valid = !(oo && oo->AltStationOutput->Checked());
+  if (k.Valid) {
+    TZOLcomp* b = Block();
+    k.Target = T;
+    k.StationNrs = Ostatnrs->Checked();
+    k.HasBlock = b != nullptr;
+    k.Connected[0] = b && b->Cin1;
+    k.Connected[1] = b && b->Cin2;
+    k.Connected[2] = b && b->Cout1;
+    k.Connected[3] = b && b->Cout2;
+    static constexpr TLinktype links[4] = {ltIn1, ltIn2, ltOut1, ltOut2};
+    for (int i = 0; i < 4; ++i) {
+      k.Links[i] = HasLink(links[i]);
+      k.Nr[i] = FLinksKnown ? FLinkStation[i] : b ? b->LinkStationNr(links[i]) : NoLinkStation;
+    }
+    k.TwoFlows = Two_separate_flows;
+    k.ParID = CompParID();
+    size_t n = 0;
+    if (OwnStations)
+      for (const TOwnStation& s : *OwnStations) {
+        if (k.OwnTexts.size() <= n) k.OwnTexts.emplace_back();
+        k.OwnTexts[n++] = (this->*s.Field)->Text();
+      }
+    k.OwnTexts.resize(n);
+    if (k.SameAs(FStationKey)) return;
+  }
+  Set_Station_and_Par_NumberStrings(T);
+  SetStationAndCompositionParIDs(T);
+  std::swap(FStationKey, FNewStationKey);
+}
+
 void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
+  FStationKey.Valid = false;
   TZOLcomp* b = Block();
   if (Ostatnrs->Checked()) {
     // A station's text is made again only when its number changed: this runs
@@ -599,6 +643,7 @@ void TGasiocompform::Set_Station_and_Par_NumberStrings(TOutputTarget) {
 }
 
 void TGasiocompform::SetStationAndCompositionParIDs(TOutputTarget OutputTarget) {
+  FStationKey.Valid = false;
   if (OutputTarget == otOPreport) {
     StationParID_In1 = "in" + InNrStr1;
     StationParID_In2 = "in" + InNrStr2;
@@ -735,8 +780,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   } forget{FLinksKnown};
   TZOLmodelcompform::OutputDataTo(T);
   SetMapCurveOutput();
-  Set_Station_and_Par_NumberStrings(T);
-  SetStationAndCompositionParIDs(T);
+  MakeStationStrings(T);
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
@@ -825,7 +869,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   // Ratios and rises, with the component name as object.
   const bool flow1 = HasLink(ltOut1) && HasLink(ltIn1);
   const bool flow2 = UseSecondInOutPars();
-  const std::string obj = CompName->Text();
+  const std::string& obj = CompName->Text();
   auto ratio = [&](TCheckFld* Fld, const char* Name, double V1, double V2, TParType Pt) {
     if (!Fld->Checked()) return;
     if (flow1) m->AddToOutput(this, T, obj, Name, RatioStr1, V1, Pt, us);
@@ -870,8 +914,10 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     if (Two_separate_flows)
       m->AddToOutput(this, T, named("Mdot", Flowstr2, id), Mdot_2, ptMassflow, us);
   }
-  // Bleeds
-  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
+  // Bleeds (their rows are read only when an output of them is asked for)
+  const bool bleedOutputs = Owbleed->Checked() || Owfrac->Checked() || Otbleed->Checked() ||
+                            Ohbleed->Checked() || Opbleed->Checked();
+  for (int32_t r = 1; bleedOutputs && r < BleedsGrid->RowCount(); ++r) {
     TBleed* bl = RowBleed(r);
     if (!bl || BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
     const std::string nr = Trim(BleedsGrid->Cells(bcNr, r)) + id;

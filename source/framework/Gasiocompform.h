@@ -436,6 +436,30 @@ private:
     std::string Text;
   };
   TStationText FStationTexts[4];
+  // What the station and parameter-number strings (the station strings, the
+  // ratio, number and flow suffixes, the station and composition IDs) were
+  // last made from by OutputDataTo. They are made from nothing else, so
+  // while it stays the same the strings need not be made again in the next
+  // pass. Making them outside OutputDataTo forgets it; the alternative
+  // station labels (a table) are not part of it: with them the strings are
+  // made in every pass.
+  struct TStationStringsKey {
+    bool Valid = false;
+    TOutputTarget Target = otOutpArrays;
+    bool StationNrs = false;
+    bool HasBlock = false;
+    bool Connected[4] = {}; // the block's In1, In2, Out1 and Out2 neighbours
+    bool Links[4] = {};     // HasLink of In1, In2, Out1 and Out2
+    bool TwoFlows = false;
+    double Nr[4] = {}; // station numbers, compared bit for bit
+    std::string ParID; // CompParID
+    std::vector<std::string> OwnTexts;
+    bool SameAs(const TStationStringsKey& K) const;
+  };
+  TStationStringsKey FStationKey, FNewStationKey;
+  // Makes the station and parameter-number strings unless FStationKey shows
+  // they are current.
+  void MakeStationStrings(TOutputTarget T);
   // The block's gas link points (In1, In2, Out1, Out2) and their station
   // numbers during OutputDataTo.
   bool FLinksKnown = false;

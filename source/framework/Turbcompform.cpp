@@ -472,7 +472,7 @@ void TTurbcompform::OutputDataTo(TOutputTarget T) {
     m->AddToOutput(this, T, "N" + GetShaftID(), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
   if (Onperc->Checked())
     m->AddToOutput(this, T, "N%" + GetShaftID(), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
-  const std::string obj = CompName->Text();
+  const std::string& obj = CompName->Text();
   const std::string id = CompParID();
   auto post = [&](TCheckFld* Fld, const char* Name, double V, TParType Pt) {
     if (Fld->Checked()) m->AddToOutput(this, T, obj, Name, id, V, Pt, us);

@@ -332,8 +332,12 @@ void TZOLmodelcompform::AfterModelLoad() {
 }
 
 std::string TZOLmodelcompform::CompParID() {
-  const std::string base = TZOLcompform::CompParID();
-  if (!Trim(ID->Text()).empty() || !OwningModelForm || !OwningModelForm->OutpOptions) return base;
+  // Asked several times per component in every pass: the ID is looked at
+  // without a trimmed copy, and the base's answer made only when it is used.
+  const std::string_view idText = ID->Text();
+  const bool hasID = std::any_of(idText.begin(), idText.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) > ' '; });
+  if (hasID || !OwningModelForm || !OwningModelForm->OutpOptions) return TZOLcompform::CompParID();
   // Without an ID the output option "Derive parameter ID from" decides.
   if (OwningModelForm->OutpOptions->OutpParamIDRadioGrpFld->ItemIndex() == 1)
     return CompName->Text();

@@ -181,7 +181,8 @@ bool SolveEquilibrium(TEquilibriumSystem& s, double Acc, double& nO2, std::strin
                     " level iteration not converging\r\nin CombEquilibrium",
                 kHelpNoConvergence);
   };
-  const std::string noConvergence = "No convergence in composition-iteration\r\nin CombEquilibrium";
+  // (A text, not a string: the message is made only when it is given.)
+  const char* const noConvergence = "No convergence in composition-iteration\r\nin CombEquilibrium";
 
   // Level 1: a start well above any real O2 amount.
   double n = 1;
@@ -250,7 +251,7 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   // not reach the combustor, outputs after the pass): a converged answer is
   // kept by the exact bits of every input. A failure is never kept, so its
   // message comes every time.
-  using TEquilibriumMemo = TPropertyMemo<6, 2 * GasSpecieCount, 32>;
+  using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 32>;
   thread_local TEquilibriumMemo memo;
   TEquilibriumMemo::TKey key;
   key.Args[0] = State.T;
@@ -258,8 +259,7 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   key.Args[2] = Fuel.HC;
   key.Args[3] = Fuel.OC;
   key.Args[4] = Acc;
-  key.Args[5] = GlobalCxHyOzMolemass;
-  key.Composition = Reactants;
+  key.Mixture = GasMixtureSerial(Reactants);
   if (const double* r = memo.Find(key)) {
     std::copy(r, r + GasSpecieCount, MoleFractions.begin());
     std::copy(r + GasSpecieCount, r + 2 * GasSpecieCount, Composition.begin());
@@ -439,17 +439,27 @@ bool SetEquilibrium(const std::string& Location, TSetEquilibriumArgs Args, TGasc
            UpdateStaticForEquilibrium(Args.Mode, Args.Option, Location, Args.SpecValue, Acc, State);
   };
   // The sensible enthalpy above 298.15 K that keeps formation plus sensible
-  // enthalpy those of the incoming state.
+  // enthalpy those of the incoming state. The incoming state's part is the
+  // same on every pass: summed once, when first needed.
+  bool haveIn = false;
+  double hIn = 0;
   auto targetHs = [&] {
-    return CompositionDeltaH298(In.Composition, In.Tt) + CompositionHf(In.Composition) -
-           CompositionHf(State.Composition);
+    if (!haveIn) {
+      hIn = CompositionDeltaH298(In.Composition, In.Tt) + CompositionHf(In.Composition);
+      haveIn = true;
+    }
+    return hIn - CompositionHf(State.Composition);
   };
   // Our own stepper: a caller may be in the middle of its own loop on
   // GlobalAFQUIR.
   TAFQUIR afq;
   // One loop on Tt; Step changes the composition at the current Tt and says
   // whether anything changed on the first pass.
-  auto iterate = [&](const std::string& where, auto&& Step) {
+  auto iterate = [&](const char* where, auto&& Step) {
+    // The stepper's name for this loop, kept in a buffer of the thread so
+    // that a pass builds it without allocating.
+    thread_local std::string stepperLocation;
+    stepperLocation.assign(Location).append(" (").append(where).append(")");
     afq.Reset();
     afq.ReportError = ShowMessages;
     bool first = true;
@@ -465,7 +475,7 @@ bool SetEquilibrium(const std::string& Location, TSetEquilibriumArgs Args, TGasc
       const double e = (Hs - CompositionDeltaH298(State.Composition, State.Tt)) / scale;
       double Tnew = State.Tt;
       GlobalAFQUIRResult =
-          afq.doAFQUIR(State.Tt, e, 0, 0.05 * Acc, 0.95, 40, Location + " (" + where + ")", Tnew);
+          afq.doAFQUIR(State.Tt, e, 0, 0.05 * Acc, 0.95, 40, stepperLocation, Tnew);
       if (GlobalAFQUIRResult == afqFailed) {
         Message = afq.ErrorStr;
         HelpContext = kHelpNoConvergence;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
@@ -150,13 +152,16 @@ inline double LiquidFraction(const TGasComposition& m) {
   return m[gtH2Ol] > kPresent ? m[gtH2Ol] : 0;
 }
 
-// The parts of GetS: S(T) = Dot(mixture S coefficients, STerms(T)) + constant,
-// the constant being the mixing and pressure terms, which do not depend on T.
+// The temperature-independent parts of GetS: S(T) = Dot(Coefs[range],
+// STerms(T)) + EntropyConst(P), the constant being the mixing and pressure
+// terms.
 struct TEntropyParts {
   std::array<TPoly, 2> Coefs{}; // per range: sum of m_i R/M_i S0_i/R = R n_i S0_i/R
-  double Const = 0;
+  double Total = 0;             // moles per kilogram; 0 or less: no entropy
+  double Mixing = 0;
+  double Xgas = 0;
 };
-TEntropyParts EntropyParts(const TGasComposition& m, double P, bool bothRanges, int range) {
+TEntropyParts EntropyParts(const TGasComposition& m) {
   TEntropyParts e;
   TGasComposition n{};
   double total = 0;
@@ -165,6 +170,7 @@ TEntropyParts EntropyParts(const TGasComposition& m, double P, bool bothRanges, 
     n[i] = m[i] * InvMolemass(i);
     total += n[i];
   }
+  e.Total = total;
   if (total <= 0) return e;
   const double xl = n[gtH2Ol] / total;
   const double xgas = 1 - xl;
@@ -174,15 +180,199 @@ TEntropyParts EntropyParts(const TGasComposition& m, double P, bool bothRanges, 
     // R n x_i S0_i/R = m_i R/M_i S0_i/R. (The user fuel's fit is zero: only
     // its mixing term counts.)
     for (int r = 0; r < 2; ++r)
-      if (bothRanges || r == range) Accumulate(e.Coefs[r], m[i], kFits[r][i].S);
+      Accumulate(e.Coefs[r], m[i], kFits[r][i].S);
     if (i == gtH2Ol) continue;
     const double x = n[i] / total;
     if (x > 0) mixing += x * std::log(x / xgas);
   }
-  double pressure = 0;
-  if (xgas > 0) pressure = xgas * std::log(P / kPref);
-  e.Const = Runiversal * total * (-mixing - pressure);
+  e.Mixing = mixing;
+  e.Xgas = xgas;
   return e;
+}
+// The mixing and pressure terms at P.
+inline double EntropyConst(const TEntropyParts& e, double P) {
+  if (e.Total <= 0) return 0;
+  double pressure = 0;
+  if (e.Xgas > 0) pressure = e.Xgas * std::log(P / kPref);
+  return Runiversal * e.Total * (-e.Mixing - pressure);
+}
+
+// The gas phase of a composition for the viscosity: mole fractions over the
+// gas (liquid water left out) and the species present in it.
+struct TViscosityParts {
+  TGasComposition X;
+  int Present[GasSpecieCount];
+  int Count;
+  bool HasFuel; // the user fuel species among them
+};
+void ViscosityParts(const TGasComposition& Composition, TViscosityParts& v) {
+  TGasComposition& x = v.X;
+  MassToMoleFractions(Composition, x, GlobalCxHyOzMolemass);
+  // Liquid water is not part of the gas phase: renormalise over the gas and
+  // leave it out of the mixing sums.
+  const double xl = x[gtH2Ol];
+  if (xl > kPresent)
+    for (double& xi : x)
+      xi /= (1 - xl);
+  x[gtH2Ol] = 0;
+  v.Count = 0;
+  for (int i = 0; i < GasSpecieCount; ++i)
+    if (x[i] > kPresent) v.Present[v.Count++] = i;
+  v.HasFuel = x[gtCxHyOz] > kPresent;
+}
+
+// ---- Per-composition sums ----
+//
+// A station's gas is asked for its enthalpy, Cp, entropy and gas constant at
+// many temperatures (the inversions, the isentropes, every Jacobian pass),
+// and the sums over its species do not depend on the temperature. They are
+// kept per composition and user-fuel globals (which the sums read), each
+// computed on first use by the code that would otherwise run on every call,
+// so every result keeps its bits. A small direct-mapped table per thread, the
+// last entry used checked first.
+
+enum : unsigned {
+  kUsed = 1u << 0,
+  kHaveH = 1u << 1,     // two bits, by range
+  kHaveCp = 1u << 3,    // two bits, by range
+  kHaveCpGas = 1u << 5, // two bits, by range
+  kHaveS = 1u << 7,
+  kHaveR = 1u << 8,
+  kHaveH298 = 1u << 9,
+  kHaveVis = 1u << 10,
+};
+
+constexpr int kKeyWords = GasSpecieCount + 2; // composition, fuel Cp, fuel molar mass
+
+struct TMixture {
+  uint64_t Key[kKeyWords];
+  unsigned Have;
+  uint64_t Serial; // what GasMixtureSerial gives for this entry
+  std::array<TPoly, 2> H, Cp, CpGas;
+  TEntropyParts S;
+  double R;
+  double H298;
+  TViscosityParts Vis;
+};
+
+// Two ways per set, the one used less recently replaced.
+struct TMixtureTable {
+  static constexpr int kSets = 32;
+  TMixture Slots[kSets][2];
+  unsigned char Victim[kSets];
+  TMixture* Last;
+  uint64_t LastSerial;
+};
+
+// The memos of the routines below and the mixtures, in one per-thread block
+// reached once per call. No initialisers: it starts zero-filled.
+struct TGasCache {
+  TMixtureTable Mixtures;
+  TPropertyMemo<2, 1, 128> S;    // T, P
+  TPropertyMemo<1, 1> Viscosity; // T
+  TPropertyMemo<2, 1> RNI;       // T, P
+  TPropertyMemo<2, 3> SCpRNI;    // Tt, Pt
+  TPropertyMemo<2, 1> T;         // H, Acc
+};
+inline TGasCache& GasCache() {
+  thread_local TGasCache cache;
+  return cache;
+}
+
+inline uint64_t Bits(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+inline bool SameKey(const TMixture& e, const TGasComposition& m, uint64_t fuelCp,
+                    uint64_t fuelMolemass) {
+  uint64_t d = (e.Key[GasSpecieCount] ^ fuelCp) | (e.Key[GasSpecieCount + 1] ^ fuelMolemass);
+  for (int k = 0; k < GasSpecieCount; ++k)
+    d |= e.Key[k] ^ Bits(m[k]);
+  return d == 0;
+}
+
+inline uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
+
+// The table's entry for m when it is not the last one used.
+TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t fuelCp,
+                      uint64_t fuelMolemass) {
+  // The species that tell mixtures apart: the products of combustion and the
+  // air they come from.
+  const uint64_t h = (Bits(m[gtCO2]) ^ Rotl(Bits(m[gtO2]), 17) ^ Rotl(Bits(m[gtH2Og]), 31) ^
+                      Rotl(Bits(m[gtN2]), 43) ^ Rotl(Bits(m[gtCO]), 7) ^ fuelMolemass) *
+                     0x9E3779B97F4A7C15ull;
+  const unsigned set = static_cast<unsigned>(h >> 59);
+  TMixture* ways = table.Slots[set];
+  for (int w = 0; w < 2; ++w) {
+    TMixture& e = ways[w];
+    if ((e.Have & kUsed) && SameKey(e, m, fuelCp, fuelMolemass)) {
+      table.Victim[set] = static_cast<unsigned char>(1 - w);
+      table.Last = &e;
+      return e;
+    }
+  }
+  const int w = table.Victim[set];
+  table.Victim[set] = static_cast<unsigned char>(1 - w);
+  TMixture& e = ways[w];
+  table.Last = &e;
+  std::memcpy(e.Key, m.data(), sizeof(double) * GasSpecieCount);
+  e.Key[GasSpecieCount] = fuelCp;
+  e.Key[GasSpecieCount + 1] = fuelMolemass;
+  e.Have = kUsed;
+  e.Serial = ++table.LastSerial;
+  return e;
+}
+static_assert(TMixtureTable::kSets == 32, "the set is the hash's top five bits");
+
+inline TMixture& MixtureOf(TMixtureTable& table, const TGasComposition& m) {
+  const uint64_t fuelCp = Bits(GlobalCxHyOzCp), fuelMolemass = Bits(GlobalCxHyOzMolemass);
+  TMixture* last = table.Last;
+  if (last && SameKey(*last, m, fuelCp, fuelMolemass)) return *last;
+  return FindMixture(table, m, fuelCp, fuelMolemass);
+}
+
+inline TMixture& MixtureOf(const TGasComposition& m) {
+  return MixtureOf(GasCache().Mixtures, m);
+}
+
+inline const TPoly& MixtureH(TMixture& e, const TGasComposition& m, int range) {
+  if (!(e.Have & (kHaveH << range))) {
+    e.H[range] = MixH(m, range);
+    e.Have |= kHaveH << range;
+  }
+  return e.H[range];
+}
+inline const TPoly& MixtureCp(TMixture& e, const TGasComposition& m, int range) {
+  if (!(e.Have & (kHaveCp << range))) {
+    e.Cp[range] = MixCp(m, range, false);
+    e.Have |= kHaveCp << range;
+  }
+  return e.Cp[range];
+}
+inline const TPoly& MixtureCpGas(TMixture& e, const TGasComposition& m, int range) {
+  if (!(e.Have & (kHaveCpGas << range))) {
+    e.CpGas[range] = MixCp(m, range, true);
+    e.Have |= kHaveCpGas << range;
+  }
+  return e.CpGas[range];
+}
+inline const TEntropyParts& MixtureS(TMixture& e, const TGasComposition& m) {
+  if (!(e.Have & kHaveS)) {
+    e.S = EntropyParts(m);
+    e.Have |= kHaveS;
+  }
+  return e.S;
+}
+inline const TViscosityParts& MixtureVis(TMixture& e, const TGasComposition& m) {
+  if (!(e.Have & kHaveVis)) {
+    ViscosityParts(m, e.Vis);
+    e.Have |= kHaveVis;
+  }
+  return e.Vis;
 }
 
 // The secant inversion shared by GetT and GetTfromS. f(T) is the residual,
@@ -306,21 +496,20 @@ double WilkePhi(double Mi, double Mj, double mui, double muj) {
 
 // ---- Mixture level ----
 
-double GetH(const TGasComposition& Composition, double T) {
-  return Dot(MixH(Composition, RangeOf(T)), HTerms(T));
+namespace {
+
+// The routines below on a mixture already looked up.
+double CpOf(TMixture& e, const TGasComposition& m, double T) {
+  return Dot(MixtureCp(e, m, RangeOf(T)), CpTerms(T));
 }
 
-double GetCp(const TGasComposition& Composition, double T) {
-  return Dot(MixCp(Composition, RangeOf(T), false), CpTerms(T));
-}
-
-double GetCpGas(const TGasComposition& Composition, double T) {
-  const double ml = LiquidFraction(Composition);
+double CpGasOf(TMixture& e, const TGasComposition& m, double T) {
+  const double ml = LiquidFraction(m);
   if (ml > kAllLiquid) return 0;
-  return Dot(MixCp(Composition, RangeOf(T), true), CpTerms(T)) / (1 - ml);
+  return Dot(MixtureCpGas(e, m, RangeOf(T)), CpTerms(T)) / (1 - ml);
 }
 
-double GetR(const TGasComposition& Composition) {
+double ComputeR(const TGasComposition& Composition) {
   const double ml = LiquidFraction(Composition);
   if (ml > kAllLiquid) return 0;
   double n = 0;
@@ -329,30 +518,64 @@ double GetR(const TGasComposition& Composition) {
   return Runiversal * n / (1 - ml);
 }
 
-double GetGamma(const TGasComposition& Composition, double T) {
-  const double cp = GetCpGas(Composition, T);
+double ROf(TMixture& e, const TGasComposition& m) {
+  if (!(e.Have & kHaveR)) {
+    e.R = ComputeR(m);
+    e.Have |= kHaveR;
+  }
+  return e.R;
+}
+
+double GammaOf(TMixture& e, const TGasComposition& m, double T) {
+  const double cp = CpGasOf(e, m, T);
   if (std::fabs(cp) <= kPresent) return 0;
-  return cp / (cp - GetR(Composition));
+  return cp / (cp - ROf(e, m));
+}
+
+double SOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePoint State) {
+  decltype(cache.S)::TKey key;
+  key.Args[0] = State.T;
+  key.Args[1] = State.P;
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.S.Find(key)) return r[0];
+  const int range = RangeOf(State.T);
+  const TEntropyParts& e = MixtureS(mix, m);
+  const double S = Dot(e.Coefs[range], STerms(State.T)) + EntropyConst(e, State.P);
+  cache.S.Store(key, {S});
+  return S;
+}
+
+} // namespace
+
+double GetH(const TGasComposition& Composition, double T) {
+  return Dot(MixtureH(MixtureOf(Composition), Composition, RangeOf(T)), HTerms(T));
+}
+
+double GetCp(const TGasComposition& Composition, double T) {
+  return CpOf(MixtureOf(Composition), Composition, T);
+}
+
+double GetCpGas(const TGasComposition& Composition, double T) {
+  if (LiquidFraction(Composition) > kAllLiquid) return 0;
+  return CpGasOf(MixtureOf(Composition), Composition, T);
+}
+
+double GetR(const TGasComposition& Composition) {
+  return ROf(MixtureOf(Composition), Composition);
+}
+
+double GetGamma(const TGasComposition& Composition, double T) {
+  return GammaOf(MixtureOf(Composition), Composition, T);
 }
 
 double GetSoundSpeed(const TGasComposition& Composition, double T) {
-  return std::sqrt(GetGamma(Composition, T) * GetR(Composition) * T);
+  TMixture& e = MixtureOf(Composition);
+  return std::sqrt(GammaOf(e, Composition, T) * ROf(e, Composition) * T);
 }
 
 double GetS(const TGasComposition& Composition, TStatePoint State) {
-  // Arguments: T, P and the user fuel's molar mass.
-  thread_local TPropertyMemo<3, 1, 128> memo;
-  TPropertyMemo<3, 1, 128>::TKey key;
-  key.Args[0] = State.T;
-  key.Args[1] = State.P;
-  key.Args[2] = GlobalCxHyOzMolemass;
-  key.Composition = Composition;
-  if (const double* r = memo.Find(key)) return r[0];
-  const int range = RangeOf(State.T);
-  const TEntropyParts e = EntropyParts(Composition, State.P, false, range);
-  const double S = Dot(e.Coefs[range], STerms(State.T)) + e.Const;
-  memo.Store(key, {S});
-  return S;
+  TGasCache& cache = GasCache();
+  return SOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
 }
 
 double CompositionHf(const TGasComposition& Composition) {
@@ -369,18 +592,12 @@ double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.
   // The reference enthalpy depends on the composition alone.
   constexpr double Tref = 298.15;
-  thread_local TPropertyMemo<1, 1, 16> memo;
-  TPropertyMemo<1, 1, 16>::TKey key;
-  key.Args[0] = Tref;
-  key.Composition = Composition;
-  double h298;
-  if (const double* r = memo.Find(key)) {
-    h298 = r[0];
-  } else {
-    h298 = GetH(Composition, Tref);
-    memo.Store(key, {h298});
+  TMixture& e = MixtureOf(Composition);
+  if (!(e.Have & kHaveH298)) {
+    e.H298 = Dot(MixtureH(e, Composition, RangeOf(Tref)), HTerms(Tref));
+    e.Have |= kHaveH298;
   }
-  return GetH(Composition, T) - h298;
+  return Dot(MixtureH(e, Composition, RangeOf(T)), HTerms(T)) - e.H298;
 }
 
 double CompositionHsens(const TGasComposition& Composition, double T) {
@@ -394,54 +611,50 @@ double FormationHeatBalance(const TGasComposition& Composition1,
          CompositionHf(Product) * (W1 + W2);
 }
 
-namespace {
-
-double ComputeViscosity(const TGasComposition& Composition, double T);
-
-} // namespace
-
-double GetViscosity(const TGasComposition& Composition, double T) {
-  // Arguments: T and the user fuel's molar mass.
-  thread_local TPropertyMemo<2, 1> memo;
-  TPropertyMemo<2, 1>::TKey key;
-  key.Args[0] = T;
-  key.Args[1] = GlobalCxHyOzMolemass;
-  key.Composition = Composition;
-  if (const double* r = memo.Find(key)) return r[0];
-  const double mu = ComputeViscosity(Composition, T);
-  memo.Store(key, {mu});
-  return mu;
+uint64_t GasMixtureSerial(const TGasComposition& Composition) {
+  return MixtureOf(Composition).Serial;
 }
 
 namespace {
 
-double ComputeViscosity(const TGasComposition& Composition, double T) {
+double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, double T) {
   if (LiquidFraction(Composition) > kAllLiquid) return 0;
-  TGasComposition x;
-  MassToMoleFractions(Composition, x, GlobalCxHyOzMolemass);
-  // Liquid water is not part of the gas phase: renormalise over the gas and
-  // leave it out of the mixing sums.
-  const double xl = x[gtH2Ol];
-  if (xl > kPresent)
-    for (double& xi : x)
-      xi /= (1 - xl);
-  x[gtH2Ol] = 0;
+  const TViscosityParts& parts = MixtureVis(mix, Composition);
+  const TGasComposition& x = parts.X;
+  const int* present = parts.Present;
+  const int np = parts.Count;
 
-  int present[GasSpecieCount];
   double mu[GasSpecieCount];
-  int np = 0;
   const double lnT = std::log(T), invT = 1 / T, invT2 = 1 / (T * T);
   const bool low = T < kSplitT;
-  for (int i = 0; i < GasSpecieCount; ++i) {
-    if (!(x[i] > kPresent)) continue;
+  for (int a = 0; a < np; ++a) {
+    const int i = present[a];
     const TVisCoefArray& v =
         low ? SpecieProperties[i].VisCoefs_below1000 : SpecieProperties[i].VisCoefs_above1000;
     mu[i] = std::exp(v[0] * lnT + v[1] * invT + v[2] * invT2 + v[3]);
-    present[np++] = i;
   }
   const TWilkeTables& w = WilkeTables();
-  const double Mfuel = GlobalCxHyOzMolemass;
   double sum = 0;
+  if (!parts.HasFuel) {
+    // Every factor from the table: the sums below without the fuel's case.
+    for (int a = 0; a < np; ++a) {
+      const int i = present[a];
+      const double mui = mu[i];
+      const double* pw = w.Pow[i];
+      const double* rt = w.Root[i];
+      double den = x[i];
+      for (int b = 0; b < np; ++b) {
+        if (b == a) continue;
+        const int j = present[b];
+        const double f = 1 + std::sqrt(mui / mu[j]) * pw[j];
+        const double phi = 0.25 * (f * f) * rt[j];
+        den += x[j] * phi;
+      }
+      sum += x[i] * mui * 1e-7 / den;
+    }
+    return sum;
+  }
+  const double Mfuel = GlobalCxHyOzMolemass;
   for (int a = 0; a < np; ++a) {
     const int i = present[a];
     double den = x[i];
@@ -464,55 +677,64 @@ double ComputeViscosity(const TGasComposition& Composition, double T) {
   return sum;
 }
 
-} // namespace
-
-namespace {
-double ComputeRNI(const TGasComposition& Composition, TStatePoint State);
-} // namespace
-
-double GetRNI(const TGasComposition& Composition, TStatePoint State) {
-  // Arguments: T, P and the user fuel's molar mass.
-  thread_local TPropertyMemo<3, 1> memo;
-  TPropertyMemo<3, 1>::TKey key;
-  key.Args[0] = State.T;
-  key.Args[1] = State.P;
-  key.Args[2] = GlobalCxHyOzMolemass;
-  key.Composition = Composition;
-  if (const double* r = memo.Find(key)) return r[0];
-  const double rni = ComputeRNI(Composition, State);
-  memo.Store(key, {rni});
-  return rni;
+double ViscosityOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, double T) {
+  decltype(cache.Viscosity)::TKey key;
+  key.Args[0] = T;
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.Viscosity.Find(key)) return r[0];
+  const double mu = ComputeViscosity(mix, m, T);
+  cache.Viscosity.Store(key, {mu});
+  return mu;
 }
 
-namespace {
-double ComputeRNI(const TGasComposition& Composition, TStatePoint State) {
-  const double mu = GetViscosity(Composition, State.T);
+double ComputeRNI(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePoint State) {
+  const double mu = ViscosityOf(cache, mix, m, State.T);
   if (mu < kPresent) return 0;
-  const double RT = GetR(Composition) * State.T;
+  const double RT = ROf(mix, m) * State.T;
   if (!(RT > 0)) return 0;
   return State.P / kPref * std::sqrt(StdAirR * 288.15 / RT) * 1.7977237926e-5 / mu;
 }
+
+double RNIOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePoint State) {
+  decltype(cache.RNI)::TKey key;
+  key.Args[0] = State.T;
+  key.Args[1] = State.P;
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.RNI.Find(key)) return r[0];
+  const double rni = ComputeRNI(cache, mix, m, State);
+  cache.RNI.Store(key, {rni});
+  return rni;
+}
+
 } // namespace
 
+double GetViscosity(const TGasComposition& Composition, double T) {
+  TGasCache& cache = GasCache();
+  return ViscosityOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, T);
+}
+
+double GetRNI(const TGasComposition& Composition, TStatePoint State) {
+  TGasCache& cache = GasCache();
+  return RNIOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
+}
+
 void SetSCpRNI(TGasconditions& State) {
-  // Arguments: Tt, Pt and the user fuel's Cp and molar mass.
-  thread_local TPropertyMemo<4, 3> memo;
-  TPropertyMemo<4, 3>::TKey key;
+  TGasCache& cache = GasCache();
+  TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
+  decltype(cache.SCpRNI)::TKey key;
   key.Args[0] = State.Tt;
   key.Args[1] = State.Pt;
-  key.Args[2] = GlobalCxHyOzCp;
-  key.Args[3] = GlobalCxHyOzMolemass;
-  key.Composition = State.Composition;
-  if (const double* r = memo.Find(key)) {
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.SCpRNI.Find(key)) {
     State.S = r[0];
     State.Cp = r[1];
     State.RNI = r[2];
     return;
   }
-  State.S = GetS(State.Composition, {.T = State.Tt, .P = State.Pt});
-  State.Cp = GetCp(State.Composition, State.Tt);
-  State.RNI = GetRNI(State.Composition, {.T = State.Tt, .P = State.Pt});
-  memo.Store(key, {State.S, State.Cp, State.RNI});
+  State.S = SOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
+  State.Cp = CpOf(mix, State.Composition, State.Tt);
+  State.RNI = RNIOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
+  cache.SCpRNI.Store(key, {State.S, State.Cp, State.RNI});
 }
 
 double SaturationPressure(double T) {
@@ -565,27 +787,26 @@ bool ComputeT(const TGasComposition& Composition, double& T, const std::string& 
 
 bool GetT(const TGasComposition& Composition, double& T, const std::string& Location,
           TGetTArgs Args) {
-  // Arguments: H, Acc and the user fuel's Cp (through the Cp of the test).
-  thread_local TPropertyMemo<3, 1> memo;
-  TPropertyMemo<3, 1>::TKey key;
+  TGasCache& cache = GasCache();
+  decltype(cache.T)::TKey key;
   key.Args[0] = Args.H;
   key.Args[1] = Args.Acc;
-  key.Args[2] = GlobalCxHyOzCp;
-  key.Composition = Composition;
-  if (const double* r = memo.Find(key)) {
+  key.Mixture = MixtureOf(cache.Mixtures, Composition).Serial;
+  if (const double* r = cache.T.Find(key)) {
     T = r[0];
     return true;
   }
   if (!ComputeT(Composition, T, Location, Args)) return false;
-  memo.Store(key, {T});
+  cache.T.Store(key, {T});
   return true;
 }
 
 namespace {
 bool ComputeT(const TGasComposition& Composition, double& T, const std::string& Location,
               TGetTArgs Args) {
-  const std::array<TPoly, 2> h = {MixH(Composition, 0), MixH(Composition, 1)};
-  const std::array<TPoly, 2> cp = {MixCp(Composition, 0, false), MixCp(Composition, 1, false)};
+  TMixture& mix = MixtureOf(Composition);
+  const std::array<TPoly, 2> h = {MixtureH(mix, Composition, 0), MixtureH(mix, Composition, 1)};
+  const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
   auto H = [&](double t) { return Dot(h[RangeOf(t)], HTerms(t)); };
 
   const double H150 = H(150);
@@ -608,9 +829,11 @@ bool ComputeT(const TGasComposition& Composition, double& T, const std::string& 
 
 bool GetTfromS(const TGasComposition& Composition, double& T, const std::string& Location,
                TGetTfromSArgs Args) {
-  const TEntropyParts e = EntropyParts(Composition, Args.P, true, 0);
-  const std::array<TPoly, 2> cp = {MixCp(Composition, 0, false), MixCp(Composition, 1, false)};
-  auto f = [&](double t) { return Dot(e.Coefs[RangeOf(t)], STerms(t)) + e.Const - Args.S; };
+  TMixture& mix = MixtureOf(Composition);
+  const TEntropyParts e = MixtureS(mix, Composition);
+  const double sConst = EntropyConst(e, Args.P);
+  const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
+  auto f = [&](double t) { return Dot(e.Coefs[RangeOf(t)], STerms(t)) + sConst - Args.S; };
   // Judged against max(|S|, Cp) so that an entropy near zero cannot stall the test.
   auto Cp = [&](double t) { return Dot(cp[RangeOf(t)], CpTerms(t)); };
   auto scale = [&](double t) { return std::max(std::fabs(Args.S), Cp(t)); };

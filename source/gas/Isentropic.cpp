@@ -45,9 +45,9 @@ namespace {
 bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a);
 bool ComputePis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a);
 
-// The arguments of GetTis and GetPis and the user fuel's globals their
-// entropy, Cp and R read.
-using TIsentropicMemo = TPropertyMemo<6, 1>;
+// The arguments of GetTis and GetPis and the mixture (with the user fuel's
+// globals their entropy, Cp and R read).
+using TIsentropicMemo = TPropertyMemo<4, 1>;
 TIsentropicMemo::TKey IsentropicKey(const TGasComposition& C, double P1, double T1, double X2,
                                     double Acc) {
   TIsentropicMemo::TKey key;
@@ -55,9 +55,7 @@ TIsentropicMemo::TKey IsentropicKey(const TGasComposition& C, double P1, double 
   key.Args[1] = T1;
   key.Args[2] = X2;
   key.Args[3] = Acc;
-  key.Args[4] = GlobalCxHyOzCp;
-  key.Args[5] = GlobalCxHyOzMolemass;
-  key.Composition = C;
+  key.Mixture = GasMixtureSerial(C);
   return key;
 }
 } // namespace

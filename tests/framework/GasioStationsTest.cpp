@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "GasioTestComps.h"
 #include "TestSupport.h"
@@ -135,6 +138,65 @@ TEST_F(GasioModel, StationNamesFollowNumbersAlternativeLabelsOrTheComponentID) {
   EXPECT_DOUBLE_EQ(SI("Tt3.5"), 450);
   EXPECT_DOUBLE_EQ(SI("Tt2"), 300);
   EXPECT_FALSE(Has("Tt3"));
+}
+
+TEST_F(GasioModel, OutputNamesFollowEachChangeOfWhatNamesThem) {
+  // The names are made again only when something they are made from changed
+  // since the pass before: each change here must rename the outputs in the
+  // very next pass.
+  hpc->Opr->SetChecked(true);
+  hpc->Ottout->SetChecked(true);
+  src->Delivered = AirState(300, 1e5, 10);
+  TOutputOptions* oo = t.Model->OutpOptions;
+  struct TCase {
+    const char* Change;
+    std::function<void()> Apply;
+    std::vector<std::string> Present, Absent;
+  };
+  const TCase cases[] = {
+      {"the ID", [&] { hpc->ID->SetText("C3"); }, {"PR_C3", "Tt3"}, {"PR_HPC"}},
+      {"an ID with blanks", [&] { hpc->ID->SetText(" C4\t"); }, {"PR_C4"}, {"PR_C3"}},
+      {"no ID, named by the component",
+       [&] {
+         hpc->ID->SetText(" ");
+         oo->OutpParamIDRadioGrpFld->SetItemIndex(1);
+       },
+       {"PRCompressor"},
+       {"PR_C4"}},
+      {"the component's name",
+       [&] { hpc->CompName->SetText("Booster"); },
+       {"PRBooster"},
+       {"PRCompressor"}},
+      {"the exit's station number",
+       [&] { hpc->Block()->GetLink(ltOut1)->SetStation(25); },
+       {"Tt25", "PRBooster"},
+       {"Tt3"}},
+      {"the strings made for the report in between",
+       [&] {
+         hpc->Set_Station_and_Par_NumberStrings(otOPreport);
+         hpc->SetStationAndCompositionParIDs(otOPreport);
+       },
+       {"Tt25", "PRBooster"},
+       {"Ttout", "PRBooster_HPC"}},
+      {"station numbers off",
+       [&] { hpc->Ostatnrs->SetChecked(false); },
+       {"Ttout1Booster"},
+       {"Tt25"}},
+      {"the number of the component",
+       [&] { oo->OutpParamIDRadioGrpFld->SetItemIndex(0); },
+       {"Ttout1_" + hpc->Nr->Text()},
+       {"Ttout1Booster"}},
+  };
+  ASSERT_TRUE(t.Model->Calc(cmDesign));
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(t.Model->Calc(cmDesign)) << c.Change;
+    c.Apply();
+    ASSERT_TRUE(t.Model->Calc(cmDesign)) << c.Change;
+    for (const std::string& n : c.Present)
+      EXPECT_TRUE(Has(n)) << c.Change << ": " << n;
+    for (const std::string& n : c.Absent)
+      EXPECT_FALSE(Has(n)) << c.Change << ": " << n;
+  }
 }
 
 TEST_F(GasioModel, RatiosCarryTheComponentIDAndASecondPathTheSuffix2) {

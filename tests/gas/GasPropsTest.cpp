@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "source/gas/GasProps.h"
+#include "source/gas/Isentropic.h"
 
 namespace {
 
@@ -341,10 +342,11 @@ TEST(GasProps, EntropyOfASingleSpecies) {
   }
 }
 
-// The property routines keep their last answers. A kept answer must follow
-// the user fuel's globals (a fuel change between two points must not leave
-// the previous fuel's values) and come back bit for bit when the question
-// and the globals come back.
+// The property routines keep their last answers and per-mixture sums. A kept
+// answer must follow the user fuel's globals (a fuel change between two
+// points must not leave the previous fuel's values) and come back bit for bit
+// when the question and the globals come back, also after many other
+// mixtures have been asked about in between.
 TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
   struct Restore {
     ~Restore() {
@@ -395,6 +397,29 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
        },
        // (Its Cp steers only the iteration's tests: the answer need not move.)
        false, false},
+      {"GetH", [](const TGasComposition& c, double T) { return GetH(c, T); }, false, false},
+      {"GetCp", [](const TGasComposition& c, double T) { return GetCp(c, T); }, true, false},
+      {"GetCpGas", [](const TGasComposition& c, double T) { return GetCpGas(c, T); }, true, false},
+      {"GetR", [](const TGasComposition& c, double) { return GetR(c); }, false, true},
+      {"GetGamma", [](const TGasComposition& c, double T) { return GetGamma(c, T); }, true, true},
+      {"GetSoundSpeed", [](const TGasComposition& c, double T) { return GetSoundSpeed(c, T); },
+       true, true},
+      {"CompositionDeltaH298",
+       [](const TGasComposition& c, double T) { return CompositionDeltaH298(c, T); }, false, false},
+      {"GetTfromS",
+       [](const TGasComposition& c, double T) {
+         double found = 0;
+         EXPECT_TRUE(GetTfromS(c, found, "test", {.S = 6500 + T, .P = 4e5, .Acc = 1e-6}));
+         return found;
+       },
+       false, true},
+      {"GetTis",
+       [](const TGasComposition& c, double T) {
+         double found = 0;
+         EXPECT_TRUE(GetTis(c, found, "test", {.P1 = 4e5, .T1 = T, .P2 = 1e5, .Acc = 1e-6}));
+         return found;
+       },
+       false, true},
   };
   for (const TRoutine& r : routines) {
     SCOPED_TRACE(r.Name);
@@ -404,10 +429,17 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
     EXPECT_EQ(r.Value(mix, 900), first);
     GlobalCxHyOzCp = r.ReadsCp ? 2500 : 2000;
     GlobalCxHyOzMolemass = r.ReadsMolemass ? 120 : 170;
-    if (r.ReadsCp || r.ReadsMolemass) EXPECT_NE(r.Value(mix, 900), first);
-    // Many other questions, then the first globals again.
-    for (int i = 0; i < 300; ++i)
+    if (r.ReadsCp || r.ReadsMolemass) {
+      EXPECT_NE(r.Value(mix, 900), first);
+    }
+    // Many other questions, on this mixture and on others, then the first
+    // globals again.
+    for (int i = 0; i < 300; ++i) {
       r.Value(mix, 500 + i);
+      TGasComposition other;
+      MixCompositions(mix, StdAirComposition, other, 1, 1 + i);
+      r.Value(other, 900);
+    }
     GlobalCxHyOzCp = 2000;
     GlobalCxHyOzMolemass = 170;
     EXPECT_EQ(r.Value(mix, 900), first);
