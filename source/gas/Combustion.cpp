@@ -121,7 +121,8 @@ bool ProdFromReact(const TGasComposition& A, const TGasComposition& B, TGasCompo
   for (int i = 0; i < GasSpecieCount; ++i)
     p[i] /= total;
   Product = p;
-  return CheckComposition(Product, "procedure ProdFromReact");
+  static const std::string kLocation = "procedure ProdFromReact"; // built once, not per pass
+  return CheckComposition(Product, kLocation);
 }
 
 double FuelHformation(TFuelRatios Fuel, double LHV) {

@@ -320,7 +320,8 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   MoleFractions = y;
   MoleToMassFractions(y, Composition, Mfuel);
   ShowIfSet(ShowMessages, Message, HelpContext);
-  if (!CheckComposition(Composition, "CombEquilibrium")) return false;
+  static const std::string kLocation = "CombEquilibrium"; // built once, not per pass
+  if (!CheckComposition(Composition, kLocation)) return false;
   if (Message.empty()) {
     double results[2 * GasSpecieCount];
     std::copy(MoleFractions.begin(), MoleFractions.end(), results);
@@ -515,6 +516,7 @@ bool SetEquilibrium(const std::string& Location, TSetEquilibriumArgs Args, TGasc
     if (!iterate("dissociation", dissociate)) return false;
   }
 
-  if (!CheckComposition(State.Composition, "SetEquilibrium")) return false;
+  static const std::string kLocation = "SetEquilibrium"; // built once, not per pass
+  if (!CheckComposition(State.Composition, kLocation)) return false;
   return updateStatics();
 }

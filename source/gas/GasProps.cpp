@@ -240,6 +240,7 @@ enum : unsigned {
   kHaveR = 1u << 8,
   kHaveH298 = 1u << 9,
   kHaveVis = 1u << 10,
+  kHaveHFixed = 1u << 11,
 };
 
 constexpr int kKeyWords = GasSpecieCount + 2; // composition, fuel Cp, fuel molar mass
@@ -252,6 +253,7 @@ struct TMixture {
   TEntropyParts S;
   double R;
   double H298;
+  double H150, H2070, H3000; // the enthalpies GetT starts from
   TViscosityParts Vis;
 };
 
@@ -384,13 +386,13 @@ inline const TViscosityParts& MixtureVis(TMixture& e, const TGasComposition& m) 
 // hundredths of a kelvin while the residual is worth thousands; that is a
 // failure, not a result.
 template <class F, class Scale, class Slope>
-bool SecantInverse(F f, Scale scale, Slope slope, double f150, double& T, double Acc,
+bool SecantInverse(F f, Scale scale, Slope slope, double f150, double f2070, double& T, double Acc,
                    const char* name, const std::string& Location) {
   auto within1K = [&](double t, double ft) { return std::fabs(ft) <= slope(t); };
   // The first point, 150 K, counts as the newer one: the second step then
   // takes the secant through 150 K and the first estimate, which brackets the
   // root for the concave entropy, where 2070 K and the first estimate do not.
-  double T2 = 2070, f2 = f(T2);
+  double T2 = 2070, f2 = f2070;
   double T1 = 150, f1 = f150;
   double Tnew = T1, fnew = f1, lastStep = INFINITY;
   bool sound = std::isfinite(f1) && std::isfinite(f2);
@@ -708,6 +710,19 @@ double RNIOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePo
 
 } // namespace
 
+TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
+                                  bool WithRGamma) {
+  TGasCache& cache = GasCache();
+  TMixture& mix = MixtureOf(cache.Mixtures, Composition);
+  TFlowProperties p{};
+  if (WithRGamma) {
+    p.R = ROf(mix, Composition);
+    p.Gamma = GammaOf(mix, Composition, State.T);
+  }
+  p.RNI = RNIOf(cache, mix, Composition, State);
+  return p;
+}
+
 double GetViscosity(const TGasComposition& Composition, double T) {
   TGasCache& cache = GasCache();
   return ViscosityOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, T);
@@ -808,13 +823,19 @@ bool ComputeT(const TGasComposition& Composition, double& T, const std::string& 
   const std::array<TPoly, 2> h = {MixtureH(mix, Composition, 0), MixtureH(mix, Composition, 1)};
   const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
   auto H = [&](double t) { return Dot(h[RangeOf(t)], HTerms(t)); };
+  if (!(mix.Have & kHaveHFixed)) {
+    mix.H150 = H(150);
+    mix.H2070 = H(2070);
+    mix.H3000 = H(3000);
+    mix.Have |= kHaveHFixed;
+  }
 
-  const double H150 = H(150);
+  const double H150 = mix.H150;
   if (H150 > Args.H) {
     T = 150;
     return true;
   }
-  if (Args.H > H(3000)) {
+  if (Args.H > mix.H3000) {
     T = 3000;
     return true;
   }
@@ -822,8 +843,8 @@ bool ComputeT(const TGasComposition& Composition, double& T, const std::string& 
   // 302 K), where a relative test would divide by nothing.
   auto Cp = [&](double t) { return Dot(cp[RangeOf(t)], CpTerms(t)); };
   auto scale = [&](double t) { return std::max(std::fabs(Args.H), Cp(t) * t); };
-  return SecantInverse([&](double t) { return H(t) - Args.H; }, scale, Cp, H150 - Args.H, T,
-                       Args.Acc, "GetT", Location);
+  return SecantInverse([&](double t) { return H(t) - Args.H; }, scale, Cp, H150 - Args.H,
+                       mix.H2070 - Args.H, T, Args.Acc, "GetT", Location);
 }
 } // namespace
 
@@ -838,5 +859,6 @@ bool GetTfromS(const TGasComposition& Composition, double& T, const std::string&
   auto Cp = [&](double t) { return Dot(cp[RangeOf(t)], CpTerms(t)); };
   auto scale = [&](double t) { return std::max(std::fabs(Args.S), Cp(t)); };
   auto slope = [&](double t) { return Cp(t) / t; }; // dS/dT
-  return SecantInverse(f, scale, slope, f(150), T, Args.Acc, "GetTfromS", Location);
+  const double f150 = f(150);
+  return SecantInverse(f, scale, slope, f150, f(2070), T, Args.Acc, "GetTfromS", Location);
 }

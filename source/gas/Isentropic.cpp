@@ -47,7 +47,7 @@ bool ComputePis(const TGasComposition& C, double& P2, const std::string& Locatio
 
 // The arguments of GetTis and GetPis and the mixture (with the user fuel's
 // globals their entropy, Cp and R read).
-using TIsentropicMemo = TPropertyMemo<4, 1>;
+using TIsentropicMemo = TPropertyMemo<4, 1, 256>;
 TIsentropicMemo::TKey IsentropicKey(const TGasComposition& C, double P1, double T1, double X2,
                                     double Acc) {
   TIsentropicMemo::TKey key;
@@ -500,13 +500,15 @@ void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
   State.Delta = State.Pt / StdP0;
   State.FlowCorrectionFactor = State.RTtheta / State.Delta;
   State.RotorspeedCorrectionFactor = State.RTtheta;
+  const TFlowProperties gas =
+      GasFlowProperties(State.Composition, {.T = State.Tt, .P = State.Pt}, RealGas);
   if (RealGas) {
-    const double R = GetR(State.Composition);
-    const double gamma = GetGamma(State.Composition, State.Tt);
+    const double R = gas.R;
+    const double gamma = gas.Gamma;
     State.FlowCorrectionFactor *= std::sqrt(R * StdAirGamma / (StdAirR * gamma));
     State.RotorspeedCorrectionFactor *= std::sqrt(R * gamma / (StdAirR * StdAirGamma));
   }
-  State.RNI = GetRNI(State.Composition, {.T = State.Tt, .P = State.Pt});
+  State.RNI = gas.RNI;
 }
 
 void CalcCorrectedFlow(TGasconditions& State, bool RealGas) {

@@ -18,11 +18,23 @@
 #include <cstring>
 
 #include "source/gas/GasMixture.h"
+#include "source/gas/GasProps.h"
 
 // The number that stands for Composition together with GlobalCxHyOzCp and
 // GlobalCxHyOzMolemass as they are now: equal numbers mean equal bits of all
 // three (per thread). Never 0.
 uint64_t GasMixtureSerial(const TGasComposition& Composition);
+
+// What the corrected-flow factors read of a station's gas, with the mixture
+// looked up once: GetR and GetGamma at State.T (only WithRGamma; else 0) and
+// GetRNI at State.
+struct TFlowProperties {
+  double R;
+  double Gamma;
+  double RNI;
+};
+TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
+                                  bool WithRGamma);
 
 template <int NArgs, int NResults, int Slots = 64> class TPropertyMemo {
   static_assert(Slots > 1 && (Slots & (Slots - 1)) == 0, "a power of two");
