@@ -194,6 +194,7 @@ void TControl::SetEnabled(bool v) {
 void TControl::SetText(const std::string& v) {
   if (v == FText) return;
   FText = v;
+  ++FTextStamp;
   TextChanged();
 }
 
@@ -545,6 +546,7 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
+  if (!FFocusTarget) return false;
   TCustomForm* form = GetParentForm(this);
   if (form) return form->ActiveControl() == this;
   return gOrphanFocus == this;
@@ -560,6 +562,7 @@ void TWinControl::SetFocus() {
   if (gOrphanFocus == this) return;
   TWinControl* old = gOrphanFocus;
   gOrphanFocus = this;
+  FFocusTarget = true;
   if (old) old->DoExit();
   if (gOrphanFocus == this) DoEnter();
 }

@@ -161,6 +161,9 @@ public:
   void SetCaption(const std::string& v) { SetText(v); }
   const std::string& Text() const { return FText; }
   virtual void SetText(const std::string& v);
+  // Changes whenever the text changes: what is derived from the text can be
+  // kept as long as this stays the same.
+  uint64_t TextStamp() const { return FTextStamp; }
 
   TColor Color() const { return FColor; }
   void SetColor(TColor v);
@@ -282,6 +285,7 @@ private:
   bool FVisible = true;
   bool FEnabled = true;
   std::string FText;
+  uint64_t FTextStamp = 0;
   TColor FColor = clBtnFace;
   bool FParentColor = false;
   TFont FFont;
@@ -405,6 +409,7 @@ protected:
 
 private:
   friend class TControl;
+  friend class TCustomForm;
   void ChildBoundsChanged(TControl* c);
   void ApplyAnchors(int32_t oldW, int32_t oldH);
 
@@ -412,6 +417,10 @@ private:
   uint64_t FControlsStamp = 0;
   void ControlsChanged();
   std::vector<TWinControl*> FTabList;
+  // Set once the control has been made a form's active control or the focus
+  // of a control without a form: no other control can be focused, and the
+  // fields of a calculation ask for their focus in every pass.
+  bool FFocusTarget = false;
   bool FTabStop = false;
   int FAlignDisabled = 0;
   bool FAligning = false;

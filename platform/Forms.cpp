@@ -240,6 +240,7 @@ void TCustomForm::SetActiveControl(TWinControl* c) {
     return;
   int count = ++FFocusCount;
   FActiveControl = c;
+  if (c) c->FFocusTarget = true;
   TWinControl* target = c ? c : this;
   if (!FFocusedControl) FFocusedControl = this;
   // Leave the controls that do not contain the target, innermost first, then

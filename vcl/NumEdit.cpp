@@ -75,16 +75,28 @@ Extended TCustomNumEdit::GetFValue() {
 }
 
 bool TCustomNumEdit::PlainTextNumber(double& d) {
-  const std::string& t = Text();
   const char sep = FormatSettings.DecimalSeparator;
-  if (!FPlainText.Valid || FPlainText.Separator != sep || t != FPlainText.Text) {
-    FPlainText.Ok = TryStrToDoubleAnyLocale(Trim(t), FPlainText.D);
-    FPlainText.Text = t;
+  const uint64_t stamp = TextStamp();
+  if (!FPlainText.Valid || FPlainText.Separator != sep || FPlainText.Stamp != stamp) {
+    FPlainText.Ok = TryStrToDoubleAnyLocale(Trim(Text()), FPlainText.D);
+    FPlainText.Stamp = stamp;
     FPlainText.Separator = sep;
     FPlainText.Valid = true;
   }
   d = FPlainText.D;
   return FPlainText.Ok;
+}
+
+bool TCustomNumEdit::TextIsPlainNumber() {
+  const char sep = FormatSettings.DecimalSeparator;
+  const uint64_t stamp = TextStamp();
+  if (!FPlainExtended.Valid || FPlainExtended.Separator != sep || FPlainExtended.Stamp != stamp) {
+    FPlainExtended.Ok = IsPlainNumber(Text());
+    FPlainExtended.Stamp = stamp;
+    FPlainExtended.Separator = sep;
+    FPlainExtended.Valid = true;
+  }
+  return FPlainExtended.Ok;
 }
 
 Extended TCustomNumEdit::Value() {
@@ -120,7 +132,7 @@ void TCustomNumEdit::SetValue(Extended x) {
     FormatText();
   }
   // An expression the user typed stays visible while the value is unchanged.
-  if (!ExprInputActive() || IsPlainNumber(Text())) FormatText();
+  if (!ExprInputActive() || TextIsPlainNumber()) FormatText();
 }
 
 TNumValueFormat TCustomNumEdit::ValueFormat(bool Scaled) const {

@@ -205,8 +205,16 @@ private:
     bool Valid = false, Ok = false;
     char Separator = '.';
     double D = 0;
-    std::string Text;
+    uint64_t Stamp = 0;
   } FPlainText;
+  // Whether the text is a plain number in the Extended range; kept the same
+  // way, as every setting of a value asks it.
+  bool TextIsPlainNumber();
+  struct {
+    bool Valid = false, Ok = false;
+    char Separator = '.';
+    uint64_t Stamp = 0;
+  } FPlainExtended;
 
   TNumFormat FFormat;
   bool FCopyEnabled = true;

@@ -624,7 +624,7 @@ void TCombustor::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
     return;
   }
   TZOLcomp* b = Block();
-  auto* ctrl = b && b->Cctrl ? dynamic_cast<TGenFuelCtrlForm*>(b->Cctrl->Compform) : nullptr;
+  auto* ctrl = b && b->Cctrl ? KindCast<TGenFuelCtrlForm>(b->Cctrl->Compform) : nullptr;
   if (!ctrl) return;
   const int32_t opt = ctrl->ModelOpt->ItemIndex();
   switch (opt) {
@@ -903,7 +903,6 @@ bool TCombustor::Calc(TCalcMode Mode) {
   }
 
   // Common end.
-  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
   if (HeatSinkFlow1EnabledCheckFld->Checked()) {
     // The sinks are booked the heat the gas received in the last reactor
     // pass: the same states give the same flux.
@@ -918,7 +917,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   Out1.H = GetH(Out1.Composition, Out1.Tt);
   Out1.FARat = FARafterFuel(In1, Wf);
   Out1.W = CombustionIn.W + Wf;
-  CalcCorrectedFlow(Out1, RealGasCorrection());
+  Out1FlowMemo.CalcCorrectedFlow(Out1, RealGasCorrection());
   if (design) {
     Wf_desv = Wf;
     Ttexit_desv = Out1.Tt;

@@ -35,6 +35,7 @@
 #include "source/components/Turbine.h"
 #include "source/controls/FuelCtrlForm.h"
 #include "source/framework/Gasiocompform.h"
+#include "source/gas/Combustion.h"
 
 class TCombustor : public TGasiocompform,
                    public IFuelControlledCombustor,
@@ -122,6 +123,7 @@ public:
   double dPtrelaerodyn = 0;
   double Wfburnt = 0, Wf_unburnt = 0, Eta_unburnt = 0;
   TGasconditions CombustionIn, CombustionInDes;
+  TCorrectedFlowMemo CombustionInFlowMemo, Out1FlowMemo;
   TGasComposition InMixGasComp{}, InMixGasComp_for_Combustion{}, GasCompbyVol{};
   double Aoutdes = 0, Rhoexit = 0, OPR = 0;
   TShaft* FuelPumpShaft = nullptr;
@@ -138,6 +140,15 @@ public:
   TFuelType FuelTypeIndex = ftAvtur;
   TGasComposition FuelComposition{}, WaterInjComposition{};
   TGasProperties FuelGasProps{};
+  // The fuel's enthalpy data as last computed, with the exact inputs they
+  // were computed from: the fuel inputs stay over the passes of a run.
+  struct TFuelHformationMemo {
+    bool Valid = false;
+    TFuelType Type = ftAvtur;
+    TGasProperties Vapour{};
+    TFuelHformationInput In{};
+    TFuelHformationResult Out;
+  } FuelHformationMemo;
   double HCratio = 0, OCratio = 0, Hvuser = 0, FuelTemptank = 0, Fueltempin = 0;
   double CpavgCxHyOzuser = 0, FuelFormationEnthalpyPerKg = 0, FuelReactantEnthalpyPerKg = 0;
   double Hv29815 = 0, Hfuelin = 0, Hfueltank = 0, Rhof = 0;

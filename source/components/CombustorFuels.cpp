@@ -3,6 +3,7 @@
 // steam injection and the start value of the fuel-flow iteration.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/SysUtils.h"
 #include "source/components/Combustor.h"
@@ -168,15 +169,21 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
       if (i != gtCxHyOz) M += FuelComposition[i] * SpecieProperties[i].Molemass;
     FuelGasProps.Molemass = M + CxHyOzMass(speciesHC, speciesOC) * yC;
   } else {
-    TFuelHformationResult r;
-    if (!FuelHformationData(FuelGasProps, FuelTypeIndex,
-                            {.Cp_fuel = Val(F->Cpfuelref),
-                             .Fuel = {.HC = HCratio, .OC = OCratio},
-                             .T_LHV = Val(F->Trefhvcp),
-                             .T_fuel = Fueltempin,
-                             .LHV = Hvuser},
-                            r))
-      return false;
+    const TFuelHformationInput in{.Cp_fuel = Val(F->Cpfuelref),
+                                  .Fuel = {.HC = HCratio, .OC = OCratio},
+                                  .T_LHV = Val(F->Trefhvcp),
+                                  .T_fuel = Fueltempin,
+                                  .LHV = Hvuser};
+    TFuelHformationMemo& memo = FuelHformationMemo;
+    static_assert(sizeof(TFuelHformationInput) == 6 * sizeof(double));
+    if (!memo.Valid || memo.Type != FuelTypeIndex ||
+        std::memcmp(&memo.Vapour, &FuelGasProps, sizeof FuelGasProps) != 0 ||
+        std::memcmp(&memo.In, &in, sizeof in) != 0) {
+      TFuelHformationResult fresh;
+      if (!FuelHformationData(FuelGasProps, FuelTypeIndex, in, fresh)) return false;
+      memo = {.Valid = true, .Type = FuelTypeIndex, .Vapour = FuelGasProps, .In = in, .Out = fresh};
+    }
+    const TFuelHformationResult& r = memo.Out;
     FuelFormationEnthalpyPerKg = r.Hf_fuel;
     Hv29815 = r.LHV298;
     FuelReactantEnthalpyPerKg = r.Hsens_fuel;
@@ -288,7 +295,7 @@ void TCombustor::MixWaterIntoFlow(TCalcMode Mode) {
       m->LogErrorMessage(msg + " (water inj.)", help,
                          m->OutpOptions && m->OutpOptions->ChemEqCalcCheckFld->Checked());
   }
-  CalcCorrectedFlow(CombustionIn, RealGasCorrection());
+  CombustionInFlowMemo.CalcCorrectedFlow(CombustionIn, RealGasCorrection());
 }
 
 void TCombustor::EstimateFromProducts(double T) {

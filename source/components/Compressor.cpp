@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
@@ -96,7 +97,7 @@ TColor TComprform::DefaultCompColor() {
 }
 
 TCompressorMap* TComprform::CompressorMap() const {
-  return dynamic_cast<TCompressorMap*>(Map.get());
+  return KindCast<TCompressorMap>(Map.get());
 }
 
 // ---- states and errors ----------------------------------------------------------------------
@@ -140,10 +141,10 @@ bool TComprform::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, do
   return m->Out3(ABetamap, ANcmap, Loc(), AWcmap, AETAmap, APRmap);
 }
 
-bool TComprform::CalcSurgeMargin() {
+bool TComprform::CalcSurgeMargin(bool ODmaps) {
   SurgeMargin = 0;
   TCompressorMap* m = CompressorMap();
-  if (MapOption() != 0 || !OwningModelForm || !OwningModelForm->NeedODmaps() || !m) return true;
+  if (MapOption() != 0 || !OwningModelForm || !ODmaps || !m) return true;
   SurgeMargin = ScaledSurgeMargin(m, Wcmap, PRmap, SFeff(iSFpr));
   return true;
 }
@@ -184,7 +185,7 @@ bool TComprform::Calc(TCalcMode Mode) {
     return false;
   }
   if (!TTurbcompform::Calc(Mode)) return false;
-  const std::string loc = Loc();
+  const std::string& loc = Loc();
   const double acc = Acrcy();
   const double ndes = FieldValue(Ndes);
   const bool odMaps = m->NeedODmaps();
@@ -263,7 +264,7 @@ bool TComprform::Calc(TCalcMode Mode) {
     eta.Isentropic = SFeff(iSFeta) * Map->ReynoldsFactor(In1.RNIrel) * ETAmap;
   }
 
-  if (!CalcSurgeMargin()) return false;
+  if (!CalcSurgeMargin(odMaps)) return false;
 
   if (!CalcCompression(In1, polyDes, loc, {.PR = PR, .Acc = acc}, eta, Out1)) return false;
   ETA = eta.Isentropic;

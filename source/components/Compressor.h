@@ -37,7 +37,8 @@ public:
   int32_t istateBeta = 0, ierror1 = 0;
 
   // ---- new virtual operation
-  virtual bool CalcSurgeMargin();
+  // ODmaps: the model's NeedODmaps() for this pass.
+  virtual bool CalcSurgeMargin(bool ODmaps);
 
   // ---- overrides
   TColor DefaultCompColor() override;

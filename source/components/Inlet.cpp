@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/options/GenOptions.h"
 #include "source/controls/FlyCon.h"
@@ -23,7 +24,7 @@ constexpr int32_t HelpInletExit = 85201;
 constexpr int32_t HelpInletCalc = 85202;
 
 const TFormFlyCon* FlyConOf(const TCalcContext* Model) {
-  return Model ? dynamic_cast<const TFormFlyCon*>(Model->FlightConditions) : nullptr;
+  return Model ? KindCast<const TFormFlyCon>(Model->FlightConditions) : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/components/Inlet.h"
 #include "source/gas/Equilibrium.h"
@@ -325,7 +326,7 @@ bool TTurbin::CalcListBegin(TCalcMode Mode) {
 
 bool TTurbin::GetWcPRETAfromMap(TCalcMode, double ANcmap, double ABetamap, double& AWcmap,
                                 double& APRmap, double& AETAmap) {
-  auto* m = dynamic_cast<TTurbineMap*>(Map.get());
+  auto* m = KindCast<TTurbineMap>(Map.get());
   if (!m) return false;
   if (!m->Out3(ABetamap, ANcmap, Loc(), AWcmap, AETAmap, APRmap)) return false;
   if (NoNegativeMapEtaCheckFld->Checked() && !(AETAmap >= 0)) AETAmap = 0;
@@ -392,7 +393,7 @@ bool TTurbin::HeatSinkCorrectionA() {
 }
 
 bool TTurbin::DesignPowerMatch(TCalcMode Mode) {
-  const std::string loc = Loc();
+  const std::string& loc = Loc();
   const double acc = Acrcy();
   const double etam = FieldValue(ETAm);
   const int32_t option = PdelivRadioGrpFld->ItemIndex();
@@ -472,7 +473,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
   TCalcContext* m = OwningModelForm;
   if (!m) return false;
   if (!TTurbcompform::Calc(Mode)) return false;
-  const std::string loc = Loc();
+  const std::string& loc = Loc();
   const double acc = Acrcy();
   const double ndes = FieldValue(Ndes);
   const bool odMaps = m->NeedODmaps();

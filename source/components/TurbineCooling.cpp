@@ -29,7 +29,7 @@ int32_t BleedNr(TNumGrid* g, int32_t Col, int32_t Row) {
 bool TTurbin::CheckCoolingFlows() {
   TModelDynamics* d = ModelDynamics();
   if (!d) return false;
-  const std::string id = Loc();
+  const std::string& id = Loc();
   const double fngv = Cell(NGVCoolingFlowGrid, ncFrac, 1);
   if (fngv > 1e-14 && !d->CheckBleedflow(BleedNr(NGVCoolingFlowGrid, ncBleed, 1), fngv,
                                          id + "\r" + "in calc. of NGV cooling flow"))
@@ -63,7 +63,7 @@ bool TTurbin::CalcNGVCoolingFlow() {
   NGVexit.H = (In1.W * In1.H + Wcl_NGV * H_NGVclflow) / NGVexit.W;
   if (!GetT(NGVexit.Composition, NGVexit.Tt, Loc(), {.H = NGVexit.H, .Acc = Acrcy()})) return false;
   NGVexit.Wgas = NGVexit.W;
-  SetCorrectionFactors(NGVexit, RealGasCorrection());
+  NGVexitFlowMemo.SetCorrectionFactors(NGVexit, RealGasCorrection());
   NGVexit.Wc = NGVexit.W * NGVexit.FlowCorrectionFactor;
   NGVexit.Wgasc = NGVexit.Wgas * NGVexit.FlowCorrectionFactor;
   NGVexit.S = GetS(NGVexit.Composition, {.T = NGVexit.Tt, .P = NGVexit.Pt});
@@ -78,7 +78,7 @@ bool TTurbin::CalcCoolingFlows(TCalcMode Mode) {
   const double omega = std::numbers::pi * N / 60;
   const double K = 2 * omega * omega;
   TModelDynamics* d = ModelDynamics();
-  const std::string id = Loc();
+  const std::string& id = Loc();
   const double acc = Acrcy();
   const bool polyDes = Mode == cmDesign && PolytropicCheckFld->Checked();
   for (int32_t r = 1; r < CoolingFlowsGrid->RowCount(); ++r) {

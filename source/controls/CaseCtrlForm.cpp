@@ -224,18 +224,45 @@ std::string TCaseCtrlForm::CtrlNumFldText(int32_t i) {
 
 TNumFld* TCaseCtrlForm::CtrlNumFldAndForm(int32_t i, TFieldForm*& AForm) {
   if (FQuiet) return QuietNumFld(i, AForm);
-  return GetNumFldFromModelForm(CtrlCompName(i), CtrlNumFldName(i), AForm);
+  const std::string comp = CtrlCompName(i), field = CtrlNumFldName(i);
+  if (!FApplying || !FKeepFields) return GetNumFldFromModelForm(comp, field, AForm);
+  // The names as the lookup takes them.
+  const std::string c = Trim(comp), f = Trim(field);
+  if (TNumFld* kept = KeptField(i, c, f, AForm)) return kept;
+  TNumFld* found = GetNumFldFromModelForm(comp, field, AForm);
+  KeepField(i, c, f, AForm, found);
+  return found;
 }
 
 TNumFld* TCaseCtrlForm::QuietNumFld(int32_t i, TFieldForm*& AForm) {
   AForm = nullptr;
   const std::string comp = Trim(CtrlCompName(i)), field = Trim(CtrlNumFldName(i));
   if (comp.empty() || field.empty() || !OwningModelForm) return nullptr;
+  if (TNumFld* kept = KeptField(i, comp, field, AForm)) return kept;
   if (comp == AmbientConditionsName)
     AForm = dynamic_cast<TFieldForm*>(OwningModelForm->FlightConditions);
   else
     AForm = OwningModelForm->FindZOLcompform(comp);
-  return AForm ? dynamic_cast<TNumFld*>(AForm->FindNumFld(field)) : nullptr;
+  TNumFld* found = AForm ? dynamic_cast<TNumFld*>(AForm->FindNumFld(field)) : nullptr;
+  KeepField(i, comp, field, AForm, found);
+  return found;
+}
+
+TNumFld* TCaseCtrlForm::KeptField(int32_t i, const std::string& Comp, const std::string& Field,
+                                  TFieldForm*& AForm) const {
+  if (!FApplying || !FKeepFields || i < 1 || static_cast<size_t>(i) >= FKeptFields.size())
+    return nullptr;
+  const TKeptField& k = FKeptFields[static_cast<size_t>(i)];
+  if (!k.Fld || k.Comp != Comp || k.Field != Field) return nullptr;
+  AForm = k.Form;
+  return k.Fld;
+}
+
+void TCaseCtrlForm::KeepField(int32_t i, const std::string& Comp, const std::string& Field,
+                              TFieldForm* AForm, TNumFld* Fld) {
+  if (!FApplying || !FKeepFields || i < 1 || !Fld) return;
+  if (static_cast<size_t>(i) >= FKeptFields.size()) FKeptFields.resize(static_cast<size_t>(i) + 1);
+  FKeptFields[static_cast<size_t>(i)] = {Comp, Field, AForm, Fld};
 }
 
 bool TCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisabled,
@@ -314,10 +341,13 @@ bool TCaseCtrlForm::CaseControlActiveCheck() {
 // ---- applying the inputs ---------------------------------------------------------------------
 
 bool TCaseCtrlForm::ApplyCaseInput(int32_t i) {
+  return ApplyCaseInput(i, FocusedSeriesCase(), nullptr);
+}
+
+bool TCaseCtrlForm::ApplyCaseInput(int32_t i, bool Series, const double* Known) {
   TNumFld* f = CtrlNumFld(i);
   if (!f) return false;
-  const bool series = FocusedSeriesCase();
-  const double v = series ? SeriesValueAtTime(i) : PointValue(i);
+  const double v = Known ? *Known : Series ? SeriesValueAtTime(i) : PointValue(i);
   const bool validate = f->Validate();
   f->SetValidate(false);
   f->SetValue(v);
@@ -342,16 +372,27 @@ bool TCaseCtrlForm::ApplyCaseInput(int32_t i) {
 }
 
 bool TCaseCtrlForm::ApplyCaseInputs() {
+  struct TApplying {
+    bool& Flag;
+    const bool Was;
+    explicit TApplying(bool& f) : Flag(f), Was(f) { Flag = true; }
+    ~TApplying() { Flag = Was; }
+  } applying(FApplying);
   const bool series = FocusedSeriesCase();
   const int32_t n = CaseCtrlParCount();
   for (int32_t i = 1; i <= n; ++i) {
     if (!CaseCtrlParActive(i)) continue;
     UpdateSeriesColumn(i);
     const int32_t col = TransGridValStarCol + i - 1;
+    // A single point's value goes into the point table's time row as well.
     if (!series && col < TransGrid->ColCount() &&
-        col < static_cast<int32_t>(TransGrid->TimeRow.size()))
-      TransGrid->TimeRow[static_cast<size_t>(col)] = PointValue(i);
-    if (!ApplyCaseInput(i)) return false;
+        col < static_cast<int32_t>(TransGrid->TimeRow.size())) {
+      const double v = PointValue(i);
+      TransGrid->TimeRow[static_cast<size_t>(col)] = v;
+      if (!ApplyCaseInput(i, series, &v)) return false;
+    } else if (!ApplyCaseInput(i, series, nullptr)) {
+      return false;
+    }
   }
   if (!series || !OwningModelForm) return true;
   const int32_t fixed = TransGrid->FixedRows();
@@ -380,6 +421,8 @@ bool TCaseCtrlForm::CalcListBegin(TCalcMode Mode) {
 }
 
 bool TCaseCtrlForm::CalcNewStateStart(TCalcMode CalcMode) {
+  FKeptFields.clear();
+  FKeepFields = true;
   if (!TCtrlForm::CalcNewStateStart(CalcMode)) return false;
   return CalcListBegin(CalcMode);
 }
@@ -418,6 +461,8 @@ bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
 }
 
 bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
+  FKeepFields = false;
+  FKeptFields.clear();
   if (!TZOLmodelcompform::CalcStart(CalcMode)) return false;
   if (Active() && CalcMode > cmInit) {
     for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
@@ -433,6 +478,8 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
 }
 
 bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
+  FKeepFields = false;
+  FKeptFields.clear();
   if (!TZOLmodelcompform::CalcFinally(CalcMode)) return false;
   TCalcContext* m = OwningModelForm;
   if (m && Active() && m->RunTimeCaseControlActive && m->SeriesCaseType() &&

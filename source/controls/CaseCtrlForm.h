@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/StdCtrls.h"
 #include "platform/StringList.h"
@@ -158,4 +159,27 @@ protected:
   static bool IsSeriesType(TCaseType T) {
     return T == ctpDesSeries || T == ctpStStSeries || T == ctpTransient;
   }
+
+private:
+  // Parameter i's value written into its field; Series tells the case
+  // type, Known (when not null) is the value the caller has already taken.
+  bool ApplyCaseInput(int32_t i, bool Series, const double* Known);
+  // The driven fields found while a point runs, by parameter with the names
+  // they were found by: every pass applies the inputs, and finding a
+  // component and its field by name is slow. Kept from the start of a point
+  // to the end of the run, when no component can come or go or be renamed,
+  // and used only to apply the inputs.
+  struct TKeptField {
+    std::string Comp, Field;
+    TFieldForm* Form = nullptr;
+    TNumFld* Fld = nullptr;
+  };
+  std::vector<TKeptField> FKeptFields;
+  bool FKeepFields = false;
+  bool FApplying = false;
+  // The kept field of parameter i found by these names; nullptr when none.
+  TNumFld* KeptField(int32_t i, const std::string& Comp, const std::string& Field,
+                     TFieldForm*& AForm) const;
+  void KeepField(int32_t i, const std::string& Comp, const std::string& Field, TFieldForm* AForm,
+                 TNumFld* Fld);
 };

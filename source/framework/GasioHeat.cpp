@@ -305,7 +305,9 @@ bool TGasiocompform::CalcFlow1HeatInput(TCalcMode Mode, bool& Heated) {
   Thsoak = (In1.Tt + Out1.Tt) / 2;
   Qhsoak = 0;
   Qtotal = 0;
-  AverageGasconditions(In1, Out1, AvgGCFlowtemp);
+  // The average state is scratch for the heat effects alone.
+  if (HeatX->Checked() || HeatSinkFlow1EnabledCheckFld->Checked())
+    AverageGasconditions(In1, Out1, AvgGCFlowtemp);
   if (HeatX->Checked()) {
     TGasconditions out = Out1;
     double tmat = 0;
@@ -444,7 +446,7 @@ bool TGasiocompform::CalcStaticExitProps(TCalcMode AMode) {
   TZOLcomp* b = Block();
   const bool second = b && b->Cout2;
   const double acc = Acrcy();
-  const std::string loc = IDstr();
+  const std::string& loc = KeptIDstr();
   if (AMode == cmDesign) {
     GetExitStaticInput();
     const TStaticSpecOption o = ExitStaticOption();

@@ -2,6 +2,7 @@
 // gear ratio, variable geometry, deterioration, outputs and report lines.
 #include "source/framework/Turbcompform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -661,8 +662,17 @@ bool TTurbcompform::RefuseMapScaleFactor(const std::string& Factor, const std::s
 
 bool TTurbcompform::CalcBleedFlows(TCalcMode Mode, double AdH, double AdPt, double AETApoly) {
   TBleedSums sums;
-  for (int32_t r = 1; r < BleedsGrid->RowCount(); ++r) {
-    if (BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
+  const int32_t rows = BleedsGrid->RowCount();
+  if (!FBleedRowTypesValid || FBleedRowTypesVersion != BleedsGrid->CellsVersion() ||
+      FBleedRowTypes.size() != static_cast<size_t>(std::max(rows, 0))) {
+    FBleedRowTypes.assign(static_cast<size_t>(std::max(rows, 0)), btNone);
+    for (int32_t r = 1; r < rows; ++r)
+      FBleedRowTypes[r] = BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r)));
+    FBleedRowTypesVersion = BleedsGrid->CellsVersion();
+    FBleedRowTypesValid = true;
+  }
+  for (int32_t r = 1; r < rows; ++r) {
+    if (FBleedRowTypes[r] == btNone) continue;
     TBleed* bl = RowBleed(r);
     if (!bl) continue;
     if (!bl->CalcBleed(

@@ -182,4 +182,9 @@ protected:
 
 private:
   std::string FLoc;
+  // The bleed type each bleeds grid row's type text names, as read at the
+  // grid's text version FBleedRowTypesVersion.
+  std::vector<TBleedtype> FBleedRowTypes;
+  uint64_t FBleedRowTypesVersion = 0;
+  bool FBleedRowTypesValid = false;
 };

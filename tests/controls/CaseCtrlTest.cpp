@@ -75,6 +75,45 @@ TEST_F(CaseCtrl, InactiveRowsAndAnInactiveControlDriveNothing) {
   EXPECT_DOUBLE_EQ(static_cast<double>(comp->P->Value()), 2.5e5);
 }
 
+// The driven fields are found by name once in a point; a pass must still
+// drive whatever the table names now, and a point after the run's end must
+// find the component that bears the name then.
+TEST_F(CaseCtrl, EveryPassAndPointDriveTheFieldTheTableNamesThen) {
+  m.SetCase(ctpSteadyState);
+  auto* other = m.AddForm<TCaseDrivenComp>("Other", {});
+  SetInputRow(cc, 1, "Comp", comp->P, "2.5");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  EXPECT_DOUBLE_EQ(static_cast<double>(comp->P->Value()), 2.5e5);
+  // Within the point the row turns to the other component's temperature.
+  SetInputRow(cc, 1, "Other", other->T, "900");
+  ASSERT_TRUE(m.Model->Calc(cmSteadyState));
+  ASSERT_FALSE(other->SeenT.empty());
+  EXPECT_DOUBLE_EQ(other->SeenT.back(), 900);
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->T->Value()), 900);
+  // Back to "Comp" pressure, then the two components swap names between
+  // runs: the next point drives the pressure of the one now called "Comp".
+  SetInputRow(cc, 1, "Comp", comp->P, "3");
+  ASSERT_TRUE(m.Model->Calc(cmSteadyState));
+  EXPECT_DOUBLE_EQ(static_cast<double>(comp->P->Value()), 3e5);
+  ASSERT_TRUE(m.Model->CalcFinally(cmSteadyState));
+  comp->CompName->SetText("Old");
+  other->CompName->SetText("Comp");
+  cc->InputControlGrid->SetCells(igcValue, 1, "4");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  EXPECT_DOUBLE_EQ(static_cast<double>(other->P->Value()), 4e5);
+  EXPECT_NE(static_cast<double>(comp->P->Value()), 4e5);
+  // So does a host's transient step, which starts no run of its own.
+  ASSERT_TRUE(m.Model->CalcFinally(cmSteadyState));
+  other->CompName->SetText("Other");
+  comp->CompName->SetText("Comp");
+  cc->InputControlGrid->SetCells(igcValue, 1, "5");
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  EXPECT_DOUBLE_EQ(static_cast<double>(comp->P->Value()), 5e5);
+  EXPECT_NE(static_cast<double>(other->P->Value()), 5e5);
+}
+
 TEST_F(CaseCtrl, ActiveCellsCountAsTheTableCountsThem) {
   struct Case {
     const char* Text;

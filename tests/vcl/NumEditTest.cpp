@@ -112,6 +112,66 @@ TEST_F(NumEditTest, FocusedPlainNumberReadsAsTypedWithExpressionInput) {
   EXPECT_EQ(e->Value(), 150000);
 }
 
+// Value keeps what it parsed from the text and whether the field has ever
+// had the focus; every change of text, unit or focus must still show at once,
+// also a text that comes back to one read before.
+TEST_F(NumEditTest, ValueFollowsEveryTextUnitAndFocusChange) {
+  TNumEdit* e = Pressure();
+  TNumEdit* never = Make("Q");
+  never->SetMax(1000000);
+  UseResolver(e);
+  UseResolver(never);
+  never->SetValue(100000);
+  never->SetText("3"); // typed into a field that never had the focus
+  EXPECT_EQ(never->Value(), 100000);
+  e->SetValue(100000);
+  EXPECT_EQ(e->Value(), 100000); // not focused: the stored value
+  e->SetFocus();
+  ASSERT_TRUE(e->Focused());
+  struct Step {
+    const char* Text;
+    Extended Value;
+  };
+  const Step steps[] = {
+      {"1.5", 150000},   {"2", 200000},   {"1.5", 150000},
+      {" 2.5 ", 250000}, {"A*2", 400000}, // an expression is evaluated
+      {"1.5", 150000},   {"12", 150000},  // outside the range: kept
+      {"1.5", 150000},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Text);
+    e->SetText(s.Text);
+    EXPECT_EQ(e->Value(), s.Value);
+    EXPECT_EQ(e->Value(), s.Value); // read again: the same
+  }
+  // The same text in another unit is another value.
+  e->SetUnitSystem(usImperial);
+  e->SetText("100");
+  EXPECT_EQ(e->Value(), e->NumFormat().DisplayToSI(100));
+  EXPECT_NEAR(static_cast<double>(e->Value()), 689476, 1);
+  e->SetUnitSystem(usSI);
+  e->SetText("1");
+  EXPECT_EQ(e->Value(), 100000);
+  // Once the focus has moved on, typed text counts only when committed.
+  other->SetFocus();
+  e->SetText("5");
+  EXPECT_EQ(e->Value(), 100000);
+  EXPECT_FALSE(never->Focused());
+  EXPECT_EQ(never->Value(), 100000);
+  // A field without a form takes the focus on its own.
+  auto* lone = new TNumEdit(nullptr);
+  UseResolver(lone);
+  lone->SetMax(10);
+  lone->SetText("4");
+  EXPECT_EQ(lone->Value(), 0);
+  lone->SetFocus();
+  ASSERT_TRUE(lone->Focused());
+  EXPECT_EQ(lone->Value(), 4);
+  lone->SetText("6");
+  EXPECT_EQ(lone->Value(), 6);
+  delete lone;
+}
+
 TEST_F(NumEditTest, OutOfRangeTypedNumberIsRefusedWithTheRangeMessage) {
   for (bool expressions : {false, true}) {
     SCOPED_TRACE(expressions ? "with expression input" : "without expression input");
