@@ -1,6 +1,7 @@
 #include "source/engine/OutputArray.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Dialogs.h"
 #include "platform/StdCtrls.h"
@@ -123,12 +124,26 @@ void TOutputParameterArray::IncOutputDataArrays() {
   e.OwningForm = nullptr;
 }
 
+TOutputParameter* TOutputParameterArray::RepeatedEntry(std::string_view Name) {
+  // The common case of a pass after the first: the very name the previous
+  // rebuild posted here, so that neither the case-blind comparison nor the
+  // index is needed (see RepeatsPreviousRebuild).
+  if (FCount >= FIndexed || Name.empty()) return nullptr;
+  TOutputParameter& e = FEntries[FCount];
+  if (e.S_name.size() != Name.size() || std::memcmp(e.S_name.data(), Name.data(), Name.size()) != 0)
+    return nullptr;
+  ++FCount;
+  return &e;
+}
+
 void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, TParType AParType,
                                                   TUnitSystem AUnitSystem) {
-  int32_t i = RepeatsPreviousRebuild(ANameStr) ? -1 : GetOutputParameterArrayIndex(ANameStr);
+  TOutputParameter* repeated = RepeatedEntry(ANameStr);
+  int32_t i =
+      repeated || RepeatsPreviousRebuild(ANameStr) ? -1 : GetOutputParameterArrayIndex(ANameStr);
   if (i < 0) {
-    TOutputParameter& e = AppendEntry(ANameStr);
+    TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
     e.S_unit = ParTypeUnits[AParType][AUnitSystem];
     e.Scale = TableFactor(AParType, AUnitSystem);
@@ -144,7 +159,9 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
 bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, const std::string& AFormat,
                                                   const std::string& AUnitstr) {
-  if (!RepeatsPreviousRebuild(ANameStr) && GetOutputParameterArrayIndex(ANameStr) >= 0) {
+  TOutputParameter* repeated = RepeatedEntry(ANameStr);
+  if (!repeated && !RepeatsPreviousRebuild(ANameStr) &&
+      GetOutputParameterArrayIndex(ANameStr) >= 0) {
     // Warned once per name per run: the pass repeats every posting.
     std::string key = zol::UpperCaseAscii(ANameStr);
     if (FWarnedNames.insert(key).second) {
@@ -156,7 +173,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     }
     return false;
   }
-  TOutputParameter& e = AppendEntry(ANameStr);
+  TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
   e.Value = CalcMode > cmInit ? AValue : 0;
   e.S_format = AFormat;
   e.S_unit = AUnitstr;

@@ -154,6 +154,9 @@ public:
 private:
   // The name is the one the previous rebuild posted at this place.
   bool RepeatsPreviousRebuild(std::string_view Name) const;
+  // The entry at the end of the array when the previous rebuild posted this
+  // very name (same case) there, kept in place and counted; else nullptr.
+  TOutputParameter* RepeatedEntry(std::string_view Name);
   // The entry for a new name at the end of the array: the stored one at that
   // position when it has the same name (kept in place), else a fresh one.
   TOutputParameter& AppendEntry(std::string_view Name);

@@ -633,44 +633,50 @@ bool TGasiocompform::UseSecondInOutPars() {
          ((b->Cout1 || b->Cout2) && b->Cin1 && b->Cin2);
 }
 
-bool TGasiocompform::TStationStringsKey::SameAs(const TStationStringsKey& K) const {
+bool TGasiocompform::TStationStringsKey::SameSettings(const TStationStringsKey& K) const {
   return Valid && K.Valid && Target == K.Target && StationNrs == K.StationNrs &&
          HasBlock == K.HasBlock && std::memcmp(Connected, K.Connected, sizeof Connected) == 0 &&
          std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows &&
-         std::memcmp(Nr, K.Nr, sizeof Nr) == 0 && ParID == K.ParID && OwnTexts == K.OwnTexts;
+         std::memcmp(Nr, K.Nr, sizeof Nr) == 0 && ParID == K.ParID;
 }
 
 void TGasiocompform::MakeStationStrings(TOutputTarget T) {
   // The strings hardly ever change between passes, and making them costs
   // more than all the outputs of a component that posts a few.
   TStationStringsKey& k = FNewStationKey;
+  const TStationStringsKey& last = FStationKey;
   TOutputOptions* oo = OwningModelForm ? OwningModelForm->OutpOptions : nullptr;
+  TZOLcomp* b = Block();
   k.Valid = !(oo && oo->AltStationOutput->Checked());
-  if (k.Valid) {
-    TZOLcomp* b = Block();
-    k.Target = T;
-    k.StationNrs = Ostatnrs->Checked();
-    k.HasBlock = b != nullptr;
-    k.Connected[0] = b && b->Cin1;
-    k.Connected[1] = b && b->Cin2;
-    k.Connected[2] = b && b->Cout1;
-    k.Connected[3] = b && b->Cout2;
-    static constexpr TLinktype links[4] = {ltIn1, ltIn2, ltOut1, ltOut2};
-    for (int i = 0; i < 4; ++i) {
-      k.Links[i] = HasLink(links[i]);
-      k.Nr[i] = FLinksKnown ? FLinkStation[i] : b ? b->LinkStationNr(links[i]) : NoLinkStation;
-    }
-    k.TwoFlows = Two_separate_flows;
-    k.ParID = CompParID();
-    size_t n = 0;
-    if (OwnStations)
-      for (const TOwnStation& s : *OwnStations) {
-        if (k.OwnTexts.size() <= n) k.OwnTexts.emplace_back();
-        k.OwnTexts[n++] = (this->*s.Field)->Text();
-      }
-    k.OwnTexts.resize(n);
-    if (k.SameAs(FStationKey)) return;
+  k.Target = T;
+  k.StationNrs = Ostatnrs->Checked();
+  k.HasBlock = b != nullptr;
+  k.Connected[0] = b && b->Cin1;
+  k.Connected[1] = b && b->Cin2;
+  k.Connected[2] = b && b->Cout1;
+  k.Connected[3] = b && b->Cout2;
+  static constexpr TLinktype links[4] = {ltIn1, ltIn2, ltOut1, ltOut2};
+  for (int i = 0; i < 4; ++i) {
+    k.Links[i] = HasLink(links[i]);
+    k.Nr[i] = FLinksKnown ? FLinkStation[i] : b ? b->LinkStationNr(links[i]) : NoLinkStation;
   }
+  k.TwoFlows = Two_separate_flows;
+  k.ParID = CompParID();
+  // The own stations' texts are compared where they stand, and copied only
+  // when the strings are made again.
+  bool same = k.SameSettings(last);
+  size_t n = 0;
+  if (OwnStations)
+    for (const TOwnStation& s : *OwnStations) {
+      same = same && n < last.OwnTexts.size() && last.OwnTexts[n] == (this->*s.Field)->Text();
+      ++n;
+    }
+  if (same && n == last.OwnTexts.size()) return;
+  k.OwnTexts.resize(n);
+  n = 0;
+  if (OwnStations)
+    for (const TOwnStation& s : *OwnStations)
+      k.OwnTexts[n++] = (this->*s.Field)->Text();
   Set_Station_and_Par_NumberStrings(T);
   SetStationAndCompositionParIDs(T);
   std::swap(FStationKey, FNewStationKey);
@@ -969,7 +975,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     }
   }
 
-  const std::string id = CompParID();
+  const std::string& id = PassParID();
   if (OHeatX->Checked()) {
     auto heatx = [&](const std::string& F, double Q, double Tm, double Tau, double FC, double U) {
       m->AddToOutput(this, T, named("Qhsoak", F, id), Q, ptQ, us);

@@ -462,6 +462,9 @@ protected:
   TModelDynamics* ModelDynamics() const;
   // Shows a calculation message with a plain message dialog.
   static void GasioError(const std::string& Msg, int32_t HelpCtx);
+  // CompParID as the outputs being posted use it: set by
+  // TGasiocompform::OutputDataTo for the descendants' OutputDataTo.
+  const std::string& PassParID() const { return FStationKey.ParID; }
 
 private:
   void PostStation(TOutputTarget T, const TGasconditions& S, const std::string& Stat,
@@ -496,7 +499,8 @@ private:
     double Nr[4] = {}; // station numbers, compared bit for bit
     std::string ParID; // CompParID
     std::vector<std::string> OwnTexts;
-    bool SameAs(const TStationStringsKey& K) const;
+    // All but the own stations' texts are the same.
+    bool SameSettings(const TStationStringsKey& K) const;
   };
   TStationStringsKey FStationKey, FNewStationKey;
   // Makes the station and parameter-number strings unless FStationKey shows

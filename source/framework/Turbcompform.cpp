@@ -474,7 +474,7 @@ void TTurbcompform::OutputDataTo(TOutputTarget T) {
   if (Onperc->Checked())
     m->AddToOutput(this, T, "N%" + GetShaftID(), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
   const std::string& obj = CompName->Text();
-  const std::string id = CompParID();
+  const std::string& id = PassParID();
   auto post = [&](TCheckFld* Fld, const char* Name, double V, TParType Pt) {
     if (Fld->Checked()) m->AddToOutput(this, T, obj, Name, id, V, Pt, us);
   };

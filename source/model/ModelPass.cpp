@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "source/options/TransOptions.h"
@@ -60,6 +62,25 @@ void TModelform::UpdateOutputParameterArrayForOutputLists() {
   RebuildOutputArray(false);
 }
 
+namespace {
+// The model forms of the blocks as the last rebuild found them: whether a
+// form is a model form depends on its class alone, and the test is not cheap
+// for every block in every pass. An entry is taken again only for the same
+// form of the same class.
+struct TKnownForm {
+  const TZOLcompform* Form = nullptr;
+  const std::type_info* Type = nullptr;
+  bool IsModel = false;
+};
+struct TKnownForms {
+  std::vector<TKnownForm> Forms;
+  // A rebuild started from within another (of any model) finds the forms
+  // without the list, leaving the outer one's alone.
+  int Depth = 0;
+};
+thread_local TKnownForms KnownForms;
+} // namespace
+
 void TModelform::RebuildOutputArray(bool Bookkeeping) {
   TOutputParameterArray& a = OutputParameterArray;
   a.CalcMode = CalcMode;
@@ -69,8 +90,26 @@ void TModelform::RebuildOutputArray(bool Bookkeeping) {
   // The blocks as last listed: the model box's other children (station
   // labels) have no form, and a type test per child and pass is not cheap.
   const std::vector<TZOLcomp*>& blocks = KeptDiagramBlocks();
-  for (TZOLcomp* c : blocks) {
-    TZOLcompform* f = ModelComponentForm(c);
+  TKnownForms& known = KnownForms;
+  struct TDepth {
+    int& Depth;
+    ~TDepth() { --Depth; }
+  } depth{++known.Depth};
+  const bool listed = known.Depth == 1;
+  if (listed && known.Forms.size() < blocks.size()) known.Forms.resize(blocks.size());
+  // ModelComponentForm of block i.
+  auto formOf = [&](size_t i) -> TZOLcompform* {
+    TZOLcomp* c = blocks[i];
+    if (!listed) return ModelComponentForm(c);
+    TZOLcompform* f = c ? c->Compform : nullptr;
+    if (!f) return nullptr;
+    TKnownForm& k = known.Forms[i];
+    const std::type_info* type = &typeid(*f);
+    if (k.Form != f || k.Type != type) k = {f, type, IsModelCompform(f)};
+    return k.IsModel ? f : nullptr;
+  };
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    TZOLcompform* f = formOf(i);
     if (!f) continue;
     if (Bookkeeping) f->OutputDataArrayFirst = a.Length();
     f->OutputDataTo(otOutpArrays);
@@ -81,8 +120,8 @@ void TModelform::RebuildOutputArray(bool Bookkeeping) {
   if (Bookkeeping) a.CalcOutputDataArrayFirst = a.Length();
   AddCalcFieldsToArray();
   if (!Bookkeeping) return;
-  for (TZOLcomp* c : blocks)
-    if (TZOLcompform* f = ModelComponentForm(c)) f->OutputDataToArraysEnd();
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (TZOLcompform* f = formOf(i)) f->OutputDataToArraysEnd();
 }
 
 TZOLcompform* TModelform::ModelComponentFormAt(int Index) const {

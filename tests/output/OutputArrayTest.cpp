@@ -283,12 +283,17 @@ TEST_F(OutputArray, LookupsAfterChangingRebuildsAgreeWithAScan) {
       ASSERT_EQ(a.GetOutputParameterArrayIndex(name), expected) << name << " round " << round;
       ASSERT_EQ(a.GetOutputParameterArrayIndex(zol::UpperCaseAscii(name)), expected);
     }
-    // Names are unique and each holds the value of its last poster.
+    // Names are unique, spelt as their first poster spelt them, and each
+    // holds the value of its last poster.
     for (int i = 0; i < a.Length(); ++i) {
       ASSERT_EQ(scan(a[i].S_name), i);
-      int last = -1;
+      int first = -1, last = -1;
       for (size_t k = 0; k < layout.size(); ++k)
-        if (zol::SameTextAscii(layout[k], a[i].S_name)) last = int(k);
+        if (zol::SameTextAscii(layout[k], a[i].S_name)) {
+          if (first < 0) first = int(k);
+          last = int(k);
+        }
+      ASSERT_EQ(a[i].S_name, layout[first]) << "round " << round;
       ASSERT_EQ(a[i].Value, double(round * 1000 + last));
     }
   }
