@@ -620,13 +620,15 @@ bool TModelform::IsRefModel() const {
 }
 
 TCaseType TModelform::GetCaseType() const {
-  TXmlNode n = GetFocusedXmlNode();
-  if (XmlNodeCfgType(n) != ctCfgCase) return ctpNone;
-  // Asked many times in every pass: the mode is compared where it is stored.
-  const char* mode = pugi::xml_node(n.Handle()).attribute("Mode").value();
-  for (int i = 1; i < CaseTypeCount; ++i)
-    if (std::strcmp(mode, CaseTypeNames[static_cast<size_t>(i)]) == 0)
-      return static_cast<TCaseType>(i);
+  // Asked many times in every pass: the element's name and mode are compared
+  // where they are stored (a case is a "Case" element).
+  const pugi::xml_node n(GetFocusedXmlNode().Handle());
+  if (!n || std::strcmp(n.name(), "Case") != 0) return ctpNone;
+  const char* mode = n.attribute("Mode").value();
+  for (int i = 1; i < CaseTypeCount; ++i) {
+    const char* name = CaseTypeNames[static_cast<size_t>(i)];
+    if (mode[0] == name[0] && std::strcmp(mode, name) == 0) return static_cast<TCaseType>(i);
+  }
   return ctpNone;
 }
 

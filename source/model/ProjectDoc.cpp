@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <pugixml.hpp>
-#include <string_view>
 
 #include "platform/Dialogs.h"
 #include "source/options/EnvOptions.h"
@@ -131,11 +131,12 @@ TCfgType XmlNodeCfgType(TXmlNode Node) {
   if (!Node) return ctCfgNone;
   // Asked in every pass (the focused node's kind): the name is compared where
   // it is stored.
-  const std::string_view n = P(Node).name();
-  if (n == "Project") return ctCfgProject;
-  if (n == "BaseCfg" || n == "ReferenceModel") return ctCfgBaseCfg;
-  if (n == "Config") return ctCfgConfig;
-  if (n == "Case") return ctCfgCase;
+  const char* n = P(Node).name();
+  auto is = [n](const char* Name) { return std::strcmp(n, Name) == 0; };
+  if (is("Case")) return ctCfgCase;
+  if (is("Project")) return ctCfgProject;
+  if (is("BaseCfg") || is("ReferenceModel")) return ctCfgBaseCfg;
+  if (is("Config")) return ctCfgConfig;
   return ctCfgNone;
 }
 
