@@ -101,8 +101,12 @@ bool TCustomNumEdit::TextIsPlainNumber() {
 
 Extended TCustomNumEdit::Value() {
   if (ExprInputActive()) {
-    double d;
-    if (PlainTextNumber(d)) {
+    // A calculation reads its fields thousands of times a point, mostly
+    // finding the text as it was parsed the time before.
+    const bool kept = FPlainText.Valid && FPlainText.Stamp == TextStamp() &&
+                      FPlainText.Separator == FormatSettings.DecimalSeparator;
+    double d = FPlainText.D;
+    if (kept ? FPlainText.Ok : PlainTextNumber(d)) {
       // While the user types, a plain number counts as typed; one outside
       // the range is left to the commit, which refuses it.
       if (Focused()) {
@@ -113,7 +117,8 @@ Extended TCustomNumEdit::Value() {
       UpdateValue(false);
     }
   }
-  return GetFValue();
+  if (OnGetNumValue) OnGetNumValue(this, FValue);
+  return FValue;
 }
 
 Extended TCustomNumEdit::GetUpdatedValue() {

@@ -49,6 +49,13 @@ bool IsDesignInput(const INumFld* f) {
   return const_cast<INumFld*>(f)->FontColor() == clNavy;
 }
 
+// Whether Trim would leave anything of the text: the output names ask it
+// of every component in every pass, and trimming copies.
+bool HasNonBlank(const std::string& s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > ' '; });
+}
+
 bool Differs(Extended a, Extended b) {
   const bool na = std::isnan(static_cast<double>(a)), nb = std::isnan(static_cast<double>(b));
   if (na || nb) return na != nb;
@@ -334,10 +341,8 @@ void TZOLmodelcompform::AfterModelLoad() {
 std::string TZOLmodelcompform::CompParID() {
   // Asked several times per component in every pass: the ID is looked at
   // without a trimmed copy, and the base's answer made only when it is used.
-  const std::string_view idText = ID->Text();
-  const bool hasID = std::any_of(idText.begin(), idText.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) > ' '; });
-  if (hasID || !OwningModelForm || !OwningModelForm->OutpOptions) return TZOLcompform::CompParID();
+  if (HasNonBlank(ID->Text()) || !OwningModelForm || !OwningModelForm->OutpOptions)
+    return TZOLcompform::CompParID();
   // Without an ID the output option "Derive parameter ID from" decides.
   if (OwningModelForm->OutpOptions->OutpParamIDRadioGrpFld->ItemIndex() == 1)
     return CompName->Text();
