@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -642,32 +643,66 @@ bool ParseFloat(std::string_view s, char decSep, long double& v) {
     return true;
   }
   if (negative) norm += '-';
+  // Alongside the text for from_chars, the digits as an integer and a power
+  // of ten: most numbers (fields, map tables) have few digits and a small
+  // exponent, and read exactly without the general conversion.
+  uint64_t mantissa = 0;
+  int significant = 0, fracDigits = 0;
+  auto takeDigit = [&](char c) {
+    norm += c;
+    if (significant == 0 && c == '0') return;
+    if (++significant <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+  };
   int digits = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    norm += s[i++];
+    takeDigit(s[i++]);
     ++digits;
   }
   if (i < s.size() && s[i] == decSep) {
     norm += '.';
     ++i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      norm += s[i++];
+      takeDigit(s[i++]);
       ++digits;
+      ++fracDigits;
     }
   }
   if (digits == 0) return false;
+  int exponent = 0, expDigits = 0;
+  bool expNegative = false;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
     norm += 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) norm += s[i++];
-    int expDigits = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      expNegative = s[i] == '-';
+      norm += s[i++];
+    }
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (expDigits < 6) exponent = exponent * 10 + (s[i] - '0');
       norm += s[i++];
       ++expDigits;
     }
     if (expDigits == 0) return false;
   }
   if (i != s.size()) return false;
+  // Both the integer (below 10^19 < 2^64) and 10^k for k <= 27 (5^27 < 2^64)
+  // are exact in long double, so one multiplication or division rounds once:
+  // the correctly rounded value from_chars gives.
+  const int power = (expNegative ? -exponent : exponent) - fracDigits;
+  if (significant <= 19 && expDigits <= 6 && power >= -27 && power <= 27) {
+    static const auto tens = [] {
+      std::array<long double, 28> t{};
+      t[0] = 1.0L;
+      for (size_t k = 1; k < t.size(); ++k)
+        t[k] = t[k - 1] * 10.0L;
+      return t;
+    }();
+    long double m = static_cast<long double>(mantissa);
+    if (power > 0) m *= tens[static_cast<size_t>(power)];
+    if (power < 0) m /= tens[static_cast<size_t>(-power)];
+    v = negative ? -m : m;
+    return true;
+  }
   auto r = std::from_chars(norm.data(), norm.data() + norm.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; overflow is no number.

@@ -1,10 +1,13 @@
 // Formatting, parsing, string, date and character-set routines of the
 // runtime layer. Each table holds the cases that decide a rule.
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -338,6 +341,44 @@ TEST(Format, RejectsMismatchAndBadFormats) {
     FAIL();
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message, "No argument for format '%s %s'");
+  }
+}
+
+// Short numbers are read by a quicker route than long or extreme ones; every
+// route must give the correctly rounded value, the very bits of from_chars.
+TEST(StrToFloat, EveryRouteGivesTheCorrectlyRoundedBits) {
+  auto same = [](const std::string& text) {
+    long double expected = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(r.ec, std::errc()) << text;
+    Extended v = 0;
+    ASSERT_TRUE(TryStrToFloat(text, v)) << text;
+    EXPECT_EQ(std::memcmp(&v, &expected, 10), 0) << text;
+    double d = 0;
+    ASSERT_TRUE(TryStrToFloat(text, d)) << text;
+    EXPECT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(static_cast<double>(expected)))
+        << text;
+  };
+  for (const char* text : {"-0", "0.0", "-0.000", "1", "0.1", "0.3", "2.675", "1e27", "1e-27",
+                           "9999999999999999999", "99999999999999999999", "0.1e-26", "1e28",
+                           "1e-28", "123456789012345678.9", "1.7976931348623157e308",
+                           "4.9406564584124654e-324", "00000000000000000000001.5", "1e000005"})
+    same(text);
+  // Random digits, decimal points and exponents around the route's limits.
+  uint64_t seed = 12345;
+  auto next = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % n;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text = next(4) == 0 ? "-" : "";
+    const uint64_t n = 1 + next(22), point = next(n + 1);
+    for (uint64_t i = 0; i < n; ++i) {
+      if (i == point && i > 0) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    if (next(2) == 0) text += "e" + std::to_string(static_cast<int>(next(70)) - 35);
+    same(text);
   }
 }
 
