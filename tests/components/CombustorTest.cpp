@@ -103,6 +103,21 @@ TEST_F(CombustorBench, FuelAirRatioSpecificationAndDefaultPressureLoss) {
   EXPECT_EQ(comb->Out1.FARat, 0);
 }
 
+TEST_F(CombustorBench, TheFuelsEnthalpiesFollowItsInputsFromPassToPass) {
+  comb->DesSpecOpt->SetItemIndex(cpstFAR);
+  comb->FARdes->SetValue(0.02);
+  ASSERT_TRUE(Design()) << AllMessages();
+  const double lhv = comb->Hv29815, sens = comb->FuelReactantEnthalpyPerKg;
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->Hv29815, lhv);
+  comb->DesFuel.LHV->SetValue(comb->DesFuel.LHV->Value() + 1e6);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_NEAR(comb->Hv29815 - lhv, 1e6, 1e-3);
+  comb->DesFuel.Tfuel->SetValue(comb->DesFuel.Tfuel->Value() + 50);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_GT(comb->FuelReactantEnthalpyPerKg, sens);
+}
+
 TEST_F(CombustorBench, ExitTemperatureSpecification) {
   comb->DesSpecOpt->SetItemIndex(cpstTIT);
   comb->Texitdes->SetValue(1500);

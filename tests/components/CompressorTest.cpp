@@ -215,6 +215,20 @@ TEST_F(CompressorTest, BleedsLeaveWithTheirShareOfTheWork) {
   EXPECT_NE(lines.Text().find("Compressor Bleed flows:"), std::string::npos);
 }
 
+TEST_F(CompressorTest, ABleedTypedOrClearedBetweenPassesCountsFromTheNextPass) {
+  TNumGrid* g = comp->BleedsGrid;
+  g->SetCells(bcNr, 1, "1");
+  g->SetCells(bcFrac, 1, "0.1");
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comp->Out1.W, 10, 1e-12);
+  g->SetCells(bcType, 1, " fraction CONSTANT ");
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comp->Out1.W, 9, 1e-12);
+  g->SetCells(bcType, 1, "None");
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  EXPECT_NEAR(comp->Out1.W, 10, 1e-12);
+}
+
 TEST_F(CompressorTest, OutputNamesAndStateReport) {
   comp->ModelOpt->SetItemIndex(0);
   for (TCheckFld* f : {comp->Osm, comp->Obetamap, comp->Odeterioration, comp->Ounscaledmappars})
