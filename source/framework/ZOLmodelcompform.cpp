@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
@@ -168,9 +169,9 @@ void TZOLmodelcompform::SetUnits() {
   const TUnitSystem us = CompUnitSystem();
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (auto* f = dynamic_cast<TNumFld*>(c)) {
+    if (auto* f = KindCast<TNumFld>(c)) {
       if (f->NumericType() == ntParType) f->SetUnitSystem(us);
-    } else if (auto* g = dynamic_cast<TNumGrid*>(c)) {
+    } else if (auto* g = KindCast<TNumGrid>(c)) {
       g->SetUnitSystem(us);
     }
   }

@@ -4,6 +4,8 @@
 // text), and every failure with its text and help context.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -573,3 +575,51 @@ TEST_F(MapTextFileTest, AnUnchangedFileIsReadFromTheDiskOnceForEveryMap) {
 }
 
 } // namespace
+
+// Table numbers take a quicker route when short; every number must still read
+// as the correctly rounded double, the bits from_chars gives, on either route.
+TEST_F(MapTextFileTest, NumbersReadAsTheCorrectlyRoundedDouble) {
+  uint64_t seed = 99;
+  auto next = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % n;
+  };
+  auto digits = [&](uint64_t n) {
+    std::string s;
+    for (uint64_t i = 0; i < n; ++i)
+      s += static_cast<char>('0' + next(10));
+    return s;
+  };
+  for (int file = 0; file < 30; ++file) {
+    std::string text = "99 Random numbers\nReynolds: RNI=0.1 f=1.0 RNI=1.0 f=1.0\nWc - dPrel\n";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int r = 0; r < 140; ++r) {
+      // x rises with the row; y is any form: sign, 1-20 digits, a point
+      // anywhere, an exponent of up to four digits.
+      std::string x = std::to_string(r) + "." + digits(1 + next(17));
+      if (next(3) == 0) x += "E+0000";
+      const std::string all = digits(1 + next(20));
+      const size_t point = next(all.size() + 1);
+      std::string y = (next(3) == 0 ? "-" : "") + all.substr(0, point) + "." + all.substr(point);
+      if (y == "." || y == "-.") y += "0";
+      if (next(2) == 0)
+        y += std::string(next(2) ? "E-" : "e+") + std::string(next(3), '0') +
+             std::to_string(next(40));
+      rows.emplace_back(x, y);
+      text += " " + x + "  " + y + "\n";
+    }
+    text += "\n";
+    auto d = Make<TMap1in_1out>({"Wc - dPrel"}, mtXY);
+    ASSERT_TRUE(Load(*d, Write("random.map", text)));
+    ASSERT_EQ(d->Nrows, static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      double x = 0, y = 0;
+      std::from_chars(rows[r].first.data(), rows[r].first.data() + rows[r].first.size(), x);
+      std::from_chars(rows[r].second.data(), rows[r].second.data() + rows[r].second.size(), y);
+      EXPECT_EQ(std::bit_cast<uint64_t>(d->InC1[r + 1]), std::bit_cast<uint64_t>(x))
+          << rows[r].first;
+      EXPECT_EQ(std::bit_cast<uint64_t>(d->OutC1[r + 1]), std::bit_cast<uint64_t>(y))
+          << rows[r].second;
+    }
+  }
+}
