@@ -539,18 +539,23 @@ void TCorrectedFlowMemo::Keep(const TKey& Key, const TGasconditions& State) {
   FNext = 1 - FNext;
 }
 
+// The correction factors of a kept entry into the state.
+void TCorrectedFlowMemo::TakeFactors(const TEntry& e, TGasconditions& State) {
+  State.RTtheta = e.RTtheta;
+  State.Delta = e.Delta;
+  State.FlowCorrectionFactor = e.FlowCorrectionFactor;
+  State.RotorspeedCorrectionFactor = e.RotorspeedCorrectionFactor;
+  State.RNI = e.RNI;
+  FNext = &e == &FEntries[0] ? 1 : 0;
+}
+
 void TCorrectedFlowMemo::CalcCorrectedFlow(TGasconditions& State, bool RealGas) {
   const TKey key = KeyOf(State, RealGas, true);
   if (const TEntry* e = Find(key)) {
-    State.RTtheta = e->RTtheta;
-    State.Delta = e->Delta;
-    State.FlowCorrectionFactor = e->FlowCorrectionFactor;
-    State.RotorspeedCorrectionFactor = e->RotorspeedCorrectionFactor;
-    State.RNI = e->RNI;
+    TakeFactors(*e, State);
     State.Wgas = e->Wgas;
     State.Wc = e->Wc;
     State.Wgasc = e->Wgasc;
-    FNext = e == &FEntries[0] ? 1 : 0;
     return;
   }
   ::CalcCorrectedFlow(State, RealGas);
@@ -560,12 +565,7 @@ void TCorrectedFlowMemo::CalcCorrectedFlow(TGasconditions& State, bool RealGas) 
 void TCorrectedFlowMemo::SetCorrectionFactors(TGasconditions& State, bool RealGas) {
   const TKey key = KeyOf(State, RealGas, false);
   if (const TEntry* e = Find(key)) {
-    State.RTtheta = e->RTtheta;
-    State.Delta = e->Delta;
-    State.FlowCorrectionFactor = e->FlowCorrectionFactor;
-    State.RotorspeedCorrectionFactor = e->RotorspeedCorrectionFactor;
-    State.RNI = e->RNI;
-    FNext = e == &FEntries[0] ? 1 : 0;
+    TakeFactors(*e, State);
     return;
   }
   ::SetCorrectionFactors(State, RealGas);

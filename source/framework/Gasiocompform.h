@@ -138,6 +138,7 @@ private:
   // The entry that holds Key's answer, or null.
   const TEntry* Find(const TKey& Key) const;
   void Keep(const TKey& Key, const TGasconditions& State);
+  void TakeFactors(const TEntry& e, TGasconditions& State);
   // The last two answers: a Jacobian pass alternates between a perturbed and
   // the base state.
   TEntry FEntries[2];
