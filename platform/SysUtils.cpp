@@ -615,6 +615,43 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+} // namespace
+
+bool ReadDecimalText(std::string_view Text, char DecSep, TDecimalText& D) {
+  D = TDecimalText();
+  size_t i = 0;
+  const size_t n = Text.size();
+  if (i < n && (Text[i] == '+' || Text[i] == '-')) D.Negative = Text[i++] == '-';
+  int digits = 0, fracDigits = 0;
+  auto digit = [&](char c) {
+    ++digits;
+    if (D.Significant == 0 && c == '0') return;
+    if (++D.Significant <= 19) D.Mantissa = D.Mantissa * 10 + static_cast<uint64_t>(c - '0');
+  };
+  while (i < n && Text[i] >= '0' && Text[i] <= '9')
+    digit(Text[i++]);
+  if (i < n && Text[i] == DecSep)
+    for (++i; i < n && Text[i] >= '0' && Text[i] <= '9'; ++fracDigits)
+      digit(Text[i++]);
+  if (digits == 0) return false;
+  int exponent = 0, expDigits = 0;
+  if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
+    ++i;
+    const bool expNegative = i < n && Text[i] == '-';
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+    for (; i < n && Text[i] >= '0' && Text[i] <= '9'; ++i)
+      if (++expDigits <= 6) exponent = exponent * 10 + (Text[i] - '0');
+    if (expDigits == 0) return false;
+    if (expNegative) exponent = -exponent;
+  }
+  if (i != n) return false;
+  D.Short = D.Significant <= 19 && expDigits <= 6;
+  D.Power = exponent - fracDigits;
+  return true;
+}
+
+namespace {
+
 // Parses the number text into v; false when it is no number or out of range.
 bool ParseFloat(std::string_view s, char decSep, long double& v) {
   size_t b = 0, e = s.size();
@@ -624,8 +661,6 @@ bool ParseFloat(std::string_view s, char decSep, long double& v) {
     --e;
   s = s.substr(b, e - b);
   if (s.empty()) return false;
-  std::string norm;
-  norm.reserve(s.size());
   size_t i = 0;
   bool negative = false;
   if (s[i] == '+' || s[i] == '-') {
@@ -642,54 +677,12 @@ bool ParseFloat(std::string_view s, char decSep, long double& v) {
     v = std::numeric_limits<long double>::quiet_NaN();
     return true;
   }
-  if (negative) norm += '-';
-  // Alongside the text for from_chars, the digits as an integer and a power
-  // of ten: most numbers (fields, map tables) have few digits and a small
-  // exponent, and read exactly without the general conversion.
-  uint64_t mantissa = 0;
-  int significant = 0, fracDigits = 0;
-  auto takeDigit = [&](char c) {
-    norm += c;
-    if (significant == 0 && c == '0') return;
-    if (++significant <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-  };
-  int digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    takeDigit(s[i++]);
-    ++digits;
-  }
-  if (i < s.size() && s[i] == decSep) {
-    norm += '.';
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      takeDigit(s[i++]);
-      ++digits;
-      ++fracDigits;
-    }
-  }
-  if (digits == 0) return false;
-  int exponent = 0, expDigits = 0;
-  bool expNegative = false;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-    norm += 'e';
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      expNegative = s[i] == '-';
-      norm += s[i++];
-    }
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      if (expDigits < 6) exponent = exponent * 10 + (s[i] - '0');
-      norm += s[i++];
-      ++expDigits;
-    }
-    if (expDigits == 0) return false;
-  }
-  if (i != s.size()) return false;
+  TDecimalText d;
+  if (!ReadDecimalText(s, decSep, d)) return false;
   // Both the integer (below 10^19 < 2^64) and 10^k for k <= 27 (5^27 < 2^64)
   // are exact in long double, so one multiplication or division rounds once:
   // the correctly rounded value from_chars gives.
-  const int power = (expNegative ? -exponent : exponent) - fracDigits;
-  if (significant <= 19 && expDigits <= 6 && power >= -27 && power <= 27) {
+  if (d.Short && d.Power >= -27 && d.Power <= 27) {
     static const auto tens = [] {
       std::array<long double, 28> t{};
       t[0] = 1.0L;
@@ -697,12 +690,18 @@ bool ParseFloat(std::string_view s, char decSep, long double& v) {
         t[k] = t[k - 1] * 10.0L;
       return t;
     }();
-    long double m = static_cast<long double>(mantissa);
-    if (power > 0) m *= tens[static_cast<size_t>(power)];
-    if (power < 0) m /= tens[static_cast<size_t>(-power)];
+    long double m = static_cast<long double>(d.Mantissa);
+    if (d.Power > 0) m *= tens[static_cast<size_t>(d.Power)];
+    if (d.Power < 0) m /= tens[static_cast<size_t>(-d.Power)];
     v = negative ? -m : m;
     return true;
   }
+  // The text as from_chars takes it: no "+", a point, a small "e".
+  std::string norm;
+  norm.reserve(s.size());
+  if (negative) norm += '-';
+  for (char c : rest)
+    norm += c == decSep ? '.' : c == 'E' ? 'e' : c;
   auto r = std::from_chars(norm.data(), norm.data() + norm.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; overflow is no number.

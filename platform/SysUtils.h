@@ -143,6 +143,20 @@ bool TryStrToFloat(const std::string& S, double& Value, const TFormatSettings& S
 Extended StrToFloatDef(const std::string& S, Extended Default);
 Extended StrToFloatDef(const std::string& S, Extended Default, const TFormatSettings& Settings);
 
+// A number text split for exact reading: optional sign, digits with DecSep,
+// optional exponent ("E" or "e", optional sign, digits), at least one digit
+// before the exponent, nothing else. Short when it has at most 19
+// significant digits and an exponent of at most 6 digits: the value is then
+// Mantissa x 10^Power exactly. False when the text is no such number.
+struct TDecimalText {
+  bool Negative = false;
+  uint64_t Mantissa = 0;
+  int Significant = 0;
+  int Power = 0;
+  bool Short = false;
+};
+bool ReadDecimalText(std::string_view Text, char DecSep, TDecimalText& D);
+
 // ---- integer text --------------------------------------------------------------
 
 std::string IntToStr(int64_t Value);

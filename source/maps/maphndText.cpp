@@ -21,7 +21,6 @@
 #include <chrono>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <list>
 #include <string>
@@ -43,43 +42,14 @@ bool QuickMapNumber(const char* first, const char* last, double& v) {
   static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = first;
-  const bool negative = p < last && *p == '-';
-  if (negative) ++p;
-  uint64_t mantissa = 0;
-  int significant = 0, fracDigits = 0, digits = 0;
-  auto digit = [&](char c) {
-    ++digits;
-    if (significant == 0 && c == '0') return;
-    ++significant;
-    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-  };
-  for (; p < last && *p >= '0' && *p <= '9'; ++p)
-    digit(*p);
-  if (p < last && *p == '.')
-    for (++p; p < last && *p >= '0' && *p <= '9'; ++p) {
-      digit(*p);
-      ++fracDigits;
-    }
-  if (digits == 0 || significant > 15) return false;
-  int exponent = 0;
-  if (p < last && (*p == 'E' || *p == 'e')) {
-    ++p;
-    const bool expNegative = p < last && *p == '-';
-    if (p < last && (*p == '+' || *p == '-')) ++p;
-    int expDigits = 0;
-    for (; p < last && *p >= '0' && *p <= '9'; ++p)
-      if (++expDigits <= 6) exponent = exponent * 10 + (*p - '0');
-    if (expDigits == 0 || expDigits > 6) return false;
-    if (expNegative) exponent = -exponent;
-  }
-  if (p != last) return false;
-  const int power = exponent - fracDigits;
-  if (power < -22 || power > 22) return false;
-  double m = static_cast<double>(mantissa);
-  if (power > 0) m *= tens[power];
-  if (power < 0) m /= tens[-power];
-  v = negative ? -m : m;
+  TDecimalText d;
+  if (!ReadDecimalText(std::string_view(first, static_cast<size_t>(last - first)), '.', d) ||
+      !d.Short || d.Significant > 15 || d.Power < -22 || d.Power > 22)
+    return false;
+  double m = static_cast<double>(d.Mantissa);
+  if (d.Power > 0) m *= tens[d.Power];
+  if (d.Power < 0) m /= tens[-d.Power];
+  v = d.Negative ? -m : m;
   return true;
 }
 
