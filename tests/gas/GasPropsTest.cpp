@@ -342,6 +342,16 @@ TEST(GasProps, EntropyOfASingleSpecies) {
   }
 }
 
+// The conditions SetSCpRNI leaves at T and 4 bar.
+TGasconditions SCpRNIAt(const TGasComposition& c, double T) {
+  TGasconditions g;
+  g.Composition = c;
+  g.Tt = T;
+  g.Pt = 4e5;
+  SetSCpRNI(g);
+  return g;
+}
+
 // The property routines keep their last answers and per-mixture sums. A kept
 // answer must follow the user fuel's globals (a fuel change between two
 // points must not leave the previous fuel's values) and come back bit for bit
@@ -368,26 +378,10 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
        true},
       {"GetRNI", [](const TGasComposition& c, double T) { return GetRNI(c, {.T = T, .P = 4e5}); },
        false, true},
-      {"SetSCpRNI.S",
-       [](const TGasComposition& c, double T) {
-         TGasconditions g;
-         g.Composition = c;
-         g.Tt = T;
-         g.Pt = 4e5;
-         SetSCpRNI(g);
-         return g.S;
-       },
-       false, true},
-      {"SetSCpRNI.Cp",
-       [](const TGasComposition& c, double T) {
-         TGasconditions g;
-         g.Composition = c;
-         g.Tt = T;
-         g.Pt = 4e5;
-         SetSCpRNI(g);
-         return g.Cp;
-       },
-       true, false},
+      {"SetSCpRNI.S", [](const TGasComposition& c, double T) { return SCpRNIAt(c, T).S; }, false,
+       true},
+      {"SetSCpRNI.Cp", [](const TGasComposition& c, double T) { return SCpRNIAt(c, T).Cp; }, true,
+       false},
       {"GetT",
        [](const TGasComposition& c, double T) {
          // The temperature whose enthalpy is the question's.
