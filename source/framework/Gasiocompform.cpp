@@ -4,6 +4,7 @@
 // extras in GasioHeat.cpp.
 #include "source/framework/Gasiocompform.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -634,10 +635,14 @@ bool TGasiocompform::UseSecondInOutPars() {
 }
 
 bool TGasiocompform::TStationStringsKey::SameSettings(const TStationStringsKey& K) const {
+  // The station numbers bit for bit, word by word (no library call).
+  bool sameNr = true;
+  for (int i = 0; i < 4; ++i)
+    sameNr = sameNr && std::bit_cast<uint64_t>(Nr[i]) == std::bit_cast<uint64_t>(K.Nr[i]);
   return Valid && K.Valid && Target == K.Target && StationNrs == K.StationNrs &&
          HasBlock == K.HasBlock && std::memcmp(Connected, K.Connected, sizeof Connected) == 0 &&
-         std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows &&
-         std::memcmp(Nr, K.Nr, sizeof Nr) == 0 && ParID == K.ParID;
+         std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows && sameNr &&
+         ParID == K.ParID;
 }
 
 void TGasiocompform::MakeStationStrings(TOutputTarget T, const bool (&Linked)[4]) {
