@@ -83,15 +83,6 @@ int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view Par
   return (i >= 0 && i < FCount) ? i : -1;
 }
 
-bool TOutputParameterArray::RepeatsPreviousRebuild(std::string_view Name) const {
-  // While a rebuild repeats the previous one, entries 0 .. FCount - 1 carry
-  // the previous rebuild's names (FIndexed stays ahead of FCount only then),
-  // and the previous rebuild appended the entry at FCount because none of
-  // those had its name: that name is new here and needs no lookup. (Unnamed
-  // entries are appended without the test.)
-  return !Name.empty() && FCount < FIndexed && zol::SameTextAscii(FEntries[FCount].S_name, Name);
-}
-
 TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
   const int32_t i = FCount;
   if (i < static_cast<int32_t>(FEntries.size())) {
@@ -125,13 +116,21 @@ void TOutputParameterArray::IncOutputDataArrays() {
 }
 
 TOutputParameter* TOutputParameterArray::RepeatedEntry(std::string_view Name) {
-  // The common case of a pass after the first: the very name the previous
-  // rebuild posted here, so that neither the case-blind comparison nor the
-  // index is needed (see RepeatsPreviousRebuild).
+  // While a rebuild repeats the previous one, entries 0 .. FCount - 1 carry
+  // the previous rebuild's names (FIndexed stays ahead of FCount only then),
+  // and the previous rebuild appended the entry at FCount because none of
+  // those had its name: the name is new here and needs no lookup. Mostly the
+  // very same text comes again, so the exact comparison goes first. (Unnamed
+  // entries are appended without the test.)
   if (FCount >= FIndexed || Name.empty()) return nullptr;
   TOutputParameter& e = FEntries[FCount];
-  if (e.S_name.size() != Name.size() || std::memcmp(e.S_name.data(), Name.data(), Name.size()) != 0)
-    return nullptr;
+  if (e.S_name.size() != Name.size()) return nullptr;
+  if (std::memcmp(e.S_name.data(), Name.data(), Name.size()) != 0) {
+    if (!zol::SameTextAscii(e.S_name, Name)) return nullptr;
+    // The same name in another case: the entry and its slot stay, the text
+    // is the new poster's.
+    e.S_name.assign(Name.data(), Name.size());
+  }
   ++FCount;
   return &e;
 }
@@ -140,8 +139,7 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
                                                   double AValue, TParType AParType,
                                                   TUnitSystem AUnitSystem) {
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
-  int32_t i =
-      repeated || RepeatsPreviousRebuild(ANameStr) ? -1 : GetOutputParameterArrayIndex(ANameStr);
+  int32_t i = repeated ? -1 : GetOutputParameterArrayIndex(ANameStr);
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
@@ -160,8 +158,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
                                                   double AValue, const std::string& AFormat,
                                                   const std::string& AUnitstr) {
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
-  if (!repeated && !RepeatsPreviousRebuild(ANameStr) &&
-      GetOutputParameterArrayIndex(ANameStr) >= 0) {
+  if (!repeated && GetOutputParameterArrayIndex(ANameStr) >= 0) {
     // Warned once per name per run: the pass repeats every posting.
     std::string key = zol::UpperCaseAscii(ANameStr);
     if (FWarnedNames.insert(key).second) {

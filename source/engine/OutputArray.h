@@ -152,10 +152,9 @@ public:
   void ResetDuplicateNameWarnings() { FWarnedNames.clear(); }
 
 private:
-  // The name is the one the previous rebuild posted at this place.
-  bool RepeatsPreviousRebuild(std::string_view Name) const;
   // The entry at the end of the array when the previous rebuild posted this
-  // very name (same case) there, kept in place and counted; else nullptr.
+  // name (without regard to case) there, kept in place, renamed to Name's
+  // case and counted; else nullptr.
   TOutputParameter* RepeatedEntry(std::string_view Name);
   // The entry for a new name at the end of the array: the stored one at that
   // position when it has the same name (kept in place), else a fresh one.

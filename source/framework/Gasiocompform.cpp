@@ -4,6 +4,7 @@
 // extras in GasioHeat.cpp.
 #include "source/framework/Gasiocompform.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -634,13 +635,17 @@ bool TGasiocompform::UseSecondInOutPars() {
 }
 
 bool TGasiocompform::TStationStringsKey::SameSettings(const TStationStringsKey& K) const {
+  // The station numbers bit for bit, word by word (no library call).
+  bool sameNr = true;
+  for (int i = 0; i < 4; ++i)
+    sameNr = sameNr && std::bit_cast<uint64_t>(Nr[i]) == std::bit_cast<uint64_t>(K.Nr[i]);
   return Valid && K.Valid && Target == K.Target && StationNrs == K.StationNrs &&
          HasBlock == K.HasBlock && std::memcmp(Connected, K.Connected, sizeof Connected) == 0 &&
-         std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows &&
-         std::memcmp(Nr, K.Nr, sizeof Nr) == 0 && ParID == K.ParID;
+         std::memcmp(Links, K.Links, sizeof Links) == 0 && TwoFlows == K.TwoFlows && sameNr &&
+         ParID == K.ParID;
 }
 
-void TGasiocompform::MakeStationStrings(TOutputTarget T) {
+void TGasiocompform::MakeStationStrings(TOutputTarget T, const bool (&Linked)[4]) {
   // The strings hardly ever change between passes, and making them costs
   // more than all the outputs of a component that posts a few.
   TStationStringsKey& k = FNewStationKey;
@@ -657,7 +662,7 @@ void TGasiocompform::MakeStationStrings(TOutputTarget T) {
   k.Connected[3] = b && b->Cout2;
   static constexpr TLinktype links[4] = {ltIn1, ltIn2, ltOut1, ltOut2};
   for (int i = 0; i < 4; ++i) {
-    k.Links[i] = HasLink(links[i]);
+    k.Links[i] = Linked[i];
     k.Nr[i] = FLinksKnown ? FLinkStation[i] : b ? b->LinkStationNr(links[i]) : NoLinkStation;
   }
   k.TwoFlows = Two_separate_flows;
@@ -863,21 +868,25 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   } forget{FLinksKnown};
   TZOLmodelcompform::OutputDataTo(T);
   SetMapCurveOutput();
-  MakeStationStrings(T);
+  // HasLink of In1, In2, Out1 and Out2, as this form answers it: asked a
+  // dozen times below, and the answer cannot change within the call.
+  const bool linked[4] = {HasLink(ltIn1), HasLink(ltIn2), HasLink(ltOut1), HasLink(ltOut2)};
+  MakeStationStrings(T, linked);
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
 
   struct TStation {
     TLinktype Link;
+    bool Linked; // HasLink(Link)
     const TGasconditions* S;
     const std::string* ID;
     const std::string* GCID;
   };
-  const TStation ins[] = {{ltIn1, &In1, &StationParID_In1, &CompositionID_In1},
-                          {ltIn2, &In2, &StationParID_In2, &CompositionID_In2}};
-  const TStation outs[] = {{ltOut1, &Out1, &StationParID_Out1, &CompositionID_Out1},
-                           {ltOut2, &Out2, &StationParID_Out2, &CompositionID_Out2}};
+  const TStation ins[] = {{ltIn1, linked[0], &In1, &StationParID_In1, &CompositionID_In1},
+                          {ltIn2, linked[1], &In2, &StationParID_In2, &CompositionID_In2}};
+  const TStation outs[] = {{ltOut1, linked[2], &Out1, &StationParID_Out1, &CompositionID_Out1},
+                           {ltOut2, linked[3], &Out2, &StationParID_Out2, &CompositionID_Out2}};
 
   // Full names are built in one buffer that keeps its capacity from pass to
   // pass.
@@ -934,23 +943,23 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     each(w, glpW, [&](const TStation& s) { post("W", *s.ID, s.S->W, ptMassflow); });
     if (In && Owcin->Checked())
       for (const TStation& s : Stations)
-        if (HasLink(s.Link)) post("Wc", *s.ID, s.S->Wc, ptMassflow);
+        if (s.Linked) post("Wc", *s.ID, s.S->Wc, ptMassflow);
     each(gc, glpGC, [&](const TStation& s) { PostComposition(T, *s.S, *s.GCID); });
   };
   side(ins, true);
   side(outs, false);
 
   for (const TStation& s : outs) {
-    if (!HasLink(s.Link)) continue;
+    if (!s.Linked) continue;
     if (Omach->Checked()) post("M", *s.ID, s.S->Mach, ptRatio);
   }
   for (const TStation& s : outs)
-    if (HasLink(s.Link) && Ov->Checked()) post("V", *s.ID, s.S->V, ptVelocity);
+    if (s.Linked && Ov->Checked()) post("V", *s.ID, s.S->V, ptVelocity);
   for (const TStation& s : outs)
-    if (HasLink(s.Link) && Oa->Checked()) post("A", *s.ID, s.S->A, ptArea);
+    if (s.Linked && Oa->Checked()) post("A", *s.ID, s.S->A, ptArea);
 
   // Ratios and rises, with the component name as object.
-  const bool flow1 = HasLink(ltOut1) && HasLink(ltIn1);
+  const bool flow1 = linked[2] && linked[0];
   const bool flow2 = UseSecondInOutPars();
   const std::string& obj = CompName->Text();
   auto ratio = [&](TCheckFld* Fld, const char* Name, double V1, double V2, TParType Pt) {

@@ -505,8 +505,8 @@ private:
   };
   TStationStringsKey FStationKey, FNewStationKey;
   // Makes the station and parameter-number strings unless FStationKey shows
-  // they are current.
-  void MakeStationStrings(TOutputTarget T);
+  // they are current. Linked: HasLink of In1, In2, Out1 and Out2.
+  void MakeStationStrings(TOutputTarget T, const bool (&Linked)[4]);
   // The block's gas link points (In1, In2, Out1, Out2) and their station
   // numbers during OutputDataTo.
   bool FLinksKnown = false;

@@ -97,13 +97,16 @@ void TModelform::RebuildOutputArray(bool Bookkeeping) {
   } depth{++known.Depth};
   const bool listed = known.Depth == 1;
   if (listed && known.Forms.size() < blocks.size()) known.Forms.resize(blocks.size());
+  // The list is reached once: finding a thread's variable is a call each
+  // time, and a rebuild started from within this one leaves the list alone.
+  TKnownForm* const forms = listed ? known.Forms.data() : nullptr;
   // ModelComponentForm of block i.
   auto formOf = [&](size_t i) -> TZOLcompform* {
     TZOLcomp* c = blocks[i];
-    if (!listed) return ModelComponentForm(c);
+    if (!forms) return ModelComponentForm(c);
     TZOLcompform* f = c ? c->Compform : nullptr;
     if (!f) return nullptr;
-    TKnownForm& k = known.Forms[i];
+    TKnownForm& k = forms[i];
     const std::type_info* type = &typeid(*f);
     if (k.Form != f || k.Type != type) k = {f, type, IsModelCompform(f)};
     return k.IsModel ? f : nullptr;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -49,8 +50,9 @@ bool FormIs(const TZOLcomp* c, const char* ClassName) {
   };
   thread_local std::vector<TKnown> known;
   const std::type_info* type = &typeid(*c->Compform);
+  const std::string_view ancestor(ClassName);
   for (const TKnown& k : known)
-    if (k.Type == type && k.Ancestor == ClassName) return k.Is;
+    if (k.Type == type && k.Ancestor == ancestor) return k.Is;
   const bool is = c->Compform->InheritsFrom(ClassName);
   known.push_back(TKnown{type, ClassName, is});
   return is;

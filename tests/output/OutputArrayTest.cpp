@@ -239,6 +239,49 @@ TEST_F(OutputArray, ARebuildWithTheSameNamesUpdatesTheEntriesInPlace) {
   }
 }
 
+// A rebuild may post a name of the previous rebuild, at the same place, in
+// another case (a component renamed only in case): the entry stays where it
+// is, takes the new spelling and value, and is no duplicate of itself.
+TEST_F(OutputArray, ANameRepostedInAnotherCaseKeepsItsEntryAndTakesTheNewSpelling) {
+  int warnings = 0;
+  a.OnDuplicateNameWarning = [&](const std::string&, int32_t) { ++warnings; };
+  struct TCase {
+    const char* First;
+    const char* Again;
+    bool Explicit; // posted with format and unit, else by parameter type
+  };
+  const TCase cases[] = {
+      {"Tt4", "TT4", false}, {"FN", "fn", true}, {"W2", "W2", false}, {"Ratio", "RATIO", true}};
+  auto rebuild = [&](bool Again, double v) {
+    a.ClearOutputDataArrays();
+    for (const TCase& c : cases) {
+      const char* name = Again ? c.Again : c.First;
+      if (c.Explicit)
+        EXPECT_TRUE(a.AddToOutputDataArrays(&formB, name, v, "0.00", "[-]")) << name;
+      else
+        a.AddToOutputDataArrays(&formA, name, v, ptNone, usSI);
+    }
+  };
+  rebuild(false, 1);
+  const TOutputParameter* first = a.begin();
+  rebuild(true, 2);
+  ASSERT_EQ(a.Length(), 4);
+  EXPECT_EQ(a.begin(), first);
+  EXPECT_EQ(warnings, 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].Again);
+    EXPECT_EQ(a[i].S_name, cases[i].Again);
+    EXPECT_EQ(a[i].Value, 2);
+    EXPECT_EQ(a[i].OwningForm, cases[i].Explicit ? &formB : &formA);
+    EXPECT_EQ(a.GetOutputParameterArrayIndex(cases[i].First), i);
+    EXPECT_EQ(a.GetOutputParameterArrayIndex(cases[i].Again), i);
+  }
+  // A second poster in the same rebuild is still a duplicate.
+  EXPECT_FALSE(a.AddToOutputDataArrays(&formB, "ratio", 3, "0.00", "[-]"));
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(a.Length(), 4);
+}
+
 // Rebuilds whose names change at random places (a component added, removed,
 // renamed, a name posted twice) must look up exactly as a scan from the
 // start of the array does, and never find a name of an earlier rebuild.
