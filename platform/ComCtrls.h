@@ -16,7 +16,8 @@
 
 class TPageControl;
 
-class TTabSheet : public TWinControl {
+// Final: code that asks whether a control is a sheet compares its exact type.
+class TTabSheet final : public TWinControl {
 public:
   ZOL_CLASS(TTabSheet)
   explicit TTabSheet(TComponent* AOwner);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/Application.h"
 #include "platform/Clipbrd.h"
@@ -61,18 +62,27 @@ TControl* CloneControl(TControl* Control, bool Recurse, TWinControl* NewParent, 
   return copy;
 }
 
+namespace {
+
+// The sheet Control is, or null. A sheet class is final, so the exact type
+// answers: cheaper than a cast, and every control of a form asks this.
+const TTabSheet* AsSheet(const TControl* Control) {
+  if (!Control || typeid(*Control) != typeid(TTabSheet)) return nullptr;
+  return static_cast<const TTabSheet*>(Control);
+}
+
+} // namespace
+
 bool TabSheetVisible(const TControl* Control) {
   if (!Control) return false;
-  bool own;
-  if (auto* sheet = dynamic_cast<const TTabSheet*>(Control))
-    own = sheet->TabVisible();
-  else
-    own = Control->Visible() || Control->Tag() == 8;
+  const TTabSheet* self = AsSheet(Control);
+  const bool own = self ? self->TabVisible() : Control->Visible() || Control->Tag() == 8;
   if (!own) return false;
+  // A sheet is no form: each is asked only where it can be.
+  if (!self && dynamic_cast<const TCustomForm*>(Control)) return true;
   const TWinControl* parent = Control->Parent();
-  if (dynamic_cast<const TCustomForm*>(Control) || dynamic_cast<const TCustomForm*>(parent))
-    return true;
-  if (auto* sheet = dynamic_cast<const TTabSheet*>(parent)) return sheet->TabVisible();
+  if (auto* sheet = AsSheet(parent)) return sheet->TabVisible();
+  if (dynamic_cast<const TCustomForm*>(parent)) return true;
   return parent && parent->Visible() && TabSheetVisible(parent);
 }
 

@@ -78,7 +78,8 @@ bool TCustomNumEdit::PlainTextNumber(double& d) {
   const char sep = FormatSettings.DecimalSeparator;
   const uint64_t stamp = TextStamp();
   if (!FPlainText.Valid || FPlainText.Separator != sep || FPlainText.Stamp != stamp) {
-    FPlainText.Ok = TryStrToDoubleAnyLocale(Trim(Text()), FPlainText.D);
+    // The reading trims blanks itself.
+    FPlainText.Ok = TryStrToDoubleAnyLocale(Text(), FPlainText.D);
     FPlainText.Stamp = stamp;
     FPlainText.Separator = sep;
     FPlainText.Valid = true;

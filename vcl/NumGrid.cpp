@@ -293,27 +293,36 @@ bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
-  if (FKeptVersion != CellsVersion() || FKeptCols != ColCount() || FKeptRows != RowCount() ||
-      ACol < 0 || ACol >= FKeptCols || ARow < 0 || ARow >= FKeptRows)
+  if (FKeptCols != ColCount() || FKeptRows != RowCount() || ACol < 0 || ACol >= FKeptCols ||
+      ARow < 0 || ARow >= FKeptRows)
     return false;
   const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
   if (!FKeptSet[i] || !KeptColumnCurrent(FColumns->Items(ACol), FKeptColumns[ACol])) return false;
+  // Cells changed since this one was last looked at: the value holds while
+  // the cell holds the text it was read from (with hooks excluded above, a
+  // value depends on nothing else of the grid).
+  if (FKeptSeen[i] != CellsVersion()) {
+    if (Cells(ACol, ARow) != FKeptTexts[i]) return false;
+    FKeptSeen[i] = CellsVersion();
+  }
   Value = FKeptValues[i];
   return true;
 }
 
-void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value) {
+void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
   TNumColumn* col = FColumns->Items(ACol);
   if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
       col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
     return;
-  if (FKeptVersion != CellsVersion() || FKeptCols != ColCount() || FKeptRows != RowCount()) {
-    FKeptVersion = CellsVersion();
+  if (FKeptCols != ColCount() || FKeptRows != RowCount()) {
     FKeptCols = ColCount();
     FKeptRows = RowCount();
     FKeptColumns.assign(static_cast<size_t>(FKeptCols), TKeptColumn());
-    FKeptSet.assign(static_cast<size_t>(FKeptCols) * FKeptRows, 0);
-    FKeptValues.resize(FKeptSet.size());
+    const size_t cells = static_cast<size_t>(FKeptCols) * FKeptRows;
+    FKeptSet.assign(cells, 0);
+    FKeptValues.resize(cells);
+    FKeptTexts.assign(cells, std::string());
+    FKeptSeen.assign(cells, 0);
   }
   TKeptColumn& k = FKeptColumns[ACol];
   if (!KeptColumnCurrent(col, k)) {
@@ -328,6 +337,8 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value) {
   const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
   FKeptSet[i] = 1;
   FKeptValues[i] = Value;
+  FKeptTexts[i] = Text;
+  FKeptSeen[i] = CellsVersion();
 }
 
 bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Scaled) {
@@ -361,7 +372,7 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
         shown = IsPlainNumberText(text) ? text : col->FormatValueKeeping(ARow, Value);
       if (shown != text) SetCells(ACol, ARow, shown);
     }
-    if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value);
+    if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value, text);
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);

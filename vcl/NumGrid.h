@@ -627,11 +627,15 @@ private:
   // The column can keep values, and what they were read with is Kept.
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
   bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;
-  void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value);
-  uint64_t FKeptVersion = 0;
+  void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text);
   int32_t FKeptCols = 0, FKeptRows = 0;
   std::vector<TKeptColumn> FKeptColumns;
-  std::vector<Extended> FKeptValues; // [col * rows + row]
+  // Per cell [col * rows + row]: the value, the text it was read from and the
+  // cells version at which the cell last held that text. A change elsewhere
+  // in the grid costs the cell one comparison of its text, not a new reading.
+  std::vector<Extended> FKeptValues;
+  std::vector<std::string> FKeptTexts;
+  mutable std::vector<uint64_t> FKeptSeen;
   std::vector<uint8_t> FKeptSet;
   bool FRowHeightsSizing = false;
   bool FApplyingWidths = false;

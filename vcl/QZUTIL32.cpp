@@ -1,5 +1,6 @@
 #include "vcl/QZUTIL32.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -100,7 +101,55 @@ char DefaultLocaleSeparator() {
   return Default.DecimalSeparator;
 }
 
+// The value of a plain number written with the current separator when it is
+// short enough for one exact operation; false when Text needs the general
+// route (no such number, too many digits or too large a power of ten).
+//
+// The general route reads the canonical text (a "0" fraction added where
+// none is written), so this takes that text's mantissa and power: the value
+// comes from the very same operation and is the same to the last bit.
+bool ReadShortPlainNumber(std::string_view Text, char Sep, long double& Value) {
+  size_t b = 0, e = Text.size();
+  while (b < e && static_cast<unsigned char>(Text[b]) <= ' ')
+    ++b;
+  while (e > b && static_cast<unsigned char>(Text[e - 1]) <= ' ')
+    --e;
+  const std::string_view s = Text.substr(b, e - b);
+  TDecimalText d;
+  if (!ReadDecimalText(s, Sep, d) || !d.Short) return false;
+  // Where the fraction would start: after the sign and the integer digits.
+  size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  if (i == s.size() || s[i] != Sep || i + 1 == s.size() || !IsDigit(s[i + 1])) {
+    if (d.Significant > 0) {
+      if (++d.Significant > 19) return false;
+      d.Mantissa *= 10;
+    }
+    --d.Power;
+  }
+  if (d.Power < -27 || d.Power > 27) return false;
+  static const auto tens = [] {
+    std::array<long double, 28> t{};
+    t[0] = 1.0L;
+    for (size_t k = 1; k < t.size(); ++k)
+      t[k] = t[k - 1] * 10.0L;
+    return t;
+  }();
+  long double m = static_cast<long double>(d.Mantissa);
+  if (d.Power > 0) m *= tens[static_cast<size_t>(d.Power)];
+  if (d.Power < 0) m /= tens[static_cast<size_t>(-d.Power)];
+  Value = d.Negative ? -m : m;
+  return true;
+}
+
 template <typename T> bool TryAnyLocale(const std::string& Text, T& Value) {
+  // Most texts are plain numbers in the current separator: read them without
+  // the copies of the general route.
+  if (long double v; ReadShortPlainNumber(Text, CurrentSeparator(), v)) {
+    Value = static_cast<T>(v);
+    return true;
+  }
   return ReadPlainNumber(NormalizeFloatStr(Text), CurrentSeparator(), Value);
 }
 

@@ -660,9 +660,8 @@ void TFormFlyCon::AfterModelLoad() {
 namespace {
 enum class TPreserve { Store, Restore };
 void PreserveFields(TFormFlyCon* Form, bool DesignFields, TPreserve What) {
-  for (int32_t i = 0; i < Form->ComponentCount(); ++i) {
-    auto* f = KindCast<TNumFld>(Form->Components(i));
-    if (!f || (f->FontColor() == clNavy) != DesignFields) continue;
+  for (TNumFld* f : Form->OwnedNumFlds()) {
+    if ((f->FontColor() == clNavy) != DesignFields) continue;
     if (What == TPreserve::Store)
       f->SetRefValue(f->Value());
     else

@@ -119,6 +119,7 @@ TEST(ControlHelpers, TabSheetVisibleLooksThroughContainersToTheSheetTab) {
   auto* f = NewComponent<TTreeForm>(nullptr);
   EXPECT_TRUE(TabSheetVisible(f->A));
   EXPECT_TRUE(TabSheetVisible(f->OnSheet2)); // its sheet's tab shows, active or not
+  EXPECT_TRUE(TabSheetVisible(f->Sheet2));   // a sheet itself: its tab and its form
   f->Sheet2->SetTabVisible(false);
   EXPECT_FALSE(TabSheetVisible(f->OnSheet2));
   EXPECT_FALSE(TabSheetVisible(f->Sheet2));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,89 @@ TEST(HelpersNumberText, DoubleReadingRefusesOverflow) {
   EXPECT_FALSE(TryStrToDoubleAnyLocale("1e400", d));
   Extended e = 0;
   EXPECT_TRUE(TryStrToFloatAnyLocale("1e400", e));
+}
+
+// The reading as the general route does it: the text normalised, split into
+// its parts and written canonically, then read by the runtime's reader.
+template <typename T> bool ReadThroughCanonicalText(const std::string& Text, T& Value) {
+  const std::string t = Trim(NormalizeFloatStr(Text));
+  const char sep = FormatSettings.DecimalSeparator;
+  size_t i = 0;
+  std::string canonical;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+    if (t[i++] == '-') canonical += '-';
+  auto digits = [&] {
+    const size_t b = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      ++i;
+    return t.substr(b, i - b);
+  };
+  const std::string intDigits = digits();
+  std::string fracDigits;
+  if (i < t.size() && t[i] == sep) {
+    ++i;
+    fracDigits = digits();
+  }
+  if (intDigits.empty() && fracDigits.empty()) return false;
+  canonical +=
+      (intDigits.empty() ? "0" : intDigits) + "." + (fracDigits.empty() ? "0" : fracDigits);
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    const std::string expDigits = digits();
+    if (expDigits.empty()) return false;
+    canonical += (negative ? "E-" : "E+") + expDigits;
+  }
+  if (i != t.size()) return false;
+  TFormatSettings dot;
+  dot.DecimalSeparator = '.';
+  return TryStrToFloat(canonical, Value, dot);
+}
+
+// Plain numbers of every length and power, with either separator, blanks and
+// stray characters: the quick reading of short numbers must answer exactly as
+// the general route, value bits and refusals alike.
+TEST(HelpersNumberText, QuickReadingMatchesTheGeneralRouteBitForBit) {
+  std::mt19937_64 rng(52);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto digitRun = [&](size_t maxLen) {
+    std::string d;
+    const size_t n = pick(maxLen + 1);
+    const bool zeros = pick(4) == 0;
+    for (size_t k = 0; k < n; ++k)
+      d += static_cast<char>('0' + (zeros && k < n / 2 ? 0 : pick(10)));
+    return d;
+  };
+  for (const char current : {'.', ','}) {
+    SeparatorScope scope(current);
+    for (int n = 0; n < 40000; ++n) {
+      std::string t = pick(8) == 0 ? " " : "";
+      auto sign = [&] {
+        if (const char c = "  +-"[pick(4)]; c != ' ') t += c;
+      };
+      sign();
+      t += digitRun(pick(3) == 0 ? 22 : 8);
+      if (pick(4) != 0) t += ".,"[pick(2)];
+      t += digitRun(pick(3) == 0 ? 22 : 8);
+      if (pick(3) == 0) {
+        t += "eE"[pick(2)];
+        sign();
+        t += pick(10) == 0 ? digitRun(8) : std::to_string(pick(60));
+      }
+      if (pick(8) == 0) t += '\t';
+      if (pick(10) == 0) t.insert(pick(t.size() + 1), 1, "x.,+-eE 0"[pick(9)]);
+      double d = 42, dRef = 42;
+      const bool ok = TryStrToDoubleAnyLocale(t, d);
+      ASSERT_EQ(ok, ReadThroughCanonicalText(t, dRef)) << "'" << t << "' with " << current;
+      Extended e = 42, eRef = 42;
+      ASSERT_EQ(TryStrToFloatAnyLocale(t, e), ReadThroughCanonicalText(t, eRef)) << t;
+      if (!ok) continue;
+      ASSERT_EQ(std::memcmp(&d, &dRef, sizeof d), 0) << "'" << t << "' with " << current;
+      // The 80-bit value without its padding bytes.
+      ASSERT_EQ(std::memcmp(&e, &eRef, 10), 0) << "'" << t << "' with " << current;
+    }
+  }
 }
 
 TEST(HelpersNumberText, ConversionErrorNamesTheText) {

@@ -376,6 +376,43 @@ TEST_F(NumGridValues, KeptValuesFollowEveryChangeTheyWereReadFrom) {
   EXPECT_EQ(g->DValues(1, 2), 600000);
 }
 
+// A change in one cell leaves the other cells' kept values standing, but
+// each cell still answers for its own text: moved rows and columns, a text
+// changed and changed back, and a cell edited while another is kept.
+TEST_F(NumGridValues, KeptValuesSurviveChangesElsewhereButNotInTheirOwnCell) {
+  g->SetRowCount(4);
+  TNumColumn* c = col(1);
+  c->SetParType(ptPress);
+  c->SetUnitSystem(usSI);
+  g->SetCells(1, 1, "1.000");
+  g->SetCells(1, 2, "2.000");
+  g->SetCells(1, 3, "3.000");
+  for (int r = 1; r <= 3; ++r)
+    EXPECT_EQ(g->DValues(1, r), r * 100000) << r;
+  g->SetCells(1, 3, "4.000"); // another cell
+  EXPECT_EQ(g->DValues(1, 1), 100000);
+  EXPECT_EQ(g->DValues(1, 3), 400000);
+  g->SetCells(1, 1, "5.000"); // the cell itself, then back
+  g->SetCells(1, 1, "1.000");
+  EXPECT_EQ(g->DValues(1, 1), 100000);
+  g->SetCells(1, 1, "6.000");
+  EXPECT_EQ(g->DValues(1, 1), 600000);
+  g->MoveRow(1, 2); // same shape, texts swap places
+  EXPECT_EQ(g->DValues(1, 1), 200000);
+  EXPECT_EQ(g->DValues(1, 2), 600000);
+  // A cell of another column moved into this one reads with this column.
+  col(2)->SetParType(ptPress);
+  col(2)->SetUnitSystem(usSI);
+  g->SetCells(2, 1, "7.000");
+  EXPECT_EQ(g->DValues(2, 1), 700000);
+  g->MoveColumn(2, 1);
+  EXPECT_EQ(g->Cells(1, 1), "7.000");
+  EXPECT_EQ(g->DValues(1, 1), 700000);
+  EXPECT_EQ(g->Cells(2, 1), "2.000");
+  EXPECT_EQ(g->DValues(2, 1), 200000);
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   col(2)->SetStringCol(true);
   g->SetCells(2, 1, "abc");
