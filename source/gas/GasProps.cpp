@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
@@ -155,14 +156,16 @@ inline double LiquidFraction(const TGasComposition& m) {
 // The temperature-independent parts of GetS: S(T) = Dot(Coefs[range],
 // STerms(T)) + EntropyConst(P), the constant being the mixing and pressure
 // terms.
+// No initialisers (a value-initialised one is all zero): it is part of the
+// per-thread gas cache, which must stay trivially constructible (see there).
 struct TEntropyParts {
-  std::array<TPoly, 2> Coefs{}; // per range: sum of m_i R/M_i S0_i/R = R n_i S0_i/R
-  double Total = 0;             // moles per kilogram; 0 or less: no entropy
-  double Mixing = 0;
-  double Xgas = 0;
+  std::array<TPoly, 2> Coefs; // per range: sum of m_i R/M_i S0_i/R = R n_i S0_i/R
+  double Total;               // moles per kilogram; 0 or less: no entropy
+  double Mixing;
+  double Xgas;
 };
 TEntropyParts EntropyParts(const TGasComposition& m) {
-  TEntropyParts e;
+  TEntropyParts e{};
   TGasComposition n{};
   double total = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
@@ -276,6 +279,10 @@ struct TGasCache {
   TPropertyMemo<2, 3> SCpRNI;    // Tt, Pt
   TPropertyMemo<2, 1> T;         // H, Acc
 };
+// Trivially constructible, so that a thread_local one needs no guard: each
+// access is one lookup of the thread's block instead of a guard test and a
+// second lookup.
+static_assert(std::is_trivially_default_constructible_v<TGasCache>);
 inline TGasCache& GasCache() {
   thread_local TGasCache cache;
   return cache;
