@@ -917,7 +917,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   Out1.H = GetH(Out1.Composition, Out1.Tt);
   Out1.FARat = FARafterFuel(In1, Wf);
   Out1.W = CombustionIn.W + Wf;
-  Out1FlowMemo.CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection());
   if (design) {
     Wf_desv = Wf;
     Ttexit_desv = Out1.Tt;
