@@ -260,9 +260,12 @@ struct TMixture {
   TViscosityParts Vis;
 };
 
-// Two ways per set, the one used less recently replaced.
+// Two ways per set, the one used less recently replaced. A solver's passes
+// go back to the mixtures of the base state after each Jacobian column: an
+// evicted mixture comes back with a new serial, and everything the memos kept
+// for it is lost, so the table holds a few passes' worth.
 struct TMixtureTable {
-  static constexpr int kSets = 32;
+  static constexpr int kSets = 128;
   TMixture Slots[kSets][2];
   unsigned char Victim[kSets];
   TMixture* Last;
@@ -314,7 +317,7 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
   const uint64_t h = (Bits(m[gtCO2]) ^ Rotl(Bits(m[gtO2]), 17) ^ Rotl(Bits(m[gtH2Og]), 31) ^
                       Rotl(Bits(m[gtN2]), 43) ^ Rotl(Bits(m[gtCO]), 7) ^ fuelMolemass) *
                      0x9E3779B97F4A7C15ull;
-  const unsigned set = static_cast<unsigned>(h >> 59);
+  const unsigned set = static_cast<unsigned>(h >> 57);
   TMixture* ways = table.Slots[set];
   for (int w = 0; w < 2; ++w) {
     TMixture& e = ways[w];
@@ -335,7 +338,7 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
   e.Serial = ++table.LastSerial;
   return e;
 }
-static_assert(TMixtureTable::kSets == 32, "the set is the hash's top five bits");
+static_assert(TMixtureTable::kSets == 128, "the set is the hash's top seven bits");
 
 inline TMixture& MixtureOf(TMixtureTable& table, const TGasComposition& m) {
   const uint64_t fuelCp = Bits(GlobalCxHyOzCp), fuelMolemass = Bits(GlobalCxHyOzMolemass);
