@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 
 #include "platform/Startup.h"
@@ -649,7 +650,36 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
   double sum = 0;
   if (!parts.HasFuel) {
     // Every factor from the table: the sums below without the fuel's case.
-    for (int a = 0; a < np; ++a) {
+    // The denominators of two species at a time, one per lane: each lane does
+    // the operations of one species' sum in its order, and the species' own
+    // term is added as +0, which leaves the (positive) sum as it is.
+    double dens[GasSpecieCount];
+    int a = 0;
+    const __m128d one = _mm_set1_pd(1), quarter = _mm_set1_pd(0.25);
+    for (; a + 1 < np; a += 2) {
+      const int i0 = present[a], i1 = present[a + 1];
+      const __m128d mui = _mm_set_pd(mu[i1], mu[i0]);
+      const double *pw0 = w.Pow[i0], *pw1 = w.Pow[i1];
+      const double *rt0 = w.Root[i0], *rt1 = w.Root[i1];
+      __m128d den = _mm_set_pd(x[i1], x[i0]);
+      for (int b = 0; b < np; ++b) {
+        const int j = present[b];
+        const __m128d f =
+            _mm_add_pd(one, _mm_mul_pd(_mm_sqrt_pd(_mm_div_pd(mui, _mm_set1_pd(mu[j]))),
+                                       _mm_set_pd(pw1[j], pw0[j])));
+        const __m128d phi =
+            _mm_mul_pd(_mm_mul_pd(quarter, _mm_mul_pd(f, f)), _mm_set_pd(rt1[j], rt0[j]));
+        __m128d term = _mm_mul_pd(_mm_set1_pd(x[j]), phi);
+        if (b == a)
+          term = _mm_unpackhi_pd(_mm_setzero_pd(), term); // (0, lane 1)
+        else if (b == a + 1)
+          term = _mm_move_sd(_mm_setzero_pd(), term); // (lane 0, 0)
+        den = _mm_add_pd(den, term);
+      }
+      _mm_storel_pd(&dens[a], den);
+      _mm_storeh_pd(&dens[a + 1], den);
+    }
+    for (; a < np; ++a) {
       const int i = present[a];
       const double mui = mu[i];
       const double* pw = w.Pow[i];
@@ -662,7 +692,11 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
         const double phi = 0.25 * (f * f) * rt[j];
         den += x[j] * phi;
       }
-      sum += x[i] * mui * 1e-7 / den;
+      dens[a] = den;
+    }
+    for (a = 0; a < np; ++a) {
+      const int i = present[a];
+      sum += x[i] * mu[i] * 1e-7 / dens[a];
     }
     return sum;
   }
