@@ -975,8 +975,11 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   } else {
     Wfburnt = Wf_unburnt = Eta_unburnt = 0;
   }
-  if (!CheckComposition(S.Fuelin.Composition, "procedure Combusn (FuelIn)")) return false;
-  if (!CheckComposition(mix, "procedure Combusn (InMix)")) return false;
+  // The locations built once, not per pass.
+  static const std::string kFuelInLocation = "procedure Combusn (FuelIn)";
+  static const std::string kInMixLocation = "procedure Combusn (InMix)";
+  if (!CheckComposition(S.Fuelin.Composition, kFuelInLocation)) return false;
+  if (!CheckComposition(mix, kInMixLocation)) return false;
 
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
   TGasComposition& prod = S.Flowout.Composition;
