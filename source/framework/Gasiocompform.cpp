@@ -693,7 +693,7 @@ TLabel* TGasiocompform::BlockStationLabel() {
   TZOLcomp* b = Block();
   if (!b) return nullptr;
   for (int i = 0; i < b->ComponentCount(); ++i)
-    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
+    if (auto* l = KindCast<TLabel>(b->Components(i)); l && l->Tag() == 1) return l;
   return nullptr;
 }
 
