@@ -917,7 +917,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   Out1.H = GetH(Out1.Composition, Out1.Tt);
   Out1.FARat = FARafterFuel(In1, Wf);
   Out1.W = CombustionIn.W + Wf;
-  Out1FlowMemo.CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection());
   if (design) {
     Wf_desv = Wf;
     Ttexit_desv = Out1.Tt;
@@ -975,8 +975,11 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   } else {
     Wfburnt = Wf_unburnt = Eta_unburnt = 0;
   }
-  if (!CheckComposition(S.Fuelin.Composition, "procedure Combusn (FuelIn)")) return false;
-  if (!CheckComposition(mix, "procedure Combusn (InMix)")) return false;
+  // The locations built once, not per pass.
+  static const std::string kFuelInLocation = "procedure Combusn (FuelIn)";
+  static const std::string kInMixLocation = "procedure Combusn (InMix)";
+  if (!CheckComposition(S.Fuelin.Composition, kFuelInLocation)) return false;
+  if (!CheckComposition(mix, kInMixLocation)) return false;
 
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
   TGasComposition& prod = S.Flowout.Composition;

@@ -123,7 +123,6 @@ public:
   double dPtrelaerodyn = 0;
   double Wfburnt = 0, Wf_unburnt = 0, Eta_unburnt = 0;
   TGasconditions CombustionIn, CombustionInDes;
-  TCorrectedFlowMemo CombustionInFlowMemo, Out1FlowMemo;
   TGasComposition InMixGasComp{}, InMixGasComp_for_Combustion{}, GasCompbyVol{};
   double Aoutdes = 0, Rhoexit = 0, OPR = 0;
   TShaft* FuelPumpShaft = nullptr;

@@ -85,7 +85,6 @@ public:
   double dhshft = 0, PWexternalload = 0, dhad = 0, SurplusPower = 0;
   double Utip = 0, Co = 0, UCo = 0;
   TGasconditions NGVexit;
-  TCorrectedFlowMemo NGVexitFlowMemo;
   // The NGV exit station's output names (parameter + station text), made
   // again whenever the station text changes, not in every pass.
   // clang-format off

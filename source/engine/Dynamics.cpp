@@ -241,6 +241,14 @@ TBleed::TBleed(TZOLcompform* AComp, int32_t Anr, TBleedtype Atype, double AW, do
   BleedFlowConditions.Composition = StdAirComposition;
 }
 
+const std::string& TBleed::TemperatureLocation() {
+  if (FTemperatureLocation.empty() || FTemperatureLocationNr != Nr) {
+    FTemperatureLocation = "Error in T bleed calculation in Bleed nr. " + IntToStr(Nr);
+    FTemperatureLocationNr = Nr;
+  }
+  return FTemperatureLocation;
+}
+
 bool TBleed::CalcBleed(TCalcMode Mode, const TGasconditions& FlowIn, TCalcBleedArgs Args,
                        TBleedSums& Sums) {
   TGasconditions& b = BleedFlowConditions;
@@ -274,8 +282,7 @@ bool TBleed::CalcBleed(TCalcMode Mode, const TGasconditions& FlowIn, TCalcBleedA
 
   b.H = FlowIn.H + Fracdh * Args.dH;
   b.Composition = FlowIn.Composition;
-  if (!GetT(b.Composition, b.Tt, "Error in T bleed calculation in Bleed nr. " + IntToStr(Nr),
-            {.H = b.H, .Acc = Args.GenAcrcy}))
+  if (!GetT(b.Composition, b.Tt, TemperatureLocation(), {.H = b.H, .Acc = Args.GenAcrcy}))
     return false;
 
   if (Args.EtaPolytropic > kTiny) {

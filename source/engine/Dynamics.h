@@ -228,6 +228,12 @@ public:
   // (with its message) for a bleed of no type or a failed temperature.
   bool CalcBleed(TCalcMode Mode, const TGasconditions& FlowIn, TCalcBleedArgs Args,
                  TBleedSums& Sums);
+
+private:
+  // The location of a failed temperature, made again only when Nr changed.
+  const std::string& TemperatureLocation();
+  std::string FTemperatureLocation;
+  int32_t FTemperatureLocationNr = 0;
 };
 
 // ---- the model's lists ----------------------------------------------------------------

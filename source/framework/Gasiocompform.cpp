@@ -446,8 +446,8 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
   TZOLcomp* b = Block();
   if (!b) return;
   const bool realGas = RealGasCorrection();
-  auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In, TGasconditions& Indes,
-                      TCorrectedFlowMemo& Memo) {
+  auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In,
+                      TGasconditions& Indes) {
     if (!Up || !Up->Compform || !Up->Compform->Calculated) return; // keeps the previous pass
     if (auto* g = KindCast<TGasiocompform>(Up->Compform)) {
       if (OtherSide == ltOut1)
@@ -455,7 +455,7 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
       else if (OtherSide == ltOut2)
         In = g->Out2;
     }
-    Memo.CalcCorrectedFlow(In, realGas);
+    CalcCorrectedFlow(In, realGas);
     In.Wliquid = In.W - In.Wgas;
     if (Mode == cmDesign) {
       Indes = In;
@@ -464,8 +464,8 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
     // Before any design point the design index is unknown: the ratio is 1.
     In.RNIrel = Indes.RNI > 1e-15 ? In.RNI / Indes.RNI : 1.0;
   };
-  transfer(b->Cin1, b->In1othersidelinktype, In1, In1des, InFlowMemo[0]);
-  transfer(b->Cin2, b->In2othersidelinktype, In2, In2des, InFlowMemo[1]);
+  transfer(b->Cin1, b->In1othersidelinktype, In1, In1des);
+  transfer(b->Cin2, b->In2othersidelinktype, In2, In2des);
 }
 
 bool TGasiocompform::Calc(TCalcMode Mode) {
@@ -506,71 +506,6 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   DHWin = (Out1.H - In1.H) * In1.W;
   DHWin2 = (Out2.H - In2.H) * In2.W;
   return true;
-}
-
-// ---- corrected flows -----------------------------------------------------------------------
-
-TCorrectedFlowMemo::TKey TCorrectedFlowMemo::KeyOf(const TGasconditions& State, bool RealGas,
-                                                   bool Flows) {
-  return {State.Tt,          State.Pt,
-          State.W,           RealGas ? 1.0 : 0.0,
-          GlobalCxHyOzCp,    GlobalCxHyOzMolemass,
-          Flows ? 1.0 : 0.0, State.Composition};
-}
-
-const TCorrectedFlowMemo::TEntry* TCorrectedFlowMemo::Find(const TKey& Key) const {
-  static_assert(sizeof(TKey) == (7 + GasSpecieCount) * sizeof(double));
-  for (const TEntry& e : FEntries)
-    if (e.Used && std::memcmp(&e.Key, &Key, sizeof Key) == 0) return &e;
-  return nullptr;
-}
-
-void TCorrectedFlowMemo::Keep(const TKey& Key, const TGasconditions& State) {
-  TEntry& e = FEntries[FNext];
-  e.Used = true;
-  e.Key = Key;
-  e.RTtheta = State.RTtheta;
-  e.Delta = State.Delta;
-  e.FlowCorrectionFactor = State.FlowCorrectionFactor;
-  e.RotorspeedCorrectionFactor = State.RotorspeedCorrectionFactor;
-  e.RNI = State.RNI;
-  e.Wgas = State.Wgas;
-  e.Wc = State.Wc;
-  e.Wgasc = State.Wgasc;
-  FNext = 1 - FNext;
-}
-
-// The correction factors of a kept entry into the state.
-void TCorrectedFlowMemo::TakeFactors(const TEntry& e, TGasconditions& State) {
-  State.RTtheta = e.RTtheta;
-  State.Delta = e.Delta;
-  State.FlowCorrectionFactor = e.FlowCorrectionFactor;
-  State.RotorspeedCorrectionFactor = e.RotorspeedCorrectionFactor;
-  State.RNI = e.RNI;
-  FNext = &e == &FEntries[0] ? 1 : 0;
-}
-
-void TCorrectedFlowMemo::CalcCorrectedFlow(TGasconditions& State, bool RealGas) {
-  const TKey key = KeyOf(State, RealGas, true);
-  if (const TEntry* e = Find(key)) {
-    TakeFactors(*e, State);
-    State.Wgas = e->Wgas;
-    State.Wc = e->Wc;
-    State.Wgasc = e->Wgasc;
-    return;
-  }
-  ::CalcCorrectedFlow(State, RealGas);
-  Keep(key, State);
-}
-
-void TCorrectedFlowMemo::SetCorrectionFactors(TGasconditions& State, bool RealGas) {
-  const TKey key = KeyOf(State, RealGas, false);
-  if (const TEntry* e = Find(key)) {
-    TakeFactors(*e, State);
-    return;
-  }
-  ::SetCorrectionFactors(State, RealGas);
-  Keep(key, State);
 }
 
 const std::string& TGasiocompform::KeptIDstr() {
@@ -763,7 +698,7 @@ TLabel* TGasiocompform::BlockStationLabel() {
   TZOLcomp* b = Block();
   if (!b) return nullptr;
   for (int i = 0; i < b->ComponentCount(); ++i)
-    if (auto* l = dynamic_cast<TLabel*>(b->Components(i)); l && l->Tag() == 1) return l;
+    if (auto* l = KindCast<TLabel>(b->Components(i)); l && l->Tag() == 1) return l;
   return nullptr;
 }
 

@@ -112,39 +112,6 @@ private:
   std::vector<double> FValues;
 };
 
-// The correction factors, Reynolds number index and corrected flows of one
-// station, as CalcCorrectedFlow / SetCorrectionFactors set them, kept with
-// the exact bits of what they were computed from (total temperature and
-// pressure, flow, composition, the real-gas option and the user fuel's
-// globals the gas model reads). A solver's Jacobian passes bring many
-// stations the same state again; those get the kept answer, bit for bit what
-// the gas model would compute again. Neither routine reports anything.
-class TCorrectedFlowMemo {
-public:
-  void CalcCorrectedFlow(TGasconditions& State, bool RealGas);
-  void SetCorrectionFactors(TGasconditions& State, bool RealGas);
-
-private:
-  struct TKey {
-    double Tt, Pt, W, RealGas, CxHyOzCp, CxHyOzMolemass, Flows;
-    TGasComposition Composition;
-  };
-  struct TEntry {
-    bool Used = false;
-    TKey Key;
-    double RTtheta, Delta, FlowCorrectionFactor, RotorspeedCorrectionFactor, RNI, Wgas, Wc, Wgasc;
-  };
-  static TKey KeyOf(const TGasconditions& State, bool RealGas, bool Flows);
-  // The entry that holds Key's answer, or null.
-  const TEntry* Find(const TKey& Key) const;
-  void Keep(const TKey& Key, const TGasconditions& State);
-  void TakeFactors(const TEntry& e, TGasconditions& State);
-  // The last two answers: a Jacobian pass alternates between a perturbed and
-  // the base state.
-  TEntry FEntries[2];
-  int FNext = 0;
-};
-
 class TGasiocompform;
 
 // A station a component names in a string field of its own (an inlet's
@@ -194,8 +161,6 @@ public:
   // ---- gas states
   TGasconditions In1, In2, Out1, Out2, In1des, In2des;
   TGasconditions AvgGCFlowtemp;
-  // The corrected flows of In1 and In2 as last taken from the links.
-  TCorrectedFlowMemo InFlowMemo[2];
   // IDstr(), the component's name in calculation messages, made again only
   // when the number or name it is made of changed.
   const std::string& KeptIDstr();

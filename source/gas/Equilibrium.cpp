@@ -250,8 +250,9 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   // A pass asks for the same equilibrium many times (Jacobian columns that do
   // not reach the combustor, outputs after the pass): a converged answer is
   // kept by the exact bits of every input. A failure is never kept, so its
-  // message comes every time.
-  using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 32>;
+  // message comes every time. A combustor asks several times per pass: the
+  // table holds the answers of a Jacobian pass.
+  using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 128>;
   thread_local TEquilibriumMemo memo;
   TEquilibriumMemo::TKey key;
   key.Args[0] = State.T;

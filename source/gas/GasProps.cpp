@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
+#include <type_traits>
 
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
@@ -155,14 +157,16 @@ inline double LiquidFraction(const TGasComposition& m) {
 // The temperature-independent parts of GetS: S(T) = Dot(Coefs[range],
 // STerms(T)) + EntropyConst(P), the constant being the mixing and pressure
 // terms.
+// No initialisers (a value-initialised one is all zero): it is part of the
+// per-thread gas cache, which must stay trivially constructible (see there).
 struct TEntropyParts {
-  std::array<TPoly, 2> Coefs{}; // per range: sum of m_i R/M_i S0_i/R = R n_i S0_i/R
-  double Total = 0;             // moles per kilogram; 0 or less: no entropy
-  double Mixing = 0;
-  double Xgas = 0;
+  std::array<TPoly, 2> Coefs; // per range: sum of m_i R/M_i S0_i/R = R n_i S0_i/R
+  double Total;               // moles per kilogram; 0 or less: no entropy
+  double Mixing;
+  double Xgas;
 };
 TEntropyParts EntropyParts(const TGasComposition& m) {
-  TEntropyParts e;
+  TEntropyParts e{};
   TGasComposition n{};
   double total = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
@@ -257,9 +261,12 @@ struct TMixture {
   TViscosityParts Vis;
 };
 
-// Two ways per set, the one used less recently replaced.
+// Two ways per set, the one used less recently replaced. A solver's passes
+// go back to the mixtures of the base state after each Jacobian column: an
+// evicted mixture comes back with a new serial, and everything the memos kept
+// for it is lost, so the table holds a few passes' worth.
 struct TMixtureTable {
-  static constexpr int kSets = 32;
+  static constexpr int kSets = 128;
   TMixture Slots[kSets][2];
   unsigned char Victim[kSets];
   TMixture* Last;
@@ -276,6 +283,10 @@ struct TGasCache {
   TPropertyMemo<2, 3> SCpRNI;    // Tt, Pt
   TPropertyMemo<2, 1> T;         // H, Acc
 };
+// Trivially constructible, so that a thread_local one needs no guard: each
+// access is one lookup of the thread's block instead of a guard test and a
+// second lookup.
+static_assert(std::is_trivially_default_constructible_v<TGasCache>);
 inline TGasCache& GasCache() {
   thread_local TGasCache cache;
   return cache;
@@ -307,7 +318,7 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
   const uint64_t h = (Bits(m[gtCO2]) ^ Rotl(Bits(m[gtO2]), 17) ^ Rotl(Bits(m[gtH2Og]), 31) ^
                       Rotl(Bits(m[gtN2]), 43) ^ Rotl(Bits(m[gtCO]), 7) ^ fuelMolemass) *
                      0x9E3779B97F4A7C15ull;
-  const unsigned set = static_cast<unsigned>(h >> 59);
+  const unsigned set = static_cast<unsigned>(h >> 57);
   TMixture* ways = table.Slots[set];
   for (int w = 0; w < 2; ++w) {
     TMixture& e = ways[w];
@@ -328,7 +339,7 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
   e.Serial = ++table.LastSerial;
   return e;
 }
-static_assert(TMixtureTable::kSets == 32, "the set is the hash's top five bits");
+static_assert(TMixtureTable::kSets == 128, "the set is the hash's top seven bits");
 
 inline TMixture& MixtureOf(TMixtureTable& table, const TGasComposition& m) {
   const uint64_t fuelCp = Bits(GlobalCxHyOzCp), fuelMolemass = Bits(GlobalCxHyOzMolemass);
@@ -639,7 +650,36 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
   double sum = 0;
   if (!parts.HasFuel) {
     // Every factor from the table: the sums below without the fuel's case.
-    for (int a = 0; a < np; ++a) {
+    // The denominators of two species at a time, one per lane: each lane does
+    // the operations of one species' sum in its order, and the species' own
+    // term is added as +0, which leaves the (positive) sum as it is.
+    double dens[GasSpecieCount];
+    int a = 0;
+    const __m128d one = _mm_set1_pd(1), quarter = _mm_set1_pd(0.25);
+    for (; a + 1 < np; a += 2) {
+      const int i0 = present[a], i1 = present[a + 1];
+      const __m128d mui = _mm_set_pd(mu[i1], mu[i0]);
+      const double *pw0 = w.Pow[i0], *pw1 = w.Pow[i1];
+      const double *rt0 = w.Root[i0], *rt1 = w.Root[i1];
+      __m128d den = _mm_set_pd(x[i1], x[i0]);
+      for (int b = 0; b < np; ++b) {
+        const int j = present[b];
+        const __m128d f =
+            _mm_add_pd(one, _mm_mul_pd(_mm_sqrt_pd(_mm_div_pd(mui, _mm_set1_pd(mu[j]))),
+                                       _mm_set_pd(pw1[j], pw0[j])));
+        const __m128d phi =
+            _mm_mul_pd(_mm_mul_pd(quarter, _mm_mul_pd(f, f)), _mm_set_pd(rt1[j], rt0[j]));
+        __m128d term = _mm_mul_pd(_mm_set1_pd(x[j]), phi);
+        if (b == a)
+          term = _mm_unpackhi_pd(_mm_setzero_pd(), term); // (0, lane 1)
+        else if (b == a + 1)
+          term = _mm_move_sd(_mm_setzero_pd(), term); // (lane 0, 0)
+        den = _mm_add_pd(den, term);
+      }
+      _mm_storel_pd(&dens[a], den);
+      _mm_storeh_pd(&dens[a + 1], den);
+    }
+    for (; a < np; ++a) {
       const int i = present[a];
       const double mui = mu[i];
       const double* pw = w.Pow[i];
@@ -652,7 +692,11 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
         const double phi = 0.25 * (f * f) * rt[j];
         den += x[j] * phi;
       }
-      sum += x[i] * mui * 1e-7 / den;
+      dens[a] = den;
+    }
+    for (a = 0; a < np; ++a) {
+      const int i = present[a];
+      sum += x[i] * mu[i] * 1e-7 / dens[a];
     }
     return sum;
   }

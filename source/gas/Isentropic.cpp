@@ -495,7 +495,17 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
   return true;
 }
 
-void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
+namespace {
+// The factors of a station by its total temperature and pressure, the
+// real-gas option and the mixture (with the user fuel's globals the gas model
+// reads); nothing else is read. A solver's Jacobian passes bring many
+// stations the same state again, and a component's inlet asks for what its
+// upstream neighbour's exit asked. Nothing is reported, so every answer is
+// kept.
+using TCorrectionMemo = TPropertyMemo<3, 5, 128>;
+enum { kRTtheta, kDelta, kFlowFactor, kRotorspeedFactor, kRNI };
+
+void ComputeCorrectionFactors(TGasconditions& State, bool RealGas) {
   State.RTtheta = std::sqrt(State.Tt / StdT0);
   State.Delta = State.Pt / StdP0;
   State.FlowCorrectionFactor = State.RTtheta / State.Delta;
@@ -509,6 +519,27 @@ void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
     State.RotorspeedCorrectionFactor *= std::sqrt(R * gamma / (StdAirR * StdAirGamma));
   }
   State.RNI = gas.RNI;
+}
+} // namespace
+
+void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
+  thread_local TCorrectionMemo memo;
+  TCorrectionMemo::TKey key;
+  key.Args[0] = State.Tt;
+  key.Args[1] = State.Pt;
+  key.Args[2] = RealGas ? 1.0 : 0.0;
+  key.Mixture = GasMixtureSerial(State.Composition);
+  if (const double* r = memo.Find(key)) {
+    State.RTtheta = r[kRTtheta];
+    State.Delta = r[kDelta];
+    State.FlowCorrectionFactor = r[kFlowFactor];
+    State.RotorspeedCorrectionFactor = r[kRotorspeedFactor];
+    State.RNI = r[kRNI];
+    return;
+  }
+  ComputeCorrectionFactors(State, RealGas);
+  memo.Store(key, {State.RTtheta, State.Delta, State.FlowCorrectionFactor,
+                   State.RotorspeedCorrectionFactor, State.RNI});
 }
 
 void CalcCorrectedFlow(TGasconditions& State, bool RealGas) {

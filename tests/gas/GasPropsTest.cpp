@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TestSupport.h"
 #include "source/gas/GasProps.h"
@@ -234,6 +235,69 @@ TEST(GasProps, MixturePropertiesOfAirAndACombustionProduct) {
     EXPECT_TRUE(Near(GetS(m, {.T = r.T, .P = 2e6}), r.S2MPa, 1e-12));
     EXPECT_TRUE(Near(GetViscosity(m, r.T), r.Mu, 1e-11));
   }
+}
+
+// Wilke's rule term by term, in the order the sums are meant to run: each
+// species' denominator from its own mole fraction over the others in table
+// order, then the species in table order.
+double WilkeViscosity(const TGasComposition& m, double T) {
+  TGasComposition x;
+  MassToMoleFractions(m, x, GlobalCxHyOzMolemass);
+  double mu[GasSpecieCount] = {};
+  const double lnT = std::log(T), invT = 1 / T, invT2 = 1 / (T * T);
+  for (int i = 0; i < GasSpecieCount; ++i) {
+    const TVisCoefArray& v =
+        T < 1000 ? SpecieProperties[i].VisCoefs_below1000 : SpecieProperties[i].VisCoefs_above1000;
+    mu[i] = std::exp(v[0] * lnT + v[1] * invT + v[2] * invT2 + v[3]);
+  }
+  double sum = 0;
+  for (int i = 0; i < GasSpecieCount; ++i) {
+    if (!(x[i] > 1e-15)) continue;
+    double den = x[i];
+    for (int j = 0; j < GasSpecieCount; ++j)
+      if (j != i && x[j] > 1e-15)
+        den += x[j] *
+               WilkePhi(SpecieProperties[i].Molemass, SpecieProperties[j].Molemass, mu[i], mu[j]);
+    sum += x[i] * mu[i] * 1e-7 / den;
+  }
+  return sum;
+}
+
+// Mixtures of one to nine species (the sums take the species two at a time,
+// so an odd count leaves one on its own), below and above the range split.
+TEST(GasProps, ViscosityIsWilkesRuleToTheLastBit) {
+  std::vector<TGasComposition> mixtures;
+  TGasComposition n2 = {};
+  n2[gtN2] = 1;
+  mixtures.push_back(n2);
+  TGasComposition two = n2;
+  two[gtN2] = 0.7;
+  two[gtO2] = 0.3;
+  mixtures.push_back(two);
+  TGasComposition three = two;
+  three[gtN2] = 0.69;
+  three[gtAr] = 0.01;
+  mixtures.push_back(three);
+  mixtures.push_back(StdAirComposition);
+  mixtures.push_back(Product());
+  TGasComposition hot = Product(); // with dissociation products: nine species
+  hot[gtCO] = 0.002;
+  hot[gtH2] = 0.001;
+  hot[gtOH] = 0.0015;
+  hot[gtNO] = 0.0025;
+  hot[gtN2] -= 0.007;
+  mixtures.push_back(hot);
+  TGasComposition eight = hot;
+  eight[gtN2] += eight[gtNO];
+  eight[gtNO] = 0;
+  mixtures.push_back(eight);
+  for (const TGasComposition& m : mixtures)
+    for (double T : {250.0, 999.0, 1000.0, 1700.0, 2400.0}) {
+      int count = 0;
+      for (double f : m)
+        count += f > 0;
+      EXPECT_EQ(GetViscosity(m, T), WilkeViscosity(m, T)) << count << " species at " << T;
+    }
 }
 
 TEST(GasProps, StandardAir) {

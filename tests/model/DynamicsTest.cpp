@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -364,6 +365,26 @@ TEST(Bleed, PolytropicPressureRise) {
   TBleed b85(nullptr, 1, btWconst, 1, 0, 1);
   ASSERT_TRUE(b85.CalcBleed(cmDesign, in, {1e-8, 0, 2e5, 0, 0.85}, sums));
   EXPECT_NEAR(std::log(b85.BleedFlowConditions.Pt / in.Pt), 0.85 * std::log(s.Pt / in.Pt), 1e-12);
+}
+
+// The message of a failed temperature names the bleed by its number as it
+// is at that call (the text is kept between calls).
+TEST(Bleed, AFailedTemperatureNamesTheBleed) {
+  DialogScope dialogs;
+  TGasconditions in = Inflow();
+  in.H = std::numeric_limits<double>::quiet_NaN();
+  TBleed b(nullptr, 3, btWconst, 1, 0, 0);
+  TBleedSums sums;
+  for (int nr : {3, 3, 12}) {
+    b.Nr = nr;
+    const size_t before = dialogs.Log().size();
+    EXPECT_FALSE(b.CalcBleed(cmDesign, in, {1e-6, 0, 0, 0, 0}, sums));
+    ASSERT_GT(dialogs.Log().size(), before);
+    EXPECT_NE(dialogs.Log().back().Text.find("Error in T bleed calculation in Bleed nr. " +
+                                             std::to_string(nr)),
+              std::string::npos)
+        << dialogs.Log().back().Text;
+  }
 }
 
 TEST(Bleed, ATypeNotSetIsRefused) {
