@@ -56,47 +56,50 @@ bool QuickMapNumber(const char* first, const char* last, double& v) {
 }
 
 // The tables' usual numbers: an optional sign, digits, and a point with
-// digits after it or none ("0.12345", "-12", "1200.50000"), at most 22 after
-// the point, whose digits as an integer are at most 2^53. That integer and
-// the power of ten are then exact doubles, and one division gives the
-// correctly rounded value, the one from_chars and QuickMapNumber give; in one
-// pass over the characters. False for anything else (the general route
-// decides).
-bool PlainMapNumber(std::string_view tok, double& v) {
+// digits after it or none ("0.12345", "-12", "1200.50000"), at most 19
+// digits, 22 after the point, whose digits as an integer are at most 2^53.
+// That integer and the power of ten are then exact doubles, and one division
+// gives the correctly rounded value, the one from_chars and QuickMapNumber
+// give. The number starts at First and must end at Last or at a blank or
+// control character (where its token ends), End; one pass over the
+// characters. False for anything else (the general route decides).
+bool PlainMapNumber(const char* First, const char* Last, const char*& End, double& v) {
   static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = tok.data();
-  const char* const last = p + tok.size();
-  const bool negative = p < last && *p == '-';
-  if (p < last && (*p == '-' || *p == '+')) ++p;
-  // At most 19 characters: their digits cannot overflow the integer.
-  if (p == last || last - p > 19) return false;
+  const char* p = First;
+  const bool negative = p < Last && *p == '-';
+  if (p < Last && (*p == '-' || *p == '+')) ++p;
+  // Unsigned: a longer run of digits wraps harmlessly before it is refused.
   uint64_t m = 0;
   const char* const intFirst = p;
-  for (; p < last && static_cast<unsigned char>(*p - '0') < 10; ++p)
+  for (; p < Last && static_cast<unsigned char>(*p - '0') < 10; ++p)
     m = m * 10 + static_cast<uint64_t>(*p - '0');
-  if (p == intFirst) return false;
+  const ptrdiff_t intDigits = p - intFirst;
+  if (intDigits == 0) return false;
   ptrdiff_t fraction = 0;
-  if (p < last) {
-    if (*p != '.' || ++p == last) return false;
-    const char* const fracFirst = p;
-    for (; p < last && static_cast<unsigned char>(*p - '0') < 10; ++p)
+  if (p < Last && *p == '.') {
+    const char* const fracFirst = ++p;
+    for (; p < Last && static_cast<unsigned char>(*p - '0') < 10; ++p)
       m = m * 10 + static_cast<uint64_t>(*p - '0');
-    if (p != last) return false;
-    fraction = last - fracFirst;
+    fraction = p - fracFirst;
+    if (fraction == 0) return false;
   }
-  if (m > (uint64_t{1} << 53) || fraction > 22) return false;
+  if (p<Last&& static_cast<unsigned char>(*p)> ' ') return false;
+  if (intDigits + fraction > 19 || fraction > 22 || m > (uint64_t{1} << 53)) return false;
   double d = static_cast<double>(m);
   if (fraction > 0) d /= tens[fraction];
   v = negative ? -d : d;
+  End = p;
   return true;
 }
 
 // A number token of the tables: optional sign, digits with an optional
 // point, optional exponent. No INF, NAN or hexadecimal.
 bool ParseMapNumber(std::string_view tok, double& v) {
-  if (PlainMapNumber(tok, v)) return true;
+  const char* end = nullptr;
+  if (PlainMapNumber(tok.data(), tok.data() + tok.size(), end, v) && end == tok.data() + tok.size())
+    return true;
   size_t p = 0;
   if (p < tok.size() && (tok[p] == '+' || tok[p] == '-')) ++p;
   if (p >= tok.size() || !(std::isdigit(static_cast<unsigned char>(tok[p])) || tok[p] == '.'))
@@ -288,9 +291,16 @@ TMapTextFile::TReadNum TMapTextFile::ReadNumber(double& Value) {
     Value = 0;
     return rnEof;
   }
+  // A plain number is a whole token (it ends at a blank) of fewer than 64
+  // characters: read in the same pass that finds its end.
+  const char* end = nullptr;
+  if (PlainMapNumber(text + p, text + size, end, Value)) {
+    Pos = static_cast<size_t>(end - text);
+    return rnOk;
+  }
   const size_t start = p;
   const size_t stop = std::min(size, start + 64);
-  while (p<stop&& static_cast<unsigned char>(text[p])> ' ')
+  while (p != stop && static_cast<unsigned char>(text[p]) > ' ')
     ++p;
   Pos = p;
   return ParseMapNumber(std::string_view(text + start, p - start), Value) ? rnOk : rnBad;
@@ -400,9 +410,10 @@ bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
 // warnings of a read and the names its messages give; empty when the file
 // cannot be looked at. Time, when given, is the file's time stamp.
 static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool Warn,
-                               std::chrono::nanoseconds* Time) {
+                               std::chrono::nanoseconds* Time, std::string* Path = nullptr) {
   if (Trim(M.MapFilename).empty()) return "";
   const std::string path = AddBasePath(M.ModelPath, M.MapFilename);
+  if (Path) *Path = path;
   // One look at the file: this runs at every calculation initialisation.
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
@@ -415,14 +426,18 @@ static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool
 }
 
 bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
-  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), nullptr);
+  // One look at the file serves the check and, when it reads, the key the
+  // file must still have after the read.
+  std::chrono::nanoseconds fileTime{0};
+  std::string path;
+  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path);
   if (!key.empty() && key == FTextReadKey && MapLoaded) {
     // A file written again soon after the read may keep its time stamp (the
     // file system's clock is coarse): then its bytes tell.
     bool same = FTextReadStampTrusted;
     if (!same) {
       try {
-        same = MapFileOf(AddBasePath(ModelPath, MapFilename))->Bytes == FTextReadBytes;
+        same = MapFileOf(path)->Bytes == FTextReadBytes;
       } catch (const std::exception&) {
         same = false;
       }
@@ -435,11 +450,10 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   }
   // The time stamp and the clock, both since the epoch.
   const std::chrono::nanoseconds readTime = std::chrono::system_clock::now().time_since_epoch();
-  std::chrono::nanoseconds fileTime{0};
-  const std::string before = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime);
+  const std::string& before = key;
   std::string bytes;
   try {
-    if (!before.empty()) bytes = MapFileOf(AddBasePath(ModelPath, MapFilename))->Bytes;
+    if (!before.empty()) bytes = MapFileOf(path)->Bytes;
   } catch (const std::exception&) {
     bytes.clear();
   }
