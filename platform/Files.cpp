@@ -102,8 +102,11 @@ std::string ExtractRelativePath(const std::string& baseDir, const std::string& f
 }
 
 bool FileExists(const std::string& fileName) {
-  std::error_code ec;
-  return !fileName.empty() && fs::is_regular_file(fs::path(NormalizePath(fileName)), ec);
+  // What is_regular_file answers, from one stat() without building a path:
+  // this runs wherever a file name is made full.
+  struct stat st;
+  return !fileName.empty() && ::stat(NormalizePath(fileName).c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& dir) {
@@ -177,11 +180,25 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
-  std::ifstream in(NormalizePath(fileName), std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = ::open(NormalizePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". No such file or directory");
+  // Read to the end (a file may grow while it is read); an error stops the
+  // read with the bytes read so far, as a stream copy does.
+  struct stat st;
+  const size_t expected =
+      ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  std::string bytes(expected + 1, '\0');
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 // Writes all bytes to fd; false on any error (a full disk included).

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -1676,6 +1677,15 @@ size_t Utf8Length(std::string_view S) {
 bool IsValidUtf8(std::string_view S) {
   size_t i = 0;
   while (i < S.size()) {
+    // Eight plain ASCII bytes at a time: most texts are nearly all of them.
+    uint64_t word;
+    if (S.size() - i >= sizeof word) {
+      std::memcpy(&word, S.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(S[i]) < 0x80) {
       ++i;
       continue;

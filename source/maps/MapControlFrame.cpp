@@ -119,8 +119,11 @@ IMapModelServices* TMapControlFrame::Model() const {
 }
 
 std::string TMapControlFrame::ModelFolder() const {
-  IMapModelServices* m = Model();
-  const std::string project = m ? m->ProjectFilePath() : "";
+  return ModelFolderOf(Model());
+}
+
+std::string TMapControlFrame::ModelFolderOf(IMapModelServices* M) {
+  const std::string project = M ? M->ProjectFilePath() : "";
   return project.empty() ? "" : ExtractFilePath(project);
 }
 
@@ -162,10 +165,14 @@ bool TMapControlFrame::InitMap(TFieldForm* AnOwner, TMap* AMap) {
   Map = AMap;
   if (!Map) return false;
   Map->MapScaled = false;
-  Map->OwningModelForm = Model();
+  // One search up the owners: it runs at every calculation initialisation.
+  IMapModelServices* model = Model();
+  Map->OwningModelForm = model;
   if (!IsLocal()) {
-    // A file map is read again when the file may have changed since.
-    SetMapPathName();
+    // A file map is read again when the file may have changed since. The
+    // file name made full as SetMapPathName makes it.
+    if (OwningModelCompForm)
+      Map->SetPathName(MapFileNameFld->Text(), ModelFolderOf(model), IsLocal());
     if (!Map->ReadFromTextFileIfChanged(OwnerID())) return false;
   } else if (!Map->MapLoaded) {
     MessageDlg(Format("No map loaded in %s.", {OwnerID()}), mtError, {mbOK}, 0);

@@ -103,6 +103,8 @@ public:
   bool IsLocal() const;
   // The folder of the project file, base of relative map file names.
   std::string ModelFolder() const;
+  // The folder of model M's project ("" without one).
+  static std::string ModelFolderOf(IMapModelServices* M);
 
 private:
   IMapModelServices* Model() const;

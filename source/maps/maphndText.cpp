@@ -22,7 +22,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <list>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -53,9 +55,51 @@ bool QuickMapNumber(const char* first, const char* last, double& v) {
   return true;
 }
 
+// The tables' usual numbers: an optional sign, digits, and a point with
+// digits after it or none ("0.12345", "-12", "1200.50000"), at most 19
+// digits, 22 after the point, whose digits as an integer are at most 2^53.
+// That integer and the power of ten are then exact doubles, and one division
+// gives the correctly rounded value, the one from_chars and QuickMapNumber
+// give. The number starts at First and must end at Last or at a blank or
+// control character (where its token ends), End; one pass over the
+// characters. False for anything else (the general route decides).
+bool PlainMapNumber(const char* First, const char* Last, const char*& End, double& v) {
+  static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = First;
+  const bool negative = p < Last && *p == '-';
+  if (p < Last && (*p == '-' || *p == '+')) ++p;
+  // Unsigned: a longer run of digits wraps harmlessly before it is refused.
+  uint64_t m = 0;
+  const char* const intFirst = p;
+  for (; p < Last && static_cast<unsigned char>(*p - '0') < 10; ++p)
+    m = m * 10 + static_cast<uint64_t>(*p - '0');
+  const ptrdiff_t intDigits = p - intFirst;
+  if (intDigits == 0) return false;
+  ptrdiff_t fraction = 0;
+  if (p < Last && *p == '.') {
+    const char* const fracFirst = ++p;
+    for (; p < Last && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
+    fraction = p - fracFirst;
+    if (fraction == 0) return false;
+  }
+  if (p<Last&& static_cast<unsigned char>(*p)> ' ') return false;
+  if (intDigits + fraction > 19 || fraction > 22 || m > (uint64_t{1} << 53)) return false;
+  double d = static_cast<double>(m);
+  if (fraction > 0) d /= tens[fraction];
+  v = negative ? -d : d;
+  End = p;
+  return true;
+}
+
 // A number token of the tables: optional sign, digits with an optional
 // point, optional exponent. No INF, NAN or hexadecimal.
-bool ParseMapNumber(const std::string& tok, double& v) {
+bool ParseMapNumber(std::string_view tok, double& v) {
+  const char* end = nullptr;
+  if (PlainMapNumber(tok.data(), tok.data() + tok.size(), end, v) && end == tok.data() + tok.size())
+    return true;
   size_t p = 0;
   if (p < tok.size() && (tok[p] == '+' || tok[p] == '-')) ++p;
   if (p >= tok.size() || !(std::isdigit(static_cast<unsigned char>(tok[p])) || tok[p] == '.'))
@@ -96,17 +140,34 @@ void ErrorOk(const std::string& msg) {
 
 // ---- map file cache -----------------------------------------------------------------------------
 
-// The bytes of the map files read in this process, kept across models and
-// projects: opening a project again, or another project on the same maps,
-// does not read them again. An entry serves only while the file keeps its
-// size and time stamp, and only when that stamp was older than two seconds
-// at the read (the file system's clock is coarse: a file written again just
-// after a read could keep both).
+// A map file as read: its bytes and their text, decoded once, when first
+// asked for.
+struct TMapFileData {
+  std::string Bytes;
+  std::string Text;
+  bool Decoded = false;
+
+  const std::string& DecodedText() {
+    if (!Decoded) {
+      Text = AnsiToUtf8Text(Bytes);
+      Decoded = true;
+    }
+    return Text;
+  }
+  size_t Footprint() const { return Bytes.size() + Text.size(); }
+};
+
+// The map files read in this process, kept across models and projects:
+// opening a project again, or another project on the same maps, does not
+// read them again, nor decode their text again. An
+// entry serves only while the file keeps its size and time stamp, and only
+// when that stamp was older than two seconds at the read (the file system's
+// clock is coarse: a file written again just after a read could keep both).
 struct TMapFileEntry {
   std::string Path;
   long long Size = 0;
   long long Nanoseconds = 0;
-  std::string Bytes;
+  std::shared_ptr<TMapFileData> File;
 };
 
 constexpr size_t MapFileCacheEntries = 64;
@@ -119,9 +180,9 @@ std::list<TMapFileEntry>& MapFileCache() {
 
 size_t gMapFileReads = 0;
 
-// The bytes of the file at Path, from the cache when it still holds them;
-// raises what ReadFileBytes raises.
-std::string MapFileBytes(const std::string& Path) {
+// The file at Path, from the cache when it still holds it; raises what
+// ReadFileBytes raises.
+std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path) {
   std::list<TMapFileEntry>& cache = MapFileCache();
   struct stat st;
   const bool known = ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -132,7 +193,7 @@ std::string MapFileBytes(const std::string& Path) {
     if (it->Path != Path) continue;
     if (known && it->Size == size && it->Nanoseconds == ns) {
       cache.splice(cache.begin(), cache, it);
-      return cache.front().Bytes;
+      return cache.front().File;
     }
     cache.erase(it);
     break;
@@ -141,7 +202,9 @@ std::string MapFileBytes(const std::string& Path) {
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
   ++gMapFileReads;
-  std::string bytes = ReadFileBytes(Path);
+  auto file = std::make_shared<TMapFileData>();
+  file->Bytes = ReadFileBytes(Path);
+  const std::string& bytes = file->Bytes;
   const bool trusted = known && ns < readTime - 2000000000LL &&
                        static_cast<long long>(bytes.size()) == size &&
                        bytes.size() <= MapFileCacheMaxBytes / 4;
@@ -150,10 +213,10 @@ std::string MapFileBytes(const std::string& Path) {
     struct stat after;
     if (::stat(Path.c_str(), &after) == 0 && after.st_size == st.st_size &&
         after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
-      cache.push_front(TMapFileEntry{Path, size, ns, bytes});
+      cache.push_front(TMapFileEntry{Path, size, ns, file});
       size_t total = 0, n = 0;
       for (auto it = cache.begin(); it != cache.end();) {
-        total += it->Bytes.size();
+        total += it->File->Footprint();
         if (++n > MapFileCacheEntries || total > MapFileCacheMaxBytes)
           it = cache.erase(it);
         else
@@ -161,7 +224,7 @@ std::string MapFileBytes(const std::string& Path) {
       }
     }
   }
-  return bytes;
+  return file;
 }
 
 } // namespace
@@ -204,21 +267,43 @@ bool TMapTextFile::ReadLine(std::string& Line) {
 }
 
 void TMapTextFile::SkipLine() {
-  std::string dummy;
-  ReadLine(dummy);
+  // Where ReadLine would leave the position, without the line.
+  if (Eof()) return;
+  const size_t e = Text.find_first_of("\r\n", Pos);
+  if (e == std::string::npos) {
+    Pos = Text.size();
+    return;
+  }
+  Pos = e + 1;
+  if (Text[e] == '\r' && Pos < Text.size() && Text[Pos] == '\n') ++Pos;
 }
 
 TMapTextFile::TReadNum TMapTextFile::ReadNumber(double& Value) {
-  while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) <= ' ')
-    ++Pos;
+  // On locals: the characters would otherwise make the compiler keep the
+  // position and the text's bounds in memory at every step.
+  const char* const text = Text.data();
+  const size_t size = Text.size();
+  size_t p = Pos;
+  while (p < size && static_cast<unsigned char>(text[p]) <= ' ')
+    ++p;
+  Pos = p;
   if (Eof()) {
     Value = 0;
     return rnEof;
   }
-  const size_t start = Pos;
-  while (Pos < Text.size() && static_cast<unsigned char>(Text[Pos]) > ' ' && Pos - start < 64)
-    ++Pos;
-  return ParseMapNumber(Text.substr(start, Pos - start), Value) ? rnOk : rnBad;
+  // A plain number is a whole token (it ends at a blank) of fewer than 64
+  // characters: read in the same pass that finds its end.
+  const char* end = nullptr;
+  if (PlainMapNumber(text + p, text + size, end, Value)) {
+    Pos = static_cast<size_t>(end - text);
+    return rnOk;
+  }
+  const size_t start = p;
+  const size_t stop = std::min(size, start + 64);
+  while (p != stop && static_cast<unsigned char>(text[p]) > ' ')
+    ++p;
+  Pos = p;
+  return ParseMapNumber(std::string_view(text + start, p - start), Value) ? rnOk : rnBad;
 }
 
 bool TMapTextFile::ReadPairLine(double& X, double& Y) {
@@ -273,16 +358,16 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
     MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81210);
     return false;
   }
-  std::string bytes;
+  std::shared_ptr<TMapFileData> file;
   try {
-    bytes = MapFileBytes(path);
+    file = MapFileOf(path);
   } catch (const std::exception&) {
     const int code = errno;
     ErrorStr = "I/O error opening " + IDstring + "\r" + "Error code=" + IntToStr(code);
     MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81211);
     return false;
   }
-  F.Assign(AnsiToUtf8Text(bytes));
+  F.Assign(file->DecodedText());
   std::string header;
   F.ReadLine(header);
   // The code is the first three characters, the title the rest of the line.
@@ -325,9 +410,10 @@ bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
 // warnings of a read and the names its messages give; empty when the file
 // cannot be looked at. Time, when given, is the file's time stamp.
 static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool Warn,
-                               std::chrono::nanoseconds* Time) {
+                               std::chrono::nanoseconds* Time, std::string* Path = nullptr) {
   if (Trim(M.MapFilename).empty()) return "";
   const std::string path = AddBasePath(M.ModelPath, M.MapFilename);
+  if (Path) *Path = path;
   // One look at the file: this runs at every calculation initialisation.
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
@@ -340,14 +426,18 @@ static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool
 }
 
 bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
-  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), nullptr);
+  // One look at the file serves the check and, when it reads, the key the
+  // file must still have after the read.
+  std::chrono::nanoseconds fileTime{0};
+  std::string path;
+  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path);
   if (!key.empty() && key == FTextReadKey && MapLoaded) {
     // A file written again soon after the read may keep its time stamp (the
     // file system's clock is coarse): then its bytes tell.
     bool same = FTextReadStampTrusted;
     if (!same) {
       try {
-        same = MapFileBytes(AddBasePath(ModelPath, MapFilename)) == FTextReadBytes;
+        same = MapFileOf(path)->Bytes == FTextReadBytes;
       } catch (const std::exception&) {
         same = false;
       }
@@ -360,11 +450,10 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   }
   // The time stamp and the clock, both since the epoch.
   const std::chrono::nanoseconds readTime = std::chrono::system_clock::now().time_since_epoch();
-  std::chrono::nanoseconds fileTime{0};
-  const std::string before = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime);
+  const std::string& before = key;
   std::string bytes;
   try {
-    if (!before.empty()) bytes = MapFileBytes(AddBasePath(ModelPath, MapFilename));
+    if (!before.empty()) bytes = MapFileOf(path)->Bytes;
   } catch (const std::exception&) {
     bytes.clear();
   }

@@ -623,3 +623,110 @@ TEST_F(MapTextFileTest, NumbersReadAsTheCorrectlyRoundedDouble) {
     }
   }
 }
+
+namespace {
+
+// What the table reader answers for a token, by the rule it follows: an
+// optional sign, then a digit or a point, then what from_chars reads whole
+// (a leading '+' dropped), the correctly rounded double.
+TMapTextFile::TReadNum ExpectedNumber(const std::string& tok, double& v) {
+  size_t p = tok[0] == '+' || tok[0] == '-' ? 1 : 0;
+  if (p >= tok.size() || !(std::isdigit(static_cast<unsigned char>(tok[p])) || tok[p] == '.'))
+    return TMapTextFile::rnBad;
+  const char* first = tok.data() + (tok[0] == '+' ? 1 : 0);
+  const char* last = tok.data() + tok.size();
+  auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  return ec == std::errc() && ptr == last ? TMapTextFile::rnOk : TMapTextFile::rnBad;
+}
+
+} // namespace
+
+// Plain decimals, the tables' usual numbers, take a one-pass route; every
+// other form the general one. Both must give the bits and the accept/refuse
+// answer the rule gives, at the edges of the quick route (2^53, 22 digits
+// after the point, signed zeros, a point without digits on one side) and for
+// many random plain numbers.
+TEST(MapTextNumbers, EveryTokenReadsAsTheCorrectlyRoundedDouble) {
+  std::vector<std::string> tokens = {"0",
+                                     "-0",
+                                     "+0",
+                                     "0.00000",
+                                     "-0.00000",
+                                     "+1.5",
+                                     "007.250",
+                                     "1200.50000",
+                                     "-12",
+                                     "9007199254740992",
+                                     "9007199254740993",
+                                     "-9007199254740993",
+                                     "18446744073709551615",
+                                     "99999999999999999999",
+                                     "0.0000000000000000000001",
+                                     "0.00000000000000000000001",
+                                     "1.0000000000000000000000",
+                                     "123456789.123456789",
+                                     "0.1",
+                                     "0.3",
+                                     "1.7976931348623157",
+                                     "5.",
+                                     ".5",
+                                     "-.5",
+                                     "+.",
+                                     ".",
+                                     "-",
+                                     "+",
+                                     "1e5",
+                                     "1.5E-3",
+                                     "2.5e+0010",
+                                     "1.2.3",
+                                     "1-2",
+                                     "--1",
+                                     "+-1",
+                                     "0x10",
+                                     "inf",
+                                     "nan",
+                                     "1,5",
+                                     "12a"};
+  uint64_t seed = 7;
+  auto next = [&seed](uint64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % n;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
+    const uint64_t n = 1 + next(19);
+    for (uint64_t k = 0; k < n; ++k)
+      t += static_cast<char>('0' + next(10));
+    if (next(4) != 0) t.insert(t.size() - next(n), ".");
+    tokens.push_back(t);
+  }
+  for (const std::string& tok : tokens) {
+    TMapTextFile f;
+    f.Assign("  " + tok + "\r\n 7");
+    double v = 12345, want = 12345;
+    const TMapTextFile::TReadNum expected = ExpectedNumber(tok, want);
+    ASSERT_EQ(f.ReadNumber(v), expected) << tok;
+    if (expected == TMapTextFile::rnOk) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(want)) << tok;
+    }
+    // The token ends where the number ends: the next one follows.
+    ASSERT_EQ(f.ReadNumber(v), TMapTextFile::rnOk) << tok;
+    EXPECT_EQ(v, 7) << tok;
+    EXPECT_EQ(f.ReadNumber(v), TMapTextFile::rnEof) << tok;
+    EXPECT_EQ(v, 0) << tok;
+  }
+}
+
+// A token takes at most 64 characters; the rest of a longer one is the next.
+TEST(MapTextNumbers, ALongTokenIsReadSixtyFourCharactersAtATime) {
+  TMapTextFile f;
+  f.Assign("1" + std::string(63, '0') + "000025\t-3.5");
+  double v = 0;
+  ASSERT_EQ(f.ReadNumber(v), TMapTextFile::rnOk);
+  EXPECT_EQ(v, 1e63);
+  ASSERT_EQ(f.ReadNumber(v), TMapTextFile::rnOk);
+  EXPECT_EQ(v, 25);
+  ASSERT_EQ(f.ReadNumber(v), TMapTextFile::rnOk);
+  EXPECT_EQ(v, -3.5);
+  EXPECT_EQ(f.ReadNumber(v), TMapTextFile::rnEof);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Startup.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +254,42 @@ TEST(Paths, FindsStoredFilesIgnoringCase) {
   EXPECT_EQ(ReadFileBytes(dir.File("x.txt")), "two");
   EXPECT_EQ(ListFiles(dir.Path(), "*.TXT"), std::vector<std::string>{"x.txt"});
   EXPECT_THROW(ReadFileBytes(dir.File("missing")), EFOpenError);
+}
+
+// Whole files come back byte for byte whatever their size (empty, one read's
+// worth, many); a folder reads as nothing, a missing file raises with the
+// system's error code. Only regular files exist as files, links followed.
+TEST(Paths, WholeFilesAndWhatCountsAsAFile) {
+  zol::test::TempDir dir;
+  std::string all;
+  for (int i = 0; i < 70000; ++i)
+    all += static_cast<char>(i * 7 % 256);
+  for (const size_t n : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{70000}}) {
+    WriteFileBytes(dir.File("b.bin"), all.substr(0, n));
+    EXPECT_EQ(ReadFileBytes(dir.File("b.bin")), all.substr(0, n)) << n;
+  }
+  ForceDirectories(dir.File("sub"));
+  WriteFileBytes(dir.File("sub/f.txt"), "x");
+  EXPECT_EQ(ReadFileBytes(dir.File("sub\\f.txt")), "x");
+  EXPECT_EQ(ReadFileBytes(dir.File("sub")), "");
+  errno = 0;
+  EXPECT_THROW(ReadFileBytes(dir.File("none/f.txt")), EFOpenError);
+  EXPECT_EQ(errno, ENOENT);
+
+  ASSERT_EQ(::symlink(dir.File("sub/f.txt").c_str(), dir.File("link").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("gone").c_str(), dir.File("dangling").c_str()), 0);
+  const struct {
+    std::string name;
+    bool exists;
+  } files[] = {{dir.File("sub/f.txt"), true},
+               {dir.File("sub\\f.txt"), true},
+               {dir.File("link"), true},
+               {dir.File("sub"), false},
+               {dir.File("dangling"), false},
+               {dir.File("none"), false},
+               {"", false}};
+  for (const auto& f : files)
+    EXPECT_EQ(FileExists(f.name), f.exists) << f.name;
 }
 
 TEST(SpecialFolders, FollowTheEnvironmentOverrides) {

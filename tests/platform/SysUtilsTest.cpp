@@ -639,4 +639,24 @@ TEST(CharacterSets, Windows1252AndUtf8) {
   EXPECT_EQ(Utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
 }
 
+// Plain ASCII is passed over eight bytes at a time: a sequence anywhere in
+// a longer text, across those eight-byte steps or at the very end, is judged
+// as it is alone.
+TEST(CharacterSets, ASequenceIsJudgedWhereverItStands) {
+  const struct {
+    std::string seq;
+    bool valid;
+  } seqs[] = {{"\xC3\xA9", true},      {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+              {"\xC3", false},         {"\xE9", false},        {"\xC0\x80", false},
+              {"\xED\xA0\x80", false}, {"\x80", false},        {"\xE2\x82", false}};
+  for (const auto& c : seqs)
+    for (size_t before = 0; before <= 17; ++before)
+      for (size_t after : {size_t{0}, size_t{1}, size_t{9}}) {
+        const std::string text = std::string(before, 'a') + c.seq + std::string(after, 'b');
+        EXPECT_EQ(IsValidUtf8(text), c.valid) << before << " " << after;
+      }
+  EXPECT_TRUE(IsValidUtf8(std::string(1000, 'x')));
+  EXPECT_FALSE(IsValidUtf8(std::string(1000, 'x') + "\xFF"));
+}
+
 } // namespace
