@@ -618,6 +618,22 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+bool ShortDecimalMagnitude(const TDecimalText& D, long double& Magnitude) {
+  if (D.Power < -27 || D.Power > 27) return false;
+  static const auto tens = [] {
+    std::array<long double, 28> t{};
+    t[0] = 1.0L;
+    for (size_t k = 1; k < t.size(); ++k)
+      t[k] = t[k - 1] * 10.0L;
+    return t;
+  }();
+  long double m = static_cast<long double>(D.Mantissa);
+  if (D.Power > 0) m *= tens[static_cast<size_t>(D.Power)];
+  if (D.Power < 0) m /= tens[static_cast<size_t>(-D.Power)];
+  Magnitude = m;
+  return true;
+}
+
 bool ReadDecimalText(std::string_view Text, char DecSep, TDecimalText& D) {
   D = TDecimalText();
   size_t i = 0;
@@ -680,20 +696,7 @@ bool ParseFloat(std::string_view s, char decSep, long double& v) {
   }
   TDecimalText d;
   if (!ReadDecimalText(s, decSep, d)) return false;
-  // Both the integer (below 10^19 < 2^64) and 10^k for k <= 27 (5^27 < 2^64)
-  // are exact in long double, so one multiplication or division rounds once:
-  // the correctly rounded value from_chars gives.
-  if (d.Short && d.Power >= -27 && d.Power <= 27) {
-    static const auto tens = [] {
-      std::array<long double, 28> t{};
-      t[0] = 1.0L;
-      for (size_t k = 1; k < t.size(); ++k)
-        t[k] = t[k - 1] * 10.0L;
-      return t;
-    }();
-    long double m = static_cast<long double>(d.Mantissa);
-    if (d.Power > 0) m *= tens[static_cast<size_t>(d.Power)];
-    if (d.Power < 0) m /= tens[static_cast<size_t>(-d.Power)];
+  if (long double m; d.Short && ShortDecimalMagnitude(d, m)) {
     v = negative ? -m : m;
     return true;
   }

@@ -156,6 +156,11 @@ struct TDecimalText {
   bool Short = false;
 };
 bool ReadDecimalText(std::string_view Text, char DecSep, TDecimalText& D);
+// The magnitude Mantissa x 10^Power of a short text by one exact operation:
+// the integer (below 10^19 < 2^64) and 10^k for |k| <= 27 (5^27 < 2^64) are
+// exact in long double, so the result rounds once, as from_chars rounds.
+// False when Power lies beyond that.
+bool ShortDecimalMagnitude(const TDecimalText& D, long double& Magnitude);
 
 // ---- integer text --------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 #include "vcl/QZUTIL32.h"
 
-#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -128,17 +127,8 @@ bool ReadShortPlainNumber(std::string_view Text, char Sep, long double& Value) {
     }
     --d.Power;
   }
-  if (d.Power < -27 || d.Power > 27) return false;
-  static const auto tens = [] {
-    std::array<long double, 28> t{};
-    t[0] = 1.0L;
-    for (size_t k = 1; k < t.size(); ++k)
-      t[k] = t[k - 1] * 10.0L;
-    return t;
-  }();
-  long double m = static_cast<long double>(d.Mantissa);
-  if (d.Power > 0) m *= tens[static_cast<size_t>(d.Power)];
-  if (d.Power < 0) m /= tens[static_cast<size_t>(-d.Power)];
+  long double m;
+  if (!ShortDecimalMagnitude(d, m)) return false;
   Value = d.Negative ? -m : m;
   return true;
 }
