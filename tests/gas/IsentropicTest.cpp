@@ -303,8 +303,8 @@ TEST(Isentrope, RepeatedQuestionsAnswerAlikeAndFailuresReportEachTime) {
   // Other questions in between, enough to fill every kept answer.
   for (int i = 0; i < 200; ++i) {
     double x = 0;
-    ASSERT_TRUE(GetTis(Product(), x, "test", {.P1 = 1e5, .T1 = 300 + i, .P2 = 1e6, .Acc = kAcc}));
-    ASSERT_TRUE(GetPis(Product(), x, "test", {.P1 = 1e5, .T1 = 300, .T2 = 600 + i, .Acc = kAcc}));
+    ASSERT_TRUE(GetTis(Product(), x, "test", {.P1 = 1e5, .T1 = 300.0 + i, .P2 = 1e6, .Acc = kAcc}));
+    ASSERT_TRUE(GetPis(Product(), x, "test", {.P1 = 1e5, .T1 = 300, .T2 = 600.0 + i, .Acc = kAcc}));
   }
   ASSERT_TRUE(GetTis(Product(), T2b, "test", tis));
   ASSERT_TRUE(GetPis(Product(), P2b, "test", pis));
