@@ -2,10 +2,10 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -671,12 +671,7 @@ namespace {
 
 // Parses the number text into v; false when it is no number or out of range.
 bool ParseFloat(std::string_view s, char decSep, long double& v) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b]))
-    ++b;
-  while (e > b && IsBlank(s[e - 1]))
-    --e;
-  s = s.substr(b, e - b);
+  s = TrimmedView(s);
   if (s.empty()) return false;
   size_t i = 0;
   bool negative = false;
@@ -1321,13 +1316,17 @@ bool StrToBoolDef(const std::string& S, bool Default) {
 
 // ---- strings ----------------------------------------------------------------------
 
-std::string Trim(std::string_view S) {
+std::string_view TrimmedView(std::string_view S) {
   size_t b = 0, e = S.size();
   while (b < e && IsBlank(S[b]))
     ++b;
   while (e > b && IsBlank(S[e - 1]))
     --e;
-  return std::string(S.substr(b, e - b));
+  return S.substr(b, e - b);
+}
+
+std::string Trim(std::string_view S) {
+  return std::string(TrimmedView(S));
 }
 
 std::string TrimLeft(std::string_view S) {

@@ -192,6 +192,8 @@ bool StrToBoolDef(const std::string& S, bool Default);
 
 // Remove blanks and control characters (<= ' ').
 std::string Trim(std::string_view S);
+// The part of S that Trim gives, without a copy.
+std::string_view TrimmedView(std::string_view S);
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
 // ASCII letters only.

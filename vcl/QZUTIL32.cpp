@@ -108,12 +108,7 @@ char DefaultLocaleSeparator() {
 // none is written), so this takes that text's mantissa and power: the value
 // comes from the very same operation and is the same to the last bit.
 bool ReadShortPlainNumber(std::string_view Text, char Sep, long double& Value) {
-  size_t b = 0, e = Text.size();
-  while (b < e && static_cast<unsigned char>(Text[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(Text[e - 1]) <= ' ')
-    --e;
-  const std::string_view s = Text.substr(b, e - b);
+  const std::string_view s = TrimmedView(Text);
   TDecimalText d;
   if (!ReadDecimalText(s, Sep, d) || !d.Short) return false;
   // Where the fraction would start: after the sign and the integer digits.

@@ -171,17 +171,6 @@ TZOLcomp* TZOLcompform::Block() const {
 }
 
 namespace {
-// The text without the blanks (control characters and spaces) at both ends,
-// as Trim gives it.
-std::string_view TrimmedView(std::string_view S) {
-  size_t b = 0, e = S.size();
-  while (b < e && static_cast<unsigned char>(S[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ')
-    --e;
-  return S.substr(b, e - b);
-}
-
 int32_t CalcNumber(TNumFld* Nr) {
   const Extended v = Nr->GetFValue();
   if (!std::isfinite(static_cast<double>(v))) return 0;

@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Startup.h"
 #include "source/gas/ThermoData.h"
@@ -655,6 +657,7 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
     // term is added as +0, which leaves the (positive) sum as it is.
     double dens[GasSpecieCount];
     int a = 0;
+#if defined(__SSE2__)
     const __m128d one = _mm_set1_pd(1), quarter = _mm_set1_pd(0.25);
     for (; a + 1 < np; a += 2) {
       const int i0 = present[a], i1 = present[a + 1];
@@ -679,6 +682,7 @@ double ComputeViscosity(TMixture& mix, const TGasComposition& Composition, doubl
       _mm_storel_pd(&dens[a], den);
       _mm_storeh_pd(&dens[a + 1], den);
     }
+#endif
     for (; a < np; ++a) {
       const int i = present[a];
       const double mui = mu[i];

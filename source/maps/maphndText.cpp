@@ -17,12 +17,12 @@
 // between tables is skipped. Files are read as UTF-8 when valid, else as
 // Windows-1252, and numbers are read and written with a point whatever the
 // locale.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
@@ -36,21 +36,22 @@
 
 namespace {
 
+// The powers of ten that are exact doubles.
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Most table numbers have at most 15 significant digits and a small
 // exponent: the digits as an integer and the power of ten are then exact
 // doubles, and one multiplication or division gives the correctly rounded
 // value that from_chars gives. False for anything else (from_chars decides).
 bool QuickMapNumber(const char* first, const char* last, double& v) {
-  static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   TDecimalText d;
   if (!ReadDecimalText(std::string_view(first, static_cast<size_t>(last - first)), '.', d) ||
       !d.Short || d.Significant > 15 || d.Power < -22 || d.Power > 22)
     return false;
   double m = static_cast<double>(d.Mantissa);
-  if (d.Power > 0) m *= tens[d.Power];
-  if (d.Power < 0) m /= tens[-d.Power];
+  if (d.Power > 0) m *= kTens[d.Power];
+  if (d.Power < 0) m /= kTens[-d.Power];
   v = d.Negative ? -m : m;
   return true;
 }
@@ -64,9 +65,6 @@ bool QuickMapNumber(const char* first, const char* last, double& v) {
 // control character (where its token ends), End; one pass over the
 // characters. False for anything else (the general route decides).
 bool PlainMapNumber(const char* First, const char* Last, const char*& End, double& v) {
-  static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = First;
   const bool negative = p < Last && *p == '-';
   if (p < Last && (*p == '-' || *p == '+')) ++p;
@@ -85,10 +83,10 @@ bool PlainMapNumber(const char* First, const char* Last, const char*& End, doubl
     fraction = p - fracFirst;
     if (fraction == 0) return false;
   }
-  if (p<Last&& static_cast<unsigned char>(*p)> ' ') return false;
+  if (p != Last && static_cast<unsigned char>(*p) > ' ') return false;
   if (intDigits + fraction > 19 || fraction > 22 || m > (uint64_t{1} << 53)) return false;
   double d = static_cast<double>(m);
-  if (fraction > 0) d /= tens[fraction];
+  if (fraction > 0) d /= kTens[fraction];
   v = negative ? -d : d;
   End = p;
   return true;
@@ -159,10 +157,10 @@ struct TMapFileData {
 
 // The map files read in this process, kept across models and projects:
 // opening a project again, or another project on the same maps, does not
-// read them again, nor decode their text again. An
-// entry serves only while the file keeps its size and time stamp, and only
-// when that stamp was older than two seconds at the read (the file system's
-// clock is coarse: a file written again just after a read could keep both).
+// read them again, nor decode their text again. An entry serves only while
+// the file keeps its size and time stamp, and only when that stamp was older
+// than two seconds at the read (the file system's clock is coarse: a file
+// written again just after a read could keep both).
 struct TMapFileEntry {
   std::string Path;
   long long Size = 0;

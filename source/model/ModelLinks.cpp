@@ -32,17 +32,6 @@ bool ComponentElementHasID(TXmlNode Node, const std::string& ID) {
   return !found.empty();
 }
 
-// The text without the blanks and control characters at either end, as Trim
-// gives it, without a copy.
-std::string_view TrimmedView(std::string_view S) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!S.empty() && blank(S.front()))
-    S.remove_prefix(1);
-  while (!S.empty() && blank(S.back()))
-    S.remove_suffix(1);
-  return S;
-}
-
 bool RectsOverlap(const TRect& a, const TRect& b) {
   // Edges that only touch do not overlap.
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
