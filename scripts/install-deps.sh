@@ -8,8 +8,10 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libpugixml-dev libssl-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev libuemf-dev
-  # Tests: outside readers of the exported pictures.
-  libwmf-bin python3
+  # Tests: outside programs that read back what ZOL writes. wmf2svg draws
+  # text with the URW base fonts, which its library only recommends (and
+  # recommendations are not installed below): without them it writes nothing.
+  libwmf-bin fonts-urw-base35 python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,11 @@
 #include "TestSupport.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <atomic>
 #include <filesystem>
@@ -49,6 +53,37 @@ bool AnyMessageContains(const std::string& Text) {
   for (const std::string& m : MessageTexts())
     if (m.find(Text) != std::string::npos) return true;
   return false;
+}
+
+bool HaveProgram(const std::string& Name) {
+  return std::system(("command -v " + ShellWord(Name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string MissingProgram(const std::string& Name, const std::string& Package) {
+  return Name + " is not installed (package " + Package +
+         ", which scripts/install-deps.sh installs)";
+}
+
+ProgramRun RunProgram(const std::string& CommandLine) {
+  ProgramRun run;
+  FILE* p = ::popen(("(" + CommandLine + ") 2>&1").c_str(), "r");
+  if (!p) {
+    run.Output = "cannot start: " + CommandLine;
+    return run;
+  }
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p))
+    run.Output.append(buf, n);
+  const int raw = ::pclose(p);
+  run.Status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+std::string ShellWord(const std::string& Text) {
+  std::string q = "'";
+  for (char c : Text)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 WriteProtectedFile::WriteProtectedFile(const std::string& file)

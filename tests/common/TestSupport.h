@@ -56,6 +56,23 @@ std::vector<std::string> MessageTexts();
 // Whether a recorded message dialog's text holds Text.
 bool AnyMessageContains(const std::string& Text);
 
+// Outside programs that tests read their results with (converters, the
+// database's command-line tool, python3). Each is installed by
+// scripts/install-deps.sh; a test whose program is absent skips, naming the
+// package that brings it.
+struct ProgramRun {
+  int Status = -1;    // the exit status, -1 when it did not exit normally
+  std::string Output; // standard output and standard error, interleaved
+};
+bool HaveProgram(const std::string& Name);
+// "NAME is not installed (package PACKAGE, which scripts/install-deps.sh
+// installs)": the reason a test gives when it skips.
+std::string MissingProgram(const std::string& Name, const std::string& Package);
+// Runs a shell command line, its standard error joined to its output.
+ProgramRun RunProgram(const std::string& CommandLine);
+// Quotes a text for the shell, as one word.
+std::string ShellWord(const std::string& Text);
+
 // Takes write access to a file and its folder away for its lifetime. Root
 // writes whatever the permissions say, so a process running as root acts as
 // an ordinary user meanwhile (real and effective user "nobody", root kept as

@@ -24,21 +24,10 @@ namespace {
 
 using zol::test::TempDir;
 
-std::string RunCmd(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using zol::test::HaveProgram;
+using zol::test::MissingProgram;
+using zol::test::RunProgram;
+using zol::test::ShellWord;
 
 uint32_t U32(const std::string& b, size_t at) {
   uint32_t v;
@@ -272,11 +261,14 @@ std::string PythonBmp(const std::string& file, std::vector<TPoint> pts) {
         "  print('%02x%02x%02x'%(r,g,b))\n";
   const std::string script = file + ".py";
   WriteFileBytes(script, py.str());
-  return RunCmd("python3 '" + script + "' '" + file + "'");
+  const zol::test::ProgramRun run =
+      RunProgram("python3 " + ShellWord(script) + " " + ShellWord(file));
+  EXPECT_EQ(run.Status, 0) << run.Output;
+  return run.Output;
 }
 
 TEST_F(Export, BitmapFileOfAGraphNobodyPaintedIsPaintedFirst) {
-  if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
   const std::string f = dir.File("graph.bmp");
   g.SaveBitmapToFile(f);
   const TPoint a = Pix(3, 2), b = Pix(6, 1);
@@ -372,15 +364,20 @@ TEST_F(Export, EmfRecordsHoldThePensAndTheTexts) {
 }
 
 TEST_F(Export, WmfReadByWmf2svgHasTheCurvesAndTheTitle) {
-  if (!HaveTool("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+  if (!HaveProgram("wmf2svg")) GTEST_SKIP() << MissingProgram("wmf2svg", "libwmf-bin");
   const std::string f = dir.File("graph.wmf"), svgFile = dir.File("graph.svg");
   g.CopyMetaFileToFile(f, false);
   const std::string wmf = ReadFileBytes(f);
   ASSERT_GE(wmf.size(), 22u);
   EXPECT_EQ(U32(wmf, 0), 0x9AC6CDD7u); // the placeable header's key
-  RunCmd("wmf2svg -o '" + svgFile + "' '" + f + "' 2>&1");
+  const zol::test::ProgramRun run =
+      RunProgram("wmf2svg -o " + ShellWord(svgFile) + " " + ShellWord(f));
   const std::string svg = FileExists(svgFile) ? ReadFileBytes(svgFile) : "";
-  ASSERT_FALSE(svg.empty());
+  // libwmf draws its text with the URW base fonts, which it only recommends:
+  // without them it writes nothing.
+  ASSERT_FALSE(svg.empty()) << "wmf2svg wrote no picture (exit status " << run.Status
+                            << "; is fonts-urw-base35 installed?):\n"
+                            << run.Output;
   EXPECT_NE(svg.find("Thrust"), std::string::npos);
   // The drawing's size, to undo the converter's scaling.
   std::smatch m;

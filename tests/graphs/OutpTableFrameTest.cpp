@@ -13,6 +13,7 @@
 
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "source/options/QZReg.h"
 #include "platform/Clipbrd.h"
@@ -56,18 +57,11 @@ protected:
   }
 
   std::string Python(const std::string& script, const std::string& file) {
-    std::string py = tmp.File("read.py");
-    FILE* f = std::fopen(py.c_str(), "w");
-    std::fputs(script.c_str(), f);
-    std::fclose(f);
-    std::string out;
-    FILE* p = popen(("python3 " + py + " " + file).c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-      out.append(buf.data(), n);
-    EXPECT_EQ(pclose(p), 0) << out;
-    return out;
+    const std::string py = tmp.File("read.py");
+    WriteFileBytes(py, script);
+    const ProgramRun run = RunProgram("python3 " + ShellWord(py) + " " + ShellWord(file));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    return run.Output;
   }
 
   // Three rows with FN (NULL in the second) and a comment that needs quoting.
@@ -379,6 +373,7 @@ for row in sheet.find('m:sheetData', ns).findall('m:row', ns):
 )";
 
 TEST_F(OutpTableFrameTest, CsvReadsBackWithEveryDigit) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
   ExportFixture();
   const std::string file = tmp.File("out.csv");
   ASSERT_TRUE(frame->ExportToCSV(file, false));
@@ -401,6 +396,7 @@ TEST_F(OutpTableFrameTest, CsvReadsBackWithEveryDigit) {
 }
 
 TEST_F(OutpTableFrameTest, XlsxReadsBackWithNumbersAsNumbers) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
   ExportFixture();
   const std::string file = tmp.File("out.xlsx");
   ASSERT_TRUE(frame->ExportToXLSX(file, false));

@@ -39,13 +39,6 @@ TEST(DbaseChildProcess, DISABLED_WritesPointsUntilKilled) {
   }
 }
 
-std::string ShellQuoted(const std::string& s) {
-  std::string r = "'";
-  for (char c : s)
-    r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
 TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
   dm.CreateCaseTable("TS");
   dm.AddOutputColumn("TS", "N1");
@@ -113,16 +106,11 @@ TEST_F(DbaseTest, TheEnginesCommandLineToolOpensAWrittenDatabase) {
   WriteFileBytes(script, "SELECT 'rows=' || COUNT(*) FROM T1_2;\n"
                          "SELECT 'max=' || MAX(\"Tt3\") FROM T1_2;\n"
                          "SELECT 'page=' || MON$PAGE_SIZE FROM MON$DATABASE;\n");
-  std::string cmd =
-      "isql-fb -user SYSDBA -q -i " + ShellQuoted(script) + " " + ShellQuoted(DbFile()) + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string output;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p))
-    output.append(buf, n);
-  int rc = ::pclose(p);
-  ASSERT_EQ(rc, 0) << "isql-fb (package firebird3.0-utils) failed:\n" << output;
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  const ProgramRun run =
+      RunProgram("isql-fb -user SYSDBA -q -i " + ShellWord(script) + " " + ShellWord(DbFile()));
+  const std::string& output = run.Output;
+  ASSERT_EQ(run.Status, 0) << "isql-fb failed:\n" << output;
   EXPECT_NE(output.find("rows=2"), std::string::npos) << output;
   EXPECT_NE(output.find("max=300.5"), std::string::npos) << output;
   EXPECT_NE(output.find("page=4096"), std::string::npos) << output;
