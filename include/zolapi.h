@@ -14,9 +14,12 @@
    recorded, never wait for a person; with ZOL_ECHO_DIALOGS=1 in the
    environment they are also printed to stderr, and so are the errors that
    batch mode (ConfigureModel) writes to the model's error log instead of
-   showing them, and the progress of a RunModel that shows its progress box:
-   on a terminal one line rewritten per point, otherwise a "[Progress]" line
-   per point.
+   showing them. Each message is one line: its kind in brackets ("[Error]",
+   "[Warning]", "[Information]", "[Confirmation]", "[Message]", "[Dialog]"
+   for a file or input box), a blank and its text, the text's own line
+   breaks joined by one blank. The progress of a RunModel that shows its
+   progress box is printed too: on a terminal one line rewritten per point,
+   otherwise a "[Progress]" line per point.
 
    Text buffers are owned and sized by the host; the library writes the whole
    text and its terminator. Size them with the size functions (byte lengths
