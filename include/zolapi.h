@@ -34,7 +34,11 @@
    8-byte-aligned block whose header is followed by the doubles.
 
    Changed results (failures that are failures):
-     LoadModel, LoadModelAnsi   0 when no model window results
+     LoadModel, LoadModelAnsi   0 when no model window results, and when a
+                                value of the project was refused while it
+                                was read (out of its field's range, no
+                                number): every refusal is among the
+                                messages, and no model is loaded
      SaveModel                  0 when the save was cancelled or failed
      CloseModel                 0 when the window refused to close
      RunModel                   0 when the run never started, when its
@@ -101,7 +105,8 @@ ZOLAPI uint8_t CloseModel(uint8_t NoSaveDlg);
 ZOLAPI uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone);
 /* Opens a project (UTF-16 file name), closing a loaded one first; 1 when a
    model window results, else 0 (and no model is loaded) after a message: a
-   missing file is named as missing. */
+   missing file is named as missing, a value refused while reading is
+   reported with its field, form, value and range. */
 ZOLAPI int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow);
 /* The same with a UTF-8 file name; DoShowProgress: the progress box. */
 ZOLAPI int32_t LoadModelAnsi(const char* FileName, uint8_t DoShow, uint8_t DoShowProgress);
