@@ -362,6 +362,9 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
         {FileName, static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
     return 0;
   }
+  for (TZOLcomp* block : m->DiagramBlocks())
+    if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(block ? block->Compform : nullptr))
+      api->OpenedByHost = true;
   APIModelForm = m;
   if (m->OutpOptions) SetChecked(m->OutpOptions->OutputToDbaseTablesActiveCheckFld, false);
   ArmShutDown();

@@ -46,7 +46,12 @@
                                 only logged the error), or when a series or
                                 transient ended before its last point through
                                 a failure or Cancel (points that failed but
-                                were accepted in batch mode do not count)
+                                were accepted in batch mode do not count),
+                                and when a series case takes its inputs
+                                from a file (the host interface's "input
+                                from file") that is missing, holds no data
+                                row or an item that is no number (the
+                                message names the file and row)
      InitTransient              0 without a model, or when the transient was
                                 not initialised
      RunTransientStep           0 without a model, before a successful
