@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/MessageEcho.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "shell/AboutBox.h"
@@ -287,6 +289,39 @@ uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone) {
 }
 
 namespace {
+// The number grids under Owner, at any depth of ownership.
+void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids) {
+  for (int i = 0; i < Owner->ComponentCount(); ++i) {
+    TComponent* c = Owner->Components(i);
+    if (auto* g = dynamic_cast<TNumGrid*>(c);
+        g && std::find(Grids.begin(), Grids.end(), g) == Grids.end())
+      Grids.push_back(g);
+    CollectGrids(c, Grids);
+  }
+}
+
+// A grid reads its cells when they are used, so a cell of the project that
+// is no number would be refused (and read as 0) only in the middle of a
+// run: every grid of the model and its components is read through now.
+void CheckGridTexts(TModelform* m) {
+  std::vector<TNumGrid*> grids;
+  CollectGrids(m, grids);
+  for (TZOLcomp* block : m->DiagramBlocks())
+    if (block && block->Compform) CollectGrids(block->Compform, grids);
+  for (TNumGrid* g : grids) {
+    TNumColumns* cols = g->Columns();
+    const int32_t n = std::min(g->ColCount(), cols ? cols->Count() : 0);
+    for (int32_t c = 0; c < n; ++c) {
+      TNumColumn* col = cols->Items(c);
+      if (col->IsTextColumn() || col->HasExprHook()) continue;
+      // Read as display numbers: a cell is refused as any reading refuses
+      // it, and none is re-formatted.
+      for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
+        if (!g->Cells(c, r).empty()) g->CValues(c, r);
+    }
+  }
+}
+
 int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {
   if (IsModelLoaded()) {
     try {
@@ -307,6 +342,7 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
     ErrorDlg(ProjectFileMissingText(FileName));
     return 0;
   }
+  const uint64_t refusedBefore = zol::RefusedValueCount();
   TModelform* m = MainFrm->OpenProject(FileName, DoShow, DoShowProgress);
   if (!m) return 0;
   // A legacy model that broke off is no model to calculate: a person may
@@ -315,6 +351,20 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
     delete m;
     return 0;
   }
+  CheckGridTexts(m);
+  // A value the project holds that a field, grid or option form refused was
+  // reported and replaced by the old one: a person sees the message and
+  // mends it, a host would calculate with a value the file did not say.
+  if (const uint64_t refused = zol::RefusedValueCount() - refusedBefore; refused > 0) {
+    delete m;
+    ErrorDlg(Format(
+        "The project %s was not loaded: %d of its values %s refused.",
+        {FileName, static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
+    return 0;
+  }
+  for (TZOLcomp* block : m->DiagramBlocks())
+    if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(block ? block->Compform : nullptr))
+      api->OpenedByHost = true;
   APIModelForm = m;
   if (m->OutpOptions) SetChecked(m->OutpOptions->OutputToDbaseTablesActiveCheckFld, false);
   ArmShutDown();

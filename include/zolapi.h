@@ -14,9 +14,12 @@
    recorded, never wait for a person; with ZOL_ECHO_DIALOGS=1 in the
    environment they are also printed to stderr, and so are the errors that
    batch mode (ConfigureModel) writes to the model's error log instead of
-   showing them, and the progress of a RunModel that shows its progress box:
-   on a terminal one line rewritten per point, otherwise a "[Progress]" line
-   per point.
+   showing them. Each message is one line: its kind in brackets ("[Error]",
+   "[Warning]", "[Information]", "[Confirmation]", "[Message]", "[Dialog]"
+   for a file or input box), a blank and its text, the text's own line
+   breaks joined by one blank. The progress of a RunModel that shows its
+   progress box is printed too: on a terminal one line rewritten per point,
+   otherwise a "[Progress]" line per point.
 
    Text buffers are owned and sized by the host; the library writes the whole
    text and its terminator. Size them with the size functions (byte lengths
@@ -31,7 +34,11 @@
    8-byte-aligned block whose header is followed by the doubles.
 
    Changed results (failures that are failures):
-     LoadModel, LoadModelAnsi   0 when no model window results
+     LoadModel, LoadModelAnsi   0 when no model window results, and when a
+                                value of the project was refused while it
+                                was read (out of its field's range, no
+                                number): every refusal is among the
+                                messages, and no model is loaded
      SaveModel                  0 when the save was cancelled or failed
      CloseModel                 0 when the window refused to close
      RunModel                   0 when the run never started, when its
@@ -39,7 +46,12 @@
                                 only logged the error), or when a series or
                                 transient ended before its last point through
                                 a failure or Cancel (points that failed but
-                                were accepted in batch mode do not count)
+                                were accepted in batch mode do not count),
+                                and when a series case takes its inputs
+                                from a file (the host interface's "input
+                                from file") that is missing, holds no data
+                                row or an item that is no number (the
+                                message names the file and row)
      InitTransient              0 without a model, or when the transient was
                                 not initialised
      RunTransientStep           0 without a model, before a successful
@@ -98,7 +110,8 @@ ZOLAPI uint8_t CloseModel(uint8_t NoSaveDlg);
 ZOLAPI uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone);
 /* Opens a project (UTF-16 file name), closing a loaded one first; 1 when a
    model window results, else 0 (and no model is loaded) after a message: a
-   missing file is named as missing. */
+   missing file is named as missing, a value refused while reading is
+   reported with its field, form, value and range. */
 ZOLAPI int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow);
 /* The same with a UTF-8 file name; DoShowProgress: the progress box. */
 ZOLAPI int32_t LoadModelAnsi(const char* FileName, uint8_t DoShow, uint8_t DoShowProgress);

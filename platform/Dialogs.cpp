@@ -5,6 +5,8 @@
 #include <deque>
 #include <utility>
 
+#include "platform/MessageEcho.h"
+
 namespace zol {
 namespace {
 std::vector<TDialogRecord>& Log() {
@@ -40,13 +42,7 @@ const char* TypeText(TMsgDlgType t) {
 }
 
 void Echo(const TDialogRecord& r) {
-  static const bool echo = std::getenv("ZOL_ECHO_DIALOGS") != nullptr;
-  if (!echo) return;
-  std::string text = r.Text;
-  for (char& c : text)
-    if (c == '\r') c = ' ';
-  std::fprintf(stderr, "[%s] %s\n", r.Kind == dkMessage ? TypeText(r.Type) : "Dialog",
-               text.c_str());
+  EchoMessage(r.Kind == dkMessage ? TypeText(r.Type) : "Dialog", r.Text);
 }
 
 TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Forms.h"
+#include "platform/MessageEcho.h"
 #include "vcl/Moneycnv.h"
 #include "vcl/QZUTIL32.h"
 
@@ -188,6 +189,7 @@ bool TCustomNumEdit::Valid(Extended AValue) {
   }
   if (msg.empty()) return true;
   MessageDlg(msg, mtError, TMsgDlgButtons{mbOK}, 0);
+  zol::NoteRefusedValue();
   if (!ComponentState().Contains(csDesigning)) {
     SelectAll();
     if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->Visible()) form->SetFocus();
@@ -204,6 +206,7 @@ void TCustomNumEdit::RefocusAfterError() {
 
 void TCustomNumEdit::ConvertError(const std::string& text) {
   MessageDlg("'" + text + "' is no valid numeric input.", mtError, TMsgDlgButtons{mbOK}, 0);
+  zol::NoteRefusedValue();
   RefocusAfterError();
 }
 

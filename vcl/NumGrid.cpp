@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
+#include "platform/MessageEcho.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "vcl/ControlHelpers.h"
@@ -376,6 +377,7 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
+    zol::NoteRefusedValue();
     FocusOnCell(ACol, ARow);
     return false;
   }

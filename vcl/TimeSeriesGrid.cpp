@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Dialogs.h"
+#include "platform/MessageEcho.h"
 #include "platform/SysUtils.h"
 #include "vcl/NumInpDlg.h"
 #include "vcl/QZUTIL32.h"
@@ -330,6 +331,7 @@ bool TTimeSeriesGrid::CheckCell(int32_t ACol, int32_t ARow) {
       MessageDlg(Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
                      " value less than prior row time !" + where,
                  mtError, {mbOK}, 0);
+      zol::NoteRefusedValue();
       return false;
     }
   }
@@ -339,6 +341,7 @@ bool TTimeSeriesGrid::CheckCell(int32_t ACol, int32_t ARow) {
       MessageDlg(Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
                      " value exceeds next row time" + where,
                  mtError, {mbOK}, 0);
+      zol::NoteRefusedValue();
       return false;
     }
   }
@@ -354,6 +357,7 @@ bool TTimeSeriesGrid::CheckRow(int32_t ARow) {
     MessageDlg(TimeCaption() + " column not ascending in " + OwnerName() +
                    "\r\nplease update grid !",
                mtWarning, {mbOK}, 0);
+    zol::NoteRefusedValue();
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -8,6 +9,8 @@
 #include "platform/TextCase.h"
 #include "custom/APIComponentsLibrary/TextRounding.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/model/ModelForm.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 ZOL_REGISTER_CLASS(TAPIInterfaceCompForm, TManualCaseCtrlForm)
@@ -265,44 +268,140 @@ std::string TAPIInterfaceCompForm::EnabledRowsLine(int32_t Col) const {
   return line;
 }
 
-bool TAPIInterfaceCompForm::LoadSeriesFromFile() {
-  const std::string name = FullFileName(InputFileStringFld->Text());
-  if (!FileExists(name)) return true;
-  UpdateSeriesColumns();
-  TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
-  TransGrid->InitRow(TransGrid->FixedRows());
+TSeriesInputCheck TAPIInterfaceCompForm::ReadSeriesFile(std::vector<double>& Values,
+                                                        std::vector<std::string>* BadItems) {
+  TSeriesInputCheck c;
+  c.CaseType = CaseType();
+  c.FromFile = InputFromFileCheckFld->Checked() && FocusedSeriesCase();
+  c.FileName = FullFileName(InputFileStringFld->Text());
+  Values.clear();
+  auto fault = [&](TSeriesInputCheck::TFault F, const std::string& Message) {
+    c.Fault = F;
+    c.Message = Message;
+    return c;
+  };
+  if (!FileExists(c.FileName))
+    return fault(TSeriesInputCheck::sfMissing, Format(APISeriesMissingMsg, {c.FileName}));
+  c.Params = CaseCtrlParCount();
   TStringList lines;
   try {
-    lines.LoadFromFile(name);
+    lines.LoadFromFile(c.FileName);
   } catch (const Exception& e) {
-    CompMessageDlg(e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
-    return false;
+    return fault(TSeriesInputCheck::sfUnreadable, e.Message);
   }
-  const int32_t params = TransGrid->ColCount() - TransGridValStarCol;
-  int32_t row = TransGrid->FixedRows() - 1;
   for (int32_t l = 0; l < lines.Count(); ++l) {
     const std::string line = TrimLeft(lines.Strings(l));
     if (line.rfind("//", 0) == 0 || Trim(line).empty()) continue;
+    if (c.Rows >= MaxSeriesFileRows) {
+      Values.clear();
+      c.Rows = 0;
+      return fault(TSeriesInputCheck::sfTooLong,
+                   Format(APISeriesTooLongMsg, {c.FileName, int64_t{MaxSeriesFileRows}}));
+    }
     const std::vector<std::string> items = SplitItems(line);
-    if (static_cast<int32_t>(items.size()) != params) {
-      CompMessageDlg(Format(APIInputCountMsg, {static_cast<int32_t>(items.size()), params}),
-                     mtError, TMsgDlgButtons{mbOK}, 0);
-      RenumberPoints();
-      return false;
+    if (static_cast<int32_t>(items.size()) != c.Params) {
+      c.Row = c.Rows + 1;
+      c.Line = l + 1;
+      c.Items = static_cast<int32_t>(items.size());
+      return fault(TSeriesInputCheck::sfItemCount,
+                   Format(APIInputCountMsg, {c.Items, c.Params}) +
+                       Format("\r\n(%s, row %d, line %d)", {c.FileName, c.Row, c.Line}));
     }
-    ++row;
-    if (row >= TransGrid->RowCount()) TransGrid->SetRowCount(row + 1);
-    for (size_t k = 0; k < items.size(); ++k) {
+    ++c.Rows;
+    for (const std::string& item : items) {
       double v = 0;
-      if (!TryStrToFloat(items[k], v, FileFormat())) {
+      if (!TryStrToFloat(item, v, FileFormat())) {
         v = 0;
-        CompMessageDlg(Format(APIConvertMsg, {items[k]}), mtError, TMsgDlgButtons{mbOK}, 0);
+        if (BadItems) BadItems->push_back(item);
+        if (c.Fault == TSeriesInputCheck::sfNone) {
+          c.Row = c.Rows;
+          c.Line = l + 1;
+          c.Item = item;
+          fault(TSeriesInputCheck::sfBadItem,
+                Format(APISeriesBadItemMsg, {c.FileName, c.Row, c.Line, item}));
+        }
       }
-      TransGrid->SetDValues(TransGridValStarCol + static_cast<int32_t>(k), row, v);
+      Values.push_back(v);
     }
+  }
+  if (c.Rows == 0 && c.Fault == TSeriesInputCheck::sfNone)
+    fault(TSeriesInputCheck::sfNoRows, Format(APISeriesNoRowsMsg, {c.FileName}));
+  const double first = static_cast<double>(FirstPointNrNumFld->Value());
+  c.FirstPoint = first;
+  c.LastPoint = first + std::max(c.Rows, 1) - 1;
+  return c;
+}
+
+TSeriesInputCheck TAPIInterfaceCompForm::CheckSeriesInput() {
+  TSeriesInputCheck c;
+  // Off, or a case that runs no point table: nothing the file can spoil.
+  if (!InputFromFileCheckFld->Checked() || !FocusedSeriesCase()) {
+    c.CaseType = CaseType();
+    c.FileName = FullFileName(InputFileStringFld->Text());
+    return c;
+  }
+  std::vector<double> values;
+  c = ReadSeriesFile(values);
+  if (auto* m = dynamic_cast<TModelform*>(OwningModelForm); m && m->TransOptions)
+    c.CaseEnd = static_cast<double>(m->TransOptions->Tmax->Value());
+  if (c.Ok() && (c.CaseType == ctpStStSeries || c.CaseType == ctpTransient) &&
+      c.LastPoint > c.CaseEnd + 1e-9) {
+    c.Fault = TSeriesInputCheck::sfRowsPastEnd;
+    c.Row = std::max(1, static_cast<int32_t>(std::floor(c.CaseEnd - c.FirstPoint + 1e-9)) + 2);
+    c.Message = Format(APISeriesPastEndMsg, {c.FileName, c.Rows, FloatToStr(c.CaseEnd), c.Row});
+  }
+  return c;
+}
+
+bool TAPIInterfaceCompForm::LoadSeriesFromFile(bool Strict) {
+  std::vector<double> values;
+  std::vector<std::string> badItems;
+  const TSeriesInputCheck c = ReadSeriesFile(values, &badItems);
+  using F = TSeriesInputCheck;
+  const bool refused =
+      c.Fault == F::sfUnreadable || c.Fault == F::sfTooLong ||
+      (Strict && (c.Fault == F::sfMissing || c.Fault == F::sfBadItem || c.Fault == F::sfNoRows));
+  if (c.Fault == F::sfMissing && !refused) return true;
+  if (refused) {
+    // The point table stays as it was.
+    CompMessageDlg(c.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  // The table sized once for the rows read (one empty row when none), the
+  // rows filled and numbered once: growing it a row at a time checks and
+  // renumbers every row again for every line.
+  const int32_t first = TransGrid->FixedRows();
+  UpdateSeriesColumns();
+  TransGrid->BeginUpdate();
+  try {
+    TransGrid->SetRowCount(first + 1);
+    TransGrid->InitRow(first);
+    TransGrid->SetRowCount(first + std::max(c.Rows, 1));
+    for (int32_t r = 0; r < c.Rows; ++r)
+      for (int32_t k = 0; k < c.Params; ++k)
+        TransGrid->SetDValues(TransGridValStarCol + k, first + r,
+                              values[static_cast<size_t>(r) * c.Params + k]);
     RenumberPoints();
+  } catch (...) {
+    TransGrid->EndUpdate();
+    throw;
+  }
+  TransGrid->EndUpdate();
+  for (const std::string& item : badItems)
+    CompMessageDlg(Format(APIConvertMsg, {item}), mtError, TMsgDlgButtons{mbOK}, 0);
+  if (c.Fault == F::sfItemCount) {
+    CompMessageDlg(c.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
   }
   return true;
+}
+
+TSeriesInputCheck CheckHostSeriesInput(TModelform* Model) {
+  if (!Model) return {};
+  for (TZOLcomp* block : Model->DiagramBlocks())
+    if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(block ? block->Compform : nullptr))
+      return api->CheckSeriesInput();
+  return {};
 }
 
 // ---- outputs ---------------------------------------------------------------------------------
@@ -404,8 +503,11 @@ bool TAPIInterfaceCompForm::CalcStart(TCalcMode CalcMode) {
           !WriteOutputLine(EnabledRowsLine(ogcUnit)))
         return false;
     }
-    // A series cut short by a bad line must not run as if it were whole.
-    if (InputFromFileCheckFld->Checked() && !LoadSeriesFromFile()) {
+    // A series cut short by a bad line must not run as if it were whole; a
+    // host's run of a series case takes nothing in place of what the file
+    // should have said.
+    if (InputFromFileCheckFld->Checked() &&
+        !LoadSeriesFromFile(OpenedByHost && FocusedSeriesCase())) {
       FSeriesLoadFailed = true;
       return false;
     }

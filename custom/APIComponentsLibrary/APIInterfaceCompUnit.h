@@ -43,6 +43,59 @@ inline constexpr const char* APIInputCountMsg =
     "parameters)!\r\n\r\nPlease configure the interface component/input file accordingly!";
 inline constexpr const char* APIConvertMsg =
     "Cannot convert %s to a value, please check the input file!";
+// An input series file is read whole before the point table is sized, so
+// its data rows are bounded as a generated series is (MaxLoopSeriesPoints).
+inline constexpr int32_t MaxSeriesFileRows = 100000;
+inline constexpr const char* APISeriesTooLongMsg =
+    "Input file %s has more than %d data rows: it is not read.";
+// What a run through the host functions refuses, where the application
+// goes on (a person sees the series table before running it).
+inline constexpr const char* APISeriesMissingMsg =
+    "Input file %s not found: the series is not run.";
+inline constexpr const char* APISeriesBadItemMsg =
+    "Input file %s, row %d (line %d): cannot convert %s to a value: the series is not run.";
+inline constexpr const char* APISeriesPastEndMsg =
+    "Input file %s has %d data rows, but the case ends at %s: rows from row %d on would not run.";
+inline constexpr const char* APISeriesNoRowsMsg =
+    "Input file %s holds no data rows: the series is not run.";
+
+// What the input series file of a host-interface component holds for the
+// focused case, checked without running and without touching the point
+// table (see TAPIInterfaceCompForm::CheckSeriesInput).
+struct TSeriesInputCheck {
+  enum TFault {
+    sfNone,       // nothing to refuse (or input from file is off)
+    sfMissing,    // the file does not exist
+    sfUnreadable, // it exists but cannot be read
+    sfTooLong,    // more than MaxSeriesFileRows data rows
+    sfItemCount,  // a row whose item count is not the number of parameters
+    sfBadItem,    // a row with an item that is no number
+    sfNoRows,     // no data row at all
+    sfRowsPastEnd // rows whose point or time lies past the case's end
+  };
+  // Input from file is on, and the focused case is a series case (the only
+  // cases that run the point table).
+  bool FromFile = false;
+  TCaseType CaseType = ctpNone;
+  std::string FileName; // the full file name
+  TFault Fault = sfNone;
+  int32_t Params = 0; // parameter columns of the point table
+  int32_t Rows = 0;   // data rows read (up to the fault)
+  // The row at fault (from 1), its line in the file (from 1) and, for
+  // sfItemCount, its number of items; for sfBadItem the item.
+  int32_t Row = 0, Line = 0, Items = 0;
+  std::string Item;
+  // The point number (steady-state series) or time (transient) that row 1
+  // and the last row get in the point table; every row in between one more.
+  double FirstPoint = 0, LastPoint = 0;
+  // The case's end (the series/transient option Tmax; NaN without one): a
+  // steady-state series or transient stops there, so rows past it would
+  // never run (sfRowsPastEnd, found by the check alone: a run takes what
+  // the end lets it).
+  double CaseEnd = NAN;
+  std::string Message; // names the file and row; empty without a fault
+  bool Ok() const { return Fault == sfNone; }
+};
 
 class TAPIInterfaceCompForm : public TManualCaseCtrlForm {
 public:
@@ -86,10 +139,21 @@ public:
   void ChooseParameter(int32_t ARow, const std::string& Title) override;
   void CancelbtnClick(TObject* Sender) override;
 
+  // Set by the host functions' project load: no one is there to see a
+  // message and mend the file, so a run of a series case refuses an input
+  // file that is missing or has a row that is no numbers.
+  bool OpenedByHost = false;
+
   // ---- own operations
   // Reads the input series file into the point table; True when the file
   // is missing (nothing changes) or was read whole, False after a message.
-  bool LoadSeriesFromFile();
+  // An item that is no number stores 0 after its message and reading goes
+  // on. With Strict (a host's run) a missing file, such an item or a file
+  // without data rows is refused with a message naming file and row instead.
+  bool LoadSeriesFromFile(bool Strict = false);
+  // The input file of the focused case checked as a run would read it,
+  // nothing changed and no message shown.
+  TSeriesInputCheck CheckSeriesInput();
   bool ExportSeriesToFile() { return true; }
   // Column 4 and 5 of output row ARow from the output array entry it names.
   void UpdateOutputRow(int32_t ARow);
@@ -136,4 +200,15 @@ private:
   bool FOutputValuesSet = false;
   // The input series file could not be read whole at the last CalcStart.
   bool FSeriesLoadFailed = false;
+  // Reads the input series file into Values (Rows x Params, row by row;
+  // an item that is no number reads as 0, the first one recorded in the
+  // check) without touching the point table; the check says what was found.
+  // BadItems (when given) gets every item that is no number, in order.
+  TSeriesInputCheck ReadSeriesFile(std::vector<double>& Values,
+                                   std::vector<std::string>* BadItems = nullptr);
 };
+
+// The check of the first host-interface component on the model's diagram
+// (the one the host functions use); FromFile False when there is none.
+class TModelform;
+TSeriesInputCheck CheckHostSeriesInput(TModelform* Model);

@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/MessageEcho.h"
 #include "platform/SysUtils.h"
 #include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
@@ -299,15 +300,11 @@ struct TLogEcho {
 TLogEcho LogEcho;
 
 void EchoLoggedError(const std::string& Msg, TMsgDlgType Type) {
-  if (!std::getenv("ZOL_ECHO_DIALOGS")) return;
-  std::string text = Msg;
-  for (char& c : text)
-    if (c == '\r') c = ' ';
   const char* kind = Type == mtWarning        ? "Warning"
                      : Type == mtInformation  ? "Information"
                      : Type == mtConfirmation ? "Confirmation"
                                               : "Error";
-  std::fprintf(stderr, "[%s] %s\n", kind, text.c_str());
+  zol::EchoMessage(kind, Msg);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "SolverTestComps.h"
 #include "TestSupport.h"
+#include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
@@ -65,6 +66,31 @@ TEST(BatchErrorEcho, ALoggedFailureIsPrintedOnceWhenMessagesAreEchoed) {
   // solver's own dialogs follow through the dialog service.
   const std::string person = FailingPoint(false, true);
   EXPECT_EQ(Count(person, "[Error] Pass failed in the test component\n"), 1) << person;
+}
+
+// The solver's message of a point that used up its Jacobians has a line
+// break of its own; it is printed as one line in batch mode (from the error
+// log) and outside it (from the dialog service) alike.
+TEST(BatchErrorEcho, AMessageWithALineBreakIsPrintedOnOneLine) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "dialogs");
+    DialogScope dialogs;
+    TSolverTestModel m;
+    m.AddEquations("NoRoot", 1, [](const double* x, double* e) { e[0] = x[0] * x[0] + 1; });
+    m.Model->IterOptions->Fconvtest->SetValue(0);
+    m.Model->IterOptions->Njacmax->SetValue(3);
+    m.Model->TransOptions->ContinueOnError->SetChecked(batch);
+    setenv("ZOL_ECHO_DIALOGS", "1", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.Solve());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    unsetenv("ZOL_ECHO_DIALOGS");
+    EXPECT_EQ(Count(err, "[Error] Max. nr. of 3 Jacobian calculations encountered\n"), 1) << err;
+    EXPECT_EQ(Count(err, "\nJacobian"), 0) << err;
+    // Every line is a message with its kind.
+    for (size_t p = 0; p < err.size(); p = err.find('\n', p) + 1)
+      EXPECT_EQ(err[p], '[') << err.substr(p, 60);
+  }
 }
 
 TEST(BatchErrorEcho, NothingIsPrintedWithoutEcho) {

@@ -90,3 +90,53 @@ int Said(const char* Text) {
     ++count;
   return count;
 }
+
+int WriteTextFile(const char* To, const char* Text) {
+  FILE* f = fopen(To, "wb");
+  size_t n = strlen(Text);
+  if (!f || fwrite(Text, 1, n, f) != n || fclose(f) != 0) {
+    printf("cannot write %s\n", To);
+    return 0;
+  }
+  return 1;
+}
+
+int WriteVariant(const char* From, const char* To, const char* Old, const char* New) {
+  FILE* f = fopen(From, "rb");
+  char *text = NULL, *out = NULL, *o;
+  const char *p, *hit;
+  long size;
+  size_t oldLen = Old ? strlen(Old) : 0, newLen = New ? strlen(New) : 0, hits = 0;
+  int ok = 0;
+  if (!f || fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) {
+    printf("cannot read %s\n", From);
+    if (f) fclose(f);
+    return 0;
+  }
+  text = malloc((size_t)size + 1);
+  if (text && fread(text, 1, (size_t)size, f) == (size_t)size) {
+    text[size] = '\0';
+    if (Old)
+      for (p = strstr(text, Old); p; p = strstr(p + oldLen, Old))
+        ++hits;
+    if (Old && hits == 0) {
+      printf("%s does not hold %s\n", From, Old);
+    } else {
+      out = malloc((size_t)size + hits * newLen + 1);
+      if (out) {
+        for (o = out, p = text; Old && (hit = strstr(p, Old)) != NULL; p = hit + oldLen) {
+          memcpy(o, p, (size_t)(hit - p));
+          o += hit - p;
+          memcpy(o, New, newLen);
+          o += newLen;
+        }
+        strcpy(o, p);
+        ok = WriteTextFile(To, out);
+      }
+    }
+  }
+  fclose(f);
+  free(text);
+  free(out);
+  return ok;
+}

@@ -70,6 +70,13 @@ int HostOpen(const char* Path, int CaptureMessages);
    failed, then "N failed checks"; the exit status for main. */
 int HostClose(void);
 
+/* Writes the file To: the file From with every occurrence of Old replaced by
+   New (Old NULL: a plain copy); 0 after a line on stdout when From cannot be
+   read, Old does not occur in it or To cannot be written. */
+int WriteVariant(const char* From, const char* To, const char* Old, const char* New);
+/* Writes Text to the file To; 0 after a line on stdout when it cannot. */
+int WriteTextFile(const char* To, const char* Text);
+
 /* Forgets the messages so far: Said counts from here. */
 void Mark(void);
 /* How often Text occurs in the messages since the last Mark. */

@@ -283,6 +283,116 @@ TEST_F(APIInterface, AnInputLineOfTheWrongLengthStopsTheLoadAndTheRun) {
   EXPECT_DOUBLE_EQ(static_cast<double>(api->TransGrid->DValues(2, 1)), 7e5);
 }
 
+// The file is read first and the table sized and numbered once: a long file
+// loads row for row, and one past the bound is refused before the table is
+// touched.
+TEST_F(APIInterface, ALongInputFileLoadsWholeAndOnePastTheBoundIsRefused) {
+  SetInputRow(api, 2, "Comp", comp->T, "300");
+  api->FirstPointNrNumFld->SetValue(1);
+  std::string text = "// P T\n";
+  for (int32_t r = 1; r <= 4000; ++r)
+    text += std::to_string(1000 * r) + "\t" + std::to_string(r % 7) + ".5\r\n";
+  WriteText(dir.File("ZOLinput.txt"), text);
+  ASSERT_TRUE(api->LoadSeriesFromFile());
+  TTimeSeriesGrid* g = api->TransGrid;
+  ASSERT_EQ(g->RowCount() - 1, 4000);
+  for (int32_t r : {1, 2, 1999, 4000}) {
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, r)), r);
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(2, r)), 1000.0 * r);
+    EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(3, r)), r % 7 + 0.5);
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
+
+  std::string tooLong;
+  tooLong.reserve(static_cast<size_t>(MaxSeriesFileRows + 1) * 5);
+  for (int32_t r = 0; r <= MaxSeriesFileRows; ++r)
+    tooLong += "1 2\n";
+  WriteText(dir.File("ZOLinput.txt"), tooLong);
+  EXPECT_FALSE(api->LoadSeriesFromFile());
+  EXPECT_TRUE(Contains(MessageTexts(), "has more than 100000 data rows: it is not read."));
+  ASSERT_EQ(g->RowCount() - 1, 4000);
+  EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(2, 4000)), 4e6);
+}
+
+// What a host's run refuses where the application goes on, and the check
+// that tells it before any run, file row and line included.
+TEST_F(APIInterface, AHostRunRefusesAMissingFileAndARowThatIsNoNumbers) {
+  m.SetCase(ctpStStSeries);
+  SetInputRow(api, 2, "Comp", comp->T, "300");
+  api->InputFromFileCheckFld->SetChecked(true);
+  api->FirstPointNrNumFld->SetValue(1);
+  const std::string file = dir.File("ZOLinput.txt");
+  using F = TSeriesInputCheck;
+  const struct {
+    const char* Name;
+    const char* Text; // nullptr: no file
+    F::TFault Fault;
+    int32_t Rows, Row, Line;
+    const char* Message;
+  } cases[] = {
+      {"whole", "// P T\n1 2\n\n3 4\n5 6\n", F::sfNone, 3, 0, 0, ""},
+      {"missing", nullptr, F::sfMissing, 0, 0, 0, "ZOLinput.txt not found: the series is not run."},
+      {"no number", "1 2\n3 4\n// c\n5 x\n7 8\n", F::sfBadItem, 4, 3, 4,
+       "ZOLinput.txt, row 3 (line 4): cannot convert x to a value: the series is not run."},
+      {"item count", "1 2\n3\n", F::sfItemCount, 1, 2, 2, "(2 parameters)"},
+      {"only comments", "// P T\n\n", F::sfNoRows, 0, 0, 0, "holds no data rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DeleteFile(file);
+    if (c.Text) WriteText(file, c.Text);
+    const TSeriesInputCheck k = api->CheckSeriesInput();
+    EXPECT_TRUE(k.FromFile);
+    EXPECT_EQ(k.FileName, file);
+    EXPECT_EQ(k.Fault, c.Fault);
+    EXPECT_EQ(k.Rows, c.Rows);
+    EXPECT_EQ(k.Row, c.Row);
+    EXPECT_EQ(k.Line, c.Line);
+    EXPECT_NE(k.Message.find(c.Message), std::string::npos) << k.Message;
+    if (c.Fault == F::sfNone) EXPECT_EQ(k.LastPoint, 3);
+    // The check shows nothing and leaves the table as it is.
+    EXPECT_TRUE(dialogs.Log().empty());
+    api->TransGrid->SetRowCount(2);
+    api->TransGrid->SetDValues(2, 1, 7e5);
+
+    api->OpenedByHost = true;
+    EXPECT_EQ(api->CalcStart(cmStStSeries), c.Fault == F::sfNone);
+    if (c.Fault != F::sfNone) {
+      EXPECT_TRUE(Contains(MessageTexts(), c.Message));
+      // Nothing is taken from a refused file; a line of the wrong length
+      // keeps the rows before it, as it always did.
+      EXPECT_DOUBLE_EQ(static_cast<double>(api->TransGrid->DValues(2, 1)),
+                       c.Fault == F::sfItemCount ? 1 : 7e5);
+    }
+    api->CalcFinally(cmStStSeries);
+    zol::ClearDialogLog();
+    // The application keeps going where the file lets it: a missing file
+    // leaves the table, an item that is no number reads as 0.
+    api->OpenedByHost = false;
+    const bool appLoads = c.Fault == F::sfNone || c.Fault == F::sfMissing ||
+                          c.Fault == F::sfBadItem || c.Fault == F::sfNoRows;
+    EXPECT_EQ(api->LoadSeriesFromFile(), appLoads);
+    zol::ClearDialogLog();
+  }
+  // Rows past the case's end would never run: the check tells (a run takes
+  // what the end lets it).
+  m.Model->TransOptions->Tmax->SetValue(2);
+  WriteText(file, "1 2\n3 4\n5 6\n");
+  const TSeriesInputCheck past = api->CheckSeriesInput();
+  EXPECT_EQ(past.Fault, F::sfRowsPastEnd);
+  EXPECT_EQ(past.Row, 3);
+  EXPECT_DOUBLE_EQ(past.CaseEnd, 2);
+  EXPECT_NE(past.Message.find("has 3 data rows, but the case ends at 2: rows from row 3 on"),
+            std::string::npos)
+      << past.Message;
+  // A case that runs no point table is no series input.
+  m.SetCase(ctpSteadyState);
+  DeleteFile(file);
+  const TSeriesInputCheck k = api->CheckSeriesInput();
+  EXPECT_FALSE(k.FromFile);
+  EXPECT_TRUE(k.Ok());
+}
+
 TEST_F(APIInterface, AnInactiveComponentSkipsEverythingAtTheStart) {
   SetInputRow(api, 1, "Gone", nullptr, "2");
   api->WriteToFileCheckFld->SetChecked(true);

@@ -10,6 +10,7 @@
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/MessageEcho.h"
 #include "platform/Startup.h"
 
 #include <unistd.h>
@@ -116,6 +117,37 @@ TEST(DialogService, RecordsMessagesAndAnswersByDefaultOrQueue) {
   EXPECT_EQ(last.HelpContext, 81401);
   EXPECT_TRUE(last.Buttons.Contains(mbHelp));
   EXPECT_EQ(zol::LastDialogText(), "No convergence in GetT iteration in\r\nNr. 1 Component: Inlet");
+}
+
+// An echoed message is one line, whatever line breaks its text holds.
+TEST(DialogService, AnEchoedMessageIsOneLineWithItsKind) {
+  const struct {
+    const char* Text;
+    const char* Line;
+  } cases[] = {
+      {"Max. nr. of 50\r\nJacobian calculations encountered",
+       "[Error] Max. nr. of 50 Jacobian calculations encountered"},
+      {"a\nb\rc", "[Error] a b c"},
+      {"a\r\n\r\nb", "[Error] a b"}, // a blank line in between: one blank
+      {"a \r\nb", "[Error] a b"},    // no second blank beside one
+      {"a\r\n b", "[Error] a b"},
+      {"\r\nlead and trail\r\n", "[Error] lead and trail"},
+      {"", "[Error] "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(zol::EchoLine("Error", c.Text), c.Line) << c.Text;
+
+  // Every message of the dialog service goes out so, prefixed with its kind.
+  zol::test::DialogScope scope;
+  setenv("ZOL_ECHO_DIALOGS", "1", 1);
+  ::testing::internal::CaptureStderr();
+  MessageDlg("first\r\nsecond", mtWarning, {mbOK}, 0);
+  ShowMessage("plain\nmessage");
+  std::string name;
+  zol::ExecuteFileDialog(zol::dkOpenFile, "Open\r\nproject", "*.mxl", name);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("ZOL_ECHO_DIALOGS");
+  EXPECT_EQ(err, "[Warning] first second\n[Message] plain message\n[Dialog] Open project\n");
 }
 
 TEST(DialogService, FileDialogsAnswerWithQueuedNamesElseCancel) {

@@ -1,0 +1,77 @@
+/* A host written in C against zolapi.h alone that opens projects holding a
+   value that a field, grid cell or option form refuses:
+     host_refused_values LIB INLETNOZZLE TURBOJET FOLDER
+   Each variant is written into FOLDER (beside a copy of the sample's maps)
+   from the project named, with one value changed. A host has no one to see
+   the refusal, so the load fails with every refusal in the messages and
+   leaves no model loaded; the unchanged projects still load. */
+#include <stdio.h>
+#include <string.h>
+
+#include "host_common.h"
+
+/* The UTF-16 form of an ASCII file name, for LoadModel. */
+static const ZOL_CHAR16* Utf16(const char* Name) {
+  static ZOL_CHAR16 wide[4096];
+  size_t i;
+  for (i = 0; Name[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i)
+    wide[i] = (ZOL_CHAR16)(unsigned char)Name[i];
+  wide[i] = 0;
+  return wide;
+}
+
+int main(int argc, char** argv) {
+  enum { Inlet, Turbojet };
+  static const struct {
+    int Project;
+    const char* Old;
+    const char* New;
+    const char* Said; /* the refusal: field, value, form and range */
+  } cases[] = {
+      {Inlet, "<INumFld ID=\"Wdes\" ClassName=\"TNumFld\"><Value>20.000<",
+       "<INumFld ID=\"Wdes\" ClassName=\"TNumFld\"><Value>-5<",
+       "[Error] Value of Wdes (=-5.000), form Inlet must be between 0.000 and"},
+      {Turbojet, "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>0.830<",
+       "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>1.5<", "[Error] Value of ETAdes (=1.5"},
+      {Turbojet, "<INumFld ID=\"Acrcy\" ClassName=\"TNumFld\"><Value>0.00001<",
+       "<INumFld ID=\"Acrcy\" ClassName=\"TNumFld\"><Value>1E-7<", "[Error] Value of Acrcy (="},
+      {Inlet, "<Row1>0;Inlet;W;20;Wdes", "<Row1>0;Inlet;W;2O;Wdes",
+       "[Error] 2O is no valid numeric input. in"},
+  };
+  char file[4096];
+  size_t i;
+  if (argc < 5) {
+    fprintf(stderr, "usage: host_refused_values LIB INLETNOZZLE TURBOJET FOLDER\n");
+    return 2;
+  }
+  if (!HostOpen(argv[1], 1)) return 1;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    snprintf(file, sizeof file, "%s/refused%d.mxl", argv[4], (int)i);
+    if (!WriteVariant(argv[2 + cases[i].Project], file, cases[i].Old, cases[i].New)) {
+      ++failures;
+      continue;
+    }
+    Mark();
+    /* both ways of opening a project */
+    if (i % 2 == 0)
+      CHECK(zol.LoadModelAnsi(file, 0, 0) == 0);
+    else
+      CHECK(zol.LoadModel(Utf16(file), 0) == 0);
+    CHECK(zol.ModelLoaded(0, 0) == 0);
+    if (Said(cases[i].Said) < 1) {
+      printf("case %d: no message \"%s\"\n", (int)i, cases[i].Said);
+      ++failures;
+    }
+    CHECK(Said("was not loaded: 1 of its values was refused.\n") == 1);
+  }
+  /* The projects as they are load, with nothing refused. */
+  for (i = 0; i < 2; ++i) {
+    Mark();
+    CHECK(zol.LoadModelAnsi(argv[2 + i], 0, 0) == 1);
+    CHECK(zol.ModelLoaded(0, 0) == 1);
+    CHECK(Said("[Error]") == 0);
+  }
+  CHECK(zol.CloseModel(1) == 1);
+  CHECK(zol.FreeAll() == 1);
+  return HostClose();
+}
