@@ -63,6 +63,8 @@ struct TOptions {
   // A temporary project file, removed as soon as the library has read it
   // (a run that crashes leaves no copy behind).
   std::string RemoveAfterLoad;
+  // The project as named, when a copy of it runs.
+  std::string Original;
 };
 
 // A failure of the command: one line, then the exit status.
@@ -932,6 +934,166 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
   return name;
 }
 
+// ---- a series input file -------------------------------------------------------------------
+
+// The text of the first field ID's value in Xml[From, To); Found says whether
+// it is there.
+std::string FieldValue(const std::string& Xml, size_t From, size_t To, const std::string& ID,
+                       bool& Found) {
+  Found = false;
+  const size_t at = Xml.find("<INumFld ID=\"" + ID + "\"", From);
+  if (at == std::string::npos || at >= To) return std::string();
+  const size_t value = Xml.find("<Value", at);
+  if (value == std::string::npos || value >= To) return std::string();
+  Found = true;
+  const size_t open = Xml.find('>', value);
+  if (open == std::string::npos || Xml[open - 1] == '/') return std::string(); // <Value/>
+  const size_t close = Xml.find('<', open + 1);
+  if (close == std::string::npos) return std::string();
+  std::string raw = Xml.substr(open + 1, close - open - 1), text;
+  static const char* const entities[][2] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+  for (size_t i = 0; i < raw.size();) {
+    bool replaced = false;
+    for (const auto& e : entities)
+      if (raw.compare(i, std::strlen(e[0]), e[0]) == 0) {
+        text += e[1];
+        i += std::strlen(e[0]);
+        replaced = true;
+        break;
+      }
+    if (!replaced) text += raw[i++];
+  }
+  return text;
+}
+
+double NumberOr(const std::string& Text, bool Found, double Default) {
+  double v = 0;
+  return Found && ParseNumber(Text.c_str(), v) ? v : Default;
+}
+
+// The items of a line of a series file: TABs count as blanks, runs of
+// blanks separate, and an item in double quotes may hold blanks.
+std::vector<std::string> SeriesItems(const std::string& Line) {
+  std::vector<std::string> items;
+  std::string cur;
+  bool quoted = false, inItem = false;
+  for (char ch : Line) {
+    if (ch == '\t') ch = ' ';
+    if (ch == '"') {
+      quoted = !quoted;
+      inItem = true;
+    } else if (ch == ' ' && !quoted) {
+      if (inItem) items.push_back(cur);
+      cur.clear();
+      inItem = false;
+    } else {
+      cur += ch;
+      inItem = true;
+    }
+  }
+  if (inItem) items.push_back(cur);
+  return items;
+}
+
+// A case whose host interface takes its point table from a file reads the
+// file when the run starts, and the library takes a missing file as no file
+// (the case's own table runs) and a row that does not fit as a short table.
+// zolrun checks the file before anything runs: it must be there, every row
+// (blank lines and lines starting with "//" aside) must hold one number per
+// active host input, and the rows must be what the run takes:
+//   - a steady-state or design series: one row per point, from its start
+//     point to its end point in its point step;
+//   - a transient: its rows are read as the times FirstPoint, FirstPoint + 1
+//     s, ...: one row per second from there to the run's end (TMAX of
+//     --transient, else the case's end time);
+//   - a single point: at least one row.
+void CheckSeriesInputFile(const std::string& Xml, const TFocusedCase& Case,
+                          const std::string& ProjectFolder, size_t Inputs, const TOptions& O,
+                          const std::string& CaseName) {
+  size_t begin = 0, end = Xml.size();
+  if (!Case.ID.empty()) {
+    begin = Xml.find("<Case ID=\"" + XmlEscaped(Case.ID) + "\"");
+    if (begin == std::string::npos) return;
+    end = std::min(Xml.find("</Case>", begin), Xml.size());
+  } else {
+    end = std::min(Xml.find("<Case "), Xml.size());
+  }
+  const size_t host = Xml.find("FormClassName=\"TAPIInterfaceCompForm\"", begin);
+  if (host == std::string::npos || host >= end) return;
+  const size_t hostEnd = std::min(Xml.find("</TZOLcomp>", host), end);
+  bool found = false;
+  if (FieldValue(Xml, host, hostEnd, "InputFromFileCheckFld", found) != "True") return;
+  std::string name = FieldValue(Xml, host, hostEnd, "InputFileStringFld", found);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::string file = IsAbsoluteFileName(name) ? name : ProjectFolder + "/" + name;
+  const std::string what = "the series input file " + file + " of " + CaseName;
+  struct stat st {};
+  if (name.empty() || ::stat(file.c_str(), &st) != 0)
+    throw TFailure{
+        what + " is missing" + (name.empty() ? "" : std::string(": ") + std::strerror(errno)), 1};
+  if (!S_ISREG(st.st_mode)) throw TFailure{what + " is not a regular file", 1};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw TFailure{"cannot read " + what + ": " + std::strerror(errno), 1};
+  long rows = 0, lineNr = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNr;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
+    const std::vector<std::string> items = SeriesItems(line);
+    const std::string at = "the series input file " + file + ", line " + std::to_string(lineNr);
+    if (items.size() != Inputs)
+      throw TFailure{at + ": " + std::to_string(items.size()) + " values where " + CaseName +
+                         " takes " + std::to_string(Inputs) + " (one per active host input)",
+                     1};
+    for (const std::string& item : items) {
+      double v = 0;
+      if (!ParseNumber(item.c_str(), v)) throw TFailure{at + ": '" + item + "' is not a number", 1};
+    }
+    ++rows;
+  }
+  // The series options: the case's, else the base configuration's, else
+  // their defaults.
+  const size_t baseEnd = std::min(Xml.find("<Case "), Xml.size());
+  auto option = [&](const std::string& ID, double Default) {
+    bool f = false;
+    const size_t opts = Xml.find("<TransOptions>", begin);
+    if (!Case.ID.empty() && opts != std::string::npos && opts < end) {
+      const std::string v = FieldValue(Xml, opts, end, ID, f);
+      if (f) return NumberOr(v, f, Default);
+    }
+    const size_t baseOpts = Xml.find("<TransOptions>");
+    if (baseOpts != std::string::npos && baseOpts < baseEnd)
+      return NumberOr(FieldValue(Xml, baseOpts, baseEnd, ID, f), f, Default);
+    return Default;
+  };
+  long want = -1;
+  std::string rule;
+  if (Case.Mode == "St.St. Series" || Case.Mode == "Design Series") {
+    const double start = option("tstartdef", 0), last = option("Tmax", 1e20),
+                 step = option("dtdef", 0.05);
+    if (step > 0 && last < 1e15 && last >= start) {
+      want = static_cast<long>(std::floor((last - start) / step + 1e-9)) + 1;
+      rule = "one per point from " + FormatValue(start) + " to " + FormatValue(last);
+    }
+  } else if (Case.Mode == "Transient") {
+    const double firstPoint =
+        NumberOr(FieldValue(Xml, host, hostEnd, "FirstPointNrNumFld", found), found, 1);
+    const double last = O.Run == rkTransient ? O.TMax : option("Tmax", 1e20);
+    if (last < 1e15 && last >= firstPoint) {
+      want = static_cast<long>(std::ceil(last - firstPoint - 1e-9)) + 1;
+      rule = "its rows are the times " + FormatValue(firstPoint) + ", " +
+             FormatValue(firstPoint + 1) + ", ... s up to the end " + FormatValue(last);
+    }
+  }
+  if (rows == 0) throw TFailure{what + " has no rows", 1};
+  if (want >= 0 && rows != want)
+    throw TFailure{what + " has " + std::to_string(rows) + " rows; the run takes " +
+                       std::to_string(want) + " (" + rule + ")",
+                   1};
+}
+
 // ---- the run -------------------------------------------------------------------------------
 
 // A device or a pipe would be read without end, and so would a file far
@@ -982,7 +1144,8 @@ void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
   // The case the project opens in decides what the host inputs drive.
-  const TFocusedCase focused = FocusedCase(ReadFile(o.Project));
+  const std::string xml = ReadFile(o.Project);
+  const TFocusedCase focused = FocusedCase(xml);
   const std::string caseName = focused.ID.empty() ? "the project" : "the case '" + focused.ID + "'";
   const bool loaded = L.LoadModelAnsi(o.Project.c_str(), 0, 0) && L.ModelLoaded(0, 0);
   if (!o.RemoveAfterLoad.empty()) {
@@ -1008,6 +1171,12 @@ void Run(TLibrary& L, const TOptions& o) {
                      1};
     if (!L.SetInputControlParameterByIndex(row.Row, value))
       throw TFailure{"cannot set the host input '" + name + "'", 1};
+  }
+  {
+    const std::string& named = o.Original.empty() ? o.Project : o.Original;
+    const size_t slash = named.find_last_of('/');
+    CheckSeriesInputFile(xml, focused, slash == std::string::npos ? "." : named.substr(0, slash),
+                         ActiveInputNames(L).size(), o, caseName);
   }
   // The destination is opened before anything runs: a name that cannot be
   // written is refused at once.
@@ -1120,7 +1289,10 @@ int main(int argc, char** argv) {
     }
     lib.Open(o.Lib);
     TOptions run = o;
-    if (!temporary.empty()) run.Project = run.RemoveAfterLoad = temporary;
+    if (!temporary.empty()) {
+      run.Original = o.Project;
+      run.Project = run.RemoveAfterLoad = temporary;
+    }
     Run(lib, run);
   } catch (const TFailure& f) {
     std::fflush(stdout);

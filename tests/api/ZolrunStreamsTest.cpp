@@ -144,8 +144,10 @@ TResult Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
 }
 
 // A copy of the sample in Dir beside a copy of its maps, changed by Edit.
-std::string SampleCopy(const std::string& Dir, const std::string& Name,
+std::string SampleCopy(std::string Dir, const std::string& Name,
                        const std::function<void(std::string&)>& Edit = {}) {
+  while (Dir.size() > 1 && Dir.back() == '/')
+    Dir.pop_back();
   fs::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir + "/maps",
            fs::copy_options::recursive | fs::copy_options::skip_existing);
   std::string xml = ReadFileBytes(Sample);
@@ -210,6 +212,65 @@ TEST(ZolrunRuns, EachFailureExitsNonZeroWithItsOwnLineLast) {
       EXPECT_EQ(LastLine(r.Err), c.LastErr) << r.Err;
       // One line of zolrun's own.
       EXPECT_EQ(r.Err.find("zolrun:"), r.Err.rfind("zolrun:")) << r.Err;
+    }
+  }
+}
+
+// The series and the transient of the sample with their point tables read
+// from "series.txt" beside the project: the file is checked before anything
+// runs, and refused with the file and line named.
+TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "file.mxl", [](std::string& Xml) {
+    for (const char* id : {"<Case ID=\"Part power\"", "<Case ID=\"Fuel step\""}) {
+      const size_t at = Xml.find(id), end = Xml.find("</Case>", at);
+      std::string c = Xml.substr(at, end - at);
+      const std::string off =
+          "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False";
+      ASSERT_NE(c.find(off), std::string::npos);
+      c.replace(c.find(off), off.size(),
+                "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True");
+      c.replace(c.find("<Value>ZOLinput.txt<"), 20, "<Value>series.txt<");
+      Xml.replace(at, end - at, c);
+    }
+  });
+  const std::string file = dir.File("series.txt");
+  const std::string named = "zolrun: the series input file " + file;
+  const struct {
+    const char* Case;
+    const char* Rows; // nullptr: no file
+    int Status;
+    std::string LastErr;
+  } cases[] = {
+      {"Part power", nullptr, 1,
+       named + " of the case 'Part power' is missing: No such file or directory"},
+      // Four points, from 1 to 4: a fifth row would be cut off.
+      {"Part power", "// fuel flow\n1.2\n1.1\n\n1.0\n0.9\n0.85\n", 1,
+       named + " of the case 'Part power' has 5 rows; the run takes 4 (one per point from 1 to 4)"},
+      {"Part power", "1.2\n1.1\n0.9\n", 1,
+       named + " of the case 'Part power' has 3 rows; the run takes 4 (one per point from 1 to 4)"},
+      {"Part power", "1.2\n1.1\nabc\n0.9\n", 1, named + ", line 3: 'abc' is not a number"},
+      {"Part power", "1.2\n1.1 1.0\n1.0\n0.9\n", 1,
+       named +
+           ", line 2: 2 values where the case 'Part power' takes 1 (one per active host input)"},
+      {"Part power", "1.2\r\n1.1\r\n1.0\r\n0.9\r\n", 0, ""},
+      // A transient reads its rows as the times 1, 2, ... s: to its end at 5 s.
+      {"Fuel step", "1.2\n1.1\n1.0\n0.9\n", 1,
+       named + " of the case 'Fuel step' has 4 rows; the run takes 5 (its rows are the times 1, "
+               "2, ... s up to the end 5)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Case) + ": " + (c.Rows ? c.Rows : "no file"));
+    fs::remove(file);
+    if (c.Rows) WriteFileBytes(file, c.Rows);
+    const TResult r = Zolrun(dir, {project, "--case", c.Case});
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    if (c.Status == 0) {
+      EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
+      EXPECT_NE(r.Out.find("\nWF                   0.9  [kg/s]\n"), std::string::npos) << r.Out;
+    } else {
+      EXPECT_EQ(r.Out, "");
+      EXPECT_EQ(r.Err, c.LastErr + "\n");
     }
   }
 }
