@@ -371,12 +371,13 @@ void ReadOutputs(TLibrary& L, TOutputs& Out) {
 // altitude, the Mach number or the temperature deviation of the standard
 // atmosphere, by the names the flight conditions give them (default or
 // alternative, with or without the ambient station "a", or as a member of
-// their object); empty for any other name.
+// their object, and the flight conditions' input labels); empty for any
+// other name.
 std::string FlightConditionKey(const std::string& Name) {
   const size_t dot = Name.rfind('.');
   const std::string base = dot == std::string::npos ? Name : Name.substr(dot + 1);
   auto key = [](const std::string& b) -> std::string {
-    if (b == "Zp" || b == "alt") return "altitude";
+    if (b == "Zp" || b == "alt" || b == "Pressure altitude") return "altitude";
     if (b == "Mach" || b == "MN") return "Mach";
     if (b == "dTs") return "dTs";
     return std::string();

@@ -389,6 +389,41 @@ TEST(ZolrunRuns, ATransientsFirstRowIsTheSettledStateWhateverTheStep) {
   EXPECT_NE(firstRow("0.5", false), firstRow("0.05", false));
 }
 
+// A streamed transient names the flight condition above its table from its
+// first row, unless the case drives it from its point table: the turbofan's
+// "Altitude" series climbs and speeds up from point to point, and its
+// altitude and Mach number get columns; the temperature deviation stays.
+TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
+  TempDir dir;
+  const TResult r =
+      Zolrun(dir, {std::string(ZOL_EXAMPLES_DIR) + "/turbofan.mxl", "--case", "Altitude",
+                   "--transient", "1", "1", "3", "--csv", dir.File("altitude.csv")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 2u + 3u) << r.Out;
+  EXPECT_EQ(lines[0], "flight condition: dTsa 0 [K]");
+  // Every column is as wide as its header or 17 characters: the columns
+  // line up in every row.
+  for (size_t i = 2; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].size(), lines[1].size()) << lines[i];
+  const auto rows = Lines(ReadFileBytes(dir.File("altitude.csv")), "\r\n");
+  ASSERT_EQ(rows.size(), 1u + 3u);
+  const auto header = Lines(rows[0], ",");
+  size_t zp = 0, mach = 0;
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == "Zp [m]") zp = i;
+    if (header[i] == "Macha [-]") mach = i;
+  }
+  ASSERT_NE(zp, 0u) << rows[0];
+  ASSERT_NE(mach, 0u) << rows[0];
+  // The first point at sea level and standing, the next ones higher and
+  // faster.
+  EXPECT_EQ(Lines(rows[1], ",")[zp], "0");
+  EXPECT_EQ(Lines(rows[1], ",")[mach], "0");
+  EXPECT_GT(std::strtod(Lines(rows[2], ",")[zp].c_str(), nullptr), 1000);
+  EXPECT_GT(std::strtod(Lines(rows[3], ",")[mach].c_str(), nullptr), 0.1);
+}
+
 // A long transient stopped by a signal: the step being calculated is
 // finished, every finished row is on standard output and in the CSV, and
 // the exit status says which signal. A signal that was ignored when zolrun
