@@ -1,0 +1,618 @@
+// zolrun as a separate process, started with fork and exec, on the sample
+// turbojet: what a run whose point failed reports; where --csv writes (a
+// FIFO read while zolrun runs, a symbolic link, standard output, a full
+// device or a file over the size limit); a project in a folder zolrun cannot
+// write into; a transient's first row, the same whatever the step; and a
+// long transient stopped by a signal, which keeps the rows it has written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
+
+std::vector<std::string> Lines(const std::string& Text, const std::string& End = "\n") {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < Text.size()) {
+    size_t end = Text.find(End, at);
+    if (end == std::string::npos) end = Text.size();
+    lines.push_back(Text.substr(at, end - at));
+    at = end + End.size();
+  }
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::istringstream s(Line);
+  std::vector<std::string> w;
+  for (std::string x; s >> x;)
+    w.push_back(x);
+  return w;
+}
+
+std::string LastLine(const std::string& Text) {
+  const auto lines = Lines(Text);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+// How the child is started: its standard output and error go to files (or
+// stdout to a pipe the test reads), and before exec it may take another
+// user, a file size limit or SIGINT ignored.
+struct TChild {
+  std::string Exe = ZOLRUN_EXE;
+  std::vector<std::string> Args;
+  std::string OutFile, ErrFile;
+  int OutPipe = -1; // the write end, when stdout is read while it runs
+  uid_t Uid = 0;    // 0: the test's own user
+  gid_t Gid = 0;
+  rlim_t FileSizeLimit = 0;     // 0: none
+  bool IgnoreSigint = false;    // as a background job of a shell starts
+  std::vector<std::string> Env; // NAME=VALUE added
+};
+
+pid_t Start(const TChild& C) {
+  std::vector<std::string> argv{C.Exe};
+  argv.insert(argv.end(), C.Args.begin(), C.Args.end());
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child: only calls that are safe after fork, then exec.
+  auto redirect = [](const std::string& Name, int Fd) {
+    const int f = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (f < 0 || ::dup2(f, Fd) < 0) ::_exit(120);
+    ::close(f);
+  };
+  if (C.OutPipe >= 0) {
+    if (::dup2(C.OutPipe, STDOUT_FILENO) < 0) ::_exit(120);
+  } else if (!C.OutFile.empty()) {
+    redirect(C.OutFile, STDOUT_FILENO);
+  }
+  if (!C.ErrFile.empty()) redirect(C.ErrFile, STDERR_FILENO);
+  if (C.FileSizeLimit) {
+    rlimit l{C.FileSizeLimit, C.FileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &l) != 0) ::_exit(121);
+  }
+  if (C.Uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(C.Gid) != 0 || ::setuid(C.Uid) != 0))
+    ::_exit(122);
+  ::signal(SIGINT, C.IgnoreSigint ? SIG_IGN : SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const std::string& e : C.Env)
+    ::putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+// The exit status, or 1000 + the signal that ended the child.
+int Wait(pid_t Pid) {
+  int raw = 0;
+  while (::waitpid(Pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+}
+
+struct TResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+TResult RunChild(const TempDir& Dir, TChild C) {
+  if (C.OutFile.empty()) C.OutFile = Dir.File("stdout");
+  if (C.ErrFile.empty()) C.ErrFile = Dir.File("stderr");
+  TResult r;
+  r.Status = Wait(Start(C));
+  r.Out = ReadFileBytes(C.OutFile);
+  r.Err = ReadFileBytes(C.ErrFile);
+  return r;
+}
+
+TResult Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
+  TChild c;
+  c.Args = Args;
+  return RunChild(Dir, c);
+}
+
+// A copy of the sample in Dir beside a copy of its maps, changed by Edit.
+std::string SampleCopy(std::string Dir, const std::string& Name,
+                       const std::function<void(std::string&)>& Edit = {}) {
+  while (Dir.size() > 1 && Dir.back() == '/')
+    Dir.pop_back();
+  fs::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir + "/maps",
+           fs::copy_options::recursive | fs::copy_options::skip_existing);
+  std::string xml = ReadFileBytes(Sample);
+  if (Edit) Edit(xml);
+  WriteFileBytes(Dir + "/" + Name, xml);
+  return Dir + "/" + Name;
+}
+
+// The sample whose series "Part power" has a fuel flow of 0 at its second
+// point: that point cannot be solved; batch mode goes on to the last.
+std::string SeriesWithAFailingPoint(const TempDir& Dir) {
+  return SampleCopy(Dir.Path(), "failing.mxl", [](std::string& Xml) {
+    const size_t series = Xml.find("<Case ID=\"Part power\"");
+    const size_t row = Xml.find("<Row2>", series);
+    const size_t end = Xml.find("</Row2>", row);
+    ASSERT_NE(end, std::string::npos);
+    Xml.replace(row, end - row, "<Row2>2;;0");
+  });
+}
+
+TEST(ZolrunRuns, EachFailureExitsNonZeroWithItsOwnLineLast) {
+  TempDir dir;
+  const std::string failing = SeriesWithAFailingPoint(dir);
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string FirstOut; // the first printed line ("" when nothing is printed)
+    std::string LastErr;  // zolrun's own line
+  } cases[] = {
+      // The rows it has are printed; the failed point and case are named.
+      {{failing, "--case", "Part power"},
+       1,
+       "flight condition: Zp 0 [m], Macha 0 [-], dTsa 0 [K]",
+       "zolrun: point 2.000 of the case 'Part power' failed: Max. nr. of 50 Jacobian "
+       "calculations encountered"},
+      // The same series without the failing point runs to its end.
+      {{Sample, "--case", "Part power"},
+       0,
+       "flight condition: Zp 0 [m], Macha 0 [-], dTsa 0 [K]",
+       ""},
+      {{Sample, "--csv", "/dev/full"},
+       1,
+       "flight condition: Zp 0 [m], Macha 0 [-], dTsa 0 [K]",
+       "zolrun: cannot write /dev/full: No space left on device"},
+      // A FIFO that no process reads is refused before anything runs,
+      // instead of waiting for a reader.
+      {{Sample, "--csv", dir.File("no-reader")},
+       1,
+       "",
+       "zolrun: cannot write " + dir.File("no-reader") + ": no process reads it"},
+  };
+  ASSERT_EQ(::mkfifo(dir.File("no-reader").c_str(), 0600), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1] + " " + c.Args.back() : ""));
+    const TResult r = Zolrun(dir, c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    const auto out = Lines(r.Out);
+    EXPECT_EQ(out.empty() ? std::string() : out[0], c.FirstOut) << r.Out;
+    if (c.Status == 0) {
+      EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
+    } else {
+      EXPECT_EQ(LastLine(r.Err), c.LastErr) << r.Err;
+      // One line of zolrun's own.
+      EXPECT_EQ(r.Err.find("zolrun:"), r.Err.rfind("zolrun:")) << r.Err;
+    }
+  }
+}
+
+// The series and the transient of the sample with their point tables read
+// from "series.txt" beside the project: the file is checked before anything
+// runs, and refused with the file and line named.
+TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "file.mxl", [](std::string& Xml) {
+    for (const char* id : {"<Case ID=\"Part power\"", "<Case ID=\"Fuel step\""}) {
+      const size_t at = Xml.find(id), end = Xml.find("</Case>", at);
+      std::string c = Xml.substr(at, end - at);
+      const std::string off =
+          "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False";
+      ASSERT_NE(c.find(off), std::string::npos);
+      c.replace(c.find(off), off.size(),
+                "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True");
+      c.replace(c.find("<Value>ZOLinput.txt<"), 20, "<Value>series.txt<");
+      Xml.replace(at, end - at, c);
+    }
+  });
+  const std::string file = dir.File("series.txt");
+  const std::string named = "zolrun: the series input file " + file;
+  const struct {
+    const char* Case;
+    const char* Rows; // nullptr: no file
+    int Status;
+    std::string LastErr;
+  } cases[] = {
+      {"Part power", nullptr, 1,
+       named + " of the case 'Part power' is missing: No such file or directory"},
+      // Four points, from 1 to 4: a fifth row would be cut off.
+      {"Part power", "// fuel flow\n1.2\n1.1\n\n1.0\n0.9\n0.85\n", 1,
+       named + " of the case 'Part power' has 5 rows; the run takes 4 (one per point from 1 to 4)"},
+      {"Part power", "1.2\n1.1\n0.9\n", 1,
+       named + " of the case 'Part power' has 3 rows; the run takes 4 (one per point from 1 to 4)"},
+      {"Part power", "1.2\n1.1\nabc\n0.9\n", 1, named + ", line 3: 'abc' is not a number"},
+      {"Part power", "1.2\n1.1 1.0\n1.0\n0.9\n", 1,
+       named +
+           ", line 2: 2 values where the case 'Part power' takes 1 (one per active host input)"},
+      {"Part power", "1.2\r\n1.1\r\n1.0\r\n0.9\r\n", 0, ""},
+      // A transient reads its rows as the times 1, 2, ... s: to its end at 5 s.
+      {"Fuel step", "1.2\n1.1\n1.0\n0.9\n", 1,
+       named + " of the case 'Fuel step' has 4 rows; the run takes 5 (its rows are the times 1, "
+               "2, ... s up to the end 5)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Case) + ": " + (c.Rows ? c.Rows : "no file"));
+    fs::remove(file);
+    if (c.Rows) WriteFileBytes(file, c.Rows);
+    const TResult r = Zolrun(dir, {project, "--case", c.Case});
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    if (c.Status == 0) {
+      EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
+      EXPECT_NE(r.Out.find("\nWF                   0.9  [kg/s]\n"), std::string::npos) << r.Out;
+    } else {
+      EXPECT_EQ(r.Out, "");
+      EXPECT_EQ(r.Err, c.LastErr + "\n");
+    }
+  }
+}
+
+// The printed point table as CSV rows, for comparison with a file.
+std::vector<std::string> PointTableAsCsv(const std::string& Out) {
+  std::vector<std::string> rows;
+  for (const std::string& line : Lines(Out)) {
+    if (line.rfind("flight condition: ", 0) == 0) continue;
+    const auto w = Words(line);
+    if (w.size() < 3) continue;
+    std::string unit = w[2];
+    for (size_t i = 3; i < w.size(); ++i)
+      unit += " " + w[i];
+    rows.push_back(w[0] + "," + w[1] + "," + unit);
+  }
+  return rows;
+}
+
+TEST(ZolrunRuns, TheCsvGoesWhereItsNameLeads) {
+  TempDir dir;
+  // The table as it is printed, and as a plain file holds it.
+  const TResult plain = Zolrun(dir, {Sample, "--csv", dir.File("plain.csv")});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  const std::string csv = ReadFileBytes(dir.File("plain.csv"));
+  EXPECT_EQ(Lines(csv, "\r\n"), PointTableAsCsv(plain.Out));
+
+  // Standard output: the CSV in place of the table.
+  TResult r = Zolrun(dir, {Sample, "--csv", "-"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, csv);
+
+  // A symbolic link is written through: the link stays, its target holds
+  // the rows, and nothing else is left in the folder.
+  const fs::path links = fs::path(dir.Path()) / "links";
+  fs::create_directories(links / "real");
+  WriteFileBytes((links / "real" / "old.csv").string(), "old rows\r\n");
+  fs::create_symlink("real/old.csv", links / "table.csv");
+  fs::create_symlink("real/new.csv", links / "dangling.csv");
+  for (const char* name : {"table.csv", "dangling.csv"}) {
+    SCOPED_TRACE(name);
+    r = Zolrun(dir, {Sample, "--csv", (links / name).string()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(links / name));
+    EXPECT_EQ(ReadFileBytes((links / name).string()), csv);
+  }
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(links / "real")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u);
+
+  // A FIFO: written as zolrun runs, read here at the same time. The reading
+  // end is opened first, as a program reading the FIFO would be waiting.
+  const std::string fifo = dir.File("rows.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(in, 0);
+  TChild c;
+  c.Args = {Sample, "--case", "Fuel step", "--transient", "0", "0.02", "0.1", "--csv", fifo};
+  c.OutFile = dir.File("fifo-stdout");
+  c.ErrFile = dir.File("fifo-stderr");
+  const pid_t pid = Start(c);
+  std::string got;
+  bool writerSeen = false;
+  for (;;) {
+    pollfd p{in, POLLIN, 0};
+    ::poll(&p, 1, 200);
+    char buf[4096];
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<size_t>(n));
+      writerSeen = true;
+    } else if (n == 0 && writerSeen) {
+      break; // the writer closed its end
+    } else if (n == 0 && ::waitpid(pid, nullptr, WNOHANG) == pid) {
+      ADD_FAILURE() << "zolrun ended without writing: " << ReadFileBytes(c.ErrFile);
+      ::close(in);
+      return;
+    }
+  }
+  ::close(in);
+  EXPECT_EQ(Wait(pid), 0) << ReadFileBytes(c.ErrFile);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const auto rows = Lines(got, "\r\n");
+  ASSERT_EQ(rows.size(), 1u + 6u) << got;
+  EXPECT_EQ(rows[0].substr(0, 17), "time [s],FN [kN],");
+  // The same rows as printed.
+  const auto printed = Lines(ReadFileBytes(c.OutFile));
+  ASSERT_EQ(printed.size(), 2u + 6u);
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_EQ(Lines(rows[i], ","), Words(printed[i + 1]));
+}
+
+// A transient starts settled at T1: its first row is the same whatever the
+// step; started from the states as they are, it depended on the step.
+TEST(ZolrunRuns, ATransientsFirstRowIsTheSettledStateWhateverTheStep) {
+  TempDir dir;
+  auto firstRow = [&](const std::string& Dt, bool Stabilize) {
+    std::vector<std::string> args{
+        Sample, "--case", "Steady state", "--set", "FuelControl.Wf=1.0", "--transient", "0",
+        Dt,     Dt};
+    if (!Stabilize) args.push_back("--no-stabilize");
+    const TResult r = Zolrun(dir, args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    return lines.size() > 2 ? lines[2] : std::string();
+  };
+  const std::string settled = firstRow("0.5", true);
+  ASSERT_FALSE(settled.empty());
+  EXPECT_EQ(Words(settled)[0], "0");
+  for (const char* dt : {"0.05", "0.005"})
+    EXPECT_EQ(firstRow(dt, true), settled) << dt;
+  // Unsettled, the first row moves with the step.
+  EXPECT_NE(firstRow("0.5", false), firstRow("0.05", false));
+}
+
+// A streamed transient names the flight condition above its table from its
+// first row, unless the case drives it from its point table: the turbofan's
+// "Altitude" series climbs and speeds up from point to point, and its
+// altitude and Mach number get columns; the temperature deviation stays.
+TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
+  TempDir dir;
+  const TResult r =
+      Zolrun(dir, {std::string(ZOL_EXAMPLES_DIR) + "/turbofan.mxl", "--case", "Altitude",
+                   "--transient", "1", "1", "3", "--csv", dir.File("altitude.csv")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 2u + 3u) << r.Out;
+  EXPECT_EQ(lines[0], "flight condition: dTsa 0 [K]");
+  // Every column is as wide as its header or 17 characters: the columns
+  // line up in every row.
+  for (size_t i = 2; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].size(), lines[1].size()) << lines[i];
+  const auto rows = Lines(ReadFileBytes(dir.File("altitude.csv")), "\r\n");
+  ASSERT_EQ(rows.size(), 1u + 3u);
+  const auto header = Lines(rows[0], ",");
+  size_t zp = 0, mach = 0;
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == "Zp [m]") zp = i;
+    if (header[i] == "Macha [-]") mach = i;
+  }
+  ASSERT_NE(zp, 0u) << rows[0];
+  ASSERT_NE(mach, 0u) << rows[0];
+  // The first point at sea level and standing, the next ones higher and
+  // faster.
+  EXPECT_EQ(Lines(rows[1], ",")[zp], "0");
+  EXPECT_EQ(Lines(rows[1], ",")[mach], "0");
+  EXPECT_GT(std::strtod(Lines(rows[2], ",")[zp].c_str(), nullptr), 1000);
+  EXPECT_GT(std::strtod(Lines(rows[3], ",")[mach].c_str(), nullptr), 0.1);
+}
+
+// A long transient stopped by a signal: the step being calculated is
+// finished, every finished row is on standard output and in the CSV, and
+// the exit status says which signal. A signal that was ignored when zolrun
+// started stays ignored.
+TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
+  const struct {
+    int Signal;
+    bool IgnoreSigint;
+    int Status;
+    const char* Name;
+  } cases[] = {
+      {SIGINT, false, 130, "SIGINT"},
+      {SIGTERM, false, 143, "SIGTERM"},
+      // SIGINT does nothing; the SIGTERM that follows stops the run.
+      {SIGINT, true, 143, "SIGTERM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.IgnoreSigint ? " after an ignored SIGINT" : ""));
+    TempDir dir;
+    const std::string csv = dir.File("long.csv");
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    TChild child;
+    child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--csv", csv};
+    child.OutPipe = p[1];
+    child.ErrFile = dir.File("stderr");
+    child.IgnoreSigint = c.IgnoreSigint;
+    const pid_t pid = Start(child);
+    ::close(p[1]);
+    // Read until a few rows are there, then signal.
+    std::string out;
+    char buf[4096];
+    auto readSome = [&] {
+      const ssize_t n = ::read(p[0], buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<size_t>(n));
+      return n > 0;
+    };
+    while (Lines(out).size() < 6 && readSome()) {
+    }
+    ASSERT_GE(Lines(out).size(), 6u) << ReadFileBytes(child.ErrFile);
+    ::kill(pid, c.Signal);
+    if (c.IgnoreSigint) {
+      // Still running: more rows come.
+      const size_t before = Lines(out).size();
+      while (Lines(out).size() < before + 5 && readSome()) {
+      }
+      ASSERT_GE(Lines(out).size(), before + 5);
+      ::kill(pid, SIGTERM);
+    }
+    while (readSome()) {
+    }
+    ::close(p[0]);
+    EXPECT_EQ(Wait(pid), c.Status);
+    const std::string err = ReadFileBytes(child.ErrFile);
+    // Whole rows only, and the CSV holds every printed one.
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    const auto printed = Lines(out);
+    const auto rows = Lines(ReadFileBytes(csv), "\r\n");
+    ASSERT_EQ(rows.size() + 1, printed.size()) << err;
+    const size_t n = rows.size() - 1;
+    for (size_t i = 1; i < rows.size(); ++i)
+      ASSERT_EQ(Lines(rows[i], ","), Words(printed[i + 1])) << i;
+    EXPECT_EQ(LastLine(err), std::string("zolrun: stopped by ") + c.Name +
+                                 " after the step at time " + Words(printed.back())[0] + " (" +
+                                 std::to_string(n) + " rows written)")
+        << err;
+    // No temporary file is left beside the CSV.
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 2u); // the CSV and stderr
+  }
+}
+
+// ---- as a user the folder modes hold for ------------------------------------------------
+
+// A folder of world-readable copies of zolrun, the library and the sample,
+// with settings folders that user Uid owns. Root ignores folder modes, so
+// these runs take an unprivileged user; a test that already runs as one
+// uses itself.
+struct TUnprivileged {
+  std::string Root;
+  uid_t Uid = 0;
+  gid_t Gid = 0;
+  bool Ready = false;
+  std::string Zolrun, Lib, Project, Home;
+
+  TUnprivileged() {
+    char pattern[] = "/tmp/zolrun-user-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    Root = pattern;
+    ::chmod(Root.c_str(), 0755);
+    if (::getuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody) return;
+      Uid = nobody->pw_uid;
+      Gid = nobody->pw_gid;
+    }
+    auto place = [&](const std::string& From, const std::string& To) {
+      std::error_code e;
+      fs::create_hard_link(From, To, e);
+      if (e) fs::copy_file(From, To, fs::copy_options::overwrite_existing);
+      ::chmod(To.c_str(), 0755);
+    };
+    Zolrun = Root + "/zolrun";
+    Lib = Root + "/libzol.so";
+    place(ZOLRUN_EXE, Zolrun);
+    place(ZOL_LIBRARY, Lib);
+    fs::create_directories(Root + "/project");
+    Project = SampleCopy(Root + "/project", "turbojet.mxl");
+    for (const auto& e : fs::recursive_directory_iterator(Root + "/project"))
+      ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+    // The project's folder: readable, not writable, by anyone.
+    ::chmod((Root + "/project").c_str(), 0555);
+    Home = Root + "/home";
+    for (const char* d : {"", "/appdata", "/documents", "/machine", "/fblock", "/tmp", "/out"}) {
+      fs::create_directories(Home + d);
+      if (::chown((Home + d).c_str(), Uid ? Uid : ::getuid(), Gid ? Gid : ::getgid()) != 0) return;
+    }
+    Ready = true;
+  }
+  ~TUnprivileged() {
+    if (Root.empty()) return;
+    std::error_code e;
+    fs::permissions(Root + "/project", fs::perms::owner_all, fs::perm_options::add, e);
+    fs::remove_all(Root, e);
+  }
+
+  TChild Child(const std::vector<std::string>& Args) const {
+    TChild c;
+    c.Exe = Zolrun;
+    c.Args = Args;
+    c.Args.insert(c.Args.end(), {"--lib", Lib});
+    c.Uid = Uid;
+    c.Gid = Gid;
+    c.Env = {"ZOL_APPDATA_DIR=" + Home + "/appdata",
+             "ZOL_DOCUMENTS_DIR=" + Home + "/documents",
+             "ZOL_MACHINE_DIR=" + Home + "/machine",
+             "FIREBIRD_LOCK=" + Home + "/fblock",
+             "TMPDIR=" + Home + "/tmp",
+             "HOME=" + Home};
+    return c;
+  }
+};
+
+TEST(ZolrunRuns, AReadOnlyProjectFolderAndAFullDiskAsAnUnprivilegedUser) {
+  TUnprivileged u;
+  ASSERT_TRUE(u.Ready) << "no unprivileged user to run as";
+  TempDir dir;
+  // Any case runs from a folder the user cannot write into, with the maps
+  // the project names relative to that folder, and leaves nothing behind.
+  TChild c = u.Child({u.Project, "--case", "Part power"});
+  c.OutFile = u.Home + "/out/stdout";
+  c.ErrFile = u.Home + "/out/stderr";
+  TResult r = RunChild(dir, c);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const TResult here = Zolrun(dir, {Sample, "--case", "Part power"});
+  ASSERT_EQ(here.Status, 0) << here.Err;
+  EXPECT_EQ(r.Out, here.Out);
+  EXPECT_TRUE(fs::is_empty(u.Home + "/tmp"));
+
+  // A CSV that cannot grow past the size limit, or a full device: the run
+  // fails with the reason, and a file written under a temporary name
+  // leaves neither it nor a half file.
+  const struct {
+    std::string Csv;
+    rlim_t Limit;
+    std::string Reason;
+  } full[] = {
+      {u.Home + "/out/table.csv", 200, "File too large"},
+      {"/dev/full", 0, "No space left on device"},
+  };
+  for (const auto& f : full) {
+    SCOPED_TRACE(f.Csv);
+    c = u.Child({u.Project, "--csv", f.Csv});
+    c.OutFile = "/dev/null"; // (the table is larger than the limit)
+    c.ErrFile = u.Home + "/out/stderr";
+    c.FileSizeLimit = f.Limit;
+    r = RunChild(dir, c);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(LastLine(r.Err), "zolrun: cannot write " + f.Csv + ": " + f.Reason) << r.Err;
+  }
+  EXPECT_FALSE(fs::exists(u.Home + "/out/table.csv"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  for (const auto& e : fs::directory_iterator(u.Home + "/out"))
+    EXPECT_TRUE(e.path().filename() == "stdout" || e.path().filename() == "stderr") << e.path();
+}
+
+} // namespace
