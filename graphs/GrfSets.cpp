@@ -353,12 +353,33 @@ TModelform* TGraphSetsForm::OwningModelWindow() const {
   return frame ? dynamic_cast<TModelform*>(frame->OwningModelForm) : nullptr;
 }
 
+namespace {
+
+bool IsCfgNode(TXmlNode N) {
+  const TCfgType t = XmlNodeCfgType(N);
+  return t == ctCfgBaseCfg || t == ctCfgConfig || t == ctCfgCase;
+}
+
+// Node is one of the configuration and case nodes below Parent. Only the
+// handles are compared: Node itself may belong to a document replaced since.
+bool HoldsCfgNode(TXmlNode Parent, TXmlNode Node, int32_t Depth = 0) {
+  if (Depth > MaxCfgNesting) return false;
+  for (TXmlNode c : Parent.Children())
+    if (IsCfgNode(c) && (c == Node || HoldsCfgNode(c, Node, Depth + 1))) return true;
+  return false;
+}
+
+} // namespace
+
 TXmlNode TGraphSetsForm::NearestStoredSettings() const {
   TModelform* model = OwningModelWindow();
   if (!model) return {};
-  for (TXmlNode n = model->GetFocusedXmlNode(); n; n = n.Parent()) {
-    const TCfgType t = XmlNodeCfgType(n);
-    if (t != ctCfgBaseCfg && t != ctCfgConfig && t != ctCfgCase) break;
+  // The tree may still show the nodes of a document that was replaced (a new
+  // project before its tree is rebuilt): only a node of the project read.
+  TXmlNode focused = model->GetFocusedXmlNode();
+  if (!focused || !HoldsCfgNode(model->ProjectXmlDoc.Root(), focused)) return {};
+  for (TXmlNode n = focused; n; n = n.Parent()) {
+    if (!IsCfgNode(n)) break;
     if (TXmlNode stored = n.FindNode("Options/XYGraphSets")) return stored;
   }
   return {};
