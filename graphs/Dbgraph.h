@@ -267,6 +267,10 @@ public:
                 double& MajTic, int32_t& MinpMajtics, int32_t& Expon, int32_t& Dec);
   void AutoXorYAxis(TAxistype Ax, double DataMin, double Datamax);
   static void AutoExp10(double Min, double Max, int32_t& Expon);
+  // The decimals of the labels of a major tick Rel (the tick over the
+  // axis' power of ten): 2 to 5 by its size; 1 when ten ticks make a whole
+  // number, and 0 when one does (each tested on its own).
+  static int32_t TickDecimals(double Rel);
   void ScaleBothAxes();
   static void CheckAxisData(double& Min, double& Max, double& Mtic);
   // Minimum and maximum of one field of the DataSource dataset.

@@ -64,6 +64,20 @@ void TDBGraph::AutoExp10(double Min, double Max, int32_t& Expon) {
     --Expon;
 }
 
+int32_t TDBGraph::TickDecimals(double Rel) {
+  int32_t dec = 2;
+  if (Rel < 0.01) dec = 3;
+  if (Rel < 0.001) dec = 4;
+  if (Rel < 0.0001) dec = 5;
+  const double r10 = std::nearbyint(10 * Rel);
+  if (r10 != 0 && r10 - 10 * Rel < 1e-15) dec = 1;
+  // A whole tick needs no decimals even when ten ticks miss a whole number
+  // by more than the tolerance.
+  const double r1 = std::nearbyint(Rel);
+  if (r1 != 0 && r1 - Rel < 1e-15) dec = 0;
+  return dec;
+}
+
 void TDBGraph::AutoAxis(double DataMin, double DataMax, TAxistype Ax, double& Min, double& Max,
                         double& MajTic, int32_t& MinpMajtics, int32_t& Expon, int32_t& Dec) {
   // A range without finite ends scales as a failed range does.
@@ -126,17 +140,7 @@ void TDBGraph::AutoAxis(double DataMin, double DataMax, TAxistype Ax, double& Mi
   Max = Max0;
   AutoExp10(Min, Max, Expon);
 
-  const double rel = MajTic / Pow10(Expon);
-  Dec = 2;
-  if (rel < 0.01) Dec = 3;
-  if (rel < 0.001) Dec = 4;
-  if (rel < 0.0001) Dec = 5;
-  const double r10 = std::nearbyint(10 * rel);
-  if (r10 != 0 && r10 - 10 * rel < 1e-15) {
-    Dec = 1;
-    const double r1 = std::nearbyint(rel);
-    if (r1 != 0 && r1 - rel < 1e-15) Dec = 0;
-  }
+  Dec = TickDecimals(MajTic / Pow10(Expon));
 
   if (Ax == atZaxis) return;
   // Legibility: widen the tick until neighbouring labels cannot overlap.

@@ -192,6 +192,8 @@ void TGraphFrame::InitializeGraphFrame(TForm* AOwningModelForm) {
   BMPFileFilterIndex = 1;
   Graph->SetTitle5(AppTitleVersion);
   GetGraphSettings_from_Graph();
+  // A graph opens with the settings stored nearest to the focused node.
+  if (GraphSetsForm->ApplyNearestStoredSettings()) SetGraph_from_GraphSettings();
   FrameActivate(false);
   Graph->Resizing = false;
 }
@@ -225,21 +227,15 @@ void TGraphFrame::FrameActivate(bool DoRefreshGraph) {
 
 // ---- settings and plot control ---------------------------------------------------------------
 
-void TGraphFrame::SetAPen(TPen* Pen, double Color, double Width, double Style) {
-  Pen->SetColor(static_cast<TColor>(std::llround(Color)));
-  Pen->SetWidth(static_cast<int32_t>(std::llround(Width)));
-  Pen->SetStyle(static_cast<TPenStyle>(std::llround(Style)));
-}
-
 void TGraphFrame::GetLineStyles(TNumGrid* ANumGrid) {
   if (!ANumGrid) return;
-  auto number = [&](int32_t c, int32_t r) {
-    return static_cast<double>(StrToFloatDef(Trim(ANumGrid->Cells(c, r)), 0));
-  };
   for (int32_t r = 1; r <= TGraphSetsForm::NumLineStyles; ++r) {
     TPen pen;
     pen.Assign(Graph->Pen(r));
-    SetAPen(&pen, number(0, r), number(1, r), number(2, r));
+    const TGraphSetsForm::TLineStyle l = TGraphSetsForm::LineStyleOfRow(ANumGrid, r);
+    pen.SetColor(l.Color);
+    pen.SetWidth(l.Width);
+    pen.SetStyle(l.Style);
     Graph->SetPen(r, &pen);
     const std::string symbol = ANumGrid->Cells(3, r);
     Graph->SetSymbol(r, symbol.empty() ? " " : symbol.substr(0, 1));

@@ -46,7 +46,6 @@ public:
   void FinalizeGraphFrame();
   // Pens and markers 1 .. 8 from the dialog's line-style table.
   void GetLineStyles(TNumGrid* ANumGrid);
-  static void SetAPen(TPen* Pen, double Color, double Width, double Style);
   void NamesChanged(TObject* Sender);
   void RefreshGraph();
   void GraphBeforeGraph(TObject* Sender, int32_t igraph);

@@ -7,6 +7,7 @@
 #include "graphs/GraphFrameUnit.h"
 #include "platform/SysUtils.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"
 #include "source/options/IterOptions.h"
 #include "source/options/OptionForms.h"
@@ -32,9 +33,20 @@ constexpr TDefaultLineStyle DefaultLineStyles[TGraphSetsForm::NumLineStyles] = {
 
 enum TLineStyleCol { lscColor = 0, lscWidth = 1, lscStyle = 2, lscSymbol = 3 };
 
-int32_t CellInt(TNumGrid* Grid, int32_t ACol, int32_t ARow) {
-  const Extended v = StrToFloatDef(Trim(Grid->Cells(ACol, ARow)), 0);
-  return static_cast<int32_t>(std::llround(static_cast<double>(v)));
+constexpr int32_t DefaultLineWidth = 2;
+
+// The number in a cell; NaN when it holds none.
+double CellNumber(TNumGrid* Grid, int32_t ACol, int32_t ARow) {
+  return static_cast<double>(StrToFloatDef(Trim(Grid->Cells(ACol, ARow)), NAN));
+}
+
+// The whole number nearest to a cell's number when that lies in Lo..Hi.
+bool CellWholeInRange(TNumGrid* Grid, int32_t ACol, int32_t ARow, int32_t Lo, int32_t Hi,
+                      int32_t& Value) {
+  const double v = std::round(CellNumber(Grid, ACol, ARow));
+  if (!(v >= Lo && v <= Hi)) return false;
+  Value = static_cast<int32_t>(v);
+  return true;
 }
 
 // The first character of a UTF-8 text.
@@ -279,6 +291,8 @@ TGraphSetsForm::TGraphSetsForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     f->OnChange = [this](TObject* S) { SecClassifComboBoxFldChange(S); };
   // The two radio buttons share their parent, so checking one unchecks the
   // other; both update the control states.
+  LegendAllFields->OnClick = [this](TObject*) { RefreshParameterLists(); };
+  CarpetAllFields->OnClick = [this](TObject*) { RefreshParameterLists(); };
   CurveRadioBtnFld->OnClick = [this](TObject*) { InitializeControlStates(); };
   DataSetRadioBtnFld->OnClick = [this](TObject*) { InitializeControlStates(); };
   LineStylesDrawGrid->OnDrawCell = [this](TObject*, int32_t ACol, int32_t ARow, const TRect& R,
@@ -339,6 +353,46 @@ TModelform* TGraphSetsForm::OwningModelWindow() const {
   return frame ? dynamic_cast<TModelform*>(frame->OwningModelForm) : nullptr;
 }
 
+namespace {
+
+bool IsCfgNode(TXmlNode N) {
+  const TCfgType t = XmlNodeCfgType(N);
+  return t == ctCfgBaseCfg || t == ctCfgConfig || t == ctCfgCase;
+}
+
+// Node is one of the configuration and case nodes below Parent. Only the
+// handles are compared: Node itself may belong to a document replaced since.
+bool HoldsCfgNode(TXmlNode Parent, TXmlNode Node, int32_t Depth = 0) {
+  if (Depth > MaxCfgNesting) return false;
+  for (TXmlNode c : Parent.Children())
+    if (IsCfgNode(c) && (c == Node || HoldsCfgNode(c, Node, Depth + 1))) return true;
+  return false;
+}
+
+} // namespace
+
+TXmlNode TGraphSetsForm::NearestStoredSettings() const {
+  TModelform* model = OwningModelWindow();
+  if (!model) return {};
+  // The tree may still show the nodes of a document that was replaced (a new
+  // project before its tree is rebuilt): only a node of the project read.
+  TXmlNode focused = model->GetFocusedXmlNode();
+  if (!focused || !HoldsCfgNode(model->ProjectXmlDoc.Root(), focused)) return {};
+  for (TXmlNode n = focused; n; n = n.Parent()) {
+    if (!IsCfgNode(n)) break;
+    if (TXmlNode stored = n.FindNode("Options/XYGraphSets")) return stored;
+  }
+  return {};
+}
+
+bool TGraphSetsForm::ApplyNearestStoredSettings() {
+  TXmlNode stored = NearestStoredSettings();
+  if (!stored) return false;
+  ReadFromXML(stored, false);
+  InitializeControlStates();
+  return true;
+}
+
 // ---- line styles ---------------------------------------------------------------------
 
 void TGraphSetsForm::SetDefaultLineStyles() {
@@ -350,6 +404,19 @@ void TGraphSetsForm::SetDefaultLineStyles() {
     LineStylesNumGrid->SetCells(lscSymbol, r, "");
   }
   if (LineStylesDrawGrid) LineStylesDrawGrid->Invalidate();
+}
+
+TGraphSetsForm::TLineStyle TGraphSetsForm::LineStyleOfRow(TNumGrid* Values, int32_t ARow) {
+  const TDefaultLineStyle& d = DefaultLineStyles[std::clamp(ARow, 1, NumLineStyles) - 1];
+  TLineStyle l{d.Color, DefaultLineWidth, d.Style};
+  if (!Values || ARow < 1 || ARow >= Values->RowCount()) return l;
+  int32_t v = 0;
+  if (CellWholeInRange(Values, lscColor, ARow, 0, 0xFFFFFF, v)) l.Color = v;
+  if (CellWholeInRange(Values, lscStyle, ARow, psSolid, psDashDotDot, v))
+    l.Style = static_cast<TPenStyle>(v);
+  const double w = std::round(CellNumber(Values, lscWidth, ARow));
+  if (std::isfinite(w)) l.Width = static_cast<int32_t>(std::clamp(w, 1.0, double{MaxLineWidth}));
+  return l;
 }
 
 void TGraphSetsForm::ResetToCreateFormState(bool AlsoIfInvisible) {
@@ -369,13 +436,11 @@ void TGraphSetsForm::ShowLineStyleRow(int32_t ARow) {
     ~Back() { flag = false; }
   } back{FShowingRow};
   if (LineStylesDrawGrid->Row() != ARow - 1) LineStylesDrawGrid->SetRow(ARow - 1);
-  const int32_t style = CellInt(LineStylesNumGrid, lscStyle, ARow);
-  if (style >= 0 && style <= LineStyleComboBox1->MaxLineStyle())
-    LineStyleComboBox1->SetLineStyle(static_cast<TPenStyle>(style));
-  LineWidthComboBox1->SetLineWidth(CellInt(LineStylesNumGrid, lscWidth, ARow));
-  const TColor color = static_cast<TColor>(CellInt(LineStylesNumGrid, lscColor, ARow));
-  SelectColorBtn->Font()->SetColor(color);
-  Symbol->Font()->SetColor(color);
+  const TLineStyle l = LineStyleOfRow(LineStylesNumGrid, ARow);
+  LineStyleComboBox1->SetLineStyle(l.Style);
+  LineWidthComboBox1->SetLineWidth(l.Width);
+  SelectColorBtn->Font()->SetColor(l.Color);
+  Symbol->Font()->SetColor(l.Color);
   Symbol->SetText(LineStylesNumGrid->Cells(lscSymbol, ARow));
   InitializeControlStates();
 }
@@ -388,7 +453,7 @@ void TGraphSetsForm::WriteLineStyleCell(int32_t ACol, const std::string& Text) {
 
 void TGraphSetsForm::SelectColorBtnClick(TObject*) {
   const int32_t row = SelectedLineStyleRow();
-  ColorDialog1->Color = static_cast<TColor>(CellInt(LineStylesNumGrid, lscColor, row));
+  ColorDialog1->Color = LineStyleOfRow(LineStylesNumGrid, row).Color;
   if (!ColorDialog1->Execute()) return;
   WriteLineStyleCell(lscColor, std::to_string(ColorDialog1->Color));
   SelectColorBtn->Font()->SetColor(ColorDialog1->Color);
@@ -417,13 +482,12 @@ void TGraphSetsForm::DrawLineStyleCell(TDrawGrid* Grid, TNumGrid* Values, int32_
   }
   c->Brush()->SetColor(clWhite);
   c->FillRect(Rect);
-  const TColor color = static_cast<TColor>(CellInt(Values, lscColor, row));
+  const TLineStyle l = LineStyleOfRow(Values, row);
+  const TColor color = l.Color;
   TPen* pen = c->Pen();
   pen->SetColor(color);
-  pen->SetWidth(std::max(1, CellInt(Values, lscWidth, row)));
-  const int32_t style = CellInt(Values, lscStyle, row);
-  pen->SetStyle(style >= psSolid && style <= psDashDotDot ? static_cast<TPenStyle>(style)
-                                                          : psSolid);
+  pen->SetWidth(l.Width);
+  pen->SetStyle(l.Style);
   const int32_t y = Rect.Top + Rect.Height() / 2;
   TStyledLineState state;
   c->MoveTo(Rect.Left + 4, y);
@@ -488,6 +552,14 @@ void TGraphSetsForm::SecClassifComboBoxFldChange(TObject*) {
   }
 }
 
+void TGraphSetsForm::RefreshParameterLists() {
+  // The choices made stay, also when a list no longer offers them.
+  const std::string z = Zname->Text(), z2 = Z2name->Text();
+  RefreshFieldLists(Zname->Items(), Z2name->Items());
+  Zname->SetText(z);
+  Z2name->SetText(z2);
+}
+
 void TGraphSetsForm::RefreshFieldLists(TStrings* LegList, TStrings* CarpetList) {
   for (TStrings* l : {LegList, CarpetList})
     if (l) {
@@ -525,6 +597,7 @@ void TGraphSetsForm::FormCreate(TObject* Sender) {
 
 void TGraphSetsForm::FormShow(TObject* Sender) {
   TZOLFieldForm::FormShow(Sender);
+  RefreshParameterLists();
   ShowLineStyleRow(1);
   UpdateFontSample();
   InitializeControlStates();
@@ -572,8 +645,13 @@ void TGraphSetsForm::RevertAllBtnClick(TObject*) {
 }
 
 void TGraphSetsForm::RevertToParentBtnClick(TObject*) {
-  if (IModelOptionServices* model = dynamic_cast<IModelOptionServices*>(OwningModelWindow()))
-    model->RevertOptionsSetToParent(this);
+  IModelOptionServices* model = dynamic_cast<IModelOptionServices*>(OwningModelWindow());
+  if (!model) return;
+  // The node's own settings go; the dialog shows those its chain holds
+  // above it, or the defaults when none does.
+  model->RevertOptionsSetToParent(this);
+  if (!ApplyNearestStoredSettings()) ResetToCreateFormState(true);
+  ShowLineStyleRow(SelectedLineStyleRow());
 }
 
 void TGraphSetsForm::CopyToParentBtnClick(TObject*) {

@@ -35,6 +35,20 @@ public:
 
   static constexpr int32_t NumLineStyles = 8;
   static constexpr int32_t NumYaxes = 4;
+  static constexpr int32_t MaxLineWidth = 5;
+
+  // One row of the line-style table as a pen and marker take it. The cells
+  // may come from a file: each is read against its range. A colour is an
+  // RGB value (0..$FFFFFF), a style one the dialog offers (solid to
+  // dash-dot-dot); a cell outside that, or holding no finite number, gives
+  // the row's default. A width is clamped into 1..MaxLineWidth (its default
+  // when not a finite number).
+  struct TLineStyle {
+    TColor Color;
+    int32_t Width;
+    TPenStyle Style;
+  };
+  static TLineStyle LineStyleOfRow(TNumGrid* Values, int32_t ARow);
 
   // The fields of one axis (X, or Y1 .. Y4).
   struct TAxisFields {
@@ -134,6 +148,9 @@ public:
   // the plot control's dataset: "None", then the fields the output store
   // tagged as candidates, or every field with "All fields".
   void RefreshFieldLists(TStrings* LegList, TStrings* CarpetList);
+  // The legend and carpet parameter boxes offer those lists (when the dialog
+  // is shown and when an "All fields" check changes).
+  void RefreshParameterLists();
   void InitializeControlStates();
   // The selected row (1 .. 8) of the line-style table.
   int32_t SelectedLineStyleRow() const;
@@ -155,6 +172,13 @@ public:
   // The frame that owns the dialog, or nullptr; its model window, or nullptr.
   TGraphFrame* OwningFrame() const;
   TModelform* OwningModelWindow() const;
+  // The graph settings stored nearest to the model window's focused node
+  // ("XYGraphSets" under its "Options", else under its parent's, up to the
+  // base configuration); none without a model window or stored settings.
+  TXmlNode NearestStoredSettings() const;
+  // The dialog takes the nearest stored settings; False (the dialog as it
+  // was) when there are none.
+  bool ApplyNearestStoredSettings();
 
 protected:
   // Paints cell (ACol, ARow) of a sample grid of line styles from its value

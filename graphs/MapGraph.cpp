@@ -853,7 +853,19 @@ void TMapGraphFrame::GraphAfterPaint(TObject*, TCanvas*) {
   }
   TDataSet* ds = CaseData();
   if (!ds) return;
-  const bool saved = Graph->NoInvalidate();
+  // However the drawing ends (a failing read of the table throws), the
+  // graph repaints again and leaves the table, and the table's controls
+  // come back.
+  struct TRestore {
+    TDBXYGraph* G;
+    bool Saved;
+    TDataSet* Disabled = nullptr;
+    ~TRestore() {
+      G->SetDataSource(nullptr);
+      G->SetNoInvalidate(Saved);
+      if (Disabled) Disabled->EnableControls();
+    }
+  } restore{Graph, Graph->NoInvalidate()};
   Graph->SetNoInvalidate(true);
   Graph->SetCanvasPen(1);
   try {
@@ -862,6 +874,7 @@ void TMapGraphFrame::GraphAfterPaint(TObject*, TCanvas*) {
   }
   if (ds->Active() && ds->RecordCount() >= 1) {
     ds->DisableControls();
+    restore.Disabled = ds;
     const std::string xname = TheMap->Fldnames[xp], yname = TheMap->Fldnames[yp];
     std::string missing;
     if (!ds->FindField(xname))
@@ -878,11 +891,8 @@ void TMapGraphFrame::GraphAfterPaint(TObject*, TCanvas*) {
       FCaseSource.SetDataSet(ds);
       Graph->SetDataSource(&FCaseSource);
       Graph->DrawCurveWithFields(xname, yname, "", "");
-      Graph->SetDataSource(nullptr);
     }
-    ds->EnableControls();
   }
-  Graph->SetNoInvalidate(saved);
 }
 
 void TMapGraphFrame::GraphDrawSymbol(TObject*, TDataSet* ADataSet, std::string& SymbolString) {
@@ -895,8 +905,10 @@ void TMapGraphFrame::GraphDrawSymbol(TObject*, TDataSet* ADataSet, std::string& 
 }
 
 void TMapGraphFrame::GraphMouseMove(int32_t X, int32_t Y) {
-  const int32_t dx = X - DesignpointShape->Left(), dy = Y - DesignpointShape->Top();
-  const int32_t r = 10 * DesignpointShape->Width();
+  // The marker of a design point far outside the plotted range lies far
+  // off the window: the squares of its distance need more than int.
+  const double dx = double{X} - DesignpointShape->Left(), dy = double{Y} - DesignpointShape->Top();
+  const double r = 10.0 * DesignpointShape->Width();
   if (dx * dx + dy * dy < r * r && DesignpointShape->Visible())
     Graph->SetHint(DragHint);
   else

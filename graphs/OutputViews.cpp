@@ -5,9 +5,12 @@
 #include "graphs/ColCalcDlg.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
+#include "platform/ComCtrls.h"
 #include "platform/Docking.h"
+#include "platform/Streams.h"
 #include "source/model/ModelForm.h"
 #include "source/output/CalcColumns.h"
+#include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 
 namespace {
@@ -89,6 +92,15 @@ void AttachOutputViews(TModelform& M) {
     return GetOutputParCategoryName_and_Color(M.OutputParameterArray, &M, FieldName, aColor);
   };
   table->OnResetColumns = [&M] { M.Check_and_Prepare_Model(M.CalcMode, true, true); };
+  // "&Edit Calc Expressions": the output options on their page of
+  // calculated expressions; True when they were accepted.
+  table->OnEditCalcExpressions = [&M] {
+    TOutputOptions* o = M.OutpOptions;
+    if (!o) return false;
+    if (auto* page = dynamic_cast<TTabSheet*>(o->FindComponent("CalcExprTabSheet")))
+      o->Pages->SetActivePage(page);
+    return o->ShowModal() == mrOk;
+  };
   table->OnCalcExpressionsEdited = [&M] {
     M.UpdateOutputParameterArray();
     M.CaseTables.SetupCaseTableFields(true);
@@ -103,10 +115,16 @@ void AttachOutputViews(TModelform& M) {
     if (previous) previous(Sender, Action);
     table->FrameFinal();
   };
-  M.OnCaseQueryDefined = [&M, table] {
+  // "Reset table layout" goes back to the layout of the first column build.
+  auto defaultLayout = std::make_shared<TMemoryStream>();
+  M.OnCaseQueryDefined = [&M, table, defaultLayout] {
     // The flight conditions are loaded with the project, after the window.
     if (TFieldForm* fc = M.FlightConditionsForm()) table->FlightConditionsCategory = fc->IDstr();
     table->RefreshcxGrid1DBbandedTableView1Columns();
+    if (!table->DefaultTabelLayout) {
+      table->SaveTableLayout(*defaultLayout);
+      table->DefaultTabelLayout = defaultLayout.get();
+    }
     table->ResetFieldCombos();
     table->UpdateStatusBar(true);
   };

@@ -369,6 +369,7 @@ void TPropellerForm::InitializeControlStates() {
   for (TControl* c : std::initializer_list<TControl*>{PropPitchAngle, PropPitchAngledes, Jthreshold,
                                                       CPWdes, Jdes, CTstdes})
     c->SetVisible(map);
+  MapTSheet->SetTabVisible(map);
   PropCtrlLabel->SetVisible(type == 2);
   // The control link point only where a pitch control can set the pitch.
   TZOLcomp* b = Block();

@@ -223,10 +223,11 @@ bool TBldSchedForm::Calc(TCalcMode Mode) {
                  TMsgDlgButtons{mbOK, mbHelp}, ShaftMissingHelpCtx);
     return false;
   }
-  // The compressor that carries the bleed number: the last one found wins.
+  // The compressor that carries the bleed number: the last one in
+  // calculation order wins.
   Compressor = nullptr;
   const auto nr = static_cast<int32_t>(std::lround(static_cast<double>(BleedNr->Value())));
-  for (TZOLcomp* c : m->DiagramBlocks()) {
+  for (TZOLcomp* c : m->CalcOrderBlocks()) {
     auto* g = c->Compform && ClassInheritsFrom(c->Compform->ClassName(), "TComprform")
                   ? dynamic_cast<TGasiocompform*>(c->Compform)
                   : nullptr;

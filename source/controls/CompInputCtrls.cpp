@@ -59,9 +59,9 @@ bool RefuseUnlinked(const std::string& Msg, int32_t HelpCtx) {
 }
 
 struct TTableWrite {
-  bool InGenerateABCD; // also while the linear model is generated
-  bool Clamp;          // into the fields' limits
-  bool Input2;         // column 2 into Input2 as well
+  bool InGenerateABCD;           // also while the linear model is generated
+  TSeriesRangeKeeper* Unclamped; // nil: clamped into the fields' limits
+  bool Input2;                   // column 2 into Input2 as well
 };
 
 // In the series modes, an enabled table of at least two rows writes its
@@ -75,16 +75,10 @@ bool TableToInputs(TInpCtrlForm& C, TCalcMode Mode, const TTableWrite& W) {
   const std::vector<double>& row = C.TransGrid->TimeRow;
   auto put = [&](TNumFld* f, size_t col) {
     if (col >= row.size()) return;
-    if (W.Clamp) {
+    if (W.Unclamped)
+      W.Unclamped->Write(f, row[col]);
+    else
       f->SetValue_inside_MinMax(row[col]);
-      return;
-    }
-    // Beyond the field's limits too: the field's range widens to hold the
-    // value (a field holds no value outside its range).
-    const double v = row[col];
-    if (v > static_cast<double>(f->Max())) f->SetMax(v);
-    if (v < static_cast<double>(f->Min())) f->SetMin(v);
-    f->SetValue(v);
   };
   put(C.Input1, 1);
   if (W.Input2) put(C.Input2, 2);
@@ -106,6 +100,30 @@ void ShowInput2(TInpCtrlForm& C) {
 
 } // namespace
 
+void TSeriesRangeKeeper::Write(TNumFld* Field, double Value) {
+  const bool beyond =
+      Value > static_cast<double>(Field->Max()) || Value < static_cast<double>(Field->Min());
+  if (beyond) {
+    bool kept = false;
+    for (const TKept& k : FKept)
+      kept = kept || k.Field == Field;
+    if (!kept) FKept.push_back({Field, Field->Min(), Field->Max(), Field->Value()});
+    if (Value > static_cast<double>(Field->Max())) Field->SetMax(Value);
+    if (Value < static_cast<double>(Field->Min())) Field->SetMin(Value);
+  }
+  Field->SetValue(Value);
+}
+
+void TSeriesRangeKeeper::Restore() {
+  for (const TKept& k : FKept) {
+    const Extended v = k.Field->Value();
+    if (!(v >= k.Min && v <= k.Max)) k.Field->SetValue(k.Value);
+    k.Field->SetMin(k.Min);
+    k.Field->SetMax(k.Max);
+  }
+  FKept.clear();
+}
+
 // ---- back-pressure exhaust control ---------------------------------------------------------
 
 TBackPressExhCtrlForm::TBackPressExhCtrlForm(TComponent* AOwner) : TInpCtrlForm(AOwner) {
@@ -115,6 +133,11 @@ TBackPressExhCtrlForm::TBackPressExhCtrlForm(TComponent* AOwner) : TInpCtrlForm(
   ID->SetText("bpec");
   DefineInput(Input1, Input1des, TransGrid->Columns()->Items(1), {"Ambient pressure", ptPress});
   Input1des->SetVisible(false);
+}
+
+bool TBackPressExhCtrlForm::CalcFinally(TCalcMode CalcMode) {
+  FSeriesRanges.Restore();
+  return TInpCtrlForm::CalcFinally(CalcMode);
 }
 
 void TBackPressExhCtrlForm::FormActivate(TObject* Sender) {
@@ -135,7 +158,8 @@ void TBackPressExhCtrlForm::SetDesignInput() {
 
 bool TBackPressExhCtrlForm::Calc(TCalcMode Mode) {
   if (!TInpCtrlForm::Calc(Mode)) return false;
-  return TableToInputs(*this, Mode, {.InGenerateABCD = true, .Clamp = false, .Input2 = false});
+  return TableToInputs(*this, Mode,
+                       {.InGenerateABCD = true, .Unclamped = &FSeriesRanges, .Input2 = false});
 }
 
 // ---- intercooler control -------------------------------------------------------------------
@@ -179,7 +203,8 @@ bool TICCtrlForm::Calc(TCalcMode Mode) {
     Input1valdes = static_cast<double>(Input1->Value());
     Input2valdes = static_cast<double>(Input2->Value());
   }
-  return TableToInputs(*this, Mode, {.InGenerateABCD = false, .Clamp = true, .Input2 = true});
+  return TableToInputs(*this, Mode,
+                       {.InGenerateABCD = false, .Unclamped = nullptr, .Input2 = true});
 }
 
 void TICCtrlForm::OutputDataTo(TOutputTarget OutPutTarget) {
@@ -239,7 +264,8 @@ bool TPropCtrlForm::Calc(TCalcMode Mode) {
     }
     Input1valdes = static_cast<double>(Input1->Value());
   }
-  return TableToInputs(*this, Mode, {.InGenerateABCD = false, .Clamp = true, .Input2 = false});
+  return TableToInputs(*this, Mode,
+                       {.InGenerateABCD = false, .Unclamped = nullptr, .Input2 = false});
 }
 
 // ---- pressure/temperature control ----------------------------------------------------------
@@ -305,7 +331,13 @@ bool TPressTempctrlForm::Calc(TCalcMode Mode) {
     }
     Input1valdes = static_cast<double>(Input1->Value());
   }
-  return TableToInputs(*this, Mode, {.InGenerateABCD = true, .Clamp = false, .Input2 = true});
+  return TableToInputs(*this, Mode,
+                       {.InGenerateABCD = true, .Unclamped = &FSeriesRanges, .Input2 = true});
+}
+
+bool TPressTempctrlForm::CalcFinally(TCalcMode CalcMode) {
+  FSeriesRanges.Restore();
+  return TInpCtrlForm::CalcFinally(CalcMode);
 }
 
 void TPressTempctrlForm::TransientDataToLines(TStrings* Lines) {
@@ -348,7 +380,8 @@ bool TValveCtrlForm::Calc(TCalcMode Mode) {
     if (s->AutoResetToDesign()) Input1->SetValue(FieldValue(s, "SFrdes"));
     Input1valdes = static_cast<double>(Input1->Value());
   }
-  return TableToInputs(*this, Mode, {.InGenerateABCD = false, .Clamp = true, .Input2 = false});
+  return TableToInputs(*this, Mode,
+                       {.InGenerateABCD = false, .Unclamped = nullptr, .Input2 = false});
 }
 
 void TValveCtrlForm::GeneralDataToLines(TStrings* Lines) {

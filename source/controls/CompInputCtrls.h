@@ -12,13 +12,34 @@
 // at least two rows writes its values at the model time into the fields:
 // clamped into the fields' limits for the intercooler, propeller and valve
 // controls, unclamped for the back-pressure and pressure/temperature
-// controls (a vessel pressure above the field's 1e9 Pa limit passes).
+// controls (a vessel pressure above the field's 1e9 Pa limit passes: the
+// field's range widens for that write and is put back at the end of the
+// run).
 //
 // The controls find their component by class name and read its design
 // fields by name, so that they depend on no component's header.
 #pragma once
 
 #include "source/controls/InpCtrlForm.h"
+
+#include <vector>
+
+// The limits of the input fields that a series table wrote beyond: a field
+// holds no value outside its range, so the range widens for the table's
+// value, and Restore puts the limits (and, when it lies outside them, the
+// value the field held before) back.
+class TSeriesRangeKeeper {
+public:
+  void Write(TNumFld* Field, double Value);
+  void Restore();
+
+private:
+  struct TKept {
+    TNumFld* Field;
+    Extended Min, Max, Value;
+  };
+  std::vector<TKept> FKept;
+};
 
 class TBackPressExhCtrlForm : public TInpCtrlForm {
 public:
@@ -27,7 +48,11 @@ public:
 
   void SetDesignInput() override;
   bool Calc(TCalcMode Mode) override;
+  bool CalcFinally(TCalcMode CalcMode) override;
   void FormActivate(TObject* Sender) override;
+
+private:
+  TSeriesRangeKeeper FSeriesRanges;
 };
 
 class TICCtrlForm : public TInpCtrlForm {
@@ -68,9 +93,13 @@ public:
   bool CalcInit() override;
   void SetDesignInput() override;
   bool Calc(TCalcMode Mode) override;
+  bool CalcFinally(TCalcMode CalcMode) override;
   void TransientDataToLines(TStrings* Lines) override;
   void FormCreate(TObject* Sender) override;
   void FormActivate(TObject* Sender) override;
+
+private:
+  TSeriesRangeKeeper FSeriesRanges;
 };
 
 class TValveCtrlForm : public TInpCtrlForm {

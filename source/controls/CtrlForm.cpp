@@ -104,6 +104,8 @@ const TInputDecl TCtrlForm::Inputs[] = {
            static_cast<TCtrlForm&>(F).TransGrid =
                MakeGrid<TTimeSeriesGrid>(F, "TransGrid", "TransTabSheet", "Time/Point", "X1");
          }},
+    {ZOL_INPUT(TCtrlForm, TransGraphBtn), .Label = "&Graph", .Parent = "TransTabSheet",
+     .Bounds = {220, 8, 75, 25}},
     // The 1-D table.
     {ZOL_INPUT(TCtrlForm, TableTabSheet), .Label = "1D-Table", .Parent = "PageControl1",
      .Hidden = true},
@@ -121,6 +123,8 @@ const TInputDecl TCtrlForm::Inputs[] = {
      .Items = "Linear\nQuadratic", .Bounds = {8, 32, 200, 21}},
     {ZOL_INPUT(TCtrlForm, TableExtrapolType), .Parent = "TableTabSheet",
      .Items = "Fix at edge value\nExtrapolate", .Bounds = {8, 32, 200, 21}},
+    {ZOL_INPUT(TCtrlForm, Ctrl1DScheduleGraphBtn), .Label = "&Graph", .Parent = "TableTabSheet",
+     .Bounds = {220, 8, 75, 25}},
     // The 2-D schedule map.
     {ZOL_INPUT(TCtrlForm, MapTabSheet), .Label = "2D-Map", .Parent = "PageControl1",
      .Hidden = true},
@@ -218,6 +222,8 @@ TCtrlForm::TCtrlForm(TComponent* AOwner) : TZOLmodelcompform(AOwner) {
 
   OnActivate = [this](TObject* s) { FormActivate(s); };
   TransEnable->OnClick = [this](TObject* s) { TransEnableClick(s); };
+  TransGraphBtn->OnClick = [this](TObject* s) { TransGraphBtnClick(s); };
+  Ctrl1DScheduleGraphBtn->OnClick = [this](TObject* s) { Ctrl1DScheduleGraphBtnClick(s); };
   ActiveCheckFld->OnClick = [this](TObject* s) { ActiveCheckFldClick(s); };
 }
 

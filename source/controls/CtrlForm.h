@@ -71,11 +71,13 @@ public:
   TTimeSeriesGrid* TransGrid = nullptr; // "Time/Point", "X1"
   TCheckFld* TransEnable = nullptr;
   TNumFld* TimeConst1NumFld = nullptr;
+  TButton* TransGraphBtn = nullptr; // "&Graph": TransGraphBtnClick
   TTabSheet* TableTabSheet = nullptr;
   TNumGrid* TableNumGrid = nullptr; // "Input", "Result"
   TComboBoxFld* TableInputComboBox = nullptr;
   TComboBoxFld* TableInterpolType = nullptr; // "Linear", "Quadratic"
   TComboBoxFld* TableExtrapolType = nullptr; // "Fix at edge value", "Extrapolate"
+  TButton* Ctrl1DScheduleGraphBtn = nullptr; // "&Graph": Ctrl1DScheduleGraphBtnClick
   TTabSheet* MapTabSheet = nullptr;
   TComboBoxFld* MapXinComboBoxFld = nullptr;
   TComboBoxFld* MapYinComboBoxFld = nullptr;

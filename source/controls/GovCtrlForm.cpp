@@ -5,14 +5,12 @@
 #include "platform/SysUtils.h"
 #include "source/controls/FlyCon.h"
 #include "source/engine/CalcContext.h"
+#include "source/framework/GridGraphService.h"
 #include "source/framework/ZOLcomp.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/NumGrid.h"
 
 ZOL_REGISTER_CLASS(TGovctrlForm, TGenFuelCtrlForm)
-
-void (*TGovctrlForm::ShowGovSchedulesinGraph)(TGovctrlForm*, TNumGrid*, TNumGrid*,
-                                              TNumGrid*) = nullptr;
 
 namespace {
 
@@ -100,6 +98,8 @@ const TInputDecl TGovctrlForm::Inputs[] = {
     {.ID = "Ndemgrid", .Kind = ikCustom, .Make = MakeNdemgrid},
     {.ID = "GovGrid", .Kind = ikCustom, .Make = MakeGovGrid},
     {.ID = "AccelDecelGrid", .Kind = ikCustom, .Make = MakeAccelDecelGrid},
+    {ZOL_INPUT(TGovctrlForm, ScheduleGraphBtn), .Label = "&Graph Schedules", .Parent = "General",
+     .Bounds = {8, 420, 120, 25}},
     {ZOL_INPUT(TGovctrlForm, StStFullTrim), .Label = "Fully Trimmed Steady-State",
      .Parent = "General", .Checked = true, .Bounds = {220, 250, 220, 17}},
     {ZOL_INPUT(TGovctrlForm, CorrectedNdem), .Label = "Corr. Ndem in N dem. sched.",
@@ -167,6 +167,7 @@ TGovctrlForm::TGovctrlForm(TComponent* AOwner) : TGenFuelCtrlForm(AOwner) {
   c->Title()->SetCaption("PLA");
   c->SetParType(ptAngle);
   Input1_Name = "PLA";
+  ScheduleGraphBtn->OnClick = [this](TObject* s) { ScheduleGraphBtnClick(s); };
   AutoFRlimit->OnClick = [this](TObject*) {
     if (auto* g = dynamic_cast<TControl*>(FindComponent("FlatRatingGroup")))
       g->SetVisible(AutoFRlimit->Checked());
@@ -213,7 +214,7 @@ void TGovctrlForm::SetUnits() {
 }
 
 void TGovctrlForm::ScheduleGraphBtnClick(TObject*) {
-  if (ShowGovSchedulesinGraph) ShowGovSchedulesinGraph(this, Ndemgrid, GovGrid, AccelDecelGrid);
+  ShowGovSchedules(this, Ndemgrid, GovGrid, AccelDecelGrid);
 }
 
 void TGovctrlForm::InitializeControlStates() {

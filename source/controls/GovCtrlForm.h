@@ -46,6 +46,7 @@ public:
   TNumGrid* Ndemgrid = nullptr;
   TNumGrid* GovGrid = nullptr;
   TNumGrid* AccelDecelGrid = nullptr;
+  TButton* ScheduleGraphBtn = nullptr; // "&Graph Schedules": the three schedules in one window
   TCheckFld* StStFullTrim = nullptr;
   TCheckFld* CorrectedNdem = nullptr;
   TCheckFld* CorrectedN_in_gov_and_acdecsched = nullptr;
@@ -82,9 +83,6 @@ public:
   double Nerror = 0, WfPb = 0, Wfcalc = 0;
   // The design point has set the scale factors.
   bool DesignScaled = false;
-  // Filled by the schedule graph when it is built: shows the three grids.
-  static void (*ShowGovSchedulesinGraph)(TGovctrlForm* Form, TNumGrid* Ndem, TNumGrid* Gov,
-                                         TNumGrid* AccelDecel);
 
   // ---- new virtual operations, in slot order
   virtual bool CalculateNdem_from_PLAactual();

@@ -259,7 +259,14 @@ bool TLimitSchedEqCtrlForm::CalcAdditionalOutputEnd(TCalcMode Mode, bool Converg
   return true;
 }
 
+bool TLimitSchedEqCtrlForm::CalcNewStateBegin(TCalcMode CalcMode) {
+  if (!TEqCtrlForm::CalcNewStateBegin(CalcMode)) return false;
+  FInOffDesignPoint = CalcMode > cmDesign;
+  return true;
+}
+
 bool TLimitSchedEqCtrlForm::CalcNewStateEnd(TCalcMode CalcMode) {
+  FInOffDesignPoint = false;
   PsetInputValue = 0;
   if (!TEqCtrlForm::CalcNewStateEnd(CalcMode)) return false;
   TInpCtrlForm* pset = PsetInputControl();
@@ -292,6 +299,7 @@ bool TLimitSchedEqCtrlForm::CalcFinally(TCalcMode CalcMode) {
     }
   LimitEquationActive = false;
   FActiveLimiter = nullptr;
+  FInOffDesignPoint = false;
   return ok;
 }
 
@@ -356,10 +364,12 @@ void TLimitSchedEqCtrlForm::OutputDataTo(TOutputTarget OutPutTarget) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const std::string id = CompParID();
-  // Within the point the input that meets the limit is the power setter's
-  // current input; after it, the value the end of the point kept.
+  // Within an off-design point the power setter's current input is the
+  // point's own: the one that meets the limit once the limiter took over,
+  // else the user's. The value the end of a limited point kept is for after
+  // that point only, not for the next one.
   double pset = PsetInputValue;
-  if (LimitEquationActive)
+  if (LimitEquationActive || (FInOffDesignPoint && ActiveCheckFld->Checked()))
     if (TInpCtrlForm* i = PsetInputControl()) pset = static_cast<double>(i->Input1->Value());
   if (Oinput1->Checked())
     m->AddToOutput(this, OutPutTarget, "PsetInpVal" + id, pset, ptNone, CompUnitSystem());

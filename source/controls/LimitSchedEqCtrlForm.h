@@ -74,6 +74,7 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool CalcListEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) override;
+  bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcFinish(TCalcMode CalcMode) override;
   bool CalcFinally(TCalcMode CalcMode) override;
@@ -99,4 +100,6 @@ private:
   TLimitSchedEqCtrlForm* FActiveLimiter = nullptr;
   // The missing limit parameter told once per run.
   bool FLimParWarned = false;
+  // An off-design point is being solved (from its begin to its end).
+  bool FInOffDesignPoint = false;
 };

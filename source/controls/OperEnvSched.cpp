@@ -8,6 +8,7 @@
 #include "platform/SysUtils.h"
 #include "source/controls/CtrlForm.h"
 #include "source/controls/FlyCon.h"
+#include "source/controls/LoopCaseCtrl.h"
 #include "source/controls/SeriesList.h"
 #include "source/engine/CalcContext.h"
 #include "source/framework/ZOLcomp.h"
@@ -440,6 +441,25 @@ bool TOperEnvSchedForm::RunEnvelope() {
     MessageDlg(Format(OperEnvSpeedAscendingMsg, {Env3GroupBox->Caption()}), mtError,
                TMsgDlgButtons{mbOK}, 0);
     return false;
+  }
+  // The number of points, counted before a table is touched: four long
+  // lists would ask for more rows than any series can hold. Each speed
+  // sweep may add its lower limit and the end of the flyable range to its
+  // list values, and the altitudes the two limit altitudes.
+  {
+    const bool limited = LimitsActive();
+    const bool onLimits = limited && OutpOnLimitsCheckFld->Checked();
+    double points = 1;
+    if (pOn) points *= std::max(1, Length(PNumGrid)) + (onLimits ? 2 : 0);
+    if (tOn) points *= Length(TempNumGrid);
+    if (vOn) points *= std::max(1, Length(VNumGrid)) + (limited ? 3 : 0);
+    if (cOn) points *= Length(CtrlNumGrid);
+    if (points > MaxLoopSeriesPoints) {
+      MessageDlg(
+          Format(OperEnvTooLargeMsg, {static_cast<int64_t>(points), int64_t{MaxLoopSeriesPoints}}),
+          mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
   }
   // 3. The conditions of the last point.
   fc->RefreshOffDesignCond();

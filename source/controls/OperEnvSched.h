@@ -47,6 +47,8 @@ inline constexpr const char* OperEnvGeneratedMsg =
     "%d data points (+ %d initial pts)\r\ngenerated in\r\n\r\n%s\r\n\r\ndata transient input "
     "tables";
 inline constexpr const char* OperEnvApplyQuestion = "Apply envelope?";
+inline constexpr const char* OperEnvTooLargeMsg =
+    "An envelope of up to %d points is too large (at most %d).\r\nShorten the lists.";
 
 // The list helpers (column 0, data rows; SI values).
 // Order := the column's order; False after the error (naming Caption) when

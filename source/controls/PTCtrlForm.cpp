@@ -370,7 +370,11 @@ bool TPTctrlForm::InjectPTOutput(TCalcMode Mode) {
     Wf_ctrl = FBPT;
     break;
   case ptgWfPb:
+    // The acceleration and deceleration limits bound the whole PT output, not
+    // only its trim: the droop and lead terms could carry it past them.
     WfPb = FBPT;
+    if (WfPb > WfPbmax) WfPb = WfPbmax;
+    if (WfPb < WfPbmin) WfPb = WfPbmin;
     ok = CalculateWf_from_WfPb(Mode);
     break;
   case ptgNone:

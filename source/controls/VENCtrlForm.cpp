@@ -104,8 +104,9 @@ bool TVENCtrlForm::CalcInit() {
   ENPFnr = d.AddTransFunction(std::make_unique<TIntegrator>());
   ENPprevFnr = d.AddTransFunction(std::make_unique<TPrevtimestep>());
   ENPrateFnr = d.AddTransFunction(std::make_unique<TFirstOrder>());
+  // The last governor in calculation order.
   TheController = nullptr;
-  for (TZOLcomp* b : m->DiagramBlocks())
+  for (TZOLcomp* b : m->CalcOrderBlocks())
     if (auto* g = b->Compform ? dynamic_cast<TGovctrlForm*>(b->Compform) : nullptr)
       TheController = g;
   if (TheController) return true;

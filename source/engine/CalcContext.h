@@ -168,6 +168,9 @@ public:
   // ---- the diagram ---------------------------------------------------------------
   // Every block on the diagram, in child order.
   virtual std::vector<TZOLcomp*> DiagramBlocks() const = 0;
+  // The blocks in calculation order (a block may occur more than once); the
+  // diagram's blocks while no order has been made.
+  virtual std::vector<TZOLcomp*> CalcOrderBlocks() const { return DiagramBlocks(); }
   virtual TZOLcompform* FindZOLcompform(const std::string& ACompName,
                                         const TZOLcompform* ExcludeComp = nullptr) const = 0;
   virtual TZOLcompform*

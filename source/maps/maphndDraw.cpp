@@ -779,7 +779,10 @@ void TMap2in_3out::DrawStandardMap(IMapGraphView& V) {
         const std::string s = FormatFloat("###0.#####", Xin[j]);
         V.Draw_Text_u(V.Xgraph, V.Ygraph, -1.5, 0, s);
         if (j == Ncols / 2 && canvas) {
-          const int32_t dx = canvas->TextWidth(s) + 2 * canvas->TextWidth("H");
+          // The value starts half an "H" right of the point; the name one
+          // "H" after the value's end.
+          const int32_t dx = canvas->TextWidth(s) +
+                             static_cast<int32_t>(std::lround(1.5 * canvas->TextWidth("H")));
           V.Draw_Text_u(V.FUX(V.FpixX(V.Xgraph) + dx), V.Ygraph, -1, 0, prop ? "BetaMap" : "Beta");
         }
       }

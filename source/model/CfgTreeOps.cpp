@@ -89,6 +89,11 @@ struct TOptionSetOfForm {
 
 bool OptionSetOfForm(TModelform* M, TFieldForm* Form, TOptionSetOfForm& Out) {
   if (!Form) return false;
+  // Every graph frame owns a settings dialog of its own: the class tells.
+  if (Form->InheritsFrom("TGraphSetsForm")) {
+    Out = {crcXYGraphSets, "XYGraphSets"};
+    return true;
+  }
   const std::pair<TFieldForm*, TOptionSetOfForm> sets[] = {
       {M->GenOptions, {crcGenOptions, "GenOptions"}},
       {M->IterOptions, {crcIterOptions, "IterOptions"}},
@@ -621,8 +626,21 @@ void TModelform::RevertOptionsSetToParent(TCfgCaseOptionsElementSet CfgOptionSet
 
 void TModelform::RevertOptionsSetToParent(TFieldForm* OptionsForm) {
   TOptionSetOfForm set{};
-  if (OptionSetOfForm(this, OptionsForm, set))
+  if (!OptionSetOfForm(this, OptionsForm, set)) return;
+  if (set.Set != crcXYGraphSets) {
     RevertOptionsSetToParent(TCfgCaseOptionsElementSet{set.Set});
+    return;
+  }
+  // Graph settings load with no node: the node's own go, and the dialog
+  // reads the nearest ones of its chain again.
+  TXmlTreeNode* focused = XmlTree()->FocusedNode;
+  if (!focused || !focused->Parent) return;
+  TXmlNode node = focused->Element;
+  if (!IsCfgOrCase(XmlNodeCfgType(node)) || TargetCfgReadOnly(node)) return;
+  if (TXmlNode own = node.FindNode(std::string("Options/") + set.Name)) {
+    node.NodeByName("Options").NodeRemove(own);
+    ProjectModified = true;
+  }
 }
 
 void TModelform::RevertChangesActionExecute() {

@@ -68,6 +68,9 @@ public:
   TStatusBar* StatusBar = nullptr;
   // Every block on the diagram, in child order.
   std::vector<TZOLcomp*> DiagramBlocks() const override;
+  std::vector<TZOLcomp*> CalcOrderBlocks() const override {
+    return CalcList.empty() ? DiagramBlocks() : CalcList;
+  }
 
   // ---- option forms and services ------------------------------------------------
   // (the output options, the conditions object and the output array are the

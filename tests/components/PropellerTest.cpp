@@ -281,10 +281,12 @@ TEST(PropellerForm, ShownWithItsMapFrameAndWithoutSpeedOption) {
   p->InitializeControlStates();
   EXPECT_FALSE(p->CPWdes->Visible());
   EXPECT_FALSE(p->PropCtrlLabel->Visible());
+  EXPECT_FALSE(p->MapTSheet->TabVisible());
   ASSERT_TRUE(TModelBuilder::Set(p, "PropTypeRGFld", 2));
   p->InitializeControlStates();
   EXPECT_TRUE(p->CPWdes->Visible());
   EXPECT_TRUE(p->PropCtrlLabel->Visible());
+  EXPECT_TRUE(p->MapTSheet->TabVisible());
 }
 
 TEST_F(MapPropellerModel, PitchControlSetsThePitchOnlyForTheControlledType) {

@@ -96,6 +96,27 @@ TEST_F(BldSched, FlowCorrections) {
   EXPECT_EQ(bs->Compressor, comp);
 }
 
+TEST_F(BldSched, OfTwoCompressorsWithTheBleedTheLaterInCalculationOrderIsUsed) {
+  // The diagram lists A before B; the calculation order decides.
+  Rows({{100, 1}});
+  bs->RGFWBleedOptions->SetItemIndex(1);
+  auto* a = dynamic_cast<TGasiocompform*>(t.Add("TComprform", "A"));
+  auto* b = dynamic_cast<TGasiocompform*>(t.Add("TComprform", "B"));
+  ASSERT_TRUE(a && b);
+  for (TGasiocompform* c : {a, b}) {
+    c->BleedsGrid->SetCells(bcNr, 1, "3");
+    c->In1.Pt = 101325;
+    c->In1.Tt = 288.15;
+  }
+  for (bool bFirst : {true, false}) {
+    SCOPED_TRACE(bFirst ? "B, A" : "A, B");
+    t.Model->CalcList = {bs->Block(), bFirst ? b->Block() : a->Block(),
+                         bFirst ? a->Block() : b->Block()};
+    Scheduled();
+    EXPECT_EQ(bs->Compressor, bFirst ? a : b);
+  }
+}
+
 TEST_F(BldSched, WithoutItsCompressorTheEntryCorrectionFailsAndCancelAborts) {
   Rows({{100, 1}});
   const std::string msg = "No compressor found for nr. 3 Control Bleed in \r" +

@@ -295,6 +295,53 @@ TEST(CompInputCtrls, TheMembersInputsDesignValuesAndSeriesTableWrites) {
   }
 }
 
+TEST(CompInputCtrls, AnUnclampedSeriesWriteWidensTheRangeOnlyUntilTheRunEnds) {
+  // Vessel pressures of 2e9 and -5 Pa pass the field's limits 0..1e9 while
+  // the series runs; afterwards the limits are the field's own again.
+  DialogScope dialogs;
+  TNozzleTestModel t;
+  auto* pvc = dynamic_cast<TPressTempctrlForm*>(t.Add("TPressTempctrlForm", "PVC"));
+  ASSERT_NE(pvc, nullptr);
+  pvc->Input1->SetValue(3e5);
+  SetCase(t.Model, ctpStStSeries);
+  pvc->InitializeControlStates();
+  pvc->TransEnable->SetChecked(true);
+  TTimeSeriesGrid* g = pvc->TransGrid;
+  g->SetRowCount(3);
+  for (int r : {1, 2}) {
+    g->SetDValues(0, r, 10 * (r - 1));
+    g->SetDValues(2, r, 400);
+  }
+  t.Model->CalcMode = cmStStSeries;
+  ASSERT_TRUE(pvc->CalcInit()) << AllMessages();
+  for (double p : {2e9, -5.0, 4e5}) {
+    SCOPED_TRACE(p);
+    for (int r : {1, 2})
+      g->SetDValues(1, r, p);
+    t.Model->TransTime = 5;
+    ASSERT_TRUE(pvc->CalcListBegin(cmStStSeries));
+    ASSERT_TRUE(pvc->Calc(cmStStSeries)) << AllMessages();
+    EXPECT_DOUBLE_EQ(Val(pvc->Input1), p);
+  }
+  EXPECT_DOUBLE_EQ(static_cast<double>(pvc->Input1->Max()), 2e9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(pvc->Input1->Min()), -5);
+  pvc->CalcFinally(cmStStSeries);
+  EXPECT_DOUBLE_EQ(static_cast<double>(pvc->Input1->Max()), 1e9);
+  EXPECT_DOUBLE_EQ(static_cast<double>(pvc->Input1->Min()), 0);
+  // The last series value lies inside the limits: it stays.
+  EXPECT_DOUBLE_EQ(Val(pvc->Input1), 4e5);
+  // A run ending beyond the limits gives the field its value from before.
+  for (int r : {1, 2})
+    g->SetDValues(1, r, 2e9);
+  ASSERT_TRUE(pvc->Calc(cmStStSeries)) << AllMessages();
+  pvc->CalcFinally(cmStStSeries);
+  EXPECT_DOUBLE_EQ(Val(pvc->Input1), 4e5);
+  EXPECT_DOUBLE_EQ(static_cast<double>(pvc->Input1->Max()), 1e9);
+  // The user cannot enter what only the series could write.
+  pvc->Input1->SetValue(2e9);
+  EXPECT_DOUBLE_EQ(Val(pvc->Input1), 4e5);
+}
+
 TEST(CompInputCtrls, AControlWithoutItsComponentStopsTheDesignPoint) {
   struct Case {
     const char* Class;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "TurboTestComps.h"
 #include "platform/SysUtils.h"
 #include "source/controls/LimitSchedEqCtrlForm.h"
+#include "vcl/NumGrid.h"
 #include "source/controls/SchedEqCtrlForm.h"
 #include "source/options/IterOptions.h"
 
@@ -210,6 +212,46 @@ TEST_F(Limiter, LimitersOnTwoInputControlsEachMoveTheirOwn) {
   EXPECT_NEAR(comb->Wf, WfForTexit(1350), 2e-5 * 0.2);
   EXPECT_NEAR(lim2->PsetInputValue, 0.3, 2e-5 * 0.3);
   EXPECT_DOUBLE_EQ(static_cast<double>(fc2->Input1->Value()), 0.5);
+}
+
+TEST_F(Limiter, EachTransientStepPostsItsOwnPowerSettingInput) {
+  // The fuel control's series table puts the fuel flow above and below the
+  // limit in turn: an unlimited step right after a limited one posts its
+  // own input, not the one the limiter found before.
+  TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "Texit", 1350);
+  lim->ID->SetText("lim");
+  Design();
+  m.SetCase(ctpTransient);
+  fc->InitializeControlStates();
+  fc->TransEnable->SetChecked(true);
+  ASSERT_TRUE(fc->TransEnable->Enabled());
+  const struct {
+    double Wf;
+    bool Limited;
+  } steps[] = {{0.15, false}, {0.25, true}, {0.25, true}, {0.15, false},
+               {0.3, true},   {0.1, false}, {0.12, false}};
+  const int n = static_cast<int>(std::size(steps));
+  TNumGrid* g = fc->TransGrid;
+  g->SetRowCount(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    g->SetDValues(0, k, 0.01 * k);
+    g->SetDValues(1, k, steps[k - 1].Wf);
+  }
+  fc->Input1->SetValue(0.2);
+  ASSERT_TRUE(m.Init(cmTransient)) << AllMessages();
+  const double limited = WfForTexit(1350);
+  for (int k = 1; k <= n; ++k) {
+    SCOPED_TRACE(k);
+    const auto& s = steps[k - 1];
+    counter->Solutions = 0;
+    ASSERT_TRUE(m.TransientStep(0.01 * k, 0.01)) << AllMessages();
+    const double want = s.Limited ? limited : s.Wf;
+    EXPECT_EQ(counter->Solutions, s.Limited ? 2 : 1);
+    EXPECT_NEAR(comb->Wf, want, 2e-5 * want);
+    EXPECT_NEAR(Output("PsetInpVal_lim"), want, 2e-5 * want);
+    // The end of each step gives the fuel control its user input back.
+    EXPECT_DOUBLE_EQ(static_cast<double>(fc->Input1->Value()), 0.2);
+  }
 }
 
 TEST_F(Limiter, ARunThatFailsAfterTheTakeoverLeavesTheUserInput) {

@@ -295,6 +295,37 @@ TEST_F(OperEnv, RefusalsNameWhatIsWrong) {
   }
 }
 
+TEST_F(OperEnv, AnEnvelopeOfTooManyPointsIsRefusedBeforeATableIsTouched) {
+  // Four lists of 20 values: 160000 combinations, above the series bound.
+  auto values = [](double From, double Step) {
+    std::vector<double> v;
+    for (int i = 0; i < 20; ++i)
+      v.push_back(From + i * Step);
+    return v;
+  };
+  List(es->PNumGrid, values(0, 500));
+  List(es->TempNumGrid, values(-10, 1));
+  List(es->VNumGrid, values(0, 0.04));
+  List(es->CtrlNumGrid, values(50, 2));
+  es->NoLimitsRBtnFld->SetChecked(true);
+  es->VcLimitsRBtnFld->SetChecked(false);
+  for (TCheckFld* c : {es->EnvPactive, es->EnvTactive, es->EnvVactive, es->EnvCtrlActive})
+    c->SetChecked(true);
+  Table()->SetRowCount(2);
+  ctrl->TransGrid->SetRowCount(2);
+  dialogs.Log();
+  EXPECT_FALSE(es->ApplyEnvelope());
+  EXPECT_EQ(LastDialogText(), "An envelope of up to 160000 points is too large (at most "
+                              "100000).\r\nShorten the lists.");
+  EXPECT_EQ(Table()->RowCount(), 2);
+  EXPECT_EQ(ctrl->TransGrid->RowCount(), 2);
+  EXPECT_FALSE(es->EnvelopeApplied);
+  // Without the control list the 8000 points are written.
+  es->EnvCtrlActive->SetChecked(false);
+  ASSERT_TRUE(es->ApplyEnvelope()) << LastDialogText();
+  EXPECT_EQ(Rows(), 8000);
+}
+
 TEST_F(OperEnv, OnlySteadyStateSeriesCasesAndHeadlessOKKeepsTheTables) {
   m.SetCase(ctpTransient);
   es->FormShow(nullptr);

@@ -157,6 +157,37 @@ TEST_F(PTGov, FuelFlowOptionIsBoundOnlyByTheAbsoluteLimits) {
   EXPECT_DOUBLE_EQ(pt->Wf_ctrl, 1.04);
 }
 
+TEST_F(PTGov, WfPbOptionHoldsTheAccelerationAndDecelerationLimitsThroughATransient) {
+  // Droop only, steep enough that a 10 % PT speed step asks for Wf/Pb 40 %
+  // away from the design value, beyond the 5 % limits either way.
+  pt->PTGovOpt->SetItemIndex(TPTctrlForm::ptgWfPb);
+  pt->StStFullTrim->SetChecked(false);
+  PTSchedule(0.04e-6, 1e-6, 0);
+  SetRows(pt->AccelDecelGrid, {{100, 1.05e-6, 0.95e-6}});
+  ASSERT_TRUE(Design()) << AllMessages();
+  ASSERT_DOUBLE_EQ(pt->SF_FBPT, 1);
+  ASSERT_TRUE(SteadyAt(100)) << AllMessages();
+  int k = 0;
+  for (double step : {110.0, 90.0}) {
+    SCOPED_TRACE(step);
+    pt->NdemPT->SetValue(step);
+    int atLimit = 0;
+    for (int n = 0; n < 400; ++n) {
+      ++k;
+      ASSERT_TRUE(m.TransientStep(k * dt, dt)) << k << AllMessages();
+      ASSERT_LE(pt->WfPb, pt->WfPbmax) << "t = " << k * dt;
+      ASSERT_GE(pt->WfPb, pt->WfPbmin) << "t = " << k * dt;
+      if (pt->FBPT > pt->WfPbmax || pt->FBPT < pt->WfPbmin) ++atLimit;
+    }
+    // The limits were met, not merely respected by a small output.
+    EXPECT_EQ(atLimit, 400);
+    EXPECT_NEAR(pt->WfPb, step > 100 ? 1.05e-6 : 0.95e-6, 1e-15);
+    // The spool settles at the speed of the limited fuel flow (1.05 or
+    // 0.95 kg/s).
+    EXPECT_NEAR(spool->NPT, step > 100 ? 102 : 98, 0.01);
+  }
+}
+
 TEST_F(PTGov, SeriesTableDrivesThePTSpeedDemandFromItsThirdColumn) {
   FuelFlowLoop(0.0125, 1, 0);
   ASSERT_TRUE(Design()) << AllMessages();

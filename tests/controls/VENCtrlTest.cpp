@@ -170,6 +170,20 @@ TEST_F(VEN, SchedulesAndFieldsSurviveASaveAndReload) {
   EXPECT_TRUE(copy->ENPdemStSt->Checked());
 }
 
+TEST_F(VEN, OfTwoGovernorsTheLaterInCalculationOrderIsTheController) {
+  // The second governor comes later on the diagram; the calculation order
+  // decides.
+  auto* gov2 = m.AddForm<TGovctrlForm>("Gov2", {ltCtrlout});
+  std::vector<TZOLcomp*>& list = m.Model->CalcList;
+  for (bool gov2First : {true, false}) {
+    SCOPED_TRACE(gov2First ? "Gov2, Gov" : "Gov, Gov2");
+    list = {gov2First ? gov2->Block() : gov->Block(), gov2First ? gov->Block() : gov2->Block(),
+            spool->Block(), ven->Block(), nozzle->Block()};
+    ASSERT_TRUE(ven->CalcInit()) << AllMessages();
+    EXPECT_EQ(ven->TheController, gov2First ? gov : gov2);
+  }
+}
+
 TEST(VENRefusal, WithoutAGovernorInitialisationFails) {
   DialogScope dialogs;
   TCtrlTestModel m;

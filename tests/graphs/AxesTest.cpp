@@ -54,6 +54,18 @@ TEST(AutoAxis, NiceLimitsTicksPowerOfTenAndDecimals) {
   EXPECT_FALSE(g.YAutoscaled);
 }
 
+TEST(AutoAxis, TickDecimals) {
+  // The whole-tick test stands on its own: a tick just below 5 by more than
+  // the tolerance at ten times its size still needs no decimals.
+  const struct {
+    double Rel;
+    int32_t Dec;
+  } cases[] = {{1, 0},      {5, 0},      {4.999999999999999, 0}, {0.5, 1}, {0.02, 2}, {0.005, 3},
+               {0.0005, 4}, {0.00005, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TDBGraph::TickDecimals(c.Rel), c.Dec) << c.Rel;
+}
+
 TEST(AutoAxis, RangesWithoutFiniteEndsScaleAsAFailedRange) {
   TestGraph g;
   const double inf = std::numeric_limits<double>::infinity();

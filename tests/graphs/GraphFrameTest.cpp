@@ -507,6 +507,25 @@ TEST_F(GraphFrameTest, TheParameterListsOfferTheTaggedFields) {
   d->LegendAllFields->SetChecked(true);
   d->RefreshFieldLists(&leg, nullptr);
   EXPECT_EQ(leg.Count(), dm->qryCase.FieldCount() + 1);
+  d->LegendAllFields->SetChecked(false);
+
+  // The dialog's boxes offer the lists when it is shown, and again when an
+  // "All fields" check is clicked; the parameter chosen stays.
+  std::string shownLeg, shownCarpet, allLeg, chosen;
+  zol::QueueModalAction([&](TCustomForm*) {
+    shownLeg = d->Zname->Items()->CommaText();
+    shownCarpet = d->Z2name->Items()->CommaText();
+    d->Zname->SetText("LEG");
+    d->LegendAllFields->Toggle();
+    allLeg = d->Zname->Items()->CommaText();
+    chosen = d->Zname->Text();
+    zol::ClickControl(d->Cancelbtn);
+  });
+  frame->OptionsExecute(nullptr);
+  EXPECT_EQ(shownLeg, "None,LEG");
+  EXPECT_EQ(shownCarpet, "None,RISE");
+  EXPECT_NE(allLeg.find("RISE"), std::string::npos) << allLeg;
+  EXPECT_EQ(chosen, "LEG");
 
   // Without a model window there is nothing to offer.
   TGraphFrame* alone = NewComponent<TGraphFrame>(host.get());

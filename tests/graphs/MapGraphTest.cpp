@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -542,6 +544,22 @@ TEST_F(MapGraphTest, OperatingPointsOfTheTableAreMarkedAtTheirValues) {
       std::string::npos);
   EXPECT_EQ(int64_t(bmp->Width()) * bmp->Height() - bmp->CountPixelsNot(clFuchsia), 0);
   EXPECT_TRUE(frame->DesignpointShape->Visible());
+  // A read of the table that fails half-way: the table's controls, the
+  // graph's repainting and its data source are as before the drawing.
+  m->Fldnames[5] = "PR_c";
+  int validated = 0;
+  frame->Graph->OnDataRowValidate = [&](TObject*, TDataSet*, bool&) {
+    if (++validated == 2) throw std::runtime_error("table read failed");
+  };
+  const bool repaint = frame->Graph->NoInvalidate();
+  try {
+    frame->Graph->PaintToBitmap();
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(validated, 2);
+  EXPECT_FALSE(table.ControlsDisabled());
+  EXPECT_EQ(frame->Graph->NoInvalidate(), repaint);
+  EXPECT_EQ(frame->Graph->DataSource(), nullptr);
   frame->OperatingPointData = nullptr;
 }
 
@@ -657,6 +675,19 @@ TEST_F(MapGraphTest, DragHintNearTheMarkerAndWindowCaptions) {
     EXPECT_EQ(frame->Graph->Hint() == "Drag yellow rectangle to move design point", c.drag)
         << c.dx << "," << c.dy;
   }
+  // A marker a billion pixels away (a design point far outside the plotted
+  // range), the pointer anywhere: no drag, and no overflow on the way.
+  const int32_t w = frame->DesignpointShape->Width(), h = frame->DesignpointShape->Height();
+  for (int32_t far : {1000000000, -1000000000}) {
+    frame->DesignpointShape->SetBounds(far, -far, w, h);
+    const TPoint pointers[] = {{0, 0}, {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {far, -far}};
+    for (const TPoint& p : pointers) {
+      frame->GraphMouseMove(p.X, p.Y);
+      EXPECT_EQ(frame->Graph->Hint() == "Drag yellow rectangle to move design point", p.X == far)
+          << far << " " << p.X << "," << p.Y;
+    }
+  }
+  frame->DesignpointShape->SetBounds(l, t, w, h);
   frame->DesignpointShape->SetVisible(false);
   frame->GraphMouseMove(l, t);
   EXPECT_NE(frame->Graph->Hint(), "Drag yellow rectangle to move design point");

@@ -10,6 +10,8 @@
 #include "graphs/ColCalcDlg.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/OutputViews.h"
+#include "platform/ComCtrls.h"
+#include "platform/Forms.h"
 #include "source/options/QZReg.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
@@ -226,6 +228,42 @@ TEST_F(OutputViews, AColumnAddedFromTheTableIsCalculatedForEveryRow) {
   EXPECT_EQ(dm.qryCase.RecNo(), 0);
   const auto stored = dm.OutputColumnsOf(m->CaseTables.GetFocusedCaseOutputTableName());
   EXPECT_EQ(std::count(stored.begin(), stored.end(), "F_FN_1"), 0);
+}
+
+TEST_F(OutputViews, EditingCalcExpressionsAndResettingTheLayoutReachTheModelWindow) {
+  TOutpTableFrame* table = RunSeriesIntoTable();
+  ASSERT_NE(table, nullptr);
+  // The layout of the first column build is the one a reset restores.
+  ASSERT_NE(table->DefaultTabelLayout, nullptr);
+  auto visible = [&](const std::string& field) {
+    for (const TOutpTableColumn& c : table->Columns)
+      if (c.FieldName == field) return c.Visible;
+    return false;
+  };
+  ASSERT_TRUE(visible("FN"));
+  for (TOutpTableColumn& c : table->Columns)
+    if (c.FieldName == "FN") c.Visible = false;
+  table->ResetTableLayoutAction->Execute();
+  EXPECT_TRUE(visible("FN"));
+
+  // "&Edit Calc Expressions" opens the output options on their page of
+  // calculated expressions and tells whether they were accepted.
+  ASSERT_TRUE(table->OnEditCalcExpressions);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    std::string page;
+    int shown = 0;
+    zol::QueueModalAction([&](TCustomForm* f) {
+      ++shown;
+      auto* o = dynamic_cast<TOutputOptions*>(f);
+      ASSERT_NE(o, nullptr);
+      page = o->Pages->ActivePage() ? o->Pages->ActivePage()->Caption() : "";
+      zol::ClickControl(ok ? static_cast<TControl*>(o->OKbtn) : o->Cancelbtn);
+    });
+    EXPECT_EQ(table->OnEditCalcExpressions(), ok);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page, "Calculated Expressions");
+  }
 }
 
 TEST_F(OutputViews, AddingAColumnFromATextFieldOrWithoutFocusedColumnOnlyTellsWhy) {

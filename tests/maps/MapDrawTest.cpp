@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MapTestSupport.h"
+#include "platform/Graphics.h"
 #include "source/maps/maphnd.h"
 
 namespace {
@@ -176,6 +177,43 @@ TEST(MapDraw, DesignPointOfAPointInASlantedCell) {
     EXPECT_NEAR(b, c.beta, 1e-9);
     EXPECT_NEAR(n, c.speed, 1e-9);
   }
+}
+
+TEST(MapDraw, TheBetaNameFollowsTheMiddleBetaValueAfterOneH) {
+  // The beta value starts half an "H" right of the beta line's end; the
+  // name starts one "H" after the value.
+  class TextView : public RecordingView {
+  public:
+    TBitmap Bitmap{200, 100};
+    std::vector<std::pair<double, std::string>> At;
+    void Draw_Text_u(double x, double, double, double, const std::string& S) override {
+      At.push_back({x, S});
+    }
+    TCanvas* Canvas() override { return Bitmap.Canvas(); }
+  };
+  TCompressorMap m(mtCompressor, nullptr, {}, "", "M");
+  maps_test::FillGrid(m, {0, 0.5, 1, 1.5}, {0.5, 0.75, 1});
+  maps_test::FillTable(m, m.Ctable1, [](double b, double n) { return 1 + 2 * b + 3 * n; });
+  maps_test::FillTable(m, m.Ctable2, [](double, double) { return 0.8; });
+  maps_test::FillTable(m, m.Ctable3, [](double b, double n) { return 0.5 + 0.5 * b + 2 * n; });
+  TextView v;
+  for (bool& o : v.Options)
+    o = false;
+  v.Options[mgoStdMap] = v.Options[mgoDrawBetalines] = v.Options[mgoDrawBetaValues] = true;
+  m.DrawMap(v);
+  // Columns 1 .. 4: the name follows the value of column 2 (beta 0.5).
+  double value = NAN, name = NAN;
+  for (size_t i = 0; i < v.At.size(); ++i)
+    if (v.At[i].second == "Beta") {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(v.At[i - 1].second, "0.5");
+      value = v.At[i - 1].first;
+      name = v.At[i].first;
+    }
+  ASSERT_FALSE(std::isnan(name));
+  TCanvas* c = v.Canvas();
+  EXPECT_EQ(v.FpixX(name) - v.FpixX(value),
+            c->TextWidth("0.5") + std::lround(1.5 * c->TextWidth("H")));
 }
 
 } // namespace

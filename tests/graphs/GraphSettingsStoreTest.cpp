@@ -1,0 +1,183 @@
+// Graph settings kept in the project tree: "Copy to parent" writes a graph's
+// dialog into the parent node, a graph opens with the settings stored
+// nearest to the focused node, "Revert to parent" drops the node's own, and
+// stored line styles are read against their ranges (they come from a file).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "graphs/Dbgraph.h"
+#include "graphs/GraphFrameUnit.h"
+#include "graphs/GrfSets.h"
+#include "platform/Forms.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ModelForm.h"
+#include "source/options/EnvOptions.h"
+
+namespace {
+
+// Base "Base"; configuration "A" with cases "A1" and "A2"; configuration "B".
+const char* const Project =
+    "<Project><BaseCfg ID=\"Base\"><Config ID=\"A\"><Case ID=\"A1\" Mode=\"Design\"/>"
+    "<Case ID=\"A2\" Mode=\"Design\"/></Config><Config ID=\"B\"/></BaseCfg></Project>";
+
+struct EnvOptionsScope {
+  bool made = !EnvOptionsForm;
+  EnvOptionsScope() {
+    if (made) CreateEnvOptionsForm(nullptr);
+  }
+  ~EnvOptionsScope() {
+    if (made) FreeEnvOptionsForm();
+  }
+};
+
+// A graph frame on a window of its own, opened for the model window.
+struct TOpenGraph {
+  std::unique_ptr<TForm> Host{new TForm(nullptr)};
+  TGraphFrame* Frame = nullptr;
+  explicit TOpenGraph(TModelform* Model) {
+    Host->SetBounds(0, 0, 600, 400);
+    Frame = NewComponent<TGraphFrame>(Host.get());
+    Frame->SetParent(Host.get());
+    Frame->InitializeGraphFrame(Model);
+  }
+  ~TOpenGraph() { Frame->FinalizeGraphFrame(); }
+  TGraphSetsForm* Dialog() const { return Frame->GraphSetsForm; }
+  double Xmax() const { return static_cast<double>(Dialog()->X.max->Value()); }
+};
+
+class GraphSettingsStore : public ::testing::Test {
+protected:
+  zol::test::DialogScope dialogs;
+  EnvOptionsScope env;
+  // A model window on the project (its tree only: nothing is loaded).
+  struct TProject {
+    TModelform* Model = new TModelform(nullptr);
+    TProject() {
+      Model->ProjectXmlDoc.ReadFromString(Project);
+      Model->RegenerateXmlTree();
+    }
+    ~TProject() { delete Model; }
+    TXmlTreeNode* Node(const std::string& ID) const {
+      for (TXmlTreeNode* n : Model->XmlTree()->AllNodes())
+        if (n->Element.AttributeByName("ID") == ID) return n;
+      return nullptr;
+    }
+  } p;
+  TXmlNode El(const std::string& id) { return p.Node(id)->Element; }
+  void Focus(const std::string& id) {
+    p.Model->FocusXmlTreeNode(p.Node(id), 0);
+    ASSERT_EQ(p.Model->GetFocusedXmlNode(), El(id));
+  }
+  // Fixed X axis up to Xmax, line style 3 in Color.
+  static void Edit(TGraphSetsForm* d, double Xmax, TColor Color) {
+    d->X.autosc->SetChecked(false);
+    d->X.max->SetValue(Xmax);
+    d->LineStylesNumGrid->SetCells(0, 3, std::to_string(Color));
+  }
+  // The dialog's settings as the node's own.
+  void Store(TGraphSetsForm* d, const std::string& id) {
+    d->WriteToXML(El(id).NodeFindOrCreate("Options").NodeFindOrCreate("XYGraphSets"));
+  }
+};
+
+TEST_F(GraphSettingsStore, CopiedToTheParentTheyOpenEveryGraphOfItsChain) {
+  Focus("A1");
+  {
+    TOpenGraph g(p.Model);
+    Edit(g.Dialog(), 42, 255);
+    // "A" has two cases: asked first (headless No leaves the document).
+    g.Dialog()->CopyToParentBtn->Click();
+    EXPECT_FALSE(El("A").FindNode("Options/XYGraphSets"));
+    zol::QueueDialogAnswer(mrYes);
+    g.Dialog()->CopyToParentBtn->Click();
+    ASSERT_TRUE(El("A").FindNode("Options/XYGraphSets"));
+    EXPECT_FALSE(El("A1").FindNode("Options/XYGraphSets"));
+    EXPECT_TRUE(p.Model->ProjectModified);
+  }
+  // A sibling case opens with them, in the dialog and in the graph's pens;
+  // a node outside the chain does not.
+  const struct {
+    const char* Node;
+    bool Stored;
+  } cases[] = {{"A2", true}, {"A", true}, {"B", false}, {"Base", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Node);
+    Focus(c.Node);
+    TOpenGraph g(p.Model);
+    EXPECT_EQ(g.Xmax() == 42, c.Stored);
+    EXPECT_EQ(g.Frame->Graph->Pen(3)->Color() == 255, c.Stored);
+  }
+}
+
+TEST_F(GraphSettingsStore, RevertingDropsTheNodesOwnAndShowsTheNearestAbove) {
+  Focus("A1");
+  {
+    TOpenGraph g(p.Model);
+    Edit(g.Dialog(), 42, 255);
+    Store(g.Dialog(), "A");
+    Edit(g.Dialog(), 7, 128);
+    Store(g.Dialog(), "A1");
+  }
+  TOpenGraph g(p.Model);
+  // The node's own are the nearest.
+  EXPECT_EQ(g.Xmax(), 7);
+  g.Dialog()->RevertToParentBtn->Click();
+  EXPECT_FALSE(El("A1").FindNode("Options/XYGraphSets"));
+  EXPECT_EQ(g.Xmax(), 42);
+  EXPECT_EQ(g.Dialog()->LineStylesNumGrid->Cells(0, 3), "255");
+  // With nothing stored above, reverting gives the defaults.
+  Focus("B");
+  TOpenGraph b(p.Model);
+  Edit(b.Dialog(), 9, 128);
+  b.Dialog()->RevertToParentBtn->Click();
+  EXPECT_TRUE(b.Dialog()->X.autosc->Checked());
+  EXPECT_EQ(b.Dialog()->LineStylesNumGrid->Cells(0, 3), "32768");
+}
+
+TEST_F(GraphSettingsStore, StoredLineStylesAreReadAgainstTheirRanges) {
+  // Row 1's defaults: blue (16711680), width 2, solid.
+  const struct {
+    const char *Color, *Width, *Style;
+    TColor WantColor;
+    int32_t WantWidth;
+    TPenStyle WantStyle;
+  } cases[] = {
+      {"255", "3", "2", 255, 3, psDot},
+      {"nan", "nan", "nan", 16711680, 2, psSolid},
+      {"-1", "0", "8", 16711680, 1, psSolid},
+      {"16777216", "1e300", "-1", 16711680, 5, psSolid},
+      {"1e300", "-1e300", "5", 16711680, 1, psSolid},
+      {"65280.4", "2.6", "3.2", 65280, 3, psDashDot},
+      {"text", "inf", "1e10", 16711680, 2, psSolid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Color) + " " + c.Width + " " + c.Style);
+    Focus("Base");
+    {
+      TOpenGraph g(p.Model);
+      TNumGrid* grid = g.Dialog()->LineStylesNumGrid;
+      grid->SetCells(0, 1, c.Color);
+      grid->SetCells(1, 1, c.Width);
+      grid->SetCells(2, 1, c.Style);
+      Store(g.Dialog(), "Base");
+    }
+    TOpenGraph g(p.Model);
+    ASSERT_EQ(g.Dialog()->LineStylesNumGrid->Cells(2, 1), c.Style);
+    const TPen* pen = g.Frame->Graph->Pen(1);
+    EXPECT_EQ(pen->Color(), c.WantColor);
+    EXPECT_EQ(pen->Width(), c.WantWidth);
+    EXPECT_EQ(pen->Style(), c.WantStyle);
+    // The dialog's editors and sample read the row the same way.
+    g.Dialog()->ShowLineStyleRow(1);
+    const TGraphSetsForm::TLineStyle l =
+        TGraphSetsForm::LineStyleOfRow(g.Dialog()->LineStylesNumGrid, 1);
+    EXPECT_EQ(l.Color, c.WantColor);
+    EXPECT_EQ(l.Width, c.WantWidth);
+    EXPECT_EQ(l.Style, c.WantStyle);
+  }
+}
+
+} // namespace
