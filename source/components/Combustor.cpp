@@ -916,7 +916,9 @@ bool TCombustor::Calc(TCalcMode Mode) {
   if (!FuelPumpPower()) return false;
   Out1.H = GetH(Out1.Composition, Out1.Tt);
   Out1.FARat = FARafterFuel(In1, Wf);
-  Out1.W = CombustionIn.W + Wf;
+  // In a transient the volume keeps what it stores (Mdot, 0 in steady
+  // states): the exit would otherwise pass the stored mass as well.
+  Out1.W = CombustionIn.W + Wf - (Voldyn->Checked() ? Mdot : 0.0);
   CalcCorrectedFlow(Out1, RealGasCorrection());
   if (design) {
     Wf_desv = Wf;

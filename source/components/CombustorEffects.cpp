@@ -132,8 +132,11 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
                 .FARin = Out1.FARat,
                 .Pout = Out1.Pt,
                 .FARout = Out1.FARat};
-    return CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2, a, Out1.Composition, Out1.Composition,
-                         Out1.Tt, Out1.H, Out1.W, Mdot, false);
+    if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2, a, Out1.Composition, Out1.Composition,
+                       Out1.Tt, Out1.H, Out1.W, Mdot, false))
+      return false;
+    Estored = VdynEstored;
+    return true;
   }
   return true;
 }

@@ -329,6 +329,7 @@ bool TComprform::Calc(TCalcMode Mode) {
                        In1.Composition, Out1.Composition, Out1.Tt, Out1.H, Out1.W, mdot, false))
       return false;
     Mdot = mdot;
+    Estored = VdynEstored;
   }
 
   dTt = Out1.Tt - In1.Tt;

@@ -660,7 +660,10 @@ bool TFan::Calc(TCalcMode Mode) {
       const double f = (Qhsoak + dHWadiab + dHWht) / dHWadiab;
       dHWcore *= f;
       dHWduct *= f;
-      Out1.H = (In1.H * Wcompcore + dHWcore) / Out1.W;
+      // The core's energy less what its bleeds took: divided by the core flow
+      // after the bleeds, the core energy before them would put the bleeds'
+      // enthalpy into the core exit a second time.
+      Out1.H = (In1.H * Wcompcore + dHWcore - WHbleed) / Out1.W;
       Out2.H = (In1.H * Wcompduct + dHWduct) / Out2.W;
       if (!GetT(Out1.Composition, Out1.Tt, loc, {.H = Out1.H, .Acc = acc})) return false;
       if (!GetT(Out2.Composition, Out2.Tt, loc, {.H = Out2.H, .Acc = acc})) return false;
@@ -669,30 +672,40 @@ bool TFan::Calc(TCalcMode Mode) {
     }
   }
 
-  // Volume dynamics on the mean exit state
+  // Volume dynamics on the mean exit state. The volume receives the flow
+  // that passes the fan less the core bleeds, with their enthalpy taken out
+  // (as the compressor does): with the bleeds left in, the exits would carry
+  // the bleed flow a second time.
   if (Voldyn->Checked()) {
     const double tKept = Ttoutmean, hKept = Houtmean;
-    Wouttot = Wcomp;
+    Wouttot = Wcomp - Wtotbleed;
+    RHinvoldyn = Wouttot > 1e-14
+                     ? (CompositionDeltaH298(In1.Composition, In1.Tt) * Wcomp - WRHbleed) / Wouttot
+                     : CompositionDeltaH298(In1.Composition, In1.Tt);
     double tout = Ttoutmean, hout = Houtmean, mdot = 0;
     if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2,
                        {.Vol = FieldValue(Volume),
                         .Qin = dHWadiab + Qhsoak,
                         .Tin = In1.Tt,
-                        .RHin = CompositionDeltaH298(In1.Composition, In1.Tt),
+                        .RHin = RHinvoldyn,
                         .Pin = In1.Pt,
-                        .Win = Wcomp,
+                        .Win = Wouttot,
                         .FARin = In1.FARat,
                         .Pout = Ptoutmean,
                         .FARout = Out1.FARat},
                        In1.Composition, Out1.Composition, tout, hout, Wouttot, mdot, false))
       return false;
     Mdot = mdot;
+    Estored = VdynEstored;
     const double rt = tKept != 0 ? tout / tKept : 1, rh = hKept != 0 ? hout / hKept : 1;
+    // Both exits keep their share of the flow (the core's after its bleeds;
+    // without bleeds that is 1 / (BPR + 1)).
+    const double w1 = Wout > 1e-14 ? Out1.W / Wout : 1 / (BPR + 1);
     for (TGasconditions* o : {&Out1, &Out2}) {
       o->Tt *= rt;
       o->H *= rh;
     }
-    Out1.W = Wouttot / (BPR + 1);
+    Out1.W = w1 * Wouttot;
     Out2.W = Wouttot - Out1.W;
     means();
   }

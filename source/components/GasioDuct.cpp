@@ -266,6 +266,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
 
   // 4. Energy balance, for a flow that carries mass.
   const bool hasFlow = Inconddes.W > 1e-14 ? Outcond.W / Inconddes.W > acc : Outcond.W > 1e-14;
+  double whTaken = 0; // the enthalpy flow of the bleeds taken
   if (hasFlow) {
     if (HasBleeds()) {
       const int32_t rows = BleedsGrid->RowCount() - 1;
@@ -293,6 +294,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
       dWHbleed = sums.dWH;
       Outcond.Pt = Incond.Pt + dPtLoss;
       Outcond.W -= Wtotbleed;
+      whTaken = WHbleed;
       Outcond.H = (Incond.H * Incond.W + A.WHbleedintot + A.Qhx - WHbleed) / Outcond.W;
       Outcond.Wgas -= Wtotbleed;
     } else {
@@ -301,7 +303,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
     }
     if (!GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc})) return false;
   }
-  const double H4 = Outcond.H, T4 = Outcond.Tt;
+  const double H4 = Outcond.H, T4 = Outcond.Tt, W4 = Outcond.W;
   const TGasComposition C4 = Outcond.Composition;
 
   // 5. Fundamental loss of heating the gas in a constant-area duct. An area
@@ -354,6 +356,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
   for (int32_t count = 1; count <= MaxExitLoopPasses && !settled; ++count) {
     const double Tprev = Outcond.Tt;
     Outcond.H = H4;
+    Outcond.W = W4;
     *R.Thsink = (Incond.Tt + Outcond.Tt) / 2;
     *R.Qhsink = 0;
     AverageGasconditions(Incond, Outcond, AvgGCFlowtemp);
@@ -386,12 +389,21 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
         !GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc}))
       return false;
     if (A.CalcVdyn) {
+      // The volume receives what step 4 balanced: the inlet flow with the
+      // bleed in-flows, less the bleeds taken, and the heat of the heat sinks
+      // as well as of the heat soak. The inlet flow and its enthalpy alone
+      // would lose the in-flows and extractions (and the sinks' heat) in
+      // every transient step. Their enthalpy is referred to the exit gas's
+      // enthalpy at 298.15 K, as the volume's exit enthalpy is.
+      const double hsens = W4 > 1e-14 ? (Incond.W * Incond.H + A.WHbleedintot - whTaken) / W4 -
+                                            GetH(Outcond.Composition, 298.15)
+                                      : CompositionDeltaH298(Incond.Composition, Incond.Tt);
       TVdynArgs v{.Vol = A.Vol,
-                  .Qin = A.Qhx + *R.Qhsink,
+                  .Qin = A.Qhx + *R.Qhsink + (sinks && hasFlow ? Qsink : 0),
                   .Tin = Incond.Tt,
-                  .RHin = CompositionDeltaH298(Incond.Composition, Incond.Tt),
+                  .RHin = hsens,
                   .Pin = Incond.Pt,
-                  .Win = Incond.W,
+                  .Win = W4,
                   .FARin = Incond.FARat,
                   .Pout = Outcond.Pt,
                   .FARout = Outcond.FARat};
@@ -399,6 +411,10 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
                          Outcond.Composition, Outcond.Tt, Outcond.H, Outcond.W, *R.AnMdot, true))
         return false;
       if (Outcond.W < 0) Outcond.W = 0;
+      if (A.Flownr == 2)
+        Estored_2 = VdynEstored;
+      else
+        Estored = VdynEstored;
     }
     settled = onePass || converged;
     if (!converged) converged = std::fabs(Outcond.Tt - Tprev) / Tprev < acc;

@@ -11,7 +11,6 @@
 
 ZOL_REGISTER_CLASS(TRotatingDuctForm, TDuctForm)
 
-
 namespace {
 constexpr double RadPerSecPerRpm = 0.10471975511965978; // 2 pi / 60
 } // namespace
@@ -95,8 +94,9 @@ bool TRotatingDuctForm::Calc(TCalcMode Mode) {
   TRradial = Told > 0 ? Tnew / Told : 1;
   dTradial = Tnew - Told;
   PRadial = std::pow(TRradial, gamma / (gamma - 1));
-  // The shaft gives the full difference of the squared speeds per kilogram
-  // (twice what the gas takes up).
+  // The shaft gives the full difference of the squared speeds per kilogram,
+  // twice what the gas's enthalpy takes up: the exit figures are in the
+  // rotating frame, and the other half leaves with the flow as swirl energy.
   PWshaft_dr = Out1.W * dU2;
   TRQshaft_dr = std::fabs(omega) >= 1e-14 ? PWshaft_dr / omega : 0.0;
   if (Shaft) Shaft->Pabsorbed += PWshaft_dr;
@@ -123,4 +123,11 @@ void TRotatingDuctForm::OutputDataTo(TOutputTarget T) {
   if (Opw->Checked()) m->AddToOutput(this, T, "PWabsd" + id, PWshaft_dr, ptPower, us);
   if (OURin->Checked()) m->AddToOutput(this, T, "Urin" + id, URin, ptVelocity, us);
   if (OURout->Checked()) m->AddToOutput(this, T, "Urout" + id, URout, ptVelocity, us);
+}
+
+void TRotatingDuctForm::FormDataToLines(TStrings* Lines) {
+  TDuctForm::FormDataToLines(Lines);
+  Lines->Add(" ");
+  Lines->Add("Exit gas conditions are in the rotating frame: the swirl energy");
+  Lines->Add("W (Uout^2 - Uin^2) / 2 of the shaft power leaves with the flow.");
 }

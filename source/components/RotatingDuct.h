@@ -6,6 +6,12 @@
 //   PR = (T_new / T_old)^(gamma / (gamma - 1)),
 // and the shaft gives the power W (U_out^2 - U_in^2) (the full difference of
 // the squared speeds) and the torque power / omega.
+//
+// The gas figures (exit enthalpy, temperature, pressure) are in the rotating
+// frame: the other half of the shaft power, the swirl energy
+// W (U_out^2 - U_in^2) / 2, leaves with the flow as its absolute
+// circumferential velocity and is not in the exit enthalpy. An energy
+// balance of the duct counts it beside the exit's enthalpy flow.
 #pragma once
 
 #include <string>
@@ -43,6 +49,9 @@ public:
   bool CalcInit() override;
   bool Calc(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
+  // The duct's lines and a note that the gas figures are in the rotating
+  // frame.
+  void FormDataToLines(TStrings* Lines) override;
 
 private:
   // The shaft's speed for this pass (see the source).

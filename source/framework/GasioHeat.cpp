@@ -161,6 +161,7 @@ bool TGasiocompform::CalcVdynamics(TCalcMode Mode, int32_t TderivFnr1, int32_t T
     dPdt_el->FTimederiv(Mode, dt, Pavg);
     dudt_el->FTimederiv(Mode, dt, internalEnergy((A.Tin + Tout) / 2));
     Mdotx = 0;
+    VdynEstored = 0;
     return true;
   }
 
@@ -172,7 +173,7 @@ bool TGasiocompform::CalcVdynamics(TCalcMode Mode, int32_t TderivFnr1, int32_t T
     GasioError(failure, 81409);
     return false;
   }
-  double T = Tout, W = A.Win;
+  double T = Tout, W = A.Win, Estore = 0;
   ResetAFQUIR();
   int32_t code = afqNewValue;
   do {
@@ -182,6 +183,7 @@ bool TGasiocompform::CalcVdynamics(TCalcMode Mode, int32_t TderivFnr1, int32_t T
     const double h = CompositionDeltaH298(GCout, T);
     const double u = internalEnergy(Tavg);
     const double dudt = dudt_el->FTimederiv(Mode, dt, u);
+    Estore = Mdotx * u + dudt * a2 / Tavg;
     if (W < 1e-14) {
       code = afqConverged;
       break;
@@ -201,6 +203,10 @@ bool TGasiocompform::CalcVdynamics(TCalcMode Mode, int32_t TderivFnr1, int32_t T
   Wout = W;
   Tout = T;
   Hout = GetH(GCout, T);
+  // The storage terms of the energy balance above, made absolute: the
+  // stored mass carries the reference enthalpy (the exit gas's at 298.15 K)
+  // that the sensible enthalpies leave out.
+  VdynEstored = Estore + Mdotx * (Hout - CompositionDeltaH298(GCout, T));
   if (!Finite({Wout, Tout, Hout})) {
     GasioError(failure, 81409);
     return false;

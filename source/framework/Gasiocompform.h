@@ -179,6 +179,10 @@ public:
   double dH = 0, dH2 = 0, dS = 0, dS2 = 0, dPt = 0, dPt2 = 0, dTt = 0, dTt2 = 0;
   double TR = 0, TR2 = 0, TRdes = 0;
   double Mdot = 0;
+  // Rate of change of the energy stored in the volume of flow 1 / 2 during a
+  // transient (with volume dynamics), W, in absolute enthalpies: what the
+  // flows in bring and do not take out. 0 outside transients.
+  double Estored = 0, Estored_2 = 0;
   double dHWht = 0, Fin = 0, Fout = 0, Mdot_2 = 0, Tgasavg1 = 0, Tgasavg2 = 0;
   double Qheatsinkflow1 = 0, Qheatsinkflow2 = 0;
   double Wgashtdes = 0, Cpgasavgdes = 0, Thsoak = 0, Qhsoak = 0, Tauhsoak = 0, FChsoak = 0,
@@ -332,7 +336,9 @@ public:
                       double Mmtl_, double Cpmtl_, double Lmtl_, double Kmtl_,
                       const TGasComposition& AvgComposition, double& Wgashtdesign,
                       double& Cpgasavgdesign, double& U, double& FC);
-  // Volume dynamics. Outside transients only Mdotx is set (0).
+  // Volume dynamics. Outside transients only Mdotx is set (0). VdynEstored
+  // receives the stored energy change of the call (absolute: RHin is taken
+  // as the inflow's enthalpy above the exit gas's enthalpy at 298.15 K).
   struct TVdynArgs {
     double Vol;  // effective volume, m3
     double Qin;  // heat into the volume, W
@@ -422,7 +428,7 @@ protected:
   int32_t HeatSoakTFnr = -1, HeatSoakTFnr_2 = -1;
   int32_t VoldynTFnr1 = -1, VoldynTFnr2 = -1, VoldynTFnr1_2 = -1, VoldynTFnr2_2 = -1;
   double Csout = 0, Hsout = 0, Tsout1 = 0, Gammasout = 0, Wout1 = 0, Machout1 = 0;
-  double Err = 0, dir = 0, PRh = 0, RHinvoldyn = 0;
+  double Err = 0, dir = 0, PRh = 0, RHinvoldyn = 0, VdynEstored = 0;
 
   // The model's dynamic elements, shafts and bleeds, or nullptr.
   TModelDynamics* ModelDynamics() const;

@@ -14,6 +14,18 @@
 // same names prefixed "od." are applied before the off-design pass, and
 // "state.N" sets the solver's state N for it. An empty cell sets nothing.
 //
+// Bleeds and stored mass and energy: "bleed.frac" (and "bleed.dh") make
+// row 1 of the component's bleeds grid a constant-fraction bleed (nr. 1);
+// "bleedin.W" and "bleedin.Tt" put a bleed nr. 9 of that flow and
+// temperature (air at the entry pressure) into the model, which a duct takes
+// in through row 1 of its in-flow grid. A "transient" row runs, after its
+// design point, the converged point again as a steady state and then one
+// transient step of "dt" seconds (0.1 when empty) with its "od." inputs;
+// "Voldyn", "HeatX" and their inputs switch volume dynamics and heat soak on.
+//
+// Every row must conserve mass and energy, from its own numbers and
+// independently of the tabled values (see TBalance below).
+//
 // To add a case, add a row with its inputs and regenerate; to regenerate
 // every table from the code as it is (after a deliberate change of results,
 // reviewed in the diff), run
@@ -46,6 +58,7 @@
 #include "source/components/SingleStageTurbine.h"
 #include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
+#include "source/engine/Dynamics.h"
 #include "source/model/ModelBuilder.h"
 #include "source/options/GenOptions.h"
 
@@ -108,6 +121,55 @@ double CellValue(const std::string& Cell) {
 // What a table reads from the component after a row's passes.
 using TOutput = std::pair<std::string, std::function<double(TGasiocompform&)>>;
 
+// ---- conservation ------------------------------------------------------------------------------
+
+// What a pass moved across the component's boundary, from the component's
+// own numbers, in absolute enthalpies (formation enthalpy included) as the
+// gas model gives them. Mass: W in = W out + Mdot + Wopen; energy: WH in +
+// PW + Q = WH out + Estored.
+struct TBalance {
+  double Win = 0, WHin = 0;   // entries, bleed in-flows, fuel
+  double Wout = 0, WHout = 0; // exits and bleeds taken (and swirl energy)
+  double PW = 0;              // shaft power into the gas
+  double Q = 0;               // heat into the gas
+  double Mdot = 0, Estored = 0;
+  // The flow a turbomachine's map passes less the flow delivered to it: a
+  // pass that is not converged leaves this to its mass-flow error equation,
+  // and its enthalpy at the entry state is then not counted either.
+  double Wopen = 0;
+  // The heat a heat exchanger's flows received beyond what it exchanged: the
+  // pass leaves it to the exchanger's heat-flow error equations.
+  double Eopen = 0;
+  // Whether the energy balance can be drawn up from the component's figures
+  // (see ComponentBalance).
+  bool EnergyCounted = true;
+};
+
+// The entries, exits, bleeds, storage and heat every gas-path component has.
+TBalance CommonBalance(TGasiocompform& C, const TModelDynamics& D, bool SecondEntry,
+                       bool SecondExit) {
+  TBalance b;
+  auto in = [&b](const TGasconditions& S) {
+    b.Win += S.W;
+    b.WHin += S.W * S.H;
+  };
+  auto out = [&b](const TGasconditions& S) {
+    b.Wout += S.W;
+    b.WHout += S.W * S.H;
+  };
+  in(C.In1);
+  if (SecondEntry) in(C.In2);
+  out(C.Out1);
+  if (SecondExit) out(C.Out2);
+  // The bleeds the component offers, as the model hands them on.
+  for (const auto& bl : D.Bleeds)
+    if (bl->Comp == &C) out(bl->BleedFlowConditions);
+  b.Mdot = C.Mdot + C.Mdot_2;
+  b.Estored = C.Estored + C.Estored_2;
+  b.Q = C.Qhsoak + C.Qhsoak_2 + C.Qheatsinkflow1 + C.Qheatsinkflow2;
+  return b;
+}
+
 // How a component is placed for its table: from the source (or, for the
 // inlet, from the flight conditions) to a sink.
 struct TComponentBench {
@@ -133,7 +195,8 @@ double SF(TGasiocompform& C, const char* Prop) {
   return C.GetPropertyValue(Prop);
 }
 
-// The common outputs: exit state and the gas-path scale factors.
+// The common outputs: exit state, the gas-path scale factors, the mass and
+// energy stored by volume dynamics and the heat of heat soak and heat sinks.
 std::vector<TOutput> CommonOutputs() {
   return {{"Out1.Tt", [](TGasiocompform& c) { return c.Out1.Tt; }},
           {"Out1.Pt", [](TGasiocompform& c) { return c.Out1.Pt; }},
@@ -141,7 +204,11 @@ std::vector<TOutput> CommonOutputs() {
           {"Out1.H", [](TGasiocompform& c) { return c.Out1.H; }},
           {"Out1.FAR", [](TGasiocompform& c) { return c.Out1.FARat; }},
           {"SFeta", [](TGasiocompform& c) { return SF(c, "SFeta"); }},
-          {"SFwc", [](TGasiocompform& c) { return SF(c, "SFwc"); }}};
+          {"SFwc", [](TGasiocompform& c) { return SF(c, "SFwc"); }},
+          {"Mdot", [](TGasiocompform& c) { return c.Mdot + c.Mdot_2; }},
+          {"Estored", [](TGasiocompform& c) { return c.Estored + c.Estored_2; }},
+          {"Qhsoak", [](TGasiocompform& c) { return c.Qhsoak + c.Qhsoak_2; }},
+          {"Qsink", [](TGasiocompform& c) { return c.Qheatsinkflow1 + c.Qheatsinkflow2; }}};
 }
 
 std::vector<TOutput> TurboOutputs() {
@@ -166,6 +233,85 @@ std::vector<TOutput> NozzleOutputs() {
 // Test names and failure output show the table's name.
 void PrintTo(const TComponentBench& B, std::ostream* Os) {
   *Os << B.Table;
+}
+
+// Each component's own terms of the balance.
+std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::string& Table,
+                                                                 bool& SecondExit) {
+  using TFill = std::function<void(TGasiocompform&, TBalance&)>;
+  // A compressor or fan gives the gas its power; a turbine takes it.
+  auto turbo = [](double Sign) -> TFill {
+    return [Sign](TGasiocompform& c, TBalance& b) {
+      auto& t = dynamic_cast<TTurbcompform&>(c);
+      b.PW += Sign * t.dHWadiab;
+      b.Wopen = t.Werror * c.In1des.Wgas;
+    };
+  };
+  // A duct takes bleed in-flows and is heated.
+  const TFill duct = [](TGasiocompform& c, TBalance& b) {
+    auto& d = dynamic_cast<TDuctForm&>(c);
+    b.Win += d.Wbleedintot;
+    b.WHin += d.WHbleedintot;
+    b.Q += d.Q1;
+  };
+  if (Table == "compressor") return turbo(1);
+  if (Table == "turbine" || Table == "single_stage_turbine") return turbo(-1);
+  if (Table == "fan") {
+    SecondExit = true;
+    // The gas receives the shaft power less the gearbox loss.
+    return [](TGasiocompform& c, TBalance& b) {
+      auto& f = dynamic_cast<TFan&>(c);
+      b.PW += f.dHWadiab * static_cast<double>(f.ETAgearbox->Value());
+      b.Wopen = f.Werror * c.In1des.Wgas;
+    };
+  }
+  if (Table == "duct") return duct;
+  if (Table == "rotating_duct")
+    // The shaft gives W dU², the gas's enthalpy takes half of it: the other
+    // half is the swirl energy W (U_out² - U_in²) / 2 that leaves with the
+    // flow (the gas figures are in the rotating frame).
+    return [duct](TGasiocompform& c, TBalance& b) {
+      duct(c, b);
+      auto& r = dynamic_cast<TRotatingDuctForm&>(c);
+      b.PW += r.PWshaft_dr;
+      b.WHout += c.Out1.W * (r.URout * r.URout - r.URin * r.URin) / 2;
+    };
+  if (Table == "recuperator") {
+    SecondExit = true;
+    // The flows receive the heat of the exchanger's states; what they
+    // exchange (Q1 + Q2, the wall's storage apart) closes at convergence.
+    return [](TGasiocompform& c, TBalance& b) {
+      auto& r = dynamic_cast<THXForm&>(c);
+      b.Q += c.Q1 + c.Q2;
+      b.Eopen = (r.Qstate1 - c.Q1) + (r.Qstate2 - c.Q2);
+    };
+  }
+  // A nozzle passes what its throat passes; the rest of its entry flow is
+  // its flow error's.
+  if (Table == "exhaust_nozzle" || Table == "pressure_exhaust_nozzle")
+    return [](TGasiocompform& c, TBalance& b) {
+      b.Wopen = dynamic_cast<TExhNozzleForm&>(c).Werror *
+                (c.In1des.W > 1e-14 ? c.In1des.W : (c.In1.W > 1e-14 ? c.In1.W : 1.0));
+    };
+  // The intercooler's Q2 goes to its coolant, outside the gas path.
+  if (Table == "intercooler") return [](TGasiocompform& c, TBalance& b) { b.Q += c.Q1; };
+  if (Table == "splitter") SecondExit = true;
+  // Mass only: the fuel-mix duct carries unburnt fuel, whose enthalpy the gas
+  // model leaves to the combustors (the fuel species has none in the gas);
+  // the multi-reactor combustor's reactors each release heat at their own
+  // efficiency, which no one figure of the component gives.
+  const bool energy = Table != "mr_combustor" && Table != "fuel_mix_duct";
+  if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor" ||
+      Table == "fuel_mix_duct")
+    return [energy](TGasiocompform& c, TBalance& b) {
+      b.EnergyCounted = energy;
+      auto& k = dynamic_cast<TCombustor&>(c);
+      b.Win += k.Wf;
+      b.WHin += k.Wf * k.Hfuelin;
+      // The reaction heat the combustion efficiency leaves unreleased.
+      b.Q -= (1 - k.ETA) * k.Wf * k.Hv29815;
+    };
+  return [](TGasiocompform&, TBalance&) {};
 }
 
 const std::vector<TComponentBench>& Benches() {
@@ -386,6 +532,12 @@ const std::vector<TComponentBench>& Benches() {
 struct TRowResult {
   std::string Failure;
   std::vector<std::pair<std::string, double>> Values;
+  // The balance of the last pass, when every pass succeeded, and how far it
+  // may miss: 1e-9 of its terms, and what the iterations that stop at the
+  // accuracy leave.
+  bool Balanced = false;
+  TBalance Bal;
+  double MassTol = 0, EnergyTol = 0;
 };
 
 // Up to this many states and errors are tabled.
@@ -424,16 +576,20 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   if (!B.Map.empty() && !LoadTurbMap(dynamic_cast<TTurbcompform*>(comp), ExampleMapFile(B.Map)))
     return fail("map not loaded");
 
-  bool offDesign = false;
+  bool offDesign = false, transient = false;
   std::map<int, double> states;
-  double zp = 0, mach = 0;
+  double zp = 0, mach = 0, dt = 0.1;
+  double bleedinW = 0, bleedinTt = 0;
   // Applies the row's inputs with that prefix ("" design, "od." off-design).
   auto apply = [&](const std::string& Prefix) -> bool {
     states.clear();
     for (size_t i = 0; i < Arrow; ++i) {
       const std::string& col = Header[i];
       const std::string cell = i < Row.size() ? Row[i] : "";
-      if (col == "mode") offDesign = cell == "offdesign";
+      if (col == "mode") {
+        transient = cell == "transient";
+        offDesign = cell == "offdesign" || transient;
+      }
       if (col == "case" || col == "mode" || cell.empty()) continue;
       const bool od = col.rfind("od.", 0) == 0;
       if (od != !Prefix.empty()) continue;
@@ -457,6 +613,23 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         TGasconditions& d = src2->Delivered;
         d = AirState(name == "in2.Tt" ? v : d.Tt, name == "in2.Pt" ? v : d.Pt,
                      name == "in2.W" ? v : d.W);
+      } else if (name == "bleed.frac" || name == "bleed.dh") {
+        TNumGrid* g = comp->BleedsGrid;
+        g->SetDValues(bcNr, 1, 1);
+        g->SetCells(bcType, 1, "Fraction constant");
+        g->SetDValues(name == "bleed.frac" ? bcFrac : bcdHFrac, 1, v);
+      } else if (name == "bleedin.W" || name == "bleedin.Tt") {
+        auto* d = dynamic_cast<TDuctForm*>(comp);
+        if (!d) {
+          r.Failure = name + " without an in-flow grid";
+          return false;
+        }
+        (name == "bleedin.W" ? bleedinW : bleedinTt) = v;
+        d->BleedinFlowGrid->SetDValues(bicNr, 1, 1);
+        d->BleedinFlowGrid->SetDValues(bicBleedNr, 1, 9);
+        d->BleedinFlowGrid->SetDValues(bicFrac, 1, 1);
+      } else if (name == "dt") {
+        dt = v;
       } else if (name == "flight.Zp") {
         zp = v;
       } else if (name == "flight.Mach") {
@@ -472,20 +645,38 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   if (!apply("")) return r;
   t.SetDesignFlight(zp, mach);
   t.SetOffDesignFlight(zp, mach);
-  bool ok = RunDesignPass(t.Model);
+  // The design pass, with the in-flow's bleed put in beside the bleeds the
+  // components made.
+  TModelform* m = t.Model;
+  m->ODinit = true;
+  m->Dynamics.Clear();
+  bool ok = m->CalcInitComponents();
+  if (ok && bleedinW > 0) {
+    TBleed* in = m->Dynamics.AddBleed(std::make_unique<TBleed>(src, 9, btWconst, bleedinW, 0, 0));
+    in->BleedFlowConditions = AirState(bleedinTt, src ? src->Delivered.Pt : 101325, bleedinW);
+  }
+  ok = ok && m->DefineModelStatesAndErrors(cmDesign, false) && m->Calc(cmDesign);
   r.Values.push_back({"design.ok", ok ? 1 : 0});
   double odOk = NAN; // a design row has no off-design pass
+  if (transient) {
+    // The converged point again, as the steady state the step starts from.
+    ok = ok && (m->DefineModelStatesAndErrors(cmSteadyState, true) || m->Nstates != m->Nerrors) &&
+         m->Calc(cmSteadyState);
+    m->SetSteadyStateDynamics();
+    m->dt = dt;
+  }
   if (offDesign) {
     if (!apply("od.")) return r;
     t.SetOffDesignFlight(zp, mach);
     // A component alone need not balance its states and errors (a nozzle
     // has a flow error and no state of its own): the pass runs at the
     // states given all the same.
-    ok = ok && (t.Model->DefineModelStatesAndErrors(cmSteadyState, true) ||
-                t.Model->Nstates != t.Model->Nerrors);
+    const TCalcMode mode = transient ? cmTransient : cmSteadyState;
+    ok = ok &&
+         (t.Model->DefineModelStatesAndErrors(mode, true) || t.Model->Nstates != t.Model->Nerrors);
     for (auto [n, v] : states)
       if (ok && n >= 1 && n <= t.Model->Nstates) t.Model->State[n] = v;
-    ok = ok && t.Model->Calc(cmSteadyState);
+    ok = ok && t.Model->Calc(mode);
     odOk = ok ? 1 : 0;
   }
   r.Values.push_back({"offdesign.ok", odOk});
@@ -503,7 +694,72 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
                         ok && i <= t.Model->Nerrors ? double(t.Model->Error[i]) : NAN});
   for (const TOutput& o : B.Outputs)
     r.Values.push_back({o.first, ok ? o.second(*comp) : NAN});
+  // The bleeds the component offers, everything that enters it and the heat
+  // it receives.
+  double wb = 0, whb = 0;
+  for (const auto& bl : m->Dynamics.Bleeds)
+    if (bl->Comp == comp) {
+      wb += bl->BleedFlowConditions.W;
+      whb += bl->BleedFlowConditions.W * bl->BleedFlowConditions.H;
+    }
+  r.Values.push_back({"Wbleed", ok ? wb : NAN});
+  r.Values.push_back({"WHbleed", ok ? whb : NAN});
+  if (ok) {
+    TBalance& bal = r.Bal;
+    bool secondExit = false;
+    const auto own = ComponentBalance(B.Table, secondExit);
+    bal = CommonBalance(*comp, m->Dynamics, B.SecondSource != 0, secondExit);
+    own(*comp, bal);
+    r.Balanced = true;
+    // The exits' heat capacity flow turns a temperature tolerance into one
+    // of energy; the flow left open at the entry carries its enthalpy.
+    const double wcp = bal.Wout * GetCp(comp->Out1.Composition, comp->Out1.Tt);
+    const double tout = std::max(comp->Out1.Tt, comp->Out2.Tt);
+    const double acc = comp->Acrcy();
+    const bool soak = comp->HeatX->Checked() || comp->HeatX_2->Checked();
+    const bool vdyn = comp->Voldyn->Checked() || comp->Voldyn2->Checked();
+    double iterations = 0;
+    if (transient && soak) iterations += wcp * 1000 * acc;
+    if (transient && vdyn) iterations += wcp * tout * 0.01 * acc;
+    // A combustor finds its exit temperature, a nozzle its exit statics, to
+    // the accuracy, and takes the exit enthalpy from them.
+    if (dynamic_cast<TCombustor*>(comp) || dynamic_cast<TExhNozzleForm*>(comp))
+      iterations += wcp * tout * acc;
+    // The flow left to the error equation carries its enthalpy. With volume
+    // dynamics the turbine's volume receives the flow delivered to it (the
+    // compressor's and fan's the flow their maps pass): its exit then leaves
+    // no flow to the error equation, but its power still counts the map's.
+    const double openEnergy = std::fabs(bal.Wopen * comp->In1.H);
+    if (transient && vdyn && dynamic_cast<TTurbin*>(comp)) bal.Wopen = 0;
+    const double scale = std::fabs(bal.WHin) + std::fabs(bal.WHout) + std::fabs(bal.PW) +
+                         std::fabs(bal.Q) + std::fabs(bal.Estored) + wcp * tout;
+    r.MassTol = 1e-9 * (bal.Win + bal.Wout + std::fabs(bal.Mdot)) + 1e-12;
+    r.Values.push_back({"Win.total", bal.Win});
+    r.Values.push_back({"Qin.total", bal.Q});
+    r.EnergyTol = 1e-9 * scale + iterations + openEnergy + 1e-6;
+  } else {
+    r.Values.push_back({"Win.total", NAN});
+    r.Values.push_back({"Qin.total", NAN});
+  }
   return r;
+}
+
+// The row's own balance: what it loses or creates beyond the tolerance.
+void ExpectBalanced(const std::string& Id, const TRowResult& R) {
+  if (!R.Balanced) return; // a failed pass has no balance to check
+  const TBalance& b = R.Bal;
+  const double mass = b.Win - b.Wout - b.Mdot - b.Wopen;
+  const double energy = b.WHin + b.PW + b.Q + b.Eopen - b.WHout - b.Estored;
+  EXPECT_LE(std::fabs(mass), R.MassTol)
+      << Id << ": mass not conserved by " << NumberText(mass) << " kg/s (in " << NumberText(b.Win)
+      << ", out and bleeds " << NumberText(b.Wout) << ", stored " << NumberText(b.Mdot)
+      << ", left to the error equation " << NumberText(b.Wopen) << ")";
+  if (!b.EnergyCounted) return;
+  EXPECT_LE(std::fabs(energy), R.EnergyTol)
+      << Id << ": energy not conserved by " << NumberText(energy) << " W (in " << NumberText(b.WHin)
+      << ", power " << NumberText(b.PW) << ", heat " << NumberText(b.Q) << ", out and bleeds "
+      << NumberText(b.WHout) << ", stored " << NumberText(b.Estored)
+      << ", left to the error equations " << NumberText(b.Eopen) << ")";
 }
 
 bool Regenerating() {
@@ -544,6 +800,7 @@ TEST_P(ComponentTables, EveryRowGivesTheTabledResults) {
     for (const std::vector<std::string>& row : table.Rows) {
       const TRowResult res = RunRow(B, table.Header, row, table.Arrow);
       ASSERT_TRUE(res.Failure.empty()) << row[0] << ": " << res.Failure;
+      ExpectBalanced(row[0], res);
       if (header.size() == table.Arrow + 1)
         for (const auto& v : res.Values)
           header.push_back(v.first);
@@ -571,6 +828,7 @@ TEST_P(ComponentTables, EveryRowGivesTheTabledResults) {
     const std::string id = row.empty() ? "?" : row[0];
     const TRowResult res = RunRow(B, table.Header, row, table.Arrow);
     ASSERT_TRUE(res.Failure.empty()) << id << ": " << res.Failure;
+    ExpectBalanced(id, res);
     std::map<std::string, double> got(res.Values.begin(), res.Values.end());
     for (size_t i = table.Arrow + 1; i < table.Header.size(); ++i) {
       const std::string& name = table.Header[i];

@@ -59,6 +59,12 @@ TEST_F(RotatingDuctBench, CentrifugalRisePressureRatioAndShaftPower) {
   ASSERT_NE(rd->Shaft, nullptr);
   EXPECT_DOUBLE_EQ(rd->Shaft->Pabsorbed, rd->PWshaft_dr);
   EXPECT_DOUBLE_EQ(rd->Shaft->Nt, 10000);
+  // The exit figures are in the rotating frame, and the report says so: the
+  // other half of the shaft power is swirl energy that leaves with the flow.
+  TStringList lines;
+  rd->FormDataToLines(&lines);
+  EXPECT_NE(lines.Text().find("Exit gas conditions are in the rotating frame"), std::string::npos)
+      << lines.Text();
 }
 
 TEST_F(RotatingDuctBench, EqualRadiiGiveNoRiseAndNoPower) {
