@@ -432,10 +432,10 @@ void TModelform::CreateModelActions() {
       {"ComponentCutAction", "Cu&t", "Ctrl+X",
        [](TModelform& M) {
          M.CopyToCompClipBoard();
-         M.DeleteSelectedComps(false);
+         M.DeleteSelectedComps(true);
        }},
       {"ComponentCopyAction", "&Copy", "Ctrl+C", [](TModelform& M) { M.CopyToCompClipBoard(); }},
-      {"ComponentDeleteAction", "&Delete", "", [](TModelform& M) { M.DeleteSelectedComps(false); }},
+      {"ComponentDeleteAction", "&Delete", "", [](TModelform& M) { M.DeleteSelectedComps(true); }},
       {"ComponentPasteAction", "&Paste", "Ctrl+V",
        [](TModelform& M) { M.CopyFromCompClipBoard(); }},
       {"SelectAllAction", "Select &All", "Ctrl+A",
