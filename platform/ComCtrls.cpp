@@ -352,23 +352,6 @@ void TDateTimePicker::UserSetDateTime(TDateTime v) {
   if (!zol::Reachable(this)) return;
   SetDateTime(v);
   if (OnChange) OnChange(this);
-  SetDroppedDown(false);
-}
-
-void TDateTimePicker::SetDroppedDown(bool v) {
-  // A time picker has no calendar.
-  if (Kind == dtkTime) v = false;
-  if (v == FDroppedDown) return;
-  FDroppedDown = v;
-  if (v && OnDropDown) OnDropDown(this);
-  if (!v && OnCloseUp) OnCloseUp(this);
-}
-
-void TDateTimePicker::DefaultKeyDown(uint16_t& Key, TShiftState Shift) {
-  if (Key == VK_DOWN && Shift.Contains(ssAlt)) {
-    SetDroppedDown(!FDroppedDown);
-    Key = 0;
-  }
 }
 
 void TDateTimePicker::PaintControl(TCanvas* c) {

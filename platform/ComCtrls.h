@@ -173,23 +173,15 @@ public:
   // The text the control shows.
   std::string DisplayText() const;
   void UserSetDateTime(TDateTime v);
-  // The calendar is open (a date picker only): it takes the arrow keys.
-  // Alt+Down opens and closes it; a date picked in it closes it.
-  bool DroppedDown() const { return FDroppedDown; }
-  void SetDroppedDown(bool v);
   bool FocusOnClick() const override { return true; }
-  void DefaultKeyDown(uint16_t& Key, TShiftState Shift) override;
   void CopyProperties(const TControl* Source) override;
   TNotifyEvent OnChange;
-  TNotifyEvent OnDropDown;
-  TNotifyEvent OnCloseUp;
 
 protected:
   void PaintControl(TCanvas* canvas) override;
 
 private:
   TDateTime FDateTime = 0;
-  bool FDroppedDown = false;
 };
 
 // ---- progress bar -----------------------------------------------------------------

@@ -148,7 +148,6 @@ void DropModelCompsMissingInChain(TXmlNode Node) {
 
 } // namespace
 
-
 bool TModelform::NewCfgCaseXmlNode(const std::string& ElementName, TXmlNode ParentNode,
                                    bool AskName, bool IsCase, TXmlNode Source) {
   if (!ParentNode) return false;

@@ -374,7 +374,8 @@ TEST_F(CfgTreeOpsTest, APastedCaseLeavesNoOrphanedModelComponentInItsSubCases) {
   auto ids = [](TXmlNode Node) {
     std::vector<std::string> out;
     if (TXmlNode comps = Node.NodeByName("Components"))
-      for (TXmlNode c : comps.ChildrenByName("TZOLcomp")) out.push_back(c.AttributeByName("ID"));
+      for (TXmlNode c : comps.ChildrenByName("TZOLcomp"))
+        out.push_back(c.AttributeByName("ID"));
     return out;
   };
   TXmlNode sub = pasted.NodeByName("Case");
@@ -786,42 +787,6 @@ TEST(PropertyEditLinkTest, EditorsByValueTypeAndTheirBounds) {
   link.EndEdit();
   EXPECT_EQ(cell.Value, "new");
   EXPECT_TRUE(cell.Changed);
-}
-
-// An open list or calendar keeps Up and Down for itself; closed, they move the
-// tree's focus.
-TEST(PropertyEditLinkTest, UpAndDownAreHeldWhileTheEditorIsDroppedDown) {
-  struct Row {
-    uint8_t type;
-    std::function<void(TWinControl*, bool)> drop;
-  };
-  const Row rows[] = {
-      {vtCombo, [](TWinControl* e, bool v) { dynamic_cast<TComboBox*>(e)->SetDroppedDown(v); }},
-      {vtDate,
-       [](TWinControl* e, bool v) { dynamic_cast<TDateTimePicker*>(e)->SetDroppedDown(v); }}};
-  for (const Row& r : rows) {
-    TPropertyCell cell{r.type, "12", false};
-    TPropertyEditLink link;
-    ASSERT_TRUE(link.PrepareEdit(&cell, 1)) << int(r.type);
-    std::vector<bool> moves;
-    link.OnTreeMoveFocus = [&](bool Down) { moves.push_back(Down); };
-    for (bool open : {true, false}) {
-      r.drop(link.Editor(), open);
-      for (uint16_t k : {VK_DOWN, VK_UP}) {
-        uint16_t key = k;
-        link.EditKeyDown(link.Editor(), key, {});
-        EXPECT_EQ(key, open ? k : 0) << int(r.type) << " open " << open;
-      }
-    }
-    EXPECT_EQ(moves, (std::vector<bool>{true, false})) << int(r.type);
-  }
-  // Alt+Down opens and closes the calendar; a picked date closes it.
-  TDateTimePicker d(nullptr);
-  uint16_t key = VK_DOWN;
-  d.DefaultKeyDown(key, TShiftState{ssAlt});
-  EXPECT_TRUE(d.DroppedDown());
-  d.UserSetDateTime(45000);
-  EXPECT_FALSE(d.DroppedDown());
 }
 
 // ---- what the tree shows -----------------------------------------------------------------

@@ -388,8 +388,8 @@ TEST_F(DiagramEditTest, DeleteAndCutActionsRemoveEveryAdaptedVersion) {
     p.OpenText(Project);
     ASSERT_TRUE(p.Load("Base"));
     zol::ClearDialogLog();
-    const std::string question = p.Block("Src")->MessageIDstr() +
-                                 " has adapted child versions in sub-cases/configs.";
+    const std::string question =
+        p.Block("Src")->MessageIDstr() + " has adapted child versions in sub-cases/configs.";
     // Headless the question answers Cancel: nothing goes.
     Select({"Src"});
     ASSERT_TRUE(m()->ModelAction(action)->Execute());
