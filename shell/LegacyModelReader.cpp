@@ -20,6 +20,7 @@
 #include "platform/ComponentReader.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
@@ -30,6 +31,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/options/EnvOptions.h"
@@ -61,6 +63,16 @@ constexpr int32_t HelpSection = 81305;
 bool WarnUpgradeOption() {
   if (!EnvOptionsForm || !EnvOptionsForm->WarnUpgrade) return true;
   return EnvOptionsForm->WarnUpgrade->Checked();
+}
+
+// The icon fills the block less ten pixels on every side, whatever size the
+// file gave the block: a block stored smaller than its template would
+// otherwise show the template's icon running over its edges.
+void FitIconImages(TZOLcomp* b) {
+  for (int i = 0; i < b->ControlCount(); ++i)
+    if (auto* img = dynamic_cast<TImage*>(b->Controls(i)))
+      img->SetBounds(img->Left(), img->Top(), std::max(0, b->Width() - 20),
+                     std::max(0, b->Height() - 20));
 }
 
 bool LinktypeFromName(const std::string& Name, TLinktype& t) {
@@ -224,6 +236,7 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
       b->SetCaption("");
       b->SetParent(m->ModelBox);
       ApplyBlockRecord(b, *rec);
+      FitIconImages(b);
       b->Wold = b->Width();
       b->Hold = b->Height();
       if (lineLink) {
@@ -298,11 +311,26 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
   if (auto* fc = dynamic_cast<TFormFlyCon*>(m->FlightConditions)) fc->AfterModelLoad();
   for (TZOLcomp* b : m->DiagramBlocks())
     if (b->CompType() != ctLineLink && b->Compform) b->Compform->AfterModelLoad();
+  // The forms were made before the flight conditions were read: what they
+  // show of those (the inlet's design ambient) is refreshed now.
+  for (TZOLcomp* b : m->DiagramBlocks())
+    if (b->CompType() != ctLineLink && b->Compform) b->Compform->InitializeControlStates();
   // The read model becomes the base configuration of a new project
   // document, so that the tree, the cases, saving and the host work on it.
+  // The window keeps the blocks as read: reloaded from that document they
+  // would take their templates' sizes (a document keeps sizes of line links
+  // only), overlap and lose their links.
   const std::string version = m->ProjectFileZOLversion;
   m->SaveProjectToNewXML();
-  if (TXmlTreeNode* base = m->BaseCfgXmlTreeNode()) m->FocusXmlTreeNode(base);
+  if (TXmlTreeNode* base = m->BaseCfgXmlTreeNode()) {
+    const bool inhibit = m->InhibitModelReload;
+    m->InhibitModelReload = true;
+    m->FocusXmlTreeNode(base);
+    m->InhibitModelReload = inhibit;
+    if (base->HasCheckBox) base->Checked = true;
+    m->LastLoadedXmlNode = base->Element;
+    m->InitializeControlStates();
+  }
   m->ProjectFileZOLversion = version;
   m->CheckCaseComponentsInConfig();
   // A new document is unsaved whatever the forms reported.

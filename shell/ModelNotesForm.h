@@ -12,4 +12,6 @@ public:
   explicit TModelNotesForm(TComponent* AOwner);
 
   TMemoFld* ModelNotesMemoFld = nullptr;
+  // Accepted notes are a change of the owning model window's options.
+  void OKbtnClick(TObject* Sender) override;
 };

@@ -28,6 +28,10 @@ TWListForm::TWListForm(TComponent* AOwner) : TForm(AOwner) {
   WlistBox->SetName("WlistBox");
   WlistBox->SetParent(this);
   WlistBox->SetSorted(true);
+  // A double click on an entry chooses it.
+  WlistBox->OnDblClick = [this](TObject*) {
+    if (WlistBox->ItemIndex() >= 0) SetModalResult(mrOk);
+  };
   OKBtn = NewButton(this, "OKBtn", "OK", mrOk);
   CancelBtn = NewButton(this, "CancelBtn", "Cancel", mrCancel);
   HelpBtn = NewButton(this, "HelpBtn", "&Help", mrNone);
@@ -89,6 +93,11 @@ void TDockWindowListForm::FillList() {
 void TDockWindowListForm::SetSelected(int32_t Index) {
   Selected = Index >= 0 && Index < static_cast<int32_t>(Entries.size()) ? Index : -1;
   OKBtn->SetEnabled(Selected >= 0);
+}
+
+void TDockWindowListForm::EntryDblClick(int32_t Index) {
+  SetSelected(Index);
+  if (Selected >= 0) SetModalResult(mrOk);
 }
 
 void TDockWindowListForm::ToggleShowHide() {

@@ -48,6 +48,8 @@ public:
 
   void FillList();
   void SetSelected(int32_t Index);
+  // A double click on an entry selects it and closes the list with OK.
+  void EntryDblClick(int32_t Index);
   // "&Toggle Show/Hide": a shown pane leaves the layout, a hidden one is
   // shown; then the list is filled again.
   void ToggleShowHide();

@@ -128,22 +128,36 @@ std::string UniqueXmlChildID(TXmlNode ParentNode, const std::string& ElementName
 
 // ---- adding nodes ------------------------------------------------------------------------
 
+namespace {
+
+// A case cannot bring model components of its own: in a pasted subtree every
+// case, its sub-cases too, loses those its new chain lacks. Parents are
+// filtered before their children, so that a sub-case does not keep a block
+// its pasted parent just lost; a kept element would be loaded as a new block
+// with default values.
+void DropModelCompsMissingInChain(TXmlNode Node) {
+  if (Node.Name() == "Case") {
+    TXmlNode comps = Node.NodeByName("Components");
+    for (TXmlNode c : comps ? comps.ChildrenByName("TZOLcomp") : std::vector<TXmlNode>()) {
+      TCompType t = ctModelComp;
+      if (!CompTypeOfName(c.AttributeByName("CompType"), t)) continue;
+      // The chain starts at the case's parent, the node it was pasted into.
+      if ((t == ctModelComp || t == ctLineLink || t == ctNoGpLink) &&
+          !CompIDHasTypeInCfgChain(Node, c.AttributeByName("ID"), t))
+        comps.NodeRemove(c);
+    }
+  }
+  for (TXmlNode child : Node.Children())
+    if (IsCfgOrCaseXmlNode(child)) DropModelCompsMissingInChain(child);
+}
+
+} // namespace
+
 bool TModelform::NewCfgCaseXmlNode(const std::string& ElementName, TXmlNode ParentNode,
                                    bool AskName, bool IsCase, TXmlNode Source) {
   if (!ParentNode) return false;
   TXmlNode node = Source ? ParentNode.NodeCopy(Source) : ParentNode.NodeNew(ElementName);
-  if (Source && node.Name() == "Case") {
-    // A case cannot bring model components of its own: those its new chain
-    // lacks are dropped.
-    TXmlNode comps = node.NodeByName("Components");
-    for (TXmlNode c : comps ? comps.ChildrenByName("TZOLcomp") : std::vector<TXmlNode>()) {
-      TCompType t = ctModelComp;
-      if (!CompTypeOfName(c.AttributeByName("CompType"), t)) continue;
-      if ((t == ctModelComp || t == ctLineLink || t == ctNoGpLink) &&
-          !CompIDHasTypeInCfgChain(ParentNode, c.AttributeByName("ID"), t))
-        comps.NodeRemove(c);
-    }
-  }
+  if (Source) DropModelCompsMissingInChain(node);
   std::string id = ElementName + "_1";
   if (AskName) {
     const std::string proposed =

@@ -8,7 +8,10 @@
 #include "platform/SysUtils.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
+#include "source/components/Fan.h"
 #include "source/components/Turbine.h"
+#include "source/controls/EngineEqCtrls.h"
+#include "source/controls/LoadCtrlForm.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/Turbcompform.h"
 #include "source/framework/ZOLcomp.h"
@@ -167,21 +170,34 @@ void TInvisibleCompsFrame::BuildShaftsInfo() {
   ModelShaftsXmlDoc->New("ShaftsInfo");
   TXmlNode root = ModelShaftsXmlDoc->Root();
   for (TZOLcomp* b : FModel->DiagramBlocks()) {
-    auto* t = dynamic_cast<TTurbcompform*>(b->Compform);
-    if (!t || b->Deleted) continue;
-    std::string shaft = t->ShaftID ? Trim(t->ShaftID->Text()) : std::string();
+    if (b->Deleted || !b->Compform) continue;
+    TStringFld* shaftFld = nullptr;
+    // Shaft load and rotor speed controls are filed under their shaft too; a
+    // turbomachine of another kind shows its own class.
+    std::string kind = "Control";
+    if (auto* t = dynamic_cast<TTurbcompform*>(b->Compform)) {
+      shaftFld = t->ShaftID;
+      kind = t->ClassName();
+      if (dynamic_cast<TFan*>(t))
+        kind = "Fan";
+      else if (dynamic_cast<TComprform*>(t))
+        kind = "Compressor";
+      else if (dynamic_cast<TTurbin*>(t))
+        kind = "Turbine";
+    } else if (auto* l = dynamic_cast<TLoadCtrlForm*>(b->Compform)) {
+      shaftFld = l->ShaftID;
+    } else if (auto* r = dynamic_cast<TRotorSpeedCtrlForm*>(b->Compform)) {
+      shaftFld = r->ShaftID;
+    } else {
+      continue;
+    }
+    std::string shaft = shaftFld ? Trim(shaftFld->Text()) : std::string();
     if (shaft.empty()) shaft = NotSetShaft;
     TXmlNode s = root.NodeByAttribute("Shaft", "ID", shaft);
     if (!s) {
       s = root.NodeNew("Shaft");
       s.SetAttribute("ID", shaft);
     }
-    // A turbomachine of another kind shows its own class.
-    std::string kind = t->ClassName();
-    if (dynamic_cast<TComprform*>(t))
-      kind = "Compressor";
-    else if (dynamic_cast<TTurbin*>(t))
-      kind = "Turbine";
     TXmlNode c = s.NodeNew("Component");
     c.SetAttribute("ID", CompNameOf(b));
     c.SetAttribute("CompType", kind);

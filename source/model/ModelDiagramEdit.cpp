@@ -4,6 +4,7 @@
 // re-link and a change mark; the links follow from the positions alone.
 #include "source/model/ModelForm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Dialogs.h"
@@ -837,12 +838,38 @@ void TModelform::CreateDiagramEditObjects() {
   item(ModelBoxPopupMenu, "miPaste", "&Paste", [this] { CopyFromCompClipBoard(); });
   item(ModelBoxPopupMenu, "miCopyModelPanelBmp", "Copy model panel bmp to clipboard",
        [this] { CopyModelPanelBmpToClipboardExecute(); });
+  item(ModelBoxPopupMenu, "miLeftTopAlignComponents", "Realign all top-left",
+       [this] { LeftTopAlignComponentsActionExecute(); });
   ModelBox->SetPopupMenu(ModelBoxPopupMenu);
   ListInVisCompsAction = new TAction(this);
   ListInVisCompsAction->SetName("ListInVisCompsAction");
   ListInVisCompsAction->SetCaption("Show Invisible Components");
   ListInVisCompsAction->SetActionList(OutputListActions);
   ListInVisCompsAction->OnExecute = [this](TObject*) { ListInVisCompsActionExecute(); };
+}
+
+void TModelform::LeftTopAlignComponentsActionExecute() {
+  ModelBox->HorzScrollBar.Position = 0;
+  ModelBox->VertScrollBar.Position = 0;
+  std::vector<TZOLcomp*> blocks;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (!b->Deleted) blocks.push_back(b);
+  if (!blocks.empty()) {
+    int32_t left = blocks[0]->Left(), top = blocks[0]->Top();
+    for (TZOLcomp* b : blocks) {
+      left = std::min(left, b->Left());
+      top = std::min(top, b->Top());
+    }
+    const int32_t dx = StretchHandle1->GridX() - left, dy = StretchHandle1->GridY() - top;
+    // The handles go with their blocks.
+    const std::vector<TZOLcomp*> selected = SelectedBlocks();
+    StretchHandle1->Detach();
+    for (TZOLcomp* b : blocks)
+      b->SetBounds(b->Left() + dx, b->Top() + dy, b->Width(), b->Height());
+    for (TZOLcomp* b : selected)
+      StretchHandle1->Attach(b);
+  }
+  SetChangeStatus(true, ctModel);
 }
 
 void TModelform::ListInVisCompsActionExecute() {

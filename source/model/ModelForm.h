@@ -400,6 +400,10 @@ public:
   class TPopupMenu* ModelBoxPopupMenu = nullptr;
   // The canvas's client area as a bitmap on the clipboard.
   void CopyModelPanelBmpToClipboardExecute();
+  // Scrolls home and moves every block by one offset, so that the smallest
+  // left and top edges come to one grid step; blocks marked deleted (parked
+  // outside the diagram) neither count nor move.
+  void LeftTopAlignComponentsActionExecute();
   // Every block selected (only while the diagram is the active pane).
   void SelectAllActionExecute();
   bool ModelPaneActive = true;

@@ -22,6 +22,7 @@
 #include "source/model/ConvergenceForm.h"
 #include "source/model/InvisibleCompsFrame.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ModelPrint.h"
 #include "source/model/ProjectOptions.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
@@ -427,15 +428,17 @@ void TModelform::CreateModelActions() {
        [](TModelform& M) {
          if (M.OnShowAbout) M.OnShowAbout();
        }},
+      {"PrintAction", "&Print", "", [](TModelform& M) { PrintModelWindow(M); }},
+      {"PrintSetupAction", "P&rint Settings...", "", [](TModelform&) { ModelPrinterSettings(); }},
       {"CloseAction", "&Close", "", [](TModelform& M) { M.Close(); }},
       // the diagram's components
       {"ComponentCutAction", "Cu&t", "Ctrl+X",
        [](TModelform& M) {
          M.CopyToCompClipBoard();
-         M.DeleteSelectedComps(false);
+         M.DeleteSelectedComps(true);
        }},
       {"ComponentCopyAction", "&Copy", "Ctrl+C", [](TModelform& M) { M.CopyToCompClipBoard(); }},
-      {"ComponentDeleteAction", "&Delete", "", [](TModelform& M) { M.DeleteSelectedComps(false); }},
+      {"ComponentDeleteAction", "&Delete", "", [](TModelform& M) { M.DeleteSelectedComps(true); }},
       {"ComponentPasteAction", "&Paste", "Ctrl+V",
        [](TModelform& M) { M.CopyFromCompClipBoard(); }},
       {"SelectAllAction", "Select &All", "Ctrl+A",

@@ -22,6 +22,7 @@
 #include "TurboTestComps.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "platform/ComponentReader.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -421,6 +422,48 @@ TEST_F(LegacyEdgeTest, TheWindowKeepsToTheScreen) {
   m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false, -1, true, -20)), false, false);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Left(), 0);
+  delete m;
+}
+
+// Blocks stored smaller than the palette's keep the size, link points and
+// links the file gives them: the window is not reloaded from the project
+// document made of it (which keeps sizes of line links only).
+TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirSizeAndLinks) {
+  TZOLcomp* inlet = small->FindZOLcompform("Inlet")->Block();
+  TZOLcomp* noz = small->FindZOLcompform("Nozzle")->Block();
+  // Resized as by the handles (the link points follow), then side by side
+  // with the joined points on each other.
+  inlet->SetBounds(100, 100, 50, 50);
+  noz->SetBounds(300, 100, 50, 50);
+  const TZOLLink* out = inlet->GetLink(ltOut1);
+  const TZOLLink* in = noz->GetLink(ltIn1);
+  noz->SetBounds(inlet->Left() + out->Left() - in->Left(), inlet->Top() + out->Top() - in->Top(),
+                 50, 50);
+  small->TryAlllinks();
+  ASSERT_TRUE(out->Linked);
+  ASSERT_TRUE(small->ComponentsOverlapCheck(false));
+
+  TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(main->LastLegacyReadIncomplete);
+  for (const char* name : {"Inlet", "Nozzle"}) {
+    TZOLcomp* b = m->FindZOLcompform(name)->Block();
+    EXPECT_EQ(b->Width(), 50) << name;
+    EXPECT_EQ(b->Height(), 50) << name;
+    for (int i = 0; i < b->ControlCount(); ++i)
+      if (auto* img = dynamic_cast<TImage*>(b->Controls(i))) {
+        EXPECT_EQ(img->Width(), 30) << name;
+        EXPECT_EQ(img->Height(), 30) << name;
+      }
+  }
+  EXPECT_TRUE(m->ComponentsOverlapCheck(false));
+  TZOLLink* readOut = m->FindZOLcompform("Inlet")->Block()->GetLink(ltOut1);
+  ASSERT_TRUE(readOut->Linked);
+  EXPECT_EQ(readOut->OtherComp, m->FindZOLcompform("Nozzle")->Block());
+  // The window shows the base configuration of its new document.
+  ASSERT_NE(m->BaseCfgXmlTreeNode(), nullptr);
+  EXPECT_EQ(m->GetFocusedXmlNode(), m->BaseCfgXmlTreeNode()->Element);
+  EXPECT_EQ(m->LastLoadedXmlNode, m->BaseCfgXmlTreeNode()->Element);
   delete m;
 }
 

@@ -342,6 +342,53 @@ TEST_F(CfgTreeOpsTest, APastedCaseDropsModelComponentsItsNewChainLacks) {
             "instead.");
 }
 
+// Sub-cases are filtered like the pasted case: an element of a block their
+// new chain lacks would load as a new block with default values. What the
+// new parent itself holds stays.
+TEST_F(CfgTreeOpsTest, APastedCaseLeavesNoOrphanedModelComponentInItsSubCases) {
+  auto add = [](TXmlNode Node, const char* ID) {
+    TXmlNode c = Node.NodeFindOrCreate("Components").NodeNew("TZOLcomp");
+    c.SetAttribute("ID", ID);
+    c.SetAttribute("CompType", "ctModelComp");
+    c.SetAttribute("FormClassName", "TPDSinkForm");
+  };
+  // "OnlyA" exists in configuration A, "OnlyB" in configuration B; the case
+  // A1 and its sub-case adapt both names.
+  add(El("A"), "OnlyA");
+  add(El("B"), "OnlyB");
+  for (const char* id : {"A1", "A1x"}) {
+    add(El(id), "OnlyA");
+    add(El(id), "OnlyB");
+  }
+  m()->RegenerateXmlTree();
+  Focus("A1");
+  m()->CopyNodeActionExecute();
+  Focus("B");
+  EnvOptionsForm->AllowCopyPasteOutsideParenTCheckFld->SetChecked(true);
+  zol::QueueDialogAnswer(mrOk);
+  zol::QueueInputText("Pasted");
+  m()->PasteNodeActionExecute();
+  EnvOptionsForm->AllowCopyPasteOutsideParenTCheckFld->SetChecked(false);
+  TXmlNode pasted = El("B").NodeByAttribute("Case", "ID", "Pasted");
+  ASSERT_TRUE(pasted);
+  auto ids = [](TXmlNode Node) {
+    std::vector<std::string> out;
+    if (TXmlNode comps = Node.NodeByName("Components"))
+      for (TXmlNode c : comps.ChildrenByName("TZOLcomp"))
+        out.push_back(c.AttributeByName("ID"));
+    return out;
+  };
+  TXmlNode sub = pasted.NodeByName("Case");
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(ids(sub), std::vector<std::string>{"OnlyB"});
+  // The pasted case itself is stored anew from the window (which loaded it).
+  const std::vector<std::string> top = ids(pasted);
+  EXPECT_EQ(std::count(top.begin(), top.end(), "OnlyA"), 0);
+  EXPECT_EQ(std::count(top.begin(), top.end(), "OnlyB"), 1);
+  // The source keeps its subtree.
+  EXPECT_EQ(ids(El("A1x")), (std::vector<std::string>{"OnlyA", "OnlyB"}));
+}
+
 TEST_F(CfgTreeOpsTest, RevertingANodeKeepsItsChildNodesAndAsksAboutTheLog) {
   El("A1").NodeNew("Notes").SetValue("own notes");
   El("A1").NodeNew("Description").SetValue("own description");

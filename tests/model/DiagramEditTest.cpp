@@ -378,6 +378,78 @@ TEST_F(DiagramEditTest, DeletingABlockAdaptedBelowAsksAndRemovesEveryVersion) {
   EXPECT_TRUE(zol::test::MessageTexts().empty());
 }
 
+// The window's Delete and Cut actions delete as the Delete key does: with the
+// question about adapted versions, and on OK without leaving any behind (an
+// element left in a child would be loaded there as a new block with default
+// values).
+TEST_F(DiagramEditTest, DeleteAndCutActionsRemoveEveryAdaptedVersion) {
+  for (const char* action : {"ComponentDeleteAction", "ComponentCutAction"}) {
+    SCOPED_TRACE(action);
+    p.OpenText(Project);
+    ASSERT_TRUE(p.Load("Base"));
+    zol::ClearDialogLog();
+    const std::string question =
+        p.Block("Src")->MessageIDstr() + " has adapted child versions in sub-cases/configs.";
+    // Headless the question answers Cancel: nothing goes.
+    Select({"Src"});
+    ASSERT_TRUE(m()->ModelAction(action)->Execute());
+    ASSERT_EQ(zol::test::MessageTexts().size(), 1u);
+    EXPECT_EQ(zol::test::MessageTexts()[0].rfind(question, 0), 0u);
+    EXPECT_TRUE(p.Block("Src"));
+    EXPECT_EQ(ElementsOf("Base", "Src"), 3u);
+
+    zol::QueueDialogAnswer(mrOk);
+    Select({"Src"});
+    ASSERT_TRUE(m()->ModelAction(action)->Execute());
+    EXPECT_EQ(zol::test::MessageTexts().size(), 2u);
+    EXPECT_FALSE(p.Block("Src"));
+    EXPECT_EQ(ElementsOf("Base", "Src"), 0u);
+    EXPECT_TRUE(m()->Modified);
+    ASSERT_TRUE(m()->SaveNodeData());
+    for (const char* node : {"Child", "Run"}) {
+      ASSERT_TRUE(p.Load(node)) << node;
+      EXPECT_FALSE(p.Block("Src")) << node;
+    }
+  }
+  // Cut kept its copy for a paste.
+  ASSERT_EQ(CompClipboard.size(), 1u);
+  EXPECT_EQ(CompClipboard[0]->Formclassname(), "TPDGasCompForm");
+}
+
+// The canvas menu's realignment: one offset for all blocks, taken from the
+// blocks in use; a deleted inherited block stays parked where it is.
+TEST_F(DiagramEditTest, RealigningTopLeftMovesEveryBlockInUseByOneOffset) {
+  ASSERT_TRUE(p.Load("Child"));
+  Select({"Ctl"});
+  m()->DeleteSelectedComps(true); // inherited: parked at (-100, -100)
+  ASSERT_TRUE(p.Block("Ctl")->Deleted);
+  Select({"Snk"});
+  m()->ModelBox->HorzScrollBar.Position = 30;
+  m()->ModelBox->VertScrollBar.Position = 20;
+  m()->SetChangeStatus(false, TModelform::ctModel);
+  const int32_t handleLeft = m()->StretchHandle1->Left();
+  TMenuItem* item = m()->ModelBoxPopupMenu->Items()->Find("Realign all top-left");
+  ASSERT_TRUE(item);
+  item->Click();
+  // Smallest left 100 (Src) and top 50 go to the grid step 10.
+  struct Row {
+    const char* name;
+    int32_t left, top;
+  };
+  for (const Row& r : {Row{"Src", 10, 10}, Row{"Snk", 80, 10}, Row{"LineLink1", 210, 40},
+                       Row{"Ctl", -100, -100}}) {
+    EXPECT_EQ(p.Block(r.name)->Left(), r.left) << r.name;
+    EXPECT_EQ(p.Block(r.name)->Top(), r.top) << r.name;
+  }
+  EXPECT_EQ(m()->ModelBox->HorzScrollBar.Position, 0);
+  EXPECT_EQ(m()->ModelBox->VertScrollBar.Position, 0);
+  EXPECT_TRUE(m()->Modified);
+  EXPECT_TRUE(p.Block("Src")->GetLink(ltOut1)->Linked);
+  // The handles stay around the selection.
+  EXPECT_EQ(m()->SelectedBlocks(), std::vector<TZOLcomp*>{p.Block("Snk")});
+  EXPECT_EQ(m()->StretchHandle1->Left(), handleLeft - 90);
+}
+
 TEST_F(DiagramEditTest, ADroppedPaletteBlockIsPlacedOnceOnly) {
   // A window without a project: no child node holds anything.
   std::unique_ptr<TModelform> w(new TModelform(nullptr));

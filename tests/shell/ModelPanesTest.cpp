@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "shell/ModelNotesForm.h"
 #include "shell/WindowLists.h"
 #include "source/framework/ZOLglobals.h"
 #include "source/model/CfgTree.h"
@@ -34,6 +35,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
+#include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
 #include "vcl/NumInp.h"
 #include "platform/ActnList.h"
@@ -520,5 +522,26 @@ TEST_F(ModelPanes, AnOptionFormConfirmedMarksTheInputChanged) {
     EXPECT_EQ(m->ShowOptionsForm(m->IterOptions), answer);
     EXPECT_EQ(m->StatusBar->Panels(1)->Text.rfind("Input changed", 0) == 0, answer == mrOk);
     EXPECT_EQ(m->Modified, answer == mrOk);
+  }
+}
+
+// The project notes dialog of a model window: OK marks the window's options
+// changed, Cancel changes nothing.
+TEST_F(ModelPanes, ProjectNotesAcceptedWithOKMarkTheOptionsChanged) {
+  TModelform* m = OpenSample();
+  ASSERT_NE(m, nullptr);
+  for (TModalResult answer : {mrCancel, mrOk}) {
+    m->SetChangeStatus(false, TModelform::ctModel);
+    TModelNotesForm notes(m);
+    zol::QueueModalAction([&](TCustomForm*) {
+      notes.ModelNotesMemoFld->SetText("Rig build 2");
+      if (answer == mrOk)
+        notes.OKbtn->Click();
+      else
+        notes.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(notes.ShowModal(), answer);
+    EXPECT_EQ(m->Modified, answer == mrOk);
+    EXPECT_EQ(m->StatusBar->Panels(1)->Text.rfind(answer == mrOk ? "Options changed" : "", 0), 0u);
   }
 }

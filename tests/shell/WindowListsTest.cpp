@@ -99,6 +99,42 @@ TEST(DockWindowList, OKShowsTheChosenPaneAndCancelNothing) {
   }
 }
 
+// A double click on an entry closes either list with OK, as its OK button
+// does; on no entry it closes nothing.
+TEST(WindowLists, ADoubleClickOnAnEntryClosesWithOK) {
+  zol::test::DialogScope dialogs;
+  TDockingManager dm;
+  TDockPane* hidden = dm.AddPane("p1", "Log data", false);
+  dm.AddPane("p2", "Model", true);
+  zol::QueueModalAction([](TCustomForm* F) {
+    auto* l = dynamic_cast<TDockWindowListForm*>(F);
+    ASSERT_NE(l, nullptr);
+    l->EntryDblClick(-1);
+    EXPECT_EQ(F->ModalResult(), mrNone);
+    l->EntryDblClick(0); // "Log data"
+  });
+  EXPECT_EQ(ShowDockWindowList(&dm), mrOk);
+  EXPECT_TRUE(hidden->Visible);
+
+  // The screen's first form is never listed.
+  std::unique_ptr<TForm> first(new TForm(nullptr));
+  std::unique_ptr<TForm> other(new TForm(nullptr));
+  other->SetCaption("Other window");
+  other->Show();
+  TWListForm list(nullptr);
+  zol::QueueModalAction([&](TCustomForm*) {
+    list.FormActivate();
+    const int32_t at = list.WlistBox->Items()->IndexOf("Other window");
+    ASSERT_GE(at, 0);
+    list.WlistBox->SetItemIndex(-1);
+    list.WlistBox->DblClick();
+    EXPECT_EQ(list.ModalResult(), mrNone);
+    list.WlistBox->SetItemIndex(at);
+    list.WlistBox->DblClick();
+  });
+  EXPECT_EQ(list.ShowModal(), mrOk);
+}
+
 // Made after the main window and before the settings stores; freed after
 // the environment options and before the settings stores.
 TEST(WindowList, TakesItsPlaceInTheStartUpAndShutDownOrder) {
