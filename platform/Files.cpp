@@ -222,12 +222,24 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
   if (!ok) throw EWriteError("Stream write error");
 }
 
+TOutputPathKind OutputPathKind(const std::string& fileName, TFileStamp* Stamp) {
+  if (Stamp) *Stamp = {};
+  struct stat st;
+  if (::stat(NormalizePath(fileName).c_str(), &st) != 0)
+    return errno == ENOENT ? opkMissing : opkOther;
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return opkStream;
+  if (!S_ISREG(st.st_mode)) return opkOther;
+  if (Stamp)
+    *Stamp = {static_cast<int64_t>(st.st_size),
+              static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return st.st_size == 0 ? opkEmpty : opkRegular;
+}
+
 bool OutputFileMayBeReplaced(const std::string& fileName, const std::string& headerLine) {
   const std::string path = NormalizePath(fileName);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode)) return false;
-  if (st.st_size == 0) return true;
+  const TOutputPathKind kind = OutputPathKind(path);
+  if (kind == opkMissing || kind == opkEmpty) return true;
+  if (kind != opkRegular) return false;
   if (headerLine.empty()) return false;
   // Only as much as the header and its line end is read.
   std::ifstream in(path, std::ios::binary);

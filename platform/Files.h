@@ -49,6 +49,24 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes);
 // new one, also after a full disk or a crash. A new file gets newMode (less
 // the umask); a rewritten one keeps its mode. Raises EFCreateError.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode = 0666);
+// What stands at a path that a project names for a run's output file.
+enum TOutputPathKind {
+  opkMissing, // nothing: the run creates the file
+  opkEmpty,   // an empty regular file: nothing is lost by replacing it
+  opkRegular, // a regular file with content
+  opkStream,  // a FIFO or character device: written directly, opened without blocking
+  opkOther    // a folder, socket, block device, or a path that cannot be looked at
+};
+// The size and last modification time (nanoseconds since the epoch) of a
+// regular file, by which a writer that recorded them knows its file again.
+// Size is -1 when there is no regular file.
+struct TFileStamp {
+  int64_t Size = -1;
+  int64_t Time = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+// Links are followed; Stamp (when given) receives a regular file's stamp.
+TOutputPathKind OutputPathKind(const std::string& fileName, TFileStamp* Stamp = nullptr);
 // Whether a run may create or truncate the output file fileName that a
 // project names: no file of that name exists, or it is a regular file that
 // is empty or whose first line is headerLine (the line the system writes

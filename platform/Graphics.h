@@ -76,7 +76,35 @@ constexpr TPoint Point(int32_t x, int32_t y) {
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
   return {l, t, r, b};
 }
+// A value beyond the int32 range taken to the range's nearer end.
+// A rectangle whose far edges would lie beyond the int32 range ends at the
+// range's edge (a control placed far away then has an empty or cut rectangle,
+// never a wrapped one); geometry that must see where such a block really ends
+// takes Bounds64.
+constexpr int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
 constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  return {l, t, ClampToInt32(int64_t{l} + w), ClampToInt32(int64_t{t} + h)};
+}
+
+// Diagram geometry: a position read from a file may lie anywhere in the int32
+// range, so sums of positions and sizes are taken in 64 bits.
+struct TPoint64 {
+  int64_t X = 0;
+  int64_t Y = 0;
+  constexpr bool operator==(const TPoint64&) const = default;
+};
+
+struct TRect64 {
+  int64_t Left = 0;
+  int64_t Top = 0;
+  int64_t Right = 0;
+  int64_t Bottom = 0;
+  constexpr bool operator==(const TRect64&) const = default;
+};
+
+constexpr TRect64 Bounds64(int64_t l, int64_t t, int64_t w, int64_t h) {
   return {l, t, l + w, t + h};
 }
 // The common part of a and b; false (and an empty rectangle) when they do not meet.

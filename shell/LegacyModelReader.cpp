@@ -84,15 +84,28 @@ bool LinktypeFromName(const std::string& Name, TLinktype& t) {
   return false;
 }
 
+// An integer property of a block or link record as the diagram holds it. The
+// stream may store any 64-bit integer: one beyond the int32 range is refused
+// with a message (and the file with it) rather than wrapped to another place.
+int32_t Int32Prop(const TComponentRecord& Rec, const std::string& Owner, const char* PropName,
+                  int32_t Default) {
+  const int64_t v = Rec.IntProp(PropName, Default);
+  if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+  const std::string text = Owner + ": " + PropName + " " + std::to_string(v) +
+                           " is out of range (-2147483648 to 2147483647)";
+  MessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+  throw EReadError(text);
+}
+
 // Takes over what the record says of the block and its link points. The
 // k-th stored link point of a type goes to the block's k-th of that type.
 void ApplyBlockRecord(TZOLcomp* b, const TComponentRecord& rec) {
+  const std::string owner = "Component " + rec.Name;
   if (const TPropValue* v = rec.Find("RotAngle"); v && v->IsInteger())
-    b->SetRotAngle(static_cast<int32_t>(v->Int));
-  b->SetBounds(static_cast<int32_t>(rec.IntProp("Left", b->Left())),
-               static_cast<int32_t>(rec.IntProp("Top", b->Top())),
-               static_cast<int32_t>(rec.IntProp("Width", b->Width())),
-               static_cast<int32_t>(rec.IntProp("Height", b->Height())));
+    b->SetRotAngle(Int32Prop(rec, owner, "RotAngle", 0));
+  b->SetBounds(Int32Prop(rec, owner, "Left", b->Left()), Int32Prop(rec, owner, "Top", b->Top()),
+               Int32Prop(rec, owner, "Width", b->Width()),
+               Int32Prop(rec, owner, "Height", b->Height()));
   if (const TPropValue* v = rec.Find("CalcOrderPriority"); v && v->Type == vaIdent) {
     if (v->Str == "copFirst") b->SetCalcOrderPriority(copFirst);
     if (v->Str == "copLast") b->SetCalcOrderPriority(copLast);
@@ -108,8 +121,9 @@ void ApplyBlockRecord(TZOLcomp* b, const TComponentRecord& rec) {
       if (taken[i] || links[i]->Ltype() != t) continue;
       taken[i] = true;
       TZOLLink* l = links[i];
-      l->SetLeft(static_cast<int32_t>(child.IntProp("Left", l->Left())));
-      l->SetTop(static_cast<int32_t>(child.IntProp("Top", l->Top())));
+      const std::string point = owner + " link " + LinktypeName(t);
+      l->SetLeft(Int32Prop(child, point, "Left", l->Left()));
+      l->SetTop(Int32Prop(child, point, "Top", l->Top()));
       l->SetStation(child.NumProp("Station", l->Station()));
       break;
     }

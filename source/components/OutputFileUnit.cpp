@@ -217,6 +217,7 @@ bool TOutputFileForm::WriteStringToFile(const std::string& S, bool CRet) {
       CompMessageDlg(FFile.Error(), mtError, TMsgDlgButtons{mbOK}, 0);
       return false;
     }
+    FUnrecorded = FRunRegular;
   }
   if (!FFile.Write(S, CRet)) {
     FRunOpened = false;
@@ -264,20 +265,96 @@ bool TOutputFileForm::WriteHeader(TCalcMode CalcMode) {
 
 // ---- calculation --------------------------------------------------------------------------
 
+namespace {
+
+// The record of the written file in a component's field element (replacing
+// an earlier one); none when Written names no file.
+void WriteRecord(TXmlNode CompForm, const TOutputFileForm::TWrittenFile& Written) {
+  if (TXmlNode old = CompForm.NodeByName("WrittenFile")) CompForm.NodeRemove(old);
+  if (Written.Path.empty()) return;
+  TXmlNode n = CompForm.NodeNew("WrittenFile");
+  n.SetAttribute("Path", Written.Path);
+  n.SetAttribute("Size", std::to_string(Written.Stamp.Size));
+  n.SetAttribute("Time", std::to_string(Written.Stamp.Time));
+}
+
+} // namespace
+
+bool TOutputFileForm::OpenForRun() {
+  const std::string name = FullFileName();
+  TFileStamp stamp;
+  const TOutputPathKind kind = OutputPathKind(name, &stamp);
+  const bool ours =
+      !name.empty() && ((FWritten.Path == name && FWritten.Stamp == stamp) ||
+                        (FSessionWritten.Path == name && FSessionWritten.Stamp == stamp));
+  std::string refusal;
+  if (kind == opkRegular && !ours)
+    refusal = " was not written by this output file component (or was changed since)";
+  else if (kind == opkOther)
+    refusal = " is not a regular file";
+  if (!refusal.empty()) {
+    CompMessageDlg("Output file " + name + refusal +
+                       ":\r\nit is left as it is, and no output file is written",
+                   mtWarning, TMsgDlgButtons{mbOK}, 0);
+    return true;
+  }
+  if (!FFile.Open(name, false)) {
+    // A FIFO that nobody reads: the run goes on without it.
+    const bool stream = kind == opkStream;
+    CompMessageDlg(stream ? FFile.Error() + ":\r\nno output file is written" : FFile.Error(),
+                   stream ? mtWarning : mtError, TMsgDlgButtons{mbOK}, 0);
+    return stream;
+  }
+  FRunRegular = FUnrecorded = kind != opkStream;
+  FRunOpened = OutputFile_Opened = true;
+  return true;
+}
+
+void TOutputFileForm::CloseFile() {
+  FFile.Close();
+  // Recorded once after each opening (a write error closes the file too):
+  // a change made by somebody else after the close is never taken over.
+  if (!FUnrecorded) return;
+  FUnrecorded = false;
+  TFileStamp stamp;
+  const TOutputPathKind kind = OutputPathKind(FFile.FileName(), &stamp);
+  if (kind != opkRegular && kind != opkEmpty) return;
+  FWritten = FSessionWritten = {FFile.FileName(), stamp};
+  // Into the project document at once, beside the component's fields in the
+  // focused configuration or case, so that it is saved with the project
+  // whatever else changed, and read again with the component.
+  if (TXmlNode field = GetNumFldXmlNode(OutputFileStrFld))
+    if (TXmlNode compForm = field.Parent()) WriteRecord(compForm, FWritten);
+}
+
+void TOutputFileForm::CustomReadFromXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomReadFromXML(Node);
+  FWritten = {};
+  const TXmlNode n = Node ? Node.NodeByName("WrittenFile") : TXmlNode();
+  if (!n) return;
+  // A damaged record names no file: nothing is taken for this component's.
+  TWrittenFile w{n.AttributeByName("Path"), {}};
+  if (!w.Path.empty() && TryStrToInt64(n.AttributeByName("Size"), w.Stamp.Size) &&
+      TryStrToInt64(n.AttributeByName("Time"), w.Stamp.Time) && w.Stamp.Size >= 0)
+    FWritten = w;
+}
+
+void TOutputFileForm::CustomWriteToXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomWriteToXML(Node);
+  if (Node) WriteRecord(Node, FWritten);
+}
+
 bool TOutputFileForm::CalcStart(TCalcMode CalcMode) {
   if (!TZOLmodelcompform::CalcStart(CalcMode)) return false;
   SepString = SeparatorOf(SepStringFld->Text());
-  FFile.Close();
-  FRunOpened = false;
+  CloseFile();
+  FRunOpened = FRunRegular = false;
   OutputFile_Opened = false;
   OutputFile_BOL = true;
   if (CalcMode == cmNone || CalcMode == cmCheck || CalcMode == cmInit) return true;
   RenumberRows();
-  if (!FFile.Open(FullFileName(), false)) {
-    CompMessageDlg(FFile.Error(), mtError, TMsgDlgButtons{mbOK}, 0);
-    return false;
-  }
-  FRunOpened = OutputFile_Opened = true;
+  if (!OpenForRun()) return false;
+  if (!FRunOpened) return true;
   if (!WriteHeader(CalcMode)) return false;
   if (!OutputFile_BOL) return WriteStringToFile("", true);
   return true;
@@ -332,11 +409,11 @@ bool TOutputFileForm::CalcAdditionalOutputEnd(TCalcMode CalcMode, bool Converged
 
 bool TOutputFileForm::CalcFinish(TCalcMode CalcMode) {
   if (!TZOLmodelcompform::CalcFinish(CalcMode)) return false;
-  FFile.Close();
+  CloseFile();
   return true;
 }
 
 bool TOutputFileForm::CalcFinally(TCalcMode CalcMode) {
-  FFile.Close();
+  CloseFile();
   return TZOLmodelcompform::CalcFinally(CalcMode);
 }

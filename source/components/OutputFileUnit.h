@@ -6,11 +6,20 @@
 // the lines of a series are on disk whatever happened; a host that steps a
 // transient ends every step as a run, and the next step's point reopens the
 // file for appending. Numbers are written with "." whatever the locale.
+//
+// A project may name any file. A run replaces only a file that does not
+// exist, an empty one, or the one that this component wrote last: the
+// component records the full name, size and modification time of what it
+// wrote (kept with its fields in the project), and a file that no longer
+// matches the record is somebody else's. Anything else is left as it is,
+// with a warning, and the run goes on without an output file. A FIFO or a
+// character device is written directly, opened without blocking.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/Files.h"
 #include "source/framework/TextOutputFile.h"
 #include "source/framework/ZOLmodelcompform.h"
 
@@ -97,6 +106,18 @@ public:
   bool CalcFinally(TCalcMode CalcMode) override;
   bool CalcAdditionalOutputEnd(TCalcMode CalcMode, bool Converged) override;
   bool OutputDataToArraysEnd() override { return true; }
+  void CustomReadFromXML(TXmlNode Node) override;
+  void CustomWriteToXML(TXmlNode Node) override;
+
+  // What this component wrote last: the file's full name, size and time.
+  struct TWrittenFile {
+    std::string Path;
+    TFileStamp Stamp;
+    bool operator==(const TWrittenFile&) const = default;
+  };
+  // The record kept in the project (read from it, or of this session's
+  // last run).
+  const TWrittenFile& WrittenFile() const { return FWritten; }
 
 private:
   void TakeModelPath();
@@ -105,7 +126,20 @@ private:
   // The error for an unknown output name.
   void NotFound(const std::string& Name);
   bool WriteHeader(TCalcMode CalcMode);
+  // Opens the file for a new run when it may be written (see above); False
+  // only for an error that fails the run.
+  bool OpenForRun();
+  // Closes the file; a regular file is recorded as this component's.
+  void CloseFile();
   TTextOutputFile FFile;
   // This run opened the file: a closed file is reopened for appending.
   bool FRunOpened = false;
+  // This run's file is a regular one (its record is kept).
+  bool FRunRegular = false;
+  // The file was opened since its record was last taken.
+  bool FUnrecorded = false;
+  TWrittenFile FWritten;
+  // What a run of this session wrote last, kept also when another case or
+  // configuration read into the form carries an older record or none.
+  TWrittenFile FSessionWritten;
 };

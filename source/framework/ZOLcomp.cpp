@@ -335,10 +335,10 @@ void TZOLLink::SetStationLabCaption(const std::string& AStationString) {
   StationLab->SetCaption(!AStationString.empty() ? AStationString : StationNrToStr(FStation));
 }
 
-TPoint TZOLLink::DiagramPos() const {
+TPoint64 TZOLLink::DiagramPos() const {
   TZOLcomp* c = Comp();
   if (!c) return {Left(), Top()};
-  return {c->Left() + Left(), c->Top() + Top()};
+  return {int64_t{c->Left()} + Left(), int64_t{c->Top()} + Top()};
 }
 
 void TZOLLink::CreateStationLab() {
@@ -372,8 +372,8 @@ void TZOLLink::UpdateStationLab() {
       c && c->Visible() && Visible() && IsGasLink() && (HasStation() || !FStationString.empty());
   const int32_t w = 24, h = 14;
   if (c) {
-    const TPoint p = DiagramPos();
-    int32_t x = p.X, y = p.Y;
+    const TPoint64 p = DiagramPos();
+    int64_t x = p.X, y = p.Y;
     switch (BorderSide()) {
     case bsTopSide:
       x = p.X + Width() + 1, y = p.Y - h;
@@ -388,7 +388,9 @@ void TZOLLink::UpdateStationLab() {
       x = p.X + Width(), y = p.Y - h;
       break;
     }
-    StationLab->SetBounds(std::max(0, x), std::max(0, y), w, h);
+    // A label of a block far away is kept at the end of the range.
+    StationLab->SetBounds(ClampToInt32(std::max<int64_t>(0, x)),
+                          ClampToInt32(std::max<int64_t>(0, y)), w, h);
   }
   StationLab->SetVisible(show);
 }
@@ -397,7 +399,7 @@ TBorderSide TZOLLink::BorderSide() const {
   TZOLcomp* c = Comp();
   if (Top() <= 2) return bsTopSide;
   if (Left() <= 2) return bsLeftSide;
-  if (c && Top() + Height() >= c->Height() - 2) return bsBottomSide;
+  if (c && int64_t{Top()} + Height() >= int64_t{c->Height()} - 2) return bsBottomSide;
   return bsRightSide;
 }
 
@@ -612,26 +614,26 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
   const std::vector<TZOLLink*>& links1 = KeptLinks();
   const std::vector<TZOLLink*>& links2 = C2->KeptLinks();
   if (links1.empty() || links2.empty()) return;
-  auto span = [](const TZOLcomp* b, const std::vector<TZOLLink*>& links, TRect& r) {
-    r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  auto span = [](const TZOLcomp* b, const std::vector<TZOLLink*>& links, TRect64& r) {
+    r = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
     for (const TZOLLink* l : links) {
-      const int32_t x = b->Left() + l->Left(), y = b->Top() + l->Top();
+      const int64_t x = int64_t{b->Left()} + l->Left(), y = int64_t{b->Top()} + l->Top();
       r.Left = std::min(r.Left, x);
       r.Top = std::min(r.Top, y);
       r.Right = std::max(r.Right, x);
       r.Bottom = std::max(r.Bottom, y);
     }
   };
-  TRect r1, r2;
+  TRect64 r1, r2;
   span(this, links1, r1);
   span(C2, links2, r2);
-  const int64_t gapX = std::max(int64_t{r1.Left} - r2.Right, int64_t{r2.Left} - r1.Right);
-  const int64_t gapY = std::max(int64_t{r1.Top} - r2.Bottom, int64_t{r2.Top} - r1.Bottom);
+  const int64_t gapX = std::max(r1.Left - r2.Right, r2.Left - r1.Right);
+  const int64_t gapY = std::max(r1.Top - r2.Bottom, r2.Top - r1.Bottom);
   if (gapX >= 11 || gapY >= 11) return;
   for (TZOLLink* l1 : links1)
     for (TZOLLink* l2 : links2) {
-      const TPoint p1 = l1->DiagramPos(), p2 = l2->DiagramPos();
-      const int32_t dy = std::abs(p1.Y - p2.Y), dx = std::abs(p1.X - p2.X);
+      const TPoint64 p1 = l1->DiagramPos(), p2 = l2->DiagramPos();
+      const int64_t dy = std::abs(p1.Y - p2.Y), dx = std::abs(p1.X - p2.X);
       if (((dy < 11 && dx < 9) || (dy < 9 && dx < 11)) && l1->CanLink(l2)) {
         bool changed = false;
         l1->SetLinked(l2, changed);
@@ -772,7 +774,8 @@ void TZOLcomp::Rotate() {
   Rotating = true;
   const int32_t oldW = Width(), oldH = Height();
   for (TZOLLink* l : Links())
-    l->SetBounds(oldH - l->Top() - l->Height(), l->Left(), l->Width(), l->Height());
+    l->SetBounds(ClampToInt32(int64_t{oldH} - l->Top() - l->Height()), l->Left(), l->Width(),
+                 l->Height());
   SetBounds(Left(), Top(), oldH, oldW);
   for (int i = 0; i < ControlCount(); ++i) {
     auto* img = dynamic_cast<TImage*>(Controls(i));
@@ -790,12 +793,14 @@ void TZOLcomp::Rotate() {
     img->SetBounds(img->Left(), img->Top(), std::max(0, Width() - 20), std::max(0, Height() - 20));
   }
   if (CompLab) {
-    const int32_t lw = CompLab->Width(), lh = CompLab->Height();
-    const int32_t oldLeft = CompLab->Left(), oldTop = CompLab->Top();
+    const int64_t lw = CompLab->Width(), lh = CompLab->Height();
+    const int64_t oldLeft = CompLab->Left(), oldTop = CompLab->Top();
+    const int32_t w = static_cast<int32_t>(lw), h = static_cast<int32_t>(lh);
     if (CompLab->Alignment() == taRightJustify)
-      CompLab->SetBounds(Width() - oldTop - lw, oldLeft + lw - lh, lw, lh);
+      CompLab->SetBounds(ClampToInt32(Width() - oldTop - lw), ClampToInt32(oldLeft + lw - lh), w,
+                         h);
     else
-      CompLab->SetBounds(oldH - oldTop - lh, oldLeft, lw, lh);
+      CompLab->SetBounds(ClampToInt32(oldH - oldTop - lh), static_cast<int32_t>(oldLeft), w, h);
   }
   Wold = Width();
   Hold = Height();

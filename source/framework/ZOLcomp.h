@@ -92,7 +92,7 @@ public:
   TBorderSide BorderSide() const;
   TLinkOrientation Orientation() const;
   // The point's position in the coordinates of the block's parent.
-  TPoint DiagramPos() const;
+  TPoint64 DiagramPos() const;
   // Brush and pen by the link state.
   void UpdateColors();
   // Caption, place and visibility of the station label (shown for a gas

@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t OriginLeft = 0, OriginTop = 100, Gap = 100, RowGap = 30;
 
 // The diagram's rule: two points this close link (TZOLcomp::TryLinkwithComp).
-bool Touching(const TPoint& a, const TPoint& b) {
-  const int32_t dy = std::abs(a.Y - b.Y), dx = std::abs(a.X - b.X);
+bool Touching(const TPoint64& a, const TPoint64& b) {
+  const int64_t dy = std::abs(a.Y - b.Y), dx = std::abs(a.X - b.X);
   return (dy < 11 && dx < 9) || (dy < 9 && dx < 11);
 }
 
@@ -30,11 +30,11 @@ bool Compatible(TLinktype a, TLinktype b) {
          (a == ltCtrlout && b == ltCtrlin);
 }
 
-TRect BlockRect(const TZOLcomp* b, int32_t dX = 0, int32_t dY = 0) {
-  return {b->Left() + dX, b->Top() + dY, b->Left() + dX + b->Width(), b->Top() + dY + b->Height()};
+TRect64 BlockRect(const TZOLcomp* b, int32_t dX = 0, int32_t dY = 0) {
+  return Bounds64(int64_t{b->Left()} + dX, int64_t{b->Top()} + dY, b->Width(), b->Height());
 }
 
-bool Overlap(const TRect& a, const TRect& b) {
+bool Overlap(const TRect64& a, const TRect64& b) {
   // Edges that only touch do not overlap, as the diagram sees it.
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
@@ -42,8 +42,8 @@ bool Overlap(const TRect& a, const TRect& b) {
 // Where the entry point goes so that it touches the exit point from the side
 // it faces: a left-hand entry sits right of the exit, a top entry below it,
 // and so on.
-TPoint EntryPlace(const TZOLLink* Out, const TZOLLink* In) {
-  const TPoint o = Out->DiagramPos();
+TPoint64 EntryPlace(const TZOLLink* Out, const TZOLLink* In) {
+  const TPoint64 o = Out->DiagramPos();
   switch (In->BorderSide()) {
   case bsLeftSide:
     return {o.X + Out->Width(), o.Y};
@@ -171,7 +171,7 @@ bool TModelBuilder::FitsAt(const std::vector<TZOLcomp*>& Moved, int32_t dX, int3
       if (Overlap(BlockRect(m, dX, dY), BlockRect(other))) return false;
       // No point may touch another one than its partner.
       for (TZOLLink* p : m->Links()) {
-        const TPoint pm = {p->DiagramPos().X + dX, p->DiagramPos().Y + dY};
+        const TPoint64 pm = {p->DiagramPos().X + dX, p->DiagramPos().Y + dY};
         for (TZOLLink* q : other->Links()) {
           if ((p == Out && q == In) || (p == In && q == Out)) continue;
           if (Compatible(p->Ltype(), q->Ltype()) && Touching(pm, q->DiagramPos())) return false;
@@ -204,26 +204,26 @@ bool TModelBuilder::Connect(TZOLcomp* From, TLinktype Out, TZOLcomp* To, TLinkty
       return n;
     };
     const bool moveTo = first(toGroup) >= first(fromGroup);
-    const TPoint target = EntryPlace(o, i);
-    const TPoint at = i->DiagramPos();
+    const TPoint64 target = EntryPlace(o, i);
+    const TPoint64 at = i->DiagramPos();
     // Moving the From side by the opposite offset puts the exit where the
     // entry wants it.
-    const int32_t dX = moveTo ? target.X - at.X : at.X - target.X;
-    const int32_t dY = moveTo ? target.Y - at.Y : at.Y - target.Y;
+    const int32_t dX = ClampToInt32(moveTo ? target.X - at.X : at.X - target.X);
+    const int32_t dY = ClampToInt32(moveTo ? target.Y - at.Y : at.Y - target.Y);
     const std::vector<TZOLcomp*>& moved = moveTo ? toGroup : fromGroup;
     if (FitsAt(moved, dX, dY, o, i)) {
       for (TZOLcomp* b : moved) {
-        b->SetLeft(b->Left() + dX);
-        b->SetTop(b->Top() + dY);
+        b->SetLeft(ClampToInt32(int64_t{b->Left()} + dX));
+        b->SetTop(ClampToInt32(int64_t{b->Top()} + dY));
       }
       placed = true;
     }
   }
   if (!placed) {
     // The entry point itself goes onto the exit point.
-    const TPoint target = EntryPlace(o, i);
-    i->SetLeft(target.X - To->Left());
-    i->SetTop(target.Y - To->Top());
+    const TPoint64 target = EntryPlace(o, i);
+    i->SetLeft(ClampToInt32(target.X - To->Left()));
+    i->SetTop(ClampToInt32(target.Y - To->Top()));
   }
   FConnections.push_back({o, i});
   bool changed = false;

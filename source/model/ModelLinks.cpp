@@ -32,7 +32,13 @@ bool ComponentElementHasID(TXmlNode Node, const std::string& ID) {
   return !found.empty();
 }
 
-bool RectsOverlap(const TRect& a, const TRect& b) {
+// A block's rectangle on the diagram. A position read from a file may lie
+// anywhere in the int32 range: its far edges are taken in 64 bits.
+TRect64 BlockRect(const TZOLcomp* c) {
+  return Bounds64(c->Left(), c->Top(), c->Width(), c->Height());
+}
+
+bool RectsOverlap(const TRect64& a, const TRect64& b) {
   // Edges that only touch do not overlap.
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
@@ -110,7 +116,7 @@ bool TModelform::ComponentsOverlapCheck(bool ShowWarningDlg) {
       if (a->CompType() == ctLineLink && b->CompType() == ctLineLink &&
           IsHorizontalLineLink(a) != IsHorizontalLineLink(b))
         continue;
-      if (!RectsOverlap(a->BoundsRect(), b->BoundsRect())) continue;
+      if (!RectsOverlap(BlockRect(a), BlockRect(b))) continue;
       a->SetColor(clRed);
       b->SetColor(clRed);
       if (!any && ShowWarningDlg)

@@ -1,10 +1,18 @@
 // The output-file component: separators, header kinds and unit placement,
 // lines at output times only, failed lines, no file in a check run, file
-// errors by name, and the file reopened for appending after a host step.
+// errors by name, and the file reopened for appending after a host step;
+// which files a run may replace (its own, by the record kept in the
+// project) and which it leaves alone, pipes and devices opened without
+// blocking.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "CtrlTestComps.h"
@@ -12,6 +20,7 @@
 #include "platform/Files.h"
 #include "source/components/OutputFileUnit.h"
 #include "source/engine/CalcContext.h"
+#include "platform/XmlDoc.h"
 #include "source/options/TransOptions.h"
 #include "vcl/NumGrid.h"
 
@@ -242,6 +251,145 @@ TEST_F(OutputFile, NamesChosenAndBrowsedFileNames) {
 
   EXPECT_EQ(of->SetPathName(dir.File("sub/out.txt")), "sub/out.txt");
   EXPECT_EQ(of->SetPathName("/elsewhere/out.txt"), "/elsewhere/out.txt");
+}
+
+// What stood at the output path before a run decides whether the run writes
+// there: nothing, an empty file, or the file this component wrote last is
+// (re)written; somebody else's file, the component's own file changed since,
+// a folder, and a FIFO nobody reads are left as they are with a warning, the
+// run going on without a file; none of them blocks.
+TEST_F(OutputFile, ARunReplacesOnlyAFileThatIsNewEmptyOrItsOwn) {
+  const std::string notes = "my notes\r\nkeep them\r\n";
+  const std::string refused = ":\r\nit is left as it is, and no output file is written";
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string& Path)> Before;
+    bool Written;
+    std::string Warning; // after the path in the message
+  };
+  auto writeFile = [](const std::string& Text) {
+    return [Text](const std::string& Path) { WriteFileBytes(Path, Text); };
+  };
+  const Case cases[] = {
+      {"nothing there", [](const std::string&) {}, true, ""},
+      {"an empty file", writeFile(""), true, ""},
+      {"somebody else's file", writeFile(notes), false,
+       " was not written by this output file component (or was changed since)" + refused},
+      {"a folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }, false,
+       " is not a regular file" + refused},
+      {"a FIFO that nobody reads",
+       [](const std::string& Path) { ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0); }, false,
+       " (a pipe that nobody reads):\r\nno output file is written"},
+  };
+  SetRows({{"", "A"}});
+  of->ModelOpt->SetItemIndex(ofhZOL);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearDialogLog();
+    const std::string path = dir.File("out" + std::to_string(++n) + ".txt");
+    of->OutputFileStrFld->SetText(ExtractFileName(path));
+    c.Before(path);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    ASSERT_TRUE(Run(cmDesign, {0}));
+    if (c.Written) {
+      EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+      EXPECT_EQ(ReadFileBytes(path), "A\r\n1.5");
+      continue;
+    }
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find(path + c.Warning), std::string::npos) << MessageTexts()[0];
+    EXPECT_EQ(DialogLog()[0].Type, mtWarning);
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (S_ISREG(after.st_mode)) EXPECT_EQ(ReadFileBytes(path), notes);
+  }
+}
+
+TEST_F(OutputFile, ItsOwnFileIsRewrittenEachRunUntilSomebodyElseChangesIt) {
+  SetRows({{"", "A"}});
+  ASSERT_TRUE(Run(cmDesign, {0}));
+  ASSERT_TRUE(Run(cmSteadyState, {1, 2}));
+  EXPECT_EQ(Output(), "1.5\r\n1.5");
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(of->WrittenFile().Path, dir.File("output.txt"));
+  EXPECT_EQ(of->WrittenFile().Stamp.Size, 8);
+  // Somebody adds a line: the file is no longer the one the run left.
+  WriteFileBytes(dir.File("output.txt"), "1.5\r\n1.5\r\nmine");
+  ASSERT_TRUE(Run(cmDesign, {0}));
+  EXPECT_EQ(Output(), "1.5\r\n1.5\r\nmine");
+  ASSERT_EQ(MessageTexts().size(), 1u);
+}
+
+TEST_F(OutputFile, AFifoWithAReaderIsWrittenDirectly) {
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  SetRows({{"", "A"}});
+  of->ModelOpt->SetItemIndex(ofhZOL);
+  of->OutputFileStrFld->SetText("pipe");
+  ASSERT_TRUE(Run(cmDesign, {0}));
+  EXPECT_TRUE(MessageTexts().empty());
+  char buf[64] = {};
+  const ssize_t got = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_EQ(std::string(buf, got > 0 ? static_cast<size_t>(got) : 0), "A\r\n1.5");
+  EXPECT_TRUE(of->WrittenFile().Path.empty()); // a pipe is never recorded as a file
+}
+
+// The record is kept with the component's fields in the project: a form
+// that reads it back rewrites the file; a project without it (older, or
+// damaged) does not claim the file.
+TEST_F(OutputFile, TheRecordOfTheWrittenFileTravelsWithTheProject) {
+  SetRows({{"", "A"}});
+  ASSERT_TRUE(Run(cmDesign, {0}));
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  of->WriteToXML(node);
+  const TXmlNode record = node.NodeByName("WrittenFile");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record.AttributeByName("Path"), dir.File("output.txt"));
+  EXPECT_EQ(record.AttributeByName("Size"), "3");
+
+  struct Case {
+    const char* Name;
+    std::function<void(TXmlNode)> Edit;
+    bool Rewritten;
+  };
+  const Case cases[] = {
+      {"no record", [](TXmlNode n) { n.NodeRemove(n.NodeByName("WrittenFile")); }, false},
+      {"a size that is no number",
+       [](TXmlNode n) { n.NodeByName("WrittenFile").SetAttribute("Size", "3x"); }, false},
+      {"another time",
+       [](TXmlNode n) {
+         TXmlNode r = n.NodeByName("WrittenFile");
+         r.SetAttribute("Time", std::to_string(StrToInt64(r.AttributeByName("Time")) + 1));
+       },
+       false},
+      // Last: the run rewrites the file.
+      {"as written", [](TXmlNode) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearDialogLog();
+    TXmlDocument copy;
+    copy.ReadFromString(doc.WriteToString(false));
+    c.Edit(copy.Root());
+    TCtrlTestModel other;
+    auto* of2 = other.AddForm<TOutputFileForm>("OF", {});
+    of2->ModelPath = dir.Path();
+    ASSERT_TRUE(of2->ReadFromXML(copy.Root(), false));
+    ASSERT_TRUE(of2->CalcStart(cmDesign));
+    EXPECT_EQ(of2->OutputFileOpen(), c.Rewritten);
+    EXPECT_EQ(MessageTexts().size(), c.Rewritten ? 0u : 1u);
+    of2->CalcFinally(cmDesign);
+    // Opened for the run (no point written), the file starts again.
+    EXPECT_EQ(Output(), c.Rewritten ? "" : "1.5");
+  }
 }
 
 } // namespace

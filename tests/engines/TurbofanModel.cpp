@@ -37,7 +37,7 @@ TZOLcomp* AddLineLink(TModelform* M, const std::string& Name, int32_t Left, int3
 
 // Moves the blocks so that the first one's entry point lies at At.
 void MoveEntryTo(const std::vector<TZOLcompform*>& Blocks, TPoint At) {
-  const TPoint p = Blocks.front()->Block()->GetLink(ltIn1)->DiagramPos();
+  const TPoint64 p = Blocks.front()->Block()->GetLink(ltIn1)->DiagramPos();
   for (TZOLcompform* f : Blocks) {
     TZOLcomp* b = f->Block();
     b->SetLeft(b->Left() + At.X - p.X);
@@ -56,7 +56,7 @@ bool TTurbofanModel::ConnectSplitterExits() {
   TZOLLink* byp = divider->Block()->GetLink(ltOut2);
   core->SetStation(21);
   byp->SetStation(13);
-  const TPoint c = core->DiagramPos(), b = byp->DiagramPos();
+  const TPoint64 c = core->DiagramPos(), b = byp->DiagramPos();
   TZOLcomp* l1 = AddLineLink(Model, "CoreLink", c.X + 10, c.Y, false);
   TZOLcomp* l2 = AddLineLink(Model, "BypassLink1", b.X + 10, b.Y, false);
   TZOLcomp* l3 = AddLineLink(Model, "BypassLink2", b.X + 70, b.Y + 10, true);

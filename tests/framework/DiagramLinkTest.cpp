@@ -381,9 +381,9 @@ TEST(DiagramModel, ThreeBlocksLinkByStationsAndRenderToPng) {
   ASSERT_EQ(bmp->Width(), 400);
   // A linked point is blue, an unlinked one white with a black frame, and a
   // station label shows its number.
-  const TPoint linked = comp->GetLink(ltIn1)->DiagramPos();
+  const TPoint64 linked = comp->GetLink(ltIn1)->DiagramPos();
   EXPECT_EQ(bmp->Pixel(linked.X + 1, linked.Y + 1), clBlue);
-  const TPoint open = lone->GetLink(ltIn1)->DiagramPos();
+  const TPoint64 open = lone->GetLink(ltIn1)->DiagramPos();
   EXPECT_EQ(bmp->Pixel(open.X + 1, open.Y + 1), clWhite);
   ASSERT_NE(comp->GetLink(ltIn1)->StationLab, nullptr);
   EXPECT_TRUE(comp->GetLink(ltIn1)->StationLab->Visible());

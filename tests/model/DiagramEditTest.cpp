@@ -653,7 +653,7 @@ TEST_F(DiagramEditTest, ADiagramEditedWithTheMouseIsDrawnAsEdited) {
   // link points blue.
   EXPECT_EQ(bmp->Pixel(220, 110), ColorToRGB(clBtnFace));
   EXPECT_EQ(bmp->Pixel(300, 110), ColorToRGB(clWindow));
-  const TPoint link = snk->GetLink(ltIn1)->DiagramPos();
+  const TPoint64 link = snk->GetLink(ltIn1)->DiagramPos();
   // (inside the square, clear of the arrow drawn on it)
   EXPECT_EQ(bmp->Pixel(link.X + 1, link.Y + 1), ColorToRGB(clBlue));
 
@@ -665,7 +665,7 @@ TEST_F(DiagramEditTest, ADiagramEditedWithTheMouseIsDrawnAsEdited) {
   box->PaintToPngFile(png);
   pic.LoadFromFile(png);
   bmp = pic.Bitmap();
-  const TPoint out = src->GetLink(ltOut1)->DiagramPos();
+  const TPoint64 out = src->GetLink(ltOut1)->DiagramPos();
   EXPECT_EQ(bmp->Pixel(out.X + 1, out.Y + 1), ColorToRGB(clWhite));
   EXPECT_EQ(bmp->Pixel(220, 110), ColorToRGB(clWindow));
 }
