@@ -364,12 +364,11 @@ void TLimitSchedEqCtrlForm::OutputDataTo(TOutputTarget OutPutTarget) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const std::string id = CompParID();
-  // Within an off-design point the power setter's current input is the
-  // point's own: the one that meets the limit once the limiter took over,
-  // else the user's. The value the end of a limited point kept is for after
-  // that point only, not for the next one.
-  double pset = PsetInputValue;
-  if (LimitEquationActive || (FInOffDesignPoint && ActiveCheckFld->Checked()))
+  // Within a point the limiter posts the input that meets the limit once it
+  // took over, and 0 while it has not: the value the end of a limited point
+  // kept is for after that point only, never for the next one.
+  double pset = FInOffDesignPoint ? 0 : PsetInputValue;
+  if (LimitEquationActive)
     if (TInpCtrlForm* i = PsetInputControl()) pset = static_cast<double>(i->Input1->Value());
   if (Oinput1->Checked())
     m->AddToOutput(this, OutPutTarget, "PsetInpVal" + id, pset, ptNone, CompUnitSystem());

@@ -16,37 +16,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ZolrunChild.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Quoted(const std::string& Arg) {
-  std::string q = "'";
-  for (char c : Arg)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// zolrun with Args, stopped (status 124) when it runs longer than 60 s.
-TRun Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
-  std::string command = "timeout 60 " + Quoted(ZOLRUN_EXE);
-  for (const std::string& a : Args)
-    command += " " + Quoted(a);
-  command += " >" + Quoted(Dir.File("stdout")) + " 2>" + Quoted(Dir.File("stderr"));
-  TRun r;
-  const int raw = std::system(command.c_str());
-  r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.Out = ReadFileBytes(Dir.File("stdout"));
-  r.Err = ReadFileBytes(Dir.File("stderr"));
-  return r;
-}
 
 // A fixture copied into Dir, so that the files it names relative to itself
 // are Dir's.
@@ -94,7 +69,7 @@ TEST(ZolrunHostileFiles, EachEndsInItsMessageAndLeavesTheFilesItNamesAlone) {
     const std::string project = Fixture(dir, c.Fixture);
     c.Before(dir);
     const std::string before = c.Named.empty() ? "" : Look(dir.File(c.Named));
-    const TRun r = Zolrun(dir, {project});
+    const TRun r = Zolrun(dir, {project}, 60);
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     EXPECT_FALSE(SanitizerReport(r.Err)) << r.Err;
@@ -108,7 +83,7 @@ TEST(ZolrunHostileFiles, EachEndsInItsMessageAndLeavesTheFilesItNamesAlone) {
 TEST(ZolrunHostileFiles, AProjectRewritesTheOutputFileItWroteAndNoOther) {
   TempDir dir;
   const std::string project = Fixture(dir, "OutputFile_notes.mxl");
-  TRun r = Zolrun(dir, {project, "--save"});
+  TRun r = Zolrun(dir, {project, "--save"}, 60);
   ASSERT_EQ(r.Status, 0) << r.Err;
   // The time (the point) column with no output named after it.
   const std::string first = "Point\t\r\n0\t\r\n";
@@ -116,14 +91,14 @@ TEST(ZolrunHostileFiles, AProjectRewritesTheOutputFileItWroteAndNoOther) {
   EXPECT_NE(ReadFileBytes(project).find("<WrittenFile Path=\"" + dir.File("notes.txt") + "\""),
             std::string::npos);
   for (int run = 0; run < 2; ++run) {
-    r = Zolrun(dir, {project, "--save"});
+    r = Zolrun(dir, {project, "--save"}, 60);
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err.find("no output file is written"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadFileBytes(dir.File("notes.txt")), first);
   }
 
   WriteFileBytes(dir.File("notes.txt"), first + "mine\n");
-  r = Zolrun(dir, {project});
+  r = Zolrun(dir, {project}, 60);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("no output file is written"), std::string::npos) << r.Err;
   EXPECT_EQ(ReadFileBytes(dir.File("notes.txt")), first + "mine\n");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ZolrunChild.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
@@ -35,26 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
-
-std::vector<std::string> Lines(const std::string& Text, const std::string& End = "\n") {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < Text.size()) {
-    size_t end = Text.find(End, at);
-    if (end == std::string::npos) end = Text.size();
-    lines.push_back(Text.substr(at, end - at));
-    at = end + End.size();
-  }
-  return lines;
-}
-
-std::vector<std::string> Words(const std::string& Line) {
-  std::istringstream s(Line);
-  std::vector<std::string> w;
-  for (std::string x; s >> x;)
-    w.push_back(x);
-  return w;
-}
 
 std::string LastLine(const std::string& Text) {
   const auto lines = Lines(Text);
@@ -137,7 +118,7 @@ TResult RunChild(const TempDir& Dir, TChild C) {
   return r;
 }
 
-TResult Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
+TResult RunZolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
   TChild c;
   c.Args = Args;
   return RunChild(Dir, c);
@@ -202,7 +183,7 @@ TEST(ZolrunRuns, EachFailureExitsNonZeroWithItsOwnLineLast) {
   ASSERT_EQ(::mkfifo(dir.File("no-reader").c_str(), 0600), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1] + " " + c.Args.back() : ""));
-    const TResult r = Zolrun(dir, c.Args);
+    const TResult r = RunZolrun(dir, c.Args);
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     const auto out = Lines(r.Out);
     EXPECT_EQ(out.empty() ? std::string() : out[0], c.FirstOut) << r.Out;
@@ -263,7 +244,7 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
     SCOPED_TRACE(std::string(c.Case) + ": " + (c.Rows ? c.Rows : "no file"));
     fs::remove(file);
     if (c.Rows) WriteFileBytes(file, c.Rows);
-    const TResult r = Zolrun(dir, {project, "--case", c.Case});
+    const TResult r = RunZolrun(dir, {project, "--case", c.Case});
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     if (c.Status == 0) {
       EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
@@ -293,13 +274,13 @@ std::vector<std::string> PointTableAsCsv(const std::string& Out) {
 TEST(ZolrunRuns, TheCsvGoesWhereItsNameLeads) {
   TempDir dir;
   // The table as it is printed, and as a plain file holds it.
-  const TResult plain = Zolrun(dir, {Sample, "--csv", dir.File("plain.csv")});
+  const TResult plain = RunZolrun(dir, {Sample, "--csv", dir.File("plain.csv")});
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   const std::string csv = ReadFileBytes(dir.File("plain.csv"));
   EXPECT_EQ(Lines(csv, "\r\n"), PointTableAsCsv(plain.Out));
 
   // Standard output: the CSV in place of the table.
-  TResult r = Zolrun(dir, {Sample, "--csv", "-"});
+  TResult r = RunZolrun(dir, {Sample, "--csv", "-"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, csv);
 
@@ -312,7 +293,7 @@ TEST(ZolrunRuns, TheCsvGoesWhereItsNameLeads) {
   fs::create_symlink("real/new.csv", links / "dangling.csv");
   for (const char* name : {"table.csv", "dangling.csv"}) {
     SCOPED_TRACE(name);
-    r = Zolrun(dir, {Sample, "--csv", (links / name).string()});
+    r = RunZolrun(dir, {Sample, "--csv", (links / name).string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(fs::is_symlink(links / name));
     EXPECT_EQ(ReadFileBytes((links / name).string()), csv);
@@ -375,7 +356,7 @@ TEST(ZolrunRuns, ATransientsFirstRowIsTheSettledStateWhateverTheStep) {
         Sample, "--case", "Steady state", "--set", "FuelControl.Wf=1.0", "--transient", "0",
         Dt,     Dt};
     if (!Stabilize) args.push_back("--no-stabilize");
-    const TResult r = Zolrun(dir, args);
+    const TResult r = RunZolrun(dir, args);
     EXPECT_EQ(r.Status, 0) << r.Err;
     const auto lines = Lines(r.Out);
     return lines.size() > 2 ? lines[2] : std::string();
@@ -396,7 +377,7 @@ TEST(ZolrunRuns, ATransientsFirstRowIsTheSettledStateWhateverTheStep) {
 TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
   TempDir dir;
   const TResult r =
-      Zolrun(dir, {std::string(ZOL_EXAMPLES_DIR) + "/turbofan.mxl", "--case", "Altitude",
+      RunZolrun(dir, {std::string(ZOL_EXAMPLES_DIR) + "/turbofan.mxl", "--case", "Altitude",
                    "--transient", "1", "1", "3", "--csv", dir.File("altitude.csv")});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const auto lines = Lines(r.Out);
@@ -583,7 +564,7 @@ TEST(ZolrunRuns, AReadOnlyProjectFolderAndAFullDiskAsAnUnprivilegedUser) {
   c.ErrFile = u.Home + "/out/stderr";
   TResult r = RunChild(dir, c);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const TResult here = Zolrun(dir, {Sample, "--case", "Part power"});
+  const TResult here = RunZolrun(dir, {Sample, "--case", "Part power"});
   ASSERT_EQ(here.Status, 0) << here.Err;
   EXPECT_EQ(r.Out, here.Out);
   EXPECT_TRUE(fs::is_empty(u.Home + "/tmp"));

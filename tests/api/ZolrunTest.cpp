@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ZolrunChild.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
@@ -25,52 +26,6 @@ namespace {
 const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
 const std::string HostTables =
     std::string(ZOL_TEST_DATA_DIR) + "/../api/data/HostInterfaceTables.mxl";
-
-struct TRun {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-std::string Quoted(const std::string& Arg) {
-  std::string q = "'";
-  for (char c : Arg)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs zolrun with Args, its output kept in files of Dir.
-TRun Zolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
-  std::string command = Quoted(ZOLRUN_EXE);
-  for (const std::string& a : Args)
-    command += " " + Quoted(a);
-  command += " >" + Quoted(Dir.File("stdout")) + " 2>" + Quoted(Dir.File("stderr"));
-  TRun r;
-  const int raw = std::system(command.c_str());
-  r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.Out = ReadFileBytes(Dir.File("stdout"));
-  r.Err = ReadFileBytes(Dir.File("stderr"));
-  return r;
-}
-
-std::vector<std::string> Lines(const std::string& Text, const std::string& End = "\n") {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < Text.size()) {
-    size_t end = Text.find(End, at);
-    if (end == std::string::npos) end = Text.size();
-    lines.push_back(Text.substr(at, end - at));
-    at = end + End.size();
-  }
-  return lines;
-}
-
-std::vector<std::string> Words(const std::string& Line) {
-  std::istringstream s(Line);
-  std::vector<std::string> w;
-  for (std::string x; s >> x;)
-    w.push_back(x);
-  return w;
-}
 
 // The value printed for output Name in a single point's table.
 double PrintedValue(const std::string& Out, const std::string& Name) {

@@ -216,8 +216,8 @@ TEST_F(Limiter, LimitersOnTwoInputControlsEachMoveTheirOwn) {
 
 TEST_F(Limiter, EachTransientStepPostsItsOwnPowerSettingInput) {
   // The fuel control's series table puts the fuel flow above and below the
-  // limit in turn: an unlimited step right after a limited one posts its
-  // own input, not the one the limiter found before.
+  // limit in turn: an unlimited step right after a limited one posts no
+  // limiter input (0), not the one the limiter found before.
   TLimitSchedEqCtrlForm* lim = AddLimiter("TexitLim", "Texit", 1350);
   lim->ID->SetText("lim");
   Design();
@@ -248,7 +248,10 @@ TEST_F(Limiter, EachTransientStepPostsItsOwnPowerSettingInput) {
     const double want = s.Limited ? limited : s.Wf;
     EXPECT_EQ(counter->Solutions, s.Limited ? 2 : 1);
     EXPECT_NEAR(comb->Wf, want, 2e-5 * want);
-    EXPECT_NEAR(Output("PsetInpVal_lim"), want, 2e-5 * want);
+    if (s.Limited)
+      EXPECT_NEAR(Output("PsetInpVal_lim"), want, 2e-5 * want);
+    else
+      EXPECT_EQ(Output("PsetInpVal_lim"), 0);
     // The end of each step gives the fuel control its user input back.
     EXPECT_DOUBLE_EQ(static_cast<double>(fc->Input1->Value()), 0.2);
   }
