@@ -33,7 +33,6 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/model/CfgTree.h"
-#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/options/EnvOptions.h"
@@ -329,14 +328,8 @@ namespace {
 class LegacyEdgeTest : public LegacyModelReaderTest {
 protected:
   void SetUp() override {
-    small = main->NewProject();
+    small = NewInletNozzleProject(main.get());
     ASSERT_NE(small, nullptr);
-    TModelBuilder b(small);
-    TZOLcompform* inlet = b.Add("TInlet", "Inlet");
-    TZOLcompform* noz = b.Add("TExhNozzleForm", "Nozzle");
-    ASSERT_TRUE(inlet && noz);
-    ASSERT_TRUE(b.Connect(inlet, ltOut1, noz, ltIn1));
-    ASSERT_TRUE(b.Link());
     zol::ClearDialogLog();
   }
   void TearDown() override { delete small; }

@@ -1,8 +1,10 @@
 #include "LegacyModelWriter.h"
 
+#include "shell/MainFrm.h"
 #include "shell/ModelNotesForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -168,6 +170,17 @@ std::string TLegacyModelWriter::ModelFile(TModelform* M, const std::string& Vers
 std::string TLegacyModelWriter::Bytes() const {
   auto& s = const_cast<TMemoryStream&>(S);
   return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+}
+
+TModelform* NewInletNozzleProject(TMainFrm* Main) {
+  TModelform* m = Main->NewProject();
+  if (!m) return nullptr;
+  TModelBuilder b(m);
+  TZOLcompform* inlet = b.Add("TInlet", "Inlet");
+  TZOLcompform* noz = b.Add("TExhNozzleForm", "Nozzle");
+  if (inlet && noz && b.Connect(inlet, ltOut1, noz, ltIn1) && b.Link()) return m;
+  delete m;
+  return nullptr;
 }
 
 } // namespace zol::test

@@ -12,6 +12,7 @@
 #include "platform/Filer.h"
 #include "platform/Streams.h"
 
+class TMainFrm;
 class TModelform;
 class TZOLcomp;
 
@@ -54,5 +55,9 @@ public:
   TMemoryStream S;
   TWriter W;
 };
+
+// A new project of Main holding an inlet linked to a nozzle, the smallest
+// model a legacy file can carry; nullptr when it could not be built.
+TModelform* NewInletNozzleProject(TMainFrm* Main);
 
 } // namespace zol::test

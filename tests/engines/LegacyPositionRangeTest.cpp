@@ -14,7 +14,6 @@
 #include "platform/Filer.h"
 #include "shell/MainFrm.h"
 #include "source/framework/ZOLcomp.h"
-#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 
 using namespace zol::test;
@@ -29,14 +28,8 @@ protected:
   TModelform* small = nullptr;
 
   void SetUp() override {
-    small = main->NewProject();
+    small = NewInletNozzleProject(main.get());
     ASSERT_NE(small, nullptr);
-    TModelBuilder b(small);
-    TZOLcompform* inlet = b.Add("TInlet", "Inlet");
-    TZOLcompform* noz = b.Add("TExhNozzleForm", "Nozzle");
-    ASSERT_TRUE(inlet && noz);
-    ASSERT_TRUE(b.Connect(inlet, ltOut1, noz, ltIn1));
-    ASSERT_TRUE(b.Link());
     zol::ClearDialogLog();
   }
   void TearDown() override { delete small; }
