@@ -22,6 +22,10 @@
 // design point, the converged point again as a steady state and then one
 // transient step of "dt" seconds (0.1 when empty) with its "od." inputs;
 // "Voldyn", "HeatX" and their inputs switch volume dynamics and heat soak on.
+// The bench does not reset the off-design inputs to the design ones: the
+// steady point takes them as the row's unprefixed columns left them, so a
+// component whose off-design inputs have no usable default (the
+// intercooler's coolant flow, temperature and effectiveness) sets them there.
 //
 // Every row must conserve mass and energy, from its own numbers and
 // independently of the tabled values (see TBalance below).
@@ -293,8 +297,12 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
       b.Wopen = dynamic_cast<TExhNozzleForm&>(c).Werror *
                 (c.In1des.W > 1e-14 ? c.In1des.W : (c.In1.W > 1e-14 ? c.In1.W : 1.0));
     };
-  // The intercooler's Q2 goes to its coolant, outside the gas path.
-  if (Table == "intercooler") return [](TGasiocompform& c, TBalance& b) { b.Q += c.Q1; };
+  // The intercooler's Q2 goes to its coolant, outside the gas path. The gas
+  // takes the heat flow of the coolant loop's first pass (Qstate1); later
+  // passes move Q1 only by the wall's share at the new coolant exit.
+  if (Table == "intercooler")
+    return
+        [](TGasiocompform& c, TBalance& b) { b.Q += dynamic_cast<THeatExchangerform&>(c).Qstate1; };
   if (Table == "splitter") SecondExit = true;
   // Mass only: the fuel-mix duct carries unburnt fuel, whose enthalpy the gas
   // model leaves to the combustors (the fuel species has none in the gas);
