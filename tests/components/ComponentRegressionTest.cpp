@@ -737,6 +737,8 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     // dynamics the turbine's volume receives the flow delivered to it (the
     // compressor's and fan's the flow their maps pass): its exit then leaves
     // no flow to the error equation, but its power still counts the map's.
+    // The two differ by the mass flow error alone, which a converged point
+    // has at zero: the solver's error term, not mass made or lost.
     const double openEnergy = std::fabs(bal.Wopen * comp->In1.H);
     if (transient && vdyn && dynamic_cast<TTurbin*>(comp)) bal.Wopen = 0;
     const double scale = std::fabs(bal.WHin) + std::fabs(bal.WHout) + std::fabs(bal.PW) +
