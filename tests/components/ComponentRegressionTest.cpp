@@ -241,7 +241,7 @@ void PrintTo(const TComponentBench& B, std::ostream* Os) {
 
 // Each component's own terms of the balance.
 std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::string& Table,
-                                                                 bool& SecondExit) {
+                                                                 TCalcMode Mode, bool& SecondExit) {
   using TFill = std::function<void(TGasiocompform&, TBalance&)>;
   // A compressor or fan gives the gas its power; a turbine takes it.
   auto turbo = [](double Sign) -> TFill {
@@ -304,13 +304,22 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
     return
         [](TGasiocompform& c, TBalance& b) { b.Q += dynamic_cast<THeatExchangerform&>(c).Qstate1; };
   if (Table == "splitter") SecondExit = true;
-  // Mass only: the fuel-mix duct carries unburnt fuel, whose enthalpy the gas
-  // model leaves to the combustors (the fuel species has none in the gas);
-  // the multi-reactor combustor's reactors each release heat at their own
-  // efficiency, which no one figure of the component gives.
-  const bool energy = Table != "mr_combustor" && Table != "fuel_mix_duct";
-  if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor" ||
-      Table == "fuel_mix_duct")
+  // The fuel-mix duct burns nothing: the fuel enters with the enthalpy the
+  // duct mixes it with, the gas model's for the fuel's composition at the
+  // pass's fuel temperature (none for the liquid fuels' species, which the
+  // gas model leaves to the combustors; natural gas has its own).
+  if (Table == "fuel_mix_duct")
+    return [Mode](TGasiocompform& c, TBalance& b) {
+      auto& k = dynamic_cast<TCombustor&>(c);
+      const double hfuel =
+          GetH(k.FuelComposition, static_cast<double>(k.FuelFieldsOf(Mode).Tfuel->Value()));
+      b.Win += k.Wf;
+      b.WHin += k.Wf * hfuel;
+    };
+  // Mass only: the multi-reactor combustor's reactors each release heat at
+  // their own efficiency, which no one figure of the component gives.
+  const bool energy = Table != "mr_combustor";
+  if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor")
     return [energy](TGasiocompform& c, TBalance& b) {
       b.EnergyCounted = energy;
       auto& k = dynamic_cast<TCombustor&>(c);
@@ -715,7 +724,7 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   if (ok) {
     TBalance& bal = r.Bal;
     bool secondExit = false;
-    const auto own = ComponentBalance(B.Table, secondExit);
+    const auto own = ComponentBalance(B.Table, offDesign ? cmSteadyState : cmDesign, secondExit);
     bal = CommonBalance(*comp, m->Dynamics, B.SecondSource != 0, secondExit);
     own(*comp, bal);
     r.Balanced = true;
