@@ -144,9 +144,6 @@ struct TBalance {
   // The heat a heat exchanger's flows received beyond what it exchanged: the
   // pass leaves it to the exchanger's heat-flow error equations.
   double Eopen = 0;
-  // Whether the energy balance can be drawn up from the component's figures
-  // (see ComponentBalance).
-  bool EnergyCounted = true;
 };
 
 // The entries, exits, bleeds, storage and heat every gas-path component has.
@@ -316,17 +313,15 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
       b.Win += k.Wf;
       b.WHin += k.Wf * hfuel;
     };
-  // Mass only: the multi-reactor combustor's reactors each release heat at
-  // their own efficiency, which no one figure of the component gives.
-  const bool energy = Table != "mr_combustor";
+  // A combustor takes the fuel with its absolute enthalpy (formation
+  // enthalpy included) and leaves unreleased the reaction heat its
+  // efficiency does not release, summed over the reactors of a chain.
   if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor")
-    return [energy](TGasiocompform& c, TBalance& b) {
-      b.EnergyCounted = energy;
+    return [](TGasiocompform& c, TBalance& b) {
       auto& k = dynamic_cast<TCombustor&>(c);
       b.Win += k.Wf;
       b.WHin += k.Wf * k.Hfuelin;
-      // The reaction heat the combustion efficiency leaves unreleased.
-      b.Q -= (1 - k.ETA) * k.Wf * k.Hv29815;
+      b.Q -= k.Qunreleased;
     };
   return [](TGasiocompform&, TBalance&) {};
 }
@@ -773,7 +768,6 @@ void ExpectBalanced(const std::string& Id, const TRowResult& R) {
       << Id << ": mass not conserved by " << NumberText(mass) << " kg/s (in " << NumberText(b.Win)
       << ", out and bleeds " << NumberText(b.Wout) << ", stored " << NumberText(b.Mdot)
       << ", left to the error equation " << NumberText(b.Wopen) << ")";
-  if (!b.EnergyCounted) return;
   EXPECT_LE(std::fabs(energy), R.EnergyTol)
       << Id << ": energy not conserved by " << NumberText(energy) << " W (in " << NumberText(b.WHin)
       << ", power " << NumberText(b.PW) << ", heat " << NumberText(b.Q) << ", out and bleeds "
