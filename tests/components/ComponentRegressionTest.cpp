@@ -22,6 +22,9 @@
 // design point, the converged point again as a steady state and then one
 // transient step of "dt" seconds (0.1 when empty) with its "od." inputs;
 // "Voldyn", "HeatX" and their inputs switch volume dynamics and heat soak on.
+// "heatsink.Q" puts a heat sink "HS" into the model and names it in row 1 of
+// the component's flow-1 heat-sink table with that heat into the gas ("User
+// spec Q"); the heat the sink books must be its negative.
 // The bench does not reset the off-design inputs to the design ones: the
 // steady point takes them as the row's unprefixed columns left them, so a
 // component whose off-design inputs have no usable default (the
@@ -51,6 +54,7 @@
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
+#include "source/components/HeatSink.h"
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Fan.h"
@@ -144,6 +148,9 @@ struct TBalance {
   // The heat a heat exchanger's flows received beyond what it exchanged: the
   // pass leaves it to the exchanger's heat-flow error equations.
   double Eopen = 0;
+  // What the heat sinks named in the component's heat-sink tables booked:
+  // minus the heat the gas received from them (NaN without a sink).
+  double SinkBooked = NAN;
 };
 
 // The entries, exits, bleeds, storage and heat every gas-path component has.
@@ -549,6 +556,7 @@ struct TRowResult {
   // accuracy leave.
   bool Balanced = false;
   TBalance Bal;
+  double SinkHeat = 0; // the heat the gas received from heat sinks
   double MassTol = 0, EnergyTol = 0;
 };
 
@@ -578,6 +586,14 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     TGasioTestDuct* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
     if (!b.Connect(comp, ltOut1, sink, ltIn1)) return fail("no exit");
   }
+  // A heat sink, when the row names one.
+  THeatSinkform* heatSink = nullptr;
+  for (size_t i = 0; i < Arrow && i < Row.size(); ++i)
+    if ((Header[i] == "heatsink.Q" || Header[i] == "od.heatsink.Q") && !Row[i].empty() &&
+        !heatSink) {
+      heatSink = dynamic_cast<THeatSinkform*>(b.Add("THeatSinkForm", "HS"));
+      if (!heatSink) return fail("no heat sink");
+    }
   // A control input left open (the combustor's fuel control) is no error here.
   t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
   if (!b.Link()) return fail("not linked: " + AllMessages());
@@ -640,6 +656,12 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         d->BleedinFlowGrid->SetDValues(bicNr, 1, 1);
         d->BleedinFlowGrid->SetDValues(bicBleedNr, 1, 9);
         d->BleedinFlowGrid->SetDValues(bicFrac, 1, 1);
+      } else if (name == "heatsink.Q") {
+        comp->HeatSinkFlow1EnabledCheckFld->SetChecked(true);
+        TNumGrid* g = comp->Flow1HeatSinkNumGrid;
+        g->SetCells(hsName, 1, "HS");
+        g->SetCheckedStatus(hsUserSpecQ, 1, true);
+        g->SetCells(hsQtotal, 1, cell);
       } else if (name == "dt") {
         dt = v;
       } else if (name == "flight.Zp") {
@@ -722,6 +744,8 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     const auto own = ComponentBalance(B.Table, offDesign ? cmSteadyState : cmDesign, secondExit);
     bal = CommonBalance(*comp, m->Dynamics, B.SecondSource != 0, secondExit);
     own(*comp, bal);
+    if (heatSink) bal.SinkBooked = heatSink->Qtotal;
+    r.SinkHeat = comp->Qheatsinkflow1 + comp->Qheatsinkflow2;
     r.Balanced = true;
     // The exits' heat capacity flow turns a temperature tolerance into one
     // of energy; the flow left open at the entry carries its enthalpy.
@@ -762,6 +786,12 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
 void ExpectBalanced(const std::string& Id, const TRowResult& R) {
   if (!R.Balanced) return; // a failed pass has no balance to check
   const TBalance& b = R.Bal;
+  if (!std::isnan(b.SinkBooked)) {
+    const double sunk = R.Bal.SinkBooked + R.SinkHeat;
+    EXPECT_LE(std::fabs(sunk), 1e-9 * std::fabs(R.SinkHeat) + 1e-6)
+        << Id << ": the heat sink booked " << NumberText(b.SinkBooked) << " W for "
+        << NumberText(R.SinkHeat) << " W into the gas";
+  }
   const double mass = b.Win - b.Wout - b.Mdot - b.Wopen;
   const double energy = b.WHin + b.PW + b.Q + b.Eopen - b.WHout - b.Estored;
   EXPECT_LE(std::fabs(mass), R.MassTol)
