@@ -36,7 +36,7 @@
 // To add a case, add a row with its inputs and regenerate; to regenerate
 // every table from the code as it is (after a deliberate change of results,
 // reviewed in the diff), run
-//   ZOL_REGENERATE_TABLES=1 ./build/tests/zol_tests_components --gtest_filter='ComponentTables*'
+//   ZOL_REGENERATE_TABLES=1 ./build/tests/zol_tests_components --gtest_filter='*ComponentTables*'
 #include <gtest/gtest.h>
 
 #include <cmath>
