@@ -951,6 +951,7 @@ bool TCombustor::SingleReactorLoop(TCalcMode Mode) {
   if (!EquilibriumSingleReactor(Mode, ExitStaticOption(), Val(Aexit1), 0,
                                 {flowin, fuel, oxid, water, Out1, CombustionInDes}, GasCompbyVol))
     return false;
+  Qunreleased = ReactorQunreleased;
   const double R = GetR(Out1.Composition);
   Rhoexit = R > 0 && Out1.Ts > 0 ? Out1.Ps / (R * Out1.Ts) : 0;
   return true;
@@ -1077,7 +1078,9 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
       if (!CalcETAAB(Mode, FARoutdesv > 1e-14 ? S.Flowout.FARat / FARoutdesv : 0, prel, mrel, ETA))
         return false;
     }
-    const double Q = (Hf - CompositionHf(products) * S.Flowout.W) * ETA;
+    const double reaction = Hf - CompositionHf(products) * S.Flowout.W;
+    const double Q = reaction * ETA;
+    ReactorQunreleased = reaction - Q;
     const double H = Hs + Q;
     const double err =
         std::fabs(H) > 0

@@ -122,6 +122,11 @@ public:
   double ETA = 0, ETAmap = 0, ETAfarrel = 1, dETAmrel = 0, dETAprel = 0, dPmap = 0;
   double dPtrelaerodyn = 0;
   double Wfburnt = 0, Wf_unburnt = 0, Eta_unburnt = 0;
+  // The reaction heat the combustion efficiency leaves unreleased: of the
+  // last reactor pass (ReactorQunreleased) and of the whole pass, summed over
+  // a chain of reactors (Qunreleased). With the fuel's and the inflows'
+  // absolute enthalpies they close the combustor's energy balance.
+  double ReactorQunreleased = 0, Qunreleased = 0;
   TGasconditions CombustionIn, CombustionInDes;
   TGasComposition InMixGasComp{}, InMixGasComp_for_Combustion{}, GasCompbyVol{};
   double Aoutdes = 0, Rhoexit = 0, OPR = 0;

@@ -56,6 +56,7 @@ bool TFuelMixDuctForm::SingleReactorLoop(TCalcMode Mode) {
   // Nothing burns, and nothing is over-fuelled: the fuel is meant for the
   // combustor downstream.
   Wfburnt = Wf_unburnt = Eta_unburnt = 0;
+  ReactorQunreleased = Qunreleased = 0;
   InMixGasComp = InMixGasComp_for_Combustion = Out1.Composition;
   return GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = Out1.H, .Acc = Acrcy()});
 }

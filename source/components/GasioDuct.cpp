@@ -267,8 +267,13 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
   // 4. Energy balance, for a flow that carries mass.
   const bool hasFlow = Inconddes.W > 1e-14 ? Outcond.W / Inconddes.W > acc : Outcond.W > 1e-14;
   double whTaken = 0; // the enthalpy flow of the bleeds taken
+  // The bleeds grid is the component's one list, each bleed carrying one
+  // flow's conditions: a two-flow component takes its bleeds from flow 1
+  // only. Taken from both flows, a bleed took its mass twice and handed on
+  // the second flow's share alone.
+  const bool bleedsHere = A.Flownr == 1 && HasBleeds();
   if (hasFlow) {
-    if (HasBleeds()) {
+    if (bleedsHere) {
       const int32_t rows = BleedsGrid->RowCount() - 1;
       TBleedSums sums;
       const double dHq = A.Qhx / Outcond.W;
@@ -298,7 +303,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
       Outcond.H = (Incond.H * Incond.W + A.WHbleedintot + A.Qhx - WHbleed) / Outcond.W;
       Outcond.Wgas -= Wtotbleed;
     } else {
-      Wtotbleed = Weffbleed = WHbleed = WRHbleed = dWHbleed = 0;
+      if (A.Flownr == 1) Wtotbleed = Weffbleed = WHbleed = WRHbleed = dWHbleed = 0;
       Outcond.H = (Incond.H * Incond.W + A.WHbleedintot + A.Qhx) / Outcond.W;
     }
     if (!GetT(Outcond.Composition, Outcond.Tt, loc, {.H = Outcond.H, .Acc = acc})) return false;

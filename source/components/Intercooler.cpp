@@ -174,6 +174,15 @@ void TIntCoolForm::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
 
 bool TIntCoolForm::Calc(TCalcMode Mode) {
   if (!THeatExchangerform::Calc(Mode)) return false;
+  // The off-design coolant inputs are not checked at initialisation like the
+  // design ones: a coolant at 0 K (fields never set, no reset to design) has
+  // no enthalpy in the gas model and would only fail later, in the gas
+  // exit's temperature.
+  if (Mode != cmDesign && In2.Tt < 1e-14) {
+    CompMessageDlg("Coolant inlet temperature cannot be 0 in\r\n" + CompName->Text(), mtError,
+                   TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
   const double Qn = std::fabs(Val(Qdes)) < 1e-14 ? 500000 * In1des.W : Val(Qdes);
   Out1 = In1;
   Out2 = In2;
@@ -206,7 +215,16 @@ bool TIntCoolForm::Calc(TCalcMode Mode) {
       Out2.Tt = In1.Tt;
       Out2.H = other ? 0 : GetH(Out2.Composition, Out2.Tt);
     }
+    // Each pass takes the heat flows at the new coolant exit; the exits
+    // themselves keep what the gas balance (with the heat of the first pass)
+    // and the coolant's own balance gave them. The heat-flux step also takes
+    // the wall's share of a transient from both exits, which these balances
+    // already counted: repeated at every pass it took that share from the gas
+    // again and again, and energy was lost.
+    const TGasconditions gasExit = Out1, coolantExit = Out2;
     if (!fluxes()) return false;
+    Out1 = gasExit;
+    Out2 = coolantExit;
     if (++i >= MaxCoolantPasses) break;
     converged = std::fabs(Qprev - Q2) / Qn < acc;
   }

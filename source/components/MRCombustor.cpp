@@ -233,6 +233,7 @@ bool TMRCombustor::SingleReactorLoop(TCalcMode Mode) {
                                 std::max(last, 0),
                                 {flowin, fuel, oxid, water, Out1, CombustionInDes}, GasCompbyVol))
     return false;
+  Qunreleased = ReactorQunreleased;
   if (MultiModel() && last >= 0) {
     const int32_t row = last + 1, spec = Vspecifier->ItemIndex();
     if (spec != ssoVelocity) ReactorGrid->SetDValues(rcV, row, Out1.V);
@@ -271,6 +272,7 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
   const int32_t specCol[] = {rcA, rcMach, rcV};
   TReactorResult res;
   Wfburnt = 0;
+  Qunreleased = 0;
   // Fuel that a rich reactor could not burn passes on with its flow and
   // burns where oxidiser joins it.
   double carried = 0;
@@ -326,6 +328,7 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
                                  {flowin, fuelin, oxidin, waterin, Out1, CombustionInDes},
                                  Cell(rcL, i), kin, totals, res))
       return false;
+    Qunreleased += ReactorQunreleased;
     totals.Water += water.W;
     carried = std::max(0.0, entering - (Wfburnt - burntBefore));
 
@@ -371,12 +374,19 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
   UHCexit = kin.UHC;
   const double R = GetR(Out1.Composition);
   Rhoexit = R > 0 && Out1.Ts > 0 ? Out1.Ps / (R * Out1.Ts) : 0;
-  // The kinetic NO replaces the equilibrium NO.
+  // The kinetic NO replaces the equilibrium NO. The exit keeps the enthalpy
+  // the reactors gave it and its temperature follows the new composition:
+  // at the reactor's temperature (and the enthalpy taken from it there) the
+  // formation enthalpy of the NO that did not form (or formed beyond
+  // equilibrium) would be lost (or made), some 3 MJ per kg of NO.
   const double yNO = Rhoexit > 0 ? NOexit / Rhoexit * ek::NOMolemass : 0;
   const double scale = 1 - Out1.Composition[gtNO] + yNO;
+  const double h = GetH(Out1.Composition, Out1.Tt);
   Out1.Composition[gtNO] = yNO;
   for (double& y : Out1.Composition)
     y /= scale;
+  if (!GetT(Out1.Composition, Out1.Tt, IDstr(), {.H = h, .Acc = Acrcy()})) return false;
+  Out1.H = h;
   SmokeNrExit = ek::SmokeNumber(ek::SootConcentration(kin.Rsoot, kin.NrSoot, Rhoexit));
   return true;
 }

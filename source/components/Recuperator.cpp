@@ -187,10 +187,17 @@ bool THXForm::Calc(TCalcMode Mode) {
   if (!Out1Defined || !Out2Defined) return true; // the other flow follows
   In1.Cp = GetCp(In1.Composition, In1.Tt);
   In2.Cp = GetCp(In2.Composition, In2.Tt);
+  // The exits took the heat of the states, which converge to Q1 and Q2 with
+  // the wall's share of a transient in them: the heat-flux step's own
+  // correction of the exits for that share would take it a second time (and
+  // lose it), so the exits stay as the flows made them.
+  const TGasconditions exit1 = Out1, exit2 = Out2;
   if (!CalcHeatFluxes(Mode, HeatX_internal->Checked(), Val(AeffhxFld), Val(FChxratiodesFld),
                       Val(MhxwallFld), Val(CphxwallFld), Val(DwallhxFld), Val(KhxwallFld),
                       Val(TauFactorFld)))
     return false;
+  Out1 = exit1;
+  Out2 = exit2;
   if (Mode > cmDesign && m) {
     if (std::fabs(Qdescalc) < 1e-14) {
       if (ierror1 >= 1 && In1des.W > 0)

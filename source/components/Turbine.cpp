@@ -674,6 +674,12 @@ bool TTurbin::Calc(TCalcMode Mode) {
   if (heated && !CorrectExpansion_with_Q(Qtotal)) return false;
 
   if (Voldyn->Checked()) {
+    // The volume takes the flow delivered to the NGV (with the cooling flows)
+    // where the exit without it takes the map's: the two differ by exactly
+    // Werror x In1des.Wgas (In1.W - Wcomp = In1.Wgas - Wcompgas), the mass
+    // flow error the solver drives to zero. At a converged point they are
+    // the same flow and no mass is made or lost; in between the difference is
+    // the error equation's, as without volume dynamics.
     RHinvoldyn =
         (CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt) * NGVexit.W + Wcltot * RHcloutavg) /
         Out1.W;

@@ -22,6 +22,13 @@
 // design point, the converged point again as a steady state and then one
 // transient step of "dt" seconds (0.1 when empty) with its "od." inputs;
 // "Voldyn", "HeatX" and their inputs switch volume dynamics and heat soak on.
+// "heatsink.Q" puts a heat sink "HS" into the model and names it in row 1 of
+// the component's flow-1 heat-sink table with that heat into the gas ("User
+// spec Q"); the heat the sink books must be its negative.
+// The bench does not reset the off-design inputs to the design ones: the
+// steady point takes them as the row's unprefixed columns left them, so a
+// component whose off-design inputs have no usable default (the
+// intercooler's coolant flow, temperature and effectiveness) sets them there.
 //
 // Every row must conserve mass and energy, from its own numbers and
 // independently of the tabled values (see TBalance below).
@@ -29,7 +36,7 @@
 // To add a case, add a row with its inputs and regenerate; to regenerate
 // every table from the code as it is (after a deliberate change of results,
 // reviewed in the diff), run
-//   ZOL_REGENERATE_TABLES=1 ./build/tests/zol_tests_components --gtest_filter='ComponentTables*'
+//   ZOL_REGENERATE_TABLES=1 ./build/tests/zol_tests_components --gtest_filter='*ComponentTables*'
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +54,7 @@
 #include "source/components/Combustor.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
+#include "source/components/HeatSink.h"
 #include "source/components/RotatingDuct.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Fan.h"
@@ -140,9 +148,9 @@ struct TBalance {
   // The heat a heat exchanger's flows received beyond what it exchanged: the
   // pass leaves it to the exchanger's heat-flow error equations.
   double Eopen = 0;
-  // Whether the energy balance can be drawn up from the component's figures
-  // (see ComponentBalance).
-  bool EnergyCounted = true;
+  // What the heat sinks named in the component's heat-sink tables booked:
+  // minus the heat the gas received from them (NaN without a sink).
+  double SinkBooked = NAN;
 };
 
 // The entries, exits, bleeds, storage and heat every gas-path component has.
@@ -237,7 +245,7 @@ void PrintTo(const TComponentBench& B, std::ostream* Os) {
 
 // Each component's own terms of the balance.
 std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::string& Table,
-                                                                 bool& SecondExit) {
+                                                                 TCalcMode Mode, bool& SecondExit) {
   using TFill = std::function<void(TGasiocompform&, TBalance&)>;
   // A compressor or fan gives the gas its power; a turbine takes it.
   auto turbo = [](double Sign) -> TFill {
@@ -293,23 +301,34 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
       b.Wopen = dynamic_cast<TExhNozzleForm&>(c).Werror *
                 (c.In1des.W > 1e-14 ? c.In1des.W : (c.In1.W > 1e-14 ? c.In1.W : 1.0));
     };
-  // The intercooler's Q2 goes to its coolant, outside the gas path.
-  if (Table == "intercooler") return [](TGasiocompform& c, TBalance& b) { b.Q += c.Q1; };
+  // The intercooler's Q2 goes to its coolant, outside the gas path. The gas
+  // takes the heat flow of the coolant loop's first pass (Qstate1); later
+  // passes move Q1 only by the wall's share at the new coolant exit.
+  if (Table == "intercooler")
+    return
+        [](TGasiocompform& c, TBalance& b) { b.Q += dynamic_cast<THeatExchangerform&>(c).Qstate1; };
   if (Table == "splitter") SecondExit = true;
-  // Mass only: the fuel-mix duct carries unburnt fuel, whose enthalpy the gas
-  // model leaves to the combustors (the fuel species has none in the gas);
-  // the multi-reactor combustor's reactors each release heat at their own
-  // efficiency, which no one figure of the component gives.
-  const bool energy = Table != "mr_combustor" && Table != "fuel_mix_duct";
-  if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor" ||
-      Table == "fuel_mix_duct")
-    return [energy](TGasiocompform& c, TBalance& b) {
-      b.EnergyCounted = energy;
+  // The fuel-mix duct burns nothing: the fuel enters with the enthalpy the
+  // duct mixes it with, the gas model's for the fuel's composition at the
+  // pass's fuel temperature (none for the liquid fuels' species, which the
+  // gas model leaves to the combustors; natural gas has its own).
+  if (Table == "fuel_mix_duct")
+    return [Mode](TGasiocompform& c, TBalance& b) {
+      auto& k = dynamic_cast<TCombustor&>(c);
+      const double hfuel =
+          GetH(k.FuelComposition, static_cast<double>(k.FuelFieldsOf(Mode).Tfuel->Value()));
+      b.Win += k.Wf;
+      b.WHin += k.Wf * hfuel;
+    };
+  // A combustor takes the fuel with its absolute enthalpy (formation
+  // enthalpy included) and leaves unreleased the reaction heat its
+  // efficiency does not release, summed over the reactors of a chain.
+  if (Table == "combustor" || Table == "combustor_fuels" || Table == "mr_combustor")
+    return [](TGasiocompform& c, TBalance& b) {
       auto& k = dynamic_cast<TCombustor&>(c);
       b.Win += k.Wf;
       b.WHin += k.Wf * k.Hfuelin;
-      // The reaction heat the combustion efficiency leaves unreleased.
-      b.Q -= (1 - k.ETA) * k.Wf * k.Hv29815;
+      b.Q -= k.Qunreleased;
     };
   return [](TGasiocompform&, TBalance&) {};
 }
@@ -537,6 +556,7 @@ struct TRowResult {
   // accuracy leave.
   bool Balanced = false;
   TBalance Bal;
+  double SinkHeat = 0; // the heat the gas received from heat sinks
   double MassTol = 0, EnergyTol = 0;
 };
 
@@ -566,6 +586,14 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     TGasioTestDuct* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, -1}});
     if (!b.Connect(comp, ltOut1, sink, ltIn1)) return fail("no exit");
   }
+  // A heat sink, when the row names one.
+  THeatSinkform* heatSink = nullptr;
+  for (size_t i = 0; i < Arrow && i < Row.size(); ++i)
+    if ((Header[i] == "heatsink.Q" || Header[i] == "od.heatsink.Q") && !Row[i].empty() &&
+        !heatSink) {
+      heatSink = dynamic_cast<THeatSinkform*>(b.Add("THeatSinkForm", "HS"));
+      if (!heatSink) return fail("no heat sink");
+    }
   // A control input left open (the combustor's fuel control) is no error here.
   t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
   if (!b.Link()) return fail("not linked: " + AllMessages());
@@ -628,6 +656,12 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         d->BleedinFlowGrid->SetDValues(bicNr, 1, 1);
         d->BleedinFlowGrid->SetDValues(bicBleedNr, 1, 9);
         d->BleedinFlowGrid->SetDValues(bicFrac, 1, 1);
+      } else if (name == "heatsink.Q") {
+        comp->HeatSinkFlow1EnabledCheckFld->SetChecked(true);
+        TNumGrid* g = comp->Flow1HeatSinkNumGrid;
+        g->SetCells(hsName, 1, "HS");
+        g->SetCheckedStatus(hsUserSpecQ, 1, true);
+        g->SetCells(hsQtotal, 1, cell);
       } else if (name == "dt") {
         dt = v;
       } else if (name == "flight.Zp") {
@@ -707,9 +741,11 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   if (ok) {
     TBalance& bal = r.Bal;
     bool secondExit = false;
-    const auto own = ComponentBalance(B.Table, secondExit);
+    const auto own = ComponentBalance(B.Table, offDesign ? cmSteadyState : cmDesign, secondExit);
     bal = CommonBalance(*comp, m->Dynamics, B.SecondSource != 0, secondExit);
     own(*comp, bal);
+    if (heatSink) bal.SinkBooked = heatSink->Qtotal;
+    r.SinkHeat = comp->Qheatsinkflow1 + comp->Qheatsinkflow2;
     r.Balanced = true;
     // The exits' heat capacity flow turns a temperature tolerance into one
     // of energy; the flow left open at the entry carries its enthalpy.
@@ -729,6 +765,8 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     // dynamics the turbine's volume receives the flow delivered to it (the
     // compressor's and fan's the flow their maps pass): its exit then leaves
     // no flow to the error equation, but its power still counts the map's.
+    // The two differ by the mass flow error alone, which a converged point
+    // has at zero: the solver's error term, not mass made or lost.
     const double openEnergy = std::fabs(bal.Wopen * comp->In1.H);
     if (transient && vdyn && dynamic_cast<TTurbin*>(comp)) bal.Wopen = 0;
     const double scale = std::fabs(bal.WHin) + std::fabs(bal.WHout) + std::fabs(bal.PW) +
@@ -748,13 +786,18 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
 void ExpectBalanced(const std::string& Id, const TRowResult& R) {
   if (!R.Balanced) return; // a failed pass has no balance to check
   const TBalance& b = R.Bal;
+  if (!std::isnan(b.SinkBooked)) {
+    const double sunk = R.Bal.SinkBooked + R.SinkHeat;
+    EXPECT_LE(std::fabs(sunk), 1e-9 * std::fabs(R.SinkHeat) + 1e-6)
+        << Id << ": the heat sink booked " << NumberText(b.SinkBooked) << " W for "
+        << NumberText(R.SinkHeat) << " W into the gas";
+  }
   const double mass = b.Win - b.Wout - b.Mdot - b.Wopen;
   const double energy = b.WHin + b.PW + b.Q + b.Eopen - b.WHout - b.Estored;
   EXPECT_LE(std::fabs(mass), R.MassTol)
       << Id << ": mass not conserved by " << NumberText(mass) << " kg/s (in " << NumberText(b.Win)
       << ", out and bleeds " << NumberText(b.Wout) << ", stored " << NumberText(b.Mdot)
       << ", left to the error equation " << NumberText(b.Wopen) << ")";
-  if (!b.EnergyCounted) return;
   EXPECT_LE(std::fabs(energy), R.EnergyTol)
       << Id << ": energy not conserved by " << NumberText(energy) << " W (in " << NumberText(b.WHin)
       << ", power " << NumberText(b.PW) << ", heat " << NumberText(b.Q) << ", out and bleeds "

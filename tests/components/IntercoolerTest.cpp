@@ -125,6 +125,23 @@ TEST_F(IntercoolerBench, ZeroOffDesignCoolantFlow) {
   EXPECT_NEAR(ic->Out1.Tt, 450, 5e-3);
 }
 
+// An off-design coolant inlet temperature never set (0 K, no reset to the
+// design values) is refused by name, for either coolant, instead of leaving
+// the gas exit's temperature to fail on a coolant without enthalpy.
+TEST_F(IntercoolerBench, OffDesignCoolantAtZeroKelvinIsRefused) {
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    Other(2000, 10);
+    ic->CoolantTypeRGrpFld->SetItemIndex(type);
+    ic->TinCoolantFld->SetValue(300);
+    ASSERT_TRUE(Design()) << AllMessages();
+    ic->TinCoolantFld->SetValue(0);
+    EXPECT_FALSE(OffDesign());
+    EXPECT_TRUE(AnyMessageContains("Coolant inlet temperature cannot be 0")) << AllMessages();
+    EXPECT_FALSE(AnyMessageContains("GetT")) << AllMessages();
+  }
+}
+
 TEST_F(IntercoolerBench, EqualGasAndCoolantTemperatureAtTheDesignPoint) {
   for (int type : {0, 1}) {
     SCOPED_TRACE(type);

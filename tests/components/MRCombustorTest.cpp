@@ -83,7 +83,13 @@ TEST_F(MRCombustorBench, OneReactorIsTheSingleReactor) {
   comb->EmissionModelTypeRGrp->SetItemIndex(0);
   ASSERT_TRUE(Design()) << AllMessages();
   const TGasconditions single = comb->Out1;
-  EXPECT_NEAR(chain.Tt, single.Tt, 1e-6 * single.Tt);
+  // The exit keeps the reactor's enthalpy: the NO that did not form leaves
+  // its formation enthalpy to the gas, a little warmer than the reactor.
+  const double cp = GetCp(single.Composition, single.Tt);
+  EXPECT_NEAR(chain.H, single.H, cp * 1e-6 * single.Tt);
+  EXPECT_NEAR(GetH(chain.Composition, chain.Tt), chain.H, cp * 1e-6 * single.Tt);
+  EXPECT_GT(chain.Tt, single.Tt + 1);
+  EXPECT_LT(chain.Tt, single.Tt + 5);
   EXPECT_NEAR(chain.W, single.W, 1e-12);
   // The kinetic NO replaces the equilibrium NO; the rest, NO taken out, is
   // the single reactor's.
