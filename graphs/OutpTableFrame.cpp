@@ -17,6 +17,7 @@
 #include "source/controls/FlyCon.h"
 #include "source/engine/OutputArray.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 #include "vcl/NumFlds.h"
@@ -84,6 +85,39 @@ bool OptionChecked(TCheckFld* f, bool def) {
 }
 
 } // namespace
+
+// The progress box through one piece of row-by-row work: shown with its
+// caption and an empty bar, moved on row by row, hidden again however the
+// work ends. Without a box (before FrameInit) the work just runs.
+class TOutpTableFrame::TRowProgress {
+public:
+  TRowProgress(TProgressBox* Box, const std::string& Caption, size_t Rows)
+      : FBox(Box), FRows(Rows) {
+    if (!FBox) return;
+    FBox->SetCaption(Caption);
+    FBox->ProgressBar->SetPosition(0);
+    FBox->Show(); // un-cancels it and takes the position from the bar
+  }
+  ~TRowProgress() {
+    if (FBox) FBox->Hide();
+  }
+  TRowProgress(const TRowProgress&) = delete;
+  TRowProgress& operator=(const TRowProgress&) = delete;
+  // One row done; false when Cancel was pressed. A pause waits in here.
+  bool RowDone() {
+    ++FDone;
+    if (!FBox || FCancelled) return !FCancelled;
+    FCancelled = FBox->SetProgress_or_Exit(100.0 * static_cast<double>(FDone) /
+                                           static_cast<double>(FRows ? FRows : 1));
+    return !FCancelled;
+  }
+
+private:
+  TProgressBox* FBox;
+  size_t FRows;
+  size_t FDone = 0;
+  bool FCancelled = false;
+};
 
 TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
   TableStatusBar = new TStatusBar(this);
@@ -213,6 +247,11 @@ void TOutpTableFrame::FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningMo
     if (XYGraphFrame->Graph) XYGraphFrame->Graph->SetDataSource(ADataSource);
   }
   GridColstream = std::make_unique<TMemoryStream>();
+  if (!ProgressBox) {
+    ProgressBox = NewComponent<TProgressBox>(this);
+    ProgressBox->SetName("OutpTableProgressBox");
+    ProgressBox->ShowPlayPauseButtons();
+  }
   EditCalcExpressionsItem->SetVisible(true);
   TheOutputDataModule = AnOwningDataModule;
   Columns[0].Visible = false;
@@ -299,6 +338,8 @@ void TOutpTableFrame::EditCalcExpressionsExecute() {
 
 void TOutpTableFrame::FrameFinal() {
   if (XYGraphFrame) XYGraphFrame->FinalizeGraphFrame();
+  delete ProgressBox;
+  ProgressBox = nullptr;
   GridColstream.reset();
 }
 
@@ -395,9 +436,15 @@ void TOutpTableFrame::SetCurveAndGroupNrs() {
   TDBConnection& db = TheOutputDataModule->ZOL_FDConnection;
   d->DisableControls();
   db.StartTransaction();
+  bool cancelled = false;
   try {
+    TRowProgress progress(ProgressBox, RenumberingCaption, static_cast<size_t>(n));
     d->First();
     for (int32_t i = 0; i < n; ++i, d->Next()) {
+      if (i > 0 && !progress.RowDone()) {
+        cancelled = true;
+        break;
+      }
       const int64_t type = d->FieldByName("POINTTYPE").AsInteger();
       if (type < ptBreak) {
         UpdateFieldValue("IDCURVE", curve);
@@ -414,7 +461,12 @@ void TOutpTableFrame::SetCurveAndGroupNrs() {
       }
       prevBreak = true;
     }
-    db.Commit();
+    if (!cancelled && n > 0 && !progress.RowDone()) cancelled = true;
+    // Cancelled: the numbers stay as they were.
+    if (cancelled)
+      db.Rollback();
+    else
+      db.Commit();
   } catch (...) {
     db.Rollback();
     d->EnableControls();
@@ -560,9 +612,9 @@ std::vector<int32_t> TOutpTableFrame::ExportRows(bool SelectionOnly) const {
   return rows;
 }
 
-std::string TOutpTableFrame::GridText(bool AllRows) const {
+bool TOutpTableFrame::BuildGridText(bool AllRows, std::string& s, TRowProgress* Progress) const {
   const auto cols = DisplayColumns();
-  std::string s;
+  s.clear();
   for (size_t c = 0; c < cols.size(); ++c)
     s += (c ? "\t" : "") + LineBreaksAsBlanks(cols[c]->Caption);
   s += "\r\n";
@@ -570,12 +622,22 @@ std::string TOutpTableFrame::GridText(bool AllRows) const {
     for (size_t c = 0; c < cols.size(); ++c)
       s += (c ? "\t" : "") + CellText(r, *cols[c]);
     s += "\r\n";
+    if (Progress && !Progress->RowDone()) return false;
   }
+  return true;
+}
+
+std::string TOutpTableFrame::GridText(bool AllRows) const {
+  std::string s;
+  BuildGridText(AllRows, s, nullptr);
   return s;
 }
 
 void TOutpTableFrame::CopyToClipboard(bool AllRows) {
-  Clipboard()->SetAsText(GridText(AllRows));
+  TRowProgress progress(ProgressBox, CopyingCaption, ExportRows(!AllRows).size());
+  std::string s;
+  // Cancelled: the clipboard keeps what it held.
+  if (BuildGridText(AllRows, s, &progress)) Clipboard()->SetAsText(s);
 }
 
 void TOutpTableFrame::otCopyToClipboardActionExecute(TObject*) {
@@ -599,7 +661,11 @@ bool TOutpTableFrame::ExportToCSV(const std::string& FileName, bool SelectionOnl
   for (size_t c = 0; c < cols.size(); ++c)
     s += (c ? "," : "") + CsvField(cols[c]->Caption);
   s += "\r\n";
-  for (int32_t r : ExportRows(SelectionOnly)) {
+  const std::vector<int32_t> rows = ExportRows(SelectionOnly);
+  TRowProgress progress(ProgressBox, ExportingCaption, rows.size());
+  for (int32_t r : rows) {
+    // Cancelled: no file is written.
+    if (r != rows.front() && !progress.RowDone()) return false;
     for (size_t c = 0; c < cols.size(); ++c) {
       if (c) s += ",";
       TField* f = d->FindField(cols[c]->FieldName);
@@ -616,6 +682,7 @@ bool TOutpTableFrame::ExportToCSV(const std::string& FileName, bool SelectionOnl
     }
     s += "\r\n";
   }
+  if (!rows.empty() && !progress.RowDone()) return false;
   try {
     WriteFileAtomically(FileName, s);
   } catch (const std::exception& e) {
@@ -639,7 +706,14 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
   for (size_t c = 0; c < cols.size(); ++c)
     worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), cols[c]->Caption.c_str(), nullptr);
   lxw_row_t row = 1;
-  for (int32_t r : ExportRows(SelectionOnly)) {
+  const std::vector<int32_t> rows = ExportRows(SelectionOnly);
+  TRowProgress progress(ProgressBox, ExportingCaption, rows.size());
+  bool cancelled = false;
+  for (int32_t r : rows) {
+    if (r != rows.front() && !progress.RowDone()) {
+      cancelled = true;
+      break;
+    }
     for (size_t c = 0; c < cols.size(); ++c) {
       TField* f = d->FindField(cols[c]->FieldName);
       if (!f) continue;
@@ -659,6 +733,13 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
       }
     }
     ++row;
+  }
+  if (!cancelled && !rows.empty() && !progress.RowDone()) cancelled = true;
+  if (cancelled) {
+    // No file is written.
+    workbook_close(wb);
+    std::remove(tmp.c_str());
+    return false;
   }
   if (workbook_close(wb) != LXW_NO_ERROR || !RenameFile(tmp, FileName)) {
     std::remove(tmp.c_str());

@@ -24,6 +24,7 @@
 #include "platform/Graphics.h"
 #include "platform/Streams.h"
 
+class TProgressBox;
 class TXYGraphFrame;
 class TOutputDataModule;
 class TOutputOptions;
@@ -187,6 +188,18 @@ public:
   // Where database errors are logged; unset, to a warning dialog.
   std::function<void(const std::string& Msg)> OnLogError;
 
+  // The box of the table's long row-by-row work: renumbering curves and
+  // groups, clipboard copies and the CSV and XLSX exports. Shown while such
+  // work runs, captioned with what it does, its bar going from 0 to 100 %
+  // over the rows. Pause holds the work at its next row until Continue;
+  // Cancel ends it with nothing changed: the numbering is rolled back,
+  // nothing goes to the clipboard, no file is written. Made with its
+  // Play/Pause buttons by FrameInit, freed by FrameFinal.
+  TProgressBox* ProgressBox = nullptr;
+  static constexpr const char* RenumberingCaption = "Renumbering curves....";
+  static constexpr const char* CopyingCaption = "Copying to clipboard....";
+  static constexpr const char* ExportingCaption = "Exporting table....";
+
   TXYGraphFrame* XYGraphFrame = nullptr;
   TOutputDataModule* TheOutputDataModule = nullptr;
   TOutputOptions* OutpOptions = nullptr;
@@ -205,6 +218,9 @@ public:
           *ResetTableAction = nullptr, *ResetTableLayoutAction = nullptr;
 
 private:
+  class TRowProgress;
+  // The grid text of the rows; false when the progress box was cancelled.
+  bool BuildGridText(bool AllRows, std::string& Text, TRowProgress* Progress) const;
   TDataSet* Data() const;
   std::vector<int32_t> ExportRows(bool SelectionOnly) const;
   // Asks before a file is replaced; headless answer No keeps the file.

@@ -70,9 +70,16 @@ Extended TCustomNumEdit::Scale() const {
 
 // ---- value ------------------------------------------------------------------------
 
+Extended TCustomNumEdit::ReadValue() {
+  // The handler adjusts what is read, never what is stored: a field holding
+  // no value (NaN) may read as another one and still hold none.
+  Extended v = FValue;
+  if (OnGetNumValue) OnGetNumValue(this, v);
+  return v;
+}
+
 Extended TCustomNumEdit::GetFValue() {
-  if (OnGetNumValue) OnGetNumValue(this, FValue);
-  return FValue;
+  return ReadValue();
 }
 
 bool TCustomNumEdit::PlainTextNumber(double& d) {
@@ -119,8 +126,7 @@ Extended TCustomNumEdit::Value() {
       UpdateValue(false);
     }
   }
-  if (OnGetNumValue) OnGetNumValue(this, FValue);
-  return FValue;
+  return ReadValue();
 }
 
 Extended TCustomNumEdit::GetUpdatedValue() {
@@ -780,12 +786,21 @@ void TCustomNumEdit::PaintControl(TCanvas* canvas) {
   PaintText(canvas);
 }
 
+std::string TCustomNumEdit::DisplayText() {
+  if (!std::isnan(FValue) || !Text().empty() || !OnGetNumText) return Text();
+  std::string s;
+  OnGetNumText(this, FValue, FValue, s);
+  return s;
+}
+
 void TCustomNumEdit::PaintText(TCanvas* canvas) {
   canvas->SetFont(Font());
-  const std::u32string t = CodePoints(Text());
   const bool focused = Focused();
+  // While the user types, only what was typed.
+  const std::string shown = focused ? Text() : DisplayText();
+  const std::u32string t = CodePoints(shown);
   const int32_t cw = ClientWidth(), ch = ClientHeight();
-  const int32_t tw = canvas->TextWidth(Text());
+  const int32_t tw = canvas->TextWidth(shown);
   // The text rectangle sits one pixel right of and below the client area.
   const TRect box = Rect(1, 1, cw + 1, ch + 1);
   int32_t x = 1;

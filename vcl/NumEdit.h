@@ -61,6 +61,13 @@ public:
   virtual bool Valid(Extended AValue);
   // The display text of an SI value.
   std::string GetValueString(Extended AValue);
+  // What the control shows while it is not being typed in: its text, or,
+  // for an empty field that holds no value (NaN), what OnGetNumText makes of
+  // the empty text (e.g. the value that applies instead). The text itself
+  // stays empty, so the field is stored, copied and committed as empty.
+  std::string DisplayText();
+  // The stored SI value as it is, without OnGetNumValue.
+  Extended RawValue() const { return FValue; }
   // How this field writes a value: in display units when Scaled, else the SI
   // value at the display's resolution (as stored files hold it).
   TNumValueFormat ValueFormat(bool Scaled) const;
@@ -169,9 +176,6 @@ protected:
   void PaintControl(TCanvas* canvas) override;
   TCanvas* OwnCanvas() override { return &FCanvas; }
 
-  // The stored SI value as it is, without OnGetNumValue.
-  Extended RawValue() const { return FValue; }
-
   // True while the change event runs: committing then leaves the text alone.
   bool Changing = false;
 
@@ -198,6 +202,8 @@ private:
   // Whether the user is leaving through a Cancel button, when no range
   // check should interrupt.
   bool CancelInFocus() const;
+  // The stored value after OnGetNumValue, which gets a copy.
+  Extended ReadValue();
   // Whether the text is a plain number, and which. Value runs in every pass
   // of a calculation: the answer is kept for the last text (and separator).
   bool PlainTextNumber(double& d);

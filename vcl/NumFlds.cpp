@@ -645,7 +645,8 @@ bool TNumFld::XmlValueChanged(TXmlNode Node) {
   if (Text() == v.Value()) return ChangedAfterOK;
   Extended stored;
   if (!IsPlainNumber(v.Value(), stored)) return true;
-  Extended current = GetFValue();
+  // The value the field holds, not the one a read handler makes of it.
+  Extended current = RawValue();
   if (std::isnan(current)) return true;
   return !(std::abs(stored - current) <= 1e-14L);
 }

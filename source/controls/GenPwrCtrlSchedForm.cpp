@@ -131,6 +131,12 @@ TGenPwrCtrlSchedForm::TGenPwrCtrlSchedForm(TComponent* AOwner) : TSchedEqCtrlFor
   SchedMapsNumGrid->OnClick = [this](TObject* s) { SchedMapsNumGridClick(s); };
   SchedMapsNumGrid->OnDblClick = [this](TObject* s) { GraphButtonClick(s); };
   SFsched->OnChange = [this](TObject* s) { SFschedChange(s); };
+  ScheduleValue->OnGetNumText = [this](TObject* s, Extended v, Extended sv, std::string& t) {
+    ScheduleValueGetNumtext(s, v, sv, t);
+  };
+  ScheduleValue->OnGetNumValue = [this](TObject* s, Extended& v) {
+    ScheduleValueGetNumValue(s, v);
+  };
   CtrlMapControlFrame->NoMapScalingCheckFld->OnClick = [this](TObject* s) { NoMapScalingClick(s); };
   CtrlMapControlFrame->MapGroupBox->SetCaption(
       "Map control    (open map for selected power code and mode)");
@@ -231,10 +237,26 @@ int32_t TGenPwrCtrlSchedForm::ModeColumn(TComboBoxFld* Selector) {
   return i + FirstSchedColIndex;
 }
 
+TNumFld* TGenPwrCtrlSchedForm::AppliedPowerCodeField() const {
+  const TCalcContext* m = OwningModelForm;
+  return m && m->CalcMode > cmDesign ? Input1 : Input1des;
+}
+
+void TGenPwrCtrlSchedForm::ScheduleValueGetNumtext(TObject*, Extended, Extended,
+                                                   std::string& NumText) {
+  if (NumText.empty()) NumText = AppliedPowerCodeField()->Text();
+}
+
+void TGenPwrCtrlSchedForm::ScheduleValueGetNumValue(TObject*, Extended& AValue) {
+  if (std::isnan(AValue)) AValue = AppliedPowerCodeField()->Value();
+}
+
 void TGenPwrCtrlSchedForm::PowerCodeInputs(TCalcMode Mode) {
   Input1valdes = static_cast<double>(Input1des->Value());
   Input1val = static_cast<double>(Input1->Value());
-  const double s = static_cast<double>(ScheduleValue->Value());
+  // Whether a value was set from outside: what the field holds, not what it
+  // reads as while it holds none.
+  const double s = static_cast<double>(ScheduleValue->RawValue());
   if (std::isnan(s)) return;
   Input1val = Input1valdes;
   if (Mode == cmDesign || Mode == cmDesSeries)

@@ -107,6 +107,12 @@ public:
   // map into the frame.
   void GraphButtonClick(TObject* Sender);
   void SFschedChange(TObject* Sender);
+  // ScheduleValue while it holds no value (NaN): it shows the text of the
+  // power code that applies instead (Input1 in modes beyond design, else
+  // Input1des) and reads as that field's value; it still holds no value.
+  void ScheduleValueGetNumtext(TObject* Sender, Extended AValue, Extended AScaledValue,
+                               std::string& NumText);
+  void ScheduleValueGetNumValue(TObject* Sender, Extended& AValue);
   void NoMapScalingClick(TObject* Sender);
 
   // ---- overrides
@@ -137,6 +143,8 @@ private:
   // Input1valdes and Input1val from the fields, with the ScheduleValue
   // override.
   void PowerCodeInputs(TCalcMode Mode);
+  // Input1 in modes beyond design, else Input1des.
+  TNumFld* AppliedPowerCodeField() const;
   bool FDesignFailed = false;
   // The map failure the start of the point has shown, if any.
   std::string FShownMapFailure;

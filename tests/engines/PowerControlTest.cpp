@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,57 @@ TEST_F(PowerControl, ScheduledSpeedOverThePowerCode) {
   pc->ActiveCheckFld->SetChecked(false);
   pc->ActiveCheckFldClick(nullptr);
   EXPECT_EQ(e.FuelCtrl->InputStateOpt->ItemIndex(), 0) << "fuel flow back to the user's";
+}
+
+// While nothing sets it from outside, ScheduleValue shows the power code
+// that applies (the off-design one beyond design, else the design one) and
+// reads as it, but holds no value: the design power code of a design series
+// stays the design field's, and only a value set from outside replaces it.
+TEST_F(PowerControl, AnEmptyScheduleValueShowsThePowerCodeThatApplies) {
+  TNumFld* sv = pc->ScheduleValue;
+  pc->SetScheduleValueCaption();
+  EXPECT_EQ(sv->EditLabel()->Caption(), "Power code");
+  pc->Input1->SetValue(75);
+  pc->Input1des->SetValue(100);
+  sv->SetValue(std::numeric_limits<double>::quiet_NaN());
+  const struct {
+    TCalcMode Mode;
+    TNumFld* Applies;
+    double Code;
+  } cases[] = {{cmNone, pc->Input1des, 100},
+               {cmDesign, pc->Input1des, 100},
+               {cmDesSeries, pc->Input1, 75},
+               {cmSteadyState, pc->Input1, 75},
+               {cmTransient, pc->Input1, 75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    e.Model->CalcMode = c.Mode;
+    EXPECT_EQ(sv->Text(), "");
+    EXPECT_EQ(sv->DisplayText(), c.Applies->Text());
+    EXPECT_FALSE(sv->DisplayText().empty());
+    EXPECT_EQ(sv->Value(), c.Code);
+    EXPECT_TRUE(std::isnan(sv->RawValue())) << "reading it sets no value";
+    pc->SetDesignInput();
+    EXPECT_EQ(pc->Input1valdes, 100) << "the design power code is the design field's";
+    pc->Input1->SetValue(75); // as the design input may have reset it
+  }
+  // A value set from outside shows as itself and replaces the design code.
+  e.Model->CalcMode = cmDesSeries;
+  sv->SetValue(60);
+  EXPECT_EQ(sv->DisplayText(), sv->Text());
+  EXPECT_EQ(sv->Value(), 60);
+  pc->SetDesignInput();
+  EXPECT_EQ(pc->Input1valdes, 60);
+  // Stored, an empty ScheduleValue stays empty.
+  sv->SetValue(std::numeric_limits<double>::quiet_NaN());
+  TXmlDocument doc;
+  TXmlNode node = doc.New("CompForm");
+  pc->WriteToXML(node);
+  auto* copy = dynamic_cast<TGenPwrCtrlSchedForm*>(e.Add("TGenPwrCtrlSchedForm", "Copy"));
+  ASSERT_NE(copy, nullptr);
+  copy->ScheduleValue->SetValue(5);
+  ASSERT_TRUE(copy->ReadFromXML(node, true));
+  EXPECT_TRUE(std::isnan(copy->ScheduleValue->RawValue()));
 }
 
 TEST_F(PowerControl, ACellMapConstantOverItsInputsActsAsItsNumber) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "source/controls/FlyCon.h"
 #include "source/engine/OutputArray.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/model/ProgressBox.h"
 #include "tests/output/DbaseTestSupport.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumInp.h"
@@ -406,6 +408,64 @@ TEST_F(OutpTableFrameTest, XlsxReadsBackWithNumbersAsNumbers) {
             "|s:<break>||||\n"
             "n:5.0|s:Off-design|n:0.0|n:0.0|s:second|n:-1.5e-07\n");
   EXPECT_FALSE(frame->ExportToXLSX(tmp.File("no/such/folder/out.xlsx"), false));
+}
+
+// The table's long row-by-row work runs under the frame's progress box:
+// Pause holds it at its next row until Continue, after which it ends as it
+// would have without the pause; Cancel ends it with nothing changed.
+TEST_F(OutpTableFrameTest, ThePlayPauseBoxHoldsAndCancelsTheLongTableWork) {
+  TProgressBox* box = frame->ProgressBox;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->PauseBtn->Visible());
+  EXPECT_TRUE(box->PlayBtn->Visible());
+  EXPECT_FALSE(box->Visible());
+  ExportFixture();
+  const std::string csv = tmp.File("held.csv");
+  Clipboard()->SetAsText("kept");
+  const struct {
+    const char* Caption;
+    std::function<void()> Run;
+  } works[] = {
+      {TOutpTableFrame::RenumberingCaption, [&] { frame->SetCurveAndGroupNrs(); }},
+      {TOutpTableFrame::CopyingCaption, [&] { frame->CopyToClipboard(true); }},
+      {TOutpTableFrame::ExportingCaption, [&] { frame->ExportToCSV(csv, false); }},
+  };
+  for (bool cancel : {true, false}) {
+    for (const auto& w : works) {
+      SCOPED_TRACE(std::string(w.Caption) + (cancel ? " Cancel" : " Continue"));
+      int calls = 0, held = 0;
+      std::string caption;
+      MessageHook person([&] {
+        if (!box->Visible()) return;
+        ++calls;
+        if (calls == 1) {
+          caption = box->Caption();
+          ClickControl(box->PauseBtn);
+          return;
+        }
+        if (!box->PlayBtn->Down()) ++held;
+        if (calls == 4)
+          ClickControl(cancel ? static_cast<TControl*>(box->CancelBtn)
+                              : static_cast<TControl*>(box->PlayBtn));
+      });
+      w.Run();
+      EXPECT_EQ(caption, w.Caption);
+      EXPECT_EQ(held, 3) << "the work waited through the pause";
+      EXPECT_FALSE(box->Visible());
+    }
+    if (cancel) {
+      EXPECT_EQ(Column("T1", "IDCURVE"), (std::vector<int64_t>{0, N, 0}));
+      EXPECT_EQ(Clipboard()->AsText(), "kept");
+      EXPECT_FALSE(FileExists(csv));
+    } else {
+      EXPECT_EQ(Column("T1", "IDCURVE"), (std::vector<int64_t>{1, N, 2}));
+      EXPECT_EQ(Clipboard()->AsText(), frame->GridText(true));
+      EXPECT_NE(Clipboard()->AsText().find("second"), std::string::npos);
+      EXPECT_TRUE(FileExists(csv));
+    }
+  }
+  frame->FrameFinal();
+  EXPECT_EQ(frame->ProgressBox, nullptr);
 }
 
 TEST_F(OutpTableFrameTest, PopupItemsDeleteBreaksOfTheirKindAndEditExpressionsRefreshes) {

@@ -343,6 +343,52 @@ TEST_F(Runs, SteadyStateSeriesRunsFromTheFirstToTheLastTablePoint) {
   EXPECT_FALSE(m->ProgressBox->Visible());
 }
 
+// The calculation box's Pause holds a running series at its next progress
+// update, no point being solved meanwhile, until Continue lets it run on to
+// its end; Cancel ends it there.
+TEST_F(Runs, PauseHoldsARunningSeriesUntilContinueOrCancel) {
+  TRunsSeriesCtrl* ctrl = t.AddSeriesControl("Ctrl");
+  ctrl->SetRows({1, 2, 3, 4, 5});
+  SeriesOptions(1, 1, 1e20);
+  t.FocusCase(ctpStStSeries);
+  TZOLsimProgrbox* box = m->ModelProgressBox();
+  EXPECT_TRUE(box->PauseBtn->Visible());
+  EXPECT_TRUE(box->PlayBtn->Visible());
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "Continue");
+    ClearLogs();
+    bool paused = false, done = false;
+    size_t solved = 0;
+    int held = 0;
+    zol::test::MessageHook person([&] {
+      if (done) return;
+      if (!paused) {
+        if (PointTimes(cmStStSeries).size() < 2) return;
+        paused = true;
+        solved = eq->Points.size();
+        zol::ClickControl(box->PauseBtn);
+        return;
+      }
+      EXPECT_EQ(eq->Points.size(), solved) << "no point is solved while paused";
+      if (++held == 3) {
+        done = true;
+        zol::ClickControl(cancel ? static_cast<TControl*>(box->CancelBtn)
+                                 : static_cast<TControl*>(box->PlayBtn));
+      }
+    });
+    Run();
+    EXPECT_EQ(held, 3);
+    const std::vector<double> times = PointTimes(cmStStSeries);
+    ASSERT_FALSE(times.empty());
+    if (cancel)
+      EXPECT_LT(times.back(), 3);
+    else
+      ExpectTimes(times, {1, 2, 3, 4, 5});
+    EXPECT_TRUE(box->PlayBtn->Down());
+    EXPECT_FALSE(box->Visible());
+  }
+}
+
 TEST_F(Runs, AStabilisedTransientStartBroadcastsInitTransientOnce) {
   struct Row {
     const char* name;

@@ -1084,6 +1084,70 @@ TEST_F(NumFldTest, ThousandsAndCurrencyFieldsStoreNumbersThatReadBack) {
   EXPECT_TRUE(zol::test::MessageTexts().empty());
 }
 
+// A field that holds no value may show and read as another one (a value
+// that applies instead); it still holds none: the read handler gets a copy,
+// the text stays empty, and storing, copying and committing see it empty.
+TEST_F(NumFldTest, AnEmptyFieldShowsAndReadsAsAnotherValueAndStaysEmpty) {
+  auto makeField = [this](const std::string& name) {
+    auto* f = Make<TNumFld>(name);
+    f->SetMax(100);
+    f->SetAllowEmpty(true);
+    f->SetClearIsNaN(true);
+    int* texts = new int(0);
+    f->OnGetNumText = [texts](TObject*, Extended v, Extended, std::string& s) {
+      ++*texts;
+      if (std::isnan(v) && s.empty()) s = "42 instead";
+    };
+    f->OnGetNumValue = [](TObject*, Extended& v) {
+      if (std::isnan(v)) v = 42;
+    };
+    return std::pair{f, std::unique_ptr<int>(texts)};
+  };
+  auto [f, texts] = makeField("F");
+  f->SetValue(std::numeric_limits<Extended>::quiet_NaN());
+  EXPECT_EQ(f->Text(), "");
+  EXPECT_EQ(f->DisplayText(), "42 instead");
+  EXPECT_GT(*texts, 0) << "the text handler is asked for the empty field";
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(f->Value(), 42);
+    EXPECT_EQ(f->GetFValue(), 42);
+    EXPECT_TRUE(std::isnan(f->RawValue())) << "a read leaves the field empty";
+  }
+  // Committing the (empty) text keeps it empty.
+  EXPECT_TRUE(f->UpdateValue(true));
+  EXPECT_TRUE(std::isnan(f->RawValue()));
+  EXPECT_EQ(f->Text(), "");
+
+  // Stored empty, and compared with a stored number as empty.
+  XmlElement el("");
+  f->WriteToXML(el.node);
+  EXPECT_EQ(el.node.ReadString("Value", "x"), "");
+  el.node.WriteString("Value", "42");
+  EXPECT_TRUE(f->XmlValueChanged(el.node));
+  el.node.WriteString("Value", "");
+  EXPECT_FALSE(f->XmlValueChanged(el.node));
+
+  // A copy is empty too.
+  auto [g, gtexts] = makeField("G");
+  g->SetValue(7);
+  g->Assign(f);
+  EXPECT_TRUE(std::isnan(g->RawValue()));
+  EXPECT_EQ(g->DisplayText(), "42 instead");
+
+  // A value the field holds shows and reads as it is.
+  f->SetValue(5);
+  EXPECT_EQ(f->DisplayText(), f->Text());
+  EXPECT_EQ(f->Value(), 5);
+
+  // Without handlers an empty field shows nothing.
+  auto* h = Make<TNumFld>("H");
+  h->SetAllowEmpty(true);
+  h->SetClearIsNaN(true);
+  h->SetValue(std::numeric_limits<Extended>::quiet_NaN());
+  EXPECT_EQ(h->DisplayText(), "");
+  EXPECT_TRUE(std::isnan(h->Value()));
+}
+
 TEST_F(NumFldTest, EmptyTextsInXml) {
   auto* f = Make<TNumFld>();
   f->SetMax(100);
