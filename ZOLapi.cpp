@@ -680,7 +680,7 @@ uint8_t CalculateDesignPoint(uint8_t Do_Output, uint8_t AlwaysErrorOutput,
 uint8_t CalculateSteadyStatePoint(uint8_t ProgrBox, uint8_t TableOutput) {
   return Guard("CalculateSteadyStatePoint", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
-    return uint8_t{m && m->CalcSteadyState(ProgrBox != 0, TableOutput != 0)};
+    return uint8_t{m && m->CalcHostSteadyState(ProgrBox != 0, TableOutput != 0)};
   });
 }
 

@@ -44,14 +44,18 @@ struct THost {
   bool Ok = false;
   std::string Error;
   fs::path Dir;
+  bool Shared = false; // Dir belongs to another host
 
-  THost() {
+  // The library at Lib (nullptr: ZOL_LIB, else this build's), in a new
+  // temporary folder, or beside Other in its folder.
+  explicit THost(const char* Lib = nullptr, const THost* Other = nullptr) {
     // The library is loaded once for the process: after FreeAll no model
     // could be loaded again.
     // ZOL_LIB names another build of the library (to compare two builds
     // under the same load).
     const char* env = std::getenv("ZOL_LIB");
-    void* lib = dlopen(env && *env ? env : ZOL_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!Lib) Lib = env && *env ? env : ZOL_LIB_PATH;
+    void* lib = dlopen(Lib, RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
       Error = std::string("cannot load the library: ") + dlerror();
       return;
@@ -67,6 +71,13 @@ struct THost {
   }
     HOST_API_FUNCTIONS(HOST_API_LOOKUP)
 #undef HOST_API_LOOKUP
+    if (Other) {
+      Dir = Other->Dir;
+      Ok = Other->Ok;
+      Error = Other->Error;
+      Shared = true;
+      return;
+    }
     char tmpl[] = "/tmp/zol-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
       Error = "cannot make a temporary folder";
@@ -85,7 +96,7 @@ struct THost {
   }
   ~THost() {
     std::error_code ec;
-    if (!Dir.empty()) fs::remove_all(Dir, ec);
+    if (!Dir.empty() && !Shared) fs::remove_all(Dir, ec);
   }
 };
 
@@ -94,9 +105,18 @@ THost& Host() {
   return h;
 }
 
+// A second build of the library loaded beside the first when ZOL_BASE_LIB
+// names it (both measured in one run, under the same load); nullptr without.
+THost* BaseHost() {
+  static THost* h = [] {
+    const char* env = std::getenv("ZOL_BASE_LIB");
+    return env && *env ? new THost(env, &Host()) : nullptr;
+  }();
+  return h;
+}
+
 // Opened and configured for unattended runs; false after SkipWithError.
-bool Open(benchmark::State& state, const std::string& File) {
-  THost& h = Host();
+bool Open(benchmark::State& state, const std::string& File, THost& h = Host()) {
   if (File.empty()) return false;
   if (h.LoadModelAnsi(File.c_str(), 0, 0) != 1 || h.ConfigureModel() != 1) {
     state.SkipWithError("the project did not open");
@@ -106,9 +126,9 @@ bool Open(benchmark::State& state, const std::string& File) {
 }
 
 // The loaded library; false after SkipWithError when it did not load.
-bool HostReady(benchmark::State& state) {
-  if (Host().Ok) return true;
-  state.SkipWithError(Host().Error.c_str());
+bool HostReady(benchmark::State& state, THost& h = Host()) {
+  if (h.Ok) return true;
+  state.SkipWithError(h.Error.c_str());
   return false;
 }
 

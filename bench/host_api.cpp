@@ -2,7 +2,8 @@
 // dlopen and driven through zolapi.h alone, as a host program does. One set
 // of operations, each run on every sample it applies to (the benchmark's
 // name ends in the sample's): opening the project, a design point, an
-// off-design point started from the design point, the design point and two
+// off-design point started from the design point, off-design points one
+// after another as a host loop runs them, the design point and two
 // off-design points right after opening, RunModel of the sample's stored
 // steady-state series, and, where the sample has a transient case, one
 // host-stepped transient step and RunModel of that case. On the turbojet
@@ -12,12 +13,15 @@
 // fuel flow, sets the point. The projects run from copies in a temporary
 // folder whose stored focus is the case wanted, beside a link to the
 // samples' maps; the benchmark runs in that folder, as a host runs in its
-// project's folder.
+// project's folder. With ZOL_BASE_LIB naming another build of libzol.so,
+// each benchmark runs on that build too, right after this one's, under the
+// name ending in "/base".
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BenchHost.h"
 
@@ -45,17 +49,16 @@ std::string SampleFile(const TSample& S) {
 // A copy of the sample in the temporary folder focused on CaseID; empty
 // after SkipWithError.
 std::string Project(benchmark::State& state, const TSample& S, const std::string& CaseID) {
-  if (!HostReady(state)) return std::string();
+  if (!HostReady(state) || (BaseHost() && !HostReady(state, *BaseHost()))) return std::string();
   return WriteFocusedCopy(state, ReadText(SampleFile(S)), CaseID,
                           std::string(S.Name) + "-" + CaseID);
 }
 
 const std::string SteadyCase = "Steady state";
 
-void BM_HostOpenProject(benchmark::State& state, const TSample& S) {
+void BM_HostOpenProject(benchmark::State& state, const TSample& S, THost& h) {
   const std::string file = Project(state, S, SteadyCase);
   if (file.empty()) return;
-  THost& h = Host();
   for (auto _ : state)
     if (h.LoadModelAnsi(file.c_str(), 0, 0) != 1) {
       state.SkipWithError("the project did not open");
@@ -64,9 +67,8 @@ void BM_HostOpenProject(benchmark::State& state, const TSample& S) {
   h.CloseModel(1);
 }
 
-void BM_HostDesignPoint(benchmark::State& state, const TSample& S) {
-  if (!Open(state, Project(state, S, SteadyCase))) return;
-  THost& h = Host();
+void BM_HostDesignPoint(benchmark::State& state, const TSample& S, THost& h) {
+  if (!Open(state, Project(state, S, SteadyCase), h)) return;
   for (auto _ : state)
     if (h.CalculateDesignPoint(0, 0, 1) != 1) {
       state.SkipWithError("design point failed");
@@ -77,9 +79,8 @@ void BM_HostDesignPoint(benchmark::State& state, const TSample& S) {
 
 // One off-design point at the sample's first off-design fuel flow, started
 // from the design point (solved again, untimed, before each).
-void BM_HostOffDesignPoint(benchmark::State& state, const TSample& S) {
-  if (!Open(state, Project(state, S, SteadyCase))) return;
-  THost& h = Host();
+void BM_HostOffDesignPoint(benchmark::State& state, const TSample& S, THost& h) {
+  if (!Open(state, Project(state, S, SteadyCase), h)) return;
   for (auto _ : state) {
     state.PauseTiming();
     const bool designed = h.CalculateDesignPoint(0, 0, 1) == 1;
@@ -96,14 +97,36 @@ void BM_HostOffDesignPoint(benchmark::State& state, const TSample& S) {
   h.CloseModel(1);
 }
 
+// Off-design points one after another, as a host loop runs them: the fuel
+// flow moves between the two off-design values in ten steps, each point
+// starting from the one before.
+void BM_HostLoopOffDesign(benchmark::State& state, const TSample& S, THost& h) {
+  if (!Open(state, Project(state, S, SteadyCase), h)) return;
+  if (h.CalculateDesignPoint(0, 0, 1) != 1) {
+    state.SkipWithError("design point failed");
+    return;
+  }
+  int k = 0;
+  for (auto _ : state) {
+    const int i = k % 20 < 10 ? k % 20 : 20 - k % 20;
+    ++k;
+    const double f = S.Off1 + (S.Off2 - S.Off1) * i / 10.0;
+    if (h.SetInputControlParameterByIndex(1, f * S.Wfdes) != 1 ||
+        h.CalculateSteadyStatePoint(0, 0) != 1) {
+      state.SkipWithError("off-design point failed");
+      break;
+    }
+  }
+  h.CloseModel(1);
+}
+
 // The design point and the two off-design points, each time in a project
 // just opened (the opening untimed).
-void BM_HostDesignAndTwoOffDesign(benchmark::State& state, const TSample& S) {
+void BM_HostDesignAndTwoOffDesign(benchmark::State& state, const TSample& S, THost& h) {
   const std::string file = Project(state, S, SteadyCase);
-  THost& h = Host();
   for (auto _ : state) {
     state.PauseTiming();
-    const bool opened = Open(state, file);
+    const bool opened = Open(state, file, h);
     state.ResumeTiming();
     if (!opened) break;
     if (h.CalculateDesignPoint(0, 0, 1) != 1 ||
@@ -119,9 +142,8 @@ void BM_HostDesignAndTwoOffDesign(benchmark::State& state, const TSample& S) {
 }
 
 // RunModel of a stored case (the series, or the transient) to its end.
-void BM_HostRunCase(benchmark::State& state, const TSample& S, const char* CaseID) {
-  if (!Open(state, Project(state, S, CaseID))) return;
-  THost& h = Host();
+void BM_HostRunCase(benchmark::State& state, const TSample& S, const char* CaseID, THost& h) {
+  if (!Open(state, Project(state, S, CaseID), h)) return;
   for (auto _ : state)
     if (h.RunModel(0, 0, 0, 0) != 1) {
       state.SkipWithError("the case did not run to its end");
@@ -132,9 +154,8 @@ void BM_HostRunCase(benchmark::State& state, const TSample& S, const char* CaseI
 
 // One host-stepped transient time step of 0.02 s after the fuel flow fell
 // to the transient case's step value.
-void BM_HostTransientStep(benchmark::State& state, const TSample& S) {
-  if (!Open(state, Project(state, S, S.Transient))) return;
-  THost& h = Host();
+void BM_HostTransientStep(benchmark::State& state, const TSample& S, THost& h) {
+  if (!Open(state, Project(state, S, S.Transient), h)) return;
   if (h.CalculateDesignPoint(0, 0, 1) != 1 || h.SetTransientTimes(0, 1e20) != 1 ||
       h.InitTransient(0, 0, 0, 0, 0.02) != 1 || h.RunTransientStep(0, 0, 0.02) != 1 ||
       h.SetInputControlParameterByIndex(1, S.StepFuel * S.Wfdes) != 1) {
@@ -185,19 +206,19 @@ bool LengthenSeries(std::string& Xml, int Points, double Wfdes) {
 
 // RunModel of the turbojet's "Part power" series with a point table of Arg
 // points; the time per point is reported beside the whole.
-void BM_HostSeries(benchmark::State& state) {
+void BM_HostSeries(benchmark::State& state, int points, THost& h) {
   const TSample& S = Samples[0];
-  const int points = static_cast<int>(state.range(0));
-  if (!HostReady(state)) return;
+  if (!HostReady(state, h)) return;
   std::string xml = ReadText(SampleFile(S));
   if (!LengthenSeries(xml, points, S.Wfdes)) {
     state.SkipWithError("the sample's series table was not found");
     return;
   }
-  if (!Open(state, WriteFocusedCopy(state, std::move(xml), "Part power",
-                                    "turbojet-series-" + std::to_string(points))))
+  if (!Open(state,
+            WriteFocusedCopy(state, std::move(xml), "Part power",
+                             "turbojet-series-" + std::to_string(points)),
+            h))
     return;
-  THost& h = Host();
   for (auto _ : state)
     if (h.RunModel(0, 0, 0, 0) != 1) {
       state.SkipWithError("the series did not run to its end");
@@ -208,34 +229,55 @@ void BM_HostSeries(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   h.CloseModel(1);
 }
-BENCHMARK(BM_HostSeries)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Every operation on every sample it applies to, named operation/sample.
+// Registers F under Name for this build and, when ZOL_BASE_LIB names
+// another build, under Name + "/base" for that one right after it.
+template <class F>
+std::vector<benchmark::internal::Benchmark*> Register(const std::string& Name, F Fn) {
+  std::vector<benchmark::internal::Benchmark*> b;
+  b.push_back(
+      benchmark::RegisterBenchmark(Name.c_str(), [Fn](benchmark::State& st) { Fn(st, Host()); }));
+  if (THost* base = BaseHost())
+    b.push_back(benchmark::RegisterBenchmark((Name + "/base").c_str(),
+                                             [Fn, base](benchmark::State& st) { Fn(st, *base); }));
+  return b;
+}
+
+// Every operation on every sample it applies to, named operation/sample
+// (and operation/sample/base for the other build).
 const bool Registered = [] {
   using benchmark::kMicrosecond;
   using benchmark::kMillisecond;
+  auto unit = [](std::vector<benchmark::internal::Benchmark*> b, benchmark::TimeUnit u) {
+    for (auto* x : b)
+      x->Unit(u);
+    return b;
+  };
   for (const TSample& s : Samples) {
     const std::string tail = std::string("/") + s.Name;
     const TSample* p = &s;
-    benchmark::RegisterBenchmark(("BM_HostOpenProject" + tail).c_str(), BM_HostOpenProject, s)
-        ->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("BM_HostDesignPoint" + tail).c_str(), BM_HostDesignPoint, s)
-        ->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("BM_HostOffDesignPoint" + tail).c_str(), BM_HostOffDesignPoint, s)
-        ->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("BM_HostDesignAndTwoOffDesign" + tail).c_str(),
-                                 BM_HostDesignAndTwoOffDesign, s)
-        ->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("BM_HostRunSeries" + tail).c_str(), [p](benchmark::State& st) {
-      BM_HostRunCase(st, *p, p->Series);
-    })->Unit(kMillisecond);
+    auto on = [p](void (*Fn)(benchmark::State&, const TSample&, THost&)) {
+      return [p, Fn](benchmark::State& st, THost& h) { Fn(st, *p, h); };
+    };
+    unit(Register("BM_HostOpenProject" + tail, on(BM_HostOpenProject)), kMillisecond);
+    unit(Register("BM_HostDesignPoint" + tail, on(BM_HostDesignPoint)), kMillisecond);
+    unit(Register("BM_HostOffDesignPoint" + tail, on(BM_HostOffDesignPoint)), kMillisecond);
+    unit(Register("BM_HostLoopOffDesign" + tail, on(BM_HostLoopOffDesign)), kMillisecond);
+    unit(Register("BM_HostDesignAndTwoOffDesign" + tail, on(BM_HostDesignAndTwoOffDesign)),
+         kMillisecond);
+    unit(Register("BM_HostRunSeries" + tail,
+                  [p](benchmark::State& st, THost& h) { BM_HostRunCase(st, *p, p->Series, h); }),
+         kMillisecond);
     if (!s.Transient) continue;
-    benchmark::RegisterBenchmark(("BM_HostTransientStep" + tail).c_str(), BM_HostTransientStep, s)
-        ->Unit(kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_HostRunTransient" + tail).c_str(), [p](benchmark::State& st) {
-      BM_HostRunCase(st, *p, p->Transient);
-    })->Unit(kMillisecond);
+    unit(Register("BM_HostTransientStep" + tail, on(BM_HostTransientStep)), kMicrosecond);
+    unit(Register("BM_HostRunTransient" + tail,
+                  [p](benchmark::State& st, THost& h) { BM_HostRunCase(st, *p, p->Transient, h); }),
+         kMillisecond);
   }
+  for (int points : {10, 1000})
+    unit(Register("BM_HostSeries/" + std::to_string(points),
+                  [points](benchmark::State& st, THost& h) { BM_HostSeries(st, points, h); }),
+         kMillisecond);
   return true;
 }();
 

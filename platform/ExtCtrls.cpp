@@ -161,6 +161,7 @@ void TCustomRadioGroup::SetItemIndex(int v) {
   if (v >= FItems.Count()) v = FItems.Count() - 1;
   if (v == FItemIndex) return;
   FItemIndex = v;
+  NoteChoiceChange();
   Invalidate();
   if (v >= 0) Click();
 }

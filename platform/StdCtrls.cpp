@@ -537,9 +537,22 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 97, 17);
 }
 
+namespace {
+uint64_t GChoiceChanges = 0;
+} // namespace
+
+uint64_t ChoiceChanges() {
+  return GChoiceChanges;
+}
+
+void NoteChoiceChange() {
+  ++GChoiceChanges;
+}
+
 void TCustomCheckBox::SetState(TCheckBoxState v) {
   if (v == FState) return;
   FState = v;
+  NoteChoiceChange();
   Invalidate();
   if (!ClicksDisabled()) Click();
 }
@@ -596,6 +609,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
 void TRadioButton::SetChecked(bool v) {
   if (v == FChecked) return;
   FChecked = v;
+  NoteChoiceChange();
   SetTabStop(v);
   Invalidate();
   if (!v) return;
@@ -896,6 +910,7 @@ void TCustomComboBox::ItemsChanged(TListItems::TChange change, int index) {
 
 void TCustomComboBox::SetItemIndex(int v) {
   if (v < -1 || v >= FItems.Count()) v = -1;
+  if (v != FItemIndex) NoteChoiceChange();
   FItemIndex = v;
   TWinControl::SetText(v >= 0 ? FItems.Get(v) : std::string());
   FSelStart = FSelLength = 0;

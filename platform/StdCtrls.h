@@ -8,6 +8,7 @@
 // radio button's check raises OnClick, as the platform does.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +159,13 @@ public:
 };
 
 // ---- buttons --------------------------------------------------------------------------
+
+// How many times a choice (a check box's state, a radio button, a radio
+// group's or a combo box's item) changed in this process. Whoever keeps work
+// that depends on the options of a model compares two readings: any switch in
+// between makes that work stale.
+uint64_t ChoiceChanges();
+void NoteChoiceChange();
 
 class TButtonControl : public TWinControl {
 public:

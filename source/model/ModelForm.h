@@ -594,6 +594,18 @@ public:
   TVector50<std::string>& ErrorCompID = Solver.ErrorCompID;
   TVector50<std::string>& ErrorDescription = Solver.ErrorDescription;
   bool DP_States_and_Errors_Defined = false, OD_States_and_Errors_Defined = false;
+  // What the Jacobian of the last converged host point was taken for.
+  struct THostJacobianKey {
+    bool Valid = false;
+    uint64_t Choices = 0; // ChoiceChanges() at the point
+    TXmlNode Case;
+    TCaseType CaseType = ctpNone;
+    int32_t Nstates = 0, Nerrors = 0;
+    std::vector<std::string> Names; // state and error components and descriptions
+  };
+  THostJacobianKey HostJacobianKey;
+  bool HostPoint = false; // inside CalcHostSteadyState
+  THostJacobianKey CurrentHostJacobianKey() const;
   int32_t& istep = Solver.istep; // in the current point
   int32_t& ibroyden = Solver.ibroyden;
   int32_t& ijacobian = Solver.ijacobian;
@@ -1012,6 +1024,14 @@ public:
   bool InitModel(bool Warnings);
   void ModelInitButtonClick();
   bool CalcSteadyState(bool ProgrBox, bool TableOutput) override;
+  // A steady-state point a host asks for through the host functions: started
+  // from the last host point's Jacobian while nothing structural changed
+  // since (same case, same states and errors, no option switched), and
+  // solved again from a fresh one when it does not converge with it.
+  bool CalcHostSteadyState(bool ProgrBox, bool TableOutput);
+  // Off: every host point takes a fresh Jacobian (for comparisons only; no
+  // host function reaches it).
+  bool ReuseHostJacobian = true;
   void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
                                    bool Stabilize, bool ProgrBox) override;

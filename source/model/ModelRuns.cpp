@@ -412,14 +412,34 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
 
   if (!Check_and_Prepare_Model(cmSteadyState, true, false) || !CalcStart(cmSteadyState))
     return false;
-  Jacinvpresent = false;
+  // A host point keeps the Jacobian of the host point before it, as the
+  // points of a series keep theirs, while that Jacobian was taken for the
+  // same problem; every other point starts with a fresh one.
+  const bool reuse =
+      HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKey.Valid && [&] {
+        const THostJacobianKey k = CurrentHostJacobianKey();
+        return k.Choices == HostJacobianKey.Choices && k.Case == HostJacobianKey.Case &&
+               k.CaseType == HostJacobianKey.CaseType && k.Nstates == HostJacobianKey.Nstates &&
+               k.Nerrors == HostJacobianKey.Nerrors && k.Names == HostJacobianKey.Names;
+      }();
+  HostJacobianKey.Valid = false;
+  Jacinvpresent = reuse;
   UpdateModelProgressBox();
   OPointComment.clear();
   if (!CalcNewStateStart(cmSteadyState)) return false;
   if (CheckOrSetDeteriorationState(false, false) > 0)
     OPointComment = "Deteriorated " + OPointComment;
 
-  if (CalcNewState(cmSteadyState, ProgrBox)) {
+  bool converged = CalcNewState(cmSteadyState, ProgrBox);
+  if (!converged && reuse && IterationFailure(SimError())) {
+    // Not converged from the kept Jacobian: the point once more from a fresh
+    // one (a component's failure would only repeat).
+    Jacinvpresent = false;
+    SetSimError(seNone);
+    converged = CalcNewState(cmSteadyState, ProgrBox);
+  }
+  if (converged && HostPoint) HostJacobianKey = CurrentHostJacobianKey();
+  if (converged) {
     StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
     if (TableOutput && On(OutpOptions->StStOutput))
       SaveOperatingPointResults(*this, true, OPointCommentString(*this, OPointComment),
@@ -436,6 +456,31 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
                               cmSteadyState);
   }
   return false;
+}
+
+bool TModelform::CalcHostSteadyState(bool ProgrBox, bool TableOutput) {
+  HostPoint = true;
+  TFinally done([this] { HostPoint = false; });
+  return CalcSteadyState(ProgrBox, TableOutput);
+}
+
+TModelform::THostJacobianKey TModelform::CurrentHostJacobianKey() const {
+  THostJacobianKey k;
+  k.Valid = true;
+  k.Choices = ChoiceChanges();
+  k.Case = LastLoadedXmlNode;
+  k.CaseType = GetCaseType();
+  k.Nstates = Nstates;
+  k.Nerrors = Nerrors;
+  const int32_t n = std::min<int32_t>(std::max(Nstates, Nerrors), MaxStates);
+  k.Names.reserve(static_cast<size_t>(4 * n));
+  for (int32_t i = 1; i <= n; ++i) {
+    k.Names.push_back(StateCompID[i]);
+    k.Names.push_back(StateDescription[i]);
+    k.Names.push_back(ErrorCompID[i]);
+    k.Names.push_back(ErrorDescription[i]);
+  }
+  return k;
 }
 
 // ---- design-point series ---------------------------------------------------------------------

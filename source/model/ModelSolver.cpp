@@ -190,6 +190,8 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!IsSeriesMode(savedMode)) box->Init();
   TSolveModeScope scope(*this, Mode);
   SolveShowsProgress = ShowProgress;
+  // Any other point leaves a Jacobian that no host point may take over.
+  if (!HostPoint) HostJacobianKey.Valid = false;
   ResetIterationState(true);
   const std::string comment = OPointComment;
   bool ok = false;

@@ -222,9 +222,10 @@ TEST(FloatToDecimal, DigitsMatchExactExpansion) {
     r.Exponent = digits.empty() ? 0 : exp10;
     r.Negative = !digits.empty() && v < 0;
   };
-  std::vector<long double> values = {1,    2,      0.5,      0.25,       3,   1024,
-                                     1e15, 0.1,    1.0L / 3, 123456.789, 9.5, 0.125,
-                                     99.5, 0.0625, 7e-10L,   1.0L / 1024};
+  std::vector<long double> values = {1, 2, 0.5, 0.25, 3, 1024, 1e15, 0.1, 1.0L / 3, 123456.789, 9.5,
+                                     0.125, 99.5, 0.0625, 7e-10L, 1.0L / 1024,
+                                     // doubles just below or above a half of the last kept digit
+                                     2.675, 1.005, 0.15, 8.5, 0.45, 1e23, 0.3};
   uint64_t x = 0x9E3779B97F4A7C15ull;
   auto next = [&x] {
     x ^= x << 13;
@@ -242,7 +243,7 @@ TEST(FloatToDecimal, DigitsMatchExactExpansion) {
     values.push_back(i % 3 ? v : -v);
   }
   for (long double v : values)
-    for (int precision : {1, 4, 12, 15, 18})
+    for (int precision : {1, 2, 3, 4, 12, 15, 16, 17, 18})
       for (int decimals : {9999, 0, 3, 10}) {
         TFloatRec got, want;
         FloatToDecimal(got, v, precision, decimals);

@@ -1,0 +1,136 @@
+// Steady-state points that a host asks for one after another start from the
+// Jacobian of the host point before, as the points of a series do, while
+// nothing structural changed. They must give what a fresh Jacobian at every
+// point gives (within the iteration's accuracy), and a point after an option
+// was switched must not start from the Jacobian taken before the switch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SampleWindow.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "source/components/Combustor.h"
+#include "source/components/Compressor.h"
+#include "source/components/ExhNozzle.h"
+#include "source/components/Turbine.h"
+
+using namespace zol::test;
+
+namespace {
+
+const std::vector<std::string> Compared = {"FN", "N1", "Tt4", "W1", "Tt3"};
+
+// The sample turbojet's "Steady state" case, designed, driven as a host
+// drives it: the fuel flow set in the host interface's input row 1, then one
+// host steady-state point.
+struct THostLoop {
+  TSampleWindow W{DataFile("../../examples/turbojet.mxl")};
+  TAPIInterfaceCompForm* Host = nullptr;
+  double Wfdes = 0;
+
+  void Open(bool Reuse) {
+    ASSERT_TRUE(W.Load("Steady state")) << AllMessages();
+    ASSERT_TRUE(
+        LoadTurbMap(W.Form<TComprform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
+    ASSERT_TRUE(LoadTurbMap(W.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
+    Host = W.Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(Host);
+    W.Model->ReuseHostJacobian = Reuse;
+    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    Wfdes = W.Form<TCombustor>("Combustor")->Wf;
+    ASSERT_GT(Wfdes, 0);
+  }
+  // The outputs compared, after a point at fuel flow Fraction x Wfdes.
+  bool Point(double Fraction, std::vector<double>& Out) {
+    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Wfdes);
+    if (!W.Model->CalcHostSteadyState(false, false)) return false;
+    const TOutputParameterArray& o = W.Model->OutputParameterArray;
+    Out.clear();
+    for (const std::string& n : Compared) {
+      const int32_t i = o.GetOutputParameterArrayIndex(n);
+      if (i < 0) return false;
+      Out.push_back(o[i].Value);
+    }
+    return true;
+  }
+  int32_t Jacobians() const { return W.Model->ijacobian; }
+  // The accuracy the points were iterated to.
+  double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
+};
+
+// Fuel flows a host might step through: jumps of up to 20 % of the design
+// flow between neighbours, anywhere from 75 % to 100 %.
+double Fraction(int K) {
+  return 0.75 + 0.25 * std::fmod(K * 0.6180339887, 1.0);
+}
+
+// Two solutions of one point, each converged to errors within Accuracy,
+// differ by what those errors move the outputs: up to a few times Accuracy,
+// relative (the thrust moves most).
+void ExpectSame(const std::vector<double>& A, const std::vector<double>& B, double Accuracy,
+                int K) {
+  ASSERT_EQ(A.size(), B.size());
+  for (size_t i = 0; i < A.size(); ++i)
+    EXPECT_NEAR(A[i], B[i], 10 * Accuracy * std::fabs(B[i])) << Compared[i] << " at point " << K;
+}
+
+} // namespace
+
+TEST(HostJacobianReuse, ALoopOfPointsGivesWhatFreshJacobiansGive) {
+  DialogScope dialogs;
+  THostLoop on, off;
+  on.Open(true);
+  off.Open(false);
+  if (HasFatalFailure()) return;
+  int32_t jacOn = 0, jacOff = 0, keptPoints = 0;
+  std::vector<double> a, b;
+  for (int k = 0; k < 300; ++k) {
+    ASSERT_TRUE(on.Point(Fraction(k), a)) << k << AllMessages();
+    jacOn += on.Jacobians();
+    if (on.Jacobians() == 0) ++keptPoints;
+    ASSERT_TRUE(off.Point(Fraction(k), b)) << k << AllMessages();
+    // Without reuse every point takes at least one Jacobian of its own.
+    ASSERT_GE(off.Jacobians(), 1) << k;
+    jacOff += off.Jacobians();
+    ExpectSame(a, b, on.Accuracy(), k);
+  }
+  // The first point after the design point has nothing to keep.
+  EXPECT_GT(keptPoints, 200);
+  EXPECT_LT(jacOn, jacOff / 2);
+}
+
+TEST(HostJacobianReuse, APointAfterAnOptionSwitchedTakesAFreshJacobian) {
+  DialogScope dialogs;
+  THostLoop on, off;
+  on.Open(true);
+  off.Open(false);
+  if (HasFatalFailure()) return;
+  std::vector<double> a, b;
+  for (int k = 0; k < 5; ++k)
+    ASSERT_TRUE(on.Point(Fraction(k), a)) << AllMessages();
+  // The same fuel flow again: the kept Jacobian serves (nothing changed).
+  ASSERT_TRUE(on.Point(Fraction(4), a)) << AllMessages();
+  EXPECT_EQ(on.Jacobians(), 0);
+
+  // The nozzle's off-design velocity and thrust coefficients switched to
+  // their own inputs: the same states and errors, other physics.
+  for (THostLoop* l : {&on, &off}) {
+    auto* nozzle = l->W.Form<TExhNozzleForm>("Nozzle");
+    ASSERT_TRUE(nozzle);
+    ASSERT_FALSE(nozzle->SeparateODCVCXCheckFld->Checked());
+    nozzle->SeparateODCVCXCheckFld->SetChecked(true);
+    nozzle->Cvjet_OD->SetValue(0.95);
+  }
+  ASSERT_TRUE(on.Point(Fraction(4), a)) << AllMessages();
+  EXPECT_GE(on.Jacobians(), 1);
+  ASSERT_TRUE(off.Point(Fraction(4), b)) << AllMessages();
+  ExpectSame(a, b, on.Accuracy(), 0);
+
+  // A design point in between leaves nothing to keep either.
+  ASSERT_TRUE(on.W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+  ASSERT_TRUE(on.Point(Fraction(4), a)) << AllMessages();
+  EXPECT_GE(on.Jacobians(), 1);
+}
