@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/Clipbrd.h"
 #include "platform/Files.h"
@@ -522,15 +523,63 @@ TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() {
   Detach();
-  ReleaseCaches();
 }
 
-void TCanvas::ReleaseCaches() {
-  if (FMeasureCr) cairo_destroy(FMeasureCr);
-  if (FMeasureSurface) cairo_surface_destroy(FMeasureSurface);
-  FMeasureCr = nullptr;
-  FMeasureSurface = nullptr;
+namespace {
+// Text measured while no surface is bound: one context for every canvas,
+// made when text is first measured (so that the font libraries start then,
+// not with the library), and the extents it gave, by font and text. Forms
+// built with the same labels measure each text once.
+struct TTextMeasuring {
+  cairo_surface_t* Surface = nullptr;
+  cairo_t* Cr = nullptr;
+  std::unordered_map<std::string, TSize> Kept;
+
+  cairo_t* Context() {
+    if (Cr && cairo_status(Cr) != CAIRO_STATUS_SUCCESS) Release();
+    if (!Cr) {
+      Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+      Cr = cairo_create(Surface);
+    }
+    return Cr;
+  }
+  void Release() {
+    if (Cr) cairo_destroy(Cr);
+    if (Surface) cairo_surface_destroy(Surface);
+    Cr = nullptr;
+    Surface = nullptr;
+    Kept.clear();
+  }
+};
+
+TTextMeasuring& TextMeasuring() {
+  static TTextMeasuring m;
+  return m;
 }
+
+// What the extents of a text depend on when measured unbound: the face, the
+// style and the height that ApplyFont selects, and the text.
+std::string MeasureKey(const TFont& f, const std::string& text) {
+  const std::string& face = f.Pitch() == fpFixed ? std::string("monospace") : f.Name();
+  std::string key = std::to_string(face.size()) + ':' + face;
+  key += f.Style().Contains(fsItalic) ? 'i' : '-';
+  key += f.Style().Contains(fsBold) ? 'b' : '-';
+  key += std::to_string(f.Height());
+  key += ':';
+  key += text;
+  return key;
+}
+
+// Enough for every label and title of many forms; user texts (grid cells,
+// graph labels) cannot make it grow without end.
+constexpr size_t kMaxKeptExtents = 1 << 16;
+} // namespace
+
+namespace zol {
+void ReleaseTextMeasuring() {
+  TextMeasuring().Release();
+}
+} // namespace zol
 
 void TCanvas::Attach(cairo_surface_t* surface, TPoint origin, const TRect& clip, double scale) {
   Detach();
@@ -934,14 +983,14 @@ void TCanvas::ApplyFont(cairo_t* cr) {
 TSize TCanvas::TextExtent(const std::string& rawText) {
   std::string text = DrawableText(rawText);
   if (FCr && cairo_status(FCr) != CAIRO_STATUS_SUCCESS) NewContext();
-  if (FMeasureCr && cairo_status(FMeasureCr) != CAIRO_STATUS_SUCCESS) ReleaseCaches();
   cairo_t* cr = FCr;
+  std::string key;
+  TTextMeasuring& shared = TextMeasuring();
   if (!cr) {
-    if (!FMeasureCr) {
-      FMeasureSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-      FMeasureCr = cairo_create(FMeasureSurface);
-    }
-    cr = FMeasureCr;
+    // Unbound, the extents depend on the font and the text alone.
+    key = MeasureKey(FFont, text);
+    if (auto kept = shared.Kept.find(key); kept != shared.Kept.end()) return kept->second;
+    cr = shared.Context();
   }
   cairo_save(cr);
   ApplyFont(cr);
@@ -950,8 +999,13 @@ TSize TCanvas::TextExtent(const std::string& rawText) {
   cairo_text_extents_t te;
   cairo_text_extents(cr, text.c_str(), &te);
   cairo_restore(cr);
-  return {static_cast<int32_t>(std::lround(te.x_advance)),
-          static_cast<int32_t>(std::lround(fe.ascent) + std::lround(fe.descent))};
+  const TSize ext{static_cast<int32_t>(std::lround(te.x_advance)),
+                  static_cast<int32_t>(std::lround(fe.ascent) + std::lround(fe.descent))};
+  if (!key.empty() && cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+    if (shared.Kept.size() >= kMaxKeptExtents) shared.Kept.clear();
+    shared.Kept.emplace(std::move(key), ext);
+  }
+  return ext;
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& rawText) {
@@ -1629,7 +1683,7 @@ void InitGraphics() {
 void DoneGraphics() {
   Clipboard()->Clear();
   Printer()->Abort();
-  Printer()->Canvas()->ReleaseCaches();
+  zol::ReleaseTextMeasuring();
 }
 } // namespace
 ZOL_UNIT_INIT("platform.Graphics", zol::uoPlatform - 1, InitGraphics, DoneGraphics)

@@ -405,8 +405,6 @@ public:
   // in points drawn in printer pixels); clip is then in canvas units.
   void Attach(_cairo_surface* surface, TPoint origin, const TRect& clip, double scale = 1.0);
   void Detach();
-  // Frees what the canvas keeps for measuring text while unbound.
-  void ReleaseCaches();
   bool Attached() const { return FSurface != nullptr; }
   _cairo_surface* Surface() const { return FSurface; }
   TPoint Origin() const { return FOrigin; }
@@ -440,9 +438,13 @@ private:
   bool FImage = false; // an image surface: pixels can be read and set
   int64_t FDrawCount = 0;
   int32_t FPixelsPerInch = 96;
-  _cairo_surface* FMeasureSurface = nullptr;
-  _cairo* FMeasureCr = nullptr;
 };
+
+namespace zol {
+// Frees the context that unbound canvases share for measuring text and the
+// extents it keeps (made again on the next measuring).
+void ReleaseTextMeasuring();
+} // namespace zol
 
 // ---- pictures -----------------------------------------------------------------
 

@@ -510,7 +510,9 @@ void TNumGrid::EndUpdate() {
 // ---- rows and columns ------------------------------------------------------------------------
 
 void TNumGrid::ResetTitles() {
-  if (FixedRows() < 1 || !FColumns) return;
+  // While the grid is updated the titles are set once, when the update ends
+  // (EndUpdate updates the columns), not again for every column changed.
+  if (FixedRows() < 1 || !FColumns || Updating()) return;
   int32_t n = std::min(ColCount(), FColumns->Count());
   for (int32_t c = 0; c < n; ++c)
     SetCells(c, 0, FColumns->Items(c)->TitleString());

@@ -17,6 +17,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/model/CfgTree.h"
+#include "source/model/CompNameIndex.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
@@ -656,6 +657,8 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
   TXmlNode comps = ConfigNode.NodeByName("Components");
   if (CfgReadCompsSet.Empty() && comps && comps.NodeCount() > 0) {
     const bool isBase = XmlNodeIsRefModel(ConfigNode);
+    // Each component read is looked up by name among those before it.
+    TCompNameIndex byName(ModelBox);
     for (TXmlNode el : comps.ChildrenByName("TZOLcomp")) {
       const std::string id = el.AttributeByName("ID");
       const std::string ctypeName = el.AttributeByName("CompType");
@@ -674,7 +677,12 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
       TCompType ctype = ctModelComp;
       const bool knownType = CompTypeOfName(ctypeName, ctype);
 
-      TZOLcomp* b = ZOLcompFromCfgNode(el);
+      TZOLcomp* b = nullptr;
+      if (!knownType || ctype == ctLineLink) {
+        b = ZOLcompFromCfgNode(el);
+      } else if (TZOLcompform* f = byName.Find(Trim(id))) {
+        b = f->Block();
+      }
       bool made = false;
       if (b) {
         if (isBase) b->Deleted = false;
@@ -684,6 +692,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
         if (TXmlNode cf = el.NodeByName("CompForm"); cf && b->Compform) {
           b->Compform->ReadFromXML(cf, Warn);
           if (b->Compform->VersionUpdated) VersionUpdated = true;
+          byName.Update(b);
         }
         readStations(b);
       } else if (knownType && ctype == ctLineLink) {
@@ -762,6 +771,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
         // After the stored size is set, so that reading it does not rescale
         // the link points.
         AttachZOLcompEvents(b);
+        byName.Update(b);
       }
       if (b->CompType() != ctLineLink && b->Compform) {
         if (!b->CompLab) b->CreateCompLab();

@@ -2,6 +2,7 @@
 // reading one node's model data, and the stored sample project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "ProjDocTestComps.h"
@@ -411,6 +412,68 @@ TEST(ProjectDocReadTest, PositionsMissingOrGivenAndTheOlderBaseName) {
   p.Model->ReadConfigurationFromXml(p.Node("Base configuration")->Element, false, aborted, nullptr,
                                     {crcGenOptions}, "");
   EXPECT_DOUBLE_EQ(p.Gas("Core")->Eta->Value(), 0.5);
+}
+
+TEST(ProjectDocReadTest, EachComponentReadFindsTheBlockOfItsNameAsReadSoFar) {
+  // Names are matched without regard to case; a block added by the same
+  // node, or renamed by an entry read before, is the one a later entry of
+  // that name reads into.
+  const std::string extra =
+      "<TZOLcomp ID=\"Extra\" CompType=\"ctNoLink\" FormClassName=\"TPDNoteForm\"><Left>10</Left>"
+      "<Top>300</Top><CompForm><INumFld ID=\"Level\" ClassName=\"TNumFld\"><Value>2</Value>"
+      "</INumFld></CompForm></TZOLcomp><TZOLcomp ID=\"EXTRA\" CompType=\"ctNoLink\" "
+      "FormClassName=\"TPDNoteForm\"><CompForm><INumFld ID=\"Level\" ClassName=\"TNumFld\">"
+      "<Value>3</Value></INumFld></CompForm></TZOLcomp></Components><Notes>Two-spool";
+  const std::string renamed =
+      "<Config ID=\"HighFlow\"><Components><TZOLcomp ID=\"Fan\" CompType=\"ctModelComp\" "
+      "FormClassName=\"TPDGasCompForm\"><CompForm><INumFld ID=\"CompName\" "
+      "ClassName=\"TStringFld\"><Value>LPC</Value></INumFld></CompForm></TZOLcomp>"
+      "<TZOLcomp ID=\"lpc\" CompType=\"ctModelComp\" FormClassName=\"TPDGasCompForm\"><CompForm>"
+      "<INumFld ID=\"Eta\" ClassName=\"TNumFld\"><Value>0.7</Value></INumFld></CompForm>"
+      "</TZOLcomp>";
+  std::string text = ReadFileBytes(SampleFile());
+  text = StringReplace(text, "</Components><Notes>Two-spool", extra, {});
+  text =
+      StringReplace(text,
+                    "<Config ID=\"HighFlow\"><Components><TZOLcomp ID=\"Fan\" "
+                    "CompType=\"ctModelComp\" FormClassName=\"TPDGasCompForm\"><CompForm><INumFld "
+                    "ID=\"Wdes\" ClassName=\"TNumFld\"><Value>25</Value></INumFld></CompForm>"
+                    "</TZOLcomp>",
+                    renamed, {});
+  text =
+      StringReplace(text, "<Case ID=\"Takeoff\" Mode=\"Design\"><Components><TZOLcomp ID=\"Core\"",
+                    "<Case ID=\"Takeoff\" Mode=\"Design\"><Components><TZOLcomp ID=\" cORE\"", {});
+  const struct {
+    const char* Node;
+    std::vector<std::string> Blocks; // the model's component names, in order
+    double CoreEta, FanEta;          // of the blocks named Core and Fan (or LPC)
+    const char* Fan;
+  } cases[] = {
+      {"Base configuration", {"Fan", "Core", "Note", "Extra"}, 0.88, 0.85, "Fan"},
+      {"HighFlow", {"LPC", "Core", "Note", "Extra"}, 0.88, 0.7, "LPC"},
+      {"Takeoff", {"LPC", "Core", "Note", "Extra"}, 0.9, 0.7, "LPC"},
+  };
+  zol::test::DialogScope dialogs;
+  TProjectFixture p;
+  p.OpenText(text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Node);
+    ASSERT_TRUE(p.Load(c.Node));
+    std::vector<std::string> names;
+    for (TZOLcomp* b : p.Model->DiagramBlocks())
+      if (b->Compform) names.push_back(b->Compform->CompName->Text());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = c.Blocks;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ASSERT_TRUE(p.Gas("Core"));
+    ASSERT_TRUE(p.Gas(c.Fan));
+    EXPECT_DOUBLE_EQ(p.Gas("Core")->Eta->Value(), c.CoreEta);
+    EXPECT_DOUBLE_EQ(p.Gas(c.Fan)->Eta->Value(), c.FanEta);
+    auto* note = dynamic_cast<TPDNoteForm*>(p.Model->FindZOLcompform("extra"));
+    ASSERT_TRUE(note);
+    EXPECT_DOUBLE_EQ(note->Level->Value(), 3);
+  }
 }
 
 TEST(ProjectDocReadTest, AnUnknownClassIsAskedAboutAndAnIllegalTypeEndsTheRead) {

@@ -1,0 +1,149 @@
+// Opening a project as a host does: libzol.so loaded with dlopen and driven
+// through zolapi.h alone. Each sample opened (LoadModelAnsi, nothing shown)
+// from a copy in a temporary folder beside a link to the samples' maps; a
+// project of as many components as a configuration may hold (the turbojet
+// with unlinked ducts added up to the bound, 70 bytes each in the file);
+// and zolrun as a whole process on each sample (its start, the library's
+// loading and start-up, the opening, the focused case's run, the table).
+// ZOL_LIB names another build of the library and ZOLRUN another zolrun, to
+// compare two builds under the same load.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchHost.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const Samples[] = {"turbojet", "turbofan", "turboprop"};
+
+std::string SampleText(const std::string& Name) {
+  return ReadText(std::string(ZOL_EXAMPLES) + "/" + Name + ".mxl");
+}
+
+// The sample copied into the temporary folder as it is; empty after
+// SkipWithError.
+std::string SampleCopy(benchmark::State& state, const std::string& Name) {
+  if (!HostReady(state)) return std::string();
+  const std::string xml = SampleText(Name);
+  if (xml.empty()) {
+    state.SkipWithError("the sample was not found");
+    return std::string();
+  }
+  const fs::path file = Host().Dir / (Name + ".mxl");
+  std::ofstream(file, std::ios::binary) << xml;
+  return file.string();
+}
+
+// A copy focused on the samples' "Steady state" case, as a host opens them.
+std::string SteadyCopy(benchmark::State& state, const std::string& Name) {
+  if (!HostReady(state)) return std::string();
+  return WriteFocusedCopy(state, SampleText(Name), "Steady state", Name + "-steady");
+}
+
+// The turbojet with unlinked ducts added until its base configuration holds
+// Count components; empty after SkipWithError.
+std::string ManyComponents(benchmark::State& state, int Count) {
+  if (!HostReady(state)) return std::string();
+  std::string xml = SampleText("turbojet");
+  const std::string count = "<NrOfModelComponents>6</NrOfModelComponents>";
+  const size_t at = xml.find("</Components>");
+  const size_t c = xml.find(count);
+  // The turbojet's six engine components and its host-interface component.
+  const int own = 7;
+  if (at == std::string::npos || c == std::string::npos || Count < own) {
+    state.SkipWithError("the turbojet is not as expected");
+    return std::string();
+  }
+  std::string ducts;
+  for (int i = 0; i < Count - own; ++i)
+    ducts += "<TZOLcomp ID=\"D" + std::to_string(i) +
+             "\" CompType=\"ctModelComp\" FormClassName=\"TDuctForm\"/>";
+  xml.insert(at, ducts);
+  xml.replace(c, count.size(),
+              "<NrOfModelComponents>" + std::to_string(Count - 1) + "</NrOfModelComponents>");
+  const fs::path file = Host().Dir / ("many-" + std::to_string(Count) + ".mxl");
+  std::ofstream(file, std::ios::binary) << xml;
+  return file.string();
+}
+
+// The project opened and configured once untimed (the first opening starts
+// what the process keeps), then opened again and again.
+void Opening(benchmark::State& state, const std::string& File) {
+  if (!Open(state, File)) return;
+  THost& h = Host();
+  for (auto _ : state)
+    if (h.LoadModelAnsi(File.c_str(), 0, 0) != 1) {
+      state.SkipWithError("the project did not open");
+      break;
+    }
+  h.CloseModel(1);
+}
+
+void BM_HostOpen(benchmark::State& state, const char* Name) {
+  Opening(state, SteadyCopy(state, Name));
+}
+
+void BM_HostOpenManyComponents(benchmark::State& state) {
+  Opening(state, ManyComponents(state, static_cast<int>(state.range(0))));
+}
+
+// zolrun: ZOLRUN, else the one built beside this benchmark.
+std::string ZolrunPath() {
+  const char* env = std::getenv("ZOLRUN");
+  return env && *env ? env : ZOL_ZOLRUN_PATH;
+}
+
+// zolrun on the sample, its output thrown away; ZOL_LIB, when set, is the
+// library it loads.
+void BM_ZolrunProcess(benchmark::State& state, const char* Name) {
+  const std::string file = SampleCopy(state, Name);
+  if (file.empty()) return;
+  const std::string zolrun = ZolrunPath();
+  std::vector<std::string> args{zolrun, file};
+  const char* lib = std::getenv("ZOL_LIB");
+  if (lib && *lib) args.insert(args.end(), {"--lib", lib});
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, zolrun.c_str(), &quiet, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("zolrun failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+}
+
+const bool Registered = [] {
+  for (const char* s : Samples) {
+    benchmark::RegisterBenchmark((std::string("BM_HostOpen/") + s).c_str(), BM_HostOpen, s)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_ZolrunProcess/") + s).c_str(), BM_ZolrunProcess,
+                                 s)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("BM_HostOpenManyComponents", BM_HostOpenManyComponents)
+      ->Arg(100)
+      ->Arg(1000)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+} // namespace
