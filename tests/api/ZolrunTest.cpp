@@ -27,15 +27,6 @@ const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
 const std::string HostTables =
     std::string(ZOL_TEST_DATA_DIR) + "/../api/data/HostInterfaceTables.mxl";
 
-// The value printed for output Name in a single point's table.
-double PrintedValue(const std::string& Out, const std::string& Name) {
-  for (const std::string& line : Lines(Out)) {
-    const auto w = Words(line);
-    if (w.size() >= 2 && w[0] == Name) return std::strtod(w[1].c_str(), nullptr);
-  }
-  return std::nan("");
-}
-
 // The text between the first From after At and the next To.
 std::string Between(const std::string& Text, size_t At, const std::string& From,
                     const std::string& To) {

@@ -1,0 +1,279 @@
+// What zolrun makes of a run besides its table: every point of a series or
+// transient, the output database, the operating-point report, the list of a
+// project's cases, inputs and outputs, and an installation that runs on its
+// own and that a C host builds against with pkg-config.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZolrunChild.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Examples = ZOL_EXAMPLES_DIR;
+const std::string Sample = Examples + "/turbojet.mxl";
+
+// The rows of a CSV file that zolrun wrote (no quoted fields in these).
+std::vector<std::vector<std::string>> CsvRows(const std::string& File) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : Lines(ReadFileBytes(File), "\r\n"))
+    rows.push_back(Lines(line, ","));
+  return rows;
+}
+
+// The column of a CSV header that starts with Name ("FN [kN]"); -1 when none.
+int Column(const std::vector<std::string>& Header, const std::string& Name) {
+  for (size_t i = 0; i < Header.size(); ++i)
+    if (Header[i] == Name || Header[i].rfind(Name + " ", 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+// The lines "KEY=..." that an isql-fb script prints from Db, values cut at
+// "=", in order; the tool's whole output when it fails.
+std::vector<std::string> Query(const TempDir& Dir, const std::string& Db, const std::string& Sql,
+                               const std::string& Key, std::string& Output) {
+  const std::string script = Dir.File("query.sql");
+  WriteFileBytes(script, Sql);
+  const ProgramRun run =
+      RunProgram("isql-fb -user SYSDBA -q -i " + ShellWord(script) + " " + ShellWord(Db));
+  Output = run.Output;
+  std::vector<std::string> values;
+  if (run.Status != 0) return values;
+  for (const std::string& line : Lines(run.Output)) {
+    const auto w = Words(line);
+    if (!w.empty() && w[0].rfind(Key + "=", 0) == 0) values.push_back(w[0].substr(Key.size() + 1));
+  }
+  return values;
+}
+
+// Every point a series or transient case prints is a row of the CSV and of
+// its case table in the output database (the run's design point, which the
+// run calculates first and the table also holds, aside), with the same
+// numbers; and each point of the steady-state series is the steady state at
+// its fuel flow, to the project's iteration accuracy (1e-5).
+TEST(ZolrunOutputs, EveryPointIsPrintedWrittenAndStoredAlike) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  TempDir dir;
+  const struct {
+    const char* Case;
+    const char* Table; // the case table's name in the database
+    const char* First; // the first column
+    size_t Points;     // 4 points; 0 to 5 s every 0.2 s
+    bool CheckSteadyStates;
+  } cases[] = {
+      {"Part power", "T12_PARTPOWER", "point", 4, true},
+      {"Fuel step", "T13_FUELSTEP", "time [s]", 26, false},
+  };
+  const std::string db = dir.File("runs.fdb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const std::string csv = dir.File("points.csv");
+    const TRun r = Zolrun(dir, {Sample, "--case", c.Case, "--db", db, "--csv", csv});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto rows = CsvRows(csv);
+    ASSERT_EQ(rows.size(), 1 + c.Points) << ReadFileBytes(csv);
+    EXPECT_EQ(rows[0][0], c.First);
+    // The printed rows are the CSV's.
+    EXPECT_EQ(PrintedRows(r.Out).size(), c.Points) << r.Out;
+    const int fn = Column(rows[0], "FN"), wf = Column(rows[0], "WF");
+    ASSERT_GE(fn, 0);
+    ASSERT_GE(wf, 0);
+
+    std::string output;
+    const auto stored = Query(dir, db,
+                              std::string("SELECT 'row=' || POINTTIME || '|' || \"FN\" FROM ") +
+                                  c.Table + " WHERE POINTTYPE <> 0 ORDER BY ID;\n",
+                              "row", output);
+    ASSERT_EQ(stored.size(), c.Points) << output;
+    for (size_t i = 0; i < c.Points; ++i) {
+      const auto& row = rows[i + 1];
+      const auto parts = Lines(stored[i], "|");
+      ASSERT_EQ(parts.size(), 2u) << stored[i];
+      EXPECT_NEAR(std::strtod(parts[0].c_str(), nullptr), std::strtod(row[0].c_str(), nullptr),
+                  1e-6)
+          << stored[i];
+      const double printed = std::strtod(row[static_cast<size_t>(fn)].c_str(), nullptr);
+      EXPECT_NEAR(std::strtod(parts[1].c_str(), nullptr), printed, 1e-9 * printed) << stored[i];
+      if (!c.CheckSteadyStates) continue;
+      const TRun steady = Zolrun(dir, {Sample, "--case", "Steady state", "--set",
+                                       "FuelControl.Wf=" + row[static_cast<size_t>(wf)]});
+      ASSERT_EQ(steady.Status, 0) << steady.Err;
+      EXPECT_NEAR(PrintedValue(steady.Out, "FN"), printed, 1e-5 * printed) << "point " << row[0];
+    }
+  }
+  // One table per case that ran, in the one database.
+  std::string output;
+  const auto tables =
+      Query(dir, db,
+            "SELECT 'table=' || TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+            "RDB$SYSTEM_FLAG = 0 AND RDB$RELATION_NAME STARTING WITH 'T1' ORDER BY 1;\n",
+            "table", output);
+  EXPECT_EQ(tables, (std::vector<std::string>{"T12_PARTPOWER", "T13_FUELSTEP"})) << output;
+}
+
+// The report of the last converged point, as the application writes it:
+// after the design point it holds the design point's thrust.
+TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> Args;
+  } runs[] = {
+      {{Sample, "--design"}},
+      {{Sample, "--case", "Part power"}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Args.back());
+    std::vector<std::string> args = run.Args;
+    args.insert(args.end(), {"--report", dir.File("point.txt")});
+    const TRun r = Zolrun(dir, args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string report = ReadFileBytes(dir.File("point.txt"));
+    EXPECT_NE(report.find("OPERATING POINT OUTPUT"), std::string::npos) << report;
+    // "FN            =         52.124 [kN]": three decimals.
+    double fn = std::nan("");
+    for (const std::string& line : Lines(report)) {
+      const auto w = Words(line);
+      if (w.size() >= 4 && w[0] == "FN" && w[1] == "=" && w[3] == "[kN]")
+        fn = std::strtod(w[2].c_str(), nullptr);
+    }
+    EXPECT_NEAR(fn, PrintedValue(r.Out, "FN"), 5e-4) << report;
+    // Named after the project, also when a copy of it focused the case.
+    EXPECT_NE(Lines(report)[0].find("turbojet.mxl"), std::string::npos) << Lines(report)[0];
+  }
+}
+
+// --list names each sample's cases with their types, each case's host
+// inputs, and the outputs of the model with their units, marking those the
+// host interface prints.
+TEST(ZolrunOutputs, ListNamesCasesInputsAndOutputs) {
+  TempDir dir;
+  const struct {
+    const char* Project;
+    std::vector<std::string> Cases;   // "name  type" as listed
+    std::string Input;                // a host input line's name and unit
+    std::vector<std::string> Printed; // outputs marked "*"
+  } samples[] = {
+      {"turbojet.mxl",
+       {"Design", "Part power", "Fuel step", "Steady state"},
+       "FuelControl.Wf  [kg/s]",
+       {"FN", "TSFC", "N1"}},
+      {"turbojet_governed.mxl", {"Design", "PLA series", "Slam", "Overspeed"}, "", {"FN"}},
+      {"turbofan.mxl",
+       {"Design", "Part power", "Altitude", "Fuel step", "Steady state"},
+       "",
+       {"FN"}},
+      {"turboprop.mxl", {"Design", "Take-off", "Power series", "Steady state"}, "", {}},
+  };
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.Project);
+    const TRun r = Zolrun(dir, {Examples + "/" + s.Project, "--list"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "cases (name, type):");
+    // The cases in the project's order, each with a section of inputs.
+    std::vector<std::string> listed;
+    size_t at = 1;
+    for (; at < lines.size() && lines[at].rfind("  ", 0) == 0; ++at)
+      listed.push_back(HeaderCells(lines[at])[0]);
+    EXPECT_EQ(listed, s.Cases) << r.Out;
+    for (const std::string& c : s.Cases)
+      EXPECT_NE(r.Out.find("\nhost inputs of '" + c + "' (name, unit, value"), std::string::npos)
+          << c << "\n"
+          << r.Out;
+    if (!s.Input.empty()) EXPECT_NE(r.Out.find("\n  " + s.Input + "  "), std::string::npos);
+    // The outputs: every line a name and a unit; the host's marked.
+    const size_t outputs = r.Out.find("\noutputs at the design point");
+    ASSERT_NE(outputs, std::string::npos) << r.Out;
+    std::map<std::string, bool> marked;
+    for (const std::string& line : Lines(r.Out.substr(outputs + 1))) {
+      if (line.rfind("  ", 0) != 0 && line.rfind("* ", 0) != 0) continue;
+      const auto w = Words(line.substr(2));
+      ASSERT_FALSE(w.empty());
+      marked[w[0]] = line[0] == '*';
+    }
+    EXPECT_GT(marked.size(), 20u) << r.Out;
+    for (const std::string& name : s.Printed)
+      EXPECT_TRUE(marked[name]) << name;
+  }
+}
+
+// A name the project does not have is refused with the names it has: an
+// output that the host interface prints but the model does not make would
+// print "-" at every point.
+TEST(ZolrunOutputs, AnUnknownOutputIsRefusedWithTheRealOnes) {
+  TempDir dir;
+  std::string xml = ReadFileBytes(Sample);
+  // The design case's host interface asks for "FNX" in place of "FN".
+  const size_t design = xml.find("<Case ID=\"Design\"");
+  ASSERT_NE(design, std::string::npos);
+  const size_t row = xml.find("<Row01>1;TRUE;FN;", design);
+  ASSERT_NE(row, std::string::npos);
+  xml.replace(row, 17, "<Row01>1;TRUE;FNX;");
+  fs::copy(Examples + "/maps", dir.File("maps"), fs::copy_options::recursive);
+  WriteFileBytes(dir.File("misspelt.mxl"), xml);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{dir.File("misspelt.mxl"), "--case", "Design"},
+        std::vector<std::string>{dir.File("misspelt.mxl"), "--case", "Design", "--list"}}) {
+    SCOPED_TRACE(args.back());
+    const TRun r = Zolrun(dir, args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const auto err = Lines(r.Err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind("zolrun: the host interface prints 'FNX', which is not an output "
+                               "of the model (its outputs: ",
+                               0),
+              0u)
+        << r.Err;
+    EXPECT_NE(err.back().find("'FN'"), std::string::npos) << r.Err;
+  }
+}
+
+// `cmake --install` into a prefix of its own: the installed zolrun runs the
+// sample on its own, and a C host compiles and links against the installed
+// header and library with the flags of pkg-config.
+TEST(ZolrunOutputs, AnInstallationRunsAndAHostBuildsAgainstIt) {
+  if (!HaveProgram("pkg-config")) GTEST_SKIP() << MissingProgram("pkg-config", "pkg-config");
+  TempDir dir;
+  const std::string prefix = dir.File("prefix");
+  ProgramRun run =
+      RunProgram("cmake --install " + ShellWord(ZOL_BUILD_DIR) + " --prefix " + ShellWord(prefix));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  for (const char* f : {"bin/zolrun", "lib/libzol.so", "include/zolapi.h", "lib/pkgconfig/zol.pc"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
+
+  // Run from elsewhere, the build tree out of reach.
+  const TRun r = Zolrun(dir, {Sample, "--design"});
+  ASSERT_EQ(r.Status, 0);
+  run = RunProgram("cd / && " + ShellWord(prefix + "/bin/zolrun") + " " + ShellWord(Sample) +
+                   " --design 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(run.Output, r.Out);
+
+  const std::string host = dir.File("host.c");
+  WriteFileBytes(host, "#include <stdio.h>\n"
+                       "#include <zolapi.h>\n"
+                       "int main(void) {\n"
+                       "  char title[ZOL_PROGRAMINFO_MAXLEN], version[ZOL_PROGRAMINFO_MAXLEN];\n"
+                       "  return ProgramInfo(title, version) ? 0 : 1;\n"
+                       "}\n");
+  run = RunProgram("PKG_CONFIG_PATH=" + ShellWord(prefix + "/lib/pkgconfig") + " cc -std=c99 " +
+                   ShellWord(host) + " -o " + ShellWord(dir.File("host")) + " $(PKG_CONFIG_PATH=" +
+                   ShellWord(prefix + "/lib/pkgconfig") + " pkg-config --cflags --libs zol)");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  // The host finds the installed library through the path pkg-config gave.
+  run = RunProgram("readelf -d " + ShellWord(dir.File("host")));
+  EXPECT_NE(run.Output.find(prefix + "/lib/pkgconfig/../../lib"), std::string::npos) << run.Output;
+}
+
+} // namespace
