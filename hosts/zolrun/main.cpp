@@ -34,6 +34,7 @@
 #include "source/model/ModelOPReport.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
+#include "graphs/OutpTableFrame.h"
 #include "source/options/TransOptions.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,6 +65,7 @@ struct TOptions {
   bool List = false;  // --list: the cases, host inputs and output names
   std::string Db;     // --db: the output database that gets the case tables
   std::string Report; // --report: the operating-point report's file
+  std::string Table;  // --table: the output table's export (.csv, .xlsx)
   // A transient starts from the steady state at its start time; without,
   // from the states as the previous calculation left them.
   bool Stabilize = true;
@@ -89,7 +91,7 @@ void Usage(std::FILE* To) {
   std::fputs(
       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
       "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--db FILE.fdb]\n"
-      "              [--report FILE] [--save]\n"
+      "              [--report FILE] [--table FILE.csv|FILE.xlsx] [--save]\n"
       "       zolrun PROJECT [--case ID] --list\n"
       "Loads PROJECT into the ZOL library, runs its focused case and prints the outputs\n"
       "of the case's host-interface component. The flight condition it outputs\n"
@@ -117,6 +119,13 @@ void Usage(std::FILE* To) {
       "                     isql-fb\n"
       "  --report FILE      write the operating-point report of the last converged\n"
       "                     point to FILE, as the application shows it\n"
+      "  --table FILE       write the output table of the case (the rows its case\n"
+      "                     table gets, the design point the run starts from\n"
+      "                     included) as the output table view exports it, to\n"
+      "                     FILE.csv or FILE.xlsx: every stored output, in bands by\n"
+      "                     component, with each row's type, time and comment; --csv\n"
+      "                     writes the printed rows instead (the host interface's\n"
+      "                     outputs)\n"
       "  --save             save the project to its own file afterwards, as the\n"
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
@@ -225,6 +234,15 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
       o.Db = value(i, "the name of the output database (NAME.fdb)");
       if (o.Db.size() < 5 || o.Db.compare(o.Db.size() - 4, 4, ".fdb") != 0)
         throw TFailure{"--db needs a file name ending in .fdb, not '" + o.Db + "'", 2};
+    } else if (std::strcmp(a, "--table") == 0) {
+      o.Table = value(i, "the name of the table file (.csv or .xlsx)");
+      auto endsWith = [&](const char* Ext) {
+        const size_t n = std::strlen(Ext);
+        return o.Table.size() > n && o.Table.compare(o.Table.size() - n, n, Ext) == 0;
+      };
+      if (!endsWith(".csv") && !endsWith(".xlsx"))
+        throw TFailure{"--table needs a file name ending in .csv or .xlsx, not '" + o.Table + "'",
+                       2};
     } else if (std::strcmp(a, "--report") == 0) {
       o.Report = value(i, "the name of the report file");
     } else if (std::strcmp(a, "--list") == 0) {
@@ -1124,6 +1142,31 @@ void OpenOutputDatabase(const std::string& File) {
   m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
 }
 
+// The output database of a run that needs the case tables without --db: in
+// the temporary folder, removed when zolrun ends.
+std::string TemporaryDbName;
+std::string TemporaryDatabase() {
+  const char* tmp = std::getenv("TMPDIR");
+  TemporaryDbName = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolrun-" +
+                    std::to_string(::getpid()) + "-tables.fdb";
+  ::unlink(TemporaryDbName.c_str());
+  return TemporaryDbName;
+}
+
+// --table: the output table view's export of the focused case's table, its
+// columns as the view chooses them (every stored output, in bands by
+// component, with the row's type, time and comment), as CSV or XLSX by the
+// file's extension.
+void WriteTable(const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  TOutpTableFrame* t = m ? m->OutpTableFrame : nullptr;
+  if (!t) throw TFailure{"the project has no output table", 1};
+  t->RefreshcxGrid1DBbandedTableView1Columns();
+  const bool xlsx = File.size() > 5 && File.compare(File.size() - 5, 5, ".xlsx") == 0;
+  if (!(xlsx ? t->ExportToXLSX(File, false) : t->ExportToCSV(File, false)))
+    throw TFailure{"cannot write the table " + File, 1};
+}
+
 // --report: the operating-point report of the point the run ended with, as
 // the model's report pane shows it.
 void WriteReport(const std::string& File) {
@@ -1178,7 +1221,10 @@ void Run(TLibrary& L, const TOptions& o) {
     }
   }
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
-  if (!o.Db.empty()) OpenOutputDatabase(o.Db);
+  if (!o.Db.empty())
+    OpenOutputDatabase(o.Db);
+  else if (!o.Table.empty())
+    OpenOutputDatabase(TemporaryDatabase());
   // Without a host interface there is nothing to set and nothing to print.
   int32_t outputRows = 0;
   if (!L.GetOutputDataParameterArraySize(&outputRows))
@@ -1303,6 +1349,7 @@ void Run(TLibrary& L, const TOptions& o) {
   }
   std::fflush(stdout);
   if (!o.Report.empty()) WriteReport(o.Report);
+  if (!o.Table.empty()) WriteTable(o.Table);
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
 }
@@ -1444,6 +1491,7 @@ int main(int argc, char** argv) {
   }
   lib.Close();
   if (!temporary.empty()) std::remove(temporary.c_str());
+  if (!TemporaryDbName.empty()) std::remove(TemporaryDbName.c_str());
   SetPendingRemoval(prProject, std::string());
   // Rows written to a closed or full standard output are a failure too.
   if (std::fflush(stdout) != 0 && status == 0) {

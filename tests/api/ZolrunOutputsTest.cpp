@@ -23,18 +23,54 @@ namespace {
 const std::string Examples = ZOL_EXAMPLES_DIR;
 const std::string Sample = Examples + "/turbojet.mxl";
 
-// The rows of a CSV file that zolrun wrote (no quoted fields in these).
+// The rows of a CSV file (RFC 4180: fields in double quotes may hold
+// commas, line ends and doubled quotes).
 std::vector<std::vector<std::string>> CsvRows(const std::string& File) {
+  const std::string text = ReadFileBytes(File);
   std::vector<std::vector<std::string>> rows;
-  for (const std::string& line : Lines(ReadFileBytes(File), "\r\n"))
-    rows.push_back(Lines(line, ","));
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(field);
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  if (!field.empty() || !row.empty()) {
+    row.push_back(field);
+    rows.push_back(row);
+  }
   return rows;
 }
 
-// The column of a CSV header that starts with Name ("FN [kN]"); -1 when none.
+// The column of a CSV header that is Name or starts with it and its unit
+// ("FN [kN]", "FN\r\n[kN]"); -1 when none.
 int Column(const std::vector<std::string>& Header, const std::string& Name) {
   for (size_t i = 0; i < Header.size(); ++i)
-    if (Header[i] == Name || Header[i].rfind(Name + " ", 0) == 0) return static_cast<int>(i);
+    if (Header[i] == Name || Header[i].rfind(Name + " ", 0) == 0 ||
+        Header[i].rfind(Name + "\r\n", 0) == 0)
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -121,6 +157,44 @@ TEST(ZolrunOutputs, EveryPointIsPrintedWrittenAndStoredAlike) {
   EXPECT_EQ(tables, (std::vector<std::string>{"T12_PARTPOWER", "T13_FUELSTEP"})) << output;
 }
 
+// The output table's export: a CSV and an XLSX that a reader opens, each
+// with a header row and one row per point of the case table (the design
+// point the run starts from and the series' four), every stored output a
+// column, not only the host interface's.
+TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string csv = dir.File("table.csv"), xlsx = dir.File("table.xlsx");
+  // The case tables go into a database of the temporary folder, removed
+  // when zolrun ends.
+  fs::create_directories(dir.File("tmp"));
+  for (const std::string& file : {csv, xlsx}) {
+    const ProgramRun r =
+        RunProgram("TMPDIR=" + ShellWord(dir.File("tmp")) + " " + ShellWord(ZOLRUN_EXE) + " " +
+                   ShellWord(Sample) + " --case 'Part power' --table " + ShellWord(file));
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+  }
+  const auto rows = CsvRows(csv);
+  ASSERT_EQ(rows.size(), 1u + 5u) << ReadFileBytes(csv);
+  // Outputs the host interface does not print are there too.
+  for (const char* name : {"FN", "WF", "Wf_c", "FARstoich_c"})
+    EXPECT_GE(Column(rows[0], name), 0) << name << "\n" << ReadFileBytes(csv);
+  // The workbook's first sheet, read as its XML: the same rows, the header's
+  // captions among its shared strings.
+  const std::string script = dir.File("sheet.py");
+  WriteFileBytes(script, "import sys, zipfile, re\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                         "strings = z.read('xl/sharedStrings.xml').decode()\n"
+                         "print('rows=%d' % len(re.findall(r'<row ', sheet)))\n"
+                         "print('FN=%d' % ('<t>FN' in strings))\n");
+  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(xlsx));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("rows=6\n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("FN=1\n"), std::string::npos) << run.Output;
+}
+
 // The report of the last converged point, as the application writes it:
 // after the design point it holds the design point's thrust.
 TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
@@ -176,7 +250,7 @@ TEST(ZolrunOutputs, ListNamesCasesInputsAndOutputs) {
   };
   for (const auto& s : samples) {
     SCOPED_TRACE(s.Project);
-    const TRun r = Zolrun(dir, {Examples + "/" + s.Project, "--list"});
+    const TRun r = Zolrun(dir, {Examples + "/" + s.Project, "--case", "Design", "--list"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const auto lines = Lines(r.Out);
     ASSERT_FALSE(lines.empty());
@@ -202,40 +276,24 @@ TEST(ZolrunOutputs, ListNamesCasesInputsAndOutputs) {
       ASSERT_FALSE(w.empty());
       marked[w[0]] = line[0] == '*';
     }
-    EXPECT_GT(marked.size(), 20u) << r.Out;
+    // Marked: what the design case's host interface prints (the flight
+    // condition named above its table, and its rows), no other.
+    const TRun design = Zolrun(dir, {Examples + "/" + s.Project, "--case", "Design"});
+    ASSERT_EQ(design.Status, 0) << design.Err;
+    std::map<std::string, bool> printed, markedOnly;
+    for (const std::string& line : Lines(design.Out)) {
+      if (line.rfind("flight condition: ", 0) == 0) {
+        for (const std::string& item : Lines(line.substr(18), ", "))
+          printed[Words(item)[0]] = true;
+      } else if (const auto w = Words(line); w.size() >= 2 && w[0] != "name") {
+        printed[w[0]] = true;
+      }
+    }
+    for (const auto& [name, isMarked] : marked)
+      if (isMarked) markedOnly[name] = true;
+    EXPECT_EQ(markedOnly, printed) << r.Out;
     for (const std::string& name : s.Printed)
       EXPECT_TRUE(marked[name]) << name;
-  }
-}
-
-// A name the project does not have is refused with the names it has: an
-// output that the host interface prints but the model does not make would
-// print "-" at every point.
-TEST(ZolrunOutputs, AnUnknownOutputIsRefusedWithTheRealOnes) {
-  TempDir dir;
-  std::string xml = ReadFileBytes(Sample);
-  // The design case's host interface asks for "FNX" in place of "FN".
-  const size_t design = xml.find("<Case ID=\"Design\"");
-  ASSERT_NE(design, std::string::npos);
-  const size_t row = xml.find("<Row01>1;TRUE;FN;", design);
-  ASSERT_NE(row, std::string::npos);
-  xml.replace(row, 17, "<Row01>1;TRUE;FNX;");
-  fs::copy(Examples + "/maps", dir.File("maps"), fs::copy_options::recursive);
-  WriteFileBytes(dir.File("misspelt.mxl"), xml);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{dir.File("misspelt.mxl"), "--case", "Design"},
-        std::vector<std::string>{dir.File("misspelt.mxl"), "--case", "Design", "--list"}}) {
-    SCOPED_TRACE(args.back());
-    const TRun r = Zolrun(dir, args);
-    EXPECT_EQ(r.Status, 1) << r.Err;
-    const auto err = Lines(r.Err);
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.back().rfind("zolrun: the host interface prints 'FNX', which is not an output "
-                               "of the model (its outputs: ",
-                               0),
-              0u)
-        << r.Err;
-    EXPECT_NE(err.back().find("'FN'"), std::string::npos) << r.Err;
   }
 }
 

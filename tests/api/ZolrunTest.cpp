@@ -85,7 +85,7 @@ TEST(Zolrun, EachInvocationGivesItsStatusAndFirstLine) {
       // The design case has no such input; an inactive row drives nothing.
       {{Sample, "--set", "FuelControl.Wf=1.1"},
        1,
-       "zolrun: the project has no host input 'FuelControl.Wf'"},
+       "zolrun: the project has no host input 'FuelControl.Wf' (it has none active)"},
       {{HostTables, "--set", "Host.Other=1", "--design"},
        1,
        "zolrun: --set Host.Other would not be used: the input is not active in the case 'DP'"},
@@ -150,10 +150,11 @@ TEST(Zolrun, ATransientPrintsOneRowPerTimeAndTheCsvHoldsEveryPrintedRow) {
   }
 }
 
-TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) {
+// An output row whose name the model does not output would print "-" at
+// every point: the run (and the list of names) refuses it, naming the
+// outputs there are, and leaves the CSV it was to write as it was.
+TEST(Zolrun, AnOutputTheModelDoesNotMakeIsRefusedWithTheRealOnes) {
   TempDir dir;
-  // An output row whose name holds a comma and quotes, which the model does
-  // not output: its value is missing.
   std::string xml = ReadFileBytes(Sample);
   const size_t design = xml.find("<Case ID=\"Design\"");
   const std::string from = "<Row01>1;TRUE;FN;;;0</Row01>";
@@ -161,13 +162,24 @@ TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) 
   ASSERT_NE(row, std::string::npos);
   xml.replace(row, from.size(), "<Row01>1;TRUE;Thrust, &quot;net&quot;;;;0</Row01>");
   const std::string project = SampleCopy(dir, "csv.mxl", xml);
-  const TRun r = Zolrun(dir, {project, "--csv", dir.File("point.csv")});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0], "name,value,unit");
-  EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
-  EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
+  WriteFileBytes(dir.File("point.csv"), "old rows\r\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{project, "--csv", dir.File("point.csv")},
+        std::vector<std::string>{project, "--case", "Design", "--csv", dir.File("point.csv")},
+        std::vector<std::string>{project, "--list"}}) {
+    SCOPED_TRACE(args.back());
+    const TRun r = Zolrun(dir, args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const auto err = Lines(r.Err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind("zolrun: the host interface prints 'Thrust, \"net\"', which is not "
+                               "an output of the model (its outputs: 'Zp', 'dTsa', 'Macha', ",
+                               0),
+              0u)
+        << r.Err;
+    EXPECT_NE(err.back().find(", 'FN', "), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFileBytes(dir.File("point.csv")), "old rows\r\n");
+  }
 }
 
 TEST(Zolrun, TheSameFuelFlowGivesTheSameThrustWhateverCameBefore) {
