@@ -1385,6 +1385,9 @@ void List(TLibrary& L, const TOptions& O) {
   const std::string xml = ReadFile(O.Project);
   const std::vector<zolrun::TCaseEntry> cases = zolrun::ProjectCases(xml);
   const std::string target = O.CaseID.empty() ? FocusedCase(xml).ID : O.CaseID;
+  if (!O.CaseID.empty() &&
+      std::none_of(cases.begin(), cases.end(), [&](const auto& c) { return c.ID == O.CaseID; }))
+    throw TFailure{"the project has no case '" + O.CaseID + "' (" + CaseList(xml) + ")", 1};
   PrintLine("cases (name, type):");
   {
     std::vector<std::vector<std::string>> rows;
@@ -1417,31 +1420,41 @@ void List(TLibrary& L, const TOptions& O) {
     if (rows.empty()) PrintLine("  none");
     PrintRows(rows);
   };
+  // The outputs of the target case at its design point, listed after every
+  // case's inputs.
+  std::vector<std::vector<std::string>> outputRows;
+  std::optional<TFailure> unknownOutput;
+  auto outputs = [&] {
+    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
+    TModelform* m = ZOLapiModel();
+    if (!m) throw TFailure{"the project was closed", 1};
+    TOutputs host;
+    ReadOutputs(L, host);
+    for (const TOutputParameter& p : m->OutputParameterArray) {
+      const bool printed =
+          std::find(host.Names.begin(), host.Names.end(), p.S_name) != host.Names.end();
+      outputRows.push_back({(printed ? "* " : "  ") + p.S_name, p.S_unit});
+    }
+    try {
+      CheckOutputNames(host);
+    } catch (const TFailure& f) {
+      unknownOutput = f;
+    }
+  };
+  if (cases.empty() || target.empty()) {
+    load(std::string());
+    inputs(std::string(), std::string());
+    outputs();
+  }
   for (const auto& c : cases) {
-    if (c.ID == target) continue; // listed last, with the outputs
     load(c.ID);
     inputs(c.ID, c.Mode);
+    if (c.ID == target) outputs();
   }
-  load(target);
-  std::string mode;
-  for (const auto& c : cases)
-    if (c.ID == target) mode = c.Mode;
-  inputs(target, mode);
-  if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
-  TModelform* m = ZOLapiModel();
-  if (!m) throw TFailure{"the project was closed", 1};
-  TOutputs host;
-  ReadOutputs(L, host);
   PrintLine("outputs at the design point (name, unit; * printed by the host interface of " +
             (target.empty() ? std::string("the project") : "'" + target + "'") + "):");
-  std::vector<std::vector<std::string>> rows;
-  for (const TOutputParameter& p : m->OutputParameterArray) {
-    const bool printed =
-        std::find(host.Names.begin(), host.Names.end(), p.S_name) != host.Names.end();
-    rows.push_back({(printed ? "* " : "  ") + p.S_name, p.S_unit});
-  }
-  PrintRows(rows);
-  CheckOutputNames(host);
+  PrintRows(outputRows);
+  if (unknownOutput) throw *unknownOutput;
 }
 
 } // namespace
