@@ -46,11 +46,15 @@ struct TTurbofanDesign {
   double dPrelDuct = 0.015;
   double Cv = 0.99;
   double Nlp = 4500, Nhp = 14000; // rpm
-  double Ilp = 4, Ihp = 0.8;
+  // The spools' polar moments of inertia, kg m2. Low-pressure: fan blades of
+  // about 130 kg at a radius of gyration of 0.48 m, fan disc, booster and
+  // low-pressure turbine of about 260 kg at about 0.3 m. High-pressure:
+  // compressor and turbine of about 210 kg at about 0.17 m.
+  double Ilp = 50, Ihp = 6;
   // The fan component (both streams and the bypass ratio in one) in place of
   // the fan and the splitter, with both sides' design PR and efficiency
   // those of the fan and BPRdes SFr / (1 - SFr), the fan map on both sides.
-  bool FanComponent = false; // spool inertias, kg m2: small, spools settle within 3 s
+  bool FanComponent = false;
 };
 
 class TTurbofanModel : public TSampleEngineModel {

@@ -6,6 +6,7 @@
 // step that settles, and the fan component in place of fan and splitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestSupport.h"
@@ -167,6 +168,23 @@ TEST_F(Turbofan, FuelStepTransientSettlesOnThePartPowerSteadyState) {
   EXPECT_LT(points[5].Nhp, points.front().Nhp);
   EXPECT_NEAR(points.back().Nlp, Nlp85, 0.005 * Nlp85);
   EXPECT_NEAR(points.back().Nhp, Nhp85, 0.005 * Nhp85);
+  // Spools of an engine of this size close 90 % of their speed change in
+  // about a second each (0.14 and 0.2 s with rotors an eighth as heavy).
+  const struct {
+    const char* Spool;
+    double TPoint::*N;
+    double From, To;
+  } spools[] = {{"low-pressure", &TPoint::Nlp, NlpDes, Nlp85},
+                {"high-pressure", &TPoint::Nhp, points.front().Nhp, Nhp85}};
+  for (const auto& s : spools) {
+    SCOPED_TRACE(s.Spool);
+    const double n90 = s.From - 0.9 * (s.From - s.To);
+    const auto at90 =
+        std::find_if(points.begin(), points.end(), [&](const TPoint& p) { return p.*s.N <= n90; });
+    ASSERT_NE(at90, points.end());
+    EXPECT_GT(at90->Time, 0.7);
+    EXPECT_LT(at90->Time, 1.6);
+  }
 }
 
 // Up to 10668 m and Mach 0.8 in five points on the host's point table:

@@ -41,10 +41,6 @@ TTurbojetGovernedModel::TTurbojetGovernedModel(const TTurbojetDesign& D)
   for (int32_t c = 0; c < 5; ++c)
     bleeds->SetCells(c, 1, cells[c]);
 
-  // A spool heavier than the first sample's light one, so that a slam
-  // accelerates on the acceleration limit for a while before the governor
-  // takes over (the steady states do not depend on it).
-  if (!TModelBuilder::Set(Turb, "Ispinert", SpoolInertia)) return;
   if (!TModelBuilder::SetText(Gov, "ShaftID", "1") || !TModelBuilder::Set(Gov, "Pbbleednr", 1))
     return;
   Gov->ID->SetText("gov");
@@ -55,9 +51,11 @@ TTurbojetGovernedModel::TTurbojetGovernedModel(const TTurbojetDesign& D)
   FillGrid(Gov->Ndemgrid, {{20, 60}, {100, 100}, {120, 110}});
   // Governor schedule: speed demand, proportional gain (per % speed error),
   // Wf/Pb reference along the steady running line, integral gain (per % and
-  // second), derivative gain. The gains are low enough that the slam from
-  // PLA 70 settles within its 5 s without the trim winding up past the
-  // overspeed limit.
+  // second), derivative gain. The gains are low enough that the trim, which
+  // integrates the speed error while the acceleration limit holds the fuel
+  // back, does not carry the slam from PLA 70 past the overspeed limit (its
+  // peak stays some 60 rpm below it); the trim then unwinds within a few
+  // seconds.
   const double B = WfPbBase;
   const double P = 0.04 * B, I = 0.02 * B;
   FillGrid(Gov->GovGrid, {{60, P, 0.57 * B, I, 0},

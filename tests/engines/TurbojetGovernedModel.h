@@ -26,8 +26,6 @@ namespace zol::test {
 constexpr double GovernedDesignWf = 1.245;
 // The overspeed limit, rpm.
 constexpr double OverspeedLimitN1 = 8231.4;
-// The spool's inertial moment, kg m2.
-constexpr double SpoolInertia = 10;
 // The acceleration and deceleration limits as multiples of the design Wf/Pb.
 constexpr double AccelWfPbFactor = 1.3;
 constexpr double DecelWfPbFactor = 0.5;

@@ -230,25 +230,26 @@ TEST_F(GovernedSample, SlamAcceleratesOnTheLimitAndSettlesBelowTheOverspeedLimit
     if (i > 0 && p.WfPb >= p.WfPbmax * (1 - 1e-9) && onLimit == i - 1) onLimit = i;
   }
   // From the settled start, the first part of the acceleration rides the
-  // acceleration limit (about 0.1 s from the slam on), and the speed rises
+  // acceleration limit (about 0.3 s from the slam on), and the speed rises
   // on it.
-  EXPECT_GE(onLimit, 3u);
-  EXPECT_LE(onLimit, 7u);
+  EXPECT_GE(onLimit, 12u);
+  EXPECT_LE(onLimit, 18u);
   for (size_t i = 1; i <= onLimit; ++i)
     EXPECT_GT(Points[i].N1, Points[i - 1].N1) << Points[i].Time;
-  // 100 % N1 in about 0.4 s, an overshoot to about 8114 rpm, then the
+  // 100 % N1 in about 0.76 s, an overshoot to about 8171 rpm (the trim has
+  // integrated the speed error while the limit held the fuel back), then the
   // governor brings it back down towards the demand.
   size_t peak = 0, reached = 0;
   for (size_t i = 0; i < Points.size(); ++i) {
     if (Points[i].N1 > Points[peak].N1) peak = i;
     if (reached == 0 && Points[i].N1 >= 8070) reached = i;
   }
-  EXPECT_NEAR(Points[reached].Time, 0.4, 0.03);
-  EXPECT_NEAR(Points[peak].N1, 8114.5, 0.001 * 8114.5);
-  EXPECT_GT(Points[peak].Time, 0.5);
-  EXPECT_LT(Points[peak].Time, 1.0);
+  EXPECT_NEAR(Points[reached].Time, 0.76, 0.03);
+  EXPECT_NEAR(Points[peak].N1, 8171.1, 0.001 * 8171.1);
+  EXPECT_GT(Points[peak].Time, 1.2);
+  EXPECT_LT(Points[peak].Time, 1.7);
   EXPECT_NEAR(at5.Time, 5, 1e-9);
-  EXPECT_NEAR(at5.N1, 8079.06, 1e-4 * 8079);
+  EXPECT_NEAR(at5.N1, 8096.03, 1e-4 * 8096);
   EXPECT_LT(at5.N1, Points[peak].N1);
   EXPECT_LT(at5.WfPb, at5.WfPbmax);
 }

@@ -39,7 +39,8 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D, const std::string& Cont
                            {Comp, "ETAdes", D.EtaC},     {Comb, "Texitdes", D.Tt4},
                            {Comb, "dpreldes", D.dPrelB}, {Comb, "DesFuelCBox", ftAvtur},
                            {Comb, "FuelCBox", ftAvtur},  {Turb, "ETAdes", D.EtaT},
-                           {Turb, "ETAm", D.EtaMech},    {Nozzle, "Cvjet", D.Cv}};
+                           {Turb, "ETAm", D.EtaMech},    {Turb, "Ispinert", D.Inertia},
+                           {Nozzle, "Cvjet", D.Cv}};
   if (!SetShafts({{Comp, "1"}, {Turb, "1"}}) || !SetInputs(inputs)) return;
   Control->ResetComp();                                      // binds the combustor, as a run does
   if (FuelCtrl) TModelBuilder::Set(FuelCtrl, "ModelOpt", 0); // fuel flow

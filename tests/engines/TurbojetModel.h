@@ -35,6 +35,9 @@ struct TTurbojetDesign {
   double EtaMech = 1;   // spool mechanical efficiency
   double Cv = 0.99;     // nozzle velocity coefficient
   double N = 8070;      // design speed, rpm
+  // The spool's polar moment of inertia, kg m2: a rotor of about 400 kg
+  // (compressor, turbine and shaft) at a radius of gyration of 0.25 m.
+  double Inertia = 25;
 };
 
 class TTurbojetModel : public TSampleEngineModel {

@@ -5,6 +5,7 @@
 // and a fuel step whose transient settles where the steady state lies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestSupport.h"
@@ -182,6 +183,14 @@ TEST_F(TurbojetRuns, PartPowerSeriesSlowsTheSpoolAndTheFuelStepSettlesOnIt) {
   for (const TRunPoint& p : Points)
     EXPECT_GT(p.N, N80 * (1 - 0.005)) << p.Time;
   EXPECT_NEAR(Points.back().N, N80, 0.005 * N80);
+  // The spool of an engine of this size closes 90 % of the speed change in
+  // about 1.2 s (0.06 s with a rotor a thirtieth as heavy).
+  const double N90 = Ndes - 0.9 * (Ndes - Points.back().N);
+  const auto at90 =
+      std::find_if(Points.begin(), Points.end(), [&](const TRunPoint& p) { return p.N <= N90; });
+  ASSERT_NE(at90, Points.end());
+  EXPECT_GT(at90->Time, 0.9);
+  EXPECT_LT(at90->Time, 1.6);
 }
 
 TEST_F(TurbojetRuns, HostSteppedTransientStartsAtTheDesignPointAndRunsDown) {
@@ -198,9 +207,11 @@ TEST_F(TurbojetRuns, HostSteppedTransientStartsAtTheDesignPointAndRunsDown) {
   double N = e.Comp->N;
   for (int i = 1; i <= 10; ++i) {
     ASSERT_TRUE(m->TransientStepCalc(cmTransient, false, 0.02 * i, 0.02)) << i << AllMessages();
-    // The light spool has run down within a few steps; it never speeds up.
+    // The spool runs down at about 1000 rpm/s at first (some 20 rpm in the
+    // first step; its time constant is about 0.5 s); it never speeds up.
     if (i == 1) {
-      EXPECT_LT(e.Comp->N, N - 50);
+      EXPECT_LT(e.Comp->N, N - 10);
+      EXPECT_GT(e.Comp->N, N - 40);
     } else {
       EXPECT_LE(e.Comp->N, N + 1e-6 * N) << i;
     }

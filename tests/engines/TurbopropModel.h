@@ -39,6 +39,12 @@ struct TTurbopropDesign {
   double EtaMech = 0.99;
   double Cv = 0.99;
   double Ngg = 30000, Npt = 15000; // rpm
+  // The shafts' polar moments of inertia, kg m2. The gas generator: a rotor
+  // of about 28 kg (compressor, turbine, shaft) at a radius of gyration of
+  // 0.08 m. The power turbine's shaft: its rotor (about 0.2) and the
+  // propeller's (about 60 kg m2 at 1200 rpm) seen through the gearbox,
+  // 60 / (15000 / 1200)^2.
+  double Iggt = 0.18, Ipt = 0.6;
   // The propeller: "Map / fixed pitch" (1) or "Prescribed efficiency" (0).
   int32_t PropType = 1;
   double Dprop = 3.2, Nprop = 1200, Pitch = 35;

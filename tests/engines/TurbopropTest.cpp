@@ -3,8 +3,9 @@
 // absorbs (and the gas generator's turbine what its compressor absorbs),
 // the propeller's thrust from its efficiency in flight and from the static
 // line of its map at and near rest, the net thrust holding the propeller's,
-// the off-design point at the design fuel flow reproducing the design, and
-// the prescribed-efficiency propeller at the ideal efficiency's limit.
+// the off-design point at the design fuel flow reproducing the design, a
+// fuel step that the gas generator follows at its rotor's rate, and the
+// prescribed-efficiency propeller at the ideal efficiency's limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "TurbopropModel.h"
 #include "source/engine/Dynamics.h"
 #include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 
@@ -122,6 +124,47 @@ TEST_F(Turboprop, OffDesignAtTheDesignFuelIsTheDesignPointAndLessFuelSlowsThePro
     lastN = e->Pt->N;
     lastFN = e->FN();
   }
+}
+
+// A fuel step from the design fuel flow to 90 %: the gas generator, a rotor
+// of an engine of this size, closes 90 % of its speed change in about 1.7 s
+// (7 s with the turbine's default inertia), and settles on the steady state
+// of 90 % fuel; the power turbine's speed, a free state of the solver, meets
+// the propeller's power balance at every step.
+TEST_F(Turboprop, AFuelStepMovesTheGasGeneratorAtTheRateOfItsRotor) {
+  ASSERT_TRUE(e->SolveDesign()) << AllMessages();
+  const double Wfdes = e->Comb->Wf, NggDes = e->Comp->N;
+  ASSERT_TRUE(e->SolveSteady(0.9 * Wfdes)) << AllMessages();
+  const double Ngg90 = e->Comp->N;
+  struct TPoint {
+    double Time, Ngg;
+  };
+  std::vector<TPoint> points;
+  e->Model->RunOutput.WriteCaseTablePoint = [&](const std::string&, TCalcMode, bool) {
+    points.push_back({e->Model->TransTime, e->Comp->N});
+    // The gas generator's shaft is out of balance by what accelerates it;
+    // the power turbine's is balanced.
+    const double Pprop = e->Prop->dHWadiab;
+    EXPECT_NEAR(D.EtaMech * Delivered(e->Pt), Pprop, 2 * Accuracy * Pprop) << e->Model->TransTime;
+    return true;
+  };
+  e->FocusCase(ctpTransient);
+  e->SetFuelTable({{0, Wfdes}, {0.02, 0.9 * Wfdes}, {6, 0.9 * Wfdes}});
+  TTransoptions* o = e->Model->TransOptions;
+  o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+  o->tstartdef->SetValue(0);
+  o->dtdef->SetValue(0.02);
+  o->Tmax->SetValue(6);
+  e->Model->Transient_or_StStSeriesCalc(cmTransient, false, false, true, false);
+  ASSERT_GE(points.size(), 301u) << AllMessages();
+  EXPECT_NEAR(points.front().Ngg, NggDes, 1e-3 * NggDes);
+  EXPECT_NEAR(points.back().Ngg, Ngg90, 0.005 * Ngg90);
+  const double n90 = NggDes - 0.9 * (NggDes - Ngg90);
+  const auto at90 =
+      std::find_if(points.begin(), points.end(), [&](const TPoint& p) { return p.Ngg <= n90; });
+  ASSERT_NE(at90, points.end());
+  EXPECT_GT(at90->Time, 1.2);
+  EXPECT_LT(at90->Time, 2.2);
 }
 
 // At rest the thrust is the static line's, CT/CPW P / (D n); below the
