@@ -1221,10 +1221,6 @@ void Run(TLibrary& L, const TOptions& o) {
     }
   }
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
-  if (!o.Db.empty())
-    OpenOutputDatabase(o.Db);
-  else if (!o.Table.empty())
-    OpenOutputDatabase(TemporaryDatabase());
   // Without a host interface there is nothing to set and nothing to print.
   int32_t outputRows = 0;
   if (!L.GetOutputDataParameterArraySize(&outputRows))
@@ -1251,6 +1247,14 @@ void Run(TLibrary& L, const TOptions& o) {
       throw TFailure{"cannot set the host input '" + name + "'", 1};
   }
   CheckSeriesInput(ZOLapiModel(), o, caseName);
+  // The case tables, when asked for, go into the database named or one of
+  // the temporary folder; a design point or steady state then stores its
+  // point too.
+  if (!o.Db.empty())
+    OpenOutputDatabase(o.Db);
+  else if (!o.Table.empty())
+    OpenOutputDatabase(TemporaryDatabase());
+  const uint8_t store = !o.Db.empty() || !o.Table.empty();
   // The destination is opened before anything runs: a name that cannot be
   // written is refused at once.
   TCsvOut csv;
@@ -1260,12 +1264,12 @@ void Run(TLibrary& L, const TOptions& o) {
   std::string failedPoint; // a point of a series that failed, and why
   switch (o.Run) {
   case rkDesign:
-    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
+    if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
     break;
   case rkSteady:
     // An off-design point starts from the design point.
-    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
-    if (!L.CalculateSteadyStatePoint(progress, 0)) throw TFailure{"the steady state failed", 1};
+    if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
+    if (!L.CalculateSteadyStatePoint(progress, store)) throw TFailure{"the steady state failed", 1};
     break;
   case rkCase: {
     // A series or transient prints every point its case table gets, as the
