@@ -34,7 +34,13 @@
 #include "source/model/ModelOPReport.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
+#include "graphs/Dbxygrf.h"
 #include "graphs/OutpTableFrame.h"
+#include "graphs/XYGraphFrameUnit.h"
+#include "platform/DataSource.h"
+#include "platform/Forms.h"
+#include "platform/Printers.h"
+#include "platform/Startup.h"
 #include "source/options/TransOptions.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,6 +72,9 @@ struct TOptions {
   std::string Db;     // --db: the output database that gets the case tables
   std::string Report; // --report: the operating-point report's file
   std::string Table;  // --table: the output table's export (.csv, .xlsx)
+  // --graph xy:X,Y[,Y2...] FILE: the names and the file of each XY graph.
+  std::vector<std::pair<std::vector<std::string>, std::string>> Graphs;
+  bool CaseTables() const { return !Db.empty() || !Table.empty() || !Graphs.empty(); }
   // A transient starts from the steady state at its start time; without,
   // from the states as the previous calculation left them.
   bool Stabilize = true;
@@ -91,7 +100,8 @@ void Usage(std::FILE* To) {
   std::fputs(
       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
       "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--db FILE.fdb]\n"
-      "              [--report FILE] [--table FILE.csv|FILE.xlsx] [--save]\n"
+      "              [--report FILE] [--table FILE.csv|FILE.xlsx]\n"
+      "              [--graph xy:X,Y[,Y2...] FILE.png|FILE.pdf|FILE.emf ...] [--save]\n"
       "       zolrun PROJECT [--case ID] --list\n"
       "Loads PROJECT into the ZOL library, runs its focused case and prints the outputs\n"
       "of the case's host-interface component. The flight condition it outputs\n"
@@ -126,6 +136,12 @@ void Usage(std::FILE* To) {
       "                     component, with each row's type, time and comment; --csv\n"
       "                     writes the printed rows instead (the host interface's\n"
       "                     outputs)\n"
+      "  --graph xy:X,Y[,Y2...] FILE\n"
+      "                     draw the XY graph of the case table, up to four Y columns\n"
+      "                     against X (column names as --list and the table show\n"
+      "                     them, e.g. xy:WF,FN), as the output graph view draws it,\n"
+      "                     to FILE.png, FILE.pdf or FILE.emf; may be given more than\n"
+      "                     once (map, envelope and schedule graphs: not yet)\n"
       "  --save             save the project to its own file afterwards, as the\n"
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
@@ -243,6 +259,24 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
       if (!endsWith(".csv") && !endsWith(".xlsx"))
         throw TFailure{"--table needs a file name ending in .csv or .xlsx, not '" + o.Table + "'",
                        2};
+    } else if (std::strcmp(a, "--graph") == 0) {
+      const std::string kind = value(i, "a kind (xy:X,Y[,Y2...]) and a file");
+      const std::string file = value(i, "a file name after its kind");
+      if (kind.rfind("xy:", 0) != 0)
+        throw TFailure{"--graph " + kind + " is not drawn by zolrun (xy:X,Y[,Y2...] is)", 2};
+      std::vector<std::string> names;
+      std::stringstream list(kind.substr(3));
+      for (std::string n; std::getline(list, n, ',');)
+        names.push_back(n);
+      if (names.size() < 2 || names.size() > 5 ||
+          std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); }))
+        throw TFailure{"--graph xy: needs X and one to four Y names, not '" + kind + "'", 2};
+      const size_t dot = file.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+      if (ext != ".png" && ext != ".pdf" && ext != ".emf")
+        throw TFailure{"--graph needs a file name ending in .png, .pdf or .emf, not '" + file + "'",
+                       2};
+      o.Graphs.emplace_back(names, file);
     } else if (std::strcmp(a, "--report") == 0) {
       o.Report = value(i, "the name of the report file");
     } else if (std::strcmp(a, "--list") == 0) {
@@ -1167,6 +1201,67 @@ void WriteTable(const std::string& File) {
     throw TFailure{"cannot write the table " + File, 1};
 }
 
+// --graph xy:X,Y[,Y2...] FILE: the XY graph of the focused case's table, Y
+// (up to four) against X, as the output graph view draws it, in a window of
+// 800 x 600 pixels; PNG, PDF (the printer's page) or EMF by the file's
+// extension. A name that is no column of the table is refused with those
+// there are.
+void WriteXYGraph(const std::vector<std::string>& Names, const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  if (!m || !m->Dmod) throw TFailure{"the project has no output store", 1};
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  host->SetBounds(0, 0, 800, 600);
+  auto* graph = NewComponent<TXYGraphFrame>(host.get());
+  graph->SetParent(host.get());
+  graph->SetAlign(alClient);
+  TDataSource source;
+  source.SetDataSet(&m->Dmod->qryCase);
+  TOutpTableFrame view(nullptr);
+  view.FrameInit(graph, nullptr, m->Dmod, &source);
+  struct TFinal {
+    TOutpTableFrame& V;
+    ~TFinal() { V.FrameFinal(); }
+  } final{view};
+  view.RefreshcxGrid1DBbandedTableView1Columns();
+  std::vector<std::string> fields;
+  for (const TOutpTableColumn& c : view.Columns)
+    fields.push_back(c.FieldName);
+  for (const std::string& n : Names)
+    if (std::find(fields.begin(), fields.end(), n) == fields.end())
+      throw TFailure{"--graph: the case table has no column '" + n +
+                         "' (its columns: " + QuotedList(fields) + ")",
+                     1};
+  view.ResetFieldCombos();
+  auto y = [&](size_t i) { return i < Names.size() ? Names[i] : std::string("None"); };
+  graph->SetItemIndices(Names[0], y(1), y(2), y(3), y(4), "", "");
+  graph->NamesChanged(graph->Xname);
+  graph->RefreshGraph();
+  TDBXYGraph* g = graph->Graph;
+  if (!g) throw TFailure{"cannot draw the graph " + File, 1};
+  const std::string ext = File.substr(File.rfind('.'));
+  if (ext == ".png") {
+    std::unique_ptr<TBitmap> b = g->PaintToBitmap();
+    if (!b) throw TFailure{"cannot draw the graph " + File, 1};
+    TCsvOut out;
+    out.Open(File);
+    out.Text(b->SaveToPngBytes());
+    out.Finish();
+  } else if (ext == ".emf") {
+    g->CopyMetaFileToFile(File, true);
+  } else {
+    TPrinter* printer = Printer();
+    const std::string before = printer->FileName;
+    printer->FileName = File;
+    try {
+      g->PrintGraph();
+    } catch (...) {
+      printer->FileName = before;
+      throw;
+    }
+    printer->FileName = before;
+  }
+}
+
 // --report: the operating-point report of the point the run ended with, as
 // the model's report pane shows it.
 void WriteReport(const std::string& File) {
@@ -1252,9 +1347,9 @@ void Run(TLibrary& L, const TOptions& o) {
   // point too.
   if (!o.Db.empty())
     OpenOutputDatabase(o.Db);
-  else if (!o.Table.empty())
+  else if (o.CaseTables())
     OpenOutputDatabase(TemporaryDatabase());
-  const uint8_t store = !o.Db.empty() || !o.Table.empty();
+  const uint8_t store = o.CaseTables();
   // The destination is opened before anything runs: a name that cannot be
   // written is refused at once.
   TCsvOut csv;
@@ -1354,6 +1449,8 @@ void Run(TLibrary& L, const TOptions& o) {
   std::fflush(stdout);
   if (!o.Report.empty()) WriteReport(o.Report);
   if (!o.Table.empty()) WriteTable(o.Table);
+  for (const auto& [names, file] : o.Graphs)
+    WriteXYGraph(names, file);
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
 }
@@ -1507,6 +1604,10 @@ int main(int argc, char** argv) {
     status = f.Status;
   }
   lib.Close();
+  // The library's units stop here, as an unloaded libzol.so stops them:
+  // before the exit handlers destroy the objects that zolrun's drawing made
+  // (the printer of a PDF graph) and that the units' shut-down still uses.
+  zol::FinalizeUnits();
   if (!temporary.empty()) std::remove(temporary.c_str());
   if (!TemporaryDbName.empty()) std::remove(TemporaryDbName.c_str());
   SetPendingRemoval(prProject, std::string());

@@ -195,6 +195,83 @@ TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
   EXPECT_NE(run.Output.find("FN=1\n"), std::string::npos) << run.Output;
 }
 
+// --graph xy:X,Y FILE: the XY graph of the case table as PNG, PDF or EMF by
+// the extension. The PNG, decoded, shows the curve in its pen's colour (a
+// blue line across the plot); the PDF is one page; the EMF starts with its
+// header record. A column the table does not have is refused with those it
+// has, and a kind zolrun does not draw is a wrong command line.
+TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string png = dir.File("fn.png"), pdf = dir.File("fn.pdf"), emf = dir.File("fn.emf");
+  const TRun r = Zolrun(dir, {Sample, "--case", "Part power", "--graph", "xy:WF,FN", png, "--graph",
+                              "xy:WF,FN", pdf, "--graph", "xy:WF,FN,N1", emf});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string script = dir.File("png.py");
+  WriteFileBytes(script,
+                 "import sys, zlib, struct\n"
+                 "d = open(sys.argv[1], 'rb').read()\n"
+                 "assert d[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+                 "pos, idat = 8, b''\n"
+                 "while pos < len(d):\n"
+                 "    n, = struct.unpack('>I', d[pos:pos + 4]); t = d[pos + 4:pos + 8]\n"
+                 "    c = d[pos + 8:pos + 8 + n]; pos += 12 + n\n"
+                 "    if t == b'IHDR': w, h, depth, kind = struct.unpack('>IIBB', c[:10])\n"
+                 "    elif t == b'IDAT': idat += c\n"
+                 "raw = zlib.decompress(idat); bpp = 3 if kind == 2 else 4\n"
+                 "stride = w * bpp; prev = bytearray(stride); i = 0; blue = 0\n"
+                 "for y in range(h):\n"
+                 "    f = raw[i]; i += 1; line = bytearray(raw[i:i + stride]); i += stride\n"
+                 "    for x in range(stride):\n"
+                 "        a = line[x - bpp] if x >= bpp else 0; b = prev[x]\n"
+                 "        c = prev[x - bpp] if x >= bpp else 0\n"
+                 "        if f == 1: line[x] = (line[x] + a) & 255\n"
+                 "        elif f == 2: line[x] = (line[x] + b) & 255\n"
+                 "        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
+                 "        elif f == 4:\n"
+                 "            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)\n"
+                 "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc "
+                 "else c)) & 255\n"
+                 "    blue += sum(1 for x in range(0, stride, bpp) if line[x + 2] > 150 and "
+                 "line[x] < 80 and line[x + 1] < 80)\n"
+                 "    prev = line\n"
+                 "print('width=%d' % w)\n"
+                 "print('blue=%d' % blue)\n");
+  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(png));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("width=800\n"), std::string::npos) << run.Output;
+  const size_t at = run.Output.find("blue=");
+  ASSERT_NE(at, std::string::npos) << run.Output;
+  EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
+  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+  const std::string meta = ReadFileBytes(emf);
+  ASSERT_GT(meta.size(), 44u);
+  EXPECT_EQ(meta.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(meta.substr(40, 4), " EMF");
+
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Start; // of zolrun's line
+  } refused[] = {
+      {{Sample, "--case", "Part power", "--graph", "xy:WF,FNX", png},
+       1,
+       "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
+      {{Sample, "--graph", "map:Compressor", png},
+       2,
+       "zolrun: --graph map:Compressor is not drawn by zolrun (xy:X,Y[,Y2...] is)"},
+      {{Sample, "--graph", "xy:WF,FN", dir.File("fn.gif")},
+       2,
+       "zolrun: --graph needs a file name ending in .png, .pdf or .emf"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Args[2]);
+    const TRun bad = Zolrun(dir, c.Args);
+    EXPECT_EQ(bad.Status, c.Status) << bad.Err;
+    EXPECT_NE(bad.Err.find(c.Start), std::string::npos) << bad.Err;
+  }
+}
+
 // The report of the last converged point, as the application writes it:
 // after the design point it holds the design point's thrust.
 TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
