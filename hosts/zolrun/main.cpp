@@ -152,10 +152,12 @@ void Usage(std::FILE* To) {
       "                     that the model produces at its design point, those the\n"
       "                     case's host interface prints marked *\n"
       "  --help             show this text\n"
-      "A case, host input or output name that the project does not have is refused\n"
-      "with the names it has. Exit status: 0; 1 when the project could not be loaded,\n"
-      "the run or a point of it failed, or output could not be written; 2 for a\n"
-      "wrong command line; 128 + the signal when stopped by SIGINT or SIGTERM.\n",
+      "A case or host input that the project does not have is refused with the names\n"
+      "it has; an output the host interface prints but the model does not make\n"
+      "prints \"-\" and fails the run, naming the outputs there are. Exit status: 0;\n"
+      "1 when the project could not be loaded, the run or a point of it failed, or\n"
+      "output could not be written; 2 for a wrong command line; 128 + the signal\n"
+      "when stopped by SIGINT or SIGTERM.\n",
       To);
 }
 
@@ -1137,23 +1139,27 @@ std::string PointOfCaption(const std::string& Caption) {
 }
 
 // The selected outputs of the host interface that the model's output array
-// does not have (a misspelt name would print "-" at every point): refused,
-// with the names the model does output.
-void CheckOutputNames(const TOutputs& Out) {
+// does not have (a misspelt name prints "-" at every point): the line that
+// refuses them, with the names the model does output; "" when there are
+// none. The run prints what it has (its rows show the missing values) and
+// then fails with this line.
+std::string UnknownOutputs(const TOutputs& Out) {
   TModelform* m = ZOLapiModel();
-  if (!m) return;
+  if (!m) return std::string();
   std::vector<std::string> unknown;
   for (const std::string& name : Out.Names)
     if (m->OutputParameterArray.GetOutputParameterArrayIndex(name) < 0) unknown.push_back(name);
-  if (unknown.empty()) return;
+  if (unknown.empty()) return std::string();
   std::vector<std::string> real;
   for (const TOutputParameter& p : m->OutputParameterArray)
     real.push_back(p.S_name);
-  throw TFailure{
-      "the host interface prints " + QuotedList(unknown) +
-          (unknown.size() == 1 ? ", which is not an output" : ", which are not outputs") +
-          " of the model (its outputs: " + QuotedList(real) + ")",
-      1};
+  return "the host interface prints " + QuotedList(unknown) +
+         (unknown.size() == 1 ? ", which is not an output" : ", which are not outputs") +
+         " of the model (its outputs: " + QuotedList(real) + ")";
+}
+
+void CheckOutputNames(const TOutputs& Out) {
+  if (const std::string why = UnknownOutputs(Out); !why.empty()) throw TFailure{why, 1};
 }
 
 // --db: the case tables switched on, into the output database File (opened,
@@ -1356,7 +1362,8 @@ void Run(TLibrary& L, const TOptions& o) {
   if (!o.Csv.empty()) csv.Open(o.Csv);
   const bool progress = isatty(STDERR_FILENO) != 0;
   TOutputs out;
-  std::string failedPoint; // a point of a series that failed, and why
+  std::string failedPoint;    // a point of a series that failed, and why
+  std::string unknownOutputs; // outputs the model does not make, named
   switch (o.Run) {
   case rkDesign:
     if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
@@ -1379,7 +1386,7 @@ void Run(TLibrary& L, const TOptions& o) {
         if (printFailure) return;
         try {
           ReadOutputs(L, out);
-          if (printer->Rows() == 0) CheckOutputNames(out);
+          if (printer->Rows() == 0) unknownOutputs = UnknownOutputs(out);
           printer->Row(out, model->TransTime);
         } catch (const TFailure& f) {
           printFailure = f;
@@ -1423,7 +1430,7 @@ void Run(TLibrary& L, const TOptions& o) {
               "the transient step at time " + FormatValue(t) + " of " + caseName + " failed", 1};
         }
         ReadOutputs(L, out);
-        if (printer.Rows() == 0) CheckOutputNames(out);
+        if (printer.Rows() == 0) unknownOutputs = UnknownOutputs(out);
         printer.Row(out, t);
       }
     }
@@ -1439,7 +1446,7 @@ void Run(TLibrary& L, const TOptions& o) {
   }
   if (o.Run != rkTransient && !(o.Run == rkCase && focused.Series() && ZOLapiModel())) {
     ReadOutputs(L, out);
-    if (failedPoint.empty()) CheckOutputNames(out);
+    if (failedPoint.empty()) unknownOutputs = UnknownOutputs(out);
     const TTable table = PointTable(out);
     if (!out.Names.empty() && !csv.ToStdout()) PrintTable(table);
     for (const auto& row : table.Rows)
@@ -1452,6 +1459,7 @@ void Run(TLibrary& L, const TOptions& o) {
   for (const auto& [names, file] : o.Graphs)
     WriteXYGraph(names, file);
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
+  if (!unknownOutputs.empty()) throw TFailure{unknownOutputs, 1};
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
 }
 

@@ -150,10 +150,11 @@ TEST(Zolrun, ATransientPrintsOneRowPerTimeAndTheCsvHoldsEveryPrintedRow) {
   }
 }
 
-// An output row whose name the model does not output would print "-" at
-// every point: the run (and the list of names) refuses it, naming the
-// outputs there are, and leaves the CSV it was to write as it was.
-TEST(Zolrun, AnOutputTheModelDoesNotMakeIsRefusedWithTheRealOnes) {
+// An output row whose name the model does not output (here one with a comma
+// and quotes) prints "-" and an empty CSV cell, the field quoted as a
+// spreadsheet needs it; the run then fails naming it and the outputs there
+// are, and so does the list of names.
+TEST(Zolrun, AnOutputTheModelDoesNotMakeIsPrintedMissingAndRefused) {
   TempDir dir;
   std::string xml = ReadFileBytes(Sample);
   const size_t design = xml.find("<Case ID=\"Design\"");
@@ -162,12 +163,12 @@ TEST(Zolrun, AnOutputTheModelDoesNotMakeIsRefusedWithTheRealOnes) {
   ASSERT_NE(row, std::string::npos);
   xml.replace(row, from.size(), "<Row01>1;TRUE;Thrust, &quot;net&quot;;;;0</Row01>");
   const std::string project = SampleCopy(dir, "csv.mxl", xml);
-  WriteFileBytes(dir.File("point.csv"), "old rows\r\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{project, "--csv", dir.File("point.csv")},
         std::vector<std::string>{project, "--case", "Design", "--csv", dir.File("point.csv")},
         std::vector<std::string>{project, "--list"}}) {
     SCOPED_TRACE(args.back());
+    std::filesystem::remove(dir.File("point.csv"));
     const TRun r = Zolrun(dir, args);
     EXPECT_EQ(r.Status, 1) << r.Err;
     const auto err = Lines(r.Err);
@@ -178,7 +179,12 @@ TEST(Zolrun, AnOutputTheModelDoesNotMakeIsRefusedWithTheRealOnes) {
               0u)
         << r.Err;
     EXPECT_NE(err.back().find(", 'FN', "), std::string::npos) << r.Err;
-    EXPECT_EQ(ReadFileBytes(dir.File("point.csv")), "old rows\r\n");
+    if (args.back() == "--list") continue;
+    const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "name,value,unit");
+    EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
+    EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
   }
 }
 
