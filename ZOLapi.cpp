@@ -21,6 +21,7 @@
 
 #define ZOL_BUILDING_LIBRARY 1
 #include "include/zolapi.h"
+#include "ZOLapi.h"
 
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "platform/Application.h"
@@ -371,6 +372,10 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
   return 1;
 }
 } // namespace
+
+TModelform* ZOLapiModel() {
+  return LoadedModel(false);
+}
 
 int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow) {
   return Guard("LoadModel", int32_t{0}, [&] {

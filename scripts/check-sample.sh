@@ -4,7 +4,9 @@
 #   scripts/check-sample.sh [--update] ZOLRUN PROJECT
 # The table holds, per case, a line "== CASE" and then one line per output,
 # "NAME VALUE UNIT" (the flight condition named above zolrun's table
-# included). A value passes when it lies within the relative
+# included). A series or transient case, which zolrun prints as one row per
+# point, holds its rows in turn: a line "-- row N", then the row's outputs
+# as NAME VALUE UNIT, its time ("time") or point ("point") first. A value passes when it lies within the relative
 # tolerance of the expected one: 1e-6 (a deterministic build repeats its
 # numbers), or what a line "tolerance NAME REL" sets for that output, with
 # its reason in a comment above it. Lines starting with "#" are comments.
@@ -51,7 +53,9 @@ for c in "${cases[@]}"; do
   cat "$tmp/out"
   # The outputs as NAME VALUE UNIT: each of the flight condition that zolrun
   # names above the table ("flight condition: Zp 0 [m], Macha 0 [-], ..."),
-  # then the table's rows below its header.
+  # then the table's rows below its header; for a table of points, whose
+  # header names a column "NAME UNIT" per output (columns two blanks or more
+  # apart), "-- row N" and each column of the row.
   awk '
     /^flight condition: / {
       n = split(substr($0, 19), items, ", ")
@@ -59,7 +63,24 @@ for c in "${cases[@]}"; do
       next
     }
     !header && $1 == "name" && $2 == "value" { header = 1; next }
-    header { print }' "$tmp/out" >"$tmp/case-$c"
+    !header && ($1 == "time" || $1 == "point") {
+      line = $0
+      sub(/^ +/, "", line)
+      ncol = split(line, cols, /  +/)
+      for (i = 1; i <= ncol; i++) {
+        sp = index(cols[i], " ")
+        cname[i] = sp ? substr(cols[i], 1, sp - 1) : cols[i]
+        cunit[i] = sp ? substr(cols[i], sp + 1) : ""
+      }
+      header = 2
+      next
+    }
+    header == 1 { print }
+    header == 2 {
+      print "-- row " ++row
+      for (i = 1; i <= NF && i <= ncol; i++)
+        print cname[i], $i (cunit[i] == "" ? "" : " " cunit[i])
+    }' "$tmp/out" >"$tmp/case-$c"
 done
 ((failed == 0)) || exit 1
 
@@ -69,7 +90,7 @@ if ((update)); then
     grep -E '^(#|tolerance )' "$expected" || true
     for c in "${cases[@]}"; do
       echo "== $c"
-      awk '{ u = $0; sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, "", u); print $1, $2, u }' "$tmp/case-$c"
+      awk '{ u = $0; sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, "", u); print $1, $2 (u == "" ? "" : " " u) }' "$tmp/case-$c"
     done
   } >"$tmp/new"
   mv "$tmp/new" "$expected"
@@ -86,17 +107,21 @@ for c in "${cases[@]}"; do
     function abs(x) { return x < 0 ? -x : x }
     # The unit: what follows the name and the value (it may hold blanks).
     function unit(u) { u = $0; sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]*/, "", u); return u }
+    # An output of a row is known as "row N: NAME".
+    function key() { return (row == "" ? "" : "row " row ": ") $1 }
     FILENAME == table { if ($1 == "tolerance") tol[$2] = $3; next }
-    FILENAME == wanted { want[$1] = $2; wunit[$1] = unit(); order[++n] = $1; next }
+    FNR == 1 { row = "" }
+    $1 == "--" { row = $3; next }
+    FILENAME == wanted { k = key(); want[k] = $2; wunit[k] = unit(); wname[k] = $1; order[++n] = k; next }
     {
-      got[$1] = $2; gunit[$1] = unit()
-      if (!($1 in want)) { printf "case %s: output %s is not in the table\n", case_, $1; bad = 1 }
+      k = key(); got[k] = $2; gunit[k] = unit()
+      if (!(k in want)) { printf "case %s: output %s is not in the table\n", case_, k; bad = 1 }
     }
     END {
       for (i = 1; i <= n; i++) {
         k = order[i]
         if (!(k in got)) { printf "case %s: output %s was not printed\n", case_, k; bad = 1; continue }
-        t = (k in tol) ? tol[k] : 1e-6
+        t = (wname[k] in tol) ? tol[wname[k]] : 1e-6
         w = want[k] + 0; g = got[k] + 0
         scale = abs(w) > abs(g) ? abs(w) : abs(g)
         if (got[k] == "-" || abs(g - w) > t * scale) {

@@ -145,4 +145,18 @@ inline bool FindElementAtPath(const std::string& Xml, const std::string& Path, s
   });
 }
 
+// The project's cases in document order: ID and type ("Mode").
+struct TCaseEntry {
+  std::string ID, Mode;
+};
+inline std::vector<TCaseEntry> ProjectCases(const std::string& Xml) {
+  std::vector<TCaseEntry> cases;
+  ForEachElement(Xml, [&](size_t, int, size_t Begin, size_t End) {
+    if (TagName(Xml, Begin) == "Case")
+      cases.push_back({TagAttribute(Xml, Begin, End, "ID"), TagAttribute(Xml, Begin, End, "Mode")});
+    return false;
+  });
+  return cases;
+}
+
 } // namespace zolrun

@@ -1,10 +1,12 @@
-// zolrun: the command-line host of libzol.so. It loads the library with
-// dlopen as any host program would and drives it through the exported
-// functions alone: loads a project, switches it to unattended mode, sets
-// inputs by name, runs what was asked and prints the host outputs as a table.
-// Every message of the library goes to stderr; a failure ends the program
-// with one line saying why and a non-zero exit status.
-#include <dlfcn.h>
+// zolrun: the command-line host of the ZOL library. It links the library's
+// archives and drives a model through the host functions that libzol.so
+// exports, called directly, and through the model's own interface for what no
+// host function does (the series' every point, the output database, the
+// operating-point report, lists of names): loads a project, switches it to
+// unattended mode, sets inputs by name, runs what was asked and prints the
+// host outputs as a table. Every message of the library goes to stderr; a
+// failure ends the program with one line saying why and a non-zero exit
+// status.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -18,17 +20,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../../include/zolapi.h"
 #include "CasePath.h"
-
-#ifndef ZOL_DEFAULT_LIB
-#define ZOL_DEFAULT_LIB "libzol.so"
-#endif
+#include "ZOLapi.h"
+#include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
+#include "include/zolapi.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ModelOPReport.h"
+#include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
+#include "graphs/Dbxygrf.h"
+#include "graphs/OutpTableFrame.h"
+#include "graphs/XYGraphFrameUnit.h"
+#include "platform/DataSource.h"
+#include "platform/Forms.h"
+#include "platform/Printers.h"
+#include "platform/Startup.h"
+#include "source/options/TransOptions.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps the parts of its patterns and configuration as offsets from
@@ -55,11 +68,17 @@ struct TOptions {
   double T1 = 0, DT = 0, TMax = 0;
   std::vector<std::pair<std::string, double>> Sets;
   bool Save = false;
+  bool List = false;  // --list: the cases, host inputs and output names
+  std::string Db;     // --db: the output database that gets the case tables
+  std::string Report; // --report: the operating-point report's file
+  std::string Table;  // --table: the output table's export (.csv, .xlsx)
+  // --graph xy:X,Y[,Y2...] FILE: the names and the file of each XY graph.
+  std::vector<std::pair<std::vector<std::string>, std::string>> Graphs;
+  bool CaseTables() const { return !Db.empty() || !Table.empty() || !Graphs.empty(); }
   // A transient starts from the steady state at its start time; without,
   // from the states as the previous calculation left them.
   bool Stabilize = true;
   std::string Csv; // the printed table as CSV, when given; "-": on stdout
-  std::string Lib = ZOL_DEFAULT_LIB;
   // A temporary project file, removed as soon as the library has read it
   // (a run that crashes leaves no copy behind).
   std::string RemoveAfterLoad;
@@ -78,22 +97,68 @@ struct TFailure {
 
 // The usage: on stdout when asked for, on stderr after a wrong command line.
 void Usage(std::FILE* To) {
-  std::fprintf(To,
-               "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT "
-               "TMAX]\n"
-               "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--save] "
-               "[--lib PATH]\n"
-               "  Loads PROJECT into the ZOL library, runs its focused case (or the case ID, a\n"
-               "  design point, a steady state or a transient from T1 to TMAX in steps of DT)\n"
-               "  and prints the outputs of its host-interface component: one row per output,\n"
-               "  or for --transient one row per time step, time first. The flight condition\n"
-               "  it outputs (altitude, Mach number, temperature deviation) is named above the\n"
-               "  table. A transient starts from the steady state at its start time\n"
-               "  (--no-stabilize: from the states as they are). --set gives a host input of\n"
-               "  the case its value; --csv FILE writes the printed table to FILE as\n"
-               "  comma-separated values (--csv -: to stdout instead of the table); --help\n"
-               "  shows this text. Exit status: 0, 1 when the run or a point of it failed, 2\n"
-               "  for a wrong command line, 128 + the signal when stopped by SIGINT or SIGTERM.\n");
+  std::fputs(
+      "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
+      "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--db FILE.fdb]\n"
+      "              [--report FILE] [--table FILE.csv|FILE.xlsx]\n"
+      "              [--graph xy:X,Y[,Y2...] FILE.png|FILE.pdf|FILE.emf ...] [--save]\n"
+      "       zolrun PROJECT [--case ID] --list\n"
+      "Loads PROJECT into the ZOL library, runs its focused case and prints the outputs\n"
+      "of the case's host-interface component. The flight condition it outputs\n"
+      "(altitude, Mach number, temperature deviation) is named above the table, or\n"
+      "gets a column when the case's point table drives it.\n"
+      "  --case ID          run the case ID of the project instead of the focused one\n"
+      "  --design           only the design point\n"
+      "  --steady           the design point, then one off-design steady state\n"
+      "  --run              what the case asks for (the default): a design or\n"
+      "                     steady-state point prints one row per output (name, value,\n"
+      "                     unit); a series or transient case prints one row per point\n"
+      "                     that its case table gets, its point or time first, each as\n"
+      "                     soon as it is calculated\n"
+      "  --transient T1 DT TMAX\n"
+      "                     a transient that zolrun steps from T1 to TMAX in steps of\n"
+      "                     DT: one row per time, time first\n"
+      "  --no-stabilize     start a transient from the states as the previous\n"
+      "                     calculation left them, not from the steady state at T1\n"
+      "  --set NAME=VALUE   give the case's host input NAME (see --list) its value\n"
+      "  --csv FILE         write the printed rows to FILE as comma-separated values\n"
+      "                     (--csv -: to standard output instead of the table)\n"
+      "  --db FILE.fdb      switch the case tables on and store every point of the\n"
+      "                     run in the output database FILE.fdb (made when it is not\n"
+      "                     there): a table per case, a row per point; read it with\n"
+      "                     isql-fb\n"
+      "  --report FILE      write the operating-point report of the last converged\n"
+      "                     point to FILE, as the application shows it\n"
+      "  --table FILE       write the output table of the case (the rows its case\n"
+      "                     table gets, the design point the run starts from\n"
+      "                     included) as the output table view exports it, to\n"
+      "                     FILE.csv or FILE.xlsx: every stored output, in bands by\n"
+      "                     component, with each row's type, time and comment; --csv\n"
+      "                     writes the printed rows instead (the host interface's\n"
+      "                     outputs)\n"
+      "  --graph xy:X,Y[,Y2...] FILE\n"
+      "                     draw the XY graph of the case table, up to four Y columns\n"
+      "                     against X (column names as --list and the table show\n"
+      "                     them, e.g. xy:WF,FN), as the output graph view draws it,\n"
+      "                     to FILE.png, FILE.pdf or FILE.emf; may be given more than\n"
+      "                     once (map, envelope and schedule graphs: not yet)\n"
+      "  --save             save the project to its own file afterwards, as the\n"
+      "                     application does: the project document (focused node,\n"
+      "                     tree and layout), and beside it its output database\n"
+      "                     (PROJECT with .fdb) opened or made, cleaned of tables of\n"
+      "                     cases that are gone; not with --case\n"
+      "  --list             list the project's cases (name, type), each case's host\n"
+      "                     inputs (name, unit, value) and the output names with units\n"
+      "                     that the model produces at its design point, those the\n"
+      "                     case's host interface prints marked *\n"
+      "  --help             show this text\n"
+      "A case or host input that the project does not have is refused with the names\n"
+      "it has; an output the host interface prints but the model does not make\n"
+      "prints \"-\" and fails the run, naming the outputs there are. Exit status: 0;\n"
+      "1 when the project could not be loaded, the run or a point of it failed, or\n"
+      "output could not be written; 2 for a wrong command line; 128 + the signal\n"
+      "when stopped by SIGINT or SIGTERM.\n",
+      To);
 }
 
 std::string FormatValue(double v) {
@@ -134,7 +199,8 @@ void CheckTransientTimes(double T1, double DT, double TMax) {
 // Throws TFailure (status 2) for a bad command line; sets Help for --help.
 TOptions ParseArgs(int argc, char** argv, bool& Help) {
   TOptions o;
-  if (const char* env = std::getenv("ZOL_LIB"); env && *env) o.Lib = env;
+  if (const char* env = std::getenv("ZOL_LIB"); env && *env)
+    std::fprintf(stderr, "zolrun: ZOL_LIB is ignored: the library is linked into zolrun\n");
   bool runGiven = false;
   auto setRun = [&](TRunKind k, const char* arg) {
     if (runGiven)
@@ -153,7 +219,8 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (std::strcmp(a, "--lib") == 0) {
-      o.Lib = value(i, "the path of the library");
+      value(i, "the path of the library");
+      std::fprintf(stderr, "zolrun: --lib is ignored: the library is linked into zolrun\n");
     } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
       Help = true;
       return o;
@@ -181,6 +248,41 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
       o.Sets.emplace_back(s.substr(0, eq), v);
     } else if (std::strcmp(a, "--no-stabilize") == 0) {
       o.Stabilize = false;
+    } else if (std::strcmp(a, "--db") == 0) {
+      o.Db = value(i, "the name of the output database (NAME.fdb)");
+      if (o.Db.size() < 5 || o.Db.compare(o.Db.size() - 4, 4, ".fdb") != 0)
+        throw TFailure{"--db needs a file name ending in .fdb, not '" + o.Db + "'", 2};
+    } else if (std::strcmp(a, "--table") == 0) {
+      o.Table = value(i, "the name of the table file (.csv or .xlsx)");
+      auto endsWith = [&](const char* Ext) {
+        const size_t n = std::strlen(Ext);
+        return o.Table.size() > n && o.Table.compare(o.Table.size() - n, n, Ext) == 0;
+      };
+      if (!endsWith(".csv") && !endsWith(".xlsx"))
+        throw TFailure{"--table needs a file name ending in .csv or .xlsx, not '" + o.Table + "'",
+                       2};
+    } else if (std::strcmp(a, "--graph") == 0) {
+      const std::string kind = value(i, "a kind (xy:X,Y[,Y2...]) and a file");
+      const std::string file = value(i, "a file name after its kind");
+      if (kind.rfind("xy:", 0) != 0)
+        throw TFailure{"--graph " + kind + " is not drawn by zolrun (xy:X,Y[,Y2...] is)", 2};
+      std::vector<std::string> names;
+      std::stringstream list(kind.substr(3));
+      for (std::string n; std::getline(list, n, ',');)
+        names.push_back(n);
+      if (names.size() < 2 || names.size() > 5 ||
+          std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); }))
+        throw TFailure{"--graph xy: needs X and one to four Y names, not '" + kind + "'", 2};
+      const size_t dot = file.rfind('.');
+      const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+      if (ext != ".png" && ext != ".pdf" && ext != ".emf")
+        throw TFailure{"--graph needs a file name ending in .png, .pdf or .emf, not '" + file + "'",
+                       2};
+      o.Graphs.emplace_back(names, file);
+    } else if (std::strcmp(a, "--report") == 0) {
+      o.Report = value(i, "the name of the report file");
+    } else if (std::strcmp(a, "--list") == 0) {
+      o.List = true;
     } else if (std::strcmp(a, "--save") == 0) {
       o.Save = true;
     } else if (std::strcmp(a, "--csv") == 0) {
@@ -199,9 +301,9 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
 
 // ---- the library ------------------------------------------------------------------------
 
+// The host functions, called directly: zolrun links the library.
 struct TLibrary {
-  void* Handle = nullptr;
-#define ZOLRUN_FN(name) name##_fn name = nullptr;
+#define ZOLRUN_FN(name) name##_fn name = ::name;
   ZOLRUN_FN(LoadModelAnsi)
   ZOLRUN_FN(ModelLoaded)
   ZOLRUN_FN(ConfigureModel)
@@ -223,45 +325,17 @@ struct TLibrary {
   ZOLRUN_FN(FreeAll)
 #undef ZOLRUN_FN
 
-  void Open(const std::string& Path) {
-    Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) throw TFailure{"cannot load " + Path + ": " + dlerror(), 1};
-    auto get = [&](auto& fn, const char* name) {
-      void* p = dlsym(Handle, name);
-      if (!p) throw TFailure{Path + " has no host function " + name, 1};
-      std::memcpy(&fn, &p, sizeof p);
-    };
-#define ZOLRUN_GET(name) get(name, #name);
-    ZOLRUN_GET(LoadModelAnsi)
-    ZOLRUN_GET(ModelLoaded)
-    ZOLRUN_GET(ConfigureModel)
-    ZOLRUN_GET(GetInputDataListSize)
-    ZOLRUN_GET(GetInputDataList)
-    ZOLRUN_GET(GetInputControlParameterArraySize)
-    ZOLRUN_GET(GetInputControlParameterByIndex)
-    ZOLRUN_GET(SetInputControlParameterByIndex)
-    ZOLRUN_GET(GetOutputDataListSize)
-    ZOLRUN_GET(GetOutputDataList)
-    ZOLRUN_GET(GetOutputDataParameterArraySize)
-    ZOLRUN_GET(CalculateDesignPoint)
-    ZOLRUN_GET(CalculateSteadyStatePoint)
-    ZOLRUN_GET(RunModel)
-    ZOLRUN_GET(InitTransient)
-    ZOLRUN_GET(RunTransientStep)
-    ZOLRUN_GET(SaveModel)
-    ZOLRUN_GET(CloseModel)
-    ZOLRUN_GET(FreeAll)
-#undef ZOLRUN_GET
-  }
-  // Frees the library's windows and unloads it; nothing is reported, the
-  // command's own result stands.
+  // Closes the model and frees the library's windows; nothing is reported,
+  // the command's own result stands.
   void Close() {
-    if (!Handle) return;
-    if (ModelLoaded && ModelLoaded(0, 0)) CloseModel(1);
-    if (FreeAll) FreeAll();
-    dlclose(Handle);
-    Handle = nullptr;
+    if (FClosed) return;
+    FClosed = true;
+    if (ModelLoaded(0, 0)) CloseModel(1);
+    FreeAll();
   }
+
+private:
+  bool FClosed = false;
 };
 
 // Text buffers of one size for the list functions.
@@ -522,13 +596,12 @@ std::string FollowLinks(const std::string& Name) {
   return path; // a loop: opening it reports ELOOP
 }
 
-// The CSV destination. A regular file, or a name where nothing is, is
-// written under a temporary name beside it and renamed over it when the run
-// ends (or stops with the rows so far), so that a failure leaves the old file
-// as it was; a symbolic link is followed and its target treated so; anything
-// else (a device, a FIFO) is written directly as the rows come, opened
-// without waiting for a reader; "-" is standard output. A failed or short
-// write ends the run with the reason.
+// The CSV destination (and that of the other files zolrun writes). A regular file, or a name where
+// nothing is, is written under a temporary name beside it and renamed over it when the run ends (or
+// stops with the rows so far), so that a failure leaves the old file as it was; a symbolic link is
+// followed and its target treated so; anything else (a device, a FIFO) is written directly as the
+// rows come, opened without waiting for a reader; "-" is standard output. A failed or short write
+// ends the run with the reason.
 class TCsvOut {
 public:
   TCsvOut() = default;
@@ -576,6 +649,13 @@ public:
     if (FFd < 0) return;
     if (FFd == STDOUT_FILENO) std::fflush(stdout);
     if (const int err = WriteAll(FFd, CsvLine(Fields))) Fail(std::strerror(err));
+  }
+
+  // Text as it stands (a report).
+  void Text(const std::string& Text) {
+    if (FFd < 0) return;
+    if (FFd == STDOUT_FILENO) std::fflush(stdout);
+    if (const int err = WriteAll(FFd, Text)) Fail(std::strerror(err));
   }
 
   // The rows written so far, in place.
@@ -654,15 +734,16 @@ TTable PointTable(const TOutputs& Out) {
   return t;
 }
 
-// A transient, row by row as its steps are calculated: time first, one
-// column per output. The flight condition is named above the table (from the
-// first row) unless the case drives it from its point table: then it gets a
-// column. Every column is as wide as its header or the widest number zolrun
-// prints, so the rows line up however they go on.
-class TTransientPrinter {
+// A transient or series, row by row as its points are calculated: time (or
+// the point of a series) first, one column per output. The flight condition is named above the
+// table (from the first row) unless the case drives it from its point table: then it gets a column.
+// Every column is as wide as its header or the widest number zolrun prints, so the rows line up
+// however they go on.
+class TRowPrinter {
 public:
-  TTransientPrinter(TCsvOut& Csv, std::vector<std::string> DrivenFlightConditions)
-      : FCsv(Csv), FDriven(std::move(DrivenFlightConditions)) {}
+  TRowPrinter(TCsvOut& Csv, std::vector<std::string> DrivenFlightConditions,
+              std::string FirstHeader = "time [s]")
+      : FCsv(Csv), FDriven(std::move(DrivenFlightConditions)), FFirst(std::move(FirstHeader)) {}
 
   void Row(const TOutputs& Out, double Time) {
     if (FRows == 0) Start(Out);
@@ -688,7 +769,7 @@ private:
       const bool driven = std::find(FDriven.begin(), FDriven.end(), key) != FDriven.end();
       (!key.empty() && !driven ? flight : FColumns).push_back(i);
     }
-    std::vector<std::string> header{"time [s]"};
+    std::vector<std::string> header{FFirst};
     for (size_t i : FColumns)
       header.push_back(Quantity(Out.Names[i], Out.Units[i]));
     for (const std::string& h : header)
@@ -713,6 +794,7 @@ private:
 
   TCsvOut& FCsv;
   std::vector<std::string> FDriven;
+  std::string FFirst;
   std::vector<size_t> FColumns;
   std::vector<size_t> FWidths;
   long FRows = 0;
@@ -875,6 +957,22 @@ void MakeFileNamesAbsolute(std::string& Xml, const std::string& Folder) {
   }
 }
 
+// Names quoted and joined: "'A', 'B'".
+std::string QuotedList(const std::vector<std::string>& Names) {
+  std::string text;
+  for (const std::string& n : Names)
+    text += (text.empty() ? "'" : ", '") + n + "'";
+  return text;
+}
+
+// "its cases: 'Design', 'Part power'", or that it has none.
+std::string CaseList(const std::string& Xml) {
+  std::vector<std::string> ids;
+  for (const zolrun::TCaseEntry& c : zolrun::ProjectCases(Xml))
+    ids.push_back(c.ID);
+  return ids.empty() ? "it has no cases" : "its cases: " + QuotedList(ids);
+}
+
 // A temporary copy of the project whose stored focused node is CaseID.
 std::string ProjectWithFocusedCase(const std::string& Project, const std::string& CaseID) {
   std::string xml = ReadFile(Project);
@@ -897,7 +995,7 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
   if (end == std::string::npos) throw TFailure{"the project's stored tree view is damaged", 1};
   std::string path;
   if (!zolrun::FindCasePath(xml, CaseID, path))
-    throw TFailure{"the project has no case '" + CaseID + "'", 1};
+    throw TFailure{"the project has no case '" + CaseID + "' (" + CaseList(xml) + ")", 1};
   xml.replace(at + tag.size(), end - at - tag.size(), path);
   auto write = [](const std::string& Name, const std::string& Text) {
     SetPendingRemoval(prProject, Name);
@@ -937,160 +1035,65 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
 
 // ---- a series input file -------------------------------------------------------------------
 
-// The text of the first field ID's value in Xml[From, To); Found says whether
-// it is there.
-std::string FieldValue(const std::string& Xml, size_t From, size_t To, const std::string& ID,
-                       bool& Found) {
-  Found = false;
-  const size_t at = Xml.find("<INumFld ID=\"" + ID + "\"", From);
-  if (at == std::string::npos || at >= To) return std::string();
-  const size_t value = Xml.find("<Value", at);
-  if (value == std::string::npos || value >= To) return std::string();
-  Found = true;
-  const size_t open = Xml.find('>', value);
-  if (open == std::string::npos || Xml[open - 1] == '/') return std::string(); // <Value/>
-  const size_t close = Xml.find('<', open + 1);
-  if (close == std::string::npos) return std::string();
-  std::string raw = Xml.substr(open + 1, close - open - 1), text;
-  static const char* const entities[][2] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
-  for (size_t i = 0; i < raw.size();) {
-    bool replaced = false;
-    for (const auto& e : entities)
-      if (raw.compare(i, std::strlen(e[0]), e[0]) == 0) {
-        text += e[1];
-        i += std::strlen(e[0]);
-        replaced = true;
-        break;
-      }
-    if (!replaced) text += raw[i++];
-  }
-  return text;
-}
-
-double NumberOr(const std::string& Text, bool Found, double Default) {
-  double v = 0;
-  return Found && ParseNumber(Text.c_str(), v) ? v : Default;
-}
-
-// The items of a line of a series file: TABs count as blanks, runs of
-// blanks separate, and an item in double quotes may hold blanks.
-std::vector<std::string> SeriesItems(const std::string& Line) {
-  std::vector<std::string> items;
-  std::string cur;
-  bool quoted = false, inItem = false;
-  for (char ch : Line) {
-    if (ch == '\t') ch = ' ';
-    if (ch == '"') {
-      quoted = !quoted;
-      inItem = true;
-    } else if (ch == ' ' && !quoted) {
-      if (inItem) items.push_back(cur);
-      cur.clear();
-      inItem = false;
-    } else {
-      cur += ch;
-      inItem = true;
-    }
-  }
-  if (inItem) items.push_back(cur);
-  return items;
-}
-
 // A case whose host interface takes its point table from a file reads the
-// file when the run starts, and the library takes a missing file as no file
-// (the case's own table runs) and a row that does not fit as a short table.
-// zolrun checks the file before anything runs: it must be there, every row
-// (blank lines and lines starting with "//" aside) must hold one number per
-// active host input, and the rows must be what the run takes:
+// file when the run starts; the library refuses a missing file and a row that
+// is no numbers, but takes too few rows as a shorter series and cuts off rows
+// past the case's end. zolrun refuses all of these before anything runs, from
+// the library's own reading of the file: every row (blank lines and lines
+// starting with "//" aside) must hold one number per active host input, and
+// the rows must be what the run takes:
 //   - a steady-state or design series: one row per point, from its start
 //     point to its end point in its point step;
 //   - a transient: its rows are read as the times FirstPoint, FirstPoint + 1
 //     s, ...: one row per second from there to the run's end (TMAX of
-//     --transient, else the case's end time);
-//   - a single point: at least one row.
-void CheckSeriesInputFile(const std::string& Xml, const TFocusedCase& Case,
-                          const std::string& ProjectFolder, size_t Inputs, const TOptions& O,
-                          const std::string& CaseName) {
-  size_t begin = 0, end = Xml.size();
-  if (!Case.ID.empty()) {
-    begin = Xml.find("<Case ID=\"" + XmlEscaped(Case.ID) + "\"");
-    if (begin == std::string::npos) return;
-    end = std::min(Xml.find("</Case>", begin), Xml.size());
-  } else {
-    end = std::min(Xml.find("<Case "), Xml.size());
+//     --transient, else the case's end time).
+void CheckSeriesInput(TModelform* M, const TOptions& O, const std::string& CaseName) {
+  const TSeriesInputCheck c = CheckHostSeriesInput(M);
+  if (!c.FromFile) return;
+  const std::string what = "the series input file " + c.FileName + " of " + CaseName;
+  const std::string at = "the series input file " + c.FileName + ", line " + std::to_string(c.Line);
+  using F = TSeriesInputCheck;
+  switch (c.Fault) {
+  case F::sfMissing: {
+    struct stat st {};
+    const int err = ::stat(c.FileName.c_str(), &st) == 0 ? ENOENT : errno;
+    throw TFailure{what + " is missing: " + std::strerror(err), 1};
   }
-  const size_t host = Xml.find("FormClassName=\"TAPIInterfaceCompForm\"", begin);
-  if (host == std::string::npos || host >= end) return;
-  const size_t hostEnd = std::min(Xml.find("</TZOLcomp>", host), end);
-  bool found = false;
-  if (FieldValue(Xml, host, hostEnd, "InputFromFileCheckFld", found) != "True") return;
-  std::string name = FieldValue(Xml, host, hostEnd, "InputFileStringFld", found);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  const std::string file = IsAbsoluteFileName(name) ? name : ProjectFolder + "/" + name;
-  const std::string what = "the series input file " + file + " of " + CaseName;
-  struct stat st {};
-  if (name.empty() || ::stat(file.c_str(), &st) != 0)
-    throw TFailure{
-        what + " is missing" + (name.empty() ? "" : std::string(": ") + std::strerror(errno)), 1};
-  if (!S_ISREG(st.st_mode)) throw TFailure{what + " is not a regular file", 1};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw TFailure{"cannot read " + what + ": " + std::strerror(errno), 1};
-  long rows = 0, lineNr = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNr;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
-    const std::vector<std::string> items = SeriesItems(line);
-    const std::string at = "the series input file " + file + ", line " + std::to_string(lineNr);
-    if (items.size() != Inputs)
-      throw TFailure{at + ": " + std::to_string(items.size()) + " values where " + CaseName +
-                         " takes " + std::to_string(Inputs) + " (one per active host input)",
-                     1};
-    for (const std::string& item : items) {
-      double v = 0;
-      if (!ParseNumber(item.c_str(), v)) throw TFailure{at + ": '" + item + "' is not a number", 1};
-    }
-    ++rows;
+  case F::sfUnreadable:
+    throw TFailure{"cannot read " + what + ": " + c.Message, 1};
+  case F::sfTooLong:
+    throw TFailure{what + " has more than " + std::to_string(MaxSeriesFileRows) + " rows", 1};
+  case F::sfItemCount:
+    throw TFailure{at + ": " + std::to_string(c.Items) + " values where " + CaseName + " takes " +
+                       std::to_string(c.Params) + " (one per active host input)",
+                   1};
+  case F::sfBadItem:
+    throw TFailure{at + ": '" + c.Item + "' is not a number", 1};
+  case F::sfNoRows:
+    throw TFailure{what + " has no rows", 1};
+  case F::sfNone:
+  case F::sfRowsPastEnd:
+    break;
   }
-  // The series options: the case's, else the base configuration's, else
-  // their defaults.
-  const size_t baseEnd = std::min(Xml.find("<Case "), Xml.size());
-  auto option = [&](const std::string& ID, double Default) {
-    bool f = false;
-    const size_t opts = Xml.find("<TransOptions>", begin);
-    if (!Case.ID.empty() && opts != std::string::npos && opts < end) {
-      const std::string v = FieldValue(Xml, opts, end, ID, f);
-      if (f) return NumberOr(v, f, Default);
-    }
-    const size_t baseOpts = Xml.find("<TransOptions>");
-    if (baseOpts != std::string::npos && baseOpts < baseEnd)
-      return NumberOr(FieldValue(Xml, baseOpts, baseEnd, ID, f), f, Default);
-    return Default;
-  };
+  TTransoptions* t = M ? M->TransOptions : nullptr;
+  if (!t) return;
+  const double start = static_cast<double>(t->tstartdef->Value()),
+               step = static_cast<double>(t->dtdef->Value());
+  const double end = c.CaseType == ctpTransient && O.Run == rkTransient ? O.TMax : c.CaseEnd;
   long want = -1;
   std::string rule;
-  if (Case.Mode == "St.St. Series" || Case.Mode == "Design Series") {
-    const double start = option("tstartdef", 0), last = option("Tmax", 1e20),
-                 step = option("dtdef", 0.05);
-    if (step > 0 && last < 1e15 && last >= start) {
-      want = static_cast<long>(std::floor((last - start) / step + 1e-9)) + 1;
-      rule = "one per point from " + FormatValue(start) + " to " + FormatValue(last);
+  if (c.CaseType == ctpTransient) {
+    if (end < 1e15 && end >= c.FirstPoint) {
+      want = static_cast<long>(std::ceil(end - c.FirstPoint - 1e-9)) + 1;
+      rule = "its rows are the times " + FormatValue(c.FirstPoint) + ", " +
+             FormatValue(c.FirstPoint + 1) + ", ... s up to the end " + FormatValue(end);
     }
-  } else if (Case.Mode == "Transient") {
-    const double firstPoint =
-        NumberOr(FieldValue(Xml, host, hostEnd, "FirstPointNrNumFld", found), found, 1);
-    const double last = O.Run == rkTransient ? O.TMax : option("Tmax", 1e20);
-    if (last < 1e15 && last >= firstPoint) {
-      want = static_cast<long>(std::ceil(last - firstPoint - 1e-9)) + 1;
-      rule = "its rows are the times " + FormatValue(firstPoint) + ", " +
-             FormatValue(firstPoint + 1) + ", ... s up to the end " + FormatValue(last);
-    }
+  } else if (step > 0 && end < 1e15 && end >= start) {
+    want = static_cast<long>(std::floor((end - start) / step + 1e-9)) + 1;
+    rule = "one per point from " + FormatValue(start) + " to " + FormatValue(end);
   }
-  if (rows == 0) throw TFailure{what + " has no rows", 1};
-  if (want >= 0 && rows != want)
-    throw TFailure{what + " has " + std::to_string(rows) + " rows; the run takes " +
+  if (want >= 0 && c.Rows != want)
+    throw TFailure{what + " has " + std::to_string(c.Rows) + " rows; the run takes " +
                        std::to_string(want) + " (" + rule + ")",
                    1};
 }
@@ -1135,6 +1138,162 @@ std::string PointOfCaption(const std::string& Caption) {
   return Caption;
 }
 
+// The selected outputs of the host interface that the model's output array
+// does not have (a misspelt name prints "-" at every point): the line that
+// refuses them, with the names the model does output; "" when there are
+// none. The run prints what it has (its rows show the missing values) and
+// then fails with this line.
+std::string UnknownOutputs(const TOutputs& Out) {
+  TModelform* m = ZOLapiModel();
+  if (!m) return std::string();
+  std::vector<std::string> unknown;
+  for (const std::string& name : Out.Names)
+    if (m->OutputParameterArray.GetOutputParameterArrayIndex(name) < 0) unknown.push_back(name);
+  if (unknown.empty()) return std::string();
+  std::vector<std::string> real;
+  for (const TOutputParameter& p : m->OutputParameterArray)
+    real.push_back(p.S_name);
+  return "the host interface prints " + QuotedList(unknown) +
+         (unknown.size() == 1 ? ", which is not an output" : ", which are not outputs") +
+         " of the model (its outputs: " + QuotedList(real) + ")";
+}
+
+void CheckOutputNames(const TOutputs& Out) {
+  if (const std::string why = UnknownOutputs(Out); !why.empty()) throw TFailure{why, 1};
+}
+
+// --db: the case tables switched on, into the output database File (opened,
+// or made with its schema when it is not there) in place of the project's
+// own: every point the run stores goes into the focused case's table, one
+// row per point, as the application stores it.
+void OpenOutputDatabase(const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  if (!m || !m->Dmod || !m->OutpOptions) throw TFailure{"the project has no output store", 1};
+  std::string path = File;
+  if (path[0] != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd) path = std::string(cwd) + "/" + path;
+    std::free(cwd);
+  }
+  // The store opens the database named like a project file with ".fdb".
+  if (!m->Dmod->OpenOrCreateProjectDbase(path))
+    throw TFailure{"cannot open the output database " + File + ": " + m->Dmod->DatabaseMessage(),
+                   1};
+  m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+}
+
+// The output database of a run that needs the case tables without --db: in
+// the temporary folder, removed when zolrun ends.
+std::string TemporaryDbName;
+std::string TemporaryDatabase() {
+  const char* tmp = std::getenv("TMPDIR");
+  TemporaryDbName = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolrun-" +
+                    std::to_string(::getpid()) + "-tables.fdb";
+  ::unlink(TemporaryDbName.c_str());
+  return TemporaryDbName;
+}
+
+// --table: the output table view's export of the focused case's table, its
+// columns as the view chooses them (every stored output, in bands by
+// component, with the row's type, time and comment), as CSV or XLSX by the
+// file's extension.
+void WriteTable(const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  TOutpTableFrame* t = m ? m->OutpTableFrame : nullptr;
+  if (!t) throw TFailure{"the project has no output table", 1};
+  t->RefreshcxGrid1DBbandedTableView1Columns();
+  const bool xlsx = File.size() > 5 && File.compare(File.size() - 5, 5, ".xlsx") == 0;
+  if (!(xlsx ? t->ExportToXLSX(File, false) : t->ExportToCSV(File, false)))
+    throw TFailure{"cannot write the table " + File, 1};
+}
+
+// --graph xy:X,Y[,Y2...] FILE: the XY graph of the focused case's table, Y
+// (up to four) against X, as the output graph view draws it, in a window of
+// 800 x 600 pixels; PNG, PDF (the printer's page) or EMF by the file's
+// extension. A name that is no column of the table is refused with those
+// there are.
+void WriteXYGraph(const std::vector<std::string>& Names, const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  if (!m || !m->Dmod) throw TFailure{"the project has no output store", 1};
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  host->SetBounds(0, 0, 800, 600);
+  auto* graph = NewComponent<TXYGraphFrame>(host.get());
+  graph->SetParent(host.get());
+  graph->SetAlign(alClient);
+  TDataSource source;
+  source.SetDataSet(&m->Dmod->qryCase);
+  TOutpTableFrame view(nullptr);
+  view.FrameInit(graph, nullptr, m->Dmod, &source);
+  struct TFinal {
+    TOutpTableFrame& V;
+    ~TFinal() { V.FrameFinal(); }
+  } final{view};
+  view.RefreshcxGrid1DBbandedTableView1Columns();
+  std::vector<std::string> fields;
+  for (const TOutpTableColumn& c : view.Columns)
+    fields.push_back(c.FieldName);
+  for (const std::string& n : Names)
+    if (std::find(fields.begin(), fields.end(), n) == fields.end())
+      throw TFailure{"--graph: the case table has no column '" + n +
+                         "' (its columns: " + QuotedList(fields) + ")",
+                     1};
+  view.ResetFieldCombos();
+  auto y = [&](size_t i) { return i < Names.size() ? Names[i] : std::string("None"); };
+  graph->SetItemIndices(Names[0], y(1), y(2), y(3), y(4), "", "");
+  graph->NamesChanged(graph->Xname);
+  graph->RefreshGraph();
+  TDBXYGraph* g = graph->Graph;
+  if (!g) throw TFailure{"cannot draw the graph " + File, 1};
+  const std::string ext = File.substr(File.rfind('.'));
+  if (ext == ".png") {
+    std::unique_ptr<TBitmap> b = g->PaintToBitmap();
+    if (!b) throw TFailure{"cannot draw the graph " + File, 1};
+    TCsvOut out;
+    out.Open(File);
+    out.Text(b->SaveToPngBytes());
+    out.Finish();
+  } else if (ext == ".emf") {
+    g->CopyMetaFileToFile(File, true);
+  } else {
+    TPrinter* printer = Printer();
+    const std::string before = printer->FileName;
+    printer->FileName = File;
+    try {
+      g->PrintGraph();
+    } catch (...) {
+      printer->FileName = before;
+      throw;
+    }
+    printer->FileName = before;
+  }
+}
+
+// --report: the operating-point report of the point the run ended with, as
+// the model's report pane shows it.
+void WriteReport(const std::string& File) {
+  TModelform* m = ZOLapiModel();
+  if (!m || !m->OPReport || !m->OPReport->GenerateOPreport())
+    throw TFailure{"no operating point to report", 1};
+  TCsvOut out;
+  out.Open(File);
+  const TStringList& lines = m->ReportFrame1.Lines;
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i)
+    text += lines.Strings(i) + "\n";
+  out.Text(text);
+  out.Finish();
+}
+
+// The flight conditions that a series case's point table drives: they
+// change from row to row.
+std::vector<std::string> DrivenFlightConditions(TLibrary& L, const TFocusedCase& Focused) {
+  std::vector<std::string> driven;
+  if (Focused.Series())
+    for (const std::string& name : ActiveInputNames(L))
+      if (IsFlightCondition(name)) driven.push_back(FlightConditionKey(name));
+  return driven;
+}
+
 // Clears the stop flag's meaning when the loop ends, however it ends.
 struct TStoppableLoop {
   TStoppableLoop() { StoppableLoop = 1; }
@@ -1154,6 +1313,14 @@ void Run(TLibrary& L, const TOptions& o) {
     SetPendingRemoval(prProject, std::string());
   }
   if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
+  // A copy that focuses a case runs under the project's own name (the
+  // report names it).
+  if (TModelform* m = ZOLapiModel(); m && !o.Original.empty()) {
+    if (char* real = ::realpath(o.Original.c_str(), nullptr)) {
+      m->ProjectFileName = real;
+      std::free(real);
+    }
+  }
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
   // Without a host interface there is nothing to set and nothing to print.
   int32_t outputRows = 0;
@@ -1163,7 +1330,14 @@ void Run(TLibrary& L, const TOptions& o) {
   // user would otherwise read results that ignored it.
   for (const auto& [name, value] : o.Sets) {
     const TInputRow row = FindInputRow(L, name);
-    if (row.Row == 0) throw TFailure{"the project has no host input '" + name + "'", 1};
+    if (row.Row == 0) {
+      const std::vector<std::string> names = ActiveInputNames(L);
+      throw TFailure{
+          "the project has no host input '" + name + "' (" +
+              (names.empty() ? "it has none active" : "its host inputs: " + QuotedList(names)) +
+              ")",
+          1};
+    }
     const std::string unused = "--set " + name + " would not be used: ";
     if (!row.Active) throw TFailure{unused + "the input is not active in " + caseName, 1};
     if (focused.Series())
@@ -1173,32 +1347,60 @@ void Run(TLibrary& L, const TOptions& o) {
     if (!L.SetInputControlParameterByIndex(row.Row, value))
       throw TFailure{"cannot set the host input '" + name + "'", 1};
   }
-  {
-    const std::string& named = o.Original.empty() ? o.Project : o.Original;
-    const size_t slash = named.find_last_of('/');
-    CheckSeriesInputFile(xml, focused, slash == std::string::npos ? "." : named.substr(0, slash),
-                         ActiveInputNames(L).size(), o, caseName);
-  }
+  CheckSeriesInput(ZOLapiModel(), o, caseName);
+  // The case tables, when asked for, go into the database named or one of
+  // the temporary folder; a design point or steady state then stores its
+  // point too.
+  if (!o.Db.empty())
+    OpenOutputDatabase(o.Db);
+  else if (o.CaseTables())
+    OpenOutputDatabase(TemporaryDatabase());
+  const uint8_t store = o.CaseTables();
   // The destination is opened before anything runs: a name that cannot be
   // written is refused at once.
   TCsvOut csv;
   if (!o.Csv.empty()) csv.Open(o.Csv);
   const bool progress = isatty(STDERR_FILENO) != 0;
   TOutputs out;
-  std::string failedPoint; // a point of a series that failed, and why
+  std::string failedPoint;    // a point of a series that failed, and why
+  std::string unknownOutputs; // outputs the model does not make, named
   switch (o.Run) {
   case rkDesign:
-    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
+    if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
     break;
   case rkSteady:
     // An off-design point starts from the design point.
-    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
-    if (!L.CalculateSteadyStatePoint(progress, 0)) throw TFailure{"the steady state failed", 1};
+    if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
+    if (!L.CalculateSteadyStatePoint(progress, store)) throw TFailure{"the steady state failed", 1};
     break;
   case rkCase: {
+    // A series or transient prints every point its case table gets, as the
+    // library calculates it; a single point, its table at the end.
+    TModelform* model = ZOLapiModel();
+    std::optional<TRowPrinter> printer;
+    std::optional<TFailure> printFailure;
+    if (focused.Series() && model) {
+      printer.emplace(csv, DrivenFlightConditions(L, focused),
+                      focused.Mode == "Transient" ? "time [s]" : "point");
+      model->OnCaseTablePoint = [&](TCalcMode) {
+        if (printFailure) return;
+        try {
+          ReadOutputs(L, out);
+          if (printer->Rows() == 0) unknownOutputs = UnknownOutputs(out);
+          printer->Row(out, model->TransTime);
+        } catch (const TFailure& f) {
+          printFailure = f;
+        }
+      };
+    }
     TMessageWatch watch;
     const bool ran = L.RunModel(0, 0, o.Stabilize, 1) != 0;
     watch.Stop();
+    if (printer) {
+      if (TModelform* m = ZOLapiModel()) m->OnCaseTablePoint = nullptr;
+      if (printFailure) throw *printFailure;
+      csv.Finish();
+    }
     if (!ran) throw TFailure{"the run failed", 1};
     if (watch.Failed()) {
       const std::string at = PointOfCaption(watch.ErrorAt());
@@ -1211,11 +1413,7 @@ void Run(TLibrary& L, const TOptions& o) {
       throw TFailure{"the transient could not be started", 1};
     // The flight conditions that the case's point table drives change from
     // row to row.
-    std::vector<std::string> driven;
-    if (focused.Series())
-      for (const std::string& name : ActiveInputNames(L))
-        if (IsFlightCondition(name)) driven.push_back(FlightConditionKey(name));
-    TTransientPrinter printer(csv, driven);
+    TRowPrinter printer(csv, DrivenFlightConditions(L, focused));
     // One step per time point from T1 to TMAX: a step calculates the point at
     // its start time, then moves the model on by DT. Each row is written as
     // it is calculated.
@@ -1232,6 +1430,7 @@ void Run(TLibrary& L, const TOptions& o) {
               "the transient step at time " + FormatValue(t) + " of " + caseName + " failed", 1};
         }
         ReadOutputs(L, out);
+        if (printer.Rows() == 0) unknownOutputs = UnknownOutputs(out);
         printer.Row(out, t);
       }
     }
@@ -1245,8 +1444,9 @@ void Run(TLibrary& L, const TOptions& o) {
     break;
   }
   }
-  if (o.Run != rkTransient) {
+  if (o.Run != rkTransient && !(o.Run == rkCase && focused.Series() && ZOLapiModel())) {
     ReadOutputs(L, out);
+    if (failedPoint.empty()) unknownOutputs = UnknownOutputs(out);
     const TTable table = PointTable(out);
     if (!out.Names.empty() && !csv.ToStdout()) PrintTable(table);
     for (const auto& row : table.Rows)
@@ -1254,8 +1454,116 @@ void Run(TLibrary& L, const TOptions& o) {
     csv.Finish();
   }
   std::fflush(stdout);
+  if (!o.Report.empty()) WriteReport(o.Report);
+  if (!o.Table.empty()) WriteTable(o.Table);
+  for (const auto& [names, file] : o.Graphs)
+    WriteXYGraph(names, file);
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
+  if (!unknownOutputs.empty()) throw TFailure{unknownOutputs, 1};
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
+}
+
+// A case's host inputs as --list shows them: name, unit and value, one per
+// line; "" when the case has no host interface.
+std::vector<std::vector<std::string>> InputRows(TLibrary& L) {
+  std::vector<std::vector<std::string>> rows;
+  int32_t count = 0, maxLen = 0;
+  L.GetInputDataListSize(&count, &maxLen);
+  if (count <= 0) return rows;
+  TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
+  std::vector<double> values(static_cast<size_t>(count));
+  std::vector<int32_t> idx(static_cast<size_t>(count));
+  L.GetInputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), idx.data(), count);
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+    rows.push_back({std::string("  ") + names.Ptrs[i], units.Ptrs[i], FormatValue(values[i])});
+  return rows;
+}
+
+void PrintRows(std::vector<std::vector<std::string>> Rows) {
+  TTable t;
+  t.Rows = std::move(Rows);
+  t.LeftAligned.assign(t.Rows.empty() ? 0 : t.Rows[0].size(), true);
+  PrintTable(t);
+}
+
+// --list: the project's cases (name and type), each case's host inputs
+// (name, unit, value), then the output names with their units that the model
+// produces at its design point, those the host interface prints marked "*"
+// (of the case --case names, else of the one the project opens in).
+void List(TLibrary& L, const TOptions& O) {
+  const std::string xml = ReadFile(O.Project);
+  const std::vector<zolrun::TCaseEntry> cases = zolrun::ProjectCases(xml);
+  const std::string target = O.CaseID.empty() ? FocusedCase(xml).ID : O.CaseID;
+  if (!O.CaseID.empty() &&
+      std::none_of(cases.begin(), cases.end(), [&](const auto& c) { return c.ID == O.CaseID; }))
+    throw TFailure{"the project has no case '" + O.CaseID + "' (" + CaseList(xml) + ")", 1};
+  PrintLine("cases (name, type):");
+  {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& c : cases)
+      rows.push_back({"  " + c.ID, c.Mode});
+    if (rows.empty()) PrintLine("  none");
+    PrintRows(rows);
+  }
+  // Loads a case (the project as it opens when ID is empty); messages of
+  // the load go to stderr.
+  auto load = [&](const std::string& ID) {
+    std::string temporary;
+    if (!ID.empty()) temporary = ProjectWithFocusedCase(O.Project, ID);
+    const bool loaded =
+        L.LoadModelAnsi((temporary.empty() ? O.Project : temporary).c_str(), 0, 0) &&
+        L.ModelLoaded(0, 0);
+    if (!temporary.empty()) {
+      std::remove(temporary.c_str());
+      SetPendingRemoval(prProject, std::string());
+    }
+    if (!loaded) throw TFailure{"cannot load the project " + O.Project, 1};
+    if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
+  };
+  auto inputs = [&](const std::string& ID, const std::string& Mode) {
+    const bool series = TFocusedCase{ID, Mode}.Series();
+    const auto rows = InputRows(L);
+    PrintLine("host inputs of " + (ID.empty() ? std::string("the project") : "'" + ID + "'") +
+              (series && !rows.empty() ? " (name, unit, value; its point table sets them):"
+                                       : " (name, unit, value):"));
+    if (rows.empty()) PrintLine("  none");
+    PrintRows(rows);
+  };
+  // The outputs of the target case at its design point, listed after every
+  // case's inputs.
+  std::vector<std::vector<std::string>> outputRows;
+  std::optional<TFailure> unknownOutput;
+  auto outputs = [&] {
+    if (!L.CalculateDesignPoint(0, 0, 1)) throw TFailure{"the design point failed", 1};
+    TModelform* m = ZOLapiModel();
+    if (!m) throw TFailure{"the project was closed", 1};
+    TOutputs host;
+    ReadOutputs(L, host);
+    for (const TOutputParameter& p : m->OutputParameterArray) {
+      const bool printed =
+          std::find(host.Names.begin(), host.Names.end(), p.S_name) != host.Names.end();
+      outputRows.push_back({(printed ? "* " : "  ") + p.S_name, p.S_unit});
+    }
+    try {
+      CheckOutputNames(host);
+    } catch (const TFailure& f) {
+      unknownOutput = f;
+    }
+  };
+  if (cases.empty() || target.empty()) {
+    load(std::string());
+    inputs(std::string(), std::string());
+    outputs();
+  }
+  for (const auto& c : cases) {
+    load(c.ID);
+    inputs(c.ID, c.Mode);
+    if (c.ID == target) outputs();
+  }
+  PrintLine("outputs at the design point (name, unit; * printed by the host interface of " +
+            (target.empty() ? std::string("the project") : "'" + target + "'") + "):");
+  PrintRows(outputRows);
+  if (unknownOutput) throw *unknownOutput;
 }
 
 } // namespace
@@ -1283,25 +1591,33 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     CheckProjectFile(o.Project);
-    if (!o.CaseID.empty()) {
-      // The copy would be saved, and removed after the run.
-      if (o.Save) throw TFailure{"--save cannot be used with --case", 2};
-      temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
+    if (o.List) {
+      List(lib, o);
+    } else {
+      if (!o.CaseID.empty()) {
+        // The copy would be saved, and removed after the run.
+        if (o.Save) throw TFailure{"--save cannot be used with --case", 2};
+        temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
+      }
+      TOptions run = o;
+      if (!temporary.empty()) {
+        run.Original = o.Project;
+        run.Project = run.RemoveAfterLoad = temporary;
+      }
+      Run(lib, run);
     }
-    lib.Open(o.Lib);
-    TOptions run = o;
-    if (!temporary.empty()) {
-      run.Original = o.Project;
-      run.Project = run.RemoveAfterLoad = temporary;
-    }
-    Run(lib, run);
   } catch (const TFailure& f) {
     std::fflush(stdout);
     std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
     status = f.Status;
   }
   lib.Close();
+  // The library's units stop here, as an unloaded libzol.so stops them:
+  // before the exit handlers destroy the objects that zolrun's drawing made
+  // (the printer of a PDF graph) and that the units' shut-down still uses.
+  zol::FinalizeUnits();
   if (!temporary.empty()) std::remove(temporary.c_str());
+  if (!TemporaryDbName.empty()) std::remove(TemporaryDbName.c_str());
   SetPendingRemoval(prProject, std::string());
   // Rows written to a closed or full standard output are a failure too.
   if (std::fflush(stdout) != 0 && status == 0) {

@@ -481,8 +481,12 @@ bool TModelform::TCaseTables::WriteCaseTablePoint(const std::string& Comment, TC
   if (M.Dmod) M.Dmod->InitTableWrite();
   if (!Force && !IsOutputTime()) return true;
   M.UpdateOutputParameterArray();
+  if (M.OnCaseTablePoint) M.OnCaseTablePoint(Mode);
   TOutputOptions& o = *M.OutpOptions;
-  if (!On(o.OutputToDbaseTablesActiveCheckFld)) return true;
+  if (!On(o.OutputToDbaseTablesActiveCheckFld)) {
+    if (M.OnCaseTablePoint) M.PrevOutPutTime = M.TransTime;
+    return true;
+  }
 
   // A case control asks for a break at a checked row of its point table.
   bool breakPending = M.AutoBreakPending;

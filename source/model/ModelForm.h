@@ -980,6 +980,12 @@ public:
   // transients, and transients that the host steps one time point per call.
   // Time of the last row written to the case table (-1e20 at run start).
   double PrevOutPutTime = -1e20;
+  // Told of every point of a series or transient that the case table gets
+  // (an output time, or a forced row), whether or not the tables are on,
+  // after the output array holds the point. With the tables off and a
+  // listener, the output time moves on as a written row moves it, so the
+  // listener gets the rows the tables would.
+  std::function<void(TCalcMode Mode)> OnCaseTablePoint;
   // Suppresses the start-time dialog once.
   bool OverrideShowStartDlg = false;
 

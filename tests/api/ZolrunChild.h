@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -57,6 +58,59 @@ inline std::vector<std::string> Words(const std::string& Line) {
   for (std::string x; s >> x;)
     w.push_back(x);
   return w;
+}
+
+// The cells of a header line of zolrun's row table: "NAME UNIT" per column,
+// the columns two blanks or more apart.
+inline std::vector<std::string> HeaderCells(const std::string& Line) {
+  std::vector<std::string> cells;
+  size_t at = Line.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    size_t end = Line.find("  ", at);
+    if (end == std::string::npos) end = Line.size();
+    cells.push_back(Line.substr(at, end - at));
+    at = Line.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
+// The rows of zolrun's row table (a series, a transient) as one map of
+// output name to value per row; the first column is "time" or "point".
+inline std::vector<std::vector<std::pair<std::string, double>>>
+PrintedRows(const std::string& Out) {
+  std::vector<std::vector<std::pair<std::string, double>>> rows;
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(Out)) {
+    const auto w = Words(line);
+    if (w.empty() || line.rfind("flight condition: ", 0) == 0) continue;
+    if (names.empty()) {
+      if (w[0] != "time" && w[0] != "point") continue;
+      for (const std::string& c : HeaderCells(line))
+        names.push_back(Words(c)[0]);
+      continue;
+    }
+    std::vector<std::pair<std::string, double>> row;
+    for (size_t i = 0; i < w.size() && i < names.size(); ++i)
+      row.emplace_back(names[i], w[i] == "-" ? std::nan("") : std::strtod(w[i].c_str(), nullptr));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The printed value of output Name at the last point: from the table of one
+// point (NAME VALUE UNIT) or the last row of a row table; NaN when absent.
+inline double PrintedValue(const std::string& Out, const std::string& Name) {
+  const auto rows = PrintedRows(Out);
+  if (!rows.empty()) {
+    for (const auto& [name, value] : rows.back())
+      if (name == Name) return value;
+    return std::nan("");
+  }
+  for (const std::string& line : Lines(Out)) {
+    const auto w = Words(line);
+    if (w.size() >= 2 && w[0] == Name) return std::strtod(w[1].c_str(), nullptr);
+  }
+  return std::nan("");
 }
 
 } // namespace zol::test

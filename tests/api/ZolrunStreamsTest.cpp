@@ -248,7 +248,9 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     if (c.Status == 0) {
       EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
-      EXPECT_NE(r.Out.find("\nWF                   0.9  [kg/s]\n"), std::string::npos) << r.Out;
+      // The file's last row is the series' last point.
+      EXPECT_EQ(PrintedRows(r.Out).size(), 4u) << r.Out;
+      EXPECT_EQ(PrintedValue(r.Out, "WF"), 0.9) << r.Out;
     } else {
       EXPECT_EQ(r.Out, "");
       EXPECT_EQ(r.Err, c.LastErr + "\n");
@@ -378,7 +380,7 @@ TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
   TempDir dir;
   const TResult r =
       RunZolrun(dir, {std::string(ZOL_EXAMPLES_DIR) + "/turbofan.mxl", "--case", "Altitude",
-                   "--transient", "1", "1", "3", "--csv", dir.File("altitude.csv")});
+                      "--transient", "1", "1", "3", "--csv", dir.File("altitude.csv")});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const auto lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 2u + 3u) << r.Out;

@@ -27,15 +27,6 @@ const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
 const std::string HostTables =
     std::string(ZOL_TEST_DATA_DIR) + "/../api/data/HostInterfaceTables.mxl";
 
-// The value printed for output Name in a single point's table.
-double PrintedValue(const std::string& Out, const std::string& Name) {
-  for (const std::string& line : Lines(Out)) {
-    const auto w = Words(line);
-    if (w.size() >= 2 && w[0] == Name) return std::strtod(w[1].c_str(), nullptr);
-  }
-  return std::nan("");
-}
-
 // The text between the first From after At and the next To.
 std::string Between(const std::string& Text, size_t At, const std::string& From,
                     const std::string& To) {
@@ -94,7 +85,7 @@ TEST(Zolrun, EachInvocationGivesItsStatusAndFirstLine) {
       // The design case has no such input; an inactive row drives nothing.
       {{Sample, "--set", "FuelControl.Wf=1.1"},
        1,
-       "zolrun: the project has no host input 'FuelControl.Wf'"},
+       "zolrun: the project has no host input 'FuelControl.Wf' (it has none active)"},
       {{HostTables, "--set", "Host.Other=1", "--design"},
        1,
        "zolrun: --set Host.Other would not be used: the input is not active in the case 'DP'"},
@@ -159,10 +150,12 @@ TEST(Zolrun, ATransientPrintsOneRowPerTimeAndTheCsvHoldsEveryPrintedRow) {
   }
 }
 
-TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) {
+// An output row whose name the model does not output (here one with a comma
+// and quotes) prints "-" and an empty CSV cell, the field quoted as a
+// spreadsheet needs it; the run then fails naming it and the outputs there
+// are, and so does the list of names.
+TEST(Zolrun, AnOutputTheModelDoesNotMakeIsPrintedMissingAndRefused) {
   TempDir dir;
-  // An output row whose name holds a comma and quotes, which the model does
-  // not output: its value is missing.
   std::string xml = ReadFileBytes(Sample);
   const size_t design = xml.find("<Case ID=\"Design\"");
   const std::string from = "<Row01>1;TRUE;FN;;;0</Row01>";
@@ -170,13 +163,29 @@ TEST(Zolrun, TheCsvQuotesWhatASpreadsheetWouldSplitAndLeavesMissingValuesEmpty) 
   ASSERT_NE(row, std::string::npos);
   xml.replace(row, from.size(), "<Row01>1;TRUE;Thrust, &quot;net&quot;;;;0</Row01>");
   const std::string project = SampleCopy(dir, "csv.mxl", xml);
-  const TRun r = Zolrun(dir, {project, "--csv", dir.File("point.csv")});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0], "name,value,unit");
-  EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
-  EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{project, "--csv", dir.File("point.csv")},
+        std::vector<std::string>{project, "--case", "Design", "--csv", dir.File("point.csv")},
+        std::vector<std::string>{project, "--list"}}) {
+    SCOPED_TRACE(args.back());
+    std::filesystem::remove(dir.File("point.csv"));
+    const TRun r = Zolrun(dir, args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const auto err = Lines(r.Err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind("zolrun: the host interface prints 'Thrust, \"net\"', which is not "
+                               "an output of the model (its outputs: 'Zp', 'dTsa', 'Macha', ",
+                               0),
+              0u)
+        << r.Err;
+    EXPECT_NE(err.back().find(", 'FN', "), std::string::npos) << r.Err;
+    if (args.back() == "--list") continue;
+    const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "name,value,unit");
+    EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
+    EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
+  }
 }
 
 TEST(Zolrun, TheSameFuelFlowGivesTheSameThrustWhateverCameBefore) {

@@ -286,7 +286,17 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
                               dir.File("out") + "' 2>'" + dir.File("err") + "'";
   const int raw = std::system(command.c_str());
   const std::string out = ReadFileBytes(dir.File("out"));
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << ReadFileBytes(dir.File("err"));
+  const std::string err = ReadFileBytes(dir.File("err"));
+  // The sample gives compressor and combustor the ID "c"; read, the
+  // combustor's is made unique ("c1"), so its exit FAR is no longer the
+  // output the host row names: zolrun prints the table with that value
+  // missing and then fails, naming the row and the outputs there are.
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << out << err;
+  EXPECT_NE(err.find("zolrun: the host interface prints 'FARexit_c', which is not an output of "
+                     "the model (its outputs: "),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("'FARexit_c1'"), std::string::npos) << err;
 
   const std::map<std::string, double> expected = ExpectedDesignTable();
   ASSERT_TRUE(expected.count("FN"));
@@ -305,9 +315,7 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
     if (name.find_first_not_of('-') == std::string::npos) continue; // the rule below the header
     SCOPED_TRACE(name);
     printed.push_back(name);
-    // The sample gives compressor and combustor the ID "c"; read, the
-    // combustor's is made unique ("c1"), so its exit FAR is no longer the
-    // output the host row names.
+    // (the combustor's exit FAR, named as before it was made unique)
     if (name == "FARexit_c") {
       EXPECT_EQ(value, "-");
       continue;

@@ -22,16 +22,18 @@ using namespace zol::test;
 
 namespace {
 
-// The FN [kN] that the regression table of the sample holds for a case.
+// The FN [kN] that the regression table of the sample holds for a case at
+// its last point (a series or transient holds a row per point, in order).
 double ExpectedFN(const std::string& Case) {
   std::ifstream in(DataFile("../../examples/turbojet.expected"));
   std::string line;
   bool inCase = false;
+  double fn = NAN;
   while (std::getline(in, line)) {
     if (line.rfind("== ", 0) == 0) inCase = line == "== " + Case;
-    if (inCase && line.rfind("FN ", 0) == 0) return std::stod(line.substr(3));
+    if (inCase && line.rfind("FN ", 0) == 0) fn = std::stod(line.substr(3));
   }
-  return NAN;
+  return fn;
 }
 
 } // namespace

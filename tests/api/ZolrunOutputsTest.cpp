@@ -1,0 +1,414 @@
+// What zolrun makes of a run besides its table: every point of a series or
+// transient, the output database, the operating-point report, the list of a
+// project's cases, inputs and outputs, and an installation that runs on its
+// own and that a C host builds against with pkg-config.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZolrunChild.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Examples = ZOL_EXAMPLES_DIR;
+const std::string Sample = Examples + "/turbojet.mxl";
+
+// The rows of a CSV file (RFC 4180: fields in double quotes may hold
+// commas, line ends and doubled quotes).
+std::vector<std::vector<std::string>> CsvRows(const std::string& File) {
+  const std::string text = ReadFileBytes(File);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(field);
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  if (!field.empty() || !row.empty()) {
+    row.push_back(field);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The column of a CSV header that is Name or starts with it and its unit
+// ("FN [kN]", "FN\r\n[kN]"); -1 when none.
+int Column(const std::vector<std::string>& Header, const std::string& Name) {
+  for (size_t i = 0; i < Header.size(); ++i)
+    if (Header[i] == Name || Header[i].rfind(Name + " ", 0) == 0 ||
+        Header[i].rfind(Name + "\r\n", 0) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// The lines "KEY=..." that an isql-fb script prints from Db, values cut at
+// "=", in order; the tool's whole output when it fails.
+std::vector<std::string> Query(const TempDir& Dir, const std::string& Db, const std::string& Sql,
+                               const std::string& Key, std::string& Output) {
+  const std::string script = Dir.File("query.sql");
+  WriteFileBytes(script, Sql);
+  const ProgramRun run =
+      RunProgram("isql-fb -user SYSDBA -q -i " + ShellWord(script) + " " + ShellWord(Db));
+  Output = run.Output;
+  std::vector<std::string> values;
+  if (run.Status != 0) return values;
+  for (const std::string& line : Lines(run.Output)) {
+    const auto w = Words(line);
+    if (!w.empty() && w[0].rfind(Key + "=", 0) == 0) values.push_back(w[0].substr(Key.size() + 1));
+  }
+  return values;
+}
+
+// Every point a series or transient case prints is a row of the CSV and of
+// its case table in the output database (the run's design point, which the
+// run calculates first and the table also holds, aside), with the same
+// numbers; and each point of the steady-state series is the steady state at
+// its fuel flow, to the project's iteration accuracy (1e-5).
+TEST(ZolrunOutputs, EveryPointIsPrintedWrittenAndStoredAlike) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  TempDir dir;
+  const struct {
+    const char* Case;
+    const char* Table; // the case table's name in the database
+    const char* First; // the first column
+    size_t Points;     // 4 points; 0 to 5 s every 0.2 s
+    bool CheckSteadyStates;
+  } cases[] = {
+      {"Part power", "T12_PARTPOWER", "point", 4, true},
+      {"Fuel step", "T13_FUELSTEP", "time [s]", 26, false},
+  };
+  const std::string db = dir.File("runs.fdb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const std::string csv = dir.File("points.csv");
+    const TRun r = Zolrun(dir, {Sample, "--case", c.Case, "--db", db, "--csv", csv});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto rows = CsvRows(csv);
+    ASSERT_EQ(rows.size(), 1 + c.Points) << ReadFileBytes(csv);
+    EXPECT_EQ(rows[0][0], c.First);
+    // The printed rows are the CSV's.
+    EXPECT_EQ(PrintedRows(r.Out).size(), c.Points) << r.Out;
+    const int fn = Column(rows[0], "FN"), wf = Column(rows[0], "WF");
+    ASSERT_GE(fn, 0);
+    ASSERT_GE(wf, 0);
+
+    std::string output;
+    const auto stored = Query(dir, db,
+                              std::string("SELECT 'row=' || POINTTIME || '|' || \"FN\" FROM ") +
+                                  c.Table + " WHERE POINTTYPE <> 0 ORDER BY ID;\n",
+                              "row", output);
+    ASSERT_EQ(stored.size(), c.Points) << output;
+    for (size_t i = 0; i < c.Points; ++i) {
+      const auto& row = rows[i + 1];
+      const auto parts = Lines(stored[i], "|");
+      ASSERT_EQ(parts.size(), 2u) << stored[i];
+      EXPECT_NEAR(std::strtod(parts[0].c_str(), nullptr), std::strtod(row[0].c_str(), nullptr),
+                  1e-6)
+          << stored[i];
+      const double printed = std::strtod(row[static_cast<size_t>(fn)].c_str(), nullptr);
+      EXPECT_NEAR(std::strtod(parts[1].c_str(), nullptr), printed, 1e-9 * printed) << stored[i];
+      if (!c.CheckSteadyStates) continue;
+      const TRun steady = Zolrun(dir, {Sample, "--case", "Steady state", "--set",
+                                       "FuelControl.Wf=" + row[static_cast<size_t>(wf)]});
+      ASSERT_EQ(steady.Status, 0) << steady.Err;
+      EXPECT_NEAR(PrintedValue(steady.Out, "FN"), printed, 1e-5 * printed) << "point " << row[0];
+    }
+  }
+  // One table per case that ran, in the one database.
+  std::string output;
+  const auto tables =
+      Query(dir, db,
+            "SELECT 'table=' || TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+            "RDB$SYSTEM_FLAG = 0 AND RDB$RELATION_NAME STARTING WITH 'T1' ORDER BY 1;\n",
+            "table", output);
+  EXPECT_EQ(tables, (std::vector<std::string>{"T12_PARTPOWER", "T13_FUELSTEP"})) << output;
+}
+
+// The output table's export: a CSV and an XLSX that a reader opens, each
+// with a header row and one row per point of the case table (the design
+// point the run starts from and the series' four), every stored output a
+// column, not only the host interface's.
+TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string csv = dir.File("table.csv"), xlsx = dir.File("table.xlsx");
+  // The case tables go into a database of the temporary folder, removed
+  // when zolrun ends.
+  fs::create_directories(dir.File("tmp"));
+  for (const std::string& file : {csv, xlsx}) {
+    const ProgramRun r =
+        RunProgram("TMPDIR=" + ShellWord(dir.File("tmp")) + " " + ShellWord(ZOLRUN_EXE) + " " +
+                   ShellWord(Sample) + " --case 'Part power' --table " + ShellWord(file));
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+  }
+  const auto rows = CsvRows(csv);
+  ASSERT_EQ(rows.size(), 1u + 5u) << ReadFileBytes(csv);
+  // Outputs the host interface does not print are there too.
+  for (const char* name : {"FN", "WF", "Wf_c", "FARstoich_c"})
+    EXPECT_GE(Column(rows[0], name), 0) << name << "\n" << ReadFileBytes(csv);
+  // The workbook's first sheet, read as its XML: the same rows, the header's
+  // captions among its shared strings.
+  const std::string script = dir.File("sheet.py");
+  WriteFileBytes(script, "import sys, zipfile, re\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                         "strings = z.read('xl/sharedStrings.xml').decode()\n"
+                         "print('rows=%d' % len(re.findall(r'<row ', sheet)))\n"
+                         "print('FN=%d' % ('<t>FN' in strings))\n");
+  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(xlsx));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("rows=6\n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("FN=1\n"), std::string::npos) << run.Output;
+}
+
+// --graph xy:X,Y FILE: the XY graph of the case table as PNG, PDF or EMF by
+// the extension. The PNG, decoded, shows the curve in its pen's colour (a
+// blue line across the plot); the PDF is one page; the EMF starts with its
+// header record. A column the table does not have is refused with those it
+// has, and a kind zolrun does not draw is a wrong command line.
+TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string png = dir.File("fn.png"), pdf = dir.File("fn.pdf"), emf = dir.File("fn.emf");
+  const TRun r = Zolrun(dir, {Sample, "--case", "Part power", "--graph", "xy:WF,FN", png, "--graph",
+                              "xy:WF,FN", pdf, "--graph", "xy:WF,FN,N1", emf});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string script = dir.File("png.py");
+  WriteFileBytes(script,
+                 "import sys, zlib, struct\n"
+                 "d = open(sys.argv[1], 'rb').read()\n"
+                 "assert d[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+                 "pos, idat = 8, b''\n"
+                 "while pos < len(d):\n"
+                 "    n, = struct.unpack('>I', d[pos:pos + 4]); t = d[pos + 4:pos + 8]\n"
+                 "    c = d[pos + 8:pos + 8 + n]; pos += 12 + n\n"
+                 "    if t == b'IHDR': w, h, depth, kind = struct.unpack('>IIBB', c[:10])\n"
+                 "    elif t == b'IDAT': idat += c\n"
+                 "raw = zlib.decompress(idat); bpp = 3 if kind == 2 else 4\n"
+                 "stride = w * bpp; prev = bytearray(stride); i = 0; blue = 0\n"
+                 "for y in range(h):\n"
+                 "    f = raw[i]; i += 1; line = bytearray(raw[i:i + stride]); i += stride\n"
+                 "    for x in range(stride):\n"
+                 "        a = line[x - bpp] if x >= bpp else 0; b = prev[x]\n"
+                 "        c = prev[x - bpp] if x >= bpp else 0\n"
+                 "        if f == 1: line[x] = (line[x] + a) & 255\n"
+                 "        elif f == 2: line[x] = (line[x] + b) & 255\n"
+                 "        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
+                 "        elif f == 4:\n"
+                 "            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)\n"
+                 "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc "
+                 "else c)) & 255\n"
+                 "    blue += sum(1 for x in range(0, stride, bpp) if line[x + 2] > 150 and "
+                 "line[x] < 80 and line[x + 1] < 80)\n"
+                 "    prev = line\n"
+                 "print('width=%d' % w)\n"
+                 "print('blue=%d' % blue)\n");
+  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(png));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("width=800\n"), std::string::npos) << run.Output;
+  const size_t at = run.Output.find("blue=");
+  ASSERT_NE(at, std::string::npos) << run.Output;
+  EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
+  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+  const std::string meta = ReadFileBytes(emf);
+  ASSERT_GT(meta.size(), 44u);
+  EXPECT_EQ(meta.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(meta.substr(40, 4), " EMF");
+
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Start; // of zolrun's line
+  } refused[] = {
+      {{Sample, "--case", "Part power", "--graph", "xy:WF,FNX", png},
+       1,
+       "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
+      {{Sample, "--graph", "map:Compressor", png},
+       2,
+       "zolrun: --graph map:Compressor is not drawn by zolrun (xy:X,Y[,Y2...] is)"},
+      {{Sample, "--graph", "xy:WF,FN", dir.File("fn.gif")},
+       2,
+       "zolrun: --graph needs a file name ending in .png, .pdf or .emf"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Args[2]);
+    const TRun bad = Zolrun(dir, c.Args);
+    EXPECT_EQ(bad.Status, c.Status) << bad.Err;
+    EXPECT_NE(bad.Err.find(c.Start), std::string::npos) << bad.Err;
+  }
+}
+
+// The report of the last converged point, as the application writes it:
+// after the design point it holds the design point's thrust.
+TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> Args;
+  } runs[] = {
+      {{Sample, "--design"}},
+      {{Sample, "--case", "Part power"}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Args.back());
+    std::vector<std::string> args = run.Args;
+    args.insert(args.end(), {"--report", dir.File("point.txt")});
+    const TRun r = Zolrun(dir, args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string report = ReadFileBytes(dir.File("point.txt"));
+    EXPECT_NE(report.find("OPERATING POINT OUTPUT"), std::string::npos) << report;
+    // "FN            =         52.124 [kN]": three decimals.
+    double fn = std::nan("");
+    for (const std::string& line : Lines(report)) {
+      const auto w = Words(line);
+      if (w.size() >= 4 && w[0] == "FN" && w[1] == "=" && w[3] == "[kN]")
+        fn = std::strtod(w[2].c_str(), nullptr);
+    }
+    EXPECT_NEAR(fn, PrintedValue(r.Out, "FN"), 5e-4) << report;
+    // Named after the project, also when a copy of it focused the case.
+    EXPECT_NE(Lines(report)[0].find("turbojet.mxl"), std::string::npos) << Lines(report)[0];
+  }
+}
+
+// --list names each sample's cases with their types, each case's host
+// inputs, and the outputs of the model with their units, marking those the
+// host interface prints.
+TEST(ZolrunOutputs, ListNamesCasesInputsAndOutputs) {
+  TempDir dir;
+  const struct {
+    const char* Project;
+    std::vector<std::string> Cases;   // "name  type" as listed
+    std::string Input;                // a host input line's name and unit
+    std::vector<std::string> Printed; // outputs marked "*"
+  } samples[] = {
+      {"turbojet.mxl",
+       {"Design", "Part power", "Fuel step", "Steady state"},
+       "FuelControl.Wf  [kg/s]",
+       {"FN", "TSFC", "N1"}},
+      {"turbojet_governed.mxl", {"Design", "PLA series", "Slam", "Overspeed"}, "", {"FN"}},
+      {"turbofan.mxl",
+       {"Design", "Part power", "Altitude", "Fuel step", "Steady state"},
+       "",
+       {"FN"}},
+      {"turboprop.mxl", {"Design", "Take-off", "Power series", "Steady state"}, "", {}},
+  };
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.Project);
+    const TRun r = Zolrun(dir, {Examples + "/" + s.Project, "--case", "Design", "--list"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "cases (name, type):");
+    // The cases in the project's order, each with a section of inputs.
+    std::vector<std::string> listed;
+    size_t at = 1;
+    for (; at < lines.size() && lines[at].rfind("  ", 0) == 0; ++at)
+      listed.push_back(HeaderCells(lines[at])[0]);
+    EXPECT_EQ(listed, s.Cases) << r.Out;
+    for (const std::string& c : s.Cases)
+      EXPECT_NE(r.Out.find("\nhost inputs of '" + c + "' (name, unit, value"), std::string::npos)
+          << c << "\n"
+          << r.Out;
+    if (!s.Input.empty()) EXPECT_NE(r.Out.find("\n  " + s.Input + "  "), std::string::npos);
+    // The outputs: every line a name and a unit; the host's marked.
+    const size_t outputs = r.Out.find("\noutputs at the design point");
+    ASSERT_NE(outputs, std::string::npos) << r.Out;
+    std::map<std::string, bool> marked;
+    for (const std::string& line : Lines(r.Out.substr(outputs + 1))) {
+      if (line.rfind("  ", 0) != 0 && line.rfind("* ", 0) != 0) continue;
+      const auto w = Words(line.substr(2));
+      ASSERT_FALSE(w.empty());
+      marked[w[0]] = line[0] == '*';
+    }
+    // Marked: what the design case's host interface prints (the flight
+    // condition named above its table, and its rows), no other.
+    const TRun design = Zolrun(dir, {Examples + "/" + s.Project, "--case", "Design"});
+    ASSERT_EQ(design.Status, 0) << design.Err;
+    std::map<std::string, bool> printed, markedOnly;
+    for (const std::string& line : Lines(design.Out)) {
+      if (line.rfind("flight condition: ", 0) == 0) {
+        for (const std::string& item : Lines(line.substr(18), ", "))
+          printed[Words(item)[0]] = true;
+      } else if (const auto w = Words(line); w.size() >= 2 && w[0] != "name") {
+        printed[w[0]] = true;
+      }
+    }
+    for (const auto& [name, isMarked] : marked)
+      if (isMarked) markedOnly[name] = true;
+    EXPECT_EQ(markedOnly, printed) << r.Out;
+    for (const std::string& name : s.Printed)
+      EXPECT_TRUE(marked[name]) << name;
+  }
+}
+
+// `cmake --install` into a prefix of its own: the installed zolrun runs the
+// sample on its own, and a C host compiles and links against the installed
+// header and library with the flags of pkg-config.
+TEST(ZolrunOutputs, AnInstallationRunsAndAHostBuildsAgainstIt) {
+  if (!HaveProgram("pkg-config")) GTEST_SKIP() << MissingProgram("pkg-config", "pkg-config");
+  TempDir dir;
+  const std::string prefix = dir.File("prefix");
+  ProgramRun run =
+      RunProgram("cmake --install " + ShellWord(ZOL_BUILD_DIR) + " --prefix " + ShellWord(prefix));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  for (const char* f : {"bin/zolrun", "lib/libzol.so", "include/zolapi.h", "lib/pkgconfig/zol.pc"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
+
+  // Run from elsewhere, the build tree out of reach.
+  const TRun r = Zolrun(dir, {Sample, "--design"});
+  ASSERT_EQ(r.Status, 0);
+  run = RunProgram("cd / && " + ShellWord(prefix + "/bin/zolrun") + " " + ShellWord(Sample) +
+                   " --design 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(run.Output, r.Out);
+
+  const std::string host = dir.File("host.c");
+  WriteFileBytes(host, "#include <stdio.h>\n"
+                       "#include <zolapi.h>\n"
+                       "int main(void) {\n"
+                       "  char title[ZOL_PROGRAMINFO_MAXLEN], version[ZOL_PROGRAMINFO_MAXLEN];\n"
+                       "  return ProgramInfo(title, version) ? 0 : 1;\n"
+                       "}\n");
+  run = RunProgram("PKG_CONFIG_PATH=" + ShellWord(prefix + "/lib/pkgconfig") + " cc -std=c99 " +
+                   ShellWord(host) + " -o " + ShellWord(dir.File("host")) + " $(PKG_CONFIG_PATH=" +
+                   ShellWord(prefix + "/lib/pkgconfig") + " pkg-config --cflags --libs zol)");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  // The host finds the installed library through the path pkg-config gave.
+  run = RunProgram("readelf -d " + ShellWord(dir.File("host")));
+  EXPECT_NE(run.Output.find(prefix + "/lib/pkgconfig/../../lib"), std::string::npos) << run.Output;
+}
+
+} // namespace
