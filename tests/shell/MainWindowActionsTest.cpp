@@ -330,6 +330,7 @@ TEST_F(MainWindowActions, OtherProgramsStartOnlyThroughTheShellOpenHook) {
     EXPECT_EQ(shell.Asked[i].HelpContext, expected[i].Topic);
   }
   audited.FormClose();
+  DeleteFile(TMainFrm::MainLayoutFileName());
   // Without a handler nothing starts, and nothing fails.
   ShellOpenHandler = nullptr;
   EXPECT_TRUE(Action("mfZOLHomePageAction")->Execute());
