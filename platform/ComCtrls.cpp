@@ -354,6 +354,51 @@ void TDateTimePicker::UserSetDateTime(TDateTime v) {
   if (OnChange) OnChange(this);
 }
 
+void TDateTimePicker::SetDroppedDown(bool v) {
+  if (v == FDroppedDown) return;
+  FDroppedDown = v;
+  if (v && OnDropDown) OnDropDown(this);
+  if (!v && OnCloseUp) OnCloseUp(this);
+}
+
+bool TDateTimePicker::WantsKey(uint16_t Key, TShiftState) const {
+  return Key == VK_UP || Key == VK_DOWN || Key == VK_LEFT || Key == VK_RIGHT ||
+         (FDroppedDown && (Key == VK_RETURN || Key == VK_ESCAPE));
+}
+
+void TDateTimePicker::DefaultKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (Key == VK_DOWN && Shift.Contains(ssAlt)) {
+    SetDroppedDown(!FDroppedDown);
+    return;
+  }
+  if (!FDroppedDown) return;
+  switch (Key) {
+  case VK_RETURN:
+  case VK_ESCAPE:
+    SetDroppedDown(false);
+    return;
+  case VK_LEFT:
+    UserSetDateTime(FDateTime - 1);
+    return;
+  case VK_RIGHT:
+    UserSetDateTime(FDateTime + 1);
+    return;
+  case VK_UP:
+    UserSetDateTime(FDateTime - 7);
+    return;
+  case VK_DOWN:
+    UserSetDateTime(FDateTime + 7);
+    return;
+  default:
+    return;
+  }
+}
+
+void TDateTimePicker::DoExit() {
+  SetDroppedDown(false);
+  TWinControl::DoExit();
+}
+
 void TDateTimePicker::PaintControl(TCanvas* c) {
   TRect r = Rect(0, 0, Width(), Height());
   c->Brush()->SetColor(Enabled() ? Color() : clBtnFace);
@@ -458,6 +503,8 @@ void TDateTimePicker::CopyProperties(const TControl* Source) {
   Checked = s->Checked;
   MinDate = s->MinDate;
   MaxDate = s->MaxDate;
+  OnDropDown = s->OnDropDown;
+  OnCloseUp = s->OnCloseUp;
   FDateTime = s->FDateTime;
   OnChange = s->OnChange;
 }

@@ -148,7 +148,10 @@ enum TDateTimeKind { dtkDate, dtkTime };
 enum TDTDateFormat { dfShort, dfLong };
 
 // Setting the value in code raises no event; a user's change (UserSetDateTime)
-// raises OnChange.
+// raises OnChange. A date picker drops down its month calendar (Alt+Down, or
+// in code); while it is down the arrow keys move through the
+// calendar (a day left and right, a week up and down), Enter and Escape
+// close it, and it closes when the picker loses the focus.
 class TDateTimePicker : public TWinControl {
 public:
   ZOL_CLASS(TDateTimePicker)
@@ -173,15 +176,24 @@ public:
   // The text the control shows.
   std::string DisplayText() const;
   void UserSetDateTime(TDateTime v);
+  // The calendar is dropped down; OnDropDown and OnCloseUp follow changes.
+  bool DroppedDown() const { return FDroppedDown; }
+  void SetDroppedDown(bool v);
   bool FocusOnClick() const override { return true; }
+  bool WantsKey(uint16_t Key, TShiftState Shift) const override;
+  void DefaultKeyDown(uint16_t& Key, TShiftState Shift) override;
+  void DoExit() override;
   void CopyProperties(const TControl* Source) override;
   TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
 
 protected:
   void PaintControl(TCanvas* canvas) override;
 
 private:
   TDateTime FDateTime = 0;
+  bool FDroppedDown = false;
 };
 
 // ---- progress bar -----------------------------------------------------------------

@@ -49,6 +49,15 @@ TMainFrm::TMainFrm(TComponent* AOwner) : TForm(AOwner) {
   CreateWidth = Width();
   CreateHeight = Height();
   OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = FormCloseQuery(); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  // The command line's project is shown once the window is first active.
+  OnActivate = [this](TObject*) {
+    if (TModelform* m = ParamProjectForm) {
+      ParamProjectForm = nullptr;
+      m->Show();
+    }
+  };
+  CreateMainActions();
 }
 
 TMainFrm::~TMainFrm() = default;

@@ -14,10 +14,15 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+class TAction;
+class TActionList;
 class TDockingManager;
+class TMainMenu;
 class TMenuItem;
 class TModelform;
+class TPanel;
 class TProgressBox;
+class TSpeedButton;
 
 class TMainFrm : public TForm {
 public:
@@ -154,8 +159,46 @@ public:
   // copies when confirmed (headless: Cancel); True when restored.
   bool RevertSampleProjectsActionExecute();
 
+  // ---- actions, menu and shortcut toolbar (MainFrmActions.cpp) --------------------------------
+  // Every command of the window; menu items and toolbar buttons run them,
+  // and their shortcuts work on the window.
+  TActionList* mfActionList = nullptr;
+  TAction* MainAction(const std::string& Name) const;
+  TMainMenu* mfMainMenu = nullptr;
+  // The invisible "Default Window Position" item; its shortcut still works.
+  TMenuItem* DefaultWindowPositionItem = nullptr;
+  // The shortcut toolbar: New, Open, the window list, the environment
+  // options and help.
+  TPanel* mfShortCutToolBar = nullptr;
+  TSpeedButton *mfNewModelTBButton = nullptr, *mfOpenModelTBButton = nullptr,
+               *mfWindowListTBButton = nullptr, *mfEnvOptionsTBButton = nullptr,
+               *mfHelpTBButton = nullptr;
+  // The model window opened from the command line, shown at the window's
+  // first activation.
+  TModelform* ParamProjectForm = nullptr;
+  // The addresses the home page and forum actions open.
+  static constexpr const char* HomePageURL = "https://zol.example.org/";
+  static constexpr const char* ForumURL = "https://zol.example.org/forum/";
+  // New and Open on the toolbar: short while case management is on.
+  void UpdateNewOpenCaptions();
+  // "Default Window Position": at the top of the work area, as wide as it.
+  void DefaultWindowPositionClick();
+  // The window list: on OK the chosen window comes to the front.
+  int ShowWindowList();
+  // Every hidden custom library pane and the first pane shown.
+  void ShowAllLibraries();
+  void HideAllLibraries();
+  // "E&xit": closes the main window when it is shown. Inside the library
+  // the window is never shown and the host's model windows stay.
+  void ExitActionExecute();
+  bool IsShortCut(uint16_t Key, TShiftState Shift) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   // A model window owned by this window, set up and auditing into the
   // session file.
   TModelform* CreateModelForm();
+  void CreateMainActions();
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
 #include "platform/Files.h"
@@ -101,7 +102,9 @@ TModelform* TMainFrm::FormShow(const std::vector<std::string>& Params, TDateTime
     return nullptr;
   }
   StartSessionFile(Now);
+  if (TAction* a = MainAction("mfOpenSessionFileAction")) a->SetEnabled(!SessionFileName.empty());
   SetCaption(AppTitleVersion);
+  UpdateNewOpenCaptions();
   FindAndLoadCustomLibs();
   // A damaged or missing main layout leaves the panes as they are.
   try {
@@ -112,6 +115,7 @@ TModelform* TMainFrm::FormShow(const std::vector<std::string>& Params, TDateTime
   } catch (const Exception&) {
   }
   TModelform* m = Params.empty() ? nullptr : OpenCommandLineProject(Params);
+  ParamProjectForm = m;
   ScheduledUpdateCheck(Now);
   return m;
 }
@@ -199,6 +203,9 @@ int TMainFrm::ShowEnvironmentOptions() {
   WriteEventToSessionFile(SessionFileName, "Open environment options");
   if (!EnvOptionsForm) return mrCancel;
   const int r = EnvOptionsForm->ShowModal();
-  if (r == mrOk) OpenDialogInitialDir = Reg ? Reg->ReadString("StdModelPath", AppDir) : AppDir;
+  if (r == mrOk) {
+    OpenDialogInitialDir = Reg ? Reg->ReadString("StdModelPath", AppDir) : AppDir;
+    UpdateNewOpenCaptions();
+  }
   return r;
 }

@@ -55,11 +55,7 @@ void CreateStartupWindows() {
   if (!SettingsStoreHolder) SettingsStoreHolder = new TSettingsStoreHolder(Application);
   if (!EnvOptionsForm) CreateEnvOptionsForm(Application);
   // The environment options' "Check for update now".
-  if (!EnvUpdateCheck)
-    EnvUpdateCheck = [] {
-      const int32_t r = RunUpdateCheck();
-      return r == 1 ? ucNewerVersion : r == 0 ? ucNoUpdate : ucCheckFailed;
-    };
+  if (!EnvUpdateCheck) EnvUpdateCheck = RunEnvUpdateCheck;
   // The series table's graph and the two governor graphs.
   CreateGridGraphWindows(Application);
 }

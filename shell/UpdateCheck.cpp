@@ -99,3 +99,8 @@ int32_t RunUpdateCheck() {
   if (r == 1) form.ShowModal();
   return r;
 }
+
+TUpdateCheckResult RunEnvUpdateCheck() {
+  const int32_t r = RunUpdateCheck();
+  return r == 1 ? ucNewerVersion : r == 0 ? ucNoUpdate : ucCheckFailed;
+}

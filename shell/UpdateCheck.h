@@ -11,6 +11,7 @@
 
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
+#include "source/options/EnvOptions.h"
 
 // Fetches the server's file at Path ("/update/version.xml") into LocalFile;
 // False when it could not be fetched.
@@ -41,3 +42,6 @@ public:
 // One check: the dialog shown modally only when a newer version exists;
 // the answer of NewVersionAvailable.
 int32_t RunUpdateCheck();
+// The same check as the environment options' "Check for update now" asks
+// for it (EnvUpdateCheck).
+TUpdateCheckResult RunEnvUpdateCheck();

@@ -35,6 +35,9 @@ TWListForm::TWListForm(TComponent* AOwner) : TForm(AOwner) {
   OKBtn = NewButton(this, "OKBtn", "OK", mrOk);
   CancelBtn = NewButton(this, "CancelBtn", "Cancel", mrCancel);
   HelpBtn = NewButton(this, "HelpBtn", "&Help", mrNone);
+  // Filled as it comes up, while the window the person came from is still
+  // the active one.
+  OnShow = [this](TObject*) { FormActivate(); };
 }
 
 void TWListForm::FormActivate() {
@@ -44,7 +47,7 @@ void TWListForm::FormActivate() {
   std::string activeCaption;
   for (int i = 1; i < Screen->FormCount(); ++i) {
     TCustomForm* f = Screen->Forms(i);
-    if (!f->Visible() || f->Parent()) continue;
+    if (f == this || !f->Visible() || f->Parent()) continue;
     WlistBox->Items()->Add(f->Caption());
     if (f == active) activeCaption = f->Caption();
   }

@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Docking.h"
+#include "platform/StdCtrls.h"
 #include "platform/TextCase.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -42,7 +43,11 @@ const char* const SimulationErrorTexts[SimulationErrorCount] = {"",
                                                                 "Outp.Error",
                                                                 "ABCD error"};
 
-TModelform::TModelform(TComponent* AOwner) : TForm(AOwner) {
+// The notes memo is made before the form's own members (the notes refer to
+// its lines) and joins the form's components in the constructor.
+TModelform::TModelform(TComponent* AOwner)
+    : TForm(AOwner), ModelNotesMemo(new TMemo(nullptr)), NotesMemo(*ModelNotesMemo->Lines()) {
+  InsertComponent(ModelNotesMemo);
   SetName("Modelform");
   ModelBox = new TScrollingPaintBox(this);
   ModelBox->SetName("ModelBox");

@@ -705,8 +705,13 @@ public:
   std::string ProjectFileZOLversion;
   // "NrOfModelComponents" of the node being read, for the progress bar.
   int32_t NrOfModelComponentsRead = 0;
-  // The node's notes and log memos (the log newest first).
-  TStringList NotesMemo, LogMemo;
+  // The memo of the "Model notes" pane; leaving it after typing in it marks
+  // the model modified.
+  class TMemo* const ModelNotesMemo;
+  // The node's notes: the lines of that memo.
+  TStrings& NotesMemo;
+  // The node's log memo (newest first).
+  TStringList LogMemo;
   // The project options that the tree and the propagation consult, with
   // their design values, until the project options form holds them.
   struct TProjectTreeOptions {

@@ -58,6 +58,15 @@ void TModelform::CreatePanes() {
   InvisibleComponentsaqDockingControl =
       dm.AddPane("InvisibleComponentsaqDockingControl", "Invisible", false);
   ModelWindowDockingControl->Content = ModelBox;
+  ModelNotesMemo->SetName("NotesMemo");
+  ModelNotesMemo->SetParent(this);
+  ModelNotesaqDockingControl->Content = ModelNotesMemo;
+  // The notes are model data of the node: typing in them changes the node.
+  ModelNotesMemo->OnExit = [this](TObject*) {
+    if (!ModelNotesMemo->Modified()) return;
+    ModelNotesMemo->SetModified(false);
+    SetChangeStatus(true, ctInput);
+  };
 
   // The project tree's tool bar as designed.
   DesignFullpmTBToolbarWidth = 250;

@@ -173,8 +173,9 @@ void TPropertyEditLink::EditKeyDown(TObject*, uint16_t& Key, TShiftState Shift) 
   case VK_UP:
   case VK_DOWN: {
     if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
-    // An open list takes the keys itself.
+    // An open list or calendar takes the keys itself.
     if (auto* c = dynamic_cast<TCustomComboBox*>(FEdit.get()); c && c->DroppedDown()) return;
+    if (auto* d = dynamic_cast<TDateTimePicker*>(FEdit.get()); d && d->DroppedDown()) return;
     const bool down = Key == VK_DOWN;
     Key = 0;
     if (OnTreeMoveFocus) OnTreeMoveFocus(down);

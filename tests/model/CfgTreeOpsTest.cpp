@@ -753,6 +753,47 @@ TEST_F(CfgTreeOpsTest, UpAndDownMoveTheEditUnlessTheListIsOpen) {
   tree->CancelEditNode();
 }
 
+// A date picker's Up and Down move the edit to the neighbouring node, as a
+// closed combo box's do; while its calendar is open they move the date in
+// the calendar instead.
+TEST(PropertyEditLinkTest, UpAndDownMoveTheEditUnlessTheCalendarIsOpen) {
+  TPropertyCell cell{vtDate, "1/10/2023", false};
+  TPropertyEditLink link;
+  std::vector<bool> moves;
+  link.OnTreeMoveFocus = [&](bool Down) { moves.push_back(Down); };
+  ASSERT_TRUE(link.PrepareEdit(&cell, 1));
+  link.BeginEdit();
+  auto* picker = dynamic_cast<TDateTimePicker*>(link.Editor());
+  ASSERT_TRUE(picker);
+  struct TRow {
+    bool Open;
+    uint16_t Key;
+    TShiftState Shift;
+    std::vector<bool> Moves;
+    const char* Date;
+  };
+  const TRow rows[] = {
+      {false, VK_DOWN, {}, {true}, "1/10/2023"},    {false, VK_UP, {}, {false}, "1/10/2023"},
+      {false, VK_DOWN, {ssShift}, {}, "1/10/2023"}, {true, VK_DOWN, {}, {}, "1/17/2023"},
+      {true, VK_UP, {}, {}, "1/10/2023"},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.Key << (r.Open ? " open" : " closed"));
+    moves.clear();
+    picker->SetDroppedDown(r.Open);
+    ASSERT_TRUE(zol::PressKey(picker, r.Key, r.Shift));
+    EXPECT_EQ(moves, r.Moves);
+    EXPECT_EQ(picker->DisplayText(), r.Date);
+    EXPECT_EQ(picker->DroppedDown(), r.Open);
+  }
+  // Alt+Down opens the calendar; it is no move of the edit.
+  moves.clear();
+  picker->SetDroppedDown(false);
+  ASSERT_TRUE(zol::PressKey(picker, VK_DOWN, {ssAlt}));
+  EXPECT_TRUE(picker->DroppedDown());
+  EXPECT_TRUE(moves.empty());
+}
+
 TEST(PropertyEditLinkTest, EditorsByValueTypeAndTheirBounds) {
   struct Row {
     uint8_t type;

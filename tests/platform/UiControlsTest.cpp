@@ -442,6 +442,59 @@ TEST(DateTimePicker, DatePartsAndUserChanges) {
   EXPECT_EQ(changes, 1);
 }
 
+// The month calendar: opened and closed by Alt+Down, in code, by Enter or
+// Escape and by leaving the picker; while open the arrow keys move the date
+// through the calendar, while closed they change nothing and stay with the
+// picker rather than move the focus.
+TEST(DateTimePicker, TheCalendarDropsDownAndTakesTheArrowKeysWhileOpen) {
+  TForm f(nullptr);
+  auto* p = new TDateTimePicker(&f);
+  p->SetParent(&f);
+  auto* other = new TEdit(&f);
+  other->SetParent(&f);
+  const TDateTime day = EncodeDate(2023, 1, 10);
+  p->SetDateTime(day);
+  int drops = 0, closes = 0, changes = 0;
+  p->OnDropDown = [&](TObject*) { ++drops; };
+  p->OnCloseUp = [&](TObject*) { ++closes; };
+  p->OnChange = [&](TObject*) { ++changes; };
+  f.SetActiveControl(p);
+
+  struct TRow {
+    uint16_t Key;
+    TShiftState Shift;
+    bool DroppedBefore, DroppedAfter;
+    double DaysMoved;
+  };
+  const TRow rows[] = {
+      {VK_DOWN, {}, false, false, 0},     {VK_UP, {}, false, false, 0},
+      {VK_DOWN, {ssAlt}, false, true, 0}, {VK_DOWN, {}, true, true, 7},
+      {VK_UP, {}, true, true, -7},        {VK_LEFT, {}, true, true, -1},
+      {VK_RIGHT, {}, true, true, 1},      {VK_RETURN, {}, true, false, 0},
+      {VK_ESCAPE, {}, true, false, 0},    {VK_DOWN, {ssAlt}, true, false, 0},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.Key << (r.DroppedBefore ? " open" : " closed"));
+    p->SetDroppedDown(r.DroppedBefore);
+    const TDateTime before = p->DateTime();
+    const int changed = changes;
+    ASSERT_TRUE(zol::PressKey(p, r.Key, r.Shift));
+    EXPECT_EQ(p->DroppedDown(), r.DroppedAfter);
+    EXPECT_DOUBLE_EQ(p->DateTime() - before, r.DaysMoved);
+    EXPECT_EQ(changes - changed, r.DaysMoved != 0 ? 1 : 0);
+    EXPECT_EQ(f.ActiveControl(), p);
+  }
+  // Each change of state is told once.
+  drops = closes = 0;
+  p->SetDroppedDown(true);
+  p->SetDroppedDown(true);
+  EXPECT_EQ(drops, 1);
+  // Leaving the picker closes the calendar.
+  f.SetActiveControl(other);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_EQ(closes, 1);
+}
+
 struct TimerTest : ::testing::Test {
   TimerTest() { zol::UseFakeTimerClock(true); }
   ~TimerTest() override { zol::UseFakeTimerClock(false); }

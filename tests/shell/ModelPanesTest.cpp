@@ -21,6 +21,7 @@
 #include "platform/Docking.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
 #include "shell/ModelNotesForm.h"
@@ -29,6 +30,7 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
+#include "source/model/ProjectDoc.h"
 #include "source/model/ProjectOptions.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
@@ -544,4 +546,47 @@ TEST_F(ModelPanes, ProjectNotesAcceptedWithOKMarkTheOptionsChanged) {
     EXPECT_EQ(m->Modified, answer == mrOk);
     EXPECT_EQ(m->StatusBar->Panels(1)->Text.rfind(answer == mrOk ? "Options changed" : "", 0), 0u);
   }
+}
+
+// The notes of the "Model notes" pane are model data of the node: leaving the
+// memo after typing in it marks the model modified, and the typed notes are
+// stored with the node. Entering and leaving without typing, or notes put
+// there by loading a node, change nothing.
+TEST_F(ModelPanes, LeavingTheNotesAfterTypingMarksTheModelModified) {
+  TModelform* m = OpenSample();
+  ASSERT_NE(m, nullptr);
+  m->ShowPaneActionExecute(m->ModelNotesaqDockingControl);
+  ASSERT_EQ(m->ModelNotesaqDockingControl->Content, m->ModelNotesMemo);
+  TMemo* memo = m->ModelNotesMemo;
+  struct TRow {
+    const char* Name;
+    std::function<void()> Act;
+    bool Modified;
+  };
+  const TRow rows[] = {
+      {"entered and left", [] {}, false},
+      {"loaded by a node", [m] { m->NotesMemo.SetText("Loaded notes"); }, false},
+      {"typed", [memo] { zol::TypeText(memo, "Rig build 2"); }, true},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    m->SetChangeStatus(false, TModelform::ctModel);
+    ASSERT_TRUE(zol::ClickControl(memo));
+    ASSERT_EQ(m->ActiveControl(), memo);
+    r.Act();
+    EXPECT_FALSE(m->Modified);
+    m->SetActiveControl(nullptr);
+    EXPECT_EQ(m->Modified, r.Modified);
+    EXPECT_EQ(m->StatusBar->Panels(0)->Text, r.Modified ? "Changed" : "Unchanged");
+  }
+  EXPECT_NE(m->NotesMemo.Text().find("Rig build 2"), std::string::npos);
+  // Marked once: leaving again without typing leaves the model as saved.
+  ASSERT_TRUE(m->SaveNodeData());
+  m->SetChangeStatus(false, TModelform::ctModel);
+  ASSERT_TRUE(zol::ClickControl(memo));
+  m->SetActiveControl(nullptr);
+  EXPECT_FALSE(m->Modified);
+  EXPECT_NE(
+      DecodeXmlMultiLineText(m->GetFocusedXmlNode().ReadString("Notes", "")).find("Rig build 2"),
+      std::string::npos);
 }

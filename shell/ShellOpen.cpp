@@ -1,0 +1,7 @@
+#include "shell/ShellOpen.h"
+
+TShellOpenHandler ShellOpenHandler;
+
+bool ShellOpen(const TShellOpenRequest& Request) {
+  return ShellOpenHandler && ShellOpenHandler(Request);
+}
