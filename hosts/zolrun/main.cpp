@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CasePath.h"
+#include "MapGraphFile.h"
 #include "ZOLapi.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "include/zolapi.h"
@@ -72,8 +73,14 @@ struct TOptions {
   std::string Db;     // --db: the output database that gets the case tables
   std::string Report; // --report: the operating-point report's file
   std::string Table;  // --table: the output table's export (.csv, .xlsx)
-  // --graph xy:X,Y[,Y2...] FILE: the names and the file of each XY graph.
-  std::vector<std::pair<std::vector<std::string>, std::string>> Graphs;
+  // --graph KIND FILE: an XY graph of the case table (xy:X,Y[,Y2...]: its
+  // column names) or a component's map (map:COMPONENT), and its file.
+  struct TGraph {
+    std::vector<std::string> Names; // xy: X, then the Y names
+    std::string Component;          // map: the component
+    std::string File;
+  };
+  std::vector<TGraph> Graphs;
   bool CaseTables() const { return !Db.empty() || !Table.empty() || !Graphs.empty(); }
   // A transient starts from the steady state at its start time; without,
   // from the states as the previous calculation left them.
@@ -101,7 +108,8 @@ void Usage(std::FILE* To) {
       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
       "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--db FILE.fdb]\n"
       "              [--report FILE] [--table FILE.csv|FILE.xlsx]\n"
-      "              [--graph xy:X,Y[,Y2...] FILE.png|FILE.pdf|FILE.emf ...] [--save]\n"
+      "              [--graph xy:X,Y[,Y2...]|map:COMPONENT FILE.png|FILE.pdf|FILE.emf ...]\n"
+      "              [--save]\n"
       "       zolrun PROJECT [--case ID] --list\n"
       "Loads PROJECT into the ZOL library, runs its focused case and prints the outputs\n"
       "of the case's host-interface component. The flight condition it outputs\n"
@@ -141,7 +149,14 @@ void Usage(std::FILE* To) {
       "                     against X (column names as --list and the table show\n"
       "                     them, e.g. xy:WF,FN), as the output graph view draws it,\n"
       "                     to FILE.png, FILE.pdf or FILE.emf; may be given more than\n"
-      "                     once (map, envelope and schedule graphs: not yet)\n"
+      "                     once\n"
+      "  --graph map:COMPONENT FILE\n"
+      "                     draw the map of the component COMPONENT (e.g. map:Compressor)\n"
+      "                     as the map graph view draws it, scaled to the model's design\n"
+      "                     point, with the points of the run's case table over it (the\n"
+      "                     component's map operating-curve outputs are switched on for\n"
+      "                     the run); to FILE.png, FILE.pdf or FILE.emf. Envelope and\n"
+      "                     schedule graphs are not drawn by zolrun\n"
       "  --save             save the project to its own file afterwards, as the\n"
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
@@ -262,23 +277,33 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
         throw TFailure{"--table needs a file name ending in .csv or .xlsx, not '" + o.Table + "'",
                        2};
     } else if (std::strcmp(a, "--graph") == 0) {
-      const std::string kind = value(i, "a kind (xy:X,Y[,Y2...]) and a file");
+      const std::string kind = value(i, "a kind (xy:X,Y[,Y2...] or map:COMPONENT) and a file");
       const std::string file = value(i, "a file name after its kind");
-      if (kind.rfind("xy:", 0) != 0)
-        throw TFailure{"--graph " + kind + " is not drawn by zolrun (xy:X,Y[,Y2...] is)", 2};
-      std::vector<std::string> names;
-      std::stringstream list(kind.substr(3));
-      for (std::string n; std::getline(list, n, ',');)
-        names.push_back(n);
-      if (names.size() < 2 || names.size() > 5 ||
-          std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); }))
-        throw TFailure{"--graph xy: needs X and one to four Y names, not '" + kind + "'", 2};
+      TOptions::TGraph graph;
+      if (kind.rfind("map:", 0) == 0) {
+        graph.Component = kind.substr(4);
+        if (graph.Component.empty())
+          throw TFailure{"--graph map: needs the name of a component with a map", 2};
+      } else if (kind.rfind("xy:", 0) == 0) {
+        std::stringstream list(kind.substr(3));
+        for (std::string n; std::getline(list, n, ',');)
+          graph.Names.push_back(n);
+        if (graph.Names.size() < 2 || graph.Names.size() > 5 ||
+            std::any_of(graph.Names.begin(), graph.Names.end(),
+                        [](const auto& n) { return n.empty(); }))
+          throw TFailure{"--graph xy: needs X and one to four Y names, not '" + kind + "'", 2};
+      } else {
+        throw TFailure{"--graph " + kind +
+                           " is not drawn by zolrun (xy:X,Y[,Y2...] and map:COMPONENT are)",
+                       2};
+      }
       const size_t dot = file.rfind('.');
       const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
       if (ext != ".png" && ext != ".pdf" && ext != ".emf")
         throw TFailure{"--graph needs a file name ending in .png, .pdf or .emf, not '" + file + "'",
                        2};
-      o.Graphs.emplace_back(names, file);
+      graph.File = file;
+      o.Graphs.push_back(std::move(graph));
     } else if (std::strcmp(a, "--report") == 0) {
       o.Report = value(i, "the name of the report file");
     } else if (std::strcmp(a, "--list") == 0) {
@@ -1207,11 +1232,38 @@ void WriteTable(const std::string& File) {
     throw TFailure{"cannot write the table " + File, 1};
 }
 
+// A drawn graph to FILE: PNG (the graph as the window shows it), PDF (the
+// printer's page) or EMF by the file's extension.
+void WriteGraphFile(TDBXYGraph* G, const std::string& File) {
+  if (!G) throw TFailure{"cannot draw the graph " + File, 1};
+  const std::string ext = File.substr(File.rfind('.'));
+  if (ext == ".png") {
+    std::unique_ptr<TBitmap> b = G->PaintToBitmap();
+    if (!b) throw TFailure{"cannot draw the graph " + File, 1};
+    TCsvOut out;
+    out.Open(File);
+    out.Text(b->SaveToPngBytes());
+    out.Finish();
+  } else if (ext == ".emf") {
+    G->CopyMetaFileToFile(File, true);
+  } else {
+    TPrinter* printer = Printer();
+    const std::string before = printer->FileName;
+    printer->FileName = File;
+    try {
+      G->PrintGraph();
+    } catch (...) {
+      printer->FileName = before;
+      throw;
+    }
+    printer->FileName = before;
+  }
+}
+
 // --graph xy:X,Y[,Y2...] FILE: the XY graph of the focused case's table, Y
 // (up to four) against X, as the output graph view draws it, in a window of
-// 800 x 600 pixels; PNG, PDF (the printer's page) or EMF by the file's
-// extension. A name that is no column of the table is refused with those
-// there are.
+// 800 x 600 pixels. A name that is no column of the table is refused with
+// those there are.
 void WriteXYGraph(const std::vector<std::string>& Names, const std::string& File) {
   TModelform* m = ZOLapiModel();
   if (!m || !m->Dmod) throw TFailure{"the project has no output store", 1};
@@ -1242,30 +1294,17 @@ void WriteXYGraph(const std::vector<std::string>& Names, const std::string& File
   graph->SetItemIndices(Names[0], y(1), y(2), y(3), y(4), "", "");
   graph->NamesChanged(graph->Xname);
   graph->RefreshGraph();
-  TDBXYGraph* g = graph->Graph;
-  if (!g) throw TFailure{"cannot draw the graph " + File, 1};
-  const std::string ext = File.substr(File.rfind('.'));
-  if (ext == ".png") {
-    std::unique_ptr<TBitmap> b = g->PaintToBitmap();
-    if (!b) throw TFailure{"cannot draw the graph " + File, 1};
-    TCsvOut out;
-    out.Open(File);
-    out.Text(b->SaveToPngBytes());
-    out.Finish();
-  } else if (ext == ".emf") {
-    g->CopyMetaFileToFile(File, true);
-  } else {
-    TPrinter* printer = Printer();
-    const std::string before = printer->FileName;
-    printer->FileName = File;
-    try {
-      g->PrintGraph();
-    } catch (...) {
-      printer->FileName = before;
-      throw;
-    }
-    printer->FileName = before;
-  }
+  WriteGraphFile(graph->Graph, File);
+}
+
+// --graph map:COMPONENT FILE: the component's map as the map graph view
+// draws it in a window of 1000 x 800 pixels, scaled to the model's design
+// point, with the operating points of the case table over it.
+void WriteMapGraph(const std::string& Component, const std::string& File) {
+  std::string error;
+  TMap* map = zolrun::ComponentMap(ZOLapiModel(), Component, error);
+  if (!map) throw TFailure{"--graph map:" + Component + ": " + error, 1};
+  WriteGraphFile(zolrun::DrawMapGraph(map, 1000, 800), File);
 }
 
 // --report: the operating-point report of the point the run ended with, as
@@ -1348,6 +1387,32 @@ void Run(TLibrary& L, const TOptions& o) {
       throw TFailure{"cannot set the host input '" + name + "'", 1};
   }
   CheckSeriesInput(ZOLapiModel(), o, caseName);
+  // A map's graph reads the points' map coordinates from the case table:
+  // its component outputs them during the run, and as before once the
+  // graphs are drawn (a saved project keeps its own outputs).
+  struct TMapOutputs {
+    std::vector<std::pair<std::string, int>> Before;
+    void Restore() {
+      for (auto i = Before.rbegin(); i != Before.rend(); ++i)
+        zolrun::RestoreMapGraph(ZOLapiModel(), i->first, i->second);
+      Before.clear();
+    }
+    ~TMapOutputs() { Restore(); }
+  } mapOutputs;
+  for (const TOptions::TGraph& g : o.Graphs) {
+    if (g.Component.empty()) continue;
+    const int before = zolrun::PrepareMapGraph(ZOLapiModel(), g.Component);
+    if (before < 0) {
+      const std::vector<std::string> maps = zolrun::ComponentsWithMaps(ZOLapiModel());
+      throw TFailure{"--graph map: the project has no component '" + g.Component +
+                         "' with a map (" +
+                         (maps.empty() ? "no component has one"
+                                       : "components with maps: " + QuotedList(maps)) +
+                         ")",
+                     1};
+    }
+    mapOutputs.Before.emplace_back(g.Component, before);
+  }
   // The case tables, when asked for, go into the database named or one of
   // the temporary folder; a design point or steady state then stores its
   // point too.
@@ -1456,8 +1521,12 @@ void Run(TLibrary& L, const TOptions& o) {
   std::fflush(stdout);
   if (!o.Report.empty()) WriteReport(o.Report);
   if (!o.Table.empty()) WriteTable(o.Table);
-  for (const auto& [names, file] : o.Graphs)
-    WriteXYGraph(names, file);
+  for (const TOptions::TGraph& g : o.Graphs)
+    if (g.Component.empty())
+      WriteXYGraph(g.Names, g.File);
+    else
+      WriteMapGraph(g.Component, g.File);
+  mapOutputs.Restore();
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
   if (!unknownOutputs.empty()) throw TFailure{unknownOutputs, 1};
   if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};

@@ -424,13 +424,7 @@ void TMapControlFrame::EditTBItemClick() {
 
 void TMapControlFrame::ShowMapGraphTBItemClick() {
   if (!Map || !Map->CheckLoaded("Cannot show map")) return;
-  // The design point as the form shows it.
-  if (auto* m1 = dynamic_cast<TMap1in_1out*>(Map)) {
-    if (DPxNumFld) m1->In1design = static_cast<double>(DPxNumFld->Value());
-  } else if (auto* m2 = dynamic_cast<TMap2in_1out*>(Map)) {
-    if (DPxNumFld) m2->Xindesign = static_cast<double>(DPxNumFld->Value());
-    if (DPyNumFld) m2->Yindesign = static_cast<double>(DPyNumFld->Value());
-  }
+  DesignPointToMap();
   if (!IsLocal()) {
     SetMapPathName();
     if (!Map->ReadFromTextFileIfChanged(OwnerID())) {
@@ -453,6 +447,15 @@ void TMapControlFrame::ShowMapGraphTBItemClick() {
   } else if (auto* m2 = dynamic_cast<TMap2in_1out*>(Map)) {
     if (DPxNumFld) DPxNumFld->SetValue(m2->Xindesign);
     if (DPyNumFld) DPyNumFld->SetValue(m2->Yindesign);
+  }
+}
+
+void TMapControlFrame::DesignPointToMap() {
+  if (auto* m1 = dynamic_cast<TMap1in_1out*>(Map)) {
+    if (DPxNumFld) m1->In1design = static_cast<double>(DPxNumFld->Value());
+  } else if (auto* m2 = dynamic_cast<TMap2in_1out*>(Map)) {
+    if (DPxNumFld) m2->Xindesign = static_cast<double>(DPxNumFld->Value());
+    if (DPyNumFld) m2->Yindesign = static_cast<double>(DPyNumFld->Value());
   }
 }
 

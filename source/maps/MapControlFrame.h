@@ -84,6 +84,9 @@ public:
   void SetInterpolationOptionEnabled(bool DoEnable);
   void SetNoScalingOptionEnabled(bool DoEnable);
   void UpdateControlStates();
+  // The design point as the form's fields show it, into the map (the graph
+  // marks it).
+  void DesignPointToMap();
 
   // ---- user actions
   // The user chose "File" / "Local".

@@ -195,6 +195,37 @@ TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
   EXPECT_NE(run.Output.find("FN=1\n"), std::string::npos) << run.Output;
 }
 
+// Python: pixels(path), the width, height and rows of (R, G, B) of a PNG
+// file (8-bit RGB or RGBA, as the graphs are written).
+const char* const PngPixels =
+    "import sys, zlib, struct\n"
+    "def pixels(path):\n"
+    "    d = open(path, 'rb').read()\n"
+    "    assert d[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+    "    pos, idat = 8, b''\n"
+    "    while pos < len(d):\n"
+    "        n, = struct.unpack('>I', d[pos:pos + 4]); t = d[pos + 4:pos + 8]\n"
+    "        c = d[pos + 8:pos + 8 + n]; pos += 12 + n\n"
+    "        if t == b'IHDR': w, h, depth, kind = struct.unpack('>IIBB', c[:10])\n"
+    "        elif t == b'IDAT': idat += c\n"
+    "    raw = zlib.decompress(idat); bpp = 3 if kind == 2 else 4\n"
+    "    stride = w * bpp; prev = bytearray(stride); i = 0; rows = []\n"
+    "    for y in range(h):\n"
+    "        f = raw[i]; i += 1; line = bytearray(raw[i:i + stride]); i += stride\n"
+    "        for x in range(stride):\n"
+    "            a = line[x - bpp] if x >= bpp else 0; b = prev[x]\n"
+    "            c = prev[x - bpp] if x >= bpp else 0\n"
+    "            if f == 1: line[x] = (line[x] + a) & 255\n"
+    "            elif f == 2: line[x] = (line[x] + b) & 255\n"
+    "            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
+    "            elif f == 4:\n"
+    "                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)\n"
+    "                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc "
+    "else c)) & 255\n"
+    "        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, bpp)])\n"
+    "        prev = line\n"
+    "    return w, h, rows\n";
+
 // --graph xy:X,Y FILE: the XY graph of the case table as PNG, PDF or EMF by
 // the extension. The PNG, decoded, shows the curve in its pen's colour (a
 // blue line across the plot); the PDF is one page; the EMF starts with its
@@ -208,35 +239,12 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
                               "xy:WF,FN", pdf, "--graph", "xy:WF,FN,N1", emf});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string script = dir.File("png.py");
-  WriteFileBytes(script,
-                 "import sys, zlib, struct\n"
-                 "d = open(sys.argv[1], 'rb').read()\n"
-                 "assert d[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
-                 "pos, idat = 8, b''\n"
-                 "while pos < len(d):\n"
-                 "    n, = struct.unpack('>I', d[pos:pos + 4]); t = d[pos + 4:pos + 8]\n"
-                 "    c = d[pos + 8:pos + 8 + n]; pos += 12 + n\n"
-                 "    if t == b'IHDR': w, h, depth, kind = struct.unpack('>IIBB', c[:10])\n"
-                 "    elif t == b'IDAT': idat += c\n"
-                 "raw = zlib.decompress(idat); bpp = 3 if kind == 2 else 4\n"
-                 "stride = w * bpp; prev = bytearray(stride); i = 0; blue = 0\n"
-                 "for y in range(h):\n"
-                 "    f = raw[i]; i += 1; line = bytearray(raw[i:i + stride]); i += stride\n"
-                 "    for x in range(stride):\n"
-                 "        a = line[x - bpp] if x >= bpp else 0; b = prev[x]\n"
-                 "        c = prev[x - bpp] if x >= bpp else 0\n"
-                 "        if f == 1: line[x] = (line[x] + a) & 255\n"
-                 "        elif f == 2: line[x] = (line[x] + b) & 255\n"
-                 "        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
-                 "        elif f == 4:\n"
-                 "            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)\n"
-                 "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc "
-                 "else c)) & 255\n"
-                 "    blue += sum(1 for x in range(0, stride, bpp) if line[x + 2] > 150 and "
-                 "line[x] < 80 and line[x + 1] < 80)\n"
-                 "    prev = line\n"
-                 "print('width=%d' % w)\n"
-                 "print('blue=%d' % blue)\n");
+  WriteFileBytes(script, std::string(PngPixels) +
+                             "w, h, rows = pixels(sys.argv[1])\n"
+                             "blue = sum(1 for r in rows for (R, G, B) in r if B > 150 and R < 80 "
+                             "and G < 80)\n"
+                             "print('width=%d' % w)\n"
+                             "print('blue=%d' % blue)\n");
   const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(png));
   ASSERT_EQ(run.Status, 0) << run.Output;
   EXPECT_NE(run.Output.find("width=800\n"), std::string::npos) << run.Output;
@@ -257,9 +265,9 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
       {{Sample, "--case", "Part power", "--graph", "xy:WF,FNX", png},
        1,
        "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
-      {{Sample, "--graph", "map:Compressor", png},
+      {{Sample, "--graph", "envelope", png},
        2,
-       "zolrun: --graph map:Compressor is not drawn by zolrun (xy:X,Y[,Y2...] is)"},
+       "zolrun: --graph envelope is not drawn by zolrun (xy:X,Y[,Y2...] and map:COMPONENT are)"},
       {{Sample, "--graph", "xy:WF,FN", dir.File("fn.gif")},
        2,
        "zolrun: --graph needs a file name ending in .png, .pdf or .emf"},
@@ -269,6 +277,94 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
     const TRun bad = Zolrun(dir, c.Args);
     EXPECT_EQ(bad.Status, c.Status) << bad.Err;
     EXPECT_NE(bad.Err.find(c.Start), std::string::npos) << bad.Err;
+  }
+}
+
+// --graph map:COMPONENT FILE: the component's map with the run's operating
+// points. The compressor map of "Part power", decoded, holds the operating
+// line in the points' colour (blue, as the map's efficiency contours), which
+// the same map after the design point alone lacks: it starts at the design
+// point's marker (grey) and runs to lower corrected flow and pressure ratio
+// (left and down), and no line of the map itself is lost under it. The PDF
+// and EMF are written too. A component without a map is refused with those
+// that have one, before anything runs.
+TEST(ZolrunOutputs, AMapGraphShowsTheRunsOperatingPoints) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string png = dir.File("map.png"), design = dir.File("design.png");
+  const std::string pdf = dir.File("map.pdf"), emf = dir.File("map.emf");
+  const TRun r = Zolrun(dir, {Sample, "--case", "Part power", "--graph", "map:Compressor", png,
+                              "--graph", "map:Compressor", pdf, "--graph", "map:Compressor", emf});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("not found in table"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("window is still open"), std::string::npos) << r.Err;
+  const TRun d = Zolrun(
+      dir, {Sample, "--case", "Part power", "--design", "--graph", "map:Compressor", design});
+  ASSERT_EQ(d.Status, 0) << d.Err;
+  const std::string script = dir.File("map.py");
+  WriteFileBytes(script,
+                 std::string(PngPixels) +
+                     "w, h, a = pixels(sys.argv[1]); w2, h2, b = pixels(sys.argv[2])\n"
+                     "assert (w, h) == (w2, h2)\n"
+                     "blue = lambda p: p == (0, 0, 255)\n"
+                     "cells = [(x, y) for y in range(h) for x in range(w)]\n"
+                     "line = [(x, y) for (x, y) in cells if blue(a[y][x]) and not blue(b[y][x])]\n"
+                     "lost = [(x, y) for (x, y) in cells if blue(b[y][x]) and not blue(a[y][x])]\n"
+                     "grey = [(x, y) for (x, y) in cells if a[y][x] == (128, 128, 128)]\n"
+                     "mx = sum(x for x, y in grey) / len(grey); my = sum(y for x, y in grey) / "
+                     "len(grey)\n"
+                     "print('width=%d' % w)\n"
+                     "print('line=%d' % len(line))\n"
+                     "print('lost=%d' % len(lost))\n"
+                     "print('atmarker=%d' % sum(1 for x, y in line if abs(x - mx) <= 3 and "
+                     "abs(y - my) <= 3))\n"
+                     "print('beyond=%d' % sum(1 for x, y in line if x > mx + 3 or y < my - 3))\n"
+                     "print('span=%d,%d' % (mx - min(x for x, y in line), max(y for x, y in "
+                     "line) - my))\n");
+  const ProgramRun run =
+      RunProgram("python3 " + ShellWord(script) + " " + ShellWord(png) + " " + ShellWord(design));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  auto value = [&](const std::string& Key) {
+    const size_t at = run.Output.find(Key + "=");
+    return at == std::string::npos
+               ? -1L
+               : std::strtol(run.Output.c_str() + at + Key.size() + 1, nullptr, 10);
+  };
+  EXPECT_EQ(value("width"), 1000) << run.Output;
+  EXPECT_GT(value("line"), 100) << run.Output;
+  EXPECT_EQ(value("lost"), 0) << run.Output;
+  EXPECT_GT(value("atmarker"), 0) << run.Output;
+  EXPECT_EQ(value("beyond"), 0) << run.Output;
+  // From the design point (66.83 kg/s, 13.5) down to the series' last point
+  // (about 57 kg/s, 10.8): more than a tenth of the plot each way.
+  const std::string span = run.Output.substr(run.Output.find("span=") + 5);
+  EXPECT_GT(std::strtol(span.c_str(), nullptr, 10), 50) << run.Output;
+  EXPECT_GT(std::strtol(span.c_str() + span.find(',') + 1, nullptr, 10), 30) << run.Output;
+  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+  const std::string meta = ReadFileBytes(emf);
+  ASSERT_GT(meta.size(), 44u);
+  EXPECT_EQ(meta.substr(40, 4), " EMF");
+
+  const struct {
+    std::string Kind;
+    int Status;
+    std::string Line;
+  } refused[] = {
+      {"map:Nozzle", 1,
+       "zolrun: --graph map: the project has no component 'Nozzle' with a map (components with "
+       "maps: 'Compressor', 'Turbine')\n"},
+      {"map:Nope", 1,
+       "zolrun: --graph map: the project has no component 'Nope' with a map (components with "
+       "maps: 'Compressor', 'Turbine')\n"},
+      {"map:", 2, "zolrun: --graph map: needs the name of a component with a map\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Kind);
+    const TRun bad = Zolrun(dir, {Sample, "--case", "Part power", "--graph", c.Kind, png});
+    EXPECT_EQ(bad.Status, c.Status) << bad.Err;
+    EXPECT_NE(bad.Err.find(c.Line), std::string::npos) << bad.Err;
+    // Refused before the run: no point printed.
+    EXPECT_EQ(bad.Out.find("FN"), std::string::npos) << bad.Out;
   }
 }
 

@@ -1,0 +1,85 @@
+// The components' side of zolrun's map graphs.
+#include "MapGraphFile.h"
+
+#include "platform/SysUtils.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/maps/MapControlFrame.h"
+#include "source/maps/maphnd.h"
+#include "source/model/ModelBuilder.h"
+#include "source/model/ModelForm.h"
+#include "vcl/NumFlds.h"
+
+namespace zolrun {
+
+namespace {
+
+// The frames of the form F that hold a map: one read from its file, or a
+// local one that is loaded (a frame whose map is not in use has neither).
+std::vector<TMapControlFrame*> MapFrames(TZOLcompform* F) {
+  std::vector<TMapControlFrame*> frames;
+  for (int i = 0; F && i < F->ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TMapControlFrame*>(F->Components(i)))
+      if (f->IsLocal() ? f->Map && f->Map->MapLoaded : !Trim(f->MapFileNameFld->Text()).empty())
+        frames.push_back(f);
+  return frames;
+}
+
+// The form of the component Name that holds a map, nullptr when none.
+TZOLcompform* MapComponent(TModelform* M, const std::string& Name) {
+  TZOLcompform* f = M ? M->FindZOLcompform(Name) : nullptr;
+  return MapFrames(f).empty() ? nullptr : f;
+}
+
+} // namespace
+
+std::vector<std::string> ComponentsWithMaps(TModelform* M) {
+  std::vector<std::string> names;
+  if (M)
+    for (TZOLcomp* b : M->DiagramBlocks())
+      if (TZOLcompform* f = b->Compform; f && f->CompName && !MapFrames(f).empty())
+        names.push_back(Trim(f->CompName->Text()));
+  return names;
+}
+
+int PrepareMapGraph(TModelform* M, const std::string& Name) {
+  TZOLcompform* f = MapComponent(M, Name);
+  if (!f) return -1;
+  // "Map operating curve par.s": the map's coordinates of every point go
+  // into the case table, where the graph reads them. A component without
+  // the option has its map drawn without points.
+  auto* option = dynamic_cast<TCheckFld*>(f->FindNumFld("Omappars"));
+  const int before = option && option->Checked() ? 1 : 0;
+  TModelBuilder::Set(f, "Omappars", 1);
+  return before;
+}
+
+void RestoreMapGraph(TModelform* M, const std::string& Name, int Before) {
+  if (TZOLcompform* f = MapComponent(M, Name); f && Before >= 0)
+    TModelBuilder::Set(f, "Omappars", Before);
+}
+
+TMap* ComponentMap(TModelform* M, const std::string& Name, std::string& Error) {
+  TZOLcompform* comp = MapComponent(M, Name);
+  if (!comp) {
+    Error = "the project has no component '" + Name + "' with a map";
+    return nullptr;
+  }
+  // The form shown, as a person opens it to reach its map's graph: its map
+  // frames name the map's fields of the case table. Hidden again, the
+  // project closes without asking for the window to be closed.
+  comp->Show();
+  struct THide {
+    TZOLcompform* F;
+    ~THide() { F->Hide(); }
+  } hide{comp};
+  for (TMapControlFrame* f : MapFrames(comp))
+    if (f->Map && f->Map->MapLoaded) {
+      f->DesignPointToMap();
+      return f->Map;
+    }
+  Error = "the component '" + Name + "' has no map loaded";
+  return nullptr;
+}
+
+} // namespace zolrun
