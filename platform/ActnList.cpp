@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/SysUtils.h"
+
 // ---- TBasicAction ------------------------------------------------------------------
 
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
@@ -193,3 +195,9 @@ ZOL_REGISTER_CLASS(TContainedAction, TBasicAction)
 ZOL_REGISTER_CLASS(TCustomAction, TContainedAction)
 ZOL_REGISTER_CLASS(TAction, TCustomAction)
 ZOL_REGISTER_CLASS(TActionList, TComponent)
+
+TAction* TActionList::FindAction(const std::string& Name) const {
+  for (TContainedAction* a : FActions)
+    if (SameText(a->Name(), Name)) return dynamic_cast<TAction*>(a);
+  return nullptr;
+}

@@ -121,6 +121,8 @@ public:
   void AddAction(TContainedAction* a);
   void RemoveAction(TContainedAction* a);
   int IndexOf(const TContainedAction* a) const;
+  // The action of that name (case ignored), or nullptr.
+  TAction* FindAction(const std::string& Name) const;
   TActionListState State = asNormal;
 
   // OnExecute / OnUpdate of the list; true when the list handled the action.
@@ -137,3 +139,28 @@ public:
 private:
   std::vector<TContainedAction*> FActions;
 };
+
+// A row of a table that builds a form's action list: the action's name,
+// caption, shortcut text ("" for none) and what it does to the form. A row
+// without an effect gives a harmless action.
+template <class TForm> struct TFormActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Key;
+  std::function<void(TForm&)> Execute;
+};
+
+// Adds one action per row to List, owned by Form and executing on it.
+template <class TForm, size_t N>
+void AddActions(TActionList* List, TForm& Form, const TFormActionDef<TForm> (&Defs)[N]) {
+  for (const TFormActionDef<TForm>& d : Defs) {
+    auto* a = new TAction(&Form);
+    a->SetName(d.Name);
+    a->SetCaption(d.Caption);
+    if (*d.Key) a->SetShortCut(TextToShortCut(d.Key));
+    a->SetActionList(List);
+    a->OnExecute = [&Form, f = d.Execute](TObject*) {
+      if (f) f(Form);
+    };
+  }
+}

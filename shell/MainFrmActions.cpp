@@ -40,11 +40,7 @@ std::string HelpFileName() {
 } // namespace
 
 TAction* TMainFrm::MainAction(const std::string& Name) const {
-  if (!mfActionList) return nullptr;
-  for (int i = 0; i < mfActionList->ActionCount(); ++i)
-    if (SameText(mfActionList->Actions(i)->Name(), Name))
-      return dynamic_cast<TAction*>(mfActionList->Actions(i));
-  return nullptr;
+  return mfActionList ? mfActionList->FindAction(Name) : nullptr;
 }
 
 void TMainFrm::CreateMainActions() {
@@ -52,12 +48,7 @@ void TMainFrm::CreateMainActions() {
   if (Application && Application->HelpFile.empty()) Application->HelpFile = HelpFileName();
   mfActionList = new TActionList(this);
   mfActionList->SetName("mfActionList");
-  struct TDef {
-    const char* Name;
-    const char* Caption;
-    const char* Key;
-    std::function<void(TMainFrm&)> Execute;
-  };
+  using TDef = TFormActionDef<TMainFrm>;
   const TDef defs[] = {
       {"mfNewModelAction", "&New project...", "Ctrl+N", [](TMainFrm& F) { F.NewProject(); }},
       {"mfOpenModelAction", "&Open project...", "Ctrl+O",
@@ -110,16 +101,7 @@ void TMainFrm::CreateMainActions() {
          if (EnvOptionsForm) EnvOptionsForm->CheckForUpdateButtonClick(nullptr);
        }},
   };
-  for (const TDef& d : defs) {
-    auto* a = new TAction(this);
-    a->SetName(d.Name);
-    a->SetCaption(d.Caption);
-    if (*d.Key) a->SetShortCut(TextToShortCut(d.Key));
-    a->SetActionList(mfActionList);
-    a->OnExecute = [this, f = d.Execute](TObject*) {
-      if (f) f(*this);
-    };
-  }
+  AddActions(mfActionList, *this, defs);
   MainAction("mfNewModelAction")->SetHint("Create new project");
   MainAction("mfOpenModelAction")->SetHint("Open existing project");
   MainAction("mfZOLForumAction")->SetVisible(false);

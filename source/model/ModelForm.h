@@ -602,6 +602,7 @@ public:
     TCaseType CaseType = ctpNone;
     int32_t Nstates = 0, Nerrors = 0;
     std::vector<std::string> Names; // state and error components and descriptions
+    bool operator==(const THostJacobianKey&) const = default;
   };
   THostJacobianKey HostJacobianKey;
   bool HostPoint = false; // inside CalcHostSteadyState

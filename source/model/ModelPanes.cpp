@@ -355,23 +355,14 @@ void TModelform::ApplicationEvents1ShowHint(std::string& HintStr, bool&, TContro
 }
 
 TAction* TModelform::ModelAction(const std::string& Name) const {
-  if (!ModelActionList) return nullptr;
-  for (int i = 0; i < ModelActionList->ActionCount(); ++i)
-    if (SameText(ModelActionList->Actions(i)->Name(), Name))
-      return dynamic_cast<TAction*>(ModelActionList->Actions(i));
-  return nullptr;
+  return ModelActionList ? ModelActionList->FindAction(Name) : nullptr;
 }
 
 void TModelform::CreateModelActions() {
   if (ModelActionList) return;
   ModelActionList = new TActionList(this);
   ModelActionList->SetName("ModelActionList");
-  struct TDef {
-    const char* Name;
-    const char* Caption;
-    const char* Key;
-    std::function<void(TModelform&)> Execute;
-  };
+  using TDef = TFormActionDef<TModelform>;
   const auto show = [](TDockPane* TModelform::*Pane) {
     return [Pane](TModelform& M) { M.ShowPaneActionExecute(M.*Pane); };
   };
@@ -453,16 +444,6 @@ void TModelform::CreateModelActions() {
       {"SelectAllAction", "Select &All", "Ctrl+A",
        [](TModelform& M) { M.SelectAllActionExecute(); }},
   };
-  for (const TDef& d : defs) {
-    auto* a = new TAction(this);
-    a->SetName(d.Name);
-    a->SetCaption(d.Caption);
-    if (*d.Key) a->SetShortCut(TextToShortCut(d.Key));
-    a->SetActionList(ModelActionList);
-    // Actions without an effect of their own stay harmless.
-    a->OnExecute = [this, f = d.Execute](TObject*) {
-      if (f) f(*this);
-    };
-  }
+  AddActions(ModelActionList, *this, defs);
   ModelAction("UnhideAllTabsAction")->SetHint("Unhide all docking tabs");
 }

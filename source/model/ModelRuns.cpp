@@ -415,13 +415,9 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   // A host point keeps the Jacobian of the host point before it, as the
   // points of a series keep theirs, while that Jacobian was taken for the
   // same problem; every other point starts with a fresh one.
-  const bool reuse =
-      HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKey.Valid && [&] {
-        const THostJacobianKey k = CurrentHostJacobianKey();
-        return k.Choices == HostJacobianKey.Choices && k.Case == HostJacobianKey.Case &&
-               k.CaseType == HostJacobianKey.CaseType && k.Nstates == HostJacobianKey.Nstates &&
-               k.Nerrors == HostJacobianKey.Nerrors && k.Names == HostJacobianKey.Names;
-      }();
+  // (A current key is always valid, so it equals only a kept valid one.)
+  const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent &&
+                     CurrentHostJacobianKey() == HostJacobianKey;
   HostJacobianKey.Valid = false;
   Jacinvpresent = reuse;
   UpdateModelProgressBox();
