@@ -45,11 +45,15 @@ TNumGridGraphFrame::TNumGridGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner)
   Graph->AfterGraph = [this](TObject* S, int32_t i) { GraphAfterGraph(S, i); };
 }
 
-void TNumGridGraphFrame::ShowGraph(TZOLcompform* AZOLcompform, TNumGrid* ANumGrid) {
+void TNumGridGraphFrame::SetUpGraph(TZOLcompform* AZOLcompform, TNumGrid* ANumGrid) {
   ZOLcompform = AZOLcompform;
   NumGrid = ANumGrid;
   InitializeGraphFrame(nullptr);
   SetGraph_from_GraphSettings();
+}
+
+void TNumGridGraphFrame::ShowGraph(TZOLcompform* AZOLcompform, TNumGrid* ANumGrid) {
+  SetUpGraph(AZOLcompform, ANumGrid);
   if (auto* window = dynamic_cast<TCustomForm*>(Owner())) window->ShowModal();
   FinalizeGraphFrame();
 }

@@ -37,6 +37,9 @@ public:
   // The grid of the component in the owning window, shown modally; the
   // settings dialog lives while the window is shown.
   void ShowGraph(TZOLcompform* AZOLcompform, TNumGrid* ANumGrid);
+  // The same set-up without the window (a graph drawn to a file); the
+  // caller ends it with FinalizeGraphFrame.
+  void SetUpGraph(TZOLcompform* AZOLcompform, TNumGrid* ANumGrid);
 
   // Every line style's marker becomes "0".
   void InitializeGraphFrame(TForm* AOwningModelForm) override;

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "CasePath.h"
-#include "MapGraphFile.h"
+#include "GraphFile.h"
 #include "ZOLapi.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "include/zolapi.h"
@@ -74,14 +74,22 @@ struct TOptions {
   std::string Report; // --report: the operating-point report's file
   std::string Table;  // --table: the output table's export (.csv, .xlsx)
   // --graph KIND FILE: an XY graph of the case table (xy:X,Y[,Y2...]: its
-  // column names) or a component's map (map:COMPONENT), and its file.
+  // column names), a component's map (map:COMPONENT), the operating envelope
+  // (envelope) or a control's schedule (schedule:COMPONENT), and its file.
   struct TGraph {
+    enum TKind { gkXY, gkMap, gkEnvelope, gkSchedule } Kind = gkXY;
     std::vector<std::string> Names; // xy: X, then the Y names
-    std::string Component;          // map: the component
+    std::string Component;          // map:, schedule: the component
     std::string File;
+    // Drawn from the case table (the others from the model's own tables).
+    bool FromCaseTable() const { return Kind == gkXY || Kind == gkMap; }
   };
   std::vector<TGraph> Graphs;
-  bool CaseTables() const { return !Db.empty() || !Table.empty() || !Graphs.empty(); }
+  bool CaseTables() const {
+    return !Db.empty() || !Table.empty() ||
+           std::any_of(Graphs.begin(), Graphs.end(),
+                       [](const TGraph& g) { return g.FromCaseTable(); });
+  }
   // A transient starts from the steady state at its start time; without,
   // from the states as the previous calculation left them.
   bool Stabilize = true;
@@ -108,7 +116,8 @@ void Usage(std::FILE* To) {
       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
       "              [--no-stabilize] [--set NAME=VALUE ...] [--csv FILE] [--db FILE.fdb]\n"
       "              [--report FILE] [--table FILE.csv|FILE.xlsx]\n"
-      "              [--graph xy:X,Y[,Y2...]|map:COMPONENT FILE.png|FILE.pdf|FILE.emf ...]\n"
+      "              [--graph xy:X,Y[,Y2...]|map:COMPONENT|envelope|schedule:COMPONENT\n"
+      "                       FILE.png|FILE.pdf|FILE.emf ...]\n"
       "              [--save]\n"
       "       zolrun PROJECT [--case ID] --list\n"
       "Loads PROJECT into the ZOL library, runs its focused case and prints the outputs\n"
@@ -155,8 +164,17 @@ void Usage(std::FILE* To) {
       "                     as the map graph view draws it, scaled to the model's design\n"
       "                     point, with the points of the run's case table over it (the\n"
       "                     component's map operating-curve outputs are switched on for\n"
-      "                     the run); to FILE.png, FILE.pdf or FILE.emf. Envelope and\n"
-      "                     schedule graphs are not drawn by zolrun\n"
+      "                     the run); to FILE.png, FILE.pdf or FILE.emf\n"
+      "  --graph envelope FILE\n"
+      "                     draw the operating envelope graph of an envelope case (a\n"
+      "                     St.St. Series case with an operating envelope scheduler):\n"
+      "                     the scheduler's speed limits over altitude and the points\n"
+      "                     of its flight-condition table, which the run calculates,\n"
+      "                     as the scheduler's graph window draws them\n"
+      "  --graph schedule:COMPONENT FILE\n"
+      "                     draw the 1-D schedule table of the control COMPONENT (e.g.\n"
+      "                     schedule:ThrustLapse) as its schedule graph draws it: the\n"
+      "                     table's first column against each further one\n"
       "  --save             save the project to its own file afterwards, as the\n"
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
@@ -277,13 +295,22 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
         throw TFailure{"--table needs a file name ending in .csv or .xlsx, not '" + o.Table + "'",
                        2};
     } else if (std::strcmp(a, "--graph") == 0) {
-      const std::string kind = value(i, "a kind (xy:X,Y[,Y2...] or map:COMPONENT) and a file");
+      const std::string kind = value(
+          i, "a kind (xy:X,Y[,Y2...], map:COMPONENT, envelope or schedule:COMPONENT) and a file");
       const std::string file = value(i, "a file name after its kind");
       TOptions::TGraph graph;
       if (kind.rfind("map:", 0) == 0) {
+        graph.Kind = TOptions::TGraph::gkMap;
         graph.Component = kind.substr(4);
         if (graph.Component.empty())
           throw TFailure{"--graph map: needs the name of a component with a map", 2};
+      } else if (kind.rfind("schedule:", 0) == 0) {
+        graph.Kind = TOptions::TGraph::gkSchedule;
+        graph.Component = kind.substr(9);
+        if (graph.Component.empty())
+          throw TFailure{"--graph schedule: needs the name of a control with a schedule", 2};
+      } else if (kind == "envelope") {
+        graph.Kind = TOptions::TGraph::gkEnvelope;
       } else if (kind.rfind("xy:", 0) == 0) {
         std::stringstream list(kind.substr(3));
         for (std::string n; std::getline(list, n, ',');)
@@ -294,7 +321,8 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
           throw TFailure{"--graph xy: needs X and one to four Y names, not '" + kind + "'", 2};
       } else {
         throw TFailure{"--graph " + kind +
-                           " is not drawn by zolrun (xy:X,Y[,Y2...] and map:COMPONENT are)",
+                           " is no graph kind (xy:X,Y[,Y2...], map:COMPONENT, envelope and "
+                           "schedule:COMPONENT are)",
                        2};
       }
       const size_t dot = file.rfind('.');
@@ -1307,6 +1335,68 @@ void WriteMapGraph(const std::string& Component, const std::string& File) {
   WriteGraphFile(zolrun::DrawMapGraph(map, 1000, 800), File);
 }
 
+// --graph envelope FILE: the operating envelope graph of the focused case's
+// scheduler in a window of its own size (862 x 600 pixels), with the points
+// of the flight-condition table that the run calculated.
+void WriteEnvelopeGraph(const std::string& File) {
+  WriteGraphFile(zolrun::DrawEnvelopeGraph(zolrun::EnvelopeGraphWindow(ZOLapiModel()), 862, 600),
+                 File);
+}
+
+// --graph schedule:COMPONENT FILE: the control's 1-D schedule table as its
+// schedule graph draws it, in a window of 700 x 560 pixels.
+void WriteScheduleGraph(const std::string& Component, const std::string& File) {
+  TZOLcompform* comp = nullptr;
+  TNumGrid* table = zolrun::ScheduleTable(ZOLapiModel(), Component, comp);
+  if (!table) throw TFailure{"--graph schedule:" + Component + ": the schedule is gone", 1};
+  zolrun::DrawScheduleGraph(comp, table, 700, 560, [&](TDBXYGraph* G) { WriteGraphFile(G, File); });
+}
+
+// The graphs that cannot be drawn are refused before anything runs: a map
+// or schedule of a component that has none, and the envelope of a case that
+// is no envelope case.
+void CheckModelGraph(const TOptions::TGraph& G, const TFocusedCase& Focused,
+                     const std::string& CaseName) {
+  TModelform* m = ZOLapiModel();
+  auto refuse = [](const std::string& Kind, const std::string& Name, const char* What,
+                   const std::vector<std::string>& Having) {
+    throw TFailure{
+        "--graph " + Kind + ": the project has no component '" + Name + "' with a " + What + " (" +
+            (Having.empty() ? std::string("no component has one")
+                            : std::string("components with ") + What + "s: " + QuotedList(Having)) +
+            ")",
+        1};
+  };
+  switch (G.Kind) {
+  case TOptions::TGraph::gkMap: {
+    const std::vector<std::string> maps = zolrun::ComponentsWithMaps(m);
+    if (std::find(maps.begin(), maps.end(), G.Component) == maps.end())
+      refuse("map", G.Component, "map", maps);
+    break;
+  }
+  case TOptions::TGraph::gkSchedule: {
+    TZOLcompform* comp = nullptr;
+    if (!zolrun::ScheduleTable(m, G.Component, comp))
+      refuse("schedule", G.Component, "schedule", zolrun::ComponentsWithSchedules(m));
+    break;
+  }
+  case TOptions::TGraph::gkEnvelope: {
+    const std::string needs = "--graph envelope needs an envelope case (a St.St. Series case "
+                              "with an operating envelope scheduler): ";
+    if (!m || m->GetCaseType() != ctpStStSeries)
+      throw TFailure{needs + CaseName +
+                         (Focused.Mode.empty() ? std::string(" is no series case")
+                                               : " is a " + Focused.Mode + " case"),
+                     1};
+    if (!zolrun::EnvelopeGraphWindow(m))
+      throw TFailure{needs + CaseName + " has no operating envelope scheduler", 1};
+    break;
+  }
+  case TOptions::TGraph::gkXY:
+    break;
+  }
+}
+
 // --report: the operating-point report of the point the run ended with, as
 // the model's report pane shows it.
 void WriteReport(const std::string& File) {
@@ -1353,10 +1443,11 @@ void Run(TLibrary& L, const TOptions& o) {
   }
   if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
   // A copy that focuses a case runs under the project's own name (the
-  // report names it).
+  // report and the graphs' titles name it).
   if (TModelform* m = ZOLapiModel(); m && !o.Original.empty()) {
     if (char* real = ::realpath(o.Original.c_str(), nullptr)) {
       m->ProjectFileName = real;
+      m->SetModelFormCaption(m->ProjectFileName);
       std::free(real);
     }
   }
@@ -1400,18 +1491,10 @@ void Run(TLibrary& L, const TOptions& o) {
     ~TMapOutputs() { Restore(); }
   } mapOutputs;
   for (const TOptions::TGraph& g : o.Graphs) {
-    if (g.Component.empty()) continue;
-    const int before = zolrun::PrepareMapGraph(ZOLapiModel(), g.Component);
-    if (before < 0) {
-      const std::vector<std::string> maps = zolrun::ComponentsWithMaps(ZOLapiModel());
-      throw TFailure{"--graph map: the project has no component '" + g.Component +
-                         "' with a map (" +
-                         (maps.empty() ? "no component has one"
-                                       : "components with maps: " + QuotedList(maps)) +
-                         ")",
-                     1};
-    }
-    mapOutputs.Before.emplace_back(g.Component, before);
+    CheckModelGraph(g, focused, caseName);
+    if (g.Kind != TOptions::TGraph::gkMap) continue;
+    if (const int before = zolrun::PrepareMapGraph(ZOLapiModel(), g.Component); before >= 0)
+      mapOutputs.Before.emplace_back(g.Component, before);
   }
   // The case tables, when asked for, go into the database named or one of
   // the temporary folder; a design point or steady state then stores its
@@ -1522,10 +1605,20 @@ void Run(TLibrary& L, const TOptions& o) {
   if (!o.Report.empty()) WriteReport(o.Report);
   if (!o.Table.empty()) WriteTable(o.Table);
   for (const TOptions::TGraph& g : o.Graphs)
-    if (g.Component.empty())
+    switch (g.Kind) {
+    case TOptions::TGraph::gkXY:
       WriteXYGraph(g.Names, g.File);
-    else
+      break;
+    case TOptions::TGraph::gkMap:
       WriteMapGraph(g.Component, g.File);
+      break;
+    case TOptions::TGraph::gkEnvelope:
+      WriteEnvelopeGraph(g.File);
+      break;
+    case TOptions::TGraph::gkSchedule:
+      WriteScheduleGraph(g.Component, g.File);
+      break;
+    }
   mapOutputs.Restore();
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
   if (!unknownOutputs.empty()) throw TFailure{unknownOutputs, 1};

@@ -22,6 +22,11 @@ namespace {
 
 const std::string Examples = ZOL_EXAMPLES_DIR;
 const std::string Sample = Examples + "/turbojet.mxl";
+// The sample turbojet with an envelope case ("Envelope": an operating
+// envelope scheduler over three altitudes and three Mach numbers, 9 points)
+// and a control with a 1-D schedule table ("ThrustLapse": 40, 36, 32 at 0,
+// 1000, 2000 m).
+const std::string EnvelopeProject = std::string(ZOL_API_DATA_DIR) + "/EnvelopeTurbojet.mxl";
 
 // The rows of a CSV file (RFC 4180: fields in double quotes may hold
 // commas, line ends and doubled quotes).
@@ -265,9 +270,10 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
       {{Sample, "--case", "Part power", "--graph", "xy:WF,FNX", png},
        1,
        "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
-      {{Sample, "--graph", "envelope", png},
+      {{Sample, "--graph", "contour", png},
        2,
-       "zolrun: --graph envelope is not drawn by zolrun (xy:X,Y[,Y2...] and map:COMPONENT are)"},
+       "zolrun: --graph contour is no graph kind (xy:X,Y[,Y2...], map:COMPONENT, envelope and "
+       "schedule:COMPONENT are)"},
       {{Sample, "--graph", "xy:WF,FN", dir.File("fn.gif")},
        2,
        "zolrun: --graph needs a file name ending in .png, .pdf or .emf"},
@@ -361,6 +367,105 @@ TEST(ZolrunOutputs, AMapGraphShowsTheRunsOperatingPoints) {
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Kind);
     const TRun bad = Zolrun(dir, {Sample, "--case", "Part power", "--graph", c.Kind, png});
+    EXPECT_EQ(bad.Status, c.Status) << bad.Err;
+    EXPECT_NE(bad.Err.find(c.Line), std::string::npos) << bad.Err;
+    // Refused before the run: no point printed.
+    EXPECT_EQ(bad.Out.find("FN"), std::string::npos) << bad.Out;
+  }
+}
+
+// --graph envelope FILE and --graph schedule:COMPONENT FILE: the graphs of
+// the model's own tables. The envelope of "Envelope", decoded, holds the
+// nine points as discs in the points' colour (maroon) on a grid of three
+// speeds by three altitudes, evenly spaced as the points' Mach numbers
+// (0, 0.2, 0.4) and altitudes (0, 1000, 2000 m) are; the schedule's graph
+// holds its line in the pen's colour (blue), falling from left to right as
+// the table does. A case that is no envelope case, and a component without a
+// schedule, are refused before anything runs, naming what is needed.
+TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  const std::string envelope = dir.File("envelope.png"), schedule = dir.File("schedule.png");
+  const std::string pdf = dir.File("envelope.pdf"), emf = dir.File("schedule.emf");
+  const TRun r =
+      Zolrun(dir, {EnvelopeProject, "--case", "Envelope", "--graph", "envelope", envelope,
+                   "--graph", "envelope", pdf, "--graph", "schedule:ThrustLapse", schedule,
+                   "--graph", "schedule:ThrustLapse", emf});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(PrintedRows(r.Out).size(), 9u) << r.Out;
+  const std::string script = dir.File("graphs.py");
+  WriteFileBytes(
+      script,
+      std::string(PngPixels) +
+          "w, h, a = pixels(sys.argv[1])\n"
+          "on = lambda x, y: 0 <= x < w and 0 <= y < h and a[y][x] == (128, 0, 0)\n"
+          // A disc's inside: its colour all round; a label's strokes are thinner.
+          "core = [(x, y) for y in range(h) for x in range(w) if all(on(x + i, y + j) for i in "
+          "range(-2, 3) for j in range(-2, 3))]\n"
+          "discs = []\n"
+          "for x, y in core:\n"
+          "    near = [d for d in discs if abs(d[0] - x) <= 8 and abs(d[1] - y) <= 8]\n"
+          "    if not near: discs.append([x, y])\n"
+          "def levels(v):\n"
+          "    out = []\n"
+          "    for c in sorted(v):\n"
+          "        if not out or c - out[-1] > 8: out.append(c)\n"
+          "    return out\n"
+          "xs = levels(d[0] for d in discs); ys = levels(d[1] for d in discs)\n"
+          "print('discs=%d' % len(discs))\n"
+          "print('speeds=%d altitudes=%d' % (len(xs), len(ys)))\n"
+          "even = lambda l: len(l) == 3 and abs((l[1] - l[0]) - (l[2] - l[1])) <= 3\n"
+          "print('even=%d' % (even(xs) and even(ys)))\n"
+          "w, h, b = pixels(sys.argv[2])\n"
+          "blue = [(x, y) for y in range(h) for x in range(w) if b[y][x] == (0, 0, 255)]\n"
+          "left = [y for x, y in blue if x < w / 3]; right = [y for x, y in blue if x > 2 * w / "
+          "3]\n"
+          "print('blue=%d' % len(blue))\n"
+          "print('falls=%d' % (bool(left) and bool(right) and sum(left) / len(left) + 50 < "
+          "sum(right) / len(right)))\n");
+  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(envelope) +
+                                    " " + ShellWord(schedule));
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("discs=9\n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("speeds=3 altitudes=3\n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("even=1\n"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("falls=1\n"), std::string::npos) << run.Output;
+  const size_t at = run.Output.find("blue=");
+  ASSERT_NE(at, std::string::npos) << run.Output;
+  EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
+  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+  const std::string meta = ReadFileBytes(emf);
+  ASSERT_GT(meta.size(), 44u);
+  EXPECT_EQ(meta.substr(40, 4), " EMF");
+
+  const std::string needs = "zolrun: --graph envelope needs an envelope case (a St.St. Series "
+                            "case with an operating envelope scheduler): ";
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Line;
+  } refused[] = {
+      {{EnvelopeProject, "--case", "Steady state", "--graph", "envelope", envelope},
+       1,
+       needs + "the case 'Steady state' is a Steady-State case\n"},
+      {{Sample, "--case", "Part power", "--graph", "envelope", envelope},
+       1,
+       needs + "the case 'Part power' has no operating envelope scheduler\n"},
+      {{EnvelopeProject, "--case", "Envelope", "--graph", "schedule:Compressor", schedule},
+       1,
+       "zolrun: --graph schedule: the project has no component 'Compressor' with a schedule "
+       "(components with schedules: 'ThrustLapse')\n"},
+      {{Sample, "--graph", "schedule:FuelControl", schedule},
+       1,
+       "zolrun: --graph schedule: the project has no component 'FuelControl' with a schedule "
+       "(no component has one)\n"},
+      {{Sample, "--graph", "schedule:", schedule},
+       2,
+       "zolrun: --graph schedule: needs the name of a control with a schedule\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Line);
+    const TRun bad = Zolrun(dir, c.Args);
     EXPECT_EQ(bad.Status, c.Status) << bad.Err;
     EXPECT_NE(bad.Err.find(c.Line), std::string::npos) << bad.Err;
     // Refused before the run: no point printed.

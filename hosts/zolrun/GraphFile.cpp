@@ -1,7 +1,9 @@
-// The components' side of zolrun's map graphs.
-#include "MapGraphFile.h"
+// The components' side of zolrun's graphs.
+#include "GraphFile.h"
 
 #include "platform/SysUtils.h"
+#include "source/controls/CtrlForm.h"
+#include "source/controls/OperEnvSched.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
@@ -29,6 +31,13 @@ std::vector<TMapControlFrame*> MapFrames(TZOLcompform* F) {
 TZOLcompform* MapComponent(TModelform* M, const std::string& Name) {
   TZOLcompform* f = M ? M->FindZOLcompform(Name) : nullptr;
   return MapFrames(f).empty() ? nullptr : f;
+}
+
+// The form of the control Name when it shows a 1-D schedule table (the
+// tab with the table's "Graph" button), nullptr otherwise.
+TCtrlForm* ScheduleControl(TZOLcompform* F) {
+  auto* c = dynamic_cast<TCtrlForm*>(F);
+  return c && c->TableNumGrid && c->TableTabSheet && c->TableTabSheet->TabVisible() ? c : nullptr;
 }
 
 } // namespace
@@ -80,6 +89,27 @@ TMap* ComponentMap(TModelform* M, const std::string& Name, std::string& Error) {
     }
   Error = "the component '" + Name + "' has no map loaded";
   return nullptr;
+}
+
+TForm* EnvelopeGraphWindow(TModelform* M) {
+  auto* s = M ? dynamic_cast<TOperEnvSchedForm*>(M->Find1stComponentbyClass("TOperEnvSchedForm"))
+              : nullptr;
+  return s ? s->OperEnvGraphForm : nullptr;
+}
+
+std::vector<std::string> ComponentsWithSchedules(TModelform* M) {
+  std::vector<std::string> names;
+  if (M)
+    for (TZOLcomp* b : M->DiagramBlocks())
+      if (TCtrlForm* c = ScheduleControl(b->Compform); c && c->CompName)
+        names.push_back(Trim(c->CompName->Text()));
+  return names;
+}
+
+TNumGrid* ScheduleTable(TModelform* M, const std::string& Name, TZOLcompform*& Comp) {
+  TCtrlForm* c = ScheduleControl(M ? M->FindZOLcompform(Name) : nullptr);
+  Comp = c;
+  return c ? c->TableNumGrid : nullptr;
 }
 
 } // namespace zolrun

@@ -1,0 +1,70 @@
+// The graphs that zolrun draws from the model: a component's map drawn by
+// the map graph view, with the run's operating points over it; the operating
+// envelope graph of an envelope case; a control's schedule table as the
+// schedule graph draws it. The components' side and the graph's side are
+// units of their own: the graph headers and the component headers name
+// different enumerators alike.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TModelform;
+class TDBXYGraph;
+class TForm;
+class TMap;
+class TNumGrid;
+class TZOLcompform;
+
+namespace zolrun {
+
+// The names of the model's components whose forms hold a map, in the
+// diagram's order.
+std::vector<std::string> ComponentsWithMaps(TModelform* M);
+
+// Before the run: switches on the component's map operating-curve outputs,
+// so that the case table gets each point's map coordinates. Returns the
+// option as it was (0 or 1), for RestoreMapGraph; -1 when the model has no
+// component Name with a map.
+int PrepareMapGraph(TModelform* M, const std::string& Name);
+// Gives the option back the value Before that PrepareMapGraph returned.
+void RestoreMapGraph(TModelform* M, const std::string& Name, int Before);
+
+// After the run: the component's first loaded map, its design point as the
+// component's form shows it; nullptr, with Error saying why, when there is
+// none.
+TMap* ComponentMap(TModelform* M, const std::string& Name, std::string& Error);
+
+// The map in the map graph view at Width x Height pixels, scaled to the
+// model's design point when the model has one, with the case table's
+// points over it (a table without the points' map coordinates is reported
+// as the graph is drawn); the graph stays the map's until the project
+// closes. nullptr when the map has no graph window.
+TDBXYGraph* DrawMapGraph(TMap* Map, int Width, int Height);
+
+// The window of the envelope graph of the model's operating envelope
+// scheduler; nullptr when the model (its focused case) has none.
+TForm* EnvelopeGraphWindow(TModelform* M);
+
+// The envelope graph in its window at Width x Height pixels, set up as the
+// window sets it up when it is first shown: the scheduler's lists and limits
+// and the points of the flight-condition table. nullptr when Window is no
+// envelope graph window.
+TDBXYGraph* DrawEnvelopeGraph(TForm* Window, int Width, int Height);
+
+// The names of the model's controls whose form shows a 1-D schedule table,
+// in the diagram's order.
+std::vector<std::string> ComponentsWithSchedules(TModelform* M);
+
+// The schedule table of the control Name and its form (Comp); nullptr when
+// the model has no such control with a schedule.
+TNumGrid* ScheduleTable(TModelform* M, const std::string& Name, TZOLcompform*& Comp);
+
+// The schedule table of Comp in the schedule graph window at Width x Height
+// pixels, as its "Graph" button shows it; Write gets the graph while the
+// window lives.
+void DrawScheduleGraph(TZOLcompform* Comp, TNumGrid* Table, int Width, int Height,
+                       const std::function<void(TDBXYGraph*)>& Write);
+
+} // namespace zolrun
