@@ -1480,6 +1480,16 @@ void Run(TLibrary& L, const TOptions& o) {
       throw TFailure{"cannot set the host input '" + name + "'", 1};
   }
   CheckSeriesInput(ZOLapiModel(), o, caseName);
+  // A host interface switched off in the case captures no outputs: the run
+  // goes on, but its printed values are "-", which is said once.
+  if (TModelform* m = ZOLapiModel())
+    if (auto* api = dynamic_cast<TAPIInterfaceCompForm*>(
+            m->Find1stComponentbyClass("TAPIInterfaceCompForm"));
+        api && api->ActiveCheckFld && !api->ActiveCheckFld->Checked())
+      std::fprintf(stderr,
+                   "zolrun: the host interface is switched off in %s: its outputs print "
+                   "\"-\" (--table and --db hold the points)\n",
+                   caseName.c_str());
   // A map's graph reads the points' map coordinates from the case table:
   // its component outputs them during the run, and as before once the
   // graphs are drawn (a saved project keeps its own outputs).

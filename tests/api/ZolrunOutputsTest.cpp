@@ -393,6 +393,12 @@ TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
                    "--graph", "schedule:ThrustLapse", emf});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(PrintedRows(r.Out).size(), 9u) << r.Out;
+  // The case's host interface is switched off (so that the scheduler's
+  // tables run), which zolrun says.
+  EXPECT_NE(r.Err.find("zolrun: the host interface is switched off in the case 'Envelope': its "
+                       "outputs print \"-\""),
+            std::string::npos)
+      << r.Err;
   const std::string script = dir.File("graphs.py");
   WriteFileBytes(
       script,
