@@ -1,6 +1,7 @@
 // The form builder: widgets, report lines and output-check groups from a
 // form's declared inputs (see FormBuilder.h).
 #include "vcl/FormBuilder.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,7 @@ namespace {
 
 TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
-  if (auto* p = dynamic_cast<TWinControl*>(Form->FindComponent(D.Parent))) return p;
+  if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) return p;
   throw Exception(std::string("No container ") + D.Parent + " for the input " + D.ID + " of " +
                   Form->ClassName());
 }

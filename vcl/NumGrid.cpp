@@ -520,12 +520,23 @@ void TNumGrid::ResetTitles() {
 
 void TNumGrid::InitCells() {
   InitializingCells = true;
+  // Each column set checks and formats every row of the grid again: the
+  // rows are checked once, after the last column (a grid of many columns
+  // would otherwise cost the square of its size).
+  bool held = false;
   try {
     ResetTitles();
     int32_t n = std::min(ColCount(), FColumns->Count());
+    held = n > 0 && FColumns->UpdateCount() == 0;
+    if (held) BeginUpdate();
     for (int32_t c = 0; c < n; ++c)
       InitCol(c);
+    if (held) {
+      held = false;
+      EndUpdate();
+    }
   } catch (...) {
+    if (held && FUpdateCount > 0) --FUpdateCount;
     InitializingCells = false;
     throw;
   }
