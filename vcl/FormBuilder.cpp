@@ -27,9 +27,26 @@ TInputKind InputKindOf(const TInputDecl& D) {
 
 namespace {
 
+// The container last found by ParentOf: the inputs of a form come grouped
+// by container, and looking a name up walks every component of the form.
+struct TLastParent {
+  TFieldForm* Form = nullptr;
+  const char* Name = nullptr;
+  TWinControl* Parent = nullptr;
+};
+
+// The one of the BuildDeclaredInputs running now (nullptr outside it).
+TLastParent* gLastParent = nullptr;
+
 TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
-  if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) return p;
+  TLastParent* Last = gLastParent;
+  if (Last && Last->Form == Form && Last->Name && std::strcmp(Last->Name, D.Parent) == 0)
+    return Last->Parent;
+  if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) {
+    if (Last) *Last = {Form, D.Parent, p};
+    return p;
+  }
   throw Exception(std::string("No container ") + D.Parent + " for the input " + D.ID + " of " +
                   Form->ClassName());
 }
@@ -111,7 +128,18 @@ void SetClamped(TNumFld* f, double v) {
 }
 
 void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
+  // Code of a form's own (custom widgets, stores) may add or free
+  // containers: the container kept is forgotten after it runs.
+  TLastParent last;
+  struct TKeep {
+    TLastParent* Outer = gLastParent;
+    ~TKeep() { gLastParent = Outer; }
+  } keep;
+  gLastParent = &last;
+  bool ranOwnCode = false;
   for (const TInputDecl& d : Decls) {
+    if (ranOwnCode) last = {};
+    ranOwnCode = d.Make || d.Slot.Store;
     TControl* made = nullptr;
     switch (InputKindOf(d)) {
     case ikNum: {

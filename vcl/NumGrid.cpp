@@ -106,8 +106,12 @@ TNumGrid::TNumGrid(TComponent* AOwner) : TFieldControl<TStringGrid>(AOwner) {
   SetDefaultRowHeight(7 - Font()->Height());
   for (int32_t i = 0; i < ColCount(); ++i)
     FColFormats.Add("###0.000");
+  // Each column added checks every row again: the rows are checked once,
+  // after the last one.
+  BeginUpdate();
   for (int32_t i = 0; i < ColCount(); ++i)
     FColumns->Add();
+  EndUpdate();
   SetTitleLineCount(2);
   InitCells();
   SetOptions(Options() + TGridOptions{goEditing});
