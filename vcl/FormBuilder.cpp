@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
@@ -27,24 +29,25 @@ TInputKind InputKindOf(const TInputDecl& D) {
 
 namespace {
 
-// The container last found by ParentOf: the inputs of a form come grouped
-// by container, and looking a name up walks every component of the form.
-struct TLastParent {
+// The containers ParentOf found while the inputs of one form are built:
+// looking a name up walks every component of the form, and a form puts its
+// inputs into a few dozen containers.
+struct TFoundParents {
   TFieldForm* Form = nullptr;
-  const char* Name = nullptr;
-  TWinControl* Parent = nullptr;
+  std::vector<std::pair<const char*, TWinControl*>> Found;
 };
 
-// The one of the BuildDeclaredInputs running now (nullptr outside it).
-TLastParent* gLastParent = nullptr;
+// Those of the BuildDeclaredInputs running now (nullptr outside it).
+TFoundParents* gFoundParents = nullptr;
 
 TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
-  TLastParent* Last = gLastParent;
-  if (Last && Last->Form == Form && Last->Name && std::strcmp(Last->Name, D.Parent) == 0)
-    return Last->Parent;
+  TFoundParents* found = gFoundParents && gFoundParents->Form == Form ? gFoundParents : nullptr;
+  if (found)
+    for (const auto& [name, parent] : found->Found)
+      if (std::strcmp(name, D.Parent) == 0) return parent;
   if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) {
-    if (Last) *Last = {Form, D.Parent, p};
+    if (found) found->Found.emplace_back(D.Parent, p);
     return p;
   }
   throw Exception(std::string("No container ") + D.Parent + " for the input " + D.ID + " of " +
@@ -129,16 +132,16 @@ void SetClamped(TNumFld* f, double v) {
 
 void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
   // Code of a form's own (custom widgets, stores) may add or free
-  // containers: the container kept is forgotten after it runs.
-  TLastParent last;
+  // containers: the containers found are forgotten after it runs.
+  TFoundParents found{Form, {}};
   struct TKeep {
-    TLastParent* Outer = gLastParent;
-    ~TKeep() { gLastParent = Outer; }
+    TFoundParents* Outer = gFoundParents;
+    ~TKeep() { gFoundParents = Outer; }
   } keep;
-  gLastParent = &last;
+  gFoundParents = &found;
   bool ranOwnCode = false;
   for (const TInputDecl& d : Decls) {
-    if (ranOwnCode) last = {};
+    if (ranOwnCode) found.Found.clear();
     ranOwnCode = d.Make || d.Slot.Store;
     TControl* made = nullptr;
     switch (InputKindOf(d)) {

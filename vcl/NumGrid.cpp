@@ -565,11 +565,13 @@ void TNumGrid::InitCol(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col) return;
   if (ACol < ColCount()) {
+    // The default is read once for all rows (each row may format it its own way).
+    const Extended number = col->IsTextColumn() ? 0 : StrToFloatDefAnyLocale(col->DefaultStr(), 0);
     for (int32_t r = FixedRows(); r < RowCount(); ++r) {
       if (col->IsTextColumn())
         SetCells(ACol, r, col->DefaultStr());
       else
-        SetCells(ACol, r, col->FormatValue(r, true, StrToFloatDefAnyLocale(col->DefaultStr(), 0)));
+        SetCells(ACol, r, col->FormatValue(r, true, number));
       SetObjects(ACol, r, nullptr);
     }
   }
