@@ -106,14 +106,14 @@ TNumGrid::TNumGrid(TComponent* AOwner) : TFieldControl<TStringGrid>(AOwner) {
   SetDefaultRowHeight(7 - Font()->Height());
   for (int32_t i = 0; i < ColCount(); ++i)
     FColFormats.Add("###0.000");
-  // Each column added checks every row again: the rows are checked once,
-  // after the last one.
+  // Each column added or set checks every row again: the rows are checked
+  // once, when the cells hold their defaults.
   BeginUpdate();
   for (int32_t i = 0; i < ColCount(); ++i)
     FColumns->Add();
-  EndUpdate();
   SetTitleLineCount(2);
   InitCells();
+  EndUpdate();
   SetOptions(Options() + TGridOptions{goEditing});
   DesignSaveOptions = Options();
   FConstructing = false;
