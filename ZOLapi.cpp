@@ -21,6 +21,7 @@
 
 #define ZOL_BUILDING_LIBRARY 1
 #include "include/zolapi.h"
+#include "platform/KindCast.h"
 #include "ZOLapi.h"
 
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
@@ -294,7 +295,7 @@ namespace {
 void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids) {
   for (int i = 0; i < Owner->ComponentCount(); ++i) {
     TComponent* c = Owner->Components(i);
-    if (auto* g = dynamic_cast<TNumGrid*>(c);
+    if (auto* g = KindCast<TNumGrid>(c);
         g && std::find(Grids.begin(), Grids.end(), g) == Grids.end())
       Grids.push_back(g);
     CollectGrids(c, Grids);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -74,10 +75,21 @@ std::string ManyComponents(benchmark::State& state, int Count) {
   return file.string();
 }
 
+// The heap in use by the process (the library's allocations included).
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // The project opened and configured once untimed (the first opening starts
-// what the process keeps), then opened again and again.
-void Opening(benchmark::State& state, const std::string& File) {
+// what the process keeps), then opened again and again. With Components,
+// what one component costs: the opening's time per component
+// ("per_component", seconds) and the heap that the first opening left
+// held per component ("bytes_per_component").
+void Opening(benchmark::State& state, const std::string& File, int Components = 0) {
+  const size_t before = HeapInUse();
   if (!Open(state, File)) return;
+  const size_t held = HeapInUse();
   THost& h = Host();
   for (auto _ : state)
     if (h.LoadModelAnsi(File.c_str(), 0, 0) != 1) {
@@ -85,6 +97,12 @@ void Opening(benchmark::State& state, const std::string& File) {
       break;
     }
   h.CloseModel(1);
+  if (Components > 0) {
+    state.counters["per_component"] = benchmark::Counter(
+        Components, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_component"] =
+        held > before ? static_cast<double>(held - before) / Components : 0.0;
+  }
 }
 
 void BM_HostOpen(benchmark::State& state, const char* Name) {
@@ -92,7 +110,8 @@ void BM_HostOpen(benchmark::State& state, const char* Name) {
 }
 
 void BM_HostOpenManyComponents(benchmark::State& state) {
-  Opening(state, ManyComponents(state, static_cast<int>(state.range(0))));
+  const int count = static_cast<int>(state.range(0));
+  Opening(state, ManyComponents(state, count), count);
 }
 
 // zolrun: ZOLRUN, else the one built beside this benchmark.

@@ -1,6 +1,7 @@
 #include "platform/Classes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "platform/TextCase.h"
@@ -62,12 +63,14 @@ void TComponent::InsertComponent(TComponent* c) {
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), c);
-  if (it == FComponents.end()) return;
+  // A component is in the list once; looked for from the end, where the
+  // components freed first (the last made) are.
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+  if (it == FComponents.rend()) return;
   Notification(c, opRemove);
   // Notification may have changed the list; look again.
-  it = std::find(FComponents.begin(), FComponents.end(), c);
-  if (it != FComponents.end()) FComponents.erase(it);
+  it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
   c->FOwner = nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +42,7 @@ void TControl::Loaded() {
   // Controls that this one owns (the labels of a labelled edit) were built
   // with it and complete with it.
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(Components(i)))
+    if (auto* c = KindCast<TControl>(Components(i)))
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
 }
 
@@ -80,7 +81,7 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == FParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
   if (AParent) {
-    if (auto* self = dynamic_cast<TWinControl*>(this); self && self->ContainsControl(AParent))
+    if (auto* self = KindCast<TWinControl>(this); self && self->ContainsControl(AParent))
       throw EInvalidOperation("A control cannot have one of its children as its parent");
   }
   if (FParent) FParent->RemoveControl(this);
@@ -405,7 +406,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
   c->Pen()->SetMode(pmCopy);
   PaintControl(c);
   c->Detach();
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+  if (auto* w = KindCast<TWinControl>(this)) {
     TRect cr = w->ClientRect();
     TRect clientClip;
     if (!IntersectRect(clientClip, mine,
@@ -486,7 +487,7 @@ void TWinControl::InsertControl(TControl* c) {
   c->FParent = this;
   FControls.push_back(c);
   ControlsChanged();
-  if (auto* w = dynamic_cast<TWinControl*>(c)) FTabList.push_back(w);
+  if (auto* w = KindCast<TWinControl>(c)) FTabList.push_back(w);
   c->ParentFontChanged();
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
@@ -498,7 +499,7 @@ void TWinControl::InsertControl(TControl* c) {
 void TWinControl::RemoveControl(TControl* c) {
   auto it = std::find(FControls.begin(), FControls.end(), c);
   if (it == FControls.end()) return;
-  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+  if (auto* w = KindCast<TWinControl>(c)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());

@@ -1,4 +1,5 @@
 #include "platform/Forms.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <deque>
@@ -21,7 +22,7 @@ std::deque<std::function<void(TCustomForm*)>>& ModalActions() {
 // control owned by owner, in creation order.
 void LoadOwnedControls(TComponent* owner) {
   for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(owner->Components(i)))
+    if (auto* c = KindCast<TControl>(owner->Components(i)))
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
 }
 
@@ -30,7 +31,7 @@ void CollectControls(TWinControl* root, std::vector<TControl*>& out) {
   for (int i = 0; i < root->ControlCount(); ++i) {
     TControl* c = root->Controls(i);
     out.push_back(c);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(w, out);
+    if (auto* w = KindCast<TWinControl>(c)) CollectControls(w, out);
   }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/KindCast.h"
 
 #include <cairo.h>
 #include <dlfcn.h>
@@ -245,7 +246,7 @@ bool TFont::SameAs(const TFont& o) const {
          FPitch == o.FPitch && FCharset == o.FCharset && FOrientation == o.FOrientation;
 }
 void TFont::Assign(TPersistent* Source) {
-  if (auto* f = dynamic_cast<TFont*>(Source)) {
+  if (auto* f = KindCast<TFont>(Source)) {
     if (f == this || SameAs(*f)) return;
     FName = f->FName;
     FHeight = f->FPixelsPerInch == FPixelsPerInch ? f->FHeight

@@ -1,6 +1,9 @@
 #include "platform/Menus.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ActnList.h"
 #include "platform/TextCase.h"
@@ -71,10 +74,17 @@ TShortCut TextToShortCut(const std::string& Text) {
     };
     if (!take("Shift+", scShift) && !take("Ctrl+", scCtrl) && !take("Alt+", scAlt)) break;
   }
-  for (int key = 1; key < 256; ++key) {
-    std::string name = KeyText(static_cast<uint16_t>(key));
-    if (!name.empty() && zol::SameTextAscii(name, rest)) return static_cast<TShortCut>(key | mods);
-  }
+  // Every key's name, made once: forms build their actions with shortcuts
+  // by the dozen.
+  static const std::vector<std::pair<std::string, uint16_t>> names = [] {
+    std::vector<std::pair<std::string, uint16_t>> list;
+    for (int key = 1; key < 256; ++key)
+      if (std::string name = KeyText(static_cast<uint16_t>(key)); !name.empty())
+        list.emplace_back(std::move(name), static_cast<uint16_t>(key));
+    return list;
+  }();
+  for (const auto& [name, key] : names)
+    if (zol::SameTextAscii(name, rest)) return static_cast<TShortCut>(key | mods);
   return scNone;
 }
 

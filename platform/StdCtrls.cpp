@@ -650,13 +650,26 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 185, 105);
 }
 
+namespace {
+// The height of a caption line in the font. Aligning asks it for every
+// child placed: the last font's answer is kept.
+int32_t CaptionLineHeight(TFont* Font) {
+  static TFont kept;
+  static int32_t height = -1;
+  TFont f;
+  f.Assign(Font);
+  if (height >= 0 && kept.SameAs(f)) return height;
+  TCanvas measure;
+  measure.SetFont(&f);
+  height = measure.TextHeight("0");
+  kept.Assign(&f);
+  return height;
+}
+} // namespace
+
 TRect TCustomGroupBox::AlignArea() const {
   TRect r = TCustomControl::AlignArea();
-  TCanvas measure;
-  TFont f;
-  f.Assign(const_cast<TCustomGroupBox*>(this)->Font());
-  measure.SetFont(&f);
-  r.Top += measure.TextHeight("0");
+  r.Top += CaptionLineHeight(const_cast<TCustomGroupBox*>(this)->Font());
   r.Inflate(-2, -2);
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   if (r.Right < r.Left) r.Right = r.Left;

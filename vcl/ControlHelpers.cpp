@@ -1,4 +1,5 @@
 #include "vcl/ControlHelpers.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +15,7 @@
 void EnableControlTree(TControl* Control, bool Enable, bool Recurse, bool IncludeSelf) {
   if (!Control) return;
   if (IncludeSelf) Control->SetEnabled(Enable);
-  auto* w = dynamic_cast<TWinControl*>(Control);
+  auto* w = KindCast<TWinControl>(Control);
   if (!w) return;
   for (int i = 0; i < w->ControlCount(); ++i) {
     TControl* c = w->Controls(i);

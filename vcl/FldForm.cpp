@@ -1,4 +1,5 @@
 #include "vcl/FldForm.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -150,10 +151,10 @@ const std::vector<TFieldForm::TOwnedEntry>& TFieldForm::OwnedEntries() const {
   FOwnedNumFlds.clear();
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (auto* f = dynamic_cast<INumFld*>(c)) {
+    if (auto* f = KindCast<INumFld>(c)) {
       FOwnedEntries.push_back({c, f, nullptr});
-      if (auto* n = dynamic_cast<TNumFld*>(c)) FOwnedNumFlds.push_back(n);
-    } else if (auto* frame = dynamic_cast<TCustomFrame*>(c)) {
+      if (auto* n = KindCast<TNumFld>(c)) FOwnedNumFlds.push_back(n);
+    } else if (auto* frame = KindCast<TCustomFrame>(c)) {
       FOwnedEntries.push_back({c, nullptr, frame});
     }
   }
@@ -173,7 +174,7 @@ std::vector<INumFld*> TFieldForm::Fields(bool InFrames) const {
       list.push_back(e.Field);
     } else if (InFrames) {
       for (int j = 0; j < e.Frame->ComponentCount(); ++j)
-        if (auto* ff = dynamic_cast<INumFld*>(e.Frame->Components(j))) list.push_back(ff);
+        if (auto* ff = KindCast<INumFld>(e.Frame->Components(j))) list.push_back(ff);
     }
   }
   return list;

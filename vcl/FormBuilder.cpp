@@ -1,9 +1,12 @@
 // The form builder: widgets, report lines and output-check groups from a
 // form's declared inputs (see FormBuilder.h).
 #include "vcl/FormBuilder.h"
+#include "platform/KindCast.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
@@ -26,9 +29,27 @@ TInputKind InputKindOf(const TInputDecl& D) {
 
 namespace {
 
+// The containers ParentOf found while the inputs of one form are built:
+// looking a name up walks every component of the form, and a form puts its
+// inputs into a few dozen containers.
+struct TFoundParents {
+  TFieldForm* Form = nullptr;
+  std::vector<std::pair<const char*, TWinControl*>> Found;
+};
+
+// Those of the BuildDeclaredInputs running now (nullptr outside it).
+TFoundParents* gFoundParents = nullptr;
+
 TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
-  if (auto* p = dynamic_cast<TWinControl*>(Form->FindComponent(D.Parent))) return p;
+  TFoundParents* found = gFoundParents && gFoundParents->Form == Form ? gFoundParents : nullptr;
+  if (found)
+    for (const auto& [name, parent] : found->Found)
+      if (std::strcmp(name, D.Parent) == 0) return parent;
+  if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) {
+    if (found) found->Found.emplace_back(D.Parent, p);
+    return p;
+  }
   throw Exception(std::string("No container ") + D.Parent + " for the input " + D.ID + " of " +
                   Form->ClassName());
 }
@@ -110,7 +131,18 @@ void SetClamped(TNumFld* f, double v) {
 }
 
 void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
+  // Code of a form's own (custom widgets, stores) may add or free
+  // containers: the containers found are forgotten after it runs.
+  TFoundParents found{Form, {}};
+  struct TKeep {
+    TFoundParents* Outer = gFoundParents;
+    ~TKeep() { gFoundParents = Outer; }
+  } keep;
+  gFoundParents = &found;
+  bool ranOwnCode = false;
   for (const TInputDecl& d : Decls) {
+    if (ranOwnCode) found.Found.clear();
+    ranOwnCode = d.Make || d.Slot.Store;
     TControl* made = nullptr;
     switch (InputKindOf(d)) {
     case ikNum: {

@@ -1,4 +1,5 @@
 #include "vcl/NumEdit.h"
+#include "platform/KindCast.h"
 
 #include <cmath>
 #include <limits>
@@ -851,7 +852,7 @@ TNumFldBoundLabel::TNumFldBoundLabel(TComponent* AOwner) : TCustomLabel(AOwner) 
 
 void TNumFldBoundLabel::Resize() {
   TCustomLabel::Resize();
-  if (auto* inp = dynamic_cast<TCustomNumInp*>(Owner())) inp->SetLabelPositions();
+  if (auto* inp = KindCast<TCustomNumInp>(Owner())) inp->SetLabelPositions();
 }
 
 // ---- TCustomNumInp ---------------------------------------------------------------------

@@ -106,10 +106,14 @@ TNumGrid::TNumGrid(TComponent* AOwner) : TFieldControl<TStringGrid>(AOwner) {
   SetDefaultRowHeight(7 - Font()->Height());
   for (int32_t i = 0; i < ColCount(); ++i)
     FColFormats.Add("###0.000");
+  // Each column added or set checks every row again: the rows are checked
+  // once, when the cells hold their defaults.
+  BeginUpdate();
   for (int32_t i = 0; i < ColCount(); ++i)
     FColumns->Add();
   SetTitleLineCount(2);
   InitCells();
+  EndUpdate();
   SetOptions(Options() + TGridOptions{goEditing});
   DesignSaveOptions = Options();
   FConstructing = false;
@@ -520,12 +524,23 @@ void TNumGrid::ResetTitles() {
 
 void TNumGrid::InitCells() {
   InitializingCells = true;
+  // Each column set checks and formats every row of the grid again: the
+  // rows are checked once, after the last column (a grid of many columns
+  // would otherwise cost the square of its size).
+  bool held = false;
   try {
     ResetTitles();
     int32_t n = std::min(ColCount(), FColumns->Count());
+    held = n > 0 && FColumns->UpdateCount() == 0;
+    if (held) BeginUpdate();
     for (int32_t c = 0; c < n; ++c)
       InitCol(c);
+    if (held) {
+      held = false;
+      EndUpdate();
+    }
   } catch (...) {
+    if (held && FUpdateCount > 0) --FUpdateCount;
     InitializingCells = false;
     throw;
   }
@@ -550,11 +565,13 @@ void TNumGrid::InitCol(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col) return;
   if (ACol < ColCount()) {
+    // The default is read once for all rows (each row may format it its own way).
+    const Extended number = col->IsTextColumn() ? 0 : StrToFloatDefAnyLocale(col->DefaultStr(), 0);
     for (int32_t r = FixedRows(); r < RowCount(); ++r) {
       if (col->IsTextColumn())
         SetCells(ACol, r, col->DefaultStr());
       else
-        SetCells(ACol, r, col->FormatValue(r, true, StrToFloatDefAnyLocale(col->DefaultStr(), 0)));
+        SetCells(ACol, r, col->FormatValue(r, true, number));
       SetObjects(ACol, r, nullptr);
     }
   }

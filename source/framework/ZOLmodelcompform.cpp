@@ -318,7 +318,7 @@ void TZOLmodelcompform::AfterLoad() {
   }
   InitializeControlStates();
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* frame = dynamic_cast<IMapControlFrameLink*>(Components(i))) frame->SetMapPathName();
+    if (auto* frame = KindCast<IMapControlFrameLink>(Components(i))) frame->SetMapPathName();
   TZOLcomp* b = Block();
   if (b && b->DeprecatedComp()) {
     if (!DeprecatedCompString.empty() && !IgnoreDeprecatedCompMessage &&
@@ -587,8 +587,8 @@ void TZOLmodelcompform::GlobalConstantCheckVariable(TObject* Sender, const std::
 void TZOLmodelcompform::SetNoSaveWrite(TWinControl* AControl) {
   if (!AControl) return;
   for (int i = 0; i < ComponentCount(); ++i) {
-    auto* ctl = dynamic_cast<TControl*>(Components(i));
-    auto* f = dynamic_cast<INumFld*>(Components(i));
+    auto* ctl = KindCast<TControl>(Components(i));
+    auto* f = KindCast<INumFld>(Components(i));
     if (ctl && f && ctl != AControl && AControl->ContainsControl(ctl)) f->SetNoSaveWrite(true);
   }
 }
@@ -601,25 +601,25 @@ void TZOLmodelcompform::FormCreate(TObject* Sender) {
   auto hook = [this](TObject* s, TXmlNode n) { NumFldXmlWriteValueChanged(s, n); };
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (auto* f = dynamic_cast<TNumFld*>(c); f && f->Tag() != NoExpressionTag) {
+    if (auto* f = KindCast<TNumFld>(c); f && f->Tag() != NoExpressionTag) {
       f->OnExprCheckVariable = [this](TObject* s, const std::string& n, bool& ok, bool& isNull) {
         GlobalConstantCheckVariable(s, n, ok, isNull);
       };
       f->SetDigits(50);
     }
-    if (auto* g = dynamic_cast<TNumGrid*>(c)) {
+    if (auto* g = KindCast<TNumGrid>(c)) {
       g->TitleFont()->SetSize(8);
       g->TitleFont()->SetStyle(TFontStyles{fsBold});
       g->Font()->SetSize(8);
       g->SetDefaultRowHeight(18);
     }
     auto bind = [&](TComponent* x) {
-      if (auto* nf = dynamic_cast<INumFld*>(x);
+      if (auto* nf = KindCast<INumFld>(x);
           nf && nf->GetTagXML() != NoPropagationTagXML && !nf->GetReadOnly())
         nf->AssignXmlWriteValueChanged(hook);
     };
     bind(c);
-    if (auto* frame = dynamic_cast<TCustomFrame*>(c))
+    if (auto* frame = KindCast<TCustomFrame>(c))
       for (int j = 0; j < frame->ComponentCount(); ++j)
         bind(frame->Components(j));
   }
