@@ -4,8 +4,8 @@
 #include "platform/SysUtils.h"
 #include "source/controls/CtrlForm.h"
 #include "source/controls/GovCtrlForm.h"
-#include "source/controls/PTCtrlForm.h"
 #include "source/controls/OperEnvSched.h"
+#include "source/controls/PTCtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
@@ -36,8 +36,9 @@ TZOLcompform* MapComponent(TModelform* M, const std::string& Name) {
 }
 
 // The schedules of the form F that its graph button draws; false when F
-// has no schedule graph. A governor's schedules come first: its form is a
-// control's whose 1-D table tab is hidden.
+// has no schedule graph. A governor's are those of its own graph button (a
+// power turbine governor's, its power turbine schedule); its 1-D table tab
+// is hidden.
 bool SchedulesOf(TZOLcompform* F, TScheduleTables& T) {
   if (auto* pt = dynamic_cast<TPTctrlForm*>(F); pt && pt->PTGovGrid) {
     T = {TScheduleTables::skPTGovernor, pt, pt->PTGovGrid};
