@@ -227,14 +227,19 @@ TGovScheduleGraphFrame::TGovScheduleGraphFrame(TComponent* AOwner) : TNumGridGra
   Graph->SetNoInvalidate(false);
 }
 
-void TGovScheduleGraphFrame::ShowGovSchedulesinGraph(TZOLcompform* AZOLcompform,
-                                                     TNumGrid* ANdemGrid, TNumGrid* AGovGrid,
-                                                     TNumGrid* AAccelDecelGrid) {
+void TGovScheduleGraphFrame::SetUpGovSchedules(TZOLcompform* AZOLcompform, TNumGrid* ANdemGrid,
+                                               TNumGrid* AGovGrid, TNumGrid* AAccelDecelGrid) {
   ZOLcompform = AZOLcompform;
   NumGrid = ANdemGrid;
   GovGrid = AGovGrid;
   AccelDecelGrid = AAccelDecelGrid;
   InitializeGraphFrame(nullptr);
+}
+
+void TGovScheduleGraphFrame::ShowGovSchedulesinGraph(TZOLcompform* AZOLcompform,
+                                                     TNumGrid* ANdemGrid, TNumGrid* AGovGrid,
+                                                     TNumGrid* AAccelDecelGrid) {
+  SetUpGovSchedules(AZOLcompform, ANdemGrid, AGovGrid, AAccelDecelGrid);
   if (auto* window = dynamic_cast<TCustomForm*>(Owner())) window->ShowModal();
   FinalizeGraphFrame();
 }

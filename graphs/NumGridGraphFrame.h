@@ -89,6 +89,10 @@ public:
 
   void ShowGovSchedulesinGraph(TZOLcompform* AZOLcompform, TNumGrid* ANdemGrid, TNumGrid* AGovGrid,
                                TNumGrid* AAccelDecelGrid);
+  // The same set-up without the window (a graph drawn to a file); the
+  // caller ends it with FinalizeGraphFrame.
+  void SetUpGovSchedules(TZOLcompform* AZOLcompform, TNumGrid* ANdemGrid, TNumGrid* AGovGrid,
+                         TNumGrid* AAccelDecelGrid);
   void InitializeGraphFrame(TForm* AOwningModelForm) override;
 
   TNumGrid* GovGrid = nullptr;

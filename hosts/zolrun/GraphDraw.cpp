@@ -1,5 +1,8 @@
 // The graph's side of zolrun's graphs.
 #include "GraphFile.h"
+
+#include <memory>
+
 #include "graphs/MapGraph.h"
 #include "graphs/NumGridGraphForms.h"
 #include "graphs/OperEnvGraphFrame.h"
@@ -38,12 +41,37 @@ TDBXYGraph* DrawEnvelopeGraph(TForm* Window, int Width, int Height) {
   return g->Graph;
 }
 
-void DrawScheduleGraph(TZOLcompform* Comp, TNumGrid* Table, int Width, int Height,
+void DrawScheduleGraph(const TScheduleTables& Tables, int Width, int Height,
                        const std::function<void(TDBXYGraph*)>& Write) {
-  TScheduleGraphForm form(nullptr);
-  form.SetBounds(0, 0, Width, Height);
-  TNumGridGraphFrame* g = form.NumGridGraphFrame;
-  g->SetUpGraph(Comp, Table);
+  // A window of its own for each: the governors' start-up windows stay as
+  // the application's buttons left them.
+  std::unique_ptr<TForm> form;
+  TNumGridGraphFrame* g = nullptr;
+  switch (Tables.Kind) {
+  case TScheduleTables::skTable: {
+    auto* f = new TScheduleGraphForm(nullptr);
+    form.reset(f);
+    g = f->NumGridGraphFrame;
+    break;
+  }
+  case TScheduleTables::skGovernor: {
+    auto* f = new TGovScheduleGraphForm(nullptr);
+    form.reset(f);
+    g = f->GovScheduleGraphFrame;
+    break;
+  }
+  case TScheduleTables::skPTGovernor: {
+    auto* f = new TPTGovScheduleGraphForm(nullptr);
+    form.reset(f);
+    g = f->PTGovScheduleGraphFrame;
+    break;
+  }
+  }
+  form->SetBounds(0, 0, Width, Height);
+  if (auto* gov = dynamic_cast<TGovScheduleGraphFrame*>(g))
+    gov->SetUpGovSchedules(Tables.Comp, Tables.Table, Tables.GovTable, Tables.AccelDecelTable);
+  else
+    g->SetUpGraph(Tables.Comp, Tables.Table);
   struct TFinal {
     TNumGridGraphFrame* G;
     ~TFinal() { G->FinalizeGraphFrame(); }

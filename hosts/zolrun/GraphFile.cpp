@@ -3,7 +3,9 @@
 
 #include "platform/SysUtils.h"
 #include "source/controls/CtrlForm.h"
+#include "source/controls/GovCtrlForm.h"
 #include "source/controls/OperEnvSched.h"
+#include "source/controls/PTCtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
@@ -33,11 +35,27 @@ TZOLcompform* MapComponent(TModelform* M, const std::string& Name) {
   return MapFrames(f).empty() ? nullptr : f;
 }
 
-// The form of the control Name when it shows a 1-D schedule table (the
-// tab with the table's "Graph" button), nullptr otherwise.
-TCtrlForm* ScheduleControl(TZOLcompform* F) {
+// The schedules of the form F that its graph button draws; false when F
+// has no schedule graph. A governor's are those of its own graph button (a
+// power turbine governor's, its power turbine schedule); its 1-D table tab
+// is hidden.
+bool SchedulesOf(TZOLcompform* F, TScheduleTables& T) {
+  if (auto* pt = dynamic_cast<TPTctrlForm*>(F); pt && pt->PTGovGrid) {
+    T = {TScheduleTables::skPTGovernor, pt, pt->PTGovGrid};
+    return true;
+  }
+  if (auto* g = dynamic_cast<TGovctrlForm*>(F);
+      g && g->Ndemgrid && g->GovGrid && g->AccelDecelGrid) {
+    T = {TScheduleTables::skGovernor, g, g->Ndemgrid, g->GovGrid, g->AccelDecelGrid};
+    return true;
+  }
+  // A 1-D schedule table: the tab with the table's "Graph" button shown.
   auto* c = dynamic_cast<TCtrlForm*>(F);
-  return c && c->TableNumGrid && c->TableTabSheet && c->TableTabSheet->TabVisible() ? c : nullptr;
+  if (c && c->TableNumGrid && c->TableTabSheet && c->TableTabSheet->TabVisible()) {
+    T = {TScheduleTables::skTable, c, c->TableNumGrid};
+    return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -99,17 +117,17 @@ TForm* EnvelopeGraphWindow(TModelform* M) {
 
 std::vector<std::string> ComponentsWithSchedules(TModelform* M) {
   std::vector<std::string> names;
+  TScheduleTables t;
   if (M)
     for (TZOLcomp* b : M->DiagramBlocks())
-      if (TCtrlForm* c = ScheduleControl(b->Compform); c && c->CompName)
-        names.push_back(Trim(c->CompName->Text()));
+      if (TZOLcompform* f = b->Compform; f && f->CompName && SchedulesOf(f, t))
+        names.push_back(Trim(f->CompName->Text()));
   return names;
 }
 
-TNumGrid* ScheduleTable(TModelform* M, const std::string& Name, TZOLcompform*& Comp) {
-  TCtrlForm* c = ScheduleControl(M ? M->FindZOLcompform(Name) : nullptr);
-  Comp = c;
-  return c ? c->TableNumGrid : nullptr;
+bool ScheduleTables(TModelform* M, const std::string& Name, TScheduleTables& Tables) {
+  Tables = {};
+  return SchedulesOf(M ? M->FindZOLcompform(Name) : nullptr, Tables);
 }
 
 } // namespace zolrun

@@ -1,9 +1,9 @@
 // The graphs that zolrun draws from the model: a component's map drawn by
 // the map graph view, with the run's operating points over it; the operating
-// envelope graph of an envelope case; a control's schedule table as the
-// schedule graph draws it. The components' side and the graph's side are
-// units of their own: the graph headers and the component headers name
-// different enumerators alike.
+// envelope graph of an envelope case; a control's schedule table, or a
+// governor's schedules, as the schedule graphs draw them. The components' side and the graph's side
+// are units of their own: the graph headers and the component headers name different enumerators
+// alike.
 #pragma once
 
 #include <functional>
@@ -53,18 +53,34 @@ TForm* EnvelopeGraphWindow(TModelform* M);
 // envelope graph window.
 TDBXYGraph* DrawEnvelopeGraph(TForm* Window, int Width, int Height);
 
-// The names of the model's controls whose form shows a 1-D schedule table,
-// in the diagram's order.
+// The schedules of a control that its form draws with a graph button: a
+// 1-D schedule table, the gas generator governor's N-demand, governor and
+// acceleration/deceleration schedules (three plot areas), or the power
+// turbine governor's schedule (two plot areas).
+struct TScheduleTables {
+  enum TKind { skTable, skGovernor, skPTGovernor } Kind = skTable;
+  TZOLcompform* Comp = nullptr;
+  // The 1-D table, the N-demand schedule or the power turbine schedule.
+  TNumGrid* Table = nullptr;
+  // The gas generator governor's other two schedules.
+  TNumGrid* GovTable = nullptr;
+  TNumGrid* AccelDecelTable = nullptr;
+};
+
+// The names of the model's controls with a schedule graph (a 1-D schedule
+// table shown on their form, or a governor's schedules), in the diagram's
+// order.
 std::vector<std::string> ComponentsWithSchedules(TModelform* M);
 
-// The schedule table of the control Name and its form (Comp); nullptr when
-// the model has no such control with a schedule.
-TNumGrid* ScheduleTable(TModelform* M, const std::string& Name, TZOLcompform*& Comp);
+// The schedules of the control Name; false when the model has no such
+// control with a schedule graph. A power turbine governor's graph is that
+// of its power turbine schedule.
+bool ScheduleTables(TModelform* M, const std::string& Name, TScheduleTables& Tables);
 
-// The schedule table of Comp in the schedule graph window at Width x Height
-// pixels, as its "Graph" button shows it; Write gets the graph while the
+// The schedules in their graph window at Width x Height pixels, set up as
+// the form's graph button sets them up; Write gets the graph while the
 // window lives.
-void DrawScheduleGraph(TZOLcompform* Comp, TNumGrid* Table, int Width, int Height,
+void DrawScheduleGraph(const TScheduleTables& Tables, int Width, int Height,
                        const std::function<void(TDBXYGraph*)>& Write);
 
 } // namespace zolrun

@@ -173,10 +173,14 @@ void Usage(std::FILE* To) {
       "                     as the scheduler's graph window draws them; to FILE.png,\n"
       "                     FILE.pdf or FILE.emf\n"
       "  --graph schedule:COMPONENT FILE\n"
-      "                     draw the 1-D schedule table of the control COMPONENT (e.g.\n"
-      "                     schedule:Overspeed of the governed turbojet) as its\n"
-      "                     schedule graph draws it: the table's first column against\n"
-      "                     each further one; to FILE.png, FILE.pdf or FILE.emf\n"
+      "                     draw the schedules of the control COMPONENT as its graph\n"
+      "                     button draws them: a 1-D schedule table's first column\n"
+      "                     against each further one (e.g. schedule:Overspeed of the\n"
+      "                     governed turbojet); a gas generator governor's N-demand,\n"
+      "                     governor and acceleration/deceleration schedules in three\n"
+      "                     plot areas (schedule:Governor there); a power turbine\n"
+      "                     governor's schedule in two; to FILE.png, FILE.pdf or\n"
+      "                     FILE.emf\n"
       "  --save             save the project to its own file afterwards, as the\n"
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
@@ -1345,13 +1349,14 @@ void WriteEnvelopeGraph(const std::string& File) {
                  File);
 }
 
-// --graph schedule:COMPONENT FILE: the control's 1-D schedule table as its
-// schedule graph draws it, in a window of 700 x 560 pixels.
+// --graph schedule:COMPONENT FILE: the control's 1-D schedule table, or a
+// governor's schedules, as its schedule graph draws them, in a window of
+// 700 x 560 pixels.
 void WriteScheduleGraph(const std::string& Component, const std::string& File) {
-  TZOLcompform* comp = nullptr;
-  TNumGrid* table = zolrun::ScheduleTable(ZOLapiModel(), Component, comp);
-  if (!table) throw TFailure{"--graph schedule:" + Component + ": the schedule is gone", 1};
-  zolrun::DrawScheduleGraph(comp, table, 700, 560, [&](TDBXYGraph* G) { WriteGraphFile(G, File); });
+  zolrun::TScheduleTables tables;
+  if (!zolrun::ScheduleTables(ZOLapiModel(), Component, tables))
+    throw TFailure{"--graph schedule:" + Component + ": the schedule is gone", 1};
+  zolrun::DrawScheduleGraph(tables, 700, 560, [&](TDBXYGraph* G) { WriteGraphFile(G, File); });
 }
 
 // The graphs that cannot be drawn are refused before anything runs: a map
@@ -1377,8 +1382,8 @@ void CheckModelGraph(const TOptions::TGraph& G, const TFocusedCase& Focused,
     break;
   }
   case TOptions::TGraph::gkSchedule: {
-    TZOLcompform* comp = nullptr;
-    if (!zolrun::ScheduleTable(m, G.Component, comp))
+    zolrun::TScheduleTables tables;
+    if (!zolrun::ScheduleTables(m, G.Component, tables))
       refuse("schedule", G.Component, "schedule", zolrun::ComponentsWithSchedules(m));
     break;
   }

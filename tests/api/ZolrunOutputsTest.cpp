@@ -27,6 +27,11 @@ const std::string Sample = Examples + "/turbojet.mxl";
 // and a control with a 1-D schedule table ("ThrustLapse": 40, 36, 32 at 0,
 // 1000, 2000 m).
 const std::string EnvelopeProject = std::string(ZOL_API_DATA_DIR) + "/EnvelopeTurbojet.mxl";
+// The sample turboprop under a power turbine governor ("FuelControl", its
+// power turbine loop idle, its power turbine schedule a rising reference
+// with gains 0.37, 0.2 and 0.1); its combustor is designed at a given fuel
+// flow, as a governor's must be.
+const std::string PTGovernedProject = std::string(ZOL_API_DATA_DIR) + "/PTGovernedTurboprop.mxl";
 
 // The rows of a CSV file (RFC 4180: fields in double quotes may hold
 // commas, line ends and doubled quotes).
@@ -380,8 +385,12 @@ TEST(ZolrunOutputs, AMapGraphShowsTheRunsOperatingPoints) {
 // speeds by three altitudes, evenly spaced as the points' Mach numbers
 // (0, 0.2, 0.4) and altitudes (0, 1000, 2000 m) are; the schedule's graph
 // holds its line in the pen's colour (blue), falling from left to right as
-// the table does. A case that is no envelope case, and a component without a
-// schedule, are refused before anything runs, naming what is needed.
+// the table does. A governor's schedules stack their plot areas, each with
+// its curves in the pens' colours: the gas generator governor's N-demand
+// (one curve), Wf/Pb reference, maximum and minimum, and three gains; the
+// power turbine governor's reference and three gains. A case that is no
+// envelope case, and a component without a schedule, are refused before
+// anything runs, naming what is needed and the controls that have one.
 TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
   if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
   TempDir dir;
@@ -444,6 +453,39 @@ TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
   ASSERT_GT(meta.size(), 44u);
   EXPECT_EQ(meta.substr(40, 4), " EMF");
 
+  // The plot areas top to bottom (the rows of the grid's grey) and the
+  // pens with a line in each: B(lue) 1, M(aroon) 2, G(reen) 3.
+  WriteFileBytes(script,
+                 std::string(PngPixels) +
+                     "w, h, a = pixels(sys.argv[1])\n"
+                     "rows = [y for y in range(h) if any(a[y][x] == (192, 192, 192) for x in "
+                     "range(w // 2, w - 40))]\n"
+                     "areas = []\n"
+                     "for y in rows:\n"
+                     "    if areas and y - areas[-1][1] <= 3: areas[-1][1] = y\n"
+                     "    else: areas.append([y, y])\n"
+                     "pens = (('B', (0, 0, 255)), ('M', (128, 0, 0)), ('G', (0, 128, 0)))\n"
+                     "print('areas=' + ','.join(''.join(k for k, c in pens if sum(a[y][x] == c "
+                     "for y in range(t, b + 1) for x in range(w)) > 100) for t, b in areas))\n");
+  const struct {
+    std::vector<std::string> Args;
+    std::string Areas;
+  } governors[] = {
+      {{Examples + "/turbojet_governed.mxl", "--graph", "schedule:Governor"}, "areas=B,BMG,BMG\n"},
+      {{PTGovernedProject, "--case", "Design", "--graph", "schedule:FuelControl"}, "areas=B,BMG\n"},
+  };
+  for (const auto& g : governors) {
+    SCOPED_TRACE(g.Args[0]);
+    const std::string file = dir.File("governor.png");
+    std::vector<std::string> args = g.Args;
+    args.push_back(file);
+    const TRun gr = Zolrun(dir, args);
+    ASSERT_EQ(gr.Status, 0) << gr.Err;
+    const ProgramRun areas = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(file));
+    ASSERT_EQ(areas.Status, 0) << areas.Output;
+    EXPECT_EQ(areas.Output, g.Areas);
+  }
+
   const std::string needs = "zolrun: --graph envelope needs an envelope case (a St.St. Series "
                             "case with an operating envelope scheduler): ";
   const struct {
@@ -465,6 +507,14 @@ TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
        1,
        "zolrun: --graph schedule: the project has no component 'FuelControl' with a schedule "
        "(no component has one)\n"},
+      {{Examples + "/turbojet_governed.mxl", "--graph", "schedule:Compressor", schedule},
+       1,
+       "zolrun: --graph schedule: the project has no component 'Compressor' with a schedule "
+       "(components with schedules: 'Overspeed', 'Governor')\n"},
+      {{PTGovernedProject, "--graph", "schedule:PT", schedule},
+       1,
+       "zolrun: --graph schedule: the project has no component 'PT' with a schedule "
+       "(components with schedules: 'PSFC', 'FuelControl')\n"},
       {{Sample, "--graph", "schedule:", schedule},
        2,
        "zolrun: --graph schedule: needs the name of a control with a schedule\n"},
