@@ -216,7 +216,11 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   if (FValuesOnly) {
     if (!FValuesMismatch && FNextPosting < FPostings.size() &&
         FPostings[FNextPosting].Kind == pkRefused && FPostings[FNextPosting].Owner == aOwningForm) {
-      ++FNextPosting;
+      // Refused again; a run begun since warns anew, which the full rebuild does.
+      if (FWarnedNames.count(zol::UpperCaseAscii(ANameStr)) == 0)
+        FValuesMismatch = true;
+      else
+        ++FNextPosting;
       return false;
     }
     // Not matching: the full rebuild that follows decides.
