@@ -114,8 +114,8 @@ void TOutputParameterArray::Record(int32_t Entry, TObject* Owner, TPostingKind K
 const TOutputParameterArray::TPosting*
 TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name) {
   if (FValuesMismatch) return nullptr;
-  // A name given must be the entry's very name (posters that build their
-  // names from parts give none while values only are posted).
+  // The name must be the entry's very name: a renamed output (a station
+  // renumbered, a component renamed between passes) rebuilds in full.
   if (FNextPosting >= FPostings.size() || FPostings[FNextPosting].Owner != Owner ||
       FPostings[FNextPosting].Kind != Kind ||
       (!Name.empty() && FEntries[FPostings[FNextPosting].Entry].S_name != Name)) {
@@ -256,8 +256,8 @@ void TOutputParameterArray::AddCompositionDataToArrays(
     TObject* aCompForm, std::string_view StatStr, const TGasconditions& GConds,
     TUnitSystem AUnitSystem, const TCompositionOutputSelection& Selection) {
   if (Selection.FAR) {
-    FNameBuf.clear();
-    if (!FValuesOnly) FNameBuf.append("FAR").append(StatStr);
+    FNameBuf.assign("FAR");
+    FNameBuf.append(StatStr);
     AddToOutputDataArrays(aCompForm, FNameBuf, GConds.FARat, ptRatio, AUnitSystem);
   }
   AddSpecieConcentrationsToArrays(aCompForm, StatStr, GConds.Composition, AUnitSystem, Selection,
@@ -283,8 +283,10 @@ void TOutputParameterArray::AddSpecieConcentrationsToArrays(
   const TParType pt = Selection.VolumePercent ? ptConcV : ptConcM;
   for (int g = 0; g < GasSpecieCount; ++g) {
     if (!Selection.Species[g]) continue;
-    FNameBuf.clear();
-    if (!FValuesOnly) FNameBuf.append("[").append(SpecieNames[g]).append("]").append(StatStr);
+    FNameBuf.assign("[");
+    FNameBuf.append(SpecieNames[g]);
+    FNameBuf.append("]");
+    FNameBuf.append(StatStr);
     AddToOutputDataArrays(aOwningForm, FNameBuf, calculated ? fractions[g] * 100 : 0.0, pt,
                           AUnitSystem);
   }

@@ -193,11 +193,6 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              TUnitSystem AUnitSystem) {
   // Built in a buffer that keeps its capacity: no allocation per pass.
   FNameBuf.clear();
-  if (OutputTarget != otOPreport && OutputParameterArray.PostingValuesOnly()) {
-    OutputParameterArray.AddToOutputDataArrays(aOwningForm, FNameBuf, AValue, AParType,
-                                               AUnitSystem);
-    return;
-  }
   if (!ObjectOrientedOutputNames()) {
     FNameBuf.append(AParamNameStr).append(AStationString);
   } else if (!AnObjectNameStr.empty()) {
