@@ -796,7 +796,21 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {
   FCells.assign(RowCount(), std::vector<TCell>(ColCount()));
 }
 
+void TStringGrid::DeferColumnTexts(int32_t ACol, std::function<void()> Fill) {
+  FDeferredFill = std::move(Fill);
+  FDeferredCol = FDeferredFill ? ACol : -1;
+}
+
+void TStringGrid::RunDeferredFill() const {
+  // Taken first: the filling writes through SetCells, which must not run it
+  // again.
+  std::function<void()> fill = std::move(FDeferredFill);
+  FDeferredFill = nullptr;
+  fill();
+}
+
 std::string TStringGrid::Cells(int32_t ACol, int32_t ARow) const {
+  if (ACol == FDeferredCol) FlushDeferredTexts();
   if (ARow < 0 || ARow >= static_cast<int32_t>(FCells.size())) return {};
   const auto& row = FCells[ARow];
   if (ACol < 0 || ACol >= static_cast<int32_t>(row.size())) return {};
@@ -804,6 +818,7 @@ std::string TStringGrid::Cells(int32_t ACol, int32_t ARow) const {
 }
 
 void TStringGrid::SetCells(int32_t ACol, int32_t ARow, const std::string& Value) {
+  if (ACol == FDeferredCol) FlushDeferredTexts();
   if (ARow < 0 || ARow >= static_cast<int32_t>(FCells.size())) return;
   auto& row = FCells[ARow];
   if (ACol < 0 || ACol >= static_cast<int32_t>(row.size())) return;
@@ -879,6 +894,7 @@ void TStringGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGrid
 }
 
 void TStringGrid::SizeChanged(int32_t OldColCount, int32_t OldRowCount) {
+  FlushDeferredTexts();
   FCells.resize(RowCount());
   for (auto& row : FCells)
     row.resize(ColCount());
@@ -887,6 +903,7 @@ void TStringGrid::SizeChanged(int32_t OldColCount, int32_t OldRowCount) {
 }
 
 void TStringGrid::ColumnMoved(int32_t FromIndex, int32_t ToIndex) {
+  FlushDeferredTexts();
   for (auto& row : FCells)
     MoveItem(row, FromIndex, ToIndex);
   ++FCellsVersion;
@@ -894,6 +911,7 @@ void TStringGrid::ColumnMoved(int32_t FromIndex, int32_t ToIndex) {
 }
 
 void TStringGrid::RowMoved(int32_t FromIndex, int32_t ToIndex) {
+  FlushDeferredTexts();
   MoveItem(FCells, FromIndex, ToIndex);
   ++FCellsVersion;
   TDrawGrid::RowMoved(FromIndex, ToIndex);

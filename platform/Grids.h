@@ -9,6 +9,7 @@
 // mistake; its declarations follow the definitions there.)
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,7 +247,21 @@ public:
   void SetCols(int32_t ACol, const std::vector<std::string>& Texts);
   // Counts the changes of the cell texts (a write, a resize, a move): what
   // a reader keeps of the texts is current while it has not changed.
-  uint64_t CellsVersion() const { return FCellsVersion; }
+  uint64_t CellsVersion() const {
+    FlushDeferredTexts();
+    return FCellsVersion;
+  }
+  // The texts of column ACol written later: Fill (which writes them with
+  // SetCells) runs once, before anything reads or writes that column, asks
+  // for the version, or resizes or moves cells. A writer that produces many
+  // texts no one may read (a host's point) defers them; a second deferral
+  // replaces the first one unrun, so Fill must write every text the one
+  // before would have.
+  void DeferColumnTexts(int32_t ACol, std::function<void()> Fill);
+  // Runs the deferred writing now, if any.
+  void FlushDeferredTexts() const {
+    if (FDeferredFill) RunDeferredFill();
+  }
 
 protected:
   std::string GetEditText(int32_t ACol, int32_t ARow) override;
@@ -261,6 +276,9 @@ private:
     std::string Text;
     TObject* Obj = nullptr;
   };
+  void RunDeferredFill() const;
   std::vector<std::vector<TCell>> FCells; // [row][col]
   uint64_t FCellsVersion = 0;
+  mutable std::function<void()> FDeferredFill;
+  int32_t FDeferredCol = -1;
 };

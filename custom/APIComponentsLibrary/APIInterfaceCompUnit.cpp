@@ -189,6 +189,8 @@ TAPIInterfaceCompForm::TAPIInterfaceCompForm(TComponent* AOwner) : TManualCaseCt
 }
 
 TAPIInterfaceCompForm::~TAPIInterfaceCompForm() {
+  // The waiting texts would be written into a form being taken down.
+  if (OutputControlGrid) OutputControlGrid->DeferColumnTexts(ogcValue, nullptr);
   CloseOutputFile();
 }
 
@@ -425,10 +427,25 @@ void TAPIInterfaceCompForm::ChooseOutputName(int32_t ARow, const std::string& Na
   UpdateOutputRow(ARow);
 }
 
+void TAPIInterfaceCompForm::WritePendingOutputTexts() {
+  FTextsPending = false;
+  for (size_t r = 0; r < FPendingTexts.size(); ++r) {
+    TPendingText& p = FPendingTexts[r];
+    if (!p.Set) continue;
+    OutputControlGrid->SetCells(ogcValue, static_cast<int32_t>(r),
+                                p.Empty ? std::string() : FloatToStr(p.Value, FileFormat()));
+    p = TPendingText{};
+  }
+  // The texts now say what the kept values say.
+  FOutputValuesVersion = OutputControlGrid->CellsVersion();
+}
+
 double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   if (ARow < OutputControlGrid->FixedRows() || ARow >= OutputControlGrid->RowCount()) return NAN;
-  if (FOutputValuesSet && FOutputValuesVersion == OutputControlGrid->CellsVersion() &&
-      ARow < static_cast<int32_t>(FOutputValues.size()))
+  // While the texts wait, nothing has written the value column since they
+  // were kept (a write there writes them first).
+  if (FOutputValuesSet && ARow < static_cast<int32_t>(FOutputValues.size()) &&
+      (FTextsPending || FOutputValuesVersion == OutputControlGrid->CellsVersion()))
     return FOutputValues[static_cast<size_t>(ARow)];
   double v = 0;
   if (!TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, ARow)), v, FileFormat())) return NAN;
@@ -451,32 +468,44 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   // What the value cells read as, kept beside them for the host: the value
   // of a cell written here is the number its text reads as, rounded from the
   // value without reading the text; any other cell is read from its text.
-  std::vector<double> values(static_cast<size_t>(rows), NAN);
-  std::vector<bool> written(static_cast<size_t>(rows), false);
+  // The texts themselves are written when someone reads or writes the value
+  // column (a table, a file line, the window): a host's point formats none.
+  // Texts still waiting from the point before stay waiting where this one
+  // writes no new text.
+  if (!FTextsPending || static_cast<int32_t>(FPendingTexts.size()) != rows)
+    FPendingTexts.assign(static_cast<size_t>(rows), TPendingText{});
+  FOutputValues.assign(static_cast<size_t>(rows), NAN);
+  FUnwrittenRows.clear();
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
+    TPendingText& p = FPendingTexts[static_cast<size_t>(r)];
     if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
-      OutputControlGrid->SetCells(ogcValue, r, "");
-      written[static_cast<size_t>(r)] = true;
+      p = {true, true, 0};
       continue;
     }
-    if (!m) continue;
-    const TOutputParameterArray& a = m->OutputParameterArray;
-    const int32_t i = OutputIndex(r, a);
-    if (i < 0) continue;
-    const double value = a[i].Value;
-    OutputControlGrid->SetCells(ogcValue, r, FloatToStr(value, FileFormat()));
-    values[static_cast<size_t>(r)] = RoundAsText(value, OutputDigits, FileFormat());
-    written[static_cast<size_t>(r)] = true;
+    const int32_t i = m ? OutputIndex(r, m->OutputParameterArray) : -1;
+    if (i < 0) {
+      FUnwrittenRows.push_back(r);
+      continue;
+    }
+    const double value = m->OutputParameterArray[i].Value;
+    p = {true, false, value};
+    FOutputValues[static_cast<size_t>(r)] = RoundAsText(value, OutputDigits, FileFormat());
   }
   FOutputValuesSet = false;
-  for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
-    if (written[static_cast<size_t>(r)]) continue;
+  FTextsPending = true;
+  OutputControlGrid->DeferColumnTexts(ogcValue, [this] { WritePendingOutputTexts(); });
+  // A cell left as it was reads as its text (when waiting, as the text it
+  // will get); reading a text writes the waiting ones first.
+  for (int32_t r : FUnwrittenRows) {
+    const TPendingText& p = FPendingTexts[static_cast<size_t>(r)];
     double v = 0;
-    values[static_cast<size_t>(r)] =
-        TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, r)), v, FileFormat()) ? v : NAN;
+    if (FTextsPending && p.Set)
+      v = p.Empty ? NAN : RoundAsText(p.Value, OutputDigits, FileFormat());
+    else if (!TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, r)), v, FileFormat()))
+      v = NAN;
+    FOutputValues[static_cast<size_t>(r)] = v;
   }
-  FOutputValues = std::move(values);
-  FOutputValuesVersion = OutputControlGrid->CellsVersion();
+  if (!FTextsPending) FOutputValuesVersion = OutputControlGrid->CellsVersion();
   FOutputValuesSet = true;
   if (!WriteLine || !WriteToFileCheckFld->Checked()) return true;
   // Model time is accumulated step by step, so an output time lands a few

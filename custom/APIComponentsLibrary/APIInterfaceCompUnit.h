@@ -198,6 +198,19 @@ private:
   std::vector<double> FOutputValues;
   uint64_t FOutputValuesVersion = 0;
   bool FOutputValuesSet = false;
+  // Per output row: the text CaptureOutputs left for its value cell, written
+  // when the grid's value column is next touched (FTextsPending): empty, or
+  // the value as FloatToStr writes it.
+  struct TPendingText {
+    bool Set = false;
+    bool Empty = false;
+    double Value = 0;
+  };
+  std::vector<TPendingText> FPendingTexts;
+  bool FTextsPending = false;
+  std::vector<int32_t> FUnwrittenRows;
+  // Writes the waiting texts into the value column.
+  void WritePendingOutputTexts();
   // The input series file could not be read whole at the last CalcStart.
   bool FSeriesLoadFailed = false;
   // Reads the input series file into Values (Rows x Params, row by row;

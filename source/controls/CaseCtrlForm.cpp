@@ -180,6 +180,10 @@ bool TCaseCtrlForm::ApplyCaseInputsEnabled() {
   return true;
 }
 
+bool TCaseCtrlForm::CaseInputsVersion(uint64_t& /*Version*/) {
+  return false;
+}
+
 void TCaseCtrlForm::ValidateAllCaseCtrlPars() {
   for (int32_t i = 1; i <= CaseCtrlParCount(); ++i)
     ValidateCaseCtrlPar(i, false);
@@ -371,7 +375,29 @@ bool TCaseCtrlForm::ApplyCaseInput(int32_t i, bool Series, const double* Known) 
   return false;
 }
 
+bool TCaseCtrlForm::AppliedInputsHold() {
+  uint64_t version = 0;
+  if (!FAppliedValid || !FKeepFields || !OwningModelForm || !CaseInputsVersion(version) ||
+      version != FAppliedVersion)
+    return false;
+  const double t = OwningModelForm->TransTime;
+  if (!(t == FAppliedTime || (std::isnan(t) && std::isnan(FAppliedTime)))) return false;
+  for (const TAppliedInput& a : FApplied) {
+    const Extended v = a.Fld->RawValue();
+    if (a.Fld->TextStamp() != a.Stamp || !(v == a.Value || (std::isnan(v) && std::isnan(a.Value))))
+      return false;
+    if (a.Col >= 0 && (a.Col >= static_cast<int32_t>(TransGrid->TimeRow.size()) ||
+                       !(TransGrid->TimeRow[static_cast<size_t>(a.Col)] == a.RowValue)))
+      return false;
+  }
+  return true;
+}
+
 bool TCaseCtrlForm::ApplyCaseInputs() {
+  // The passes of a point after its first one find their inputs in place.
+  if (AppliedInputsHold()) return true;
+  FAppliedValid = false;
+  FApplied.clear();
   struct TApplying {
     bool& Flag;
     const bool Was;
@@ -385,29 +411,45 @@ bool TCaseCtrlForm::ApplyCaseInputs() {
     UpdateSeriesColumn(i);
     const int32_t col = TransGridValStarCol + i - 1;
     // A single point's value goes into the point table's time row as well.
+    TAppliedInput a;
     if (!series && col < TransGrid->ColCount() &&
         col < static_cast<int32_t>(TransGrid->TimeRow.size())) {
       const double v = PointValue(i);
       TransGrid->TimeRow[static_cast<size_t>(col)] = v;
       if (!ApplyCaseInput(i, series, &v)) return false;
+      a.Col = col;
+      a.RowValue = v;
     } else if (!ApplyCaseInput(i, series, nullptr)) {
       return false;
     }
+    // The field the input went to (found again: kept while the point runs).
+    a.Fld = CtrlNumFld(i);
+    if (a.Fld) {
+      a.Value = a.Fld->RawValue();
+      a.Stamp = a.Fld->TextStamp();
+      FApplied.push_back(a);
+    }
   }
-  if (!series || !OwningModelForm) return true;
-  const int32_t fixed = TransGrid->FixedRows();
-  int32_t row2 = fixed;
-  if (TransGrid->RowCount() - fixed >= 2) {
-    double f = 0;
-    if (!TransGrid->GetInterpPars(0, true, OwningModelForm->TransTime, row2, f)) return false;
-  }
-  // A table of one row never breaks.
-  if (row2 <= fixed) return true;
-  const int32_t lower = row2 - 1;
-  if (lower != LastBreakRow && TNumGrid::StringCheckedStatus(TransGrid->Cells(1, lower))) {
-    AutoBreakPending = true;
-    LastBreakRow = lower;
-  }
+  const bool keep = [&] {
+    if (!series || !OwningModelForm) return true;
+    const int32_t fixed = TransGrid->FixedRows();
+    int32_t row2 = fixed;
+    if (TransGrid->RowCount() - fixed >= 2) {
+      double f = 0;
+      if (!TransGrid->GetInterpPars(0, true, OwningModelForm->TransTime, row2, f)) return false;
+    }
+    // A table of one row never breaks.
+    if (row2 <= fixed) return true;
+    const int32_t lower = row2 - 1;
+    if (lower != LastBreakRow && TNumGrid::StringCheckedStatus(TransGrid->Cells(1, lower))) {
+      AutoBreakPending = true;
+      LastBreakRow = lower;
+    }
+    return true;
+  }();
+  if (!keep) return false;
+  FAppliedValid = CaseInputsVersion(FAppliedVersion);
+  FAppliedTime = OwningModelForm ? OwningModelForm->TransTime : 0;
   return true;
 }
 
@@ -423,6 +465,7 @@ bool TCaseCtrlForm::CalcListBegin(TCalcMode Mode) {
 bool TCaseCtrlForm::CalcNewStateStart(TCalcMode CalcMode) {
   FKeptFields.clear();
   FKeepFields = true;
+  FAppliedValid = false;
   if (!TCtrlForm::CalcNewStateStart(CalcMode)) return false;
   return CalcListBegin(CalcMode);
 }
@@ -463,6 +506,7 @@ bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
 bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
   FKeepFields = false;
   FKeptFields.clear();
+  FAppliedValid = false;
   if (!TZOLmodelcompform::CalcStart(CalcMode)) return false;
   if (Active() && CalcMode > cmInit) {
     for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
@@ -480,6 +524,7 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
 bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
   FKeepFields = false;
   FKeptFields.clear();
+  FAppliedValid = false;
   if (!TZOLmodelcompform::CalcFinally(CalcMode)) return false;
   TCalcContext* m = OwningModelForm;
   if (m && Active() && m->RunTimeCaseControlActive && m->SeriesCaseType() &&

@@ -81,6 +81,10 @@ public:
   virtual void ReadCaseOptions();
   virtual void WriteCaseOptions();
   virtual bool ApplyCaseInputsEnabled();
+  // A count that changes whenever anything the inputs are read from may
+  // have changed (their tables); false when the control cannot tell, and
+  // every pass applies its inputs anew.
+  virtual bool CaseInputsVersion(uint64_t& Version);
   virtual void ValidateAllCaseCtrlPars();
   virtual void ClearCaseCtrlPar(int32_t i) = 0;
   virtual int32_t CaseCtrlParCount() = 0;
@@ -182,4 +186,20 @@ private:
                      TFieldForm*& AForm) const;
   void KeepField(int32_t i, const std::string& Comp, const std::string& Field, TFieldForm* AForm,
                  TNumFld* Fld);
+  // What the first pass of a point applied: the passes after it apply the
+  // same values to the same fields, which is nothing while every field and
+  // the point table's time row still hold what was applied.
+  struct TAppliedInput {
+    TNumFld* Fld = nullptr;
+    Extended Value = 0;  // the field's value as left
+    uint64_t Stamp = 0;  // its text stamp as left
+    int32_t Col = -1;    // the time row's column written, or -1
+    double RowValue = 0; // what was written there
+  };
+  std::vector<TAppliedInput> FApplied;
+  bool FAppliedValid = false;
+  double FAppliedTime = 0;
+  uint64_t FAppliedVersion = 0;
+  // The inputs as the point's first pass left them, nothing changed since.
+  bool AppliedInputsHold();
 };

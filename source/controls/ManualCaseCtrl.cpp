@@ -195,6 +195,12 @@ void TManualCaseCtrlForm::ClearCaseCtrlPar(int32_t i) {
   }
 }
 
+bool TManualCaseCtrlForm::CaseInputsVersion(uint64_t& Version) {
+  // Both counts only grow: their sum changes whenever either does.
+  Version = InputControlGrid->CellsVersion() + TransGrid->CellsVersion();
+  return true;
+}
+
 double TManualCaseCtrlForm::PointValue(int32_t i) {
   TFieldForm* form = nullptr;
   TNumFld* f = QuietNumFld(i, form);

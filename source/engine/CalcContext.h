@@ -242,6 +242,9 @@ public:
   virtual void SetSimError(TSimulationError Value) = 0;
   // Rebuilds the output array from the values the pass computed.
   virtual void UpdateOutputParameterArray() = 0;
+  // The same at the end of an evaluation pass, where a model may post only
+  // the values while the names stay those of the point's first pass.
+  virtual void UpdatePassOutputParameterArray() { UpdateOutputParameterArray(); }
   // The calculated columns' values of the output array into the output store.
   virtual void CopyCalculatedColumnValues() = 0;
 

@@ -89,7 +89,7 @@ bool TCalcPass::Calc(TCalcMode Mode) {
       if (!e->CalcModelGlobalParameterSums(Mode)) return FailPass(seCalcModelGlobals);
     CalcGlobalModelParameters();
     C.CalcMode = Mode;
-    C.UpdateOutputParameterArray();
+    C.UpdatePassOutputParameterArray();
     if (!CalcAdditionalOutputPass(Mode, false)) return false;
 
     step = psCalcListEnd;

@@ -106,7 +106,51 @@ TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
   return FEntries[i];
 }
 
+void TOutputParameterArray::Record(int32_t Entry, TObject* Owner, TPostingKind Kind,
+                                   bool Appended) {
+  FPostings.push_back({Entry, Owner, Kind, Appended});
+}
+
+const TOutputParameterArray::TPosting*
+TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name) {
+  if (FValuesMismatch) return nullptr;
+  // The name must be the entry's very name: a renamed output (a station
+  // renumbered, a component renamed between passes) rebuilds in full.
+  if (FNextPosting >= FPostings.size() || FPostings[FNextPosting].Owner != Owner ||
+      FPostings[FNextPosting].Kind != Kind ||
+      (!Name.empty() && FEntries[FPostings[FNextPosting].Entry].S_name != Name)) {
+    FValuesMismatch = true;
+    return nullptr;
+  }
+  const TPosting* p = &FPostings[FNextPosting++];
+  if (p->Appended) ++FCount;
+  return p;
+}
+
+bool TOutputParameterArray::BeginValuesRebuild() {
+  if (FValuesOnly || FPostings.empty() || FPostingsMode != CalcMode) return false;
+  FCount = 0;
+  FNextPosting = 0;
+  FValuesMismatch = false;
+  FValuesOnly = true;
+  return true;
+}
+
+bool TOutputParameterArray::EndValuesRebuild() {
+  if (!FValuesOnly) return false;
+  FValuesOnly = false;
+  const bool ok = !FValuesMismatch && FNextPosting == FPostings.size();
+  // A rebuild that did not repeat the recorded one leaves no record to repeat.
+  if (!ok) FPostings.clear();
+  return ok;
+}
+
 void TOutputParameterArray::IncOutputDataArrays() {
+  if (FValuesOnly) {
+    if (const TPosting* p = NextPosting(nullptr, pkUnnamed, {})) FEntries[p->Entry].Value = 0;
+    return;
+  }
+  Record(FCount, nullptr, pkUnnamed, true);
   TOutputParameter& e = AppendEntry(std::string_view());
   e.S_format.clear();
   e.S_unit.clear();
@@ -138,8 +182,19 @@ TOutputParameter* TOutputParameterArray::RepeatedEntry(std::string_view Name) {
 void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, TParType AParType,
                                                   TUnitSystem AUnitSystem) {
+  if (FValuesOnly) {
+    const TPosting* p = NextPosting(aOwningForm, pkByType, ANameStr);
+    if (!p) return;
+    TOutputParameter& e = FEntries[p->Entry];
+    if (CalcMode > cmInit)
+      e.Value = AValue / e.Scale;
+    else if (p->Appended)
+      e.Value = 0;
+    return;
+  }
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
   int32_t i = repeated ? -1 : GetOutputParameterArrayIndex(ANameStr);
+  const bool appended = i < 0;
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
@@ -149,6 +204,7 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     e.Value = 0;
     i = FCount - 1;
   }
+  Record(i, aOwningForm, pkByType, appended);
   // A second poster of the name converts with the entry's own scale, so that
   // Value * Scale is the SI value whoever posted last.
   if (CalcMode > cmInit) FEntries[i].Value = AValue / FEntries[i].Scale;
@@ -157,8 +213,24 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
 bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr,
                                                   double AValue, const std::string& AFormat,
                                                   const std::string& AUnitstr) {
+  if (FValuesOnly) {
+    if (!FValuesMismatch && FNextPosting < FPostings.size() &&
+        FPostings[FNextPosting].Kind == pkRefused && FPostings[FNextPosting].Owner == aOwningForm) {
+      // Refused again; a run begun since warns anew, which the full rebuild does.
+      if (FWarnedNames.count(zol::UpperCaseAscii(ANameStr)) == 0)
+        FValuesMismatch = true;
+      else
+        ++FNextPosting;
+      return false;
+    }
+    // Not matching: the full rebuild that follows decides.
+    const TPosting* p = NextPosting(aOwningForm, pkFormatted, ANameStr);
+    if (p) FEntries[p->Entry].Value = CalcMode > cmInit ? AValue : 0;
+    return true;
+  }
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
   if (!repeated && GetOutputParameterArrayIndex(ANameStr) >= 0) {
+    Record(-1, aOwningForm, pkRefused, false);
     // Warned once per name per run: the pass repeats every posting.
     std::string key = zol::UpperCaseAscii(ANameStr);
     if (FWarnedNames.insert(key).second) {
@@ -171,6 +243,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     return false;
   }
   TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
+  Record(static_cast<int32_t>(&e - FEntries.data()), aOwningForm, pkFormatted, true);
   e.Value = CalcMode > cmInit ? AValue : 0;
   e.S_format = AFormat;
   e.S_unit = AUnitstr;
@@ -239,4 +312,9 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
 
 void TOutputParameterArray::ClearOutputDataArrays() {
   FCount = 0;
+  // A full rebuild started within a values-only one ends that one unmatched.
+  if (FValuesOnly) FValuesMismatch = true;
+  FValuesOnly = false;
+  FPostings.clear();
+  FPostingsMode = CalcMode;
 }

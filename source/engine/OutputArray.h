@@ -25,6 +25,11 @@
 // previous one updates the entries in place: no entry, name or index slot is
 // allocated again, so the solver's passes after the first allocate nothing
 // here. A rebuild whose names differ carries on from the first difference.
+// The passes of one point go further: after the point's first rebuild they
+// post values only (BeginValuesRebuild), each posting taken as the one made
+// at its place in the full rebuild, whose names, formats, units and scales
+// stay; a posting that does not match (another poster or kind, one too many
+// or too few) makes the caller rebuild in full.
 #pragma once
 
 #include <array>
@@ -151,7 +156,38 @@ public:
   // Starts a new run: each duplicate name is warned about once again.
   void ResetDuplicateNameWarnings() { FWarnedNames.clear(); }
 
+  // ---- values-only rebuilds
+  // Starts a rebuild that repeats the postings of the last full rebuild
+  // (made in the same calculation mode) with new values: the array counts
+  // from 0 as a rebuild does, but no name is compared or stored. False, and
+  // nothing started, when there is no complete full rebuild to repeat.
+  bool BeginValuesRebuild();
+  // Ends it: true when every posting matched the recorded one and none was
+  // missing; otherwise the caller rebuilds in full (the array is then only
+  // partly updated).
+  bool EndValuesRebuild();
+  // A values-only rebuild is running: posters may pass empty names.
+  bool PostingValuesOnly() const { return FValuesOnly; }
+
 private:
+  // One posting of a full rebuild, in order.
+  enum TPostingKind : uint8_t { pkByType, pkFormatted, pkRefused, pkUnnamed };
+  struct TPosting {
+    int32_t Entry;  // the entry that took the value (-1 refused)
+    TObject* Owner; // the poster
+    TPostingKind Kind;
+    bool Appended; // the posting added the entry
+  };
+  void Record(int32_t Entry, TObject* Owner, TPostingKind Kind, bool Appended);
+  // The recorded posting at this place when Owner, Kind and Name (when not
+  // empty) match it; else nullptr, and the rebuild no longer matches.
+  const TPosting* NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name);
+  std::vector<TPosting> FPostings;
+  size_t FNextPosting = 0;
+  TCalcMode FPostingsMode = cmNone;
+  bool FValuesOnly = false;
+  bool FValuesMismatch = false;
+
   // The entry at the end of the array when the previous rebuild posted this
   // name (without regard to case) there, kept in place, renamed to Name's
   // case and counted; else nullptr.

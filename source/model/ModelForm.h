@@ -142,6 +142,9 @@ public:
   void CalcGlobalModelParameters();
   void UpdateOutputParameterArray() override;
   void UpdateOutputParameterArrayForOutputLists();
+  // A pass's rebuild: values only while the point's passes post what its
+  // first one did (names, formats and units stay as that one left them).
+  void UpdatePassOutputParameterArray() override;
   // Calculated-column values of the output array into the output store.
   void CopyCalculatedColumnValues() override;
   bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
@@ -1232,7 +1235,8 @@ private:
   // refilled in place: tests and the preparation change CalcList directly).
   TCalcPass& PassOverCalcList();
   TCalcPass FPass{*this};
-  void RebuildOutputArray(bool Bookkeeping);
+  // ValuesOnly: within a values-only rebuild the array began.
+  void RebuildOutputArray(bool Bookkeeping, bool ValuesOnly = false);
   // The form of child Index of the diagram when it is a model component form.
   TZOLcompform* ModelComponentFormAt(int Index) const;
   // The form of a block when it is a model component form.
@@ -1253,6 +1257,9 @@ private:
   TSimulationError FSimError = seNone;
   TCalcOptionValues FOptionValues;
   std::string FNameBuf; // output names built here keep its capacity
+  // The output array's postings may be repeated with values only: false
+  // from the start of every point until its first pass rebuilt in full.
+  bool FPassOutputsKept = false;
   // The diagram's blocks as the model box's children last listed them.
   mutable std::vector<TZOLcomp*> FBlocks;
   mutable uint64_t FBlocksStamp = 0;

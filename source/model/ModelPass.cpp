@@ -63,6 +63,24 @@ void TModelform::UpdateOutputParameterArrayForOutputLists() {
   RebuildOutputArray(false);
 }
 
+void TModelform::UpdatePassOutputParameterArray() {
+  TOutputParameterArray& a = OutputParameterArray;
+  if (FPassOutputsKept) {
+    a.CalcMode = CalcMode;
+    if (a.BeginValuesRebuild()) {
+      try {
+        RebuildOutputArray(true, true);
+      } catch (...) {
+        a.EndValuesRebuild();
+        throw;
+      }
+      if (a.EndValuesRebuild()) return;
+    }
+  }
+  RebuildOutputArray(true);
+  FPassOutputsKept = true;
+}
+
 namespace {
 // The model forms of the blocks as the last rebuild found them: whether a
 // form is a model form depends on its class alone, and the test is not cheap
@@ -82,10 +100,11 @@ struct TKnownForms {
 thread_local TKnownForms KnownForms;
 } // namespace
 
-void TModelform::RebuildOutputArray(bool Bookkeeping) {
+void TModelform::RebuildOutputArray(bool Bookkeeping, bool ValuesOnly) {
   TOutputParameterArray& a = OutputParameterArray;
   a.CalcMode = CalcMode;
-  a.ClearOutputDataArrays();
+  // (A full rebuild begun within a values-only one ends that one unmatched.)
+  if (!ValuesOnly) a.ClearOutputDataArrays();
   if (FlightConditions) FlightConditions->PostOutputs();
   if (Bookkeeping) a.ComponentOutputDataArrayFirst = a.Length();
   // The blocks as last listed: the model box's other children (station
@@ -211,12 +230,14 @@ bool TModelform::CalcAdditionalParsEnd(TCalcMode Mode, bool Converged) {
 }
 
 bool TModelform::CalcStart(TCalcMode Mode) {
+  FPassOutputsKept = false;
   if (!PassOverCalcList().CalcStart(Mode)) return false;
   if (Mode > cmDesign) AtDesignPoint = false;
   return true;
 }
 
 bool TModelform::CalcNewStateStart(TCalcMode Mode) {
+  FPassOutputsKept = false;
   return PassOverCalcList().CalcNewStateStart(Mode);
 }
 
@@ -225,6 +246,7 @@ bool TModelform::CalcNewStateBegin(TCalcMode Mode) {
 }
 
 bool TModelform::CalcNewStateEnd(TCalcMode Mode) {
+  FPassOutputsKept = false;
   return PassOverCalcList().CalcNewStateEnd(Mode);
 }
 
@@ -233,6 +255,7 @@ bool TModelform::CalcFinish(TCalcMode Mode) {
 }
 
 bool TModelform::CalcFinally(TCalcMode Mode) {
+  FPassOutputsKept = false;
   if (!PassOverCalcList().CalcFinally(Mode)) return false;
   HideProgressBox();
   return true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
@@ -58,6 +59,38 @@ TEST_F(CaseCtrl, PointValuesReachTheFieldsInSIAtEveryPointStartAndEveryPass) {
   EXPECT_DOUBLE_EQ(comp->SeenP.back(), 2.5e5);
   EXPECT_DOUBLE_EQ(comp->SeenT.back(), 900);
   EXPECT_TRUE(m.Model->RunTimeCaseControlActive);
+}
+
+// The passes after a point's first one find the inputs in place and leave
+// them; whatever changed them or their tables since is applied again.
+TEST_F(CaseCtrl, PassesOfAPointApplyAgainOnlyWhatChanged) {
+  m.SetCase(ctpSteadyState);
+  SetInputRow(cc, 1, "Comp", comp->P, "2.5");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+    double P; // Pa, seen by the next pass
+  };
+  const TCase cases[] = {
+      {"nothing", [] {}, 2.5e5},
+      {"the field's value", [&] { comp->P->SetValue(3e5); }, 2.5e5},
+      {"the field's text", [&] { comp->P->SetText("4"); }, 2.5e5},
+      {"the table's value", [&] { cc->InputControlGrid->SetCells(igcValue, 1, "1.5"); }, 1.5e5},
+      {"the row switched off",
+       [&] {
+         cc->InputControlGrid->SetCells(igcActive, 1, "FALSE");
+         comp->P->SetValue(2e5);
+       },
+       2e5},
+  };
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  for (const TCase& c : cases) {
+    c.Change();
+    ASSERT_TRUE(m.Model->Calc(cmSteadyState)) << c.What;
+    ASSERT_FALSE(comp->SeenP.empty());
+    EXPECT_DOUBLE_EQ(comp->SeenP.back(), c.P) << c.What;
+  }
 }
 
 TEST_F(CaseCtrl, InactiveRowsAndAnInactiveControlDriveNothing) {

@@ -3,6 +3,11 @@
 // mode and the check of an inactive control without a deactivation state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CtrlTestComps.h"
 #include "TestSupport.h"
 #include "platform/SysUtils.h"
@@ -66,6 +71,54 @@ TEST_F(CtrlEquation, DesignPointRecordsTheModelValueAndOffDesignHoldsInput1) {
   ASSERT_TRUE(m.Point(cmSteadyState));
   EXPECT_NEAR(inp->Input1val, 48, 1e-6);
   EXPECT_NEAR(m.Model->State[1], 0.96, 1e-8);
+}
+
+// A control that reads the output array while the passes of a point run
+// reads the values of the pass it ends, also when a pass posts other
+// outputs than the one before.
+TEST_F(CtrlEquation, ControlsReadingOutputsSeeTheValuesOfTheirOwnPass) {
+  auto* src = m.AddForm<TOutputSource>("Src", {});
+  src->Values = {{"Out", 1}};
+  const TOutputParameterArray& a = m.Model->OutputParameterArray;
+  auto out = [&a](const char* Name) {
+    const int32_t i = a.GetOutputParameterArrayIndex(Name);
+    return i < 0 ? std::nan("") : a[i].Value;
+  };
+  std::vector<double> seen;
+  eq->ModelValueOf = [&] {
+    seen.push_back(out("Out"));
+    return 1000 * inp->Input1val;
+  };
+  DesignAndDefine();
+  using TValues = std::vector<std::pair<std::string, double>>;
+  struct TCase {
+    const char* What;
+    TValues Values;
+    double Out, Extra; // NaN: no such output
+  };
+  const double none = std::nan("");
+  const TCase cases[] = {
+      {"first pass of the point", {{"Out", 2}}, 2, none},
+      {"a later pass", {{"Out", 3}}, 3, none},
+      {"one output more", {{"Extra", 7}, {"Out", 4}}, 4, 7},
+      {"the same outputs again", {{"Extra", 8}, {"Out", 5}}, 5, 8},
+      {"another name in its place", {{"Out", 6}, {"Other", 9}}, 6, none},
+      {"one output less", {{"Out", 7}}, 7, none},
+  };
+  ASSERT_TRUE(m.Model->CalcNewStateStart(cmSteadyState));
+  for (const TCase& c : cases) {
+    src->Values = c.Values;
+    seen.clear();
+    ASSERT_TRUE(m.Model->Calc(cmSteadyState)) << c.What;
+    ASSERT_FALSE(seen.empty()) << c.What;
+    EXPECT_EQ(seen.back(), c.Out) << c.What;
+    EXPECT_EQ(out("Out"), c.Out) << c.What;
+    if (std::isnan(c.Extra))
+      EXPECT_LT(a.GetOutputParameterArrayIndex("Extra"), 0) << c.What;
+    else
+      EXPECT_EQ(out("Extra"), c.Extra) << c.What;
+  }
+  EXPECT_LT(a.GetOutputParameterArrayIndex("Other"), 0);
 }
 
 TEST_F(CtrlEquation, InactiveControlWithDeactivationHoldsTheStateAndCopiesTheModelValue) {

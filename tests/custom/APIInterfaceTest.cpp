@@ -95,6 +95,39 @@ TEST_F(APIInterface, OutputsAreCapturedInDisplayUnitsAtTheEndOfEveryPoint) {
   EXPECT_DOUBLE_EQ(std::stod(g->Cells(ogcScale, Row(0))), 1e5);
 }
 
+// A point leaves the value cells' texts to whoever reads them; what the host
+// reads, what the table shows and what a user types must be as if every
+// point had written its texts.
+TEST_F(APIInterface, ValueTextsWrittenOnlyWhenReadMatchThePointsInBetween) {
+  m.SetCase(ctpSteadyState);
+  SetOutputs({{true, "Pout"}, {true, "Tout"}, {true, "Pout"}, {false, "Pout"}});
+  TNumGrid* g = api->OutputControlGrid;
+  g->SetCells(ogcValue, Row(3), "old");
+  ASSERT_TRUE(m.Init(cmSteadyState));
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(0)), 2);
+  // Row 2 names nothing the next point posts: its cell keeps this point's text.
+  g->SetCells(ogcParameter, Row(2), "NoSuchOutput");
+  SetInputRow(api, 1, "Comp", comp->P, "3");
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(0)), 3);
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(1)), 300);
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(2)), 2);
+  EXPECT_TRUE(std::isnan(api->OutputCellValue(Row(3))));
+  // A text typed into the value column after the point stays.
+  g->SetCells(ogcValue, Row(1), "typed");
+  EXPECT_TRUE(std::isnan(api->OutputCellValue(Row(1))));
+  const std::vector<std::string> expected = {"3", "typed", "2", ""};
+  for (int32_t r = 0; r < 4; ++r)
+    EXPECT_EQ(g->Cells(ogcValue, Row(r)), expected[static_cast<size_t>(r)]) << "row " << r;
+  EXPECT_DOUBLE_EQ(api->OutputCellValue(Row(0)), 3);
+  // A third point, its texts read through a whole row of the grid.
+  SetInputRow(api, 1, "Comp", comp->P, "4.5");
+  ASSERT_TRUE(Point(cmSteadyState, 0));
+  EXPECT_EQ(g->Rows(Row(0))[ogcValue], "4.5");
+  EXPECT_EQ(g->Cells(ogcValue, Row(1)), "300");
+}
+
 TEST_F(APIInterface, TheOutputFileHoldsOneFieldPerEnabledRowEvenWhenEmpty) {
   m.SetCase(ctpSteadyState);
   // The first enabled row names nothing: its empty field keeps the columns aligned.
