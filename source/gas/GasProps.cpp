@@ -247,6 +247,7 @@ enum : unsigned {
   kHaveH298 = 1u << 9,
   kHaveVis = 1u << 10,
   kHaveHFixed = 1u << 11,
+  kHaveHf = 1u << 12,
 };
 
 constexpr int kKeyWords = GasSpecieCount + 2; // composition, fuel Cp, fuel molar mass
@@ -259,6 +260,7 @@ struct TMixture {
   TEntropyParts S;
   double R;
   double H298;
+  double Hf;                 // CompositionHf
   double H150, H2070, H3000; // the enthalpies GetT starts from
   TViscosityParts Vis;
 };
@@ -593,7 +595,8 @@ double GetS(const TGasComposition& Composition, TStatePoint State) {
   return SOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
 }
 
-double CompositionHf(const TGasComposition& Composition) {
+namespace {
+double ComputeHf(const TGasComposition& Composition) {
   double h = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
     if (i == gtO2 || i == gtAr || i == gtH2 || i == gtCxHyOz || i == gtN2) continue;
@@ -603,13 +606,30 @@ double CompositionHf(const TGasComposition& Composition) {
   return h;
 }
 
+// The temperature terms of the reference enthalpy, the same for every mixture
+// (made on first use: start-up code of other units may already ask).
+const TPoly& H298Terms() {
+  static const TPoly t = HTerms(298.15);
+  return t;
+}
+} // namespace
+
+double CompositionHf(const TGasComposition& Composition) {
+  TMixture& e = MixtureOf(Composition);
+  if (!(e.Have & kHaveHf)) {
+    e.Hf = ComputeHf(Composition);
+    e.Have |= kHaveHf;
+  }
+  return e.Hf;
+}
+
 double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.
   // The reference enthalpy depends on the composition alone.
   constexpr double Tref = 298.15;
   TMixture& e = MixtureOf(Composition);
   if (!(e.Have & kHaveH298)) {
-    e.H298 = Dot(MixtureH(e, Composition, RangeOf(Tref)), HTerms(Tref));
+    e.H298 = Dot(MixtureH(e, Composition, RangeOf(Tref)), H298Terms());
     e.Have |= kHaveH298;
   }
   return Dot(MixtureH(e, Composition, RangeOf(T)), HTerms(T)) - e.H298;
@@ -628,6 +648,52 @@ double FormationHeatBalance(const TGasComposition& Composition1,
 
 uint64_t GasMixtureSerial(const TGasComposition& Composition) {
   return MixtureOf(Composition).Serial;
+}
+
+TMixtureProps::TMixtureProps(const TGasComposition& Composition)
+    : FComposition(Composition), FEntry(&MixtureOf(Composition)),
+      FSerial(static_cast<TMixture*>(FEntry)->Serial) {}
+
+void* TMixtureProps::Entry() {
+  auto* e = static_cast<TMixture*>(FEntry);
+  // A lookup of other mixtures in between may have given the entry to another
+  // one: then it comes back under a new serial.
+  if (e->Serial != FSerial) {
+    e = &MixtureOf(FComposition);
+    FEntry = e;
+    FSerial = e->Serial;
+  }
+  return e;
+}
+
+double TMixtureProps::H(double T) {
+  return Dot(MixtureH(*static_cast<TMixture*>(Entry()), FComposition, RangeOf(T)), HTerms(T));
+}
+
+double TMixtureProps::Cp(double T) {
+  return CpOf(*static_cast<TMixture*>(Entry()), FComposition, T);
+}
+
+double TMixtureProps::Gamma(double T) {
+  return GammaOf(*static_cast<TMixture*>(Entry()), FComposition, T);
+}
+
+double TMixtureProps::SoundSpeed(double T) {
+  TMixture& e = *static_cast<TMixture*>(Entry());
+  return std::sqrt(GammaOf(e, FComposition, T) * ROf(e, FComposition) * T);
+}
+
+double TMixtureProps::R() {
+  return ROf(*static_cast<TMixture*>(Entry()), FComposition);
+}
+
+double TMixtureProps::STemperature(double T) {
+  const TEntropyParts& e = MixtureS(*static_cast<TMixture*>(Entry()), FComposition);
+  return Dot(e.Coefs[RangeOf(T)], STerms(T));
+}
+
+double TMixtureProps::SPressure(double P) {
+  return EntropyConst(MixtureS(*static_cast<TMixture*>(Entry()), FComposition), P);
 }
 
 namespace {
