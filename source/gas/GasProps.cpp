@@ -247,7 +247,6 @@ enum : unsigned {
   kHaveH298 = 1u << 9,
   kHaveVis = 1u << 10,
   kHaveHFixed = 1u << 11,
-  kHaveHf = 1u << 12,
 };
 
 constexpr int kKeyWords = GasSpecieCount + 2; // composition, fuel Cp, fuel molar mass
@@ -260,7 +259,6 @@ struct TMixture {
   TEntropyParts S;
   double R;
   double H298;
-  double Hf;                 // CompositionHf
   double H150, H2070, H3000; // the enthalpies GetT starts from
   TViscosityParts Vis;
 };
@@ -595,8 +593,7 @@ double GetS(const TGasComposition& Composition, TStatePoint State) {
   return SOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
 }
 
-namespace {
-double ComputeHf(const TGasComposition& Composition) {
+double CompositionHf(const TGasComposition& Composition) {
   double h = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
     if (i == gtO2 || i == gtAr || i == gtH2 || i == gtCxHyOz || i == gtN2) continue;
@@ -606,6 +603,7 @@ double ComputeHf(const TGasComposition& Composition) {
   return h;
 }
 
+namespace {
 // The temperature terms of the reference enthalpy, the same for every mixture
 // (made on first use: start-up code of other units may already ask).
 const TPoly& H298Terms() {
@@ -613,15 +611,6 @@ const TPoly& H298Terms() {
   return t;
 }
 } // namespace
-
-double CompositionHf(const TGasComposition& Composition) {
-  TMixture& e = MixtureOf(Composition);
-  if (!(e.Have & kHaveHf)) {
-    e.Hf = ComputeHf(Composition);
-    e.Have |= kHaveHf;
-  }
-  return e.Hf;
-}
 
 double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.

@@ -464,6 +464,8 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
        true, true},
       {"CompositionDeltaH298",
        [](const TGasComposition& c, double T) { return CompositionDeltaH298(c, T); }, false, false},
+      {"CompositionHf", [](const TGasComposition& c, double) { return CompositionHf(c); }, false,
+       false},
       {"GetTfromS",
        [](const TGasComposition& c, double T) {
          double found = 0;
@@ -501,6 +503,51 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
     GlobalCxHyOzCp = 2000;
     GlobalCxHyOzMolemass = 170;
     EXPECT_EQ(r.Value(mix, 900), first);
+  }
+}
+
+// The iterations' one-mixture evaluator gives each routine's value to the
+// last bit: on the gas phase with liquid water, with the user fuel species,
+// across the range split, and after so many other mixtures have been asked
+// about that its entry has gone to another one.
+TEST(GasProps, MixturePropsAreTheRoutinesToTheLastBit) {
+  struct Restore {
+    ~Restore() {
+      GlobalCxHyOzCp = 0;
+      GlobalCxHyOzMolemass = 1;
+    }
+  } restore;
+  GlobalCxHyOzCp = 2100;
+  GlobalCxHyOzMolemass = 160;
+  TGasComposition wet = StdAirComposition, fuelled;
+  wet[gtN2] -= 0.02;
+  wet[gtH2Ol] = 0.02;
+  MixCompositions(Product(), PureCxHyOzComposition, fuelled, 98, 2);
+  const struct {
+    const char* Name;
+    TGasComposition C;
+  } mixtures[] = {
+      {"air", StdAirComposition}, {"product", Product()}, {"wet", wet}, {"fuelled", fuelled}};
+  for (const auto& x : mixtures) {
+    SCOPED_TRACE(x.Name);
+    TMixtureProps gas(x.C);
+    for (int round = 0; round < 2; ++round) {
+      for (double T : {250.0, 999.9, 1000.0, 1000.1, 1850.0}) {
+        EXPECT_EQ(gas.H(T), GetH(x.C, T)) << T;
+        EXPECT_EQ(gas.Cp(T), GetCp(x.C, T)) << T;
+        EXPECT_EQ(gas.Gamma(T), GetGamma(x.C, T)) << T;
+        EXPECT_EQ(gas.SoundSpeed(T), GetSoundSpeed(x.C, T)) << T;
+        EXPECT_EQ(gas.R(), GetR(x.C));
+        for (double P : {2e4, 101325.0, 3e6})
+          EXPECT_EQ(gas.STemperature(T) + gas.SPressure(P), GetS(x.C, {.T = T, .P = P})) << T;
+      }
+      // Push the mixture out of the kept ones before the second round.
+      for (int i = 0; i < 2000; ++i) {
+        TGasComposition other;
+        MixCompositions(x.C, StdAirComposition, other, 1, 1 + i);
+        GetH(other, 500);
+      }
+    }
   }
 }
 
