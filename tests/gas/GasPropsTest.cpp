@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "TestSupport.h"
@@ -528,18 +529,37 @@ TEST(GasProps, MixturePropsAreTheRoutinesToTheLastBit) {
     TGasComposition C;
   } mixtures[] = {
       {"air", StdAirComposition}, {"product", Product()}, {"wet", wet}, {"fuelled", fuelled}};
+  const double temperatures[] = {250, 999.9, 1000, 1000.1, 1850};
+  const double pressures[] = {2e4, 101325, 3e6};
+  constexpr int kValues = 5 + 3; // H, Cp, Gamma, SoundSpeed, R and S at each pressure
   for (const auto& x : mixtures) {
     SCOPED_TRACE(x.Name);
     TMixtureProps gas(x.C);
     for (int round = 0; round < 2; ++round) {
-      for (double T : {250.0, 999.9, 1000.0, 1000.1, 1850.0}) {
-        EXPECT_EQ(gas.H(T), GetH(x.C, T)) << T;
-        EXPECT_EQ(gas.Cp(T), GetCp(x.C, T)) << T;
-        EXPECT_EQ(gas.Gamma(T), GetGamma(x.C, T)) << T;
-        EXPECT_EQ(gas.SoundSpeed(T), GetSoundSpeed(x.C, T)) << T;
-        EXPECT_EQ(gas.R(), GetR(x.C));
-        for (double P : {2e4, 101325.0, 3e6})
-          EXPECT_EQ(gas.STemperature(T) + gas.SPressure(P), GetS(x.C, {.T = T, .P = P})) << T;
+      // All the evaluator's values first: the routines would bring the
+      // mixture back among the kept ones.
+      double values[std::size(temperatures)][kValues];
+      for (size_t t = 0; t < std::size(temperatures); ++t) {
+        const double T = temperatures[t];
+        double* v = values[t];
+        v[0] = gas.H(T);
+        v[1] = gas.Cp(T);
+        v[2] = gas.Gamma(T);
+        v[3] = gas.SoundSpeed(T);
+        v[4] = gas.R();
+        for (size_t p = 0; p < std::size(pressures); ++p)
+          v[5 + p] = gas.STemperature(T) + gas.SPressure(pressures[p]);
+      }
+      for (size_t t = 0; t < std::size(temperatures); ++t) {
+        const double T = temperatures[t];
+        const double* v = values[t];
+        EXPECT_EQ(v[0], GetH(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[1], GetCp(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[2], GetGamma(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[3], GetSoundSpeed(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[4], GetR(x.C)) << round;
+        for (size_t p = 0; p < std::size(pressures); ++p)
+          EXPECT_EQ(v[5 + p], GetS(x.C, {.T = T, .P = pressures[p]})) << round << " " << T;
       }
       // Push the mixture out of the kept ones before the second round.
       for (int i = 0; i < 2000; ++i) {
