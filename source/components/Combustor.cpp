@@ -739,6 +739,11 @@ bool TCombustor::StaticsFromArea(const char* Sep) {
   return true;
 }
 
+// The efficiency maps carry their Reynolds factors.
+bool TCombustor::UsesReynoldsIndex() {
+  return true;
+}
+
 bool TCombustor::Calc(TCalcMode Mode) {
   Wfburnt = 0;
   if (!TGasiocompform::Calc(Mode)) return false;
@@ -919,7 +924,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   // In a transient the volume keeps what it stores (Mdot, 0 in steady
   // states): the exit would otherwise pass the stored mass as well.
   Out1.W = CombustionIn.W + Wf - (Voldyn->Checked() ? Mdot : 0.0);
-  CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection(), false);
   if (design) {
     Wf_desv = Wf;
     Ttexit_desv = Out1.Tt;

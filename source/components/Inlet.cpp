@@ -222,6 +222,11 @@ bool TInlet::SetStateFromData() {
   return true;
 }
 
+// The inlet map's recovery carries its Reynolds factor.
+bool TInlet::UsesReynoldsIndex() {
+  return true;
+}
+
 bool TInlet::CalcDesignExitPt(TCalcMode, double& Pt) {
   Pt = Val(RRdes) * In1.Pt;
   return true;
@@ -375,7 +380,7 @@ bool TInlet::Calc(TCalcMode Mode) {
     Out1.FARat = In1.FARat;
     Out1.Composition = In1.Composition;
     Out1.H = GetH(Out1.Composition, Out1.Tt);
-    SetCorrectionFactors(Out1, realGas);
+    SetCorrectionFactors(Out1, realGas, false);
     Out1.W = Out1.Wc / Out1.FlowCorrectionFactor;
     Out1.Wgas = (1 - liquid) * Out1.W;
     Out1.Wgasc = Out1.FlowCorrectionFactor * Out1.Wgas;

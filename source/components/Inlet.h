@@ -87,6 +87,7 @@ public:
   bool SetStateFromData() override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool Calc(TCalcMode Mode) override;
+  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -264,7 +264,7 @@ bool TMixer::Calc(TCalcMode Mode) {
   } else {
     Out1.Pt = (W1 * In1.Pt + W2 * In2.Pt) / (W1 + W2);
   }
-  CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection(), false);
 
   // The exit equilibrium on the total area (none before any area is known).
   std::string msg;

@@ -74,6 +74,7 @@ public:
                                  double& APRmap, double& AETAmap);
 
   // ---- overrides
+  bool UsesReynoldsIndex() override;
   void InitializeControlStates() override;
   void SetDeterioration(TCalcMode CalcMode) override;
   void SaveDeterioration() override;

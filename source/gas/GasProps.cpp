@@ -283,6 +283,7 @@ struct TGasCache {
   TPropertyMemo<1, 1> Viscosity; // T
   TPropertyMemo<2, 1> RNI;       // T, P
   TPropertyMemo<2, 3> SCpRNI;    // Tt, Pt
+  TPropertyMemo<2, 2> SCp;       // Tt, Pt
   TPropertyMemo<2, 1> T;         // H, Acc
 };
 // Trivially constructible, so that a thread_local one needs no guard: each
@@ -814,7 +815,7 @@ double RNIOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePo
 } // namespace
 
 TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
-                                  bool WithRGamma) {
+                                  bool WithRGamma, bool WithRNI) {
   TGasCache& cache = GasCache();
   TMixture& mix = MixtureOf(cache.Mixtures, Composition);
   TFlowProperties p{};
@@ -822,7 +823,7 @@ TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TSta
     p.R = ROf(mix, Composition);
     p.Gamma = GammaOf(mix, Composition, State.T);
   }
-  p.RNI = RNIOf(cache, mix, Composition, State);
+  if (WithRNI) p.RNI = RNIOf(cache, mix, Composition, State);
   return p;
 }
 
@@ -853,6 +854,23 @@ void SetSCpRNI(TGasconditions& State) {
   State.Cp = CpOf(mix, State.Composition, State.Tt);
   State.RNI = RNIOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
   cache.SCpRNI.Store(key, {State.S, State.Cp, State.RNI});
+}
+
+void SetSCp(TGasconditions& State) {
+  TGasCache& cache = GasCache();
+  TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
+  decltype(cache.SCp)::TKey key;
+  key.Args[0] = State.Tt;
+  key.Args[1] = State.Pt;
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.SCp.Find(key)) {
+    State.S = r[0];
+    State.Cp = r[1];
+    return;
+  }
+  State.S = SOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
+  State.Cp = CpOf(mix, State.Composition, State.Tt);
+  cache.SCp.Store(key, {State.S, State.Cp});
 }
 
 double SaturationPressure(double T) {

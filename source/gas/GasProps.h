@@ -122,6 +122,8 @@ double GetViscosity(const TGasComposition& Composition, double T);
 double GetRNI(const TGasComposition& Composition, TStatePoint State);
 // Sets S and Cp at (Tt, Pt) and RNI of State.
 void SetSCpRNI(TGasconditions& State);
+// SetSCpRNI without the index: S and Cp only, RNI left as it is.
+void SetSCp(TGasconditions& State);
 
 // Water vapour saturation pressure, Pa.
 double SaturationPressure(double T);

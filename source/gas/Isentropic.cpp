@@ -514,45 +514,54 @@ namespace {
 using TCorrectionMemo = TPropertyMemo<3, 5, 128>;
 enum { kRTtheta, kDelta, kFlowFactor, kRotorspeedFactor, kRNI };
 
-void ComputeCorrectionFactors(TGasconditions& State, bool RealGas) {
+void ComputeCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
   State.RTtheta = std::sqrt(State.Tt / StdT0);
   State.Delta = State.Pt / StdP0;
   State.FlowCorrectionFactor = State.RTtheta / State.Delta;
   State.RotorspeedCorrectionFactor = State.RTtheta;
   const TFlowProperties gas =
-      GasFlowProperties(State.Composition, {.T = State.Tt, .P = State.Pt}, RealGas);
+      GasFlowProperties(State.Composition, {.T = State.Tt, .P = State.Pt}, RealGas, WithRNI);
   if (RealGas) {
     const double R = gas.R;
     const double gamma = gas.Gamma;
     State.FlowCorrectionFactor *= std::sqrt(R * StdAirGamma / (StdAirR * gamma));
     State.RotorspeedCorrectionFactor *= std::sqrt(R * gamma / (StdAirR * StdAirGamma));
   }
-  State.RNI = gas.RNI;
+  if (WithRNI) State.RNI = gas.RNI;
 }
 } // namespace
 
 void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
+  SetCorrectionFactors(State, RealGas, true);
+}
+
+void SetCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
   thread_local TCorrectionMemo memo;
   TCorrectionMemo::TKey key;
   key.Args[0] = State.Tt;
   key.Args[1] = State.Pt;
-  key.Args[2] = RealGas ? 1.0 : 0.0;
+  // An answer without the index is kept apart from one with it.
+  key.Args[2] = (RealGas ? 1.0 : 0.0) + (WithRNI ? 0.0 : 2.0);
   key.Mixture = GasMixtureSerial(State.Composition);
   if (const double* r = memo.Find(key)) {
     State.RTtheta = r[kRTtheta];
     State.Delta = r[kDelta];
     State.FlowCorrectionFactor = r[kFlowFactor];
     State.RotorspeedCorrectionFactor = r[kRotorspeedFactor];
-    State.RNI = r[kRNI];
+    if (WithRNI) State.RNI = r[kRNI];
     return;
   }
-  ComputeCorrectionFactors(State, RealGas);
+  ComputeCorrectionFactors(State, RealGas, WithRNI);
   memo.Store(key, {State.RTtheta, State.Delta, State.FlowCorrectionFactor,
-                   State.RotorspeedCorrectionFactor, State.RNI});
+                   State.RotorspeedCorrectionFactor, WithRNI ? State.RNI : 0.0});
 }
 
 void CalcCorrectedFlow(TGasconditions& State, bool RealGas) {
-  SetCorrectionFactors(State, RealGas);
+  CalcCorrectedFlow(State, RealGas, true);
+}
+
+void CalcCorrectedFlow(TGasconditions& State, bool RealGas, bool WithRNI) {
+  SetCorrectionFactors(State, RealGas, WithRNI);
   State.Wgas = (1 - State.Composition[gtH2Ol]) * State.W;
   State.Wc = State.W * State.FlowCorrectionFactor;
   State.Wgasc = State.Wgas * State.FlowCorrectionFactor;
