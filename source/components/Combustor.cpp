@@ -739,11 +739,6 @@ bool TCombustor::StaticsFromArea(const char* Sep) {
   return true;
 }
 
-// The efficiency maps carry their Reynolds factors.
-bool TCombustor::UsesReynoldsIndex() {
-  return true;
-}
-
 bool TCombustor::Calc(TCalcMode Mode) {
   Wfburnt = 0;
   if (!TGasiocompform::Calc(Mode)) return false;

@@ -188,7 +188,6 @@ public:
   void BeforeRunSimulation() override;
   bool CalcNewStateEnd(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
-  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool CalcListEnd(TCalcMode Mode) override;

@@ -222,11 +222,6 @@ bool TInlet::SetStateFromData() {
   return true;
 }
 
-// The inlet map's recovery carries its Reynolds factor.
-bool TInlet::UsesReynoldsIndex() {
-  return true;
-}
-
 bool TInlet::CalcDesignExitPt(TCalcMode, double& Pt) {
   Pt = Val(RRdes) * In1.Pt;
   return true;

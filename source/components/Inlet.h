@@ -87,7 +87,6 @@ public:
   bool SetStateFromData() override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool Calc(TCalcMode Mode) override;
-  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -226,6 +226,11 @@ bool TMixer::CalcDesignEntryAreas(TCalcMode Mode) {
 
 // ---- the calculation ------------------------------------------------------------------------
 
+// The mixer has no map with a Reynolds factor.
+bool TMixer::UsesReynoldsIndex() {
+  return false;
+}
+
 bool TMixer::Calc(TCalcMode Mode) {
   if (!TGasiocompform::Calc(Mode)) return false;
   const std::string loc = IDstr();

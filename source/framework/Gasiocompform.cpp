@@ -443,7 +443,7 @@ void TGasiocompform::ReSetMapCurveOutput() {}
 // ---- gas transfer ------------------------------------------------------------------------------
 
 bool TGasiocompform::UsesReynoldsIndex() {
-  return false;
+  return true;
 }
 
 void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {

@@ -294,9 +294,9 @@ public:
   bool CalcInit() override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   // Whether the calculation reads the Reynolds index of its inlets (a map's
-  // Reynolds factor over RNIrel). The index costs a viscosity per inlet state,
-  // so an inlet transfer off the design point computes it only for a
-  // component that reads it or posts it.
+  // Reynolds factor over RNIrel); true unless a component says otherwise. The
+  // index costs a viscosity per inlet state, so an inlet transfer off the
+  // design point computes it only for a component that reads it or posts it.
   virtual bool UsesReynoldsIndex();
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   // While the outputs are posted, the answer for the four gas link points

@@ -297,11 +297,6 @@ const std::string& TTurbcompform::Loc() {
   return FLoc;
 }
 
-// The map efficiency carries the map's Reynolds factor.
-bool TTurbcompform::UsesReynoldsIndex() {
-  return true;
-}
-
 bool TTurbcompform::CalcInit() {
   FLoc = IDstr();
   const bool base = TGasiocompform::CalcInit();

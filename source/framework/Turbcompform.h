@@ -74,7 +74,6 @@ public:
                                  double& APRmap, double& AETAmap);
 
   // ---- overrides
-  bool UsesReynoldsIndex() override;
   void InitializeControlStates() override;
   void SetDeterioration(TCalcMode CalcMode) override;
   void SaveDeterioration() override;
