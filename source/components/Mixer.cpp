@@ -269,7 +269,7 @@ bool TMixer::Calc(TCalcMode Mode) {
   } else {
     Out1.Pt = (W1 * In1.Pt + W2 * In2.Pt) / (W1 + W2);
   }
-  CalcCorrectedFlow(Out1, RealGasCorrection(), false);
+  CalcCorrectedFlow(Out1, RealGasCorrection(), PostsReynoldsIndex());
 
   // The exit equilibrium on the total area (none before any area is known).
   std::string msg;

@@ -446,13 +446,17 @@ bool TGasiocompform::UsesReynoldsIndex() {
   return true;
 }
 
+bool TGasiocompform::PostsReynoldsIndex() {
+  return (ORNIRein && ORNIRein->Checked()) || (ORNIReout && ORNIReout->Checked());
+}
+
 void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
   TZOLcomp* b = Block();
   if (!b) return;
   const bool realGas = RealGasCorrection();
   // The design point keeps the index for the ratio of every later point;
   // off design only a reader of the index gets it.
-  const bool withRNI = Mode == cmDesign || UsesReynoldsIndex() || (ORNIRein && ORNIRein->Checked());
+  const bool withRNI = Mode == cmDesign || UsesReynoldsIndex() || PostsReynoldsIndex();
   auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In,
                       TGasconditions& Indes) {
     if (!Up || !Up->Compform || !Up->Compform->Calculated) return; // keeps the previous pass
@@ -504,13 +508,12 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   if (b) {
     // The index of a station is read only by its output: without that output
     // its viscosity is not computed.
-    auto scp = [](bool WithRNI, TGasconditions& S) { WithRNI ? SetSCpRNI(S) : SetSCp(S); };
-    const bool rniIn = ORNIRein && ORNIRein->Checked();
-    const bool rniOut = ORNIReout && ORNIReout->Checked();
-    if (b->Cin1) scp(rniIn, In1);
-    if (b->Cin2) scp(rniIn, In2);
-    if (b->Cout1) scp(rniOut, Out1);
-    if (b->Cout2) scp(rniOut, Out2);
+    const bool rni = PostsReynoldsIndex();
+    auto scp = [rni](TGasconditions& S) { rni ? SetSCpRNI(S) : SetSCp(S); };
+    if (b->Cin1) scp(In1);
+    if (b->Cin2) scp(In2);
+    if (b->Cout1) scp(Out1);
+    if (b->Cout2) scp(Out2);
     // The entropies of both ends are those just set.
     if (b->Cin1 && b->Cout1) dS = Out1.S - In1.S;
     if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;
