@@ -919,7 +919,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
   // In a transient the volume keeps what it stores (Mdot, 0 in steady
   // states): the exit would otherwise pass the stored mass as well.
   Out1.W = CombustionIn.W + Wf - (Voldyn->Checked() ? Mdot : 0.0);
-  CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection(), PostsReynoldsIndex());
   if (design) {
     Wf_desv = Wf;
     Ttexit_desv = Out1.Tt;

@@ -295,7 +295,7 @@ void TCombustor::MixWaterIntoFlow(TCalcMode Mode) {
       m->LogErrorMessage(msg + " (water inj.)", help,
                          m->OutpOptions && m->OutpOptions->ChemEqCalcCheckFld->Checked());
   }
-  CalcCorrectedFlow(CombustionIn, RealGasCorrection());
+  CalcCorrectedFlow(CombustionIn, RealGasCorrection(), PostsReynoldsIndex());
 }
 
 void TCombustor::EstimateFromProducts(double T) {

@@ -636,6 +636,11 @@ bool TExhNozzleForm::CalcNewStateBegin(TCalcMode CalcMode) {
   return TGasiocompform::CalcNewStateBegin(CalcMode);
 }
 
+// No map of the nozzle has a Reynolds factor.
+bool TExhNozzleForm::UsesReynoldsIndex() {
+  return false;
+}
+
 bool TExhNozzleForm::Calc(TCalcMode Mode) {
   try {
     if (!TGasiocompform::Calc(Mode)) return false;

@@ -159,6 +159,7 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;
   bool Calc(TCalcMode Mode) override;
+  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;

@@ -163,6 +163,12 @@ const std::string& TGasioductform::PassIDstr() {
   return FPassIDstr;
 }
 
+// A pressure-loss map carries its Reynolds factor.
+bool TGasioductform::UsesReynoldsIndex() {
+  auto map = [](TRadioGrpFld* Option) { return Option && Option->ItemIndex() == 2; };
+  return map(DpOptions1) || map(DpOptions2);
+}
+
 bool TGasioductform::CalcInit() {
   FPassIDstr.clear();
   return TGasiocompform::CalcInit();

@@ -105,6 +105,7 @@ public:
   double MapSF(TMap1in_1out* M, int32_t Index) const { return M ? M->SF[Index] : 1.0; }
 
   // ---- overrides
+  bool UsesReynoldsIndex() override;
   bool Calc(TCalcMode Mode) override;
   bool CalcInit() override;
   bool CalcNewStateBegin(TCalcMode CalcMode) override;

@@ -160,6 +160,11 @@ void THeatExchangerform::FormShow(TObject* Sender) {
   InitializeControlStates();
 }
 
+// The effectiveness map carries its Reynolds factor.
+bool THeatExchangerform::UsesReynoldsIndex() {
+  return true;
+}
+
 bool THeatExchangerform::UseStdMap() {
   return ModelOpt->ItemIndex() == 1;
 }

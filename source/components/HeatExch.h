@@ -102,6 +102,7 @@ public:
   void SetdPrel2des(double v);
 
   // ---- overrides
+  bool UsesReynoldsIndex() override;
   bool Calc(TCalcMode Mode) override;
   bool CalcInit() override;
   bool CalcNewStateStart(TCalcMode CalcMode) override;

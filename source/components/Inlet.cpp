@@ -375,7 +375,7 @@ bool TInlet::Calc(TCalcMode Mode) {
     Out1.FARat = In1.FARat;
     Out1.Composition = In1.Composition;
     Out1.H = GetH(Out1.Composition, Out1.Tt);
-    SetCorrectionFactors(Out1, realGas);
+    SetCorrectionFactors(Out1, realGas, PostsReynoldsIndex());
     Out1.W = Out1.Wc / Out1.FlowCorrectionFactor;
     Out1.Wgas = (1 - liquid) * Out1.W;
     Out1.Wgasc = Out1.FlowCorrectionFactor * Out1.Wgas;

@@ -226,6 +226,11 @@ bool TMixer::CalcDesignEntryAreas(TCalcMode Mode) {
 
 // ---- the calculation ------------------------------------------------------------------------
 
+// The mixer has no map with a Reynolds factor.
+bool TMixer::UsesReynoldsIndex() {
+  return false;
+}
+
 bool TMixer::Calc(TCalcMode Mode) {
   if (!TGasiocompform::Calc(Mode)) return false;
   const std::string loc = IDstr();
@@ -264,7 +269,7 @@ bool TMixer::Calc(TCalcMode Mode) {
   } else {
     Out1.Pt = (W1 * In1.Pt + W2 * In2.Pt) / (W1 + W2);
   }
-  CalcCorrectedFlow(Out1, RealGasCorrection());
+  CalcCorrectedFlow(Out1, RealGasCorrection(), PostsReynoldsIndex());
 
   // The exit equilibrium on the total area (none before any area is known).
   std::string msg;

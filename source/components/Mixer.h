@@ -56,6 +56,7 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;
   bool Calc(TCalcMode Mode) override;
+  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   // Warns of entry pressures that would drive one flow backwards.
   bool CalcNewStateEnd(TCalcMode CalcMode) override;

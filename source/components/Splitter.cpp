@@ -80,6 +80,11 @@ void TSplitter::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
 
 // ---- the calculation ------------------------------------------------------------------------
 
+// The splitter has no map with a Reynolds factor.
+bool TSplitter::UsesReynoldsIndex() {
+  return false;
+}
+
 bool TSplitter::Calc(TCalcMode Mode) {
   if (!TGasiocompform::Calc(Mode)) return false;
   if (Mode == cmDesign) {

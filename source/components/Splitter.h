@@ -31,6 +31,7 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;
   bool Calc(TCalcMode Mode) override;
+  bool UsesReynoldsIndex() override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   void InitializeControlStates() override;
   void SetExitStaticOptionLabels() override;

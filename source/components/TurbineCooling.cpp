@@ -63,7 +63,7 @@ bool TTurbin::CalcNGVCoolingFlow() {
   NGVexit.H = (In1.W * In1.H + Wcl_NGV * H_NGVclflow) / NGVexit.W;
   if (!GetT(NGVexit.Composition, NGVexit.Tt, Loc(), {.H = NGVexit.H, .Acc = Acrcy()})) return false;
   NGVexit.Wgas = NGVexit.W;
-  SetCorrectionFactors(NGVexit, RealGasCorrection());
+  SetCorrectionFactors(NGVexit, RealGasCorrection(), PostsReynoldsIndex());
   NGVexit.Wc = NGVexit.W * NGVexit.FlowCorrectionFactor;
   NGVexit.Wgasc = NGVexit.Wgas * NGVexit.FlowCorrectionFactor;
   NGVexit.S = GetS(NGVexit.Composition, {.T = NGVexit.Tt, .P = NGVexit.Pt});

@@ -442,10 +442,21 @@ void TGasiocompform::ReSetMapCurveOutput() {}
 
 // ---- gas transfer ------------------------------------------------------------------------------
 
+bool TGasiocompform::UsesReynoldsIndex() {
+  return true;
+}
+
+bool TGasiocompform::PostsReynoldsIndex() {
+  return (ORNIRein && ORNIRein->Checked()) || (ORNIReout && ORNIReout->Checked());
+}
+
 void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
   TZOLcomp* b = Block();
   if (!b) return;
   const bool realGas = RealGasCorrection();
+  // The design point keeps the index for the ratio of every later point;
+  // off design only a reader of the index gets it.
+  const bool withRNI = Mode == cmDesign || UsesReynoldsIndex() || PostsReynoldsIndex();
   auto transfer = [&](TZOLcomp* Up, TLinktype OtherSide, TGasconditions& In,
                       TGasconditions& Indes) {
     if (!Up || !Up->Compform || !Up->Compform->Calculated) return; // keeps the previous pass
@@ -455,14 +466,14 @@ void TGasiocompform::GetInputConditionsFromLinkedComponents(TCalcMode Mode) {
       else if (OtherSide == ltOut2)
         In = g->Out2;
     }
-    CalcCorrectedFlow(In, realGas);
+    CalcCorrectedFlow(In, realGas, withRNI);
     In.Wliquid = In.W - In.Wgas;
     if (Mode == cmDesign) {
       Indes = In;
       Indes.RNIrel = 1;
     }
     // Before any design point the design index is unknown: the ratio is 1.
-    In.RNIrel = Indes.RNI > 1e-15 ? In.RNI / Indes.RNI : 1.0;
+    if (withRNI) In.RNIrel = Indes.RNI > 1e-15 ? In.RNI / Indes.RNI : 1.0;
   };
   transfer(b->Cin1, b->In1othersidelinktype, In1, In1des);
   transfer(b->Cin2, b->In2othersidelinktype, In2, In2des);
@@ -495,10 +506,14 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   TZOLmodelcompform::CalcAdditionalOutput(Mode, Converged);
   TZOLcomp* b = Block();
   if (b) {
-    if (b->Cin1) SetSCpRNI(In1);
-    if (b->Cin2) SetSCpRNI(In2);
-    if (b->Cout1) SetSCpRNI(Out1);
-    if (b->Cout2) SetSCpRNI(Out2);
+    // The index of a station is read only by its output: without that output
+    // its viscosity is not computed.
+    const bool rni = PostsReynoldsIndex();
+    auto scp = [rni](TGasconditions& S) { rni ? SetSCpRNI(S) : SetSCp(S); };
+    if (b->Cin1) scp(In1);
+    if (b->Cin2) scp(In2);
+    if (b->Cout1) scp(Out1);
+    if (b->Cout2) scp(Out2);
     // The entropies of both ends are those just set.
     if (b->Cin1 && b->Cout1) dS = Out1.S - In1.S;
     if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;

@@ -293,6 +293,15 @@ public:
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcInit() override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  // Whether the calculation reads the Reynolds index of its inlets (a map's
+  // Reynolds factor over RNIrel); true unless a component says otherwise. The
+  // index costs a viscosity per inlet state, so an inlet transfer off the
+  // design point computes it only for a component that reads it or posts it.
+  virtual bool UsesReynoldsIndex();
+  // Whether a Reynolds index output of the component is chosen: then every
+  // state of it gets its index as where nothing is left out, so that what is
+  // posted during a pass (and may be read by an equation control) is the same.
+  bool PostsReynoldsIndex();
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   // While the outputs are posted, the answer for the four gas link points
   // looked up once (the links cannot change meanwhile).

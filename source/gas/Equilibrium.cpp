@@ -268,19 +268,35 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   }
 
   const double Mfuel = CxHyOzMolemass(Fuel);
-  TGasComposition x;
-  MassToMoleFractions(Reactants, x, Mfuel);
-  const double water = x[gtH2Og] + x[gtH2Ol];
-
   TEquilibriumSystem s;
-  s.C = x[gtCO2] + x[gtCO] + x[gtCH4] + 2 * x[gtC2H6] + 2 * x[gtC2H4] + 3 * x[gtC3H8] +
-        4 * x[gtC4H10] + x[gtCxHyOz];
-  s.H = 2 * water + 2 * x[gtH2] + x[gtH] + x[gtOH] + 4 * x[gtCH4] + 6 * x[gtC2H6] + 4 * x[gtC2H4] +
-        8 * x[gtC3H8] + 10 * x[gtC4H10] + Fuel.HC * x[gtCxHyOz];
-  s.O = 2 * x[gtCO2] + x[gtCO] + 2 * x[gtO2] + water + x[gtOH] + x[gtO] + x[gtNO] + x[gtN2O] +
-        Fuel.OC * x[gtCxHyOz];
-  s.N = x[gtNO] + 2 * x[gtN2] + 2 * x[gtN2O];
-  s.Ar = x[gtAr];
+  // The atoms of the reactants: a combustor asks at several temperatures and
+  // pressures for the same reactants.
+  using TAtomsMemo = TPropertyMemo<2, 5, 16>;
+  thread_local TAtomsMemo atomsMemo;
+  TAtomsMemo::TKey atomsKey;
+  atomsKey.Args[0] = Fuel.HC;
+  atomsKey.Args[1] = Fuel.OC;
+  atomsKey.Mixture = key.Mixture;
+  if (const double* r = atomsMemo.Find(atomsKey)) {
+    s.C = r[0];
+    s.H = r[1];
+    s.O = r[2];
+    s.N = r[3];
+    s.Ar = r[4];
+  } else {
+    TGasComposition x;
+    MassToMoleFractions(Reactants, x, Mfuel);
+    const double water = x[gtH2Og] + x[gtH2Ol];
+    s.C = x[gtCO2] + x[gtCO] + x[gtCH4] + 2 * x[gtC2H6] + 2 * x[gtC2H4] + 3 * x[gtC3H8] +
+          4 * x[gtC4H10] + x[gtCxHyOz];
+    s.H = 2 * water + 2 * x[gtH2] + x[gtH] + x[gtOH] + 4 * x[gtCH4] + 6 * x[gtC2H6] +
+          4 * x[gtC2H4] + 8 * x[gtC3H8] + 10 * x[gtC4H10] + Fuel.HC * x[gtCxHyOz];
+    s.O = 2 * x[gtCO2] + x[gtCO] + 2 * x[gtO2] + water + x[gtOH] + x[gtO] + x[gtNO] + x[gtN2O] +
+          Fuel.OC * x[gtCxHyOz];
+    s.N = x[gtNO] + 2 * x[gtN2] + 2 * x[gtN2O];
+    s.Ar = x[gtAr];
+    atomsMemo.Store(atomsKey, {s.C, s.H, s.O, s.N, s.Ar});
+  }
   s.Pbar = State.P / kPressureUnit;
   const TFitTerms t = FitTerms(State.T);
   const int range = State.T > 1000 ? 1 : 0;

@@ -283,6 +283,7 @@ struct TGasCache {
   TPropertyMemo<1, 1> Viscosity; // T
   TPropertyMemo<2, 1> RNI;       // T, P
   TPropertyMemo<2, 3> SCpRNI;    // Tt, Pt
+  TPropertyMemo<2, 2> SCp;       // Tt, Pt
   TPropertyMemo<2, 1> T;         // H, Acc
 };
 // Trivially constructible, so that a thread_local one needs no guard: each
@@ -603,13 +604,22 @@ double CompositionHf(const TGasComposition& Composition) {
   return h;
 }
 
+namespace {
+// The temperature terms of the reference enthalpy, the same for every mixture
+// (made on first use: start-up code of other units may already ask).
+const TPoly& H298Terms() {
+  static const TPoly t = HTerms(298.15);
+  return t;
+}
+} // namespace
+
 double CompositionDeltaH298(const TGasComposition& Composition, double T) {
   // The user fuel species has zero coefficients, so it drops out of both terms.
   // The reference enthalpy depends on the composition alone.
   constexpr double Tref = 298.15;
   TMixture& e = MixtureOf(Composition);
   if (!(e.Have & kHaveH298)) {
-    e.H298 = Dot(MixtureH(e, Composition, RangeOf(Tref)), HTerms(Tref));
+    e.H298 = Dot(MixtureH(e, Composition, RangeOf(Tref)), H298Terms());
     e.Have |= kHaveH298;
   }
   return Dot(MixtureH(e, Composition, RangeOf(T)), HTerms(T)) - e.H298;
@@ -628,6 +638,52 @@ double FormationHeatBalance(const TGasComposition& Composition1,
 
 uint64_t GasMixtureSerial(const TGasComposition& Composition) {
   return MixtureOf(Composition).Serial;
+}
+
+TMixtureProps::TMixtureProps(const TGasComposition& Composition)
+    : FComposition(Composition), FEntry(&MixtureOf(Composition)),
+      FSerial(static_cast<TMixture*>(FEntry)->Serial) {}
+
+void* TMixtureProps::Entry() {
+  auto* e = static_cast<TMixture*>(FEntry);
+  // A lookup of other mixtures in between may have given the entry to another
+  // one: then it comes back under a new serial.
+  if (e->Serial != FSerial) {
+    e = &MixtureOf(FComposition);
+    FEntry = e;
+    FSerial = e->Serial;
+  }
+  return e;
+}
+
+double TMixtureProps::H(double T) {
+  return Dot(MixtureH(*static_cast<TMixture*>(Entry()), FComposition, RangeOf(T)), HTerms(T));
+}
+
+double TMixtureProps::Cp(double T) {
+  return CpOf(*static_cast<TMixture*>(Entry()), FComposition, T);
+}
+
+double TMixtureProps::Gamma(double T) {
+  return GammaOf(*static_cast<TMixture*>(Entry()), FComposition, T);
+}
+
+double TMixtureProps::SoundSpeed(double T) {
+  TMixture& e = *static_cast<TMixture*>(Entry());
+  return std::sqrt(GammaOf(e, FComposition, T) * ROf(e, FComposition) * T);
+}
+
+double TMixtureProps::R() {
+  return ROf(*static_cast<TMixture*>(Entry()), FComposition);
+}
+
+double TMixtureProps::STemperature(double T) {
+  const TEntropyParts& e = MixtureS(*static_cast<TMixture*>(Entry()), FComposition);
+  return Dot(e.Coefs[RangeOf(T)], STerms(T));
+}
+
+double TMixtureProps::SPressure(double P) {
+  return EntropyConst(MixtureS(*static_cast<TMixture*>(Entry()), FComposition), P);
 }
 
 namespace {
@@ -759,7 +815,7 @@ double RNIOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePo
 } // namespace
 
 TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
-                                  bool WithRGamma) {
+                                  bool WithRGamma, bool WithRNI) {
   TGasCache& cache = GasCache();
   TMixture& mix = MixtureOf(cache.Mixtures, Composition);
   TFlowProperties p{};
@@ -767,7 +823,7 @@ TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TSta
     p.R = ROf(mix, Composition);
     p.Gamma = GammaOf(mix, Composition, State.T);
   }
-  p.RNI = RNIOf(cache, mix, Composition, State);
+  if (WithRNI) p.RNI = RNIOf(cache, mix, Composition, State);
   return p;
 }
 
@@ -798,6 +854,23 @@ void SetSCpRNI(TGasconditions& State) {
   State.Cp = CpOf(mix, State.Composition, State.Tt);
   State.RNI = RNIOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
   cache.SCpRNI.Store(key, {State.S, State.Cp, State.RNI});
+}
+
+void SetSCp(TGasconditions& State) {
+  TGasCache& cache = GasCache();
+  TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
+  decltype(cache.SCp)::TKey key;
+  key.Args[0] = State.Tt;
+  key.Args[1] = State.Pt;
+  key.Mixture = mix.Serial;
+  if (const double* r = cache.SCp.Find(key)) {
+    State.S = r[0];
+    State.Cp = r[1];
+    return;
+  }
+  State.S = SOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
+  State.Cp = CpOf(mix, State.Composition, State.Tt);
+  cache.SCp.Store(key, {State.S, State.Cp});
 }
 
 double SaturationPressure(double T) {

@@ -35,6 +35,7 @@
 // The combustors set both globals from their fuel before they use the gas model.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "source/gas/GasMixture.h"
@@ -78,6 +79,31 @@ double GetGamma(const TGasComposition& Composition, double T);
 double GetSoundSpeed(const TGasComposition& Composition, double T); // m/s
 double GetS(const TGasComposition& Composition, TStatePoint State); // J/(kg K)
 
+// One mixture's properties at many temperatures and pressures, the mixture
+// looked up once instead of on every call: for the iterations that step a
+// temperature or a pressure on one composition. Each value is bit for bit what
+// the routine named beside it gives. Composition (and the user fuel's globals)
+// must stay as they are while the object is used.
+class TMixtureProps {
+public:
+  explicit TMixtureProps(const TGasComposition& Composition);
+  double H(double T);          // GetH
+  double Cp(double T);         // GetCp
+  double Gamma(double T);      // GetGamma
+  double SoundSpeed(double T); // GetSoundSpeed
+  double R();                  // GetR
+  // GetS at (T, P) is STemperature(T) + SPressure(P): an iteration at a fixed
+  // pressure or a fixed temperature computes the fixed part once.
+  double STemperature(double T);
+  double SPressure(double P);
+
+private:
+  void* Entry(); // the mixture's entry, looked up again if it was replaced
+  const TGasComposition& FComposition;
+  void* FEntry;
+  uint64_t FSerial;
+};
+
 // Formation enthalpy of the mixture, J/kg (O2, Ar, H2, CxHyOz and N2 count 0).
 double CompositionHf(const TGasComposition& Composition);
 // Sensible enthalpy above 298.15 K, J/kg (CxHyOz left out).
@@ -96,6 +122,8 @@ double GetViscosity(const TGasComposition& Composition, double T);
 double GetRNI(const TGasComposition& Composition, TStatePoint State);
 // Sets S and Cp at (Tt, Pt) and RNI of State.
 void SetSCpRNI(TGasconditions& State);
+// SetSCpRNI without the index: S and Cp only, RNI left as it is.
+void SetSCp(TGasconditions& State);
 
 // Water vapour saturation pressure, Pa.
 double SaturationPressure(double T);

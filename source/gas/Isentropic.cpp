@@ -88,11 +88,14 @@ namespace {
 
 bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a) {
   const double S1 = GetS(C, {.T = a.T1, .P = a.P1});
+  // Every step is at P2: its part of the entropy is computed once.
+  TMixtureProps gas(C);
+  const double SP2 = gas.SPressure(a.P2);
   double T = a.T1 * std::pow(a.P2 / a.P1, 0.25);
   double S2 = S1;
   for (int step = 1; step <= 26; ++step) {
-    S2 = GetS(C, {.T = T, .P = a.P2});
-    const double Cp = GetCp(C, T);
+    S2 = gas.STemperature(T) + SP2;
+    const double Cp = gas.Cp(T);
     T = T * std::exp((S1 - S2) / Cp);
     if (step <= 25 && std::fabs(S1 - S2) / std::fabs(S1 + S2) < 0.01 * a.Acc) {
       T2 = T;
@@ -101,8 +104,8 @@ bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Locatio
   }
   // Close enough to settle by interpolating the entropy across +-1 %.
   if (std::fabs(S1 - S2) < 1e-4 * std::fabs(S1)) {
-    const double Slo = GetS(C, {.T = 0.99 * T, .P = a.P2});
-    const double Shi = GetS(C, {.T = 1.01 * T, .P = a.P2});
+    const double Slo = gas.STemperature(0.99 * T) + SP2;
+    const double Shi = gas.STemperature(1.01 * T) + SP2;
     T2 = 0.99 * T + 0.02 * T * (S1 - Slo) / (Shi - Slo);
     return true;
   }
@@ -113,11 +116,14 @@ bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Locatio
 
 bool ComputePis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a) {
   const double S1 = GetS(C, {.T = a.T1, .P = a.P1});
-  const double R = GetR(C);
+  // Every step is at T2: its part of the entropy is computed once.
+  TMixtureProps gas(C);
+  const double R = gas.R();
   double P = a.P1 * std::pow(a.T2 / a.T1, 4);
   if (R > kTiny) {
+    const double ST2 = gas.STemperature(a.T2);
     for (int step = 1; step <= 25; ++step) {
-      const double S = GetS(C, {.T = a.T2, .P = P});
+      const double S = ST2 + gas.SPressure(P);
       P = P * std::exp((S - S1) / R);
       if (std::fabs(S - S1) / std::fabs(S + S1) < 0.01 * a.Acc) {
         P2 = P;
@@ -201,18 +207,19 @@ bool CalcExpansion(const TGasconditions& In, bool PolytropicGiven, const std::st
 
 bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
                const std::string& Location) {
-  const double Ht = GetH(C, a.Tt);
-  const double R = GetR(C);
+  TMixtureProps gas(C);
+  const double Ht = gas.H(a.Tt);
+  const double R = gas.R();
 
   // Sonic temperature T*: Ht - H(T*) = a(T*)^2 / 2. The residual is judged
   // against max(|Ht|, Cp Tt): Ht itself crosses zero (air near 302 K).
-  const double scale = std::max(std::fabs(Ht), GetCp(C, a.Tt) * a.Tt);
+  const double scale = std::max(std::fabs(Ht), gas.Cp(a.Tt) * a.Tt);
   double Tstar = 0.8 * a.Tt;
   bool converged = false;
   for (int step = 1; step <= 36 && !converged; ++step) {
-    const double snd = GetSoundSpeed(C, Tstar);
-    const double f = Ht - GetH(C, Tstar) - snd * snd / 2;
-    Tstar = Tstar + f / GetCp(C, Tstar);
+    const double snd = gas.SoundSpeed(Tstar);
+    const double f = Ht - gas.H(Tstar) - snd * snd / 2;
+    Tstar = Tstar + f / gas.Cp(Tstar);
     if (Tstar < 200) Tstar = 200;
     converged = step <= 35 && std::fabs(f / scale) < 0.001 * a.Acc;
   }
@@ -223,7 +230,7 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
     if (!GetPis(C, Out.Ps, Location, {.P1 = a.Pt, .T1 = a.Tt, .T2 = Ts, .Acc = a.Acc}))
       return false;
     Out.V = a.W * R * Ts / (Out.Ps * a.A);
-    r = Ht - GetH(C, Ts) - Out.V * Out.V / 2;
+    r = Ht - gas.H(Ts) - Out.V * Out.V / 2;
     return true;
   };
 
@@ -249,7 +256,7 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
                          true, kHelpChokedFlow);
         return false;
       }
-      Out.V = GetSoundSpeed(C, Tstar);
+      Out.V = gas.SoundSpeed(Tstar);
     }
     if (Ta > 4000) Ta = 4000;
     Tb = Ts;
@@ -263,7 +270,7 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
   }
   double r = 0;
   if (!residual(Ts, r)) return false;
-  Out.Mach = Out.V / GetSoundSpeed(C, Ts);
+  Out.Mach = Out.V / gas.SoundSpeed(Ts);
   Out.A = a.A;
   return true;
 }
@@ -276,9 +283,10 @@ namespace {
 template <class FMach>
 bool StaticFromMachIteration(const TGasComposition& C, double Tt, double Acc, FMach MachAt,
                              double& T, double& gamma, double& Mach) {
+  TMixtureProps gas(C);
   T = Tt;
   for (int step = 1; step <= 25; ++step) {
-    gamma = GetGamma(C, T);
+    gamma = gas.Gamma(T);
     Mach = MachAt(T);
     const double Tnew = Tt / (1 + (gamma - 1) / 2 * Mach * Mach);
     if (step <= 24 && std::fabs(T - Tnew) < Acc) return true;
@@ -454,8 +462,9 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
   Out.V = a.CV * Out.V;
   Out.Hs = a.Ht - Out.V * Out.V / 2;
   if (!GetT(C, Out.Ts, Location, {.H = Out.Hs, .Acc = a.Acc})) return false;
-  Out.Mach = Out.V / GetSoundSpeed(C, Out.Ts);
-  const double R = GetR(C);
+  TMixtureProps gas(C);
+  Out.Mach = Out.V / gas.SoundSpeed(Out.Ts);
+  const double R = gas.R();
 
   if (Out.Mach <= 1) {
     Out.Ps = a.Pback;
@@ -465,10 +474,10 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
     bool converged = false;
     double dT = 0;
     for (int pass = 1; pass <= 26 && !converged; ++pass) {
-      Out.Hs = GetH(C, Out.Ts);
-      const double snd = GetSoundSpeed(C, Out.Ts);
+      Out.Hs = gas.H(Out.Ts);
+      const double snd = gas.SoundSpeed(Out.Ts);
       const double d = (a.Ht - snd * snd / 2) - Out.Hs;
-      const double Cp = GetCp(C, Out.Ts);
+      const double Cp = gas.Cp(Out.Ts);
       const double scale = std::max(std::fabs(Out.Hs), Cp * Out.Ts);
       dT = d / Cp;
       Out.Ts = Out.Ts + dT;
@@ -481,7 +490,7 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
       return false;
     }
     if (!GetT(C, Out.Ts, Location, {.H = Out.Hs, .Acc = a.Acc})) return false;
-    Out.V = GetSoundSpeed(C, Out.Ts);
+    Out.V = gas.SoundSpeed(Out.Ts);
     // The isentropic exit state of the ideal velocity V / CV gives the pressure.
     double Tis = Out.Ts;
     const double Vis = Out.V / a.CV;
@@ -505,45 +514,54 @@ namespace {
 using TCorrectionMemo = TPropertyMemo<3, 5, 128>;
 enum { kRTtheta, kDelta, kFlowFactor, kRotorspeedFactor, kRNI };
 
-void ComputeCorrectionFactors(TGasconditions& State, bool RealGas) {
+void ComputeCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
   State.RTtheta = std::sqrt(State.Tt / StdT0);
   State.Delta = State.Pt / StdP0;
   State.FlowCorrectionFactor = State.RTtheta / State.Delta;
   State.RotorspeedCorrectionFactor = State.RTtheta;
   const TFlowProperties gas =
-      GasFlowProperties(State.Composition, {.T = State.Tt, .P = State.Pt}, RealGas);
+      GasFlowProperties(State.Composition, {.T = State.Tt, .P = State.Pt}, RealGas, WithRNI);
   if (RealGas) {
     const double R = gas.R;
     const double gamma = gas.Gamma;
     State.FlowCorrectionFactor *= std::sqrt(R * StdAirGamma / (StdAirR * gamma));
     State.RotorspeedCorrectionFactor *= std::sqrt(R * gamma / (StdAirR * StdAirGamma));
   }
-  State.RNI = gas.RNI;
+  if (WithRNI) State.RNI = gas.RNI;
 }
 } // namespace
 
 void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
+  SetCorrectionFactors(State, RealGas, true);
+}
+
+void SetCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
   thread_local TCorrectionMemo memo;
   TCorrectionMemo::TKey key;
   key.Args[0] = State.Tt;
   key.Args[1] = State.Pt;
-  key.Args[2] = RealGas ? 1.0 : 0.0;
+  // An answer without the index is kept apart from one with it.
+  key.Args[2] = (RealGas ? 1.0 : 0.0) + (WithRNI ? 0.0 : 2.0);
   key.Mixture = GasMixtureSerial(State.Composition);
   if (const double* r = memo.Find(key)) {
     State.RTtheta = r[kRTtheta];
     State.Delta = r[kDelta];
     State.FlowCorrectionFactor = r[kFlowFactor];
     State.RotorspeedCorrectionFactor = r[kRotorspeedFactor];
-    State.RNI = r[kRNI];
+    if (WithRNI) State.RNI = r[kRNI];
     return;
   }
-  ComputeCorrectionFactors(State, RealGas);
+  ComputeCorrectionFactors(State, RealGas, WithRNI);
   memo.Store(key, {State.RTtheta, State.Delta, State.FlowCorrectionFactor,
-                   State.RotorspeedCorrectionFactor, State.RNI});
+                   State.RotorspeedCorrectionFactor, WithRNI ? State.RNI : 0.0});
 }
 
 void CalcCorrectedFlow(TGasconditions& State, bool RealGas) {
-  SetCorrectionFactors(State, RealGas);
+  CalcCorrectedFlow(State, RealGas, true);
+}
+
+void CalcCorrectedFlow(TGasconditions& State, bool RealGas, bool WithRNI) {
+  SetCorrectionFactors(State, RealGas, WithRNI);
   State.Wgas = (1 - State.Composition[gtH2Ol]) * State.W;
   State.Wc = State.W * State.FlowCorrectionFactor;
   State.Wgasc = State.Wgas * State.FlowCorrectionFactor;

@@ -200,3 +200,7 @@ bool ConvergentDuctExit(const TGasComposition& Composition, TConvergentDuctArgs 
 void SetCorrectionFactors(TGasconditions& State, bool RealGas);
 // SetCorrectionFactors, then Wgas, Wc and Wgasc.
 void CalcCorrectedFlow(TGasconditions& State, bool RealGas);
+// The same; without WithRNI the Reynolds index (a viscosity) is not computed
+// and RNI is left as it is, for a caller that reads no index.
+void SetCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI);
+void CalcCorrectedFlow(TGasconditions& State, bool RealGas, bool WithRNI);

@@ -27,14 +27,14 @@ uint64_t GasMixtureSerial(const TGasComposition& Composition);
 
 // What the corrected-flow factors read of a station's gas, with the mixture
 // looked up once: GetR and GetGamma at State.T (only WithRGamma; else 0) and
-// GetRNI at State.
+// GetRNI at State (only WithRNI; else 0).
 struct TFlowProperties {
   double R;
   double Gamma;
   double RNI;
 };
 TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
-                                  bool WithRGamma);
+                                  bool WithRGamma, bool WithRNI = true);
 
 template <int NArgs, int NResults, int Slots = 64> class TPropertyMemo {
   static_assert(Slots > 1 && (Slots & (Slots - 1)) == 0, "a power of two");

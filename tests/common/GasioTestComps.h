@@ -42,7 +42,9 @@ public:
   double PRset = 1, dTset = 0;
   double dTset2 = 0; // the second exit's temperature rise
   int CalcCount = 0;
+  bool ReadsReynoldsIndex = true; // as a component with a Reynolds-corrected map
   bool Calc(TCalcMode Mode) override;
+  bool UsesReynoldsIndex() override { return ReadsReynoldsIndex; }
   // Protected members of the base, for the tests.
   using TGasiocompform::AFQcode;
   using TGasiocompform::Fin;

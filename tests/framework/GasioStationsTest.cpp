@@ -96,6 +96,54 @@ TEST_F(GasioModel, WithoutADesignPointTheRNIRatioIsOne) {
   EXPECT_EQ(hpc->In1.RNIrel, 1);
 }
 
+// The index costs a viscosity, so off design only a component that reads it
+// (or posts it) has it computed: whether the component reads it changes
+// nothing that is read or posted, during a pass or after the additional output.
+TEST_F(GasioModel, TheReynoldsIndexIsThereWhereverItIsReadOrPosted) {
+  auto rni = [](const TGasconditions& S) { return GetRNI(S.Composition, {.T = S.Tt, .P = S.Pt}); };
+  const std::vector<std::string> names = {"RNI2", "Re2", "RNI3", "Re3"};
+  // The posted figures: during the pass, then after the additional output.
+  auto run = [&](bool Reads, bool PostIn, bool PostOut) {
+    hpc->ReadsReynoldsIndex = Reads;
+    hpc->ORNIRein->SetChecked(PostIn);
+    hpc->ORNIReout->SetChecked(PostOut);
+    std::vector<double> posted;
+    EXPECT_TRUE(t.Prepare());
+    src->Delivered = AirState(300, 2e5, 20);
+    EXPECT_TRUE(t.Model->Calc(cmDesign));
+    // The design index is kept whatever reads it later.
+    EXPECT_EQ(hpc->In1des.RNI, rni(hpc->In1des));
+    src->Delivered = AirState(320, 1e5, 10);
+    EXPECT_TRUE(t.Model->Calc(cmSteadyState));
+    if (Reads || PostIn || PostOut) {
+      EXPECT_EQ(hpc->In1.RNI, rni(hpc->In1));
+      EXPECT_EQ(hpc->In1.RNIrel, hpc->In1.RNI / hpc->In1des.RNI);
+      EXPECT_LT(hpc->In1.RNIrel, 0.6);
+    }
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(Has("RNI2"), PostIn);
+      EXPECT_EQ(Has("RNI3"), PostOut);
+      for (const std::string& n : names)
+        posted.push_back(Has(n) ? SI(n) : NAN);
+      t.Model->UpdateOutputParameterArray();
+    }
+    if (PostIn) EXPECT_DOUBLE_EQ(SI("RNI2"), rni(hpc->In1));
+    if (PostOut) EXPECT_DOUBLE_EQ(SI("RNI3"), rni(hpc->Out1));
+    return posted;
+  };
+  struct TCase {
+    bool PostIn, PostOut;
+  };
+  for (const TCase& c : {TCase{true, false}, TCase{false, true}, TCase{true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.PostIn << c.PostOut);
+    const std::vector<double> reading = run(true, c.PostIn, c.PostOut);
+    const std::vector<double> notReading = run(false, c.PostIn, c.PostOut);
+    ASSERT_EQ(reading.size(), notReading.size());
+    for (size_t i = 0; i < reading.size(); ++i)
+      if (!std::isnan(reading[i])) EXPECT_EQ(notReading[i], reading[i]) << names[i % 4];
+  }
+}
+
 TEST_F(GasioModel, OutsideTransientsTheStorageAndSoakResultsAreZero) {
   hpc->Mdot = hpc->Mdot_2 = hpc->Qhsoak = hpc->Thsoak = 7;
   ASSERT_TRUE(t.Model->Calc(cmSteadyState));

@@ -257,6 +257,7 @@ TEST(CombEquilibrium, RepeatedQuestionsGiveTheirOwnAnswers) {
       {"P one bit lower", lean, {.T = 2200, .P = std::nextafter(2e6, 0.0)}, kKerosene, 1e-5, false},
       {"fuel one bit leaner", leaner, hot, kKerosene, 1e-5, false},
       {"another H/C ratio", lean, hot, {.HC = 2.0, .OC = 0}, 1e-5, false},
+      {"another O/C ratio", lean, hot, {.HC = kKerosene.HC, .OC = 0.1}, 1e-5, false},
       {"another accuracy", lean, hot, kKerosene, 1e-7, false},
   };
   for (const TCase& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "TestSupport.h"
@@ -464,6 +465,8 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
        true, true},
       {"CompositionDeltaH298",
        [](const TGasComposition& c, double T) { return CompositionDeltaH298(c, T); }, false, false},
+      {"CompositionHf", [](const TGasComposition& c, double) { return CompositionHf(c); }, false,
+       false},
       {"GetTfromS",
        [](const TGasComposition& c, double T) {
          double found = 0;
@@ -501,6 +504,70 @@ TEST(GasProps, KeptAnswersFollowTheUserFuelGlobals) {
     GlobalCxHyOzCp = 2000;
     GlobalCxHyOzMolemass = 170;
     EXPECT_EQ(r.Value(mix, 900), first);
+  }
+}
+
+// The iterations' one-mixture evaluator gives each routine's value to the
+// last bit: on the gas phase with liquid water, with the user fuel species,
+// across the range split, and after so many other mixtures have been asked
+// about that its entry has gone to another one.
+TEST(GasProps, MixturePropsAreTheRoutinesToTheLastBit) {
+  struct Restore {
+    ~Restore() {
+      GlobalCxHyOzCp = 0;
+      GlobalCxHyOzMolemass = 1;
+    }
+  } restore;
+  GlobalCxHyOzCp = 2100;
+  GlobalCxHyOzMolemass = 160;
+  TGasComposition wet = StdAirComposition, fuelled;
+  wet[gtN2] -= 0.02;
+  wet[gtH2Ol] = 0.02;
+  MixCompositions(Product(), PureCxHyOzComposition, fuelled, 98, 2);
+  const struct {
+    const char* Name;
+    TGasComposition C;
+  } mixtures[] = {
+      {"air", StdAirComposition}, {"product", Product()}, {"wet", wet}, {"fuelled", fuelled}};
+  const double temperatures[] = {250, 999.9, 1000, 1000.1, 1850};
+  const double pressures[] = {2e4, 101325, 3e6};
+  constexpr int kValues = 5 + 3; // H, Cp, Gamma, SoundSpeed, R and S at each pressure
+  for (const auto& x : mixtures) {
+    SCOPED_TRACE(x.Name);
+    TMixtureProps gas(x.C);
+    for (int round = 0; round < 2; ++round) {
+      // All the evaluator's values first: the routines would bring the
+      // mixture back among the kept ones.
+      double values[std::size(temperatures)][kValues];
+      for (size_t t = 0; t < std::size(temperatures); ++t) {
+        const double T = temperatures[t];
+        double* v = values[t];
+        v[0] = gas.H(T);
+        v[1] = gas.Cp(T);
+        v[2] = gas.Gamma(T);
+        v[3] = gas.SoundSpeed(T);
+        v[4] = gas.R();
+        for (size_t p = 0; p < std::size(pressures); ++p)
+          v[5 + p] = gas.STemperature(T) + gas.SPressure(pressures[p]);
+      }
+      for (size_t t = 0; t < std::size(temperatures); ++t) {
+        const double T = temperatures[t];
+        const double* v = values[t];
+        EXPECT_EQ(v[0], GetH(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[1], GetCp(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[2], GetGamma(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[3], GetSoundSpeed(x.C, T)) << round << " " << T;
+        EXPECT_EQ(v[4], GetR(x.C)) << round;
+        for (size_t p = 0; p < std::size(pressures); ++p)
+          EXPECT_EQ(v[5 + p], GetS(x.C, {.T = T, .P = pressures[p]})) << round << " " << T;
+      }
+      // Push the mixture out of the kept ones before the second round.
+      for (int i = 0; i < 2000; ++i) {
+        TGasComposition other;
+        MixCompositions(x.C, StdAirComposition, other, 1, 1 + i);
+        GetH(other, 500);
+      }
+    }
   }
 }
 
