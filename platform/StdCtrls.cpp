@@ -64,9 +64,10 @@ std::string TCustomLabel::DisplayText() const {
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || Loading()) return;
   // The text is measured when the size is read or the label painted. Only a
-  // label whose size moves nothing else waits; so does not a wrapped label
-  // kept right-aligned, which moves by its spare width at each adjustment.
-  if (Align() == alNone && !(FWordWrap && FAlignment == taRightJustify)) {
+  // label whose size moves nothing else and that nobody watches (OnResize)
+  // waits; so does not a wrapped label kept right-aligned, which moves by its
+  // spare width at each adjustment.
+  if (Align() == alNone && !OnResize && !(FWordWrap && FAlignment == taRightJustify)) {
     PutOffBounds();
     return;
   }
