@@ -104,6 +104,11 @@ void TPageControl::RemovePage(TTabSheet* page) {
   Invalidate();
 }
 
+TCanvas* TPageControl::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  return FCanvas.get();
+}
+
 int32_t TPageControl::TabRowHeight() {
   if (TabHeight > 0) return TabHeight + 2;
   TCanvas measure;

@@ -84,7 +84,7 @@ public:
   bool FocusOnClick() const override { return true; }
   void DefaultKeyDown(uint16_t& Key, TShiftState Shift) override;
   // The canvas OnDrawTab draws on.
-  TCanvas* Canvas() { return &FCanvas; }
+  TCanvas* Canvas();
 
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
@@ -93,7 +93,7 @@ public:
 protected:
   void Resize() override;
   void PaintControl(TCanvas* canvas) override;
-  TCanvas* OwnCanvas() override { return &FCanvas; }
+  TCanvas* OwnCanvas() override { return Canvas(); }
   // The area the pages fill.
   TRect DisplayRect();
 
@@ -108,7 +108,7 @@ private:
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
-  TCanvas FCanvas;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 // ---- status bar ------------------------------------------------------------------

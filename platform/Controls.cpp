@@ -27,6 +27,10 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
+  if (FBoundsPending) {
+    FBoundsPending = false;
+    --FPendingCount;
+  }
   if (gCapture == this) gCapture = nullptr;
   if (FAction) FAction->UnregisterClient(this);
   FAction = nullptr;
@@ -46,7 +50,40 @@ void TControl::Loaded() {
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
 }
 
+void TControl::PutOffBounds() {
+  if (FBoundsPending) return;
+  FBoundsPending = true;
+  ++FPendingCount;
+}
+
+void TControl::SettleNow() {
+  if (!FBoundsPending) return;
+  FBoundsPending = false;
+  --FPendingCount;
+  SettlePendingBounds();
+}
+
+void TControl::SettleLine() const {
+  // A parent's bounds first: a child placed by alignment or anchors moves
+  // with them.
+  std::vector<TControl*> line;
+  for (const TControl* c = this; c; c = c->FParent)
+    if (c->FBoundsPending) line.push_back(const_cast<TControl*>(c));
+  while (!line.empty()) {
+    line.back()->SettleNow();
+    line.pop_back();
+  }
+}
+
+void TControl::SettleTree() {
+  SettleBounds();
+  if (auto* w = KindCast<TWinControl>(this))
+    for (TControl* child : std::vector<TControl*>(w->FControls))
+      child->SettleTree();
+}
+
 void TControl::CopyProperties(const TControl* s) {
+  s->SettleBounds();
   SetTag(s->Tag());
   SetBounds(s->FLeft, s->FTop, s->FWidth, s->FHeight);
   FAnchors = s->FAnchors;
@@ -91,6 +128,8 @@ void TControl::SetParent(TWinControl* AParent) {
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   AWidth = std::max(0, AWidth);
   AHeight = std::max(0, AHeight);
+  // What was put off comes first, as if it had been worked out at once.
+  SettleBounds();
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   FLeft = ALeft;
@@ -116,6 +155,7 @@ TPoint TControl::ClientToParent(TPoint p, TWinControl* AParent) const {
   p.X += own.Left;
   p.Y += own.Top;
   for (const TControl* c = this;;) {
+    c->SettleBounds();
     p.X += c->FLeft;
     p.Y += c->FTop;
     TWinControl* par = c->FParent;
@@ -133,6 +173,7 @@ TPoint TControl::ClientToScreen(TPoint p) const {
   p.X += own.Left;
   p.Y += own.Top;
   for (const TControl* c = this; c; c = c->FParent) {
+    c->SettleBounds();
     p.X += c->FLeft;
     p.Y += c->FTop;
     if (c->FParent) {
@@ -151,6 +192,8 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 
 void TControl::SetAlign(TAlign v) {
   if (v == FAlign) return;
+  // Only a control that no alignment places puts its bounds off.
+  SettleBounds();
   FAlign = v;
   if (FParent) FParent->Realign(this);
 }
@@ -391,6 +434,7 @@ void TControl::ColorChanged() {
 void TControl::PaintControl(TCanvas*) {}
 
 void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& clip) {
+  SettleBounds();
   TRect mine;
   if (!IntersectRect(mine, clip, Bounds(origin.X, origin.Y, FWidth, FHeight))) return;
   TCanvas temp;
@@ -412,16 +456,19 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
     if (!IntersectRect(clientClip, mine,
                        Bounds(origin.X + cr.Left, origin.Y + cr.Top, cr.Width(), cr.Height())))
       return;
-    for (TControl* child : std::vector<TControl*>(w->FControls))
-      if (child->Visible())
-        child->PaintTree(surface,
-                         {origin.X + cr.Left + child->FLeft, origin.Y + cr.Top + child->FTop},
-                         clientClip);
+    for (TControl* child : std::vector<TControl*>(w->FControls)) {
+      if (!child->Visible()) continue;
+      child->SettleBounds();
+      child->PaintTree(surface,
+                       {origin.X + cr.Left + child->FLeft, origin.Y + cr.Top + child->FTop},
+                       clientClip);
+    }
   }
 }
 
 void TControl::PaintTo(TCanvas* canvas, int32_t X, int32_t Y) {
   if (!canvas || !canvas->Attached()) return;
+  SettleTree();
   TPoint o = canvas->Origin();
   TRect clip = canvas->ClipRect();
   clip.Offset(o.X, o.Y);
@@ -429,6 +476,7 @@ void TControl::PaintTo(TCanvas* canvas, int32_t X, int32_t Y) {
 }
 
 std::unique_ptr<TBitmap> TControl::PaintToBitmap() {
+  SettleTree();
   auto bmp = std::make_unique<TBitmap>(std::max(1, FWidth), std::max(1, FHeight));
   PaintTree(bmp->Surface(), {0, 0}, Rect(0, 0, bmp->Width(), bmp->Height()));
   return bmp;
@@ -441,6 +489,12 @@ void TControl::PaintToPngFile(const std::string& fileName) {
 // ---- TGraphicControl / TCustomControl ------------------------------------------
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  return FCanvas.get();
+}
 
 ZOL_REGISTER_CLASS(TControl, TComponent)
 ZOL_REGISTER_CLASS(TGraphicControl, TControl)
@@ -452,6 +506,12 @@ void TGraphicControl::PaintControl(TCanvas*) {
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TCustomControl::~TCustomControl() = default;
+
+TCanvas* TCustomControl::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  return FCanvas.get();
+}
 
 void TCustomControl::PaintControl(TCanvas*) {
   Paint();
@@ -687,6 +747,11 @@ void TWinControl::Realign(TControl* AControl) {
 }
 
 void TWinControl::AlignControls(TControl* AControl) {
+  // Without aligned children there is nothing to place (and the area, which
+  // may depend on a caption's height, is not needed).
+  if (std::none_of(FControls.begin(), FControls.end(),
+                   [](const TControl* c) { return c->FAlign != alNone && c->FVisible; }))
+    return;
   TRect r = AlignArea();
   // Children that share an alignment keep their order along the edge they
   // stick to, by their requested positions: top and left ones by their near
@@ -762,6 +827,9 @@ void TWinControl::ApplyAnchors(int32_t oldW, int32_t oldH) {
   for (TControl* c : std::vector<TControl*>(FControls)) {
     if (c->FAlign != alNone) continue;
     TAnchors an = c->FAnchors;
+    // Held by its left and top edges, the control stays where it is.
+    if (an == TAnchors{akLeft, akTop}) continue;
+    c->SettleBounds();
     int32_t l = c->FLeft, t = c->FTop, w = c->FWidth, h = c->FHeight;
     if (an.Contains(akRight)) {
       if (an.Contains(akLeft))

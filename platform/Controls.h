@@ -112,25 +112,47 @@ public:
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* AParent);
 
-  int32_t Left() const { return FLeft; }
-  int32_t Top() const { return FTop; }
-  int32_t Width() const { return FWidth; }
-  int32_t Height() const { return FHeight; }
-  void SetLeft(int32_t v) { SetBounds(v, FTop, FWidth, FHeight); }
-  void SetTop(int32_t v) { SetBounds(FLeft, v, FWidth, FHeight); }
-  void SetWidth(int32_t v) { SetBounds(FLeft, FTop, v, FHeight); }
-  void SetHeight(int32_t v) { SetBounds(FLeft, FTop, FWidth, v); }
+  // A control that sizes itself from its text (an auto-sized label) measures
+  // it only when its position or size is first read, or when it is painted:
+  // building forms that are never shown starts no font machinery.
+  int32_t Left() const {
+    SettleBounds();
+    return FLeft;
+  }
+  int32_t Top() const {
+    SettleBounds();
+    return FTop;
+  }
+  int32_t Width() const {
+    SettleBounds();
+    return FWidth;
+  }
+  int32_t Height() const {
+    SettleBounds();
+    return FHeight;
+  }
+  void SetLeft(int32_t v) { SetBounds(v, Top(), Width(), Height()); }
+  void SetTop(int32_t v) { SetBounds(Left(), v, Width(), Height()); }
+  void SetWidth(int32_t v) { SetBounds(Left(), Top(), v, Height()); }
+  void SetHeight(int32_t v) { SetBounds(Left(), Top(), Width(), v); }
   virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
-  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
+  // Works out the bounds that the control, or a parent on which they
+  // depend, has put off (see PutOffBounds); SettleTree does so for the
+  // control and every control below it.
+  void SettleBounds() const {
+    if (FPendingCount > 0) SettleLine();
+  }
+  void SettleTree();
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
   // The client area in the control's own coordinates: the origin of its
   // children's positions (the whole control unless a descendant has a frame
   // drawn outside it, as a grid with a border).
-  virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+  virtual TRect ClientRect() const { return Rect(0, 0, Width(), Height()); }
   int32_t ClientWidth() const { return ClientRect().Width(); }
   int32_t ClientHeight() const { return ClientRect().Height(); }
-  void SetClientWidth(int32_t v) { SetWidth(v + FWidth - ClientWidth()); }
-  void SetClientHeight(int32_t v) { SetHeight(v + FHeight - ClientHeight()); }
+  void SetClientWidth(int32_t v) { SetWidth(v + Width() - ClientWidth()); }
+  void SetClientHeight(int32_t v) { SetHeight(v + Height() - ClientHeight()); }
   // Client coordinates of the parent (or of the screen) from this control's
   // client coordinates and back.
   TPoint ClientToParent(TPoint p, TWinControl* AParent = nullptr) const;
@@ -269,15 +291,27 @@ protected:
   void InitColor(TColor c, bool parentColor);
   // Set by the form that holds the control while its constructor runs.
   bool Loading() const;
+  // The bounds depend on something costly to work out (a text's extent) and
+  // are worked out by SettlePendingBounds when first read. Only a control
+  // that no alignment places may put them off: its bounds move nothing else.
+  void PutOffBounds();
+  bool BoundsPending() const { return FBoundsPending; }
+  virtual void SettlePendingBounds() {}
 
 private:
   friend class TWinControl;
   void PaintTree(_cairo_surface* surface, TPoint origin, const TRect& clip);
+  void SettleNow();
+  void SettleLine() const;
   void FontOnChange();
+  // How many controls have put their bounds off (the library runs no
+  // threads).
+  static inline int FPendingCount = 0;
   void UpdateAnchorRules();
 
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FBoundsPending = false;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   bool FAlignWithMargins = false;
@@ -309,15 +343,17 @@ class TGraphicControl : public TControl {
 public:
   ZOL_CLASS(TGraphicControl)
   explicit TGraphicControl(TComponent* AOwner);
-  TCanvas* Canvas() { return &FCanvas; }
+  ~TGraphicControl() override;
+  // Made when first asked for: most controls of a form are never painted.
+  TCanvas* Canvas();
 
 protected:
   virtual void Paint() {}
   void PaintControl(TCanvas* canvas) override;
-  TCanvas* OwnCanvas() override { return &FCanvas; }
+  TCanvas* OwnCanvas() override { return Canvas(); }
 
 private:
-  TCanvas FCanvas;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 class TWinControl : public TControl {
@@ -433,15 +469,17 @@ class TCustomControl : public TWinControl {
 public:
   ZOL_CLASS(TCustomControl)
   explicit TCustomControl(TComponent* AOwner);
-  TCanvas* Canvas() { return &FCanvas; }
+  ~TCustomControl() override;
+  // Made when first asked for: most controls of a form are never painted.
+  TCanvas* Canvas();
 
 protected:
   virtual void Paint() {}
   void PaintControl(TCanvas* canvas) override;
-  TCanvas* OwnCanvas() override { return &FCanvas; }
+  TCanvas* OwnCanvas() override { return Canvas(); }
 
 private:
-  TCanvas FCanvas;
+  std::unique_ptr<TCanvas> FCanvas;
 };
 
 // The form that a control sits on (the topmost parent when it is a form), or

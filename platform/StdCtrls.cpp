@@ -63,10 +63,28 @@ std::string TCustomLabel::DisplayText() const {
 
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || Loading()) return;
+  // The text is measured when the size is read or the label painted. Only a
+  // label whose size moves nothing else and that nobody watches (OnResize)
+  // waits; so does not a wrapped label kept right-aligned, which moves by its
+  // spare width at each adjustment.
+  if (Align() == alNone && !OnResize && !(FWordWrap && FAlignment == taRightJustify)) {
+    PutOffBounds();
+    return;
+  }
+  MeasureBounds();
+}
+
+void TCustomLabel::SettlePendingBounds() {
+  if (FAutoSize) MeasureBounds();
+}
+
+void TCustomLabel::MeasureBounds() {
   std::string text = DisplayText();
   if (text.empty()) text = " ";
-  Canvas()->SetFont(Font());
-  TSize s = zol::MeasureText(Canvas(), text, FWordWrap, Width());
+  // Measured unbound: the label's own canvas is made only for painting.
+  TCanvas measure;
+  measure.SetFont(Font());
+  TSize s = zol::MeasureText(&measure, text, FWordWrap, Width());
   int32_t left = Left();
   if (FAlignment == taRightJustify) left += Width() - s.cx;
   SetBounds(left, Top(), FWordWrap ? Width() : s.cx, s.cy);
@@ -74,6 +92,8 @@ void TCustomLabel::AdjustBounds() {
 
 void TCustomLabel::SetAlignment(TAlignment v) {
   if (v == FAlignment) return;
+  // A size put off is worked out under the settings it was asked with.
+  SettleBounds();
   FAlignment = v;
   Invalidate();
 }
@@ -84,11 +104,13 @@ void TCustomLabel::SetLayout(TTextLayout v) {
 }
 void TCustomLabel::SetAutoSize(bool v) {
   if (v == FAutoSize) return;
+  SettleBounds();
   FAutoSize = v;
   AdjustBounds();
 }
 void TCustomLabel::SetWordWrap(bool v) {
   if (v == FWordWrap) return;
+  SettleBounds();
   FWordWrap = v;
   AdjustBounds();
   Invalidate();
@@ -100,6 +122,7 @@ void TCustomLabel::SetTransparent(bool v) {
 }
 void TCustomLabel::SetShowAccelChar(bool v) {
   if (v == FShowAccelChar) return;
+  SettleBounds();
   FShowAccelChar = v;
   AdjustBounds();
   Invalidate();
@@ -1342,6 +1365,7 @@ void TCustomLabel::CopyProperties(const TControl* Source) {
   TGraphicControl::CopyProperties(Source);
   auto* s = dynamic_cast<const TCustomLabel*>(Source);
   if (!s) return;
+  SettleBounds();
   FAlignment = s->FAlignment;
   FLayout = s->FLayout;
   FWordWrap = s->FWordWrap;

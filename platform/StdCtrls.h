@@ -47,6 +47,7 @@ public:
   void AdjustBounds();
 
 protected:
+  void SettlePendingBounds() override;
   void Paint() override;
   void TextChanged() override;
   void FontChanged() override;
@@ -54,6 +55,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  void MeasureBounds();
+
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FLayout = tlTop;
   bool FAutoSize = true;

@@ -855,6 +855,14 @@ void TNumFldBoundLabel::Resize() {
   if (auto* inp = KindCast<TCustomNumInp>(Owner())) inp->SetLabelPositions();
 }
 
+void TNumFldBoundLabel::SettlePendingBounds() {
+  TCustomLabel::SettlePendingBounds();
+  // The input left the label where it was while its size was unknown.
+  if (auto* inp = KindCast<TCustomNumInp>(Owner());
+      inp && !inp->ComponentState().Contains(csDestroying))
+    inp->SetLabelPositions();
+}
+
 // ---- TCustomNumInp ---------------------------------------------------------------------
 
 TCustomNumInp::TCustomNumInp(TComponent* AOwner) : TCustomNumEdit(AOwner) {
@@ -896,7 +904,8 @@ void TCustomNumInp::Loaded() {
 }
 
 void TCustomNumInp::PlaceLabel(TNumFldBoundLabel* Label, TLabelPosition Position, int32_t Spacing) {
-  if (!Label) return;
+  // A label whose size is not yet worked out is placed once it is.
+  if (!Label || Label->BoundsPending()) return;
   const int32_t lw = Label->Width(), lh = Label->Height();
   int32_t x = 0, y = 0;
   switch (Position) {

@@ -268,8 +268,11 @@ public:
   // input does not own its labels.
   void Loaded() override { TCustomLabel::Loaded(); }
 
+  using TCustomLabel::BoundsPending;
+
 protected:
   void Resize() override;
+  void SettlePendingBounds() override;
 };
 
 // A numeric edit with a caption label and a unit label beside it.

@@ -132,7 +132,8 @@ TProjectTree* TModelform::XmlTree() {
   if (auto* t = dynamic_cast<TProjectTree*>(FindComponent("ProjectXmlTree"))) return t;
   auto* t = NewComponent<TProjectTree>(this);
   t->SetName("ProjectXmlTree");
-  t->ColumnWidths[1] = ModeColumnWidth();
+  // The tree belongs to this form: the width is measured only if it is read.
+  t->ColumnWidths.MeasureMode = [this] { return ModeColumnWidth(); };
   return t;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,29 @@ public:
   int32_t Index() const;
 };
 
+// The widths of the tree's columns. A width that needs text measured is
+// worked out when the widths are first read, so that building the tree of a
+// project that is never shown measures no text.
+class TTreeColumnWidths {
+public:
+  // Gives the width of the "Mode" column on first reading, when set.
+  mutable std::function<int32_t()> MeasureMode;
+  const std::vector<int32_t>& Widths() const {
+    if (MeasureMode) {
+      const std::function<int32_t()> measure = std::move(MeasureMode);
+      MeasureMode = nullptr;
+      FWidths[1] = measure();
+    }
+    return FWidths;
+  }
+  operator const std::vector<int32_t>&() const { return Widths(); }
+  int32_t operator[](size_t i) const { return Widths()[i]; }
+  size_t size() const { return Widths().size(); }
+
+private:
+  mutable std::vector<int32_t> FWidths{321, 80};
+};
+
 class TProjectTree : public TComponent {
 public:
   ZOL_CLASS(TProjectTree)
@@ -65,7 +89,7 @@ public:
   TXmlTreeNode* NodeOf(TXmlNode Element) const;
 
   // "Node" springs with the pane, "Mode" is as wide as its longest text.
-  std::vector<int32_t> ColumnWidths{321, 80};
+  TTreeColumnWidths ColumnWidths;
 
   // The in-place edit of a cell (TreeEditLinks.cpp): one at a time.
   std::unique_ptr<class TGridEditLink> EditLink;

@@ -353,6 +353,59 @@ TEST(Label, AutoSizeFollowsTheCaptionAndRightAlignmentKeepsTheRightEdge) {
   EXPECT_EQ(resizes, 1);
 }
 
+// A label measures its text only when its bounds are read or it is painted;
+// one that is watched (OnResize) measures at once. Both must end where the
+// same steps put them, whichever was read in between.
+TEST(Label, MeasuringPutOffEndsWhereMeasuringAtOnceDoes) {
+  struct TStep {
+    const char* What;
+    std::function<void(TLabel*)> Do;
+  };
+  const std::vector<TStep> steps = {
+      {"caption", [](TLabel* l) { l->SetCaption("A caption of some length"); }},
+      {"font", [](TLabel* l) { l->Font()->SetSize(15); }},
+      {"right alignment", [](TLabel* l) { l->SetAlignment(taRightJustify); }},
+      {"captions in turn",
+       [](TLabel* l) {
+         l->SetCaption("x");
+         l->SetCaption("&Longer again");
+       }},
+      {"moved", [](TLabel* l) { l->SetLeft(40); }},
+      {"accelerators shown", [](TLabel* l) { l->SetShowAccelChar(false); }},
+      {"parent font", [](TLabel* l) { l->Parent()->Font()->SetSize(9); }},
+      {"left alignment, wrapped",
+       [](TLabel* l) {
+         l->SetAlignment(taLeftJustify);
+         l->SetWordWrap(true);
+         l->SetCaption("Several words that wrap in a narrow label");
+       }},
+      {"not sized", [](TLabel* l) { l->SetAutoSize(false); }},
+  };
+  for (bool readBetween : {false, true}) {
+    TForm f(nullptr);
+    auto* watched = new TLabel(&f);
+    auto* lazy = new TLabel(&f);
+    for (TLabel* l : {watched, lazy}) {
+      l->SetParent(&f);
+      l->SetBounds(120, 10, 60, 17);
+    }
+    watched->OnResize = [](TObject*) {};
+    for (const TStep& step : steps) {
+      step.Do(watched);
+      step.Do(lazy);
+      if (readBetween || &step == &steps.back()) {
+        SCOPED_TRACE(std::string(step.What) + (readBetween ? ", read at each step" : ""));
+        EXPECT_EQ(lazy->BoundsRect(), watched->BoundsRect());
+      }
+    }
+    // Painting works out what was put off.
+    lazy->SetCaption("Painted");
+    watched->SetCaption("Painted");
+    f.PaintToBitmap();
+    EXPECT_EQ(lazy->BoundsRect(), watched->BoundsRect());
+  }
+}
+
 // A form with two pages; a field on the first page refuses to let go.
 struct TPagesForm : TForm {
   explicit TPagesForm(TComponent* o) : TForm(o) {
