@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchHost.h"
+#include "ManyComponents.h"
 
 extern char** environ;
 
@@ -53,23 +54,11 @@ std::string SteadyCopy(benchmark::State& state, const std::string& Name) {
 // Count components; empty after SkipWithError.
 std::string ManyComponents(benchmark::State& state, int Count) {
   if (!HostReady(state)) return std::string();
-  std::string xml = SampleText("turbojet");
-  const std::string count = "<NrOfModelComponents>6</NrOfModelComponents>";
-  const size_t at = xml.find("</Components>");
-  const size_t c = xml.find(count);
-  // The turbojet's six engine components and its host-interface component.
-  const int own = 7;
-  if (at == std::string::npos || c == std::string::npos || Count < own) {
+  const std::string xml = zol::test::WithUnlinkedDucts(SampleText("turbojet"), Count);
+  if (xml.empty()) {
     state.SkipWithError("the turbojet is not as expected");
     return std::string();
   }
-  std::string ducts;
-  for (int i = 0; i < Count - own; ++i)
-    ducts += "<TZOLcomp ID=\"D" + std::to_string(i) +
-             "\" CompType=\"ctModelComp\" FormClassName=\"TDuctForm\"/>";
-  xml.insert(at, ducts);
-  xml.replace(c, count.size(),
-              "<NrOfModelComponents>" + std::to_string(Count - 1) + "</NrOfModelComponents>");
   const fs::path file = Host().Dir / ("many-" + std::to_string(Count) + ".mxl");
   std::ofstream(file, std::ios::binary) << xml;
   return file.string();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ManyComponents.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -19,20 +20,9 @@ namespace {
 // The sample turbojet in Dir (beside its maps) with unlinked ducts added
 // until its base configuration holds Count components.
 std::string ManyComponents(const TempDir& Dir, int Count) {
-  std::string xml = ReadFileBytes(std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl");
-  const std::string count = "<NrOfModelComponents>6</NrOfModelComponents>";
-  const size_t at = xml.find("</Components>");
-  const size_t c = xml.find(count);
-  // The turbojet's six engine components and its host-interface component.
-  const int own = 7;
-  if (at == std::string::npos || c == std::string::npos || Count < own) return std::string();
-  std::string ducts;
-  for (int i = 0; i < Count - own; ++i)
-    ducts += "<TZOLcomp ID=\"D" + std::to_string(i) +
-             "\" CompType=\"ctModelComp\" FormClassName=\"TDuctForm\"/>";
-  xml.insert(at, ducts);
-  xml.replace(c, count.size(),
-              "<NrOfModelComponents>" + std::to_string(Count - 1) + "</NrOfModelComponents>");
+  const std::string xml =
+      WithUnlinkedDucts(ReadFileBytes(std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl"), Count);
+  if (xml.empty()) return std::string();
   std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::skip_existing);

@@ -102,6 +102,16 @@ std::vector<std::string> Query(const TempDir& Dir, const std::string& Db, const 
   return values;
 }
 
+// A graph written as PDF and as EMF: each file begins as its format does
+// (an EMF's header record, type 1, with its signature at byte 40).
+void ExpectPdfAndEmf(const std::string& Pdf, const std::string& Emf) {
+  EXPECT_EQ(ReadFileBytes(Pdf).substr(0, 5), "%PDF-");
+  const std::string meta = ReadFileBytes(Emf);
+  ASSERT_GT(meta.size(), 44u);
+  EXPECT_EQ(meta.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(meta.substr(40, 4), " EMF");
+}
+
 // Every point a series or transient case prints is a row of the CSV and of
 // its case table in the output database (the run's design point, which the
 // run calculates first and the table also holds, aside), with the same
@@ -261,11 +271,7 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
   const size_t at = run.Output.find("blue=");
   ASSERT_NE(at, std::string::npos) << run.Output;
   EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
-  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
-  const std::string meta = ReadFileBytes(emf);
-  ASSERT_GT(meta.size(), 44u);
-  EXPECT_EQ(meta.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
-  EXPECT_EQ(meta.substr(40, 4), " EMF");
+  ExpectPdfAndEmf(pdf, emf);
 
   const struct {
     std::vector<std::string> Args;
@@ -351,10 +357,7 @@ TEST(ZolrunOutputs, AMapGraphShowsTheRunsOperatingPoints) {
   const std::string span = run.Output.substr(run.Output.find("span=") + 5);
   EXPECT_GT(std::strtol(span.c_str(), nullptr, 10), 50) << run.Output;
   EXPECT_GT(std::strtol(span.c_str() + span.find(',') + 1, nullptr, 10), 30) << run.Output;
-  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
-  const std::string meta = ReadFileBytes(emf);
-  ASSERT_GT(meta.size(), 44u);
-  EXPECT_EQ(meta.substr(40, 4), " EMF");
+  ExpectPdfAndEmf(pdf, emf);
 
   const struct {
     std::string Kind;
@@ -448,10 +451,7 @@ TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
   const size_t at = run.Output.find("blue=");
   ASSERT_NE(at, std::string::npos) << run.Output;
   EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
-  EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-");
-  const std::string meta = ReadFileBytes(emf);
-  ASSERT_GT(meta.size(), 44u);
-  EXPECT_EQ(meta.substr(40, 4), " EMF");
+  ExpectPdfAndEmf(pdf, emf);
 
   // The plot areas top to bottom (the rows of the grid's grey) and the
   // pens with a line in each: B(lue) 1, M(aroon) 2, G(reen) 3.
