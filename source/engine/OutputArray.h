@@ -159,15 +159,14 @@ public:
   // ---- values-only rebuilds
   // Starts a rebuild that repeats the postings of the last full rebuild
   // (made in the same calculation mode) with new values: the array counts
-  // from 0 as a rebuild does, but no name is compared or stored. False, and
-  // nothing started, when there is no complete full rebuild to repeat.
+  // from 0 as a rebuild does; each name is compared with its entry's, and
+  // none is stored. False, and nothing started, when there is no complete
+  // full rebuild to repeat.
   bool BeginValuesRebuild();
   // Ends it: true when every posting matched the recorded one and none was
   // missing; otherwise the caller rebuilds in full (the array is then only
   // partly updated).
   bool EndValuesRebuild();
-  // A values-only rebuild is running: posters may pass empty names.
-  bool PostingValuesOnly() const { return FValuesOnly; }
 
 private:
   // One posting of a full rebuild, in order.
