@@ -739,6 +739,21 @@ bool TCombustor::StaticsFromArea(const char* Sep) {
   return true;
 }
 
+bool TCombustor::UsesReynoldsIndex() {
+  // The efficiency maps take the Reynolds factor; a constant efficiency and a
+  // map with one factor over the whole range read no index.
+  switch (ModelOpt->ItemIndex()) {
+  case 0:
+    return false;
+  case 1:
+    return !Map || Map->ReynoldsFactorVaries();
+  case 2:
+    return !MapETAABfar || MapETAABfar->ReynoldsFactorVaries();
+  default:
+    return true;
+  }
+}
+
 bool TCombustor::Calc(TCalcMode Mode) {
   Wfburnt = 0;
   if (!TGasiocompform::Calc(Mode)) return false;

@@ -188,6 +188,8 @@ public:
   void BeforeRunSimulation() override;
   bool CalcNewStateEnd(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
+  // Only a map whose Reynolds factor varies reads the inlet's index.
+  bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool CalcListEnd(TCalcMode Mode) override;

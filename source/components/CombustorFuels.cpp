@@ -105,7 +105,9 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
   Hvuser = Val(F->LHV);
   FuelTemptank = Val(F->Tfuel);
   CpavgCxHyOzuser = Val(F->CpavgCxHyOz);
-  {
+  // Only the user composition is read from the grid: every other type sets
+  // the whole composition below.
+  if (FuelTypeIndex == ftUserSpec) {
     TGridColumnValues& cache = F == &DesFuel ? FDesFuelCompValues : FODFuelCompValues;
     const std::vector<double>& pct =
         cache.Read(F->CompGrid, 1, std::min(F->CompGrid->RowCount() - 1, GasSpecieCount));

@@ -173,6 +173,12 @@ void TComprform::SetdPRperc(double v) {
 
 // ---- calculation ------------------------------------------------------------------------------
 
+bool TComprform::UsesReynoldsIndex() {
+  // The off-design efficiency takes the map's Reynolds factor; with one
+  // factor over the whole range the index changes nothing.
+  return !Map || Map->ReynoldsFactorVaries();
+}
+
 bool TComprform::Calc(TCalcMode Mode) {
   TCalcContext* m = OwningModelForm;
   if (!m) return false;

@@ -45,6 +45,8 @@ public:
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;
   bool Calc(TCalcMode Mode) override;
+  // Only a map whose Reynolds factor varies reads the inlet's index.
+  bool UsesReynoldsIndex() override;
   bool GetWcPRETAfromMap(TCalcMode Mode, double ANcmap, double ABetamap, double& AWcmap,
                          double& APRmap, double& AETAmap) override;
   void SetDeterioration(TCalcMode CalcMode) override;

@@ -469,6 +469,12 @@ bool TTurbin::DesignPowerMatch(TCalcMode Mode) {
   return true;
 }
 
+bool TTurbin::UsesReynoldsIndex() {
+  // The off-design efficiency takes the map's Reynolds factor; with one
+  // factor over the whole range the index changes nothing.
+  return !Map || Map->ReynoldsFactorVaries();
+}
+
 bool TTurbin::Calc(TCalcMode Mode) {
   TCalcContext* m = OwningModelForm;
   if (!m) return false;

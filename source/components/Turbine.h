@@ -118,6 +118,8 @@ public:
   bool SetStateFromData() override;
   bool CalcListBegin(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
+  // Only a map whose Reynolds factor varies reads the inlet's index.
+  bool UsesReynoldsIndex() override;
   bool CalcModelGlobalParameterSums(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool GetWcPRETAfromMap(TCalcMode Mode, double ANcmap, double ABetamap, double& AWcmap,

@@ -3,6 +3,7 @@
 #include "source/maps/maphnd.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -184,6 +185,15 @@ double TMap::ReynoldsFactor(double aRNI) const {
   if (RNI[1] <= 0 || RNI[2] <= 0 || RNI[1] == RNI[2]) return f_RNI[2];
   return f_RNI[1] + (std::log10(aRNI) - std::log10(RNI[1])) /
                         (std::log10(RNI[2]) - std::log10(RNI[1])) * (f_RNI[2] - f_RNI[1]);
+}
+
+bool TMap::ReynoldsFactorVaries() const {
+  const double f1 = f_RNI[1], f2 = f_RNI[2];
+  if (std::memcmp(&f1, &f2, sizeof f1) != 0 || !std::isfinite(f2) || f2 == 0) return true;
+  // With equal factors the line gives f1 + x * 0 = f1 only for a finite slope
+  // position x: the two log10 of the index points must differ.
+  if (RNI[1] <= 0 || RNI[2] <= 0 || RNI[1] == RNI[2]) return false;
+  return !(std::log10(RNI[2]) != std::log10(RNI[1]));
 }
 
 // ---- constructors of the descendants ----------------------------------------------------------

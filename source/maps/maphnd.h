@@ -248,6 +248,11 @@ public:
   // SF x SFdeter x SFvg of parameter SFindex; exactly 1 with NoScaling.
   double SFeff(int32_t SFindex) const;
   double ReynoldsFactor(double aRNI) const;
+  // Whether ReynoldsFactor can give anything but f_RNI[2]: false when the two
+  // factors are the same finite, non-zero number (bit for bit) and the line
+  // between them is well defined, so that a caller may leave the index
+  // uncomputed and still get the same factor.
+  bool ReynoldsFactorVaries() const;
 
   // ---- file name and checks
   std::string SetPathName(const std::string& NewFileName, const std::string& aModelPath,

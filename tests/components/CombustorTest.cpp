@@ -344,6 +344,33 @@ TEST_F(CombustorBench, UserCompositionBurnsLikeTheTableFuel) {
   EXPECT_NEAR(comb->Out1.Tt, TtTable, 3);
 }
 
+TEST_F(CombustorBench, TheCompositionGridIsTheFuelsOnlyForTheUserFuel) {
+  // The grid holds 60 % methane and 40 % nitrogen throughout; a table fuel
+  // has its own composition, and the grid, changed while a table fuel was
+  // chosen, counts as it is when the user fuel comes back.
+  auto grid = [&](double ch4) {
+    for (int32_t r = 1; r <= GasSpecieCount; ++r)
+      comb->DesFuelCompGrid->SetDValues(1, r, 0);
+    comb->DesFuelCompGrid->SetDValues(1, 1 + gtCH4, ch4);
+    comb->DesFuelCompGrid->SetDValues(1, 1 + gtN2, 100 - ch4);
+  };
+  grid(60);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->FuelComposition, PureCxHyOzComposition);
+  comb->DesFuelCBox->SetItemIndex(ftUserSpec);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_DOUBLE_EQ(comb->FuelComposition[gtCH4], 0.6);
+  EXPECT_DOUBLE_EQ(comb->FuelComposition[gtN2], 0.4);
+  comb->DesFuelCBox->SetItemIndex(ftNatGas);
+  grid(80);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_EQ(comb->FuelComposition, PureCH4Composition);
+  comb->DesFuelCBox->SetItemIndex(ftUserSpec);
+  ASSERT_TRUE(Design()) << AllMessages();
+  EXPECT_DOUBLE_EQ(comb->FuelComposition[gtCH4], 0.8);
+  EXPECT_DOUBLE_EQ(comb->FuelComposition[gtN2], 0.2);
+}
+
 TEST_F(CombustorBench, ZeroFuelDesignPointForAnAfterburner) {
   comb->ZeroWfinDesCalcFld->SetChecked(true);
   ASSERT_TRUE(Design()) << AllMessages();
@@ -396,6 +423,17 @@ TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
   src->Delivered.W = 20;
   EXPECT_FALSE(Design());
   EXPECT_NE(AllMessages().find("Map design input of the pressure loss map"), std::string::npos);
+}
+
+TEST_F(CombustorBench, TheInletIndexIsReadOnlyByAnEfficiencyMapWhoseFactorVaries) {
+  TMap1in_1out* far = comb->MapETAABfar.get();
+  comb->ModelOpt->SetItemIndex(0); // a constant efficiency
+  far->f_RNI = {0, 0.9, 1.0};
+  EXPECT_FALSE(comb->UsesReynoldsIndex());
+  comb->ModelOpt->SetItemIndex(2); // the afterburner's maps
+  EXPECT_TRUE(comb->UsesReynoldsIndex());
+  far->f_RNI = {0, 1.0, 1.0};
+  EXPECT_FALSE(comb->UsesReynoldsIndex());
 }
 
 TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {

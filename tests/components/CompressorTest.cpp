@@ -122,6 +122,38 @@ TEST_F(CompressorTest, OffDesignAtTheDesignStatesReproducesTheDesignPoint) {
   EXPECT_GT(comp->SurgeMargin, 0);
 }
 
+TEST_F(CompressorTest, OnlyAVaryingReynoldsFactorHasTheInletIndexComputed) {
+  // The sample map's factor varies: the index is computed off design.
+  TTurbCompMap* m = comp->TurbMap();
+  ASSERT_TRUE(m->ReynoldsFactorVaries());
+  ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
+  src->Delivered.Pt *= 0.9;
+  ASSERT_TRUE(RunOffDesignPass(t.Model)) << AllMessages();
+  EXPECT_TRUE(comp->UsesReynoldsIndex());
+  const double eta = comp->ETA, rniRel = comp->In1.RNIrel;
+  ASSERT_GT(rniRel, m->RNI[2]); // the upper factor holds
+  ASSERT_LT(rniRel, 1);
+
+  // One factor over the whole range: the index is not needed, the
+  // efficiency is the same to the last bit.
+  const auto rni = m->RNI;
+  const auto f = m->f_RNI;
+  m->f_RNI[1] = m->f_RNI[2];
+  EXPECT_FALSE(comp->UsesReynoldsIndex());
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_EQ(comp->ETA, eta);
+
+  // A varying factor again (a map read anew): the index comes back at once.
+  m->RNI = rni;
+  m->f_RNI = f;
+  m->RNI[2] = 2; // now above the inlet's ratio: the line holds
+  ASSERT_TRUE(comp->UsesReynoldsIndex());
+  ASSERT_TRUE(t.Model->Calc(cmSteadyState));
+  EXPECT_EQ(comp->In1.RNIrel, rniRel);
+  EXPECT_NEAR(comp->ETA, eta * m->ReynoldsFactor(rniRel), 1e-15);
+  EXPECT_LT(comp->ETA, eta);
+}
+
 TEST_F(CompressorTest, DeteriorationScalesTheOffDesignMap) {
   ASSERT_TRUE(RunDesignPass(t.Model)) << AllMessages();
   comp->Deteriorated->SetChecked(true);

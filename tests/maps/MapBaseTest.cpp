@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "MapTestSupport.h"
@@ -314,6 +315,39 @@ TEST(MapScaling, ReynoldsFactorIsLinearInTheLogarithmOfTheIndex) {
 
   m.RNI[1] = m.RNI[2] = 1.0; // coinciding points: no line
   EXPECT_EQ(m.ReynoldsFactor(0.5), 1.0);
+}
+
+TEST(MapScaling, AReynoldsFactorThatDoesNotVaryIsTheUpperOneForAnyIndex) {
+  const double indices[] = {NAN, -1,  -0.0, 0.0, 4.9e-324,    1e-300, 1e-3,  0.05,
+                            0.1, 0.3, 0.5,  1.0, 1.0 + 1e-15, 10,     1e300, INFINITY};
+  struct {
+    std::array<double, 3> rni, f;
+    bool varies;
+  } cases[] = {
+      {{0, 0.1, 1.0}, {0, 1.0, 1.0}, false},  // no Reynolds line read
+      {{0, 0.05, 0.5}, {0, 0.97, 1.0}, true}, // the samples' lines
+      {{0, 0.05, 0.5}, {0, 0.98, 0.98}, false},
+      {{0, 1.0, 1.0}, {0, 0.9, 1.0}, true}, // coinciding points, different factors
+      {{0, 1.0, 1.0}, {0, 0.9, 0.9}, false},
+      {{0, -1, 0.5}, {0, 0.9, 0.9}, false},  // no line: the nearest factor
+      {{0, 0.1, 1.0}, {0, -0.0, 0.0}, true}, // zero factors differ in sign
+      {{0, 0.1, 1.0}, {0, 0.0, 0.0}, true},
+      {{0, 0.1, 1.0}, {0, NAN, NAN}, true},
+      {{0, 0.1, 1.0}, {0, INFINITY, INFINITY}, true},
+      {{0, 1e10, std::nextafter(1e10, 2e10)}, {0, 0.9, 0.9}, true}, // equal logarithms
+  };
+  TCompressorMap m(mtCompressor, nullptr, {"a", "b", "c"}, "", "c");
+  for (const auto& c : cases) {
+    m.RNI = c.rni;
+    m.f_RNI = c.f;
+    EXPECT_EQ(m.ReynoldsFactorVaries(), c.varies) << c.rni[1] << " " << c.f[1];
+    if (m.ReynoldsFactorVaries()) continue;
+    const double upper = m.f_RNI[2];
+    for (double rni : indices) {
+      const double f = m.ReynoldsFactor(rni);
+      EXPECT_EQ(std::memcmp(&f, &upper, sizeof f), 0) << rni << " " << f;
+    }
+  }
 }
 
 } // namespace
