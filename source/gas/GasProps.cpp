@@ -303,6 +303,10 @@ inline uint64_t Bits(double x) {
 
 inline bool SameKey(const TMixture& e, const TGasComposition& m, uint64_t fuelCp,
                     uint64_t fuelMolemass) {
+  // Most lookups that miss an entry miss it on the products of combustion
+  // (each combustor or dissociation step makes a new composition): those
+  // words first, so that a miss costs two compares instead of all of them.
+  if ((e.Key[gtCO2] ^ Bits(m[gtCO2])) | (e.Key[gtO2] ^ Bits(m[gtO2]))) return false;
   uint64_t d = (e.Key[GasSpecieCount] ^ fuelCp) | (e.Key[GasSpecieCount + 1] ^ fuelMolemass);
   for (int k = 0; k < GasSpecieCount; ++k)
     d |= e.Key[k] ^ Bits(m[k]);
@@ -917,8 +921,8 @@ double DynamicPressure(const TGasComposition& Composition, double Mach, TStatePo
 // ---- Inversions ----
 
 namespace {
-bool ComputeT(const TGasComposition& Composition, double& T, const std::string& Location,
-              TGetTArgs Args);
+bool ComputeT(TMixture& mix, const TGasComposition& Composition, double& T,
+              const std::string& Location, TGetTArgs Args);
 } // namespace
 
 bool GetT(const TGasComposition& Composition, double& T, const std::string& Location,
@@ -927,20 +931,21 @@ bool GetT(const TGasComposition& Composition, double& T, const std::string& Loca
   decltype(cache.T)::TKey key;
   key.Args[0] = Args.H;
   key.Args[1] = Args.Acc;
-  key.Mixture = MixtureOf(cache.Mixtures, Composition).Serial;
+  TMixture& mix = MixtureOf(cache.Mixtures, Composition);
+  key.Mixture = mix.Serial;
   if (const double* r = cache.T.Find(key)) {
     T = r[0];
     return true;
   }
-  if (!ComputeT(Composition, T, Location, Args)) return false;
+  if (!ComputeT(mix, Composition, T, Location, Args)) return false;
   cache.T.Store(key, {T});
   return true;
 }
 
 namespace {
-bool ComputeT(const TGasComposition& Composition, double& T, const std::string& Location,
-              TGetTArgs Args) {
-  TMixture& mix = MixtureOf(Composition);
+// mix: the table's entry of Composition.
+bool ComputeT(TMixture& mix, const TGasComposition& Composition, double& T,
+              const std::string& Location, TGetTArgs Args) {
   const std::array<TPoly, 2> h = {MixtureH(mix, Composition, 0), MixtureH(mix, Composition, 1)};
   const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
   auto H = [&](double t) { return Dot(h[RangeOf(t)], HTerms(t)); };
