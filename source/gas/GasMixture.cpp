@@ -25,6 +25,32 @@ inline double MolesOf(const TGasComposition& m, int i, double CxHyOzMolemass) {
   return M > 0 ? m[i] / M : 0;
 }
 
+// The molar masses of the species from the table, known when compiling.
+constexpr std::array<double, GasSpecieCount> MakeMolemasses() {
+  std::array<double, GasSpecieCount> r{};
+  for (int i = 0; i < GasSpecieCount; ++i)
+    r[i] = gasdata::kSpecieProperties[i].Molemass;
+  return r;
+}
+constexpr std::array<double, GasSpecieCount> kMolemass = MakeMolemasses();
+
+// kMolemass with the caller's molar mass for the user fuel: the conversions'
+// loops then run without a test of the species.
+inline std::array<double, GasSpecieCount> Molemasses(double CxHyOzMolemass) {
+  std::array<double, GasSpecieCount> M = kMolemass;
+  M[gtCxHyOz] = CxHyOzMolemass;
+  return M;
+}
+
+// Every part over the total, or zeros without a positive total.
+inline void DivideByTotal(const TGasComposition& Parts, double Total, TGasComposition& Result) {
+  if (Total > 0)
+    for (int i = 0; i < GasSpecieCount; ++i)
+      Result[i] = Parts[i] / Total;
+  else
+    Result.fill(0);
+}
+
 } // namespace
 
 const std::array<TGasProperties, GasSpecieCount> SpecieProperties = gasdata::kSpecieProperties;
@@ -56,14 +82,15 @@ void MolesPerMass(const TGasComposition& Composition, TGasComposition& Moles,
 
 void MassToMoleFractions(const TGasComposition& Composition, TGasComposition& MoleFractions,
                          double CxHyOzMolemass) {
+  const std::array<double, GasSpecieCount> M = Molemasses(CxHyOzMolemass);
   TGasComposition n;
   double total = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
-    n[i] = MolesOf(Composition, i, CxHyOzMolemass);
+    const double m = Composition[i];
+    n[i] = !(m <= kPresent) && M[i] > 0 ? m / M[i] : 0;
     total += n[i];
   }
-  for (int i = 0; i < GasSpecieCount; ++i)
-    MoleFractions[i] = total > 0 ? n[i] / total : 0;
+  DivideByTotal(n, total, MoleFractions);
 }
 
 void MassToMoleFractionsGas(const TGasComposition& Composition, TGasComposition& MoleFractions,
@@ -81,15 +108,14 @@ void MassToMoleFractionsGas(const TGasComposition& Composition, TGasComposition&
 
 void MoleToMassFractions(const TGasComposition& MoleFractions, TGasComposition& Composition,
                          double CxHyOzMolemass) {
+  const std::array<double, GasSpecieCount> M = Molemasses(CxHyOzMolemass);
   TGasComposition m;
   double total = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
-    const double M = MolemassOf(i, CxHyOzMolemass);
-    m[i] = MoleFractions[i] > kPresent && M > 0 ? MoleFractions[i] * M : 0;
+    m[i] = MoleFractions[i] > kPresent && M[i] > 0 ? MoleFractions[i] * M[i] : 0;
     total += m[i];
   }
-  for (int i = 0; i < GasSpecieCount; ++i)
-    Composition[i] = total > 0 ? m[i] / total : 0;
+  DivideByTotal(m, total, Composition);
 }
 
 void MixCompositions(const TGasComposition& Composition1, const TGasComposition& Composition2,

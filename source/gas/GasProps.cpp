@@ -598,13 +598,32 @@ double GetS(const TGasComposition& Composition, TStatePoint State) {
   return SOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
 }
 
+namespace {
+// The species with a formation enthalpy of their own (the elements and the
+// user fuel, whose enthalpy the combustor adds, have none), with the table's
+// formation enthalpies and molar masses, known when compiling.
+struct TFormationTable {
+  bool Counts[GasSpecieCount];
+  double Hformation[GasSpecieCount];
+  double Molemass[GasSpecieCount];
+};
+constexpr TFormationTable MakeFormationTable() {
+  TFormationTable t{};
+  for (int i = 0; i < GasSpecieCount; ++i) {
+    t.Counts[i] = !(i == gtO2 || i == gtAr || i == gtH2 || i == gtCxHyOz || i == gtN2);
+    t.Hformation[i] = gasdata::kSpecieProperties[i].Hformation;
+    t.Molemass[i] = gasdata::kSpecieProperties[i].Molemass;
+  }
+  return t;
+}
+constexpr TFormationTable kFormation = MakeFormationTable();
+} // namespace
+
 double CompositionHf(const TGasComposition& Composition) {
   double h = 0;
-  for (int i = 0; i < GasSpecieCount; ++i) {
-    if (i == gtO2 || i == gtAr || i == gtH2 || i == gtCxHyOz || i == gtN2) continue;
-    if (Composition[i] > kPresent)
-      h += Composition[i] * SpecieProperties[i].Hformation / SpecieProperties[i].Molemass * 1000;
-  }
+  for (int i = 0; i < GasSpecieCount; ++i)
+    if (kFormation.Counts[i] && Composition[i] > kPresent)
+      h += Composition[i] * kFormation.Hformation[i] / kFormation.Molemass[i] * 1000;
   return h;
 }
 

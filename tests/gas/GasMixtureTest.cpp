@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include "TestSupport.h"
@@ -263,6 +265,70 @@ TEST(GasSpecies, EmptyCompositionsConvertToZeros) {
   MoleToMassFractions(EmptyComposition, x, 1);
   for (double v : x)
     EXPECT_EQ(v, 0);
+}
+
+// The conversions and the formation enthalpy take the species' figures from
+// tables made when compiling: the results are those of the plain formulas on
+// the species table, to the last bit, also for fractions below the threshold
+// of presence, a fuel without molar mass and a fraction that is not a number.
+TEST(GasSpecies, ConversionsAndFormationEnthalpyAreThePlainFormulasToTheLastBit) {
+  const double tiny = 1e-16;
+  const TGasComposition cases[] = {
+      StdAirComposition,
+      Comp({{gtN2, 0.73},
+            {gtO2, 0.12},
+            {gtCO2, 0.07},
+            {gtH2Og, 0.06},
+            {gtAr, 0.0099},
+            {gtCO, 1e-4},
+            {gtOH, 3e-5},
+            {gtNO, 2e-5},
+            {gtH, tiny},
+            {gtO, 1e-9},
+            {gtN2O, 1e-12},
+            {gtH2, 2e-6}}),
+      Comp({{gtN2, 0.7}, {gtO2, 0.2}, {gtH2Ol, 0.05}, {gtH2Og, 0.02}, {gtCxHyOz, 0.03}}),
+      Comp({{gtCH4, 0.6}, {gtN2, 0.3}, {gtC3H8, 0.1}, {gtAr, -tiny}}),
+      Comp({{gtN2, 0.8}, {gtO2, NAN}}),
+  };
+  auto bits = [](const TGasComposition& c) {
+    std::array<uint64_t, GasSpecieCount> b;
+    std::memcpy(b.data(), c.data(), sizeof b);
+    return b;
+  };
+  for (double fuelM : {167.31102, 0.0}) {
+    auto M = [&](int i) { return i == gtCxHyOz ? fuelM : SpecieProperties[i].Molemass; };
+    for (const TGasComposition& c : cases) {
+      TGasComposition n, x, want;
+      double total = 0;
+      for (int i = 0; i < GasSpecieCount; ++i) {
+        n[i] = c[i] <= 1e-15 ? 0 : (M(i) > 0 ? c[i] / M(i) : 0);
+        total += n[i];
+      }
+      for (int i = 0; i < GasSpecieCount; ++i)
+        want[i] = total > 0 ? n[i] / total : 0;
+      MassToMoleFractions(c, x, fuelM);
+      EXPECT_EQ(bits(x), bits(want)) << fuelM;
+
+      total = 0;
+      for (int i = 0; i < GasSpecieCount; ++i) {
+        n[i] = c[i] > 1e-15 && M(i) > 0 ? c[i] * M(i) : 0;
+        total += n[i];
+      }
+      for (int i = 0; i < GasSpecieCount; ++i)
+        want[i] = total > 0 ? n[i] / total : 0;
+      MoleToMassFractions(c, x, fuelM);
+      EXPECT_EQ(bits(x), bits(want)) << fuelM;
+    }
+  }
+  for (const TGasComposition& c : cases) {
+    double h = 0;
+    for (int i = 0; i < GasSpecieCount; ++i)
+      if (i != gtO2 && i != gtAr && i != gtH2 && i != gtCxHyOz && i != gtN2 && c[i] > 1e-15)
+        h += c[i] * SpecieProperties[i].Hformation / SpecieProperties[i].Molemass * 1000;
+    const double got = CompositionHf(c);
+    EXPECT_EQ(std::memcmp(&got, &h, sizeof h), 0) << got << " " << h;
+  }
 }
 
 TEST(GasSpecies, MixCompositions) {
