@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -291,14 +292,14 @@ uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone) {
 }
 
 namespace {
-// The number grids under Owner, at any depth of ownership.
-void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids) {
+// The number grids under Owner, at any depth of ownership, each once in the
+// order first met (Seen: those in Grids; a project may hold thousands).
+void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids,
+                  std::unordered_set<TNumGrid*>& Seen) {
   for (int i = 0; i < Owner->ComponentCount(); ++i) {
     TComponent* c = Owner->Components(i);
-    if (auto* g = KindCast<TNumGrid>(c);
-        g && std::find(Grids.begin(), Grids.end(), g) == Grids.end())
-      Grids.push_back(g);
-    CollectGrids(c, Grids);
+    if (auto* g = KindCast<TNumGrid>(c); g && Seen.insert(g).second) Grids.push_back(g);
+    CollectGrids(c, Grids, Seen);
   }
 }
 
@@ -307,9 +308,10 @@ void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids) {
 // run: every grid of the model and its components is read through now.
 void CheckGridTexts(TModelform* m) {
   std::vector<TNumGrid*> grids;
-  CollectGrids(m, grids);
+  std::unordered_set<TNumGrid*> seen;
+  CollectGrids(m, grids, seen);
   for (TZOLcomp* block : m->DiagramBlocks())
-    if (block && block->Compform) CollectGrids(block->Compform, grids);
+    if (block && block->Compform) CollectGrids(block->Compform, grids, seen);
   for (TNumGrid* g : grids) {
     TNumColumns* cols = g->Columns();
     const int32_t n = std::min(g->ColCount(), cols ? cols->Count() : 0);

@@ -1,6 +1,7 @@
 #include "graphs/OutputViews.h"
 
 #include <memory>
+#include <utility>
 
 #include "graphs/ColCalcDlg.h"
 #include "graphs/OutpTableFrame.h"
@@ -128,4 +129,7 @@ void AttachOutputViews(TModelform& M) {
     table->ResetFieldCombos();
     table->UpdateStatusBar(true);
   };
+  // Views made after a case query was defined show it as if they had been
+  // there.
+  if (std::exchange(M.CaseQueryDefinedBeforeViews, false)) M.OnCaseQueryDefined();
 }

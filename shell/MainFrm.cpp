@@ -65,7 +65,13 @@ TMainFrm::~TMainFrm() = default;
 TModelform* TMainFrm::CreateModelForm() {
   auto* m = new TModelform(this);
   m->FormCreate(m);
-  AttachOutputViews(*m);
+  // The output table and graph are built when first used or shown: a host
+  // that opens a project without showing it builds neither.
+  m->DeferOutputViews(AttachOutputViews);
+  m->OnShow = [m, previous = m->OnShow](TObject* Sender) {
+    if (previous) previous(Sender);
+    m->OutputTable();
+  };
   m->OnSessionFileLine = [this](const std::string& Line) {
     WriteEventToSessionFile(SessionFileName, Line);
   };

@@ -569,7 +569,7 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
     }
     TComponent* owner = this;
     if (!frameName.empty())
-      if (auto* frame = dynamic_cast<TCustomFrame*>(ComponentNamed(this, frameName))) owner = frame;
+      if (auto* frame = KindCast<TCustomFrame>(ComponentNamed(this, frameName))) owner = frame;
     TComponent* comp = ComponentNamed(owner, name);
     std::string cls = el.AttributeByName("ClassName");
 
@@ -578,7 +578,7 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
            "Class \"" + cls + "\" of Field " + name + "\r\n" + "not registered while reading" +
                IDstr() + "\r\n" + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
     } else if (comp && SameText(comp->ClassName(), cls)) {
-      if (auto* f = dynamic_cast<INumFld*>(comp)) {
+      if (auto* f = KindCast<INumFld>(comp)) {
         try {
           f->ReadFromXML(el);
         } catch (const std::exception&) {

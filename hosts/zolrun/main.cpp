@@ -1258,7 +1258,7 @@ std::string TemporaryDatabase() {
 // file's extension.
 void WriteTable(const std::string& File) {
   TModelform* m = ZOLapiModel();
-  TOutpTableFrame* t = m ? m->OutpTableFrame : nullptr;
+  TOutpTableFrame* t = m ? m->OutputTable() : nullptr;
   if (!t) throw TFailure{"the project has no output table", 1};
   t->RefreshcxGrid1DBbandedTableView1Columns();
   const bool xlsx = File.size() > 5 && File.compare(File.size() - 5, 5, ".xlsx") == 0;

@@ -295,3 +295,19 @@ void TModelform::SetSeriesStepOptions(double tstartdef, double dtdef, double dto
   TransOptions->dtoutput->SetValue(dtoutput);
   TransOptions->Tmax->SetValue(Tmax);
 }
+
+// ---- the output views ------------------------------------------------------------------------
+
+void TModelform::DeferOutputViews(std::function<void(TModelform&)> Make) {
+  FMakeOutputViews = std::move(Make);
+  CaseQueryDefinedBeforeViews = false;
+  OnCaseQueryDefined = [this] { CaseQueryDefinedBeforeViews = true; };
+}
+
+TOutpTableFrame* TModelform::OutputTable() {
+  if (!OutpTableFrame && FMakeOutputViews) {
+    const std::function<void(TModelform&)> make = std::exchange(FMakeOutputViews, nullptr);
+    make(*this);
+  }
+  return OutpTableFrame;
+}

@@ -422,13 +422,23 @@ public:
   // refreshed after every node load.
   class TInvisibleCompsFrame* InvisibleCompsFrame();
   std::unique_ptr<class TInvisibleCompsFrame> FInvisibleCompsFrame;
+  std::function<void(TModelform&)> FMakeOutputViews;
   // The output table and its graph: made, docked and set here by the views
   // above the model (graphs/OutputViews.h); not owned through these, nullptr
-  // without them.
+  // without them or before they are made.
   class TOutpTableFrame* OutpTableFrame = nullptr;
   class TXYGraphFrame* XYGraphFrame = nullptr;
   // Called after the case query was defined anew (its columns may differ).
   std::function<void()> OnCaseQueryDefined;
+  // The views are made by Make when first asked for (OutputTable) or when
+  // the window is first shown: a window that a host opens without showing
+  // it never builds them. A case query defined before they are made sets
+  // CaseQueryDefinedBeforeViews, for the views to take up when made.
+  void DeferOutputViews(std::function<void(TModelform&)> Make);
+  // The output table, its views made now when they were deferred; nullptr
+  // without views.
+  class TOutpTableFrame* OutputTable();
+  bool CaseQueryDefinedBeforeViews = false;
   // --- end diagram editing ---
 
   // --- panes and layouts (ModelPanes.cpp) ---

@@ -105,23 +105,36 @@ void TModelform::UnlinkAll() {
 
 bool TModelform::ComponentsOverlapCheck(bool ShowWarningDlg) {
   const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  // Every pair is compared: each block's rectangle and kind are taken once,
+  // not once per pair (a project of a thousand blocks has half a million
+  // pairs, and marking a block red moves none).
+  struct TPlaced {
+    TRect64 Rect;
+    bool Deleted;
+    bool LineLink;
+    bool Horizontal;
+  };
+  std::vector<TPlaced> placed;
+  placed.reserve(blocks.size());
+  for (TZOLcomp* c : blocks) {
+    const bool lineLink = c->CompType() == ctLineLink;
+    placed.push_back({BlockRect(c), c->Deleted, lineLink, lineLink && IsHorizontalLineLink(c)});
+  }
   bool any = false;
   for (size_t i = 0; i < blocks.size(); ++i) {
-    TZOLcomp* a = blocks[i];
-    if (a->Deleted) continue;
+    const TPlaced& a = placed[i];
+    if (a.Deleted) continue;
     for (size_t j = i + 1; j < blocks.size(); ++j) {
-      TZOLcomp* b = blocks[j];
-      if (b->Deleted) continue;
+      const TPlaced& b = placed[j];
+      if (b.Deleted) continue;
       // A horizontal and a vertical line link may cross.
-      if (a->CompType() == ctLineLink && b->CompType() == ctLineLink &&
-          IsHorizontalLineLink(a) != IsHorizontalLineLink(b))
-        continue;
-      if (!RectsOverlap(BlockRect(a), BlockRect(b))) continue;
-      a->SetColor(clRed);
-      b->SetColor(clRed);
+      if (a.LineLink && b.LineLink && a.Horizontal != b.Horizontal) continue;
+      if (!RectsOverlap(a.Rect, b.Rect)) continue;
+      blocks[i]->SetColor(clRed);
+      blocks[j]->SetColor(clRed);
       if (!any && ShowWarningDlg)
-        MessageDlg("Components\r\n\r\n" + a->CompIDstr() + "\r\nand\r\n" + b->CompIDstr() +
-                       "\r\n\r\nare overlapping in model panel.",
+        MessageDlg("Components\r\n\r\n" + blocks[i]->CompIDstr() + "\r\nand\r\n" +
+                       blocks[j]->CompIDstr() + "\r\n\r\nare overlapping in model panel.",
                    mtError, TMsgDlgButtons{mbOK}, 0);
       any = true;
     }

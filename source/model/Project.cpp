@@ -172,7 +172,18 @@ std::string ProjectDocumentRefusal(const std::string& FileName, TXmlNode Root) {
 }
 
 bool HasXmlDeclaration(const std::string& Bytes) {
-  return UpperCase(FirstLineOf(Bytes)).find("?XML") != std::string::npos;
+  // A project written without line breaks is one line: looked through in
+  // place rather than copied and upper-cased whole.
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(Bytes[i]); };
+  const bool utf16 =
+      Bytes.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF));
+  if (utf16) return UpperCase(FirstLineOf(Bytes)).find("?XML") != std::string::npos;
+  std::string_view line(Bytes);
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  line = line.substr(0, line.find('\n'));
+  for (size_t at = line.find('?'); at != std::string_view::npos; at = line.find('?', at + 1))
+    if (SameText(line.substr(at, 4), "?XML")) return true;
+  return false;
 }
 
 // ---- the steps -----------------------------------------------------------------------------

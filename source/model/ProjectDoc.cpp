@@ -208,7 +208,9 @@ TXmlNode BaseCfgXmlNode(TXmlNode Node) {
 
 bool IsCfgOrCaseXmlNode(TXmlNode Node) {
   if (!Node) return false;
-  const std::string n = Node.Name();
+  // Asked for every element of a project while it is checked and read: the
+  // name is compared where it stands.
+  const std::string_view n = P(Node).name();
   return n == "Case" || n == "Config" || n == "BaseCfg" || n == "ReferenceModel";
 }
 

@@ -1,8 +1,9 @@
 // The model window's panes on the sample turbojet: the standard layout with
 // and without case management, a layout saved and loaded back, the captions
 // of floating panes with the project's marking, the output graph held back
-// while its pane is resized, the single-case guard of the output table, and
-// which edit actions work in which pane.
+// while its pane is resized, the single-case guard of the output table,
+// which edit actions work in which pane, and the output views built when
+// first used or shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -204,7 +205,8 @@ TEST_F(ModelPanes, AFloatingPaneShowsTheMarkingInItsCaptionAndADockedOneDoesNot)
 
 TEST_F(ModelPanes, TheOutputGraphRedrawsOnlyOnceItsPaneOrTheWindowStopsResizing) {
   TModelform* m = OpenSample();
-  ASSERT_TRUE(m && m->XYGraphFrame && m->XYGraphFrame->Graph);
+  // The views are built when first used.
+  ASSERT_TRUE(m && m->OutputTable() && m->XYGraphFrame && m->XYGraphFrame->Graph);
   TDBXYGraph* graph = m->XYGraphFrame->Graph;
   TDockingManager& dm = *m->ProjectDockingManager;
   TTimer* timer = m->OutputGraphDockingControlResizeTimer;
@@ -246,7 +248,7 @@ TEST_F(ModelPanes, TheOutputGraphRedrawsOnlyOnceItsPaneOrTheWindowStopsResizing)
 
 TEST_F(ModelPanes, WithTwoCheckedCasesTheOutputTableDeletesNothing) {
   TModelform* m = OpenSample();
-  ASSERT_TRUE(m && m->OutpTableFrame);
+  ASSERT_TRUE(m && m->OutputTable());
   std::vector<TXmlTreeNode*> cases;
   for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
     if (n->Element.Name() == "Case") cases.push_back(n);
@@ -269,7 +271,7 @@ TEST_F(ModelPanes, WithTwoCheckedCasesTheOutputTableDeletesNothing) {
 
 TEST_F(ModelPanes, TheOutputTableRefusesKeysButtonsAndTableActionsForTwoCheckedCases) {
   TModelform* m = OpenSample();
-  ASSERT_TRUE(m && m->OutpTableFrame && m->Dmod);
+  ASSERT_TRUE(m && m->OutputTable() && m->Dmod);
   TOutpTableFrame& t = *m->OutpTableFrame;
   TDBQuery& rows = m->Dmod->qryCase;
   TXmlTreeNode* focused = m->XmlTree()->FocusedNode;
@@ -589,4 +591,79 @@ TEST_F(ModelPanes, LeavingTheNotesAfterTypingMarksTheModelModified) {
   EXPECT_NE(
       DecodeXmlMultiLineText(m->GetFocusedXmlNode().ReadString("Notes", "")).find("Rig build 2"),
       std::string::npos);
+}
+
+// A window opened without being shown builds its output table and graph
+// when they are first used or the window is shown; built then, they show the
+// case table as views built with the window do, and the project saves the
+// same either way.
+TEST_F(ModelPanes, TheOutputViewsAreBuiltWhenFirstUsedOrShownAsIfMadeWithTheWindow) {
+  struct TShown {
+    std::vector<std::string> Columns;
+    std::string FlightConditions;
+    bool DefaultLayout = false;
+    std::string Saved;
+  };
+  // The focused case's table defined with two rows, then what the table
+  // shows and what the project saves.
+  auto defineAndSave = [&](TModelform* m) {
+    m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+    m->CaseTables.SetupCaseTable(true);
+    EXPECT_TRUE(m->SaveProject(false));
+    // The time of writing aside.
+    std::string saved = ReadFileBytes(dir.File("turbojet.mxl"));
+    const size_t from = saved.find("<WriteDateTime>"), to = saved.find("</WriteDateTime>");
+    if (from != std::string::npos && to != std::string::npos) saved.erase(from, to - from);
+    return saved;
+  };
+  auto shown = [](TModelform* m, std::string Saved) {
+    TShown s;
+    TOutpTableFrame& t = *m->OutpTableFrame;
+    for (const TOutpTableColumn& c : t.Columns)
+      s.Columns.push_back(c.FieldName + " | " + c.Caption + " | " + t.Bands[c.Band].Caption);
+    s.FlightConditions = t.FlightConditionsCategory;
+    s.DefaultLayout = t.DefaultTabelLayout != nullptr;
+    s.Saved = std::move(Saved);
+    return s;
+  };
+
+  // Built before the case table is defined, as with the window.
+  TModelform* early = OpenSample();
+  ASSERT_TRUE(early);
+  ASSERT_TRUE(early->OutputTable() && early->XYGraphFrame);
+  std::string saved = defineAndSave(early);
+  const TShown eager = shown(early, saved);
+  delete early;
+  EXPECT_GT(eager.Columns.size(), 5u);
+  EXPECT_FALSE(eager.FlightConditions.empty());
+  EXPECT_TRUE(eager.DefaultLayout);
+
+  const struct {
+    const char* Name;
+    std::function<void(TModelform*)> Build;
+  } ways[] = {
+      {"first use", [](TModelform* m) { EXPECT_NE(m->OutputTable(), nullptr); }},
+      {"shown", [](TModelform* m) { m->Show(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Name);
+    TModelform* m = OpenSample();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->OutpTableFrame, nullptr);
+    EXPECT_EQ(m->XYGraphFrame, nullptr);
+    saved = defineAndSave(m);
+    EXPECT_EQ(m->OutpTableFrame, nullptr);
+    w.Build(m);
+    ASSERT_TRUE(m->OutpTableFrame && m->XYGraphFrame);
+    EXPECT_EQ(m->OutpTableFrame->XYGraphFrame, m->XYGraphFrame);
+    const TShown lazy = shown(m, saved);
+    EXPECT_EQ(lazy.Columns, eager.Columns);
+    EXPECT_EQ(lazy.FlightConditions, eager.FlightConditions);
+    EXPECT_EQ(lazy.DefaultLayout, eager.DefaultLayout);
+    EXPECT_TRUE(lazy.Saved == eager.Saved);
+    // Asked again, the views are those made.
+    TOutpTableFrame* table = m->OutpTableFrame;
+    EXPECT_EQ(m->OutputTable(), table);
+    delete m;
+  }
 }

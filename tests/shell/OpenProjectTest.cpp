@@ -187,6 +187,41 @@ TEST_F(OpenProjectTest, TheDeclarationIsFoundInAnyLetterCaseBehindAByteOrderMark
   }
 }
 
+// The declaration is looked for on the first line only, in place: a project
+// without line breaks is one long line.
+TEST(ProjectDeclarationTest, OnlyTheFirstLineCountsInAnyCaseAndEncoding) {
+  const std::string longLine = "<Project>" + std::string(100000, 'x') + "</Project>";
+  const auto utf16 = [](const std::string& Text, bool Big) {
+    std::string r = Big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : Text)
+      r += Big ? std::string{'\0', c} : std::string{c, '\0'};
+    return r;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool expected;
+  } cases[] = {
+      {"lower case", "<?xml version=\"1.0\"?><Project/>", true},
+      {"mixed case", "<?Xml version=\"1.0\"?>", true},
+      {"after other text", "  junk <?XML?>", true},
+      {"one long line", "<?xml version=\"1.0\"?>" + longLine, true},
+      {"a '?' before it", "??x?xml", true},
+      {"UTF-8 mark", "\xEF\xBB\xBF<?xml?>", true},
+      {"UTF-16 little end", utf16("<?xml?>\n<Project/>", false), true},
+      {"UTF-16 big end", utf16("<?XML?>", true), true},
+      {"on the second line", "<Project>\n<?xml?>", false},
+      {"UTF-16 second line", utf16("<P>\n<?xml?>", false), false},
+      {"cut short", "<?xm", false},
+      {"no declaration", longLine, false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HasXmlDeclaration(c.bytes), c.expected);
+  }
+}
+
 TEST_F(OpenProjectTest, FailuresLeaveNoWindowAndSayWhy) {
   const struct {
     const char* name;
