@@ -445,8 +445,14 @@ double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   // While the texts wait, nothing has written the value column since they
   // were kept (a write there writes them first).
   if (FOutputValuesSet && ARow < static_cast<int32_t>(FOutputValues.size()) &&
-      (FTextsPending || FOutputValuesVersion == OutputControlGrid->CellsVersion()))
-    return FOutputValues[static_cast<size_t>(ARow)];
+      (FTextsPending || FOutputValuesVersion == OutputControlGrid->CellsVersion())) {
+    double& v = FOutputValues[static_cast<size_t>(ARow)];
+    if (FOutputUnrounded[static_cast<size_t>(ARow)]) {
+      v = RoundAsText(v, OutputDigits, FileFormat());
+      FOutputUnrounded[static_cast<size_t>(ARow)] = 0;
+    }
+    return v;
+  }
   double v = 0;
   if (!TryStrToFloat(Trim(OutputControlGrid->Cells(ogcValue, ARow)), v, FileFormat())) return NAN;
   return v;
@@ -475,6 +481,7 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   if (!FTextsPending || static_cast<int32_t>(FPendingTexts.size()) != rows)
     FPendingTexts.assign(static_cast<size_t>(rows), TPendingText{});
   FOutputValues.assign(static_cast<size_t>(rows), NAN);
+  FOutputUnrounded.assign(static_cast<size_t>(rows), 0);
   FUnwrittenRows.clear();
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
     TPendingText& p = FPendingTexts[static_cast<size_t>(r)];
@@ -489,7 +496,8 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
     }
     const double value = m->OutputParameterArray[i].Value;
     p = {true, false, value};
-    FOutputValues[static_cast<size_t>(r)] = RoundAsText(value, OutputDigits, FileFormat());
+    FOutputValues[static_cast<size_t>(r)] = value;
+    FOutputUnrounded[static_cast<size_t>(r)] = 1;
   }
   FOutputValuesSet = false;
   FTextsPending = true;

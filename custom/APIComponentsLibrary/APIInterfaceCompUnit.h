@@ -195,7 +195,10 @@ private:
   // Per output row: the number its value cell reads as, as CaptureOutputs
   // wrote it, while the table's cells are the ones it left
   // (FOutputValuesVersion); NaN for a cell that reads as no number.
-  std::vector<double> FOutputValues;
+  // A value written here is rounded as its text reads only when it is read
+  // (FOutputUnrounded): a point's host reads few of its outputs, if any.
+  mutable std::vector<double> FOutputValues;
+  mutable std::vector<uint8_t> FOutputUnrounded;
   uint64_t FOutputValuesVersion = 0;
   bool FOutputValuesSet = false;
   // Per output row: the text CaptureOutputs left for its value cell, written

@@ -1167,64 +1167,66 @@ void TCombustor::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string id = CompParID();
+  const std::string id = OutputParID(T);
   if (Owf->Checked()) {
-    m->AddToOutput(this, T, "Wf" + id, Wf, ptMassflow, us);
-    m->AddToOutput(this, T, "Tfueltank" + id, FuelTemptank, ptTemp, us);
-    m->AddToOutput(this, T, "Tfuelin" + id, Fueltempin, ptTemp, us);
-    m->AddToOutput(this, T, "PWfuelcomp" + id, FuelCompressionPower, ptPower, us);
-    m->AddToOutput(this, T, "FARexit" + id, Out1.FARat, ptRatio, us);
-    m->AddToOutput(this, T, "FARstoich" + id, FARstoich, ptRatio, us);
-    m->AddToOutput(this, T, "Rhofuel" + id, Rhof, ptRho, us);
-    m->AddToOutput(this, T, "Hfueltank" + id, Hfueltank, ptH, us);
-    m->AddToOutput(this, T, "Hfuelin" + id, Hfuelin, ptH, us);
+    m->AddToOutput(this, T, OutputName(T, "Wf", id), Wf, ptMassflow, us);
+    m->AddToOutput(this, T, OutputName(T, "Tfueltank", id), FuelTemptank, ptTemp, us);
+    m->AddToOutput(this, T, OutputName(T, "Tfuelin", id), Fueltempin, ptTemp, us);
+    m->AddToOutput(this, T, OutputName(T, "PWfuelcomp", id), FuelCompressionPower, ptPower, us);
+    m->AddToOutput(this, T, OutputName(T, "FARexit", id), Out1.FARat, ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "FARstoich", id), FARstoich, ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "Rhofuel", id), Rhof, ptRho, us);
+    m->AddToOutput(this, T, OutputName(T, "Hfueltank", id), Hfueltank, ptH, us);
+    m->AddToOutput(this, T, OutputName(T, "Hfuelin", id), Hfuelin, ptH, us);
   }
-  if (Ounburnt->Checked()) m->AddToOutput(this, T, "Wf_unburnt" + id, Wf_unburnt, ptMassflow, us);
+  if (Ounburnt->Checked())
+    m->AddToOutput(this, T, OutputName(T, "Wf_unburnt", id), Wf_unburnt, ptMassflow, us);
   if (Owatersteaminj->Checked()) {
-    m->AddToOutput(this, T, "Wwsi" + id, Wwaterinj, ptMassflow, us);
-    m->AddToOutput(this, T, "Percwsi" + id, ProcWaterInj, ptPercent, us);
-    m->AddToOutput(this, T, "Twsi" + id, Twaterinj, ptTemp, us);
-    m->AddToOutput(this, T, "Ttendwsi" + id, CombustionIn.Tt, ptTemp, us);
+    m->AddToOutput(this, T, OutputName(T, "Wwsi", id), Wwaterinj, ptMassflow, us);
+    m->AddToOutput(this, T, OutputName(T, "Percwsi", id), ProcWaterInj, ptPercent, us);
+    m->AddToOutput(this, T, OutputName(T, "Twsi", id), Twaterinj, ptTemp, us);
+    m->AddToOutput(this, T, OutputName(T, "Ttendwsi", id), CombustionIn.Tt, ptTemp, us);
   }
   if (Oeta->Checked()) {
-    m->AddToOutput(this, T, "ETAsp" + id, ETA, ptFraction, us);
-    m->AddToOutput(this, T, "ETA" + id, ETA * Eta_unburnt, ptFraction, us);
+    m->AddToOutput(this, T, OutputName(T, "ETAsp", id), ETA, ptFraction, us);
+    m->AddToOutput(this, T, OutputName(T, "ETA", id), ETA * Eta_unburnt, ptFraction, us);
   }
-  if (Ohv->Checked()) m->AddToOutput(this, T, "HV" + id, Hv29815, ptH, us);
+  if (Ohv->Checked()) m->AddToOutput(this, T, OutputName(T, "HV", id), Hv29815, ptH, us);
   if (Omappars->Checked()) {
     if (ModelOpt->ItemIndex() < 2) {
-      m->AddToOutput(this, T, "Delta" + InStatstr1, In1.Delta, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "Delta", InStatstr1), In1.Delta, ptRatio, us);
     } else {
-      m->AddToOutput(this, T, "FARoutrel" + id, FARoutdesv > 1e-14 ? Out1.FARat / FARoutdesv : 0,
-                     ptRatio, us);
-      m->AddToOutput(this, T, "ETAfarrel" + id, ETAfarrel, ptRatio, us);
-      m->AddToOutput(this, T, "Minrel" + id,
+      m->AddToOutput(this, T, OutputName(T, "FARoutrel", id),
+                     FARoutdesv > 1e-14 ? Out1.FARat / FARoutdesv : 0, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "ETAfarrel", id), ETAfarrel, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "Minrel", id),
                      CombustionInDes.Mach > 1e-14 ? CombustionIn.Mach / CombustionInDes.Mach : 0,
                      ptRatio, us);
-      m->AddToOutput(this, T, "dETAmrel" + id, dETAmrel, ptRatio, us);
-      m->AddToOutput(this, T, "Ptinrel" + id, In1des.Pt > 1e-14 ? In1.Pt / In1des.Pt : 0, ptRatio,
-                     us);
-      m->AddToOutput(this, T, "dETAprel" + id, dETAprel, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "dETAmrel", id), dETAmrel, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "Ptinrel", id),
+                     In1des.Pt > 1e-14 ? In1.Pt / In1des.Pt : 0, ptRatio, us);
+      m->AddToOutput(this, T, OutputName(T, "dETAprel", id), dETAprel, ptRatio, us);
     }
-    m->AddToOutput(this, T, "dPtrelaerodyn" + id, dPtrelaerodyn, ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "dPtrelaerodyn", id), dPtrelaerodyn, ptRatio, us);
   }
-  if (Omapscalefact->Checked()) m->AddToOutput(this, T, "SFdP" + RatioStr1, GetSFdP(), ptRatio, us);
+  if (Omapscalefact->Checked())
+    m->AddToOutput(this, T, OutputName(T, "SFdP", RatioStr1), GetSFdP(), ptRatio, us);
   if (Ochemeqratio->Checked()) {
     const TFuelRatios r{.HC = HCratio, .OC = OCratio};
     const double er =
         CompositionEmpty(InMixGasComp)
             ? 0
             : O2DemandRatio(Specoption == cpstTIT ? InMixGasComp_for_Combustion : InMixGasComp, r);
-    m->AddToOutput(this, T, "ERchem" + id, er, ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "ERchem", id), er, ptRatio, us);
   }
   constexpr const char* EIformat = "##0.00#";
   if (Oeinox->Checked()) {
-    m->AddToOutput(this, T, "EInox" + id, EInox, EIformat, "");
-    m->AddToOutput(this, T, "EInoxeq" + id, EINOxeq, EIformat, "");
+    m->AddToOutput(this, T, OutputName(T, "EInox", id), EInox, EIformat, "");
+    m->AddToOutput(this, T, OutputName(T, "EInoxeq", id), EINOxeq, EIformat, "");
   }
-  if (Oeico->Checked()) m->AddToOutput(this, T, "EIco" + id, EIco, EIformat, "");
-  if (Oeiuhc->Checked()) m->AddToOutput(this, T, "EIuhc" + id, EIuhc, EIformat, "");
-  if (Osn->Checked()) m->AddToOutput(this, T, "SN" + id, SN, EIformat, "");
+  if (Oeico->Checked()) m->AddToOutput(this, T, OutputName(T, "EIco", id), EIco, EIformat, "");
+  if (Oeiuhc->Checked()) m->AddToOutput(this, T, OutputName(T, "EIuhc", id), EIuhc, EIformat, "");
+  if (Osn->Checked()) m->AddToOutput(this, T, OutputName(T, "SN", id), SN, EIformat, "");
 }
 
 // ---- report lines --------------------------------------------------------------------------

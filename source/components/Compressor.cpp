@@ -377,9 +377,9 @@ void TComprform::OutputDataTo(TOutputTarget T) {
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
   if (Obetamap->Checked())
-    m->AddToOutput(this, T, "Betamap" + CompParID(), Betamap, ptFraction, us);
+    m->AddToOutput(this, T, OutputName(T, "Betamap", OutputParID(T)), Betamap, ptFraction, us);
   if (Osm->Checked())
-    m->AddToOutput(this, T, CompName->Text(), "SM", CompParID(), SurgeMargin, ptPercent, us);
+    m->AddToOutput(this, T, CompName->Text(), "SM", OutputParID(T), SurgeMargin, ptPercent, us);
   if (Odeterioration->Checked())
     m->AddToOutput(this, T, CompName->Text(), "dPR_det", RatioStr1, GetdPRperc(), ptPercent, us);
 }

@@ -817,7 +817,7 @@ void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
   const TUnitSystem us = CompUnitSystem();
   const std::string& th = InterStatStr1;
   const std::string& ex = OutStatstr1;
-  const std::string id = CompParID();
+  const std::string id = OutputParID(T);
   const std::string obj = CompName->Text();
   if (Othroat->Checked()) {
     m->AddToOutput(this, T, obj, "Tt", th, Throat.Tt, ptTemp, us);
@@ -833,14 +833,15 @@ void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
     m->AddToOutput(this, T, obj, "Athr_rel", id, Athroatrel, ptRatio, us);
     m->AddToOutput(this, T, obj, "Aratio", id, Acondiratio, ptRatio, us);
   }
-  if (OFg->Checked()) m->AddToOutput(this, T, "FG" + id, Fg, ptForce, us);
+  if (OFg->Checked()) m->AddToOutput(this, T, OutputName(T, "FG", id), Fg, ptForce, us);
   if (ConDi_() && OShock->Checked()) {
-    m->AddToOutput(this, T, "Pshock" + id, Psshock, ptPress, us);
-    m->AddToOutput(this, T, "Tshock" + id, Tsshock, ptTemp, us);
-    m->AddToOutput(this, T, "Mshock" + id, Mshock, ptRatio, us);
-    m->AddToOutput(this, T, "Vshock" + id, Vshock, ptVelocity, us);
+    m->AddToOutput(this, T, OutputName(T, "Pshock", id), Psshock, ptPress, us);
+    m->AddToOutput(this, T, OutputName(T, "Tshock", id), Tsshock, ptTemp, us);
+    m->AddToOutput(this, T, OutputName(T, "Mshock", id), Mshock, ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "Vshock", id), Vshock, ptVelocity, us);
   }
-  if (OTsfinal->Checked()) m->AddToOutput(this, T, "Tsfinal" + id, Tsfinal, ptTemp, us);
+  if (OTsfinal->Checked())
+    m->AddToOutput(this, T, OutputName(T, "Tsfinal", id), Tsfinal, ptTemp, us);
   if (Oageom->Checked()) {
     m->AddToOutput(this, T, obj, "Ageom", th, Athroatgeom, ptArea, us);
     m->AddToOutput(this, T, obj, "Ageom", ex, Aexitgeom, ptArea, us);
@@ -849,9 +850,10 @@ void TExhNozzleForm::OutputDataTo(TOutputTarget T) {
     m->AddToOutput(this, T, obj, "CD", th, CD_thr, ptRatio, us);
     m->AddToOutput(this, T, obj, "CD", ex, CD_exit, ptRatio, us);
   }
-  if (Ocx->Checked()) m->AddToOutput(this, T, "CX" + id, CX, ptRatio, us);
-  if (Ocv->Checked()) m->AddToOutput(this, T, "CV" + id, CV, ptRatio, us);
-  if (OWerr->Checked()) m->AddToOutput(this, T, obj, "Werror" + id, Werror, ptRatio, us);
+  if (Ocx->Checked()) m->AddToOutput(this, T, OutputName(T, "CX", id), CX, ptRatio, us);
+  if (Ocv->Checked()) m->AddToOutput(this, T, OutputName(T, "CV", id), CV, ptRatio, us);
+  if (OWerr->Checked())
+    m->AddToOutput(this, T, obj, OutputName(T, "Werror", id), Werror, ptRatio, us);
 }
 
 // ---- report lines ---------------------------------------------------------------------------

@@ -458,19 +458,21 @@ void TInlet::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string id = CompParID();
+  const std::string id = OutputParID(T);
   const std::string obj = CompName->Text();
   if (Omach->Checked()) m->AddToOutput(this, T, obj, "Mach", InStatstr1, In1.Mach, ptRatio, us);
   if (Ov->Checked()) m->AddToOutput(this, T, obj, "V", InStatstr1, In1.V, ptVelocity, us);
   if (Oa->Checked()) m->AddToOutput(this, T, obj, "A", InStatstr1, In1.A, ptArea, us);
-  if (Ord->Checked()) m->AddToOutput(this, T, "RD" + id, RD, ptForce, us);
-  if (Omappars->Checked()) m->AddToOutput(this, T, "WCout" + id, Out1.Wc, ptMassflow, us);
+  if (Ord->Checked()) m->AddToOutput(this, T, OutputName(T, "RD", id), RD, ptForce, us);
+  if (Omappars->Checked())
+    m->AddToOutput(this, T, OutputName(T, "WCout", id), Out1.Wc, ptMassflow, us);
   if (Omapscalefact->Checked()) {
-    m->AddToOutput(this, T, "SFmach" + RatioStr1, GetSFmach(), ptRatio, us);
-    m->AddToOutput(this, T, "SFRR" + RatioStr1, GetSFRR(), ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "SFmach", RatioStr1), GetSFmach(), ptRatio, us);
+    m->AddToOutput(this, T, OutputName(T, "SFRR", RatioStr1), GetSFRR(), ptRatio, us);
   }
-  if (OA0->Checked()) m->AddToOutput(this, T, "A0" + id, FreeStreamArea, ptArea, us);
-  if (OCaptureRatio->Checked()) m->AddToOutput(this, T, "CR" + id, CaptureRatio, ptRatio, us);
+  if (OA0->Checked()) m->AddToOutput(this, T, OutputName(T, "A0", id), FreeStreamArea, ptArea, us);
+  if (OCaptureRatio->Checked())
+    m->AddToOutput(this, T, OutputName(T, "CR", id), CaptureRatio, ptRatio, us);
 }
 
 // ---- the dialog -----------------------------------------------------------------------------

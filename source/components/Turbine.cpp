@@ -793,24 +793,25 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string id = CompParID();
+  const std::string id = OutputParID(T);
   const auto& ngv = NGVOutputNames;
   auto post = [&](const std::string& Name, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, V, Pt, us);
   };
-  if (Obetamap->Checked()) post("Betamap" + id, Betamap, ptFraction);
-  if (Opwaccel->Checked()) post("PWacc" + id, dhad, ptPower);
-  if (OSurpluspwr->Checked()) post("PWsurplus" + id, SurplusPower, ptPower);
+  if (Obetamap->Checked()) post(OutputName(T, "Betamap", id), Betamap, ptFraction);
+  if (Opwaccel->Checked()) post(OutputName(T, "PWacc", id), dhad, ptPower);
+  if (OSurpluspwr->Checked()) post(OutputName(T, "PWsurplus", id), SurplusPower, ptPower);
   if (ONGVflowPTdata->Checked()) {
     post(ngv[ngvPT], NGVexit.Pt, ptPress);
     post(ngv[ngvTT], NGVexit.Tt, ptTemp);
-    post("WclNGV" + id, Wcl_NGV, ptMassflow);
+    post(OutputName(T, "WclNGV", id), Wcl_NGV, ptMassflow);
     post(ngv[ngvW], NGVexit.W, ptMassflow);
   }
   if (OHSNGVexit->Checked()) {
     post(ngv[ngvH], NGVexit.H, ptH);
     post(ngv[ngvS], NGVexit.S, ptCpS);
-    if (ORH->Checked()) post("RH" + id, CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt), ptH);
+    if (ORH->Checked())
+      post(OutputName(T, "RH", id), CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt), ptH);
   }
   if (OCpGmRhoRngvexit->Checked()) {
     post(ngv[ngvCp], NGVexit.Cp, ptCpS);
@@ -820,14 +821,15 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
     post(ngv[ngvMu], GetStationMu(NGVexit), ptMu);
   }
   CoolingOutputsTo(T);
-  if (Omappars->Checked()) post("Wcompc" + id, Wcompc, ptMassflow);
-  if (OPTO->Checked()) post("PTO" + id, PWexternalload, ptPower);
-  if (Oetam->Checked()) post("Etam" + id, FieldValue(ETAm), ptRatio);
-  if (Omloss->Checked()) post("PWmloss" + id, (1 - FieldValue(ETAm)) * dHWadiab, ptPower);
+  if (Omappars->Checked()) post(OutputName(T, "Wcompc", id), Wcompc, ptMassflow);
+  if (OPTO->Checked()) post(OutputName(T, "PTO", id), PWexternalload, ptPower);
+  if (Oetam->Checked()) post(OutputName(T, "Etam", id), FieldValue(ETAm), ptRatio);
+  if (Omloss->Checked())
+    post(OutputName(T, "PWmloss", id), (1 - FieldValue(ETAm)) * dHWadiab, ptPower);
   if (Ouco->Checked()) {
-    post("Utip" + id, Utip, ptVelocity);
-    post("Co" + id, Co, ptVelocity);
-    post("UCo" + id, UCo, ptRatio);
+    post(OutputName(T, "Utip", id), Utip, ptVelocity);
+    post(OutputName(T, "Co", id), Co, ptVelocity);
+    post(OutputName(T, "UCo", id), UCo, ptRatio);
   }
 }
 

@@ -128,7 +128,7 @@ void TTurbin::CoolingOutputsTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string id = CompParID();
+  const std::string id = OutputParID(T);
   auto post = [&](const std::string& Name, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, V, Pt, us);
   };
@@ -139,26 +139,26 @@ void TTurbin::CoolingOutputsTo(TOutputTarget T) {
       TCoolingFlow f;
       for (const TCoolingFlow& c : CoolingFlows)
         if (c.Nr == nr) f = c;
-      const std::string sfx = id + "_" + IntToStr(nr);
-      post("Wcl" + sfx, f.Wcl, ptMassflow);
-      post("Hcl" + sfx, f.Hcl, ptH);
-      post("Ttcl" + sfx, f.Ttcl, ptTemp);
-      post("Ptcl" + sfx, f.Ptcl, ptPress);
-      post("PRcl" + sfx, f.PRcl, ptPR);
-      post("DHWcl" + sfx, f.dHWcl, ptPower);
-      post("DHWkincl" + sfx, f.dHWkincl, ptPower);
-      if (ORHcl->Checked()) post("RHcl" + sfx, f.RHcl, ptH);
+      const std::string sfx = OutputNamesNeeded(T) ? id + "_" + IntToStr(nr) : std::string();
+      post(OutputName(T, "Wcl", sfx), f.Wcl, ptMassflow);
+      post(OutputName(T, "Hcl", sfx), f.Hcl, ptH);
+      post(OutputName(T, "Ttcl", sfx), f.Ttcl, ptTemp);
+      post(OutputName(T, "Ptcl", sfx), f.Ptcl, ptPress);
+      post(OutputName(T, "PRcl", sfx), f.PRcl, ptPR);
+      post(OutputName(T, "DHWcl", sfx), f.dHWcl, ptPower);
+      post(OutputName(T, "DHWkincl", sfx), f.dHWkincl, ptPower);
+      if (ORHcl->Checked()) post(OutputName(T, "RHcl", sfx), f.RHcl, ptH);
     }
   }
-  if (Owcltot->Checked()) post("Wcltot" + id, Wcltot, ptMassflow);
+  if (Owcltot->Checked()) post(OutputName(T, "Wcltot", id), Wcltot, ptMassflow);
   if (Ohcloutavg->Checked()) {
-    post("Hcloavg" + id, Hcloutavg, ptH);
-    if (ORHcl->Checked()) post("RHcloavg" + id, RHcloutavg, ptH);
+    post(OutputName(T, "Hcloavg", id), Hcloutavg, ptH);
+    if (ORHcl->Checked()) post(OutputName(T, "RHcloavg", id), RHcloutavg, ptH);
   }
   if (OdHWcltot->Checked()) {
-    post("DHWcltot" + id, dHWcltot, ptPower);
-    post("DHWkincltot" + id, dHWkincltot, ptPower);
-    post("WHcltot" + id, WHcltot, ptPower);
-    if (ORHcl->Checked()) post("WRHcltot" + id, WRHcltot, ptPower);
+    post(OutputName(T, "DHWcltot", id), dHWcltot, ptPower);
+    post(OutputName(T, "DHWkincltot", id), dHWkincltot, ptPower);
+    post(OutputName(T, "WHcltot", id), WHcltot, ptPower);
+    if (ORHcl->Checked()) post(OutputName(T, "WRHcltot", id), WRHcltot, ptPower);
   }
 }

@@ -290,13 +290,15 @@ bool TCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisable
   }
   // A form greys out a field that a case control drives, so that nobody
   // edits it by hand; that must not make the field invalid for the very
-  // case control that drives it.
-  const bool drivenByCaseCtrl =
-      OwningModelForm && CaseCtrlParActive(i) &&
-      OwningModelForm->ComponentNumFldCaseControlled(CtrlCompName(i), CtrlNumFldName(i));
-  const bool enabled = TheNumFld->Tag() == 9 || TheNumFld->Enabled() ||
-                       TheNumFld->ControllableIfDisabled() || drivenByCaseCtrl;
-  const bool valid = activeForCase && enabled && active;
+  // case control that drives it. (Looked up only for a field that is not
+  // enabled otherwise: the search over the model is the dear part.)
+  auto drivenByCaseCtrl = [&] {
+    return OwningModelForm && CaseCtrlParActive(i) &&
+           OwningModelForm->ComponentNumFldCaseControlled(CtrlCompName(i), CtrlNumFldName(i));
+  };
+  const bool valid = activeForCase && active &&
+                     (TheNumFld->Tag() == 9 || TheNumFld->Enabled() ||
+                      TheNumFld->ControllableIfDisabled() || drivenByCaseCtrl());
   if (!valid && warn)
     CompMessageDlg(Format(CaseCtrlParDisabledMsg,
                           {FlatTitle(TheNumFld->GetIDstring()), CtrlCompName(i), CompName->Text()}),
@@ -492,6 +494,7 @@ bool TCaseCtrlForm::CheckDuplicates() {
 }
 
 bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
+  FParsChecked = false;
   if (!TCtrlForm::CheckComponent(Mode)) return false;
   if (!Active()) return true;
   if (Mode > cmInit)
@@ -500,16 +503,21 @@ bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
       TNumFld* f = nullptr;
       if (!CaseControlParValidForSimulation(i, true, f)) return false;
     }
-  return CheckDuplicates();
+  if (!CheckDuplicates()) return false;
+  FParsChecked = Mode > cmInit;
+  FParsCheckedMode = Mode;
+  return true;
 }
 
 bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
   FKeepFields = false;
   FKeptFields.clear();
   FAppliedValid = false;
+  const bool checked = FParsChecked && FParsCheckedMode == CalcMode;
+  FParsChecked = false;
   if (!TZOLmodelcompform::CalcStart(CalcMode)) return false;
   if (Active() && CalcMode > cmInit) {
-    for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
+    for (int32_t i = 1; !checked && i <= CaseCtrlParCount(); ++i) {
       if (!CaseCtrlParActive(i)) continue;
       TNumFld* f = nullptr;
       if (!CaseControlParValidForSimulation(i, true, f)) return false;
@@ -522,6 +530,7 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
 }
 
 bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {
+  FParsChecked = false;
   FKeepFields = false;
   FKeptFields.clear();
   FAppliedValid = false;

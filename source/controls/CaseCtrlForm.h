@@ -198,6 +198,11 @@ private:
   };
   std::vector<TAppliedInput> FApplied;
   bool FAppliedValid = false;
+  // CheckComponent found the active parameters valid for a run in this mode:
+  // the run's CalcStart, which comes right after the check, need not search
+  // the model for them again. Taken by that CalcStart, dropped by CalcFinally.
+  bool FParsChecked = false;
+  TCalcMode FParsCheckedMode = cmNone;
   double FAppliedTime = 0;
   uint64_t FAppliedVersion = 0;
   // The inputs as the point's first pass left them, nothing changed since.

@@ -746,15 +746,21 @@ void TFormFlyCon::OutputDataTo(TOutputTarget Target) {
   IFlyConModel* m = Model();
   if (!m) return;
   const TUnitSystem us = FlyConUnitSystem();
-  const std::string S = getAmbCondString();
+  // The later passes of a solve post values to names the model knows.
+  const bool names = m->OutputNamesNeeded(Target);
+  const std::string S = names ? getAmbCondString() : std::string();
   const bool A = m->AltStationOutput();
   const bool rename = m->RenameParams();
   const bool ooParam = m->OOParamOutput();
-  const std::string object = ObjectStr();
+  const std::string object = names ? ObjectStr() : std::string();
   enum TStation { stS, stAltA, stAltNotA };
   auto post = [&](TCheckFld* Box, const char* Name, bool AltName, bool WithObject, TStation Station,
                   double Value, TParType ParType) {
     if (!Box->Checked()) return;
+    if (!names) {
+      m->AddToOutput(Target, std::string(), Value, ParType, us);
+      return;
+    }
     const std::string name = AltName ? m->GetAlternativeParameterName(Name, rename) : Name;
     const std::string station =
         Station == stS ? S : m->GetAlternativeStationString(name, S, Station == stAltA ? A : !A);

@@ -93,6 +93,9 @@ public:
   // parameter type's unit of the unit system.
   virtual void AddToOutput(TOutputTarget Target, const std::string& Name, double Value,
                            TParType ParType, TUnitSystem UnitSystem) = 0;
+  // False while the model takes the values of a pass to outputs whose names
+  // it knows: the posts may then come with empty names.
+  virtual bool OutputNamesNeeded(TOutputTarget) { return true; }
   // Posts the species concentrations of Composition chosen in the output
   // options, at the station.
   virtual void AddSpecieConcentrations(TOutputTarget Target, const std::string& Station,

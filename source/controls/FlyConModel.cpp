@@ -61,6 +61,9 @@ public:
                    TUnitSystem UnitSystem) override {
     W.AddToOutput(&Form, Target, Name, Value, ParType, UnitSystem);
   }
+  bool OutputNamesNeeded(TOutputTarget Target) override {
+    return Target != otOutpArrays || W.OutputParameterArray.NamesNeeded();
+  }
   void AddSpecieConcentrations(TOutputTarget Target, const std::string& Station,
                                const TGasComposition& Composition,
                                TUnitSystem UnitSystem) override {

@@ -118,7 +118,7 @@ TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::strin
   // renumbered, a component renamed between passes) rebuilds in full.
   if (FNextPosting >= FPostings.size() || FPostings[FNextPosting].Owner != Owner ||
       FPostings[FNextPosting].Kind != Kind ||
-      (!Name.empty() && FEntries[FPostings[FNextPosting].Entry].S_name != Name)) {
+      (!FNamesKnown && !Name.empty() && FEntries[FPostings[FNextPosting].Entry].S_name != Name)) {
     FValuesMismatch = true;
     return nullptr;
   }
@@ -127,18 +127,20 @@ TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::strin
   return p;
 }
 
-bool TOutputParameterArray::BeginValuesRebuild() {
+bool TOutputParameterArray::BeginValuesRebuild(bool NamesKnown) {
   if (FValuesOnly || FPostings.empty() || FPostingsMode != CalcMode) return false;
   FCount = 0;
   FNextPosting = 0;
   FValuesMismatch = false;
   FValuesOnly = true;
+  FNamesKnown = NamesKnown;
   return true;
 }
 
 bool TOutputParameterArray::EndValuesRebuild() {
   if (!FValuesOnly) return false;
   FValuesOnly = false;
+  FNamesKnown = false;
   const bool ok = !FValuesMismatch && FNextPosting == FPostings.size();
   // A rebuild that did not repeat the recorded one leaves no record to repeat.
   if (!ok) FPostings.clear();
@@ -216,8 +218,9 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   if (FValuesOnly) {
     if (!FValuesMismatch && FNextPosting < FPostings.size() &&
         FPostings[FNextPosting].Kind == pkRefused && FPostings[FNextPosting].Owner == aOwningForm) {
-      // Refused again; a run begun since warns anew, which the full rebuild does.
-      if (FWarnedNames.count(zol::UpperCaseAscii(ANameStr)) == 0)
+      // Refused again; a run begun since warns anew, which the full rebuild
+      // does. (With the names known, no run began: the point is the same.)
+      if (!FNamesKnown && FWarnedNames.count(zol::UpperCaseAscii(ANameStr)) == 0)
         FValuesMismatch = true;
       else
         ++FNextPosting;
@@ -256,8 +259,8 @@ void TOutputParameterArray::AddCompositionDataToArrays(
     TObject* aCompForm, std::string_view StatStr, const TGasconditions& GConds,
     TUnitSystem AUnitSystem, const TCompositionOutputSelection& Selection) {
   if (Selection.FAR) {
-    FNameBuf.assign("FAR");
-    FNameBuf.append(StatStr);
+    FNameBuf.clear();
+    if (NamesNeeded()) FNameBuf.append("FAR").append(StatStr);
     AddToOutputDataArrays(aCompForm, FNameBuf, GConds.FARat, ptRatio, AUnitSystem);
   }
   AddSpecieConcentrationsToArrays(aCompForm, StatStr, GConds.Composition, AUnitSystem, Selection,
@@ -283,10 +286,8 @@ void TOutputParameterArray::AddSpecieConcentrationsToArrays(
   const TParType pt = Selection.VolumePercent ? ptConcV : ptConcM;
   for (int g = 0; g < GasSpecieCount; ++g) {
     if (!Selection.Species[g]) continue;
-    FNameBuf.assign("[");
-    FNameBuf.append(SpecieNames[g]);
-    FNameBuf.append("]");
-    FNameBuf.append(StatStr);
+    FNameBuf.clear();
+    if (NamesNeeded()) FNameBuf.append("[").append(SpecieNames[g]).append("]").append(StatStr);
     AddToOutputDataArrays(aOwningForm, FNameBuf, calculated ? fractions[g] * 100 : 0.0, pt,
                           AUnitSystem);
   }
@@ -315,6 +316,7 @@ void TOutputParameterArray::ClearOutputDataArrays() {
   // A full rebuild started within a values-only one ends that one unmatched.
   if (FValuesOnly) FValuesMismatch = true;
   FValuesOnly = false;
+  FNamesKnown = false;
   FPostings.clear();
   FPostingsMode = CalcMode;
 }

@@ -29,7 +29,11 @@
 // post values only (BeginValuesRebuild), each posting taken as the one made
 // at its place in the full rebuild, whose names, formats, units and scales
 // stay; a posting that does not match (another poster or kind, one too many
-// or too few) makes the caller rebuild in full.
+// or too few) makes the caller rebuild in full. While the solver iterates one
+// point nothing outside the model runs, so nothing can rename an output
+// between its passes: once a pass of the solve has posted with names, the
+// model starts the later ones with the names known, and the posters then
+// build no names at all (NamesNeeded).
 #pragma once
 
 #include <array>
@@ -161,8 +165,13 @@ public:
   // (made in the same calculation mode) with new values: the array counts
   // from 0 as a rebuild does; each name is compared with its entry's, and
   // none is stored. False, and nothing started, when there is no complete
-  // full rebuild to repeat.
-  bool BeginValuesRebuild();
+  // full rebuild to repeat. With NamesKnown the caller vouches that every
+  // name is the one posted at its place last time: names are not compared,
+  // and posters need not build them.
+  bool BeginValuesRebuild(bool NamesKnown = false);
+  // False while a values-only rebuild with the names known runs: a poster
+  // may then post an empty name in place of the one it would build.
+  bool NamesNeeded() const { return !(FValuesOnly && FNamesKnown); }
   // Ends it: true when every posting matched the recorded one and none was
   // missing; otherwise the caller rebuilds in full (the array is then only
   // partly updated).
@@ -186,6 +195,7 @@ private:
   TCalcMode FPostingsMode = cmNone;
   bool FValuesOnly = false;
   bool FValuesMismatch = false;
+  bool FNamesKnown = false;
 
   // The entry at the end of the array when the previous rebuild posted this
   // name (without regard to case) there, kept in place, renamed to Name's

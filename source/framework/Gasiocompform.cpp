@@ -821,7 +821,10 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   // HasLink of In1, In2, Out1 and Out2, as this form answers it: asked a
   // dozen times below, and the answer cannot change within the call.
   const bool linked[4] = {HasLink(ltIn1), HasLink(ltIn2), HasLink(ltOut1), HasLink(ltOut2)};
-  MakeStationStrings(T, linked);
+  // Without names (the later passes of a solve) the strings that make them
+  // are not needed either.
+  const bool names = OutputNamesNeeded(T);
+  if (names) MakeStationStrings(T, linked);
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
@@ -840,9 +843,10 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
 
   // Full names are built in one buffer that keeps its capacity from pass to
   // pass.
-  auto named = [this](std::string_view A, std::string_view B,
-                      std::string_view C = {}) -> const std::string& {
-    FNameBuf.assign(A).append(B).append(C);
+  auto named = [this, names](std::string_view A, std::string_view B,
+                             std::string_view C = {}) -> const std::string& {
+    FNameBuf.clear();
+    if (names) FNameBuf.append(A).append(B).append(C);
     return FNameBuf;
   };
   auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
@@ -962,7 +966,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   for (int32_t r = 1; bleedOutputs && r < BleedsGrid->RowCount(); ++r) {
     TBleed* bl = RowBleed(r);
     if (!bl || BleedTypeFromName(Trim(BleedsGrid->Cells(bcType, r))) == btNone) continue;
-    const std::string nr = Trim(BleedsGrid->Cells(bcNr, r)) + id;
+    const std::string nr = names ? Trim(BleedsGrid->Cells(bcNr, r)) + id : std::string();
     const TGasconditions& c = bl->BleedFlowConditions;
     if (Owbleed->Checked()) m->AddToOutput(this, T, named("Wbld", nr), c.W, ptMassflow, us);
     if (Owfrac->Checked()) m->AddToOutput(this, T, named("Fbld", nr), bl->FracW, ptFraction, us);
@@ -978,9 +982,10 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
 }
 
 void TGasiocompform::OutputUnscaledMapParsTo(TOutputTarget T) {
-  if (OwningModelForm)
-    OwningModelForm->AddToOutput(this, T, FNameBuf.assign("Wcmap").append(CompParID()), Wcmap,
-                                 ptMassflow, CompUnitSystem());
+  if (!OwningModelForm) return;
+  FNameBuf.clear();
+  if (OutputNamesNeeded(T)) FNameBuf.append("Wcmap").append(CompParID());
+  OwningModelForm->AddToOutput(this, T, FNameBuf, Wcmap, ptMassflow, CompUnitSystem());
 }
 
 void TGasiocompform::AddMeasurementsAndConditions() {

@@ -469,10 +469,12 @@ void TTurbcompform::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
+  const bool names = OutputNamesNeeded(T);
+  auto shaftName = [&](const char* Name) { return names ? Name + GetShaftID() : std::string(); };
   if (Onrpm->Checked())
-    m->AddToOutput(this, T, "N" + GetShaftID(), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
+    m->AddToOutput(this, T, shaftName("N"), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
   if (Onperc->Checked())
-    m->AddToOutput(this, T, "N%" + GetShaftID(), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
+    m->AddToOutput(this, T, shaftName("N%"), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
   const std::string& obj = CompName->Text();
   const std::string& id = PassParID();
   auto post = [&](TCheckFld* Fld, const char* Name, double V, TParType Pt) {
@@ -503,10 +505,12 @@ void TTurbcompform::OutputUnscaledMapParsTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const std::string id = CompParID();
-  m->AddToOutput(this, T, "Ncmap" + id, Ncmap, ptRatio, us);
-  m->AddToOutput(this, T, "ETAmap" + id, ETAmap, ptFraction, us);
-  m->AddToOutput(this, T, "PRmap" + id, PRmap, ptRatio, us);
+  const bool names = OutputNamesNeeded(T);
+  const std::string id = names ? CompParID() : std::string();
+  auto named = [&](const char* Name) { return names ? Name + id : std::string(); };
+  m->AddToOutput(this, T, named("Ncmap"), Ncmap, ptRatio, us);
+  m->AddToOutput(this, T, named("ETAmap"), ETAmap, ptFraction, us);
+  m->AddToOutput(this, T, named("PRmap"), PRmap, ptRatio, us);
 }
 
 void TTurbcompform::AddMeasurementsAndConditions() {

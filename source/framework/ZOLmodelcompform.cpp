@@ -350,6 +350,22 @@ std::string TZOLmodelcompform::CompParID() {
   return "_" + Nr->Text();
 }
 
+bool TZOLmodelcompform::OutputNamesNeeded(TOutputTarget T) const {
+  return T != otOutpArrays || !OwningModelForm ||
+         OwningModelForm->OutputParameterArray.NamesNeeded();
+}
+
+const std::string& TZOLmodelcompform::OutputName(TOutputTarget T, std::string_view Name,
+                                                 std::string_view Suffix) {
+  FOutputNameBuf.clear();
+  if (OutputNamesNeeded(T)) FOutputNameBuf.append(Name).append(Suffix);
+  return FOutputNameBuf;
+}
+
+std::string TZOLmodelcompform::OutputParID(TOutputTarget T) {
+  return OutputNamesNeeded(T) ? CompParID() : std::string();
+}
+
 bool TZOLmodelcompform::RefValuesActive() const {
   const TCalcContext* m = OwningModelForm;
   return m && m->RunTimeCaseControlActive && !m->EnforceResetODtoDP && m->PreserveOrgInputData();
@@ -538,10 +554,11 @@ void TZOLmodelcompform::CopyRefValuesToValues() {
   if (Visible()) return;
   for (TNumFld* f : NumFlds()) {
     if (IsDesignInput(f) || f->Tag2() == 1 || !f->RefValueSet()) continue;
-    if (std::isnan(static_cast<double>(f->Value())) ||
-        std::isnan(static_cast<double>(f->RefValue())))
-      continue;
-    if (Differs(f->Value(), f->RefValue())) f->SetValueToRefValue();
+    // Read once: every field of every component is looked at after each point.
+    const auto value = f->Value();
+    const auto ref = f->RefValue();
+    if (std::isnan(static_cast<double>(value)) || std::isnan(static_cast<double>(ref))) continue;
+    if (Differs(value, ref)) f->SetValueToRefValue();
   }
 }
 

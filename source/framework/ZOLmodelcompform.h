@@ -74,6 +74,15 @@ public:
   bool DesignPointInputChanged = false;
   // The model window of the block that owns the form; set by AfterLoad.
   TCalcContext* OwningModelForm = nullptr;
+  // False while the model takes this pass's output values to outputs whose
+  // names it knows (the later passes of one solve): posting to T may then
+  // pass empty names instead of building them.
+  bool OutputNamesNeeded(TOutputTarget T) const;
+  // Name + Suffix, made in a buffer of the form's (valid until the next
+  // call); empty while the names are not needed.
+  const std::string& OutputName(TOutputTarget T, std::string_view Name, std::string_view Suffix);
+  // CompParID(), or empty while the names are not needed.
+  std::string OutputParID(TOutputTarget T);
 
   // ---- virtual operations added, in slot order
   virtual void NumFldXmlWriteValueChanged(TObject* Sender, TXmlNode Node);
@@ -168,6 +177,7 @@ protected:
   void EnableDeclaredInputs();
 
 private:
+  std::string FOutputNameBuf;
   // Whether the reference-value steps of a run apply.
   bool RefValuesActive() const;
   int FUnitsItemOnShow = 0;

@@ -681,8 +681,9 @@ bool TModelform::ComponentNumFldCaseControlled(const std::string& ACompName,
                                                const std::string& AFldName) const {
   // Every parameter that drives the component counts, not only its first:
   // a case control may drive several fields of one component.
+  // The first case control is the one CaseControlActive asks: one search.
   auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
-  if (!f || !CaseControlActive()) return false;
+  if (!f || !f->ActiveCheckFld || !f->ActiveCheckFld->Checked()) return false;
   for (int32_t i = 1; i <= f->CaseCtrlParCount(); ++i)
     if (f->CtrlCompName(i) == ACompName && f->CaseCtrlParActive(i) &&
         SameText(f->CtrlNumFldName(i), AFldName))

@@ -1057,6 +1057,9 @@ public:
   // Off: every host point takes a fresh Jacobian (for comparisons only; no
   // host function reaches it).
   bool ReuseHostJacobian = true;
+  // Off: every pass of a solve builds the output names it posts and has them
+  // compared (for comparisons only; no host function reaches it).
+  bool KnownPassNames = true;
   void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
                                    bool Stabilize, bool ProgrBox) override;
@@ -1270,6 +1273,11 @@ private:
   // The output array's postings may be repeated with values only: false
   // from the start of every point until its first pass rebuilt in full.
   bool FPassOutputsKept = false;
+  // The solver iterates one point (nothing outside the model runs), and a
+  // pass of it has posted the outputs with their names: the later passes
+  // post values without building names.
+  bool FSolvingPoint = false;
+  bool FPassNamesKnown = false;
   // The diagram's blocks as the model box's children last listed them.
   mutable std::vector<TZOLcomp*> FBlocks;
   mutable uint64_t FBlocksStamp = 0;

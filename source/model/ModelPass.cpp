@@ -67,18 +67,22 @@ void TModelform::UpdatePassOutputParameterArray() {
   TOutputParameterArray& a = OutputParameterArray;
   if (FPassOutputsKept) {
     a.CalcMode = CalcMode;
-    if (a.BeginValuesRebuild()) {
+    if (a.BeginValuesRebuild(KnownPassNames && FSolvingPoint && FPassNamesKnown)) {
       try {
         RebuildOutputArray(true, true);
       } catch (...) {
         a.EndValuesRebuild();
         throw;
       }
-      if (a.EndValuesRebuild()) return;
+      if (a.EndValuesRebuild()) {
+        FPassNamesKnown = FSolvingPoint;
+        return;
+      }
     }
   }
   RebuildOutputArray(true);
   FPassOutputsKept = true;
+  FPassNamesKnown = FSolvingPoint;
 }
 
 namespace {
@@ -193,7 +197,9 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              TUnitSystem AUnitSystem) {
   // Built in a buffer that keeps its capacity: no allocation per pass.
   FNameBuf.clear();
-  if (!ObjectOrientedOutputNames()) {
+  if (OutputTarget != otOPreport && !OutputParameterArray.NamesNeeded()) {
+    // The names of this pass are known: the value goes to its place.
+  } else if (!ObjectOrientedOutputNames()) {
     FNameBuf.append(AParamNameStr).append(AStationString);
   } else if (!AnObjectNameStr.empty()) {
     FNameBuf.append(AnObjectNameStr).append(".").append(AParamNameStr);

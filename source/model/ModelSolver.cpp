@@ -219,7 +219,16 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         return false;
       }
       // The low-detail level, then the high one.
-      if (!Solver.SolvePoint(2)) return false;
+      {
+        // The passes of the solve post the names of the solve's first pass.
+        struct TSolving {
+          TModelform& M;
+          explicit TSolving(TModelform& AM) : M(AM) { M.FSolvingPoint = true; }
+          ~TSolving() { M.FSolvingPoint = M.FPassNamesKnown = false; }
+        } solving(*this);
+        FPassNamesKnown = false;
+        if (!Solver.SolvePoint(2)) return false;
+      }
       if (Mode != cmTransient) SetSteadyStateDynamics();
       // A converged point whose additional outputs fail (a nozzle flow that
       // failed on the way, say) is no result: the point fails with the error

@@ -3,9 +3,13 @@
 // nothing structural changed. They must give what a fresh Jacobian at every
 // point gives (within the iteration's accuracy), and a point after an option
 // was switched must not start from the Jacobian taken before the switch.
+// The later passes of a solve post their output values without building
+// the names: whatever renames outputs between host points shows at the next
+// point, with the values a pass that builds every name posts.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@
 #include "source/components/Compressor.h"
 #include "source/components/ExhNozzle.h"
 #include "source/components/Turbine.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/output/OutputOptions.h"
 
 using namespace zol::test;
 
@@ -133,4 +139,104 @@ TEST(HostJacobianReuse, APointAfterAnOptionSwitchedTakesAFreshJacobian) {
   ASSERT_TRUE(on.W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
   ASSERT_TRUE(on.Point(Fraction(4), a)) << AllMessages();
   EXPECT_GE(on.Jacobians(), 1);
+}
+
+TEST(HostPointOutputs, AChangeThatRenamesOutputsBetweenPointsShowsAtTheNextPoint) {
+  DialogScope dialogs;
+  // Known: the later passes of a solve post values to the names they know.
+  // Built: every pass builds the names and has them compared.
+  THostLoop known, built;
+  known.Open(true);
+  built.Open(true);
+  if (HasFatalFailure()) return;
+  built.W.Model->KnownPassNames = false;
+  struct TCase {
+    const char* Change;
+    std::function<void(TSampleWindow&)> Apply;
+    std::vector<std::string> Present, Absent;
+  };
+  auto compr = [](TSampleWindow& W) { return W.Form<TComprform>("Compressor"); };
+  const TCase cases[] = {
+      {"nothing", [](TSampleWindow&) {}, {}, {}},
+      {"outputs switched on",
+       [&](TSampleWindow& W) {
+         compr(W)->Opr->SetChecked(true);
+         compr(W)->Ottout->SetChecked(true);
+       },
+       {"PR_HPC", "Tt3"},
+       {}},
+      {"the ID", [&](TSampleWindow& W) { compr(W)->ID->SetText("C3"); }, {"PR_C3"}, {"PR_HPC"}},
+      {"the exit's station number",
+       [&](TSampleWindow& W) { compr(W)->Block()->GetLink(ltOut1)->SetStation(31); },
+       {"Tt31", "PR_C3"},
+       {"Tt3"}},
+      {"one output for another of the same kind",
+       [&](TSampleWindow& W) {
+         compr(W)->Ottout->SetChecked(false);
+         compr(W)->Otsout->SetChecked(true);
+       },
+       {"Ts31"},
+       {"Tt31"}},
+      {"no ID: named by the component",
+       [&](TSampleWindow& W) {
+         compr(W)->ID->SetText(" ");
+         W.Model->OutpOptions->OutpParamIDRadioGrpFld->SetItemIndex(1);
+       },
+       {"PRCompressor"},
+       {"PR_C3"}},
+  };
+  compr(known.W)->ID->SetText("HPC");
+  compr(built.W)->ID->SetText("HPC");
+  int k = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Change);
+    // A point, the change, then two points: the first after the change
+    // takes its names in its first pass, the second repeats them.
+    for (int n = 0; n < 3; ++n, ++k) {
+      if (n == 1) {
+        c.Apply(known.W);
+        c.Apply(built.W);
+      }
+      // (The compared outputs may be renamed here: the points alone.)
+      for (THostLoop* l : {&known, &built}) {
+        l->Host->InputControlGrid->SetDValues(igcValue, 1, Fraction(k) * l->Wfdes);
+        ASSERT_TRUE(l->W.Model->CalcHostSteadyState(false, false)) << AllMessages();
+      }
+      const TOutputParameterArray& x = known.W.Model->OutputParameterArray;
+      const TOutputParameterArray& y = built.W.Model->OutputParameterArray;
+      if (n > 0) {
+        for (const std::string& p : c.Present)
+          EXPECT_GE(x.GetOutputParameterArrayIndex(p), 0) << p;
+        for (const std::string& p : c.Absent)
+          EXPECT_LT(x.GetOutputParameterArrayIndex(p), 0) << p;
+      }
+      // The same calculation: the same entries, bit for bit.
+      ASSERT_EQ(x.Length(), y.Length()) << n;
+      for (int32_t i = 0; i < x.Length(); ++i) {
+        EXPECT_EQ(x[i].S_name, y[i].S_name) << i;
+        EXPECT_EQ(x[i].S_unit, y[i].S_unit) << x[i].S_name;
+        EXPECT_EQ(x[i].Scale, y[i].Scale) << x[i].S_name;
+        EXPECT_EQ(x[i].Value, y[i].Value) << x[i].S_name << " point " << n;
+      }
+    }
+  }
+}
+
+// A point checks the host's input rows once, before it starts: a row made
+// invalid between two points stops the next point, and once mended the
+// points run again.
+TEST(HostPointOutputs, AnInputRowMadeInvalidBetweenPointsStopsTheNextPoint) {
+  DialogScope dialogs;
+  THostLoop l;
+  l.Open(true);
+  if (HasFatalFailure()) return;
+  std::vector<double> a;
+  ASSERT_TRUE(l.Point(Fraction(0), a)) << AllMessages();
+  TNumGrid* rows = l.Host->InputControlGrid;
+  const std::string title = rows->Cells(igcParameter, 1);
+  rows->SetCells(igcParameter, 1, "Not a field");
+  EXPECT_FALSE(l.Point(Fraction(1), a));
+  EXPECT_TRUE(AnyMessageContains("Not a field")) << AllMessages();
+  rows->SetCells(igcParameter, 1, title);
+  EXPECT_TRUE(l.Point(Fraction(1), a)) << AllMessages();
 }

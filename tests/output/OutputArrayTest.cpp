@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -236,6 +237,91 @@ TEST_F(OutputArray, ARebuildWithTheSameNamesUpdatesTheEntriesInPlace) {
     EXPECT_EQ(a[i].S_name.data(), nameData[i]) << i;
     EXPECT_EQ(a[i].Value, 1000 + i);
     EXPECT_EQ(a.GetOutputParameterArrayIndex(names[i]), i);
+  }
+}
+
+// A values-only rebuild whose caller vouches for the names takes postings
+// without names to the places of the full rebuild's; any other difference
+// (a poster, a kind, one posting too many or too few) still ends it
+// unmatched, and a posting refused before stays refused without a warning.
+TEST_F(OutputArray, AValuesRebuildWithTheNamesKnownPostsValuesToTheirPlaces) {
+  const std::string none;
+  int warned = 0;
+  a.OnDuplicateNameWarning = [&](const std::string&, int32_t) { ++warned; };
+  auto full = [&] {
+    a.ClearOutputDataArrays();
+    a.AddToOutputDataArrays(&formA, "Tt3", 500, ptTemp, usSI);
+    a.AddToOutputDataArrays(&formA, "EI", 2.5, "0.00", "g/kg");
+    a.AddToOutputDataArrays(&formB, "EI", 3.5, "0.00", "g/kg"); // refused: a duplicate
+    a.AddToOutputDataArrays(&formB, "Pt3", 2e5, ptPress, usSI);
+  };
+  struct TCase {
+    const char* What;
+    std::function<void()> Post;
+    bool Matches;
+  };
+  const TCase cases[] = {
+      {"the same postings without names",
+       [&] {
+         a.AddToOutputDataArrays(&formA, none, 600, ptTemp, usSI);
+         a.AddToOutputDataArrays(&formA, none, 4.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 5.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 3e5, ptPress, usSI);
+       },
+       true},
+      {"one posting too few",
+       [&] {
+         a.AddToOutputDataArrays(&formA, none, 600, ptTemp, usSI);
+         a.AddToOutputDataArrays(&formA, none, 4.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 5.5, "0.00", "g/kg");
+       },
+       false},
+      {"another poster",
+       [&] {
+         a.AddToOutputDataArrays(&formB, none, 600, ptTemp, usSI);
+         a.AddToOutputDataArrays(&formA, none, 4.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 5.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 3e5, ptPress, usSI);
+       },
+       false},
+      {"another kind",
+       [&] {
+         a.AddToOutputDataArrays(&formA, none, 600, ptTemp, usSI);
+         a.AddToOutputDataArrays(&formA, none, 4.5, ptRatio, usSI);
+         a.AddToOutputDataArrays(&formB, none, 5.5, "0.00", "g/kg");
+         a.AddToOutputDataArrays(&formB, none, 3e5, ptPress, usSI);
+       },
+       false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    a.ResetDuplicateNameWarnings();
+    warned = 0;
+    full();
+    ASSERT_EQ(a.Length(), 3);
+    ASSERT_EQ(warned, 1);
+    ASSERT_TRUE(a.BeginValuesRebuild(true));
+    EXPECT_FALSE(a.NamesNeeded());
+    c.Post();
+    EXPECT_EQ(a.EndValuesRebuild(), c.Matches);
+    EXPECT_TRUE(a.NamesNeeded());
+    EXPECT_EQ(warned, 1);
+    if (c.Matches) {
+      ASSERT_EQ(a.Length(), 3);
+      EXPECT_EQ(a[0].S_name, "Tt3");
+      EXPECT_EQ(a[0].Value, 600);
+      EXPECT_EQ(a[1].S_name, "EI");
+      EXPECT_EQ(a[1].Value, 4.5);
+      EXPECT_EQ(a[2].S_name, "Pt3");
+      EXPECT_EQ(a[2].Value * a[2].Scale, 3e5);
+    }
+    // Without the names known they are compared: a renamed posting does not
+    // match.
+    full();
+    ASSERT_TRUE(a.BeginValuesRebuild());
+    EXPECT_TRUE(a.NamesNeeded());
+    a.AddToOutputDataArrays(&formA, "Ts3", 600, ptTemp, usSI);
+    EXPECT_FALSE(a.EndValuesRebuild());
   }
 }
 
