@@ -582,6 +582,67 @@ TEST(PageControl, BuildingPagesMeasuresNoTextUntilASizeIsRead) {
   delete f;
 }
 
+// A group box places its children below its caption, whose height is a text
+// measure: the layout of a single list that nothing watches waits until a
+// size is read, and ends where the layout done at once (a box watched by
+// OnResize) does, in the font it was asked in.
+TEST(GroupBox, ALayoutThatWaitsEndsWhereALayoutAtOnceDoes) {
+  struct TSide {
+    TGroupBox* Box = nullptr;
+    TListBox* List = nullptr;
+  };
+  struct TStep {
+    const char* What;
+    std::function<void(TSide&)> Do;
+  };
+  const std::vector<TStep> steps = {
+      {"font", [](TSide& s) { s.Box->Font()->SetSize(16); }},
+      {"border", [](TSide& s) { s.Box->SetBorderWidth(3); }},
+      {"font again", [](TSide& s) { s.Box->Font()->SetSize(9); }},
+      {"resized", [](TSide& s) { s.Box->SetBounds(10, 10, 260, 150); }},
+      {"list hidden and shown",
+       [](TSide& s) {
+         s.List->SetVisible(false);
+         s.List->SetVisible(true);
+       }},
+      {"a second aligned control",
+       [](TSide& s) {
+         auto* m = new TMemo(s.Box->Owner());
+         m->SetParent(s.Box);
+         m->SetBounds(0, 0, 50, 30);
+         m->SetAlign(alTop);
+       }},
+  };
+  for (bool readBetween : {false, true}) {
+    TForm f(nullptr);
+    zol::ReleaseTextMeasuring();
+    const uint64_t before = zol::TextMeasureCount();
+    TSide watched, lazy;
+    for (TSide* s : {&lazy, &watched}) {
+      s->Box = new TGroupBox(&f);
+      s->Box->SetParent(&f);
+      s->Box->SetBounds(10, 10, 200, 120);
+      s->Box->SetCaption("Items");
+      if (s == &watched) s->Box->OnResize = [](TObject*) {};
+      s->List = new TListBox(&f);
+      s->List->SetParent(s->Box);
+      s->List->SetAlign(alClient);
+      s->Box->Font()->SetSize(12);
+      // The lazy box's layout has measured nothing.
+      if (s == &lazy) EXPECT_EQ(zol::TextMeasureCount(), before);
+    }
+    for (const TStep& step : steps) {
+      step.Do(watched);
+      step.Do(lazy);
+      if (readBetween || &step == &steps.back()) {
+        SCOPED_TRACE(std::string(step.What) + (readBetween ? ", read at each step" : ""));
+        EXPECT_EQ(lazy.List->BoundsRect(), watched.List->BoundsRect());
+        EXPECT_EQ(lazy.Box->BoundsRect(), watched.Box->BoundsRect());
+      }
+    }
+  }
+}
+
 // Events are set, copied, cleared and called as the functions they hold.
 TEST(ControlEvents, SetCopiedClearedAndCalled) {
   TForm f(nullptr);
