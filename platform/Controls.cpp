@@ -576,8 +576,12 @@ void TWinControl::RemoveControl(TControl* c) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
-  // Bounds put off are taken as the designed ones when they are worked out.
-  if (!BoundsPending()) {
+  // Bounds put off are taken as the designed ones when they are worked out;
+  // so are those of an aligned control whose parent's layout waits (it is
+  // placed when the layout is done).
+  if (Parent() && Parent()->BoundsPending() && Align() != alNone) {
+    FLastClientW = FLastClientH = -1;
+  } else if (!BoundsPending()) {
     FLastClientW = ClientRect().Width();
     FLastClientH = ClientRect().Height();
   }
