@@ -51,7 +51,7 @@ void TComponent::SetComponentState(TComponentStateItem item, bool on) {
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (zol::SameTextAscii(c->Name(), name)) return c;
+    if (c->Name().size() == name.size() && zol::SameTextAscii(c->Name(), name)) return c;
   return nullptr;
 }
 

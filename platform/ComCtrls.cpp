@@ -14,7 +14,13 @@ TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TTabSheet::~TTabSheet() {
+  // A page going away has no bounds to work out.
+  DropPendingBounds();
   if (FPageControl) FPageControl->RemovePage(this);
+}
+
+void TTabSheet::SettlePendingBounds() {
+  if (FPageControl) FPageControl->SettlePage(this);
 }
 
 void TTabSheet::SetParent(TWinControl* AParent) {
@@ -93,6 +99,8 @@ void TPageControl::InsertPage(TTabSheet* page) {
 void TPageControl::RemovePage(TTabSheet* page) {
   auto it = std::find(FPages.begin(), FPages.end(), page);
   if (it == FPages.end()) return;
+  // A page that leaves keeps the place it had here.
+  page->SettleBounds();
   TTabSheet* next = page == FActivePage ? FindNextPage(page, true, true) : nullptr;
   if (next == page) next = nullptr;
   FPages.erase(it);
@@ -109,22 +117,82 @@ TCanvas* TPageControl::Canvas() {
   return FCanvas.get();
 }
 
-int32_t TPageControl::TabRowHeight() {
-  if (TabHeight > 0) return TabHeight + 2;
+namespace {
+int32_t TabRowHeightOf(TFont* font, int32_t tabHeight) {
+  if (tabHeight > 0) return tabHeight + 2;
   TCanvas measure;
-  measure.SetFont(Font());
+  measure.SetFont(font);
   return measure.TextHeight("Wg") + 8;
 }
+} // namespace
 
-TRect TPageControl::DisplayRect() {
-  TRect r = Rect(4, TabRowHeight() + 4, Width() - 4, Height() - 4);
+int32_t TPageControl::TabRowHeight() {
+  return TabRowHeightOf(Font(), TabHeight);
+}
+
+TRect TPageControl::DisplayRectFor(int32_t tabRowHeight) const {
+  TRect r = Rect(4, tabRowHeight + 4, Width() - 4, Height() - 4);
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   return r;
 }
 
+TRect TPageControl::DisplayRect() {
+  return DisplayRectFor(TabRowHeight());
+}
+
 void TPageControl::PlacePage(TTabSheet* page) {
-  page->SetBoundsRect(DisplayRect());
+  // Pages put off with another font or tab height are worked out with it
+  // first.
+  if (FPutOff && (FPutOff->TabHeight != TabHeight || !FPutOff->Font.SameMeasure(*Font())))
+    SettlePages();
+  // A page whose size moves a child or raises an event is placed at once,
+  // and so is one whose bounds need no text measured.
+  if (TabHeight > 0 || page->SizeWatched()) {
+    page->SettleBounds();
+    page->SetBoundsRect(DisplayRect());
+    return;
+  }
+  if (!FPutOff) {
+    FPutOff = std::make_unique<TPutOffPlace>();
+    FPutOff->Font.SetPixelsPerInch(Font()->PixelsPerInch());
+    FPutOff->Font.Assign(Font());
+    FPutOff->TabHeight = TabHeight;
+  }
+  // As setting the bounds would have. The left edge and width do not
+  // depend on the tab row; while put off, the page's height, which nobody
+  // reads before it is worked out, keeps the height of the page control
+  // that the place is for.
+  page->Invalidate();
+  const TRect r = DisplayRectFor(0);
+  page->DropPendingBounds();
+  page->SettleQuietly(Rect(r.Left, 0, r.Right, Height()));
+  page->PutOffBounds(r.Left, r.Width());
+}
+
+void TPageControl::SettlePage(TTabSheet* page) {
+  // With the page control's size, font and tab height that the place was
+  // asked for with, and as if it had been set then. The page is no longer
+  // put off: its bounds read as they were kept.
+  const int32_t rowHeight =
+      FPutOff ? TabRowHeightOf(&FPutOff->Font, FPutOff->TabHeight) : TabRowHeight();
+  TRect r = Rect(page->Left(), rowHeight + 4, page->Left() + page->Width(), page->Height() - 4);
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  page->SettleQuietly(r);
+  if (std::none_of(FPages.begin(), FPages.end(),
+                   [](const TTabSheet* p) { return p->BoundsPending(); }))
+    FPutOff.reset();
+}
+
+void TPageControl::SettlePages() {
+  for (TTabSheet* p : std::vector<TTabSheet*>(FPages))
+    p->SettleBounds();
+  FPutOff.reset();
+}
+
+void TPageControl::FontChanged() {
+  if (FPutOff && !FPutOff->Font.SameMeasure(*Font())) SettlePages();
+  TWinControl::FontChanged();
 }
 
 void TPageControl::Resize() {

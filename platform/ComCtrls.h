@@ -26,6 +26,8 @@ public:
   void SetPageControl(TPageControl* pc);
   // Becoming the child of a page control makes it one of its pages.
   void SetParent(TWinControl* AParent) override;
+  // The page's width is known while its height waits for the tab row's.
+  int32_t ClientWidth() const override { return Width(); }
   // Whether the tab is shown; hiding the active page's tab activates another.
   bool TabVisible() const { return FTabVisible; }
   void SetTabVisible(bool v);
@@ -37,6 +39,11 @@ public:
   int32_t ImageIndex = -1;
   bool Highlighted = false;
   void CopyProperties(const TControl* Source) override;
+
+protected:
+  // The page control placed the page while its tab row's height (a text
+  // measure) was not needed: the place is worked out now.
+  void SettlePendingBounds() override;
 
 private:
   friend class TPageControl;
@@ -103,12 +110,28 @@ private:
   void RemovePage(TTabSheet* page);
   // Makes page active; false when the focus could not leave the old page.
   bool ChangeActivePage(TTabSheet* page);
+  // Places the page in the display area; while nothing depends on the
+  // page's bounds, they are worked out when first read (building forms that
+  // are never shown measures no text).
   void PlacePage(TTabSheet* page);
+  // Works out the bounds that the page put off.
+  void SettlePage(TTabSheet* page);
+  // Works out the bounds of every page that put them off.
+  void SettlePages();
   int32_t TabRowHeight();
+  TRect DisplayRectFor(int32_t tabRowHeight) const;
+  void FontChanged() override;
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
   std::unique_ptr<TCanvas> FCanvas;
+  // What the tab row's height came from when pages put their bounds off:
+  // they are worked out with these, whatever changes after.
+  struct TPutOffPlace {
+    TFont Font;
+    int32_t TabHeight = 0;
+  };
+  std::unique_ptr<TPutOffPlace> FPutOff;
 };
 
 // ---- status bar ------------------------------------------------------------------

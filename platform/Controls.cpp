@@ -27,10 +27,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TControl::~TControl() {
-  if (FBoundsPending) {
-    FBoundsPending = false;
-    --FPendingCount;
-  }
+  DropPendingBounds();
   if (gCapture == this) gCapture = nullptr;
   if (FAction) FAction->UnregisterClient(this);
   FAction = nullptr;
@@ -51,28 +48,40 @@ void TControl::Loaded() {
 }
 
 void TControl::PutOffBounds() {
+  FWidthKnown = false;
   if (FBoundsPending) return;
   FBoundsPending = true;
   ++FPendingCount;
 }
 
+void TControl::PutOffBounds(int32_t KnownLeft, int32_t KnownWidth) {
+  PutOffBounds();
+  FLeft = KnownLeft;
+  FWidth = std::max(0, KnownWidth);
+  FWidthKnown = true;
+}
+
 void TControl::SettleNow() {
   if (!FBoundsPending) return;
   FBoundsPending = false;
+  FWidthKnown = false;
   --FPendingCount;
   SettlePendingBounds();
 }
 
+void TControl::DropPendingBounds() {
+  if (!FBoundsPending) return;
+  FBoundsPending = false;
+  FWidthKnown = false;
+  --FPendingCount;
+}
+
 void TControl::SettleLine() const {
-  // A parent's bounds first: a child placed by alignment or anchors moves
-  // with them.
-  std::vector<TControl*> line;
-  for (const TControl* c = this; c; c = c->FParent)
-    if (c->FBoundsPending) line.push_back(const_cast<TControl*>(c));
-  while (!line.empty()) {
-    line.back()->SettleNow();
-    line.pop_back();
-  }
+  // A parent's bounds first when a child placed by alignment or anchors
+  // moves with them; a control held by its left and top edges does not
+  // depend on them.
+  if (FParent && PlacedByParent()) FParent->SettleBounds();
+  if (FBoundsPending) const_cast<TControl*>(this)->SettleNow();
 }
 
 void TControl::SettleTree() {
@@ -136,17 +145,9 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
-  UpdateAnchorRules();
   if (FParent) FParent->ChildBoundsChanged(this);
   if (sized) Resize();
   Invalidate();
-}
-
-void TControl::UpdateAnchorRules() {
-  if (!FParent) return;
-  TRect cr = FParent->ClientRect();
-  FAnchorParentW = cr.Width();
-  FAnchorParentH = cr.Height();
 }
 
 TPoint TControl::ClientToParent(TPoint p, TWinControl* AParent) const {
@@ -200,7 +201,6 @@ void TControl::SetAlign(TAlign v) {
 
 void TControl::SetAnchors(TAnchors v) {
   FAnchors = v;
-  UpdateAnchorRules();
 }
 
 void TControl::SetAlignWithMargins(bool v) {
@@ -551,20 +551,23 @@ void TWinControl::InsertControl(TControl* c) {
   c->ParentFontChanged();
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
-  c->UpdateAnchorRules();
   if (c->FAlign != alNone) Realign(c);
   Invalidate();
 }
 
 void TWinControl::RemoveControl(TControl* c) {
-  auto it = std::find(FControls.begin(), FControls.end(), c);
-  if (it == FControls.end()) return;
+  // Looked for from the end: a control being freed frees its children the
+  // last first.
+  if (std::find(FControls.rbegin(), FControls.rend(), c) == FControls.rend()) return;
   if (auto* w = KindCast<TWinControl>(c)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
   }
-  FControls.erase(std::find(FControls.begin(), FControls.end(), c));
+  // The handlers above may have changed the children.
+  auto at = std::find(FControls.rbegin(), FControls.rend(), c);
+  if (at == FControls.rend()) return;
+  FControls.erase(std::next(at).base());
   ControlsChanged();
   c->FParent = nullptr;
   if (c->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
@@ -573,9 +576,33 @@ void TWinControl::RemoveControl(TControl* c) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
-  FLastClientW = ClientRect().Width();
-  FLastClientH = ClientRect().Height();
+  // Bounds put off are taken as the designed ones when they are worked out;
+  // so are those of an aligned control whose parent's layout waits (it is
+  // placed when the layout is done).
+  if (Parent() && Parent()->BoundsPending() && Align() != alNone) {
+    FLastClientW = FLastClientH = -1;
+  } else if (!BoundsPending()) {
+    FLastClientW = ClientRect().Width();
+    FLastClientH = ClientRect().Height();
+  }
   Realign();
+}
+
+void TWinControl::SettleQuietly(const TRect& r) {
+  FLeft = r.Left;
+  FTop = r.Top;
+  FWidth = std::max(0, r.Width());
+  FHeight = std::max(0, r.Height());
+  const TRect cr = ClientRect();
+  FLastClientW = cr.Width();
+  FLastClientH = cr.Height();
+}
+
+bool TWinControl::SizeWatched() const {
+  if (OnResize) return true;
+  if (Loading()) return false;
+  return std::any_of(FControls.begin(), FControls.end(),
+                     [](const TControl* c) { return c->PlacedByParent(); });
 }
 
 void TWinControl::CopyProperties(const TControl* Source) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EventSlot.h"
 #include "platform/Graphics.h"
 
 class TWinControl;
@@ -116,7 +117,7 @@ public:
   // it only when its position or size is first read, or when it is painted:
   // building forms that are never shown starts no font machinery.
   int32_t Left() const {
-    SettleBounds();
+    if (!FWidthKnown) SettleBounds();
     return FLeft;
   }
   int32_t Top() const {
@@ -124,7 +125,7 @@ public:
     return FTop;
   }
   int32_t Width() const {
-    SettleBounds();
+    if (!FWidthKnown) SettleBounds();
     return FWidth;
   }
   int32_t Height() const {
@@ -149,7 +150,7 @@ public:
   // children's positions (the whole control unless a descendant has a frame
   // drawn outside it, as a grid with a border).
   virtual TRect ClientRect() const { return Rect(0, 0, Width(), Height()); }
-  int32_t ClientWidth() const { return ClientRect().Width(); }
+  virtual int32_t ClientWidth() const { return ClientRect().Width(); }
   int32_t ClientHeight() const { return ClientRect().Height(); }
   void SetClientWidth(int32_t v) { SetWidth(v + Width() - ClientWidth()); }
   void SetClientHeight(int32_t v) { SetHeight(v + Height() - ClientHeight()); }
@@ -260,14 +261,14 @@ public:
   void ActionChanged(TBasicAction* Sender) override;
   void ActionFreed(TBasicAction* Sender) override;
 
-  TNotifyEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TNotifyEvent OnResize;
-  TMouseEvent OnMouseDown;
-  TMouseEvent OnMouseUp;
-  TMouseMoveEvent OnMouseMove;
-  TNotifyEvent OnMouseEnter;
-  TNotifyEvent OnMouseLeave;
+  TEventSlot<TNotifyEvent> OnClick;
+  TEventSlot<TNotifyEvent> OnDblClick;
+  TEventSlot<TNotifyEvent> OnResize;
+  TEventSlot<TMouseEvent> OnMouseDown;
+  TEventSlot<TMouseEvent> OnMouseUp;
+  TEventSlot<TMouseMoveEvent> OnMouseMove;
+  TEventSlot<TNotifyEvent> OnMouseEnter;
+  TEventSlot<TNotifyEvent> OnMouseLeave;
 
 protected:
   // The control's own look, drawn into canvas in its own coordinates.
@@ -294,9 +295,17 @@ protected:
   // The bounds depend on something costly to work out (a text's extent) and
   // are worked out by SettlePendingBounds when first read. Only a control
   // that no alignment places may put them off: its bounds move nothing else.
+  // KnownLeft and KnownWidth, when given, are the final left edge and width:
+  // only the top and height wait (reading the former works nothing out).
   void PutOffBounds();
+  void PutOffBounds(int32_t KnownLeft, int32_t KnownWidth);
   bool BoundsPending() const { return FBoundsPending; }
   virtual void SettlePendingBounds() {}
+  // Forgets bounds put off without working them out (a control going away).
+  void DropPendingBounds();
+  // Whether the control's position follows its parent's bounds (aligned, or
+  // anchored to an edge other than the left and top ones).
+  bool PlacedByParent() const { return FAlign != alNone || !(FAnchors == TAnchors{akLeft, akTop}); }
 
 private:
   friend class TWinControl;
@@ -307,11 +316,12 @@ private:
   // How many controls have put their bounds off (the library runs no
   // threads).
   static inline int FPendingCount = 0;
-  void UpdateAnchorRules();
 
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   bool FBoundsPending = false;
+  // Put off with the left edge and width known.
+  bool FWidthKnown = false;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   bool FAlignWithMargins = false;
@@ -333,8 +343,6 @@ private:
   TPopupMenu* FPopupMenu = nullptr;
   TBasicAction* FAction = nullptr;
   int64_t FInvalidateCount = 0;
-  // Anchor bookkeeping: the parent's client size the position was taken at.
-  int32_t FAnchorParentW = -1, FAnchorParentH = -1;
 };
 
 // A control without a window of its own (label, image, speed button): it has
@@ -424,11 +432,11 @@ public:
   bool DoubleBuffered = false;
   bool ParentBackground = true;
 
-  TNotifyEvent OnEnter;
-  TNotifyEvent OnExit;
-  TKeyEvent OnKeyDown;
-  TKeyEvent OnKeyUp;
-  TKeyPressEvent OnKeyPress;
+  TEventSlot<TNotifyEvent> OnEnter;
+  TEventSlot<TNotifyEvent> OnExit;
+  TEventSlot<TKeyEvent> OnKeyDown;
+  TEventSlot<TKeyEvent> OnKeyUp;
+  TEventSlot<TKeyPressEvent> OnKeyPress;
 
 protected:
   // The area, in client coordinates, in which aligned children are placed:
@@ -437,6 +445,13 @@ protected:
   // Fills the control with its colour.
   void PaintControl(TCanvas* canvas) override;
   virtual void AlignControls(TControl* AControl);
+  // Takes bounds that were put off as if they had been set when they were
+  // asked for: nothing below the control moves and no event is raised (the
+  // control put them off only while nothing depended on them).
+  void SettleQuietly(const TRect& r);
+  // Whether a change of the control's size would move a child or raise an
+  // event: an aligned or anchored child (once loaded), or an OnResize.
+  bool SizeWatched() const;
   void Resize() override;
   void FontChanged() override;
   void ColorChanged() override;

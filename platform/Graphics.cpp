@@ -245,6 +245,12 @@ bool TFont::SameAs(const TFont& o) const {
   return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
          FPitch == o.FPitch && FCharset == o.FCharset && FOrientation == o.FOrientation;
 }
+bool TFont::SameMeasure(const TFont& o) const {
+  const bool fixed = FPitch == fpFixed, otherFixed = o.FPitch == fpFixed;
+  return fixed == otherFixed && (fixed || FName == o.FName) && FHeight == o.FHeight &&
+         FStyle.Contains(fsBold) == o.FStyle.Contains(fsBold) &&
+         FStyle.Contains(fsItalic) == o.FStyle.Contains(fsItalic);
+}
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = KindCast<TFont>(Source)) {
     if (f == this || SameAs(*f)) return;
@@ -558,6 +564,8 @@ TTextMeasuring& TextMeasuring() {
   return m;
 }
 
+uint64_t gTextMeasures = 0;
+
 // What the extents of a text depend on when measured unbound: the face, the
 // style and the height that ApplyFont selects, and the text.
 std::string MeasureKey(const TFont& f, const std::string& text) {
@@ -579,6 +587,9 @@ constexpr size_t kMaxKeptExtents = 1 << 16;
 namespace zol {
 void ReleaseTextMeasuring() {
   TextMeasuring().Release();
+}
+uint64_t TextMeasureCount() {
+  return gTextMeasures;
 }
 } // namespace zol
 
@@ -993,6 +1004,7 @@ TSize TCanvas::TextExtent(const std::string& rawText) {
     if (auto kept = shared.Kept.find(key); kept != shared.Kept.end()) return kept->second;
     cr = shared.Context();
   }
+  ++gTextMeasures;
   cairo_save(cr);
   ApplyFont(cr);
   cairo_font_extents_t fe;

@@ -247,6 +247,9 @@ public:
   void Assign(TPersistent* Source) override;
   // Same name, height, style, colour, pitch, charset and orientation.
   bool SameAs(const TFont& o) const;
+  // Whether texts measure the same in both fonts (the colour, for one, does
+  // not matter).
+  bool SameMeasure(const TFont& o) const;
 
   TNotifyEvent OnChange;
 
@@ -444,6 +447,10 @@ namespace zol {
 // Frees the context that unbound canvases share for measuring text and the
 // extents it keeps (made again on the next measuring).
 void ReleaseTextMeasuring();
+// How many times text has been measured through the font machinery (extents
+// kept from an earlier measuring do not count): building what is never shown
+// leaves it alone.
+uint64_t TextMeasureCount();
 } // namespace zol
 
 // ---- pictures -----------------------------------------------------------------

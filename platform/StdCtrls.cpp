@@ -4,6 +4,7 @@
 
 #include "platform/Clipbrd.h"
 #include "platform/Forms.h"
+#include "platform/KindCast.h"
 
 using zol::Utf8Length;
 using zol::Utf8Sub;
@@ -692,11 +693,54 @@ int32_t CaptionLineHeight(TFont* Font) {
 
 TRect TCustomGroupBox::AlignArea() const {
   TRect r = TCustomControl::AlignArea();
-  r.Top += CaptionLineHeight(const_cast<TCustomGroupBox*>(this)->Font());
+  r.Top += CaptionLineHeight(FLayoutFont ? FLayoutFont.get()
+                                         : const_cast<TCustomGroupBox*>(this)->Font());
   r.Inflate(-2, -2);
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   if (r.Right < r.Left) r.Right = r.Left;
   return r;
+}
+
+bool TCustomGroupBox::LayoutCanWait() const {
+  // Only a box that no alignment places and nobody watches waits, and only
+  // for one list or memo (no children of its own, no class of its own that
+  // acts on a resize) that nobody watches either.
+  if (Align() != alNone || OnResize) return false;
+  int aligned = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() == alNone || !c->Visible()) continue;
+    if (++aligned > 1 || c->OnResize || !(KindCast<TCustomListBox>(c) || KindCast<TCustomMemo>(c)))
+      return false;
+  }
+  return aligned == 1;
+}
+
+void TCustomGroupBox::LayOutNow(TControl* AControl) {
+  FLayoutDue = false;
+  TCustomControl::AlignControls(AControl);
+  FLayoutFont.reset();
+}
+
+void TCustomGroupBox::AlignControls(TControl* AControl) {
+  // A layout that waited comes before the one asked for now.
+  if (BoundsPending()) {
+    DropPendingBounds();
+    LayOutNow(nullptr);
+  }
+  if (!FLayoutDue && LayoutCanWait()) {
+    FLayoutDue = true;
+    FLayoutFont = std::make_unique<TFont>();
+    FLayoutFont->SetPixelsPerInch(Font()->PixelsPerInch());
+    FLayoutFont->Assign(Font());
+    PutOffBounds(Left(), Width());
+    return;
+  }
+  LayOutNow(AControl);
+}
+
+void TCustomGroupBox::SettlePendingBounds() {
+  if (FLayoutDue) Realign();
 }
 
 void TCustomGroupBox::Paint() {

@@ -308,6 +308,18 @@ protected:
   // Inside the frame and below the caption.
   TRect AlignArea() const override;
   void Paint() override;
+  // The area needs the caption's height, a text measure: a layout that
+  // places one list or memo, which nothing watches, waits until the bounds
+  // of the box or of what it places are read.
+  void AlignControls(TControl* AControl) override;
+  void SettlePendingBounds() override;
+
+private:
+  bool LayoutCanWait() const;
+  void LayOutNow(TControl* AControl);
+  bool FLayoutDue = false;
+  // The font a layout that waits was asked in: it is done in that font.
+  std::unique_ptr<TFont> FLayoutFont;
 };
 
 class TGroupBox : public TCustomGroupBox {

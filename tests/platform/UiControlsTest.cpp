@@ -477,6 +477,204 @@ TEST(PageControl, OnlyTheActivePageIsVisibleAndUserChangesAskFirst) {
   delete f;
 }
 
+// A page's place below the tab row needs the row's height, a text measure:
+// a page that nothing watches works it out when its bounds are first read.
+// Step by step, such a page ends where a page watched (OnResize), which is
+// placed at once, does, and so do the children on it.
+TEST(PageControl, PagesPlacedLaterEndWhereTheyArePlacedAtOnce) {
+  struct TSide {
+    TForm* Form = nullptr;
+    TPageControl* Pages = nullptr;
+    TTabSheet* Page = nullptr;
+  };
+  struct TStep {
+    const char* What;
+    std::function<void(TSide&)> Do;
+  };
+  const std::vector<TStep> steps = {
+      {"resized", [](TSide& s) { s.Pages->SetBounds(10, 20, 300, 240); }},
+      {"an anchored field",
+       [](TSide& s) {
+         auto* e = new TEdit(s.Form);
+         e->SetName("Anchored");
+         e->SetParent(s.Page);
+         e->SetBounds(200, 30, 60, 21);
+         e->SetAnchors({akRight, akBottom});
+       }},
+      {"resized with it", [](TSide& s) { s.Pages->SetBounds(10, 20, 360, 300); }},
+      {"font", [](TSide& s) { s.Pages->Font()->SetSize(14); }},
+      {"colour only", [](TSide& s) { s.Pages->Font()->SetColor(clRed); }},
+      {"a page added",
+       [](TSide& s) {
+         auto* t = new TTabSheet(s.Form);
+         t->SetPageControl(s.Pages);
+       }},
+      {"fixed tab height", [](TSide& s) { s.Pages->TabHeight = 30; }},
+      {"resized again", [](TSide& s) { s.Pages->SetBounds(0, 0, 250, 200); }},
+      {"an aligned panel",
+       [](TSide& s) {
+         auto* p = new TPanel(s.Form);
+         p->SetName("Aligned");
+         p->SetParent(s.Page);
+         p->SetAlign(alTop);
+       }},
+      {"tab height from the font", [](TSide& s) { s.Pages->TabHeight = 0; }},
+      {"resized last", [](TSide& s) { s.Pages->SetBounds(0, 0, 280, 220); }},
+  };
+  auto children = [](TSide& s) {
+    std::vector<TRect> r;
+    for (int i = 0; i < s.Page->ControlCount(); ++i)
+      r.push_back(s.Page->Controls(i)->BoundsRect());
+    return r;
+  };
+  for (bool readBetween : {false, true}) {
+    TSide watched, lazy;
+    for (TSide* s : {&watched, &lazy}) {
+      s->Form = new TForm(nullptr);
+      s->Pages = new TPageControl(s->Form);
+      s->Pages->SetParent(s->Form);
+      s->Page = new TTabSheet(s->Form);
+      if (s == &watched) s->Page->OnResize = [](TObject*) {};
+      s->Page->SetPageControl(s->Pages);
+    }
+    for (const TStep& step : steps) {
+      step.Do(watched);
+      step.Do(lazy);
+      if (readBetween || &step == &steps.back()) {
+        SCOPED_TRACE(std::string(step.What) + (readBetween ? ", read at each step" : ""));
+        EXPECT_EQ(lazy.Page->BoundsRect(), watched.Page->BoundsRect());
+        EXPECT_EQ(lazy.Page->ClientRect(), watched.Page->ClientRect());
+        EXPECT_EQ(children(lazy), children(watched));
+      }
+    }
+    // A page that leaves keeps the place it had.
+    for (TSide* s : {&watched, &lazy})
+      s->Page->SetParent(s->Form);
+    EXPECT_EQ(lazy.Page->BoundsRect(), watched.Page->BoundsRect());
+    delete watched.Form;
+    delete lazy.Form;
+  }
+}
+
+// Building a form of pages and fields measures no text (the font machinery
+// is not started); reading a page's height, or painting, does. A handler set
+// on a page afterwards sees the next change of its size.
+TEST(PageControl, BuildingPagesMeasuresNoTextUntilASizeIsRead) {
+  zol::ReleaseTextMeasuring();
+  const uint64_t before = zol::TextMeasureCount();
+  auto* f = NewComponent<TPagesForm>(nullptr);
+  f->Field->SetBounds(8, 8, 120, 21);
+  f->Other->SetLeft(f->Field->Left() + f->Field->Width() + 4);
+  EXPECT_EQ(f->First->ClientWidth(), f->Pages->Width() - 8);
+  EXPECT_EQ(f->Other->Left(), 132);
+  EXPECT_EQ(zol::TextMeasureCount(), before);
+  const int32_t height = f->First->Height();
+  EXPECT_GT(zol::TextMeasureCount(), before);
+  TCanvas measure;
+  measure.SetFont(f->Pages->Font());
+  EXPECT_EQ(f->First->Top(), measure.TextHeight("Wg") + 8 + 4);
+  EXPECT_EQ(height, f->Pages->Height() - 8 - (measure.TextHeight("Wg") + 8));
+  int resizes = 0;
+  f->Second->OnResize = [&](TObject*) { ++resizes; };
+  f->SetHeight(f->Height() + 10); // the page control fills the form
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(f->Second->Height(), height + 10);
+  delete f;
+}
+
+// A group box places its children below its caption, whose height is a text
+// measure: the layout of a single list that nothing watches waits until a
+// size is read, and ends where the layout done at once (a box watched by
+// OnResize) does, in the font it was asked in.
+TEST(GroupBox, ALayoutThatWaitsEndsWhereALayoutAtOnceDoes) {
+  struct TSide {
+    TGroupBox* Box = nullptr;
+    TListBox* List = nullptr;
+  };
+  struct TStep {
+    const char* What;
+    std::function<void(TSide&)> Do;
+  };
+  const std::vector<TStep> steps = {
+      {"font", [](TSide& s) { s.Box->Font()->SetSize(16); }},
+      {"border", [](TSide& s) { s.Box->SetBorderWidth(3); }},
+      {"font again", [](TSide& s) { s.Box->Font()->SetSize(9); }},
+      {"resized", [](TSide& s) { s.Box->SetBounds(10, 10, 260, 150); }},
+      {"list hidden and shown",
+       [](TSide& s) {
+         s.List->SetVisible(false);
+         s.List->SetVisible(true);
+       }},
+      {"a second aligned control",
+       [](TSide& s) {
+         auto* m = new TMemo(s.Box->Owner());
+         m->SetParent(s.Box);
+         m->SetBounds(0, 0, 50, 30);
+         m->SetAlign(alTop);
+       }},
+  };
+  for (bool readBetween : {false, true}) {
+    TForm f(nullptr);
+    zol::ReleaseTextMeasuring();
+    const uint64_t before = zol::TextMeasureCount();
+    TSide watched, lazy;
+    for (TSide* s : {&lazy, &watched}) {
+      s->Box = new TGroupBox(&f);
+      s->Box->SetParent(&f);
+      s->Box->SetBounds(10, 10, 200, 120);
+      s->Box->SetCaption("Items");
+      if (s == &watched) s->Box->OnResize = [](TObject*) {};
+      s->List = new TListBox(&f);
+      s->List->SetParent(s->Box);
+      s->List->SetAlign(alClient);
+      s->Box->Font()->SetSize(12);
+      // The lazy box's layout has measured nothing.
+      if (s == &lazy) EXPECT_EQ(zol::TextMeasureCount(), before);
+    }
+    for (const TStep& step : steps) {
+      step.Do(watched);
+      step.Do(lazy);
+      if (readBetween || &step == &steps.back()) {
+        SCOPED_TRACE(std::string(step.What) + (readBetween ? ", read at each step" : ""));
+        EXPECT_EQ(lazy.List->BoundsRect(), watched.List->BoundsRect());
+        EXPECT_EQ(lazy.Box->BoundsRect(), watched.Box->BoundsRect());
+      }
+    }
+  }
+}
+
+// Events are set, copied, cleared and called as the functions they hold.
+TEST(ControlEvents, SetCopiedClearedAndCalled) {
+  TForm f(nullptr);
+  auto* a = new TEdit(&f);
+  auto* b = new TEdit(&f);
+  a->SetParent(&f);
+  b->SetParent(&f);
+  std::vector<std::string> calls;
+  EXPECT_FALSE(a->OnClick);
+  EXPECT_TRUE(a->OnClick == nullptr);
+  a->OnClick = [&](TObject* s) { calls.push_back(static_cast<TControl*>(s)->Name() + " click"); };
+  a->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+    calls.push_back("key");
+    Key = 0;
+  };
+  a->SetName("A");
+  b->SetName("B");
+  b->CopyProperties(a);
+  a->OnClick = nullptr;
+  a->Click();
+  b->Click();
+  uint16_t key = VK_F2;
+  b->KeyDown(key, {});
+  EXPECT_EQ(key, 0);
+  const TNotifyEvent held = b->OnClick;
+  held(a);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B click", "key", "A click"}));
+  EXPECT_THROW(a->OnClick(a), std::bad_function_call);
+  b->OnClick = TNotifyEvent();
+  EXPECT_FALSE(b->OnClick);
+}
+
 TEST(DateTimePicker, DatePartsAndUserChanges) {
   TDateTimePicker p(nullptr);
   p.SetDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 30, 0, 0));
