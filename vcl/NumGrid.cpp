@@ -314,11 +314,10 @@ bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const 
   return true;
 }
 
-void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
-  TNumColumn* col = FColumns->Items(ACol);
-  if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
-      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
-    return;
+TNumGrid::TKeptColumn* TNumGrid::KeptColumn(int32_t ACol, TNumColumn* Col) {
+  if (Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext ||
+      Col->NumericType() == ntCurrency || ACol >= ColCount())
+    return nullptr;
   if (FKeptCols != ColCount() || FKeptRows != RowCount()) {
     FKeptCols = ColCount();
     FKeptRows = RowCount();
@@ -330,15 +329,22 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const s
     FKeptSeen.assign(cells, 0);
   }
   TKeptColumn& k = FKeptColumns[ACol];
-  if (!KeptColumnCurrent(col, k)) {
+  if (!KeptColumnCurrent(Col, k)) {
     // The column's values were read with other definitions: start it anew.
     std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
     k.Set = true;
-    k.Inputs = TNumTextInputs::Of(col->FFormat);
-    k.Min = col->Min();
-    k.Max = col->Max();
-    k.AutoReformat = col->AutoReformat();
+    k.Inputs = TNumTextInputs::Of(Col->FFormat);
+    k.Min = Col->Min();
+    k.Max = Col->Max();
+    k.AutoReformat = Col->AutoReformat();
+    k.LastSet = false;
   }
+  return &k;
+}
+
+void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
+  if (ARow >= RowCount()) return;
+  if (!KeptColumn(ACol, FColumns->Items(ACol))) return;
   const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
   FKeptSet[i] = 1;
   FKeptValues[i] = Value;
@@ -357,6 +363,16 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
   if (Scaled && KeptCellValue(ACol, ARow, Value)) return true;
   const uint64_t version = CellsVersion();
   std::string text = Cells(ACol, ARow);
+  // The column read this text last time: the same value, the same text shown.
+  TKeptColumn* kept = Scaled && ARow < RowCount() ? KeptColumn(ACol, col) : nullptr;
+  if (kept && kept->LastSet && kept->LastText == text) {
+    Value = kept->LastValue;
+    if (kept->LastShown != text)
+      SetCells(ACol, ARow, std::string(kept->LastShown));
+    else
+      KeepCellValue(ACol, ARow, Value, text);
+    return true;
+  }
   try {
     if (text.empty()) {
       Value = 0;
@@ -378,6 +394,15 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
       if (shown != text) SetCells(ACol, ARow, shown);
     }
     if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value, text);
+    if (kept && CellsVersion() <= version + 1) {
+      // Found again: SetCells may have started the kept columns anew.
+      if (TKeptColumn* k = KeptColumn(ACol, col)) {
+        k->LastSet = true;
+        k->LastText = text;
+        k->LastShown = Cells(ACol, ARow);
+        k->LastValue = Value;
+      }
+    }
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
