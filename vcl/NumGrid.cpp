@@ -314,10 +314,11 @@ bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const 
   return true;
 }
 
-TNumGrid::TKeptColumn* TNumGrid::KeptColumn(int32_t ACol, TNumColumn* Col) {
-  if (Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext ||
-      Col->NumericType() == ntCurrency || ACol >= ColCount())
-    return nullptr;
+void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
+  TNumColumn* col = FColumns->Items(ACol);
+  if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
+      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
+    return;
   if (FKeptCols != ColCount() || FKeptRows != RowCount()) {
     FKeptCols = ColCount();
     FKeptRows = RowCount();
@@ -329,22 +330,15 @@ TNumGrid::TKeptColumn* TNumGrid::KeptColumn(int32_t ACol, TNumColumn* Col) {
     FKeptSeen.assign(cells, 0);
   }
   TKeptColumn& k = FKeptColumns[ACol];
-  if (!KeptColumnCurrent(Col, k)) {
+  if (!KeptColumnCurrent(col, k)) {
     // The column's values were read with other definitions: start it anew.
     std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
     k.Set = true;
-    k.Inputs = TNumTextInputs::Of(Col->FFormat);
-    k.Min = Col->Min();
-    k.Max = Col->Max();
-    k.AutoReformat = Col->AutoReformat();
-    k.LastSet = false;
+    k.Inputs = TNumTextInputs::Of(col->FFormat);
+    k.Min = col->Min();
+    k.Max = col->Max();
+    k.AutoReformat = col->AutoReformat();
   }
-  return &k;
-}
-
-void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
-  if (ARow >= RowCount()) return;
-  if (!KeptColumn(ACol, FColumns->Items(ACol))) return;
   const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
   FKeptSet[i] = 1;
   FKeptValues[i] = Value;
@@ -363,16 +357,6 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
   if (Scaled && KeptCellValue(ACol, ARow, Value)) return true;
   const uint64_t version = CellsVersion();
   std::string text = Cells(ACol, ARow);
-  // The column read this text last time: the same value, the same text shown.
-  TKeptColumn* kept = Scaled && ARow < RowCount() ? KeptColumn(ACol, col) : nullptr;
-  if (kept && kept->LastSet && kept->LastText == text) {
-    Value = kept->LastValue;
-    if (kept->LastShown != text)
-      SetCells(ACol, ARow, std::string(kept->LastShown));
-    else
-      KeepCellValue(ACol, ARow, Value, text);
-    return true;
-  }
   try {
     if (text.empty()) {
       Value = 0;
@@ -394,15 +378,6 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
       if (shown != text) SetCells(ACol, ARow, shown);
     }
     if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value, text);
-    if (kept && CellsVersion() <= version + 1) {
-      // Found again: SetCells may have started the kept columns anew.
-      if (TKeptColumn* k = KeptColumn(ACol, col)) {
-        k->LastSet = true;
-        k->LastText = text;
-        k->LastShown = Cells(ACol, ARow);
-        k->LastValue = Value;
-      }
-    }
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
@@ -590,13 +565,18 @@ void TNumGrid::InitCol(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col) return;
   if (ACol < ColCount()) {
-    // The default is read once for all rows (each row may format it its own way).
+    // The default is read once for all rows, and formatted once unless the
+    // text event may format it for each row its own way.
     const Extended number = col->IsTextColumn() ? 0 : StrToFloatDefAnyLocale(col->DefaultStr(), 0);
+    const bool perRow = static_cast<bool>(col->OnGetNumtext);
+    const std::string shown = col->IsTextColumn() ? col->DefaultStr()
+                              : perRow            ? std::string()
+                                                  : col->FormatValue(FixedRows(), true, number);
     for (int32_t r = FixedRows(); r < RowCount(); ++r) {
-      if (col->IsTextColumn())
-        SetCells(ACol, r, col->DefaultStr());
-      else
+      if (!col->IsTextColumn() && perRow)
         SetCells(ACol, r, col->FormatValue(r, true, number));
+      else
+        SetCells(ACol, r, shown);
       SetObjects(ACol, r, nullptr);
     }
   }

@@ -623,16 +623,7 @@ private:
     TNumTextInputs Inputs;
     Extended Min = 0, Max = 0;
     bool AutoReformat = true;
-    // The text read last in the column, with its value and the text the
-    // reading shows in its cell: the cells of a column often hold the same
-    // text (a new table is checked and formatted as a whole, row by row).
-    bool LastSet = false;
-    std::string LastText, LastShown;
-    Extended LastValue = 0;
   };
-  // The kept column ACol, started anew when its definitions changed; nullptr
-  // when the column cannot keep values.
-  TKeptColumn* KeptColumn(int32_t ACol, TNumColumn* Col);
   // The column can keep values, and what they were read with is Kept.
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
   bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;

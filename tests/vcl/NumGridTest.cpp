@@ -413,44 +413,6 @@ TEST_F(NumGridValues, KeptValuesSurviveChangesElsewhereButNotInTheirOwnCell) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// Cells of a column that hold the same text read as one value and show one
-// text, row after row, as long as the column reads numbers the same way; a
-// column with a value event is asked for every cell.
-TEST_F(NumGridValues, SameTextsInAColumnReadAlikeUntilTheColumnChanges) {
-  g->SetRowCount(5);
-  TNumColumn* c = col(1);
-  c->SetParType(ptPress);
-  c->SetUnitSystem(usSI);
-  auto fill = [&](const char* text) {
-    for (int r = 1; r <= 4; ++r)
-      g->SetCells(1, r, text);
-  };
-  auto expectColumn = [&](Extended value, const char* shown) {
-    for (int r = 1; r <= 4; ++r) {
-      EXPECT_TRUE(g->CheckCell(1, r)) << r;
-      EXPECT_EQ(g->DValues(1, r), value) << r;
-      EXPECT_EQ(g->Cells(1, r), shown) << r;
-    }
-  };
-  fill("2");
-  expectColumn(200000, "2.000");
-  fill("2");
-  c->SetCustomFormat("0.0"); // the same text, another display
-  expectColumn(200000, "2.0");
-  fill("2");
-  c->SetMin(0); // the same text, now outside the range
-  c->SetMax(100000);
-  expectColumn(100000, "1.0");
-  g->SetCells(1, 2, "x"); // a bad text among them is still refused
-  EXPECT_FALSE(g->CheckCell(1, 2));
-  EXPECT_EQ(Messages().size(), 1u);
-  int asked = 0;
-  c->OnSetNumValue = [&](TObject*, int32_t, const std::string&, Extended&) { ++asked; };
-  fill("0.5");
-  expectColumn(50000, "0.5");
-  EXPECT_GE(asked, 4);
-}
-
 TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   col(2)->SetStringCol(true);
   g->SetCells(2, 1, "abc");
