@@ -498,15 +498,29 @@ uint16_t TCustomNumEdit::Decimals() const {
   return static_cast<uint16_t>(FFormat.Decimals);
 }
 
+namespace {
+// Whether the kept text of a field with this format stays its value's text
+// when digits or decimals change: a floating value in its unit table's
+// format does not depend on them.
+bool TextIgnoresPrecision(const TNumFormat& Format, bool KeptSet, const TNumTextInputs& Kept) {
+  return IsFloatDataType(Format.DataType) && Format.NumericType == ntParType && KeptSet &&
+         Kept.Current(Format);
+}
+} // namespace
+
 void TCustomNumEdit::SetDecimals(uint16_t Value) {
   if (Value == FFormat.Decimals) return;
+  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
   FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
+  if (keep) FKeptText.Inputs.Format.Decimals = FFormat.Decimals;
   FormatText();
 }
 
 void TCustomNumEdit::SetDigits(uint16_t Value) {
   if (Value == FFormat.Digits) return;
+  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
   FFormat.Digits = Value;
+  if (keep) FKeptText.Inputs.Format.Digits = Value;
   SetMaxLength(Value);
   FormatText();
 }

@@ -433,6 +433,30 @@ TEST_F(NumEditTest, SettingTheHeldValueAgainRestoresItsText) {
   }
 }
 
+// Digits and decimals do not change the text of a value in its unit table's
+// format, but a later format that uses them shows them.
+TEST_F(NumEditTest, PrecisionChangesShowOnceTheFormatUsesThem) {
+  auto settle = [](TNumEdit* e) {
+    e->SetMax(1000000);
+    e->SetValue(123456.789);
+  };
+  TNumEdit* e = Pressure();
+  settle(e);
+  const std::string unitText = e->Text();
+  e->SetDigits(50);
+  e->SetDecimals(5);
+  EXPECT_EQ(e->Text(), unitText);
+  EXPECT_EQ(e->MaxLength(), 50);
+  e->SetNumericType(ntFixed);
+  TNumEdit* fresh = Make("Fresh");
+  fresh->SetNumericType(ntFixed);
+  fresh->SetDigits(50);
+  fresh->SetDecimals(5);
+  settle(fresh);
+  EXPECT_EQ(e->Text(), fresh->Text());
+  EXPECT_EQ(e->Text(), "123456.78900");
+}
+
 // A field built with its text held shows after the release what one built
 // setting by setting shows, and its text changes once.
 TEST_F(NumEditTest, HeldTextIsFormattedOnceOnRelease) {
