@@ -66,6 +66,13 @@ template <typename T> T* Make(TFieldForm* Form, const TInputDecl& D) {
 
 TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
   auto* f = Make<TNumFld>(Form, D);
+  // Nothing reads the new field's text before it is complete: it is
+  // formatted once, not after every setting.
+  struct THeld {
+    TNumFld* F;
+    ~THeld() { F->ReleaseText(); }
+  } held{f};
+  f->HoldText();
   f->EditLabel()->SetCaption(D.Label);
   if (D.IDText) f->SetCustomIDstring(D.IDText);
   if (D.Integer) f->SetDataType(dtInteger);

@@ -109,10 +109,8 @@ bool TCustomNumEdit::TextIsPlainNumber() {
   return FPlainExtended.Ok;
 }
 
-Extended TCustomNumEdit::Value() {
+Extended TCustomNumEdit::UpdatedValue() {
   if (ExprInputActive()) {
-    // A calculation reads its fields thousands of times a point, mostly
-    // finding the text as it was parsed the time before.
     const bool kept = FPlainText.Valid && FPlainText.Stamp == TextStamp() &&
                       FPlainText.Separator == FormatSettings.DecimalSeparator;
     double d = FPlainText.D;
@@ -126,6 +124,11 @@ Extended TCustomNumEdit::Value() {
     } else {
       UpdateValue(false);
     }
+  } else {
+    // Whether the text is a plain number, so that the next reading takes
+    // the fast path.
+    double d;
+    PlainTextNumber(d);
   }
   return ReadValue();
 }
@@ -133,6 +136,14 @@ Extended TCustomNumEdit::Value() {
 Extended TCustomNumEdit::GetUpdatedValue() {
   UpdateValue(false);
   return GetFValue();
+}
+
+void TCustomNumEdit::ReleaseText() {
+  if (FTextHeld > 0) --FTextHeld;
+  if (FTextHeld == 0 && FTextPending) {
+    FTextPending = false;
+    FormatText();
+  }
 }
 
 void TCustomNumEdit::SetValue(Extended x) {
@@ -169,6 +180,7 @@ std::string TCustomNumEdit::GetValueString(Extended AValue) {
   k.Value = AValue;
   k.Inputs = TNumTextInputs::Of(FFormat);
   k.Set = true;
+  ++k.Gen;
   return k.Text;
 }
 
@@ -184,6 +196,8 @@ bool TCustomNumEdit::CancelInFocus() const {
 }
 
 bool TCustomNumEdit::Valid(Extended AValue) {
+  // A value inside the range passes whatever has the focus.
+  if (!OnRangeValidate && AValue >= FMin && AValue <= FMax) return true;
   if (CancelInFocus()) return true;
   if (!FValidate) return true;
   std::string msg;
@@ -320,8 +334,22 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
   return true;
 }
 
+bool TCustomNumEdit::TextIsFormatted() {
+  const TKeptText& k = FKeptText;
+  return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen && k.Value == FValue &&
+         std::signbit(k.Value) == std::signbit(FValue) && std::isfinite(FValue) && !OnGetNumText &&
+         FFormat.NumericType != ntCurrency && MaxLength() == FShown.MaxLength &&
+         Font()->Color() == (FValue < 0 ? FNegColor : OldColor) && k.Inputs.Current(FFormat);
+}
+
 void TCustomNumEdit::FormatText() {
   if (Changing) return;
+  if (FTextHeld > 0) {
+    FTextPending = true;
+    return;
+  }
+  if (TextIsFormatted()) return;
+  FShown.Valid = false;
   int32_t ml = FFormat.Digits;
   if (IsFloatDataType(FFormat.DataType)) {
     if (FFormat.NumericType == ntGeneral || FFormat.NumericType == ntExponent) {
@@ -341,6 +369,15 @@ void TCustomNumEdit::FormatText() {
   FSettingColor = true;
   Font()->SetColor(FValue < 0 ? FNegColor : OldColor);
   FSettingColor = false;
+  // The kept text is the one shown only for the values that GetValueString
+  // keeps.
+  if (!OnGetNumText && FFormat.NumericType != ntCurrency && std::isfinite(FValue) &&
+      FKeptText.Set && FKeptText.Value == FValue && Text() == FKeptText.Text) {
+    FShown.Valid = true;
+    FShown.Stamp = TextStamp();
+    FShown.Gen = FKeptText.Gen;
+    FShown.MaxLength = MaxLength();
+  }
 }
 
 void TCustomNumEdit::ClampToDataType() {
@@ -461,15 +498,29 @@ uint16_t TCustomNumEdit::Decimals() const {
   return static_cast<uint16_t>(FFormat.Decimals);
 }
 
+namespace {
+// Whether the kept text of a field with this format stays its value's text
+// when digits or decimals change: a floating value in its unit table's
+// format does not depend on them.
+bool TextIgnoresPrecision(const TNumFormat& Format, bool KeptSet, const TNumTextInputs& Kept) {
+  return IsFloatDataType(Format.DataType) && Format.NumericType == ntParType && KeptSet &&
+         Kept.Current(Format);
+}
+} // namespace
+
 void TCustomNumEdit::SetDecimals(uint16_t Value) {
   if (Value == FFormat.Decimals) return;
+  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
   FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
+  if (keep) FKeptText.Inputs.Format.Decimals = FFormat.Decimals;
   FormatText();
 }
 
 void TCustomNumEdit::SetDigits(uint16_t Value) {
   if (Value == FFormat.Digits) return;
+  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
   FFormat.Digits = Value;
+  if (keep) FKeptText.Inputs.Format.Digits = Value;
   SetMaxLength(Value);
   FormatText();
 }

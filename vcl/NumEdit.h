@@ -47,12 +47,24 @@ public:
   // ---- value
   // The SI value. With expression input active, a focused plain number is
   // taken as typed (when inside the range) and an expression is evaluated.
-  Extended Value();
+  // A calculation reads its fields in every pass, mostly finding the plain
+  // number it found the time before: that reading is answered here.
+  Extended Value() {
+    if (FPlainText.Valid && FPlainText.Ok && FPlainText.Stamp == TextStamp() &&
+        FPlainText.Separator == FormatSettings.DecimalSeparator && !OnGetNumValue && !Focused())
+      return FValue;
+    return UpdatedValue();
+  }
   // Writes an SI value: a changed non-NaN value must pass the range check
   // (refused: message, old value kept); NaN empties the field.
   void SetValue(Extended x);
   // Commits the text, then the value after OnGetNumValue.
   Extended GetUpdatedValue();
+  // While held, changes of value and format leave the text alone; the
+  // release formats it once. For building a field with many settings before
+  // anything can see it.
+  void HoldText() { ++FTextHeld; }
+  void ReleaseText();
   // The stored value after OnGetNumValue.
   Extended GetFValue();
   // Commits the text into the value; false when it was refused.
@@ -188,7 +200,21 @@ private:
     Extended Value = 0;
     TNumTextInputs Inputs;
     std::string Text;
+    uint64_t Gen = 0; // counts the formattings
   } FKeptText;
+  // What FormatText last made of a finite value: while the text, the kept
+  // text, the value and the colours are still those, formatting again would
+  // change nothing (setting the same value again is frequent in a pass).
+  struct {
+    bool Valid = false;
+    uint64_t Stamp = 0, Gen = 0;
+    int32_t MaxLength = 0;
+  } FShown;
+  bool TextIsFormatted();
+  int FTextHeld = 0;
+  bool FTextPending = false;
+  // Value beyond its fast path.
+  Extended UpdatedValue();
   bool ExprUpdateValue(const std::string& text);
   bool PlainUpdateValue(const std::string& text, bool Exiting);
   // Selects the text and takes the focus after refused input.

@@ -565,13 +565,18 @@ void TNumGrid::InitCol(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col) return;
   if (ACol < ColCount()) {
-    // The default is read once for all rows (each row may format it its own way).
+    // The default is read once for all rows, and formatted once unless the
+    // text event may format it for each row its own way.
     const Extended number = col->IsTextColumn() ? 0 : StrToFloatDefAnyLocale(col->DefaultStr(), 0);
+    const bool perRow = static_cast<bool>(col->OnGetNumtext);
+    const std::string shown = col->IsTextColumn() ? col->DefaultStr()
+                              : perRow            ? std::string()
+                                                  : col->FormatValue(FixedRows(), true, number);
     for (int32_t r = FixedRows(); r < RowCount(); ++r) {
-      if (col->IsTextColumn())
-        SetCells(ACol, r, col->DefaultStr());
-      else
+      if (!col->IsTextColumn() && perRow)
         SetCells(ACol, r, col->FormatValue(r, true, number));
+      else
+        SetCells(ACol, r, shown);
       SetObjects(ACol, r, nullptr);
     }
   }

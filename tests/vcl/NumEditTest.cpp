@@ -353,6 +353,169 @@ TEST_F(NumEditTest, UnitSystemSwitchShowsTheSameSIValue) {
   EXPECT_EQ(changes, 1);
 }
 
+// Values and texts in step through every way in: a value set shows its text,
+// a committed text gives its value, a unit switch or format change moves the
+// text of the value held, and a refused text leaves the value as it was.
+TEST_F(NumEditTest, TextAndValueStayInStep) {
+  struct Case {
+    const char* what;
+    std::function<void(TNumEdit*)> act;
+    const char* text;
+    Extended value;
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"value set", [](TNumEdit* e) { e->SetValue(250000); }, "2.500", 250000, 0},
+      {"text committed", [this](TNumEdit* e) { TypeInto(e, "3.25"); }, "3.250", 325000, 0},
+      {"unit switch", [](TNumEdit* e) { e->SetUnitSystem(usImperial); }, "14.5038", 100000, 0},
+      {"format change", [](TNumEdit* e) { e->SetCustomFormat("0.0"); }, "1.0", 100000, 0},
+      {"text out of range",
+       [](TNumEdit* e) {
+         e->SetText("12");
+         e->UpdateValue(false);
+       },
+       "12", 100000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zol::ClearDialogLog();
+    TNumEdit* e = Pressure();
+    e->SetValue(100000);
+    EXPECT_EQ(e->Value(), 100000); // read before the change: kept for later reads
+    c.act(e);
+    EXPECT_EQ(e->Text(), c.text);
+    EXPECT_EQ(e->Value(), c.value);
+    EXPECT_EQ(zol::test::MessageTexts().size(), c.messages);
+    delete e;
+  }
+}
+
+// Setting the value the field holds again shows it as a new setting would,
+// whatever was done to the text, its length or its colour meanwhile.
+TEST_F(NumEditTest, SettingTheHeldValueAgainRestoresItsText) {
+  struct Case {
+    const char* what;
+    Extended value;
+    std::function<void(TNumEdit*)> meanwhile;
+  };
+  const Case cases[] = {
+      {"text set", 150000, [](TNumEdit* e) { e->SetText("1.5"); }},
+      {"length set", 150000, [](TNumEdit* e) { e->SetMaxLength(3); }},
+      {"negative colour", -150000, [](TNumEdit* e) { e->Font()->SetColor(clGreen); }},
+      {"text event", 150000,
+       [](TNumEdit* e) {
+         e->OnGetNumText = [](TObject*, Extended, Extended, std::string& t) { t = "<" + t + ">"; };
+       }},
+      {"decimal separator", 150000, [](TNumEdit*) { NumFormatSettings.DecimalSeparator = ','; }},
+  };
+  const char sep = NumFormatSettings.DecimalSeparator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TNumEdit* fresh = Pressure();
+    fresh->SetMin(-1000000);
+    fresh->SetNegativeColor(clRed);
+    TNumEdit* e = Pressure();
+    e->SetMin(-1000000);
+    e->SetNegativeColor(clRed);
+    e->SetValue(c.value);
+    e->SetValue(c.value); // formatted already: nothing to do
+    c.meanwhile(e);
+    c.meanwhile(fresh);
+    e->SetValue(c.value);
+    fresh->SetValue(c.value);
+    EXPECT_EQ(e->Text(), fresh->Text());
+    EXPECT_EQ(e->MaxLength(), fresh->MaxLength());
+    EXPECT_EQ(e->Font()->Color(), fresh->Font()->Color());
+    EXPECT_EQ(e->Value(), c.value);
+    NumFormatSettings.DecimalSeparator = sep;
+    delete e;
+    delete fresh;
+  }
+}
+
+// Digits and decimals do not change the text of a value in its unit table's
+// format, but a later format that uses them shows them.
+TEST_F(NumEditTest, PrecisionChangesShowOnceTheFormatUsesThem) {
+  auto settle = [](TNumEdit* e) {
+    e->SetMax(1000000);
+    e->SetValue(123456.789);
+  };
+  TNumEdit* e = Pressure();
+  settle(e);
+  const std::string unitText = e->Text();
+  e->SetDigits(50);
+  e->SetDecimals(5);
+  EXPECT_EQ(e->Text(), unitText);
+  EXPECT_EQ(e->MaxLength(), 50);
+  e->SetNumericType(ntFixed);
+  TNumEdit* fresh = Make("Fresh");
+  fresh->SetNumericType(ntFixed);
+  fresh->SetDigits(50);
+  fresh->SetDecimals(5);
+  settle(fresh);
+  EXPECT_EQ(e->Text(), fresh->Text());
+  EXPECT_EQ(e->Text(), "123456.78900");
+}
+
+// A field built with its text held shows after the release what one built
+// setting by setting shows, and its text changes once.
+TEST_F(NumEditTest, HeldTextIsFormattedOnceOnRelease) {
+  auto build = [](TNumEdit* e) {
+    e->SetNumericType(ntParType);
+    e->SetParType(ptPress);
+    e->SetMin(-1000000);
+    e->SetMax(1000000);
+    e->SetValue(-123456);
+    e->SetDecimals(1);
+    e->SetDigits(50);
+  };
+  TNumEdit* plain = Make("Plain");
+  build(plain);
+  TNumEdit* held = Make("Held");
+  int changes = 0;
+  held->OnChange = [&](TObject*) { ++changes; };
+  const std::string before = held->Text();
+  held->HoldText();
+  held->HoldText(); // holds nest
+  build(held);
+  EXPECT_EQ(held->Text(), before);
+  held->ReleaseText();
+  EXPECT_EQ(held->Text(), before);
+  held->ReleaseText();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(held->Text(), plain->Text());
+  EXPECT_EQ(held->MaxLength(), plain->MaxLength());
+  EXPECT_EQ(held->Font()->Color(), plain->Font()->Color());
+  EXPECT_EQ(held->Value(), -123456);
+  held->ReleaseText(); // one too many: nothing happens
+  EXPECT_EQ(changes, 1);
+}
+
+// Reading a field that holds a plain number takes a shortcut; what may
+// change the reading still counts at once.
+TEST_F(NumEditTest, RepeatedReadsFollowEventsAndSeparator) {
+  TNumEdit* e = Pressure();
+  e->SetValue(100000);
+  EXPECT_EQ(e->Value(), 100000);
+  EXPECT_EQ(e->Value(), 100000);
+  e->OnGetNumValue = [](TObject*, Extended& v) { v *= 2; };
+  EXPECT_EQ(e->Value(), 200000);
+  e->OnGetNumValue = nullptr;
+  EXPECT_EQ(e->Value(), 100000);
+  // With expression input, a text that stops being a plain number under
+  // another separator is evaluated as an expression.
+  UseResolver(e);
+  e->SetValue(150000); // "1.500"
+  EXPECT_EQ(e->Value(), 150000);
+  const char sep = FormatSettings.DecimalSeparator;
+  FormatSettings.DecimalSeparator = ',';
+  zol::ClearDialogLog();
+  const Extended v = e->Value();
+  FormatSettings.DecimalSeparator = sep;
+  EXPECT_EQ(v, 150000);
+  EXPECT_EQ(e->Value(), 150000);
+}
+
 // The edit keeps the text it formatted last; a change of any part of the
 // number format (or of the unit table it reads) must show what a new edit
 // with that format shows.
