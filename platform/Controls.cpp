@@ -137,8 +137,13 @@ void TControl::SetParent(TWinControl* AParent) {
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   AWidth = std::max(0, AWidth);
   AHeight = std::max(0, AHeight);
-  // What was put off comes first, as if it had been worked out at once.
-  SettleBounds();
+  // What was put off comes first, as if it had been worked out at once;
+  // only a size of the control's own, which these bounds replace whole, is
+  // not worked out (a label placed as soon as it is made measures nothing).
+  if (FBoundsPending && !PlacedByParent() && PendingSizeIsOwn())
+    DropPendingBounds();
+  else
+    SettleBounds();
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   bool sized = AWidth != FWidth || AHeight != FHeight;
   FLeft = ALeft;

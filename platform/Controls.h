@@ -301,6 +301,9 @@ protected:
   void PutOffBounds(int32_t KnownLeft, int32_t KnownWidth);
   bool BoundsPending() const { return FBoundsPending; }
   virtual void SettlePendingBounds() {}
+  // Whether what was put off is only the control's own size (a text it
+  // sizes itself to), which bounds given whole replace without it.
+  virtual bool PendingSizeIsOwn() const { return false; }
   // Forgets bounds put off without working them out (a control going away).
   void DropPendingBounds();
   // Whether the control's position follows its parent's bounds (aligned, or

@@ -48,6 +48,7 @@ public:
 
 protected:
   void SettlePendingBounds() override;
+  bool PendingSizeIsOwn() const override { return true; }
   void Paint() override;
   void TextChanged() override;
   void FontChanged() override;

@@ -231,8 +231,8 @@ void AddStickyNoteChildren(TZOLcomp* b) {
   auto* note = new TLabel(b);
   note->SetParent(b);
   note->SetTag(9999);
-  note->SetAutoSize(false);
   note->SetBounds(0, 16, 70, 54);
+  note->SetAutoSize(false);
   note->SetWordWrap(true);
   note->SetCaption("Sticky Note");
   note->SetTransparent(false);

@@ -486,13 +486,15 @@ void TZOLcomp::CreateCompLab() {
   CompLab = new TLabel(this);
   CompLab->SetName("CompLab");
   CompLab->SetParent(this);
+  // Placed before its size stops following its text, so that no text is
+  // measured for a size that is then replaced.
+  CompLab->SetBounds(Width() - 30 - 10, 0, 30, 24);
   CompLab->SetTransparent(true);
   CompLab->SetAutoSize(false);
   CompLab->SetAlignment(taRightJustify);
   CompLab->Font()->SetName("Arial");
   CompLab->Font()->SetSize(12);
   CompLab->Font()->SetStyle(TFontStyles{fsBold});
-  CompLab->SetBounds(Width() - 30 - 10, 0, 30, 24);
   CompLab->SetCaption("");
 }
 

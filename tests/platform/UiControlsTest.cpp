@@ -371,6 +371,13 @@ TEST(Label, MeasuringPutOffEndsWhereMeasuringAtOnceDoes) {
          l->SetCaption("&Longer again");
        }},
       {"moved", [](TLabel* l) { l->SetLeft(40); }},
+      {"bounds given whole, then a caption",
+       [](TLabel* l) {
+         l->SetCaption("Replaced size");
+         l->SetBounds(30, 12, 90, 20);
+         l->SetCaption("Sized again");
+       }},
+      {"bounds given whole", [](TLabel* l) { l->SetBounds(30, 14, 95, 21); }},
       {"accelerators shown", [](TLabel* l) { l->SetShowAccelChar(false); }},
       {"parent font", [](TLabel* l) { l->Parent()->Font()->SetSize(9); }},
       {"left alignment, wrapped",
@@ -404,6 +411,23 @@ TEST(Label, MeasuringPutOffEndsWhereMeasuringAtOnceDoes) {
     f.PaintToBitmap();
     EXPECT_EQ(lazy->BoundsRect(), watched->BoundsRect());
   }
+}
+
+// A label given its bounds whole before its size stops following its text
+// (as the diagram's number labels are made) measures no text at all.
+TEST(Label, BoundsGivenWholeReplaceASizePutOffWithoutMeasuring) {
+  zol::ReleaseTextMeasuring();
+  const uint64_t before = zol::TextMeasureCount();
+  TForm f(nullptr);
+  auto* l = new TLabel(&f);
+  l->SetParent(&f);
+  l->SetCaption("12");
+  l->SetBounds(40, 0, 30, 24);
+  l->SetAutoSize(false);
+  l->SetAlignment(taRightJustify);
+  l->Font()->SetSize(12);
+  EXPECT_EQ(l->BoundsRect(), Bounds(40, 0, 30, 24));
+  EXPECT_EQ(zol::TextMeasureCount(), before);
 }
 
 // A form with two pages; a field on the first page refuses to let go.
