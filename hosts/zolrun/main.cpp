@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -906,6 +909,23 @@ public:
     FOriginal = -1;
   }
 
+  // Returns when every message written to stderr before the call has been
+  // forwarded, so that what the run prints next on stdout follows them (a
+  // point's row after the progress line it writes over). The reader is
+  // asked through the pipe itself, behind those messages.
+  void Sync() {
+    if (FOriginal < 0 || !FReader.joinable()) return;
+    std::fflush(stderr);
+    uint64_t ticket;
+    {
+      std::lock_guard<std::mutex> lock(FSyncMutex);
+      ticket = ++FSyncAsked;
+    }
+    if (WriteAll(STDERR_FILENO, SyncMark + std::to_string(ticket) + "\n")) return;
+    std::unique_lock<std::mutex> lock(FSyncMutex);
+    FSynced.wait(lock, [&] { return FSyncSeen >= ticket; });
+  }
+
   // The first error of the run and the progress caption before it.
   bool Failed() const { return !FError.empty(); }
   std::string Error() const {
@@ -925,6 +945,7 @@ private:
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       pending.append(buf, static_cast<size_t>(n));
+      TakeSyncMarks(pending);
       size_t end;
       while ((end = pending.find('\n')) != std::string::npos) {
         Line(pending.substr(0, end));
@@ -934,7 +955,31 @@ private:
     if (!pending.empty()) Line(pending);
     if (FShown) WriteAll(FOriginal, "\r\033[K");
     ::close(In);
+    SyncedUpTo(std::numeric_limits<uint64_t>::max());
   }
+
+  // Sync's marks leave the stream wherever they fell (also inside a line
+  // that the library had begun); one not yet whole waits for the next read.
+  void TakeSyncMarks(std::string& Pending) {
+    for (size_t at; (at = Pending.find(SyncMark)) != std::string::npos;) {
+      const size_t end = Pending.find('\n', at);
+      if (end == std::string::npos) return;
+      const uint64_t ticket =
+          std::strtoull(Pending.c_str() + at + std::strlen(SyncMark), nullptr, 10);
+      Pending.erase(at, end + 1 - at);
+      SyncedUpTo(ticket);
+    }
+  }
+
+  void SyncedUpTo(uint64_t Ticket) {
+    {
+      std::lock_guard<std::mutex> lock(FSyncMutex);
+      FSyncSeen = std::max(FSyncSeen, Ticket);
+    }
+    FSynced.notify_all();
+  }
+
+  static constexpr const char* SyncMark = "\x01zolrun-sync ";
 
   void Line(const std::string& Text) {
     const std::string progress = "[Progress] ";
@@ -965,6 +1010,9 @@ private:
   bool FTerminal = false, FShown = false, FCollecting = false;
   std::thread FReader;
   std::string FCaption, FError, FErrorAt;
+  std::mutex FSyncMutex;
+  std::condition_variable FSynced;
+  uint64_t FSyncAsked = 0, FSyncSeen = 0;
 };
 
 // ---- the case to run ----------------------------------------------------------------------
@@ -1544,6 +1592,7 @@ void Run(TLibrary& L, const TOptions& o) {
     TModelform* model = ZOLapiModel();
     std::optional<TRowPrinter> printer;
     std::optional<TFailure> printFailure;
+    std::optional<TMessageWatch> watch;
     if (focused.Series() && model) {
       printer.emplace(csv, DrivenFlightConditions(L, focused),
                       focused.Mode == "Transient" ? "time [s]" : "point");
@@ -1552,24 +1601,26 @@ void Run(TLibrary& L, const TOptions& o) {
         try {
           ReadOutputs(L, out);
           if (printer->Rows() == 0) unknownOutputs = UnknownOutputs(out);
+          if (watch) watch->Sync();
           printer->Row(out, model->TransTime);
         } catch (const TFailure& f) {
           printFailure = f;
         }
       };
     }
-    TMessageWatch watch;
+    watch.emplace();
     const bool ran = L.RunModel(0, 0, o.Stabilize, 1) != 0;
-    watch.Stop();
+    watch->Stop();
     if (printer) {
       if (TModelform* m = ZOLapiModel()) m->OnCaseTablePoint = nullptr;
       if (printFailure) throw *printFailure;
       csv.Finish();
     }
     if (!ran) throw TFailure{"the run failed", 1};
-    if (watch.Failed()) {
-      const std::string at = PointOfCaption(watch.ErrorAt());
-      failedPoint = (at.empty() ? "a point" : at) + " of " + caseName + " failed: " + watch.Error();
+    if (watch->Failed()) {
+      const std::string at = PointOfCaption(watch->ErrorAt());
+      failedPoint =
+          (at.empty() ? "a point" : at) + " of " + caseName + " failed: " + watch->Error();
     }
     break;
   }
