@@ -84,13 +84,11 @@ Extended TCustomNumEdit::GetFValue() {
 }
 
 bool TCustomNumEdit::PlainTextNumber(double& d) {
-  const char sep = FormatSettings.DecimalSeparator;
-  const uint64_t stamp = TextStamp();
-  if (!FPlainText.Valid || FPlainText.Separator != sep || FPlainText.Stamp != stamp) {
+  if (!PlainTextCurrent()) {
     // The reading trims blanks itself.
     FPlainText.Ok = TryStrToDoubleAnyLocale(Text(), FPlainText.D);
-    FPlainText.Stamp = stamp;
-    FPlainText.Separator = sep;
+    FPlainText.Stamp = TextStamp();
+    FPlainText.Separator = FormatSettings.DecimalSeparator;
     FPlainText.Valid = true;
   }
   d = FPlainText.D;
@@ -110,11 +108,9 @@ bool TCustomNumEdit::TextIsPlainNumber() {
 }
 
 Extended TCustomNumEdit::UpdatedValue() {
+  double d;
   if (ExprInputActive()) {
-    const bool kept = FPlainText.Valid && FPlainText.Stamp == TextStamp() &&
-                      FPlainText.Separator == FormatSettings.DecimalSeparator;
-    double d = FPlainText.D;
-    if (kept ? FPlainText.Ok : PlainTextNumber(d)) {
+    if (PlainTextNumber(d)) {
       // While the user types, a plain number counts as typed; one outside
       // the range is left to the commit, which refuses it.
       if (Focused()) {
@@ -127,7 +123,6 @@ Extended TCustomNumEdit::UpdatedValue() {
   } else {
     // Whether the text is a plain number, so that the next reading takes
     // the fast path.
-    double d;
     PlainTextNumber(d);
   }
   return ReadValue();
@@ -165,9 +160,8 @@ TNumValueFormat TCustomNumEdit::ValueFormat(bool Scaled) const {
 }
 
 std::string TCustomNumEdit::GetValueString(Extended AValue) {
-  // A text an event may change, a currency (more settings) and values that
-  // do not compare are formatted every time.
-  if (OnGetNumText || FFormat.NumericType == ntCurrency || !std::isfinite(AValue)) {
+  // Formatted every time unless kept.
+  if (!KeepsTextOf(AValue)) {
     std::string s = FormatNumValueFS(AValue, ValueFormat(true), NumFormatSettings);
     if (OnGetNumText) OnGetNumText(this, AValue, FFormat.ScaledValue(AValue), s);
     return s;
@@ -337,8 +331,8 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
 bool TCustomNumEdit::TextIsFormatted() {
   const TKeptText& k = FKeptText;
   return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen && k.Value == FValue &&
-         std::signbit(k.Value) == std::signbit(FValue) && std::isfinite(FValue) && !OnGetNumText &&
-         FFormat.NumericType != ntCurrency && MaxLength() == FShown.MaxLength &&
+         std::signbit(k.Value) == std::signbit(FValue) && KeepsTextOf(FValue) &&
+         MaxLength() == FShown.MaxLength &&
          Font()->Color() == (FValue < 0 ? FNegColor : OldColor) && k.Inputs.Current(FFormat);
 }
 
@@ -371,8 +365,8 @@ void TCustomNumEdit::FormatText() {
   FSettingColor = false;
   // The kept text is the one shown only for the values that GetValueString
   // keeps.
-  if (!OnGetNumText && FFormat.NumericType != ntCurrency && std::isfinite(FValue) &&
-      FKeptText.Set && FKeptText.Value == FValue && Text() == FKeptText.Text) {
+  if (KeepsTextOf(FValue) && FKeptText.Set && FKeptText.Value == FValue &&
+      Text() == FKeptText.Text) {
     FShown.Valid = true;
     FShown.Stamp = TextStamp();
     FShown.Gen = FKeptText.Gen;

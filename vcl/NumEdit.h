@@ -19,6 +19,7 @@
 // both below 0): each setter keeps Min <= Max by moving the bound it sets.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,9 +51,7 @@ public:
   // A calculation reads its fields in every pass, mostly finding the plain
   // number it found the time before: that reading is answered here.
   Extended Value() {
-    if (FPlainText.Valid && FPlainText.Ok && FPlainText.Stamp == TextStamp() &&
-        FPlainText.Separator == FormatSettings.DecimalSeparator && !OnGetNumValue && !Focused())
-      return FValue;
+    if (PlainTextCurrent() && FPlainText.Ok && !OnGetNumValue && !Focused()) return FValue;
     return UpdatedValue();
   }
   // Writes an SI value: a changed non-NaN value must pass the range check
@@ -202,6 +201,11 @@ private:
     std::string Text;
     uint64_t Gen = 0; // counts the formattings
   } FKeptText;
+  // Whether the text of AValue is kept: not for a text an event may change,
+  // a currency (more settings) or a value that does not compare.
+  bool KeepsTextOf(Extended AValue) const {
+    return !OnGetNumText && FFormat.NumericType != ntCurrency && std::isfinite(AValue);
+  }
   // What FormatText last made of a finite value: while the text, the kept
   // text, the value and the colours are still those, formatting again would
   // change nothing (setting the same value again is frequent in a pass).
@@ -239,6 +243,11 @@ private:
     double D = 0;
     uint64_t Stamp = 0;
   } FPlainText;
+  // FPlainText holds the reading of the current text.
+  bool PlainTextCurrent() const {
+    return FPlainText.Valid && FPlainText.Stamp == TextStamp() &&
+           FPlainText.Separator == FormatSettings.DecimalSeparator;
+  }
   // Whether the text is a plain number in the Extended range; kept the same
   // way, as every setting of a value asks it.
   bool TextIsPlainNumber();

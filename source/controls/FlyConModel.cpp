@@ -61,9 +61,7 @@ public:
                    TUnitSystem UnitSystem) override {
     W.AddToOutput(&Form, Target, Name, Value, ParType, UnitSystem);
   }
-  bool OutputNamesNeeded(TOutputTarget Target) override {
-    return Target != otOutpArrays || W.OutputParameterArray.NamesNeeded();
-  }
+  bool OutputNamesNeeded(TOutputTarget Target) override { return W.OutputNamesNeeded(Target); }
   void AddSpecieConcentrations(TOutputTarget Target, const std::string& Station,
                                const TGasComposition& Composition,
                                TUnitSystem UnitSystem) override {

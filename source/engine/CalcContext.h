@@ -109,6 +109,11 @@ public:
   bool AutoBreakPending = false;
   // The output store's array: the current output values, rebuilt by every pass.
   TOutputParameterArray OutputParameterArray;
+  // Whether a post to Target needs its name: always for the report; for the
+  // array not while it takes a pass's values to the names it knows.
+  bool OutputNamesNeeded(TOutputTarget Target) const {
+    return Target != otOutpArrays || OutputParameterArray.NamesNeeded();
+  }
   // Dynamic elements, shafts and bleeds (owned; freed by the model reset).
   TModelDynamics Dynamics;
 

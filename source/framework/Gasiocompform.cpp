@@ -841,13 +841,9 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   const TStation outs[] = {{ltOut1, linked[2], &Out1, &StationParID_Out1, &CompositionID_Out1},
                            {ltOut2, linked[3], &Out2, &StationParID_Out2, &CompositionID_Out2}};
 
-  // Full names are built in one buffer that keeps its capacity from pass to
-  // pass.
-  auto named = [this, names](std::string_view A, std::string_view B,
-                             std::string_view C = {}) -> const std::string& {
-    FNameBuf.clear();
-    if (names) FNameBuf.append(A).append(B).append(C);
-    return FNameBuf;
+  auto named = [this, T](std::string_view A, std::string_view B,
+                         std::string_view C = {}) -> const std::string& {
+    return OutputName(T, A, B, C);
   };
   auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, Stat, V, Pt, us);
@@ -983,9 +979,8 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
 
 void TGasiocompform::OutputUnscaledMapParsTo(TOutputTarget T) {
   if (!OwningModelForm) return;
-  FNameBuf.clear();
-  if (OutputNamesNeeded(T)) FNameBuf.append("Wcmap").append(CompParID());
-  OwningModelForm->AddToOutput(this, T, FNameBuf, Wcmap, ptMassflow, CompUnitSystem());
+  OwningModelForm->AddToOutput(this, T, OutputName(T, "Wcmap", OutputParID(T)), Wcmap, ptMassflow,
+                               CompUnitSystem());
 }
 
 void TGasiocompform::AddMeasurementsAndConditions() {

@@ -452,8 +452,6 @@ private:
                    TLinktype Link, bool In);
   void PostComposition(TOutputTarget T, const TGasconditions& S, const std::string& ID);
   void ExchangeLinkedOutputs(bool FromUpstream);
-  // Output names built during a pass.
-  std::string FNameBuf;
   // The text of each station number (In1, In2, Out1, Out2) and the number it
   // was made from.
   struct TStationText {

@@ -469,12 +469,11 @@ void TTurbcompform::OutputDataTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const bool names = OutputNamesNeeded(T);
-  auto shaftName = [&](const char* Name) { return names ? Name + GetShaftID() : std::string(); };
+  const std::string shaft = OutputNamesNeeded(T) ? GetShaftID() : std::string();
   if (Onrpm->Checked())
-    m->AddToOutput(this, T, shaftName("N"), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
+    m->AddToOutput(this, T, OutputName(T, "N", shaft), Shaft ? Shaft->Nt : 0.0, ptNrpm, us);
   if (Onperc->Checked())
-    m->AddToOutput(this, T, shaftName("N%"), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
+    m->AddToOutput(this, T, OutputName(T, "N%", shaft), Shaft ? Shaft->Nperc : 0.0, ptPercent, us);
   const std::string& obj = CompName->Text();
   const std::string& id = PassParID();
   auto post = [&](TCheckFld* Fld, const char* Name, double V, TParType Pt) {
@@ -505,12 +504,10 @@ void TTurbcompform::OutputUnscaledMapParsTo(TOutputTarget T) {
   TCalcContext* m = OwningModelForm;
   if (!m) return;
   const TUnitSystem us = CompUnitSystem();
-  const bool names = OutputNamesNeeded(T);
-  const std::string id = names ? CompParID() : std::string();
-  auto named = [&](const char* Name) { return names ? Name + id : std::string(); };
-  m->AddToOutput(this, T, named("Ncmap"), Ncmap, ptRatio, us);
-  m->AddToOutput(this, T, named("ETAmap"), ETAmap, ptFraction, us);
-  m->AddToOutput(this, T, named("PRmap"), PRmap, ptRatio, us);
+  const std::string id = OutputParID(T);
+  m->AddToOutput(this, T, OutputName(T, "Ncmap", id), Ncmap, ptRatio, us);
+  m->AddToOutput(this, T, OutputName(T, "ETAmap", id), ETAmap, ptFraction, us);
+  m->AddToOutput(this, T, OutputName(T, "PRmap", id), PRmap, ptRatio, us);
 }
 
 void TTurbcompform::AddMeasurementsAndConditions() {

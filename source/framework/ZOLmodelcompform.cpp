@@ -351,14 +351,13 @@ std::string TZOLmodelcompform::CompParID() {
 }
 
 bool TZOLmodelcompform::OutputNamesNeeded(TOutputTarget T) const {
-  return T != otOutpArrays || !OwningModelForm ||
-         OwningModelForm->OutputParameterArray.NamesNeeded();
+  return !OwningModelForm || OwningModelForm->OutputNamesNeeded(T);
 }
 
 const std::string& TZOLmodelcompform::OutputName(TOutputTarget T, std::string_view Name,
-                                                 std::string_view Suffix) {
+                                                 std::string_view Suffix, std::string_view Tail) {
   FOutputNameBuf.clear();
-  if (OutputNamesNeeded(T)) FOutputNameBuf.append(Name).append(Suffix);
+  if (OutputNamesNeeded(T)) FOutputNameBuf.append(Name).append(Suffix).append(Tail);
   return FOutputNameBuf;
 }
 

@@ -78,9 +78,11 @@ public:
   // names it knows (the later passes of one solve): posting to T may then
   // pass empty names instead of building them.
   bool OutputNamesNeeded(TOutputTarget T) const;
-  // Name + Suffix, made in a buffer of the form's (valid until the next
-  // call); empty while the names are not needed.
-  const std::string& OutputName(TOutputTarget T, std::string_view Name, std::string_view Suffix);
+  // Name + Suffix + Tail, made in a buffer of the form's that keeps its
+  // capacity (valid until the next call); empty while the names are not
+  // needed.
+  const std::string& OutputName(TOutputTarget T, std::string_view Name, std::string_view Suffix,
+                                std::string_view Tail = {});
   // CompParID(), or empty while the names are not needed.
   std::string OutputParID(TOutputTarget T);
 

@@ -12,19 +12,6 @@ namespace {
 
 constexpr double kPresent = 1e-15; // a fraction counts only above this
 
-// The molar mass of species i, with the caller's value for the user fuel.
-inline double MolemassOf(int i, double CxHyOzMolemass) {
-  return i == gtCxHyOz ? CxHyOzMolemass : SpecieProperties[i].Molemass;
-}
-
-// Moles per kg of each present species; the user fuel species counts only
-// with a positive molar mass.
-inline double MolesOf(const TGasComposition& m, int i, double CxHyOzMolemass) {
-  if (m[i] <= kPresent) return 0;
-  const double M = MolemassOf(i, CxHyOzMolemass);
-  return M > 0 ? m[i] / M : 0;
-}
-
 // The molar masses of the species from the table, known when compiling.
 constexpr std::array<double, GasSpecieCount> MakeMolemasses() {
   std::array<double, GasSpecieCount> r{};
@@ -51,6 +38,12 @@ inline void DivideByTotal(const TGasComposition& Parts, double Total, TGasCompos
     Result.fill(0);
 }
 
+// Moles per kg of a species of mass fraction m and molar mass M: only a
+// present species counts, and the user fuel only with a positive molar mass.
+inline double MolesOf(double m, double M) {
+  return m <= kPresent || !(M > 0) ? 0 : m / M;
+}
+
 } // namespace
 
 const std::array<TGasProperties, GasSpecieCount> SpecieProperties = gasdata::kSpecieProperties;
@@ -72,9 +65,10 @@ const std::array<TFuelTypeData, FuelTypeCount> FuelTypeData = {{
 
 void MolesPerMass(const TGasComposition& Composition, TGasComposition& Moles,
                   double CxHyOzMolemass) {
+  const std::array<double, GasSpecieCount> M = Molemasses(CxHyOzMolemass);
   TGasComposition n;
   for (int i = 0; i < GasSpecieCount; ++i)
-    n[i] = MolesOf(Composition, i, CxHyOzMolemass);
+    n[i] = MolesOf(Composition[i], M[i]);
   // The user fuel species counts whatever its fraction.
   n[gtCxHyOz] = CxHyOzMolemass > 0 ? Composition[gtCxHyOz] / CxHyOzMolemass : 0;
   Moles = n;
@@ -86,8 +80,7 @@ void MassToMoleFractions(const TGasComposition& Composition, TGasComposition& Mo
   TGasComposition n;
   double total = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
-    const double m = Composition[i];
-    n[i] = !(m <= kPresent) && M[i] > 0 ? m / M[i] : 0;
+    n[i] = MolesOf(Composition[i], M[i]);
     total += n[i];
   }
   DivideByTotal(n, total, MoleFractions);
@@ -95,10 +88,11 @@ void MassToMoleFractions(const TGasComposition& Composition, TGasComposition& Mo
 
 void MassToMoleFractionsGas(const TGasComposition& Composition, TGasComposition& MoleFractions,
                             double CxHyOzMolemass) {
+  const std::array<double, GasSpecieCount> M = Molemasses(CxHyOzMolemass);
   TGasComposition n;
   double gas = 0;
   for (int i = 0; i < GasSpecieCount; ++i) {
-    n[i] = MolesOf(Composition, i, CxHyOzMolemass);
+    n[i] = MolesOf(Composition[i], M[i]);
     if (i != gtH2Ol) gas += n[i];
   }
   const bool empty = std::fabs(gas) <= kPresent;

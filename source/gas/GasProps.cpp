@@ -860,40 +860,42 @@ double GetRNI(const TGasComposition& Composition, TStatePoint State) {
   return RNIOf(cache, MixtureOf(cache.Mixtures, Composition), Composition, State);
 }
 
-void SetSCpRNI(TGasconditions& State) {
-  TGasCache& cache = GasCache();
+namespace {
+// S and Cp of a state's total conditions, and with WithRNI its Reynolds
+// index, kept per mixture, temperature and pressure in Memo.
+template <bool WithRNI, class TMemo>
+void SetTotalProps(TGasconditions& State, TGasCache& cache, TMemo& Memo) {
   TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
-  decltype(cache.SCpRNI)::TKey key;
+  typename TMemo::TKey key;
   key.Args[0] = State.Tt;
   key.Args[1] = State.Pt;
   key.Mixture = mix.Serial;
-  if (const double* r = cache.SCpRNI.Find(key)) {
+  if (const double* r = Memo.Find(key)) {
     State.S = r[0];
     State.Cp = r[1];
-    State.RNI = r[2];
+    if constexpr (WithRNI) State.RNI = r[2];
     return;
   }
-  State.S = SOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
+  const TStatePoint total{.T = State.Tt, .P = State.Pt};
+  State.S = SOf(cache, mix, State.Composition, total);
   State.Cp = CpOf(mix, State.Composition, State.Tt);
-  State.RNI = RNIOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
-  cache.SCpRNI.Store(key, {State.S, State.Cp, State.RNI});
+  if constexpr (WithRNI) {
+    State.RNI = RNIOf(cache, mix, State.Composition, total);
+    Memo.Store(key, {State.S, State.Cp, State.RNI});
+  } else {
+    Memo.Store(key, {State.S, State.Cp});
+  }
+}
+} // namespace
+
+void SetSCpRNI(TGasconditions& State) {
+  TGasCache& cache = GasCache();
+  SetTotalProps<true>(State, cache, cache.SCpRNI);
 }
 
 void SetSCp(TGasconditions& State) {
   TGasCache& cache = GasCache();
-  TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
-  decltype(cache.SCp)::TKey key;
-  key.Args[0] = State.Tt;
-  key.Args[1] = State.Pt;
-  key.Mixture = mix.Serial;
-  if (const double* r = cache.SCp.Find(key)) {
-    State.S = r[0];
-    State.Cp = r[1];
-    return;
-  }
-  State.S = SOf(cache, mix, State.Composition, {.T = State.Tt, .P = State.Pt});
-  State.Cp = CpOf(mix, State.Composition, State.Tt);
-  cache.SCp.Store(key, {State.S, State.Cp});
+  SetTotalProps<false>(State, cache, cache.SCp);
 }
 
 double SaturationPressure(double T) {

@@ -659,9 +659,13 @@ TZOLcompform* TModelform::Find1stComponentbyClass(const std::string& AZOLcompfor
   return nullptr;
 }
 
-bool TModelform::CaseControlActive() const {
+TCaseCtrlForm* TModelform::ActiveCaseCtrl() const {
   auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
-  return f && f->ActiveCheckFld && f->ActiveCheckFld->Checked();
+  return f && f->ActiveCheckFld && f->ActiveCheckFld->Checked() ? f : nullptr;
+}
+
+bool TModelform::CaseControlActive() const {
+  return ActiveCaseCtrl() != nullptr;
 }
 
 bool TModelform::ComponentCaseControlled(const std::string& ACompName,
@@ -681,9 +685,8 @@ bool TModelform::ComponentNumFldCaseControlled(const std::string& ACompName,
                                                const std::string& AFldName) const {
   // Every parameter that drives the component counts, not only its first:
   // a case control may drive several fields of one component.
-  // The first case control is the one CaseControlActive asks: one search.
-  auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
-  if (!f || !f->ActiveCheckFld || !f->ActiveCheckFld->Checked()) return false;
+  TCaseCtrlForm* f = ActiveCaseCtrl();
+  if (!f) return false;
   for (int32_t i = 1; i <= f->CaseCtrlParCount(); ++i)
     if (f->CtrlCompName(i) == ACompName && f->CaseCtrlParActive(i) &&
         SameText(f->CtrlNumFldName(i), AFldName))

@@ -1278,6 +1278,8 @@ private:
   // post values without building names.
   bool FSolvingPoint = false;
   bool FPassNamesKnown = false;
+  // The model's case control (its first) when it is switched on.
+  class TCaseCtrlForm* ActiveCaseCtrl() const;
   // The diagram's blocks as the model box's children last listed them.
   mutable std::vector<TZOLcomp*> FBlocks;
   mutable uint64_t FBlocksStamp = 0;

@@ -197,7 +197,7 @@ void TModelform::AddToOutput(TObject* aOwningForm, TOutputTarget OutputTarget,
                              TUnitSystem AUnitSystem) {
   // Built in a buffer that keeps its capacity: no allocation per pass.
   FNameBuf.clear();
-  if (OutputTarget != otOPreport && !OutputParameterArray.NamesNeeded()) {
+  if (!OutputNamesNeeded(OutputTarget)) {
     // The names of this pass are known: the value goes to its place.
   } else if (!ObjectOrientedOutputNames()) {
     FNameBuf.append(AParamNameStr).append(AStationString);
