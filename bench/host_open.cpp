@@ -149,7 +149,7 @@ const bool Registered = [] {
   }
   benchmark::RegisterBenchmark("BM_HostOpenManyComponents", BM_HostOpenManyComponents)
       ->Arg(100)
-      ->Arg(1000)
+      ->Arg(zol::test::ComponentsBound)
       ->Unit(benchmark::kMillisecond);
   return true;
 }();

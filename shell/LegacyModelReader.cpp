@@ -34,6 +34,7 @@
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
+#include "source/model/Project.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -215,7 +216,15 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
     const int32_t count = R.ReadInteger();
     const double perBlock = count > 0 ? 80.0 / count : 0.0;
     R.ReadListBegin();
+    // Every block builds its whole form: a file of more blocks than any
+    // engine model holds is refused before it takes the memory.
+    std::size_t blocks = 0;
     while (!R.EndOfList()) {
+      if (++blocks > MaxComponentsPerCfg) {
+        MessageDlg(ModelComponentsRefusal(Filename), mtError, TMsgDlgButtons{mbOK}, 0);
+        discard();
+        return false;
+      }
       const int64_t recordStart = file->Position();
       std::optional<TComponentRecord> rec;
       try {

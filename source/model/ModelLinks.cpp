@@ -6,6 +6,8 @@
 #include "source/model/ModelForm.h"
 
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -25,11 +27,18 @@ bool IsHorizontalLineLink(const TZOLcomp* c) {
 }
 
 // A component element ("TZOLcomp") with that "ID" anywhere below Node.
-bool ComponentElementHasID(TXmlNode Node, const std::string& ID) {
-  if (!Node) return false;
-  std::vector<TXmlNode> found;
-  XmlNodesByNameAndAttr(Node, "TZOLcomp", "ID", ID, found);
-  return !found.empty();
+// The IDs of the components stored in Node and every node below it.
+void CollectComponentElementIDs(TXmlNode Node, std::unordered_set<std::string>& IDs) {
+  std::vector<TXmlNode> pending;
+  if (Node) pending.push_back(Node);
+  while (!pending.empty()) {
+    const TXmlNode n = pending.back();
+    pending.pop_back();
+    for (TXmlNode c : n.Children()) {
+      if (c.Name() == "TZOLcomp" && c.HasAttribute("ID")) IDs.insert(c.AttributeByName("ID"));
+      pending.push_back(c);
+    }
+  }
 }
 
 // A block's rectangle on the diagram. A position read from a file may lie
@@ -146,12 +155,23 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
                                          const std::string& DisplayName, bool Confirm) {
   if (!AForm || !AField) return true;
   const std::string base = AField->Text();
-  // Taken on the canvas, or by a component stored in the focused node or
-  // any node below it.
-  const TXmlNode focused = GetFocusedXmlNode();
+  // Taken on the canvas (any letter case, the text trimmed), or as the ID of
+  // a component stored in the focused node or any node below it. Gathered
+  // once: a model of many blocks named alike would otherwise be searched
+  // whole for every suffix tried.
+  std::unordered_set<std::string> onCanvas, stored;
+  const bool compName = AField->Name() == "CompName";
+  for (TZOLcomp* b : KeptDiagramBlocks()) {
+    TZOLcompform* f = b->Compform;
+    if (!f || f == AForm) continue;
+    TControl* fld = compName && f->CompName
+                        ? f->CompName
+                        : dynamic_cast<TControl*>(f->FindComponent(AField->Name()));
+    if (fld) onCanvas.insert(UpperCase(TrimmedView(fld->Text())));
+  }
+  CollectComponentElementIDs(GetFocusedXmlNode(), stored);
   auto taken = [&](const std::string& value) {
-    return FindZOLcompform_by_Fld_Value(AField->Name(), value, AForm) != nullptr ||
-           ComponentElementHasID(focused, value);
+    return onCanvas.count(UpperCase(value)) > 0 || stored.count(value) > 0;
   };
   std::string value = base;
   bool suffixed = false;
@@ -182,12 +202,13 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
 
 void TModelform::AssignUniqueLineLinkName(TZOLcomp* ALineLink) {
   if (!ALineLink) return;
-  const TXmlNode focused = GetFocusedXmlNode();
+  std::unordered_set<std::string> taken, stored;
+  for (TZOLcomp* b : DiagramBlocks())
+    if (b != ALineLink && b->CompType() == ctLineLink) taken.insert(b->Name());
+  CollectComponentElementIDs(GetFocusedXmlNode(), stored);
   for (int i = 1; i <= 10000; ++i) {
     const std::string name = "LineLink" + IntToStr(i);
-    TZOLcomp* holder = FindLineLink(name);
-    if (holder && holder != ALineLink) continue;
-    if (ComponentElementHasID(focused, name)) continue;
+    if (taken.count(name) || stored.count(name)) continue;
     // Another component of the owner may carry the name already.
     if (TComponent* owner = ALineLink->Owner()) {
       TComponent* other = owner->FindComponent(name);

@@ -134,6 +134,11 @@ std::string ProjectTextRefusal(const std::string& FileName, const std::string& T
   return "";
 }
 
+std::string ModelComponentsRefusal(const std::string& FileName) {
+  return CannotOpen(FileName, "the model holds more than " + std::to_string(MaxComponentsPerCfg) +
+                                  " components.");
+}
+
 std::string ProjectDocumentRefusal(const std::string& FileName, TXmlNode Root) {
   if (!Root) return "";
   // Depth first over the configurations and cases, with the components of

@@ -35,7 +35,7 @@ inline constexpr std::uintmax_t MaxProjectFileBytes = std::uintmax_t{256} << 20;
 inline constexpr std::size_t MaxProjectElements = 1'000'000;
 // The components that focusing one configuration or case would build: its
 // own and those it inherits, a component counted once by its name.
-inline constexpr std::size_t MaxComponentsPerCfg = 1'000;
+inline constexpr std::size_t MaxComponentsPerCfg = 500;
 
 // ---- checks and their messages -------------------------------------------------------------
 
@@ -47,6 +47,9 @@ std::string ProjectFileRefusal(const std::string& FileName);
 // Empty when Text holds at most MaxProjectElements start tags; else the
 // refusal.
 std::string ProjectTextRefusal(const std::string& FileName, const std::string& Text);
+// "Cannot open "<file>": the model holds more than <bound> components.": a
+// model file of the older binary format, refused while its blocks are read.
+std::string ModelComponentsRefusal(const std::string& FileName);
 // Empty when no configuration or case below Root asks for more than
 // MaxComponentsPerCfg components; else the refusal, naming the first that
 // does. Linear in the document; no recursion, however deep the nesting.

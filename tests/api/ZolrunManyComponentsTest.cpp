@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
+#include "source/model/Project.h"
 
 using namespace zol::test;
 
@@ -32,14 +33,16 @@ std::string ManyComponents(const TempDir& Dir, int Count) {
 }
 
 TEST(ZolrunManyComponents, AProjectAtTheBoundOpensAndOneComponentMoreIsRefused) {
+  static_assert(ComponentsBound == MaxComponentsPerCfg);
+  const int bound = ComponentsBound;
   const struct {
     int Count;
     std::string Message; // a part of stderr
     bool Opens;
   } cases[] = {
       // Read whole: the pass meets the first duct, which links nothing.
-      {1000, "Nr. 0 Component: D0 Link: ltIn1 not linked", true},
-      {1001, "asks for more than 1000 components.", false},
+      {bound, "Nr. 0 Component: D0 Link: ltIn1 not linked", true},
+      {bound + 1, "asks for more than " + std::to_string(bound) + " components.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Count);

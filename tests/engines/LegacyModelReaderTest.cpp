@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "LegacyModelWriter.h"
+#include "source/model/Project.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
@@ -538,6 +539,36 @@ TEST_F(LegacyEdgeTest, RefusedAndBrokenFilesEndInTheReadersMessages) {
     EXPECT_EQ(zol::DialogLog().back().HelpContext, 81304);
     delete m;
   }
+}
+
+TEST_F(LegacyEdgeTest, AFileOfMoreBlocksThanAModelMayHoldIsRefused) {
+  // The small model's blocks over and over: at the bound the model opens,
+  // one more and the file is refused with its own message.
+  auto many = [&](size_t Blocks) {
+    TLegacyModelWriter w;
+    w.Header("ZOL 8.0", 0, 0, 900, 600);
+    w.Int(static_cast<int32_t>(Blocks));
+    w.W.WriteListBegin();
+    const std::vector<TZOLcomp*> blocks = small->DiagramBlocks();
+    for (size_t i = 0; i < Blocks; ++i)
+      w.Block(blocks[i % blocks.size()]);
+    w.W.WriteListEnd();
+    w.Code(0x5F);
+    w.Options(small, false);
+    return Write("many.mdl", w.Bytes());
+  };
+  TModelform* m = main->OpenProject(many(MaxComponentsPerCfg), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->DiagramBlocks().size(), MaxComponentsPerCfg);
+  delete m;
+
+  zol::ClearDialogLog();
+  const std::string file = many(MaxComponentsPerCfg + 1);
+  EXPECT_EQ(main->OpenProject(file, false, false), nullptr);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Cannot open \"" + file + "\": the model holds more than " +
+                                     std::to_string(MaxComponentsPerCfg) + " components."});
+  EXPECT_EQ(ModelWindows(), 1); // the small model's only
 }
 
 TEST_F(LegacyEdgeTest, ATruncatedFileNeverCrashesAndEndsInAMessage) {

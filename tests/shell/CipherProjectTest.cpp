@@ -263,8 +263,8 @@ TEST_F(CipherProjectTest, AnEncipheredProjectIsCheckedOnceDeciphered) {
   EXPECT_EQ(Open(file), nullptr);
   EXPECT_EQ(zol::test::MessageTexts(),
             std::vector<std::string>{"Cannot open \"" + file +
-                                     "\": the base configuration asks for more than 1000 "
-                                     "components."});
+                                     "\": the base configuration asks for more than " +
+                                     std::to_string(MaxComponentsPerCfg) + " components."});
   EXPECT_EQ(main->ComponentCount(), owned);
 }
 

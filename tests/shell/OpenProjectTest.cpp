@@ -438,6 +438,8 @@ TEST_F(OpenProjectTest, AProjectOpensIntoAModelWindowWithoutTheMainWindow) {
 }
 
 TEST_F(OpenProjectTest, FilesBeyondTheBoundsAreRefusedWithOneMessage) {
+  const int bound = static_cast<int>(MaxComponentsPerCfg);
+  const std::string boundText = std::to_string(MaxComponentsPerCfg);
   namespace fs = std::filesystem;
   fs::create_directory(dir.File("folder"));
   ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
@@ -465,12 +467,13 @@ TEST_F(OpenProjectTest, FilesBeyondTheBoundsAreRefusedWithOneMessage) {
        refusal(dir.File("huge.mxl"), "the file is larger than 256 MB.")},
       {"too many elements", Write("elements.mxl", elements),
        refusal(dir.File("elements.mxl"), "the project has more than 1000000 elements.")},
-      {"too many components", Write("flat.mxl", ProjectWith(1001, 0, 0)),
-       refusal(dir.File("flat.mxl"), "the base configuration asks for more than 1000 components.")},
+      {"too many components", Write("flat.mxl", ProjectWith(bound + 1, 0, 0)),
+       refusal(dir.File("flat.mxl"),
+               "the base configuration asks for more than " + boundText + " components.")},
       // Those of the configuration and those it inherits are built together.
-      {"too many inherited", Write("chain.mxl", ProjectWith(600, 401, 600)),
+      {"too many inherited", Write("chain.mxl", ProjectWith(bound / 2, bound / 2 + 1, bound / 2)),
        refusal(dir.File("chain.mxl"),
-               "the configuration \"Wide\" asks for more than 1000 components.")},
+               "the configuration \"Wide\" asks for more than " + boundText + " components.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,16 +493,17 @@ TEST_F(OpenProjectTest, FilesBeyondTheBoundsAreRefusedWithOneMessage) {
 }
 
 TEST(ProjectBoundsTest, ComponentsAreCountedOncePerNameAlongTheChain) {
+  const int bound = static_cast<int>(MaxComponentsPerCfg);
   const struct {
     const char* name;
     int base, wide, from;
     bool refused;
   } cases[] = {
-      {"at the bound", 1000, 0, 0, false},
+      {"at the bound", bound, 0, 0, false},
       // A configuration that changes its parent's components builds no more.
-      {"same names", 1000, 1000, 0, false},
-      {"overlapping", 700, 400, 650, true},
-      {"one more", 1000, 1, 1000, true},
+      {"same names", bound, bound, 0, false},
+      {"overlapping", bound * 7 / 10, bound * 4 / 10, bound * 65 / 100, true},
+      {"one more", bound, 1, bound, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
