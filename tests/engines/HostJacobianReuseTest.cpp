@@ -126,7 +126,9 @@ TEST(HostJacobianReuse, ALoopOfPointsGivesWhatFreshJacobiansGive) {
   EXPECT_LT(stepsOn, stepsOff) << stepsOn << " vs " << stepsOff;
 
   // A point that is not a host's does not go on with the host's refined
-  // matrix: it takes a Jacobian of its own.
+  // matrix: it takes a Jacobian of its own (at a fuel flow of its own, so
+  // that it iterates).
+  on.Host->InputControlGrid->SetDValues(igcValue, 1, Fraction(300) * on.Wfdes);
   ASSERT_TRUE(on.W.Model->CalcSteadyState(false, false)) << AllMessages();
   EXPECT_GE(on.Jacobians(), 1);
   EXPECT_FALSE(on.W.Model->Solver.RefinedMatrix);
