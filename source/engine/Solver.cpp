@@ -68,9 +68,19 @@ void TSolver::ClearStatesAndErrors() {
 bool TSolver::SolvePoint(int32_t Levels, int32_t FirstLevel) {
   Failure = sfNone;
   int32_t halving = 1;
-  for (int32_t level = std::max(0, FirstLevel); level < Levels; ++level) {
+  const int32_t first = std::max(0, FirstLevel);
+  for (int32_t level = first; level < Levels; ++level) {
     FClient.BeginLevel(level);
     if (!FClient.Evaluate()) {
+      FClient.LevelPassFailed();
+      return false;
+    }
+    // Started above the lowest level, a point whose first pass converged is
+    // evaluated once more, as the level below would have had it evaluated
+    // before: a component that reads another's result of the pass before
+    // (an input the point changed, say) then has this point's. A point that
+    // iterated has had such passes.
+    if (level == first && first > 0 && StatesConverged() && !FClient.Evaluate()) {
       FClient.LevelPassFailed();
       return false;
     }

@@ -150,8 +150,9 @@ public:
 
   // ---- one point
   // Evaluates the point at each of the levels FirstLevel..Levels-1 in turn,
-  // iterating at a level until it converges. False when it failed (Failure
-  // says why unless a pass failed).
+  // iterating at a level until it converges (started above level 0, a
+  // first pass that converged is repeated once). False when it failed
+  // (Failure says why unless a pass failed).
   bool SolvePoint(int32_t Levels, int32_t FirstLevel = 0);
   // The iteration at one level, entered when its pass did not converge.
   // Halving: the time-step halving the point reached (1 at its start).

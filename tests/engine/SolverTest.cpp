@@ -489,6 +489,16 @@ TEST(EngineSolver, APointSolvedFromItsHighLevelAloneRunsOnlyThatLevel) {
   EXPECT_EQ(m.Levels, (std::vector<int32_t>{1}));
   EXPECT_EQ(m.Passes, 4); // its first pass, the Jacobian, two steps
   EXPECT_NEAR(m.S.State[1], 1.1, 1e-12);
+
+  // A point whose first pass converges has that pass once more, as a pass
+  // at the level below would have preceded it.
+  m.S.AcceptPoint();
+  m.Passes = 0;
+  m.Levels.clear();
+  m.S.ResetIterationState(true);
+  ASSERT_TRUE(m.S.SolvePoint(2, 1));
+  EXPECT_EQ(m.Levels, (std::vector<int32_t>{1}));
+  EXPECT_EQ(m.Passes, 2);
 }
 
 } // namespace

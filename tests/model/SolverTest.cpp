@@ -161,6 +161,12 @@ TEST_F(SolverTest, AHostsPointRunsTheLowDetailLevelOnlyWhenAComponentDependsOnIt
   // Its first pass, the Jacobian and the steps, all at the high level.
   ASSERT_GE(levels.size(), 3u);
   EXPECT_EQ(levels, std::vector<TDetailLevel>(levels.size(), dlHigh));
+  // A point whose first pass converges has it twice, as it had a pass at
+  // each level: a component reading another's result of the pass before
+  // then has this point's.
+  levels.clear();
+  ASSERT_TRUE(m->CalcNewState(cmSteadyState, false));
+  EXPECT_EQ(levels, (std::vector<TDetailLevel>{dlHigh, dlHigh}));
 
   // A component that calculates differently at the low level: both levels.
   TEquationComp* d = tm.AddEquations("Detailed", 0, nullptr);
