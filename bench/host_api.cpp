@@ -15,10 +15,14 @@
 // samples' maps; the benchmark runs in that folder, as a host runs in its
 // project's folder. With ZOL_BASE_LIB naming another build of libzol.so,
 // each benchmark runs on that build too, right after this one's, under the
-// name ending in "/base".
+// name ending in "/base". ZOL_BENCH_ITERATIONS=N runs every benchmark N
+// iterations exactly, so that instruction counts of two builds (callgrind)
+// cover the same points: the host loop's fuel flows and the transient's
+// steps move on from iteration to iteration.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,9 +252,13 @@ std::vector<benchmark::internal::Benchmark*> Register(const std::string& Name, F
 const bool Registered = [] {
   using benchmark::kMicrosecond;
   using benchmark::kMillisecond;
-  auto unit = [](std::vector<benchmark::internal::Benchmark*> b, benchmark::TimeUnit u) {
-    for (auto* x : b)
+  const char* iterations = std::getenv("ZOL_BENCH_ITERATIONS");
+  const long fixed = iterations ? std::strtol(iterations, nullptr, 10) : 0;
+  auto unit = [fixed](std::vector<benchmark::internal::Benchmark*> b, benchmark::TimeUnit u) {
+    for (auto* x : b) {
       x->Unit(u);
+      if (fixed > 0) x->Iterations(fixed);
+    }
     return b;
   };
   for (const TSample& s : Samples) {

@@ -92,6 +92,8 @@ public:
   };
 
   bool MultiModel() const;
+  // The reactors are calculated one by one at the high detail level only.
+  bool PassDependsOnDetailLevel() const override { return MultiModel(); }
   int32_t ReactorCount() const;
   double Cell(int32_t Col, int32_t Reactor);
 

@@ -64,6 +64,9 @@ public:
   // The warning a failed additional output left ("" for none) and its help
   // context.
   virtual const std::string& AdditionalOutputWarning(int32_t& HelpCtx) const = 0;
+  // Whether the entry's pass calculates differently at the low detail level
+  // (the context's DetailLevel) than at the high one.
+  virtual bool PassDependsOnDetailLevel() const { return false; }
 };
 
 class TCalcPass {

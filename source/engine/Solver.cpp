@@ -65,12 +65,22 @@ void TSolver::ClearStatesAndErrors() {
 
 // ---- one point ------------------------------------------------------------------------------
 
-bool TSolver::SolvePoint(int32_t Levels) {
+bool TSolver::SolvePoint(int32_t Levels, int32_t FirstLevel) {
   Failure = sfNone;
   int32_t halving = 1;
-  for (int32_t level = 0; level < Levels; ++level) {
+  const int32_t first = std::max(0, FirstLevel);
+  for (int32_t level = first; level < Levels; ++level) {
     FClient.BeginLevel(level);
     if (!FClient.Evaluate()) {
+      FClient.LevelPassFailed();
+      return false;
+    }
+    // Started above the lowest level, a point whose first pass converged is
+    // evaluated once more, as the level below would have had it evaluated
+    // before: a component that reads another's result of the pass before
+    // (an input the point changed, say) then has this point's. A point that
+    // iterated has had such passes.
+    if (level == first && first > 0 && StatesConverged() && !FClient.Evaluate()) {
       FClient.LevelPassFailed();
       return false;
     }
@@ -160,7 +170,8 @@ bool TSolver::CalcNewJacobian() {
 
   // A Jacobian with a value that is no number (from a residual that is none)
   // never enters the factorisation: it fails as a singular one does.
-  JacinvExplicit = rnd(Options.NBroydenmax) > 0;
+  JacinvExplicit = rnd(Options.NBroydenmax) > 0 || Options.RefineOnSteps;
+  RefinedMatrix = Options.RefineOnSteps;
   Dmatrix& lu = JacinvExplicit ? JacLU : Jacinv;
   for (int32_t i = 1; i <= N; ++i)
     for (int32_t j = 1; j <= N; ++j)
@@ -236,6 +247,7 @@ bool TSolver::IterationStep(bool& Converged) {
       return false;
     }
     Converged = StatesConverged();
+    if (Options.RefineOnSteps && JacinvExplicit) RefineMatrix();
     // A Cancel ends the point at once, also after a good step.
     if (Converged || !EvaluateStep(abort) || abort) break;
   }
@@ -348,6 +360,15 @@ bool TSolver::BroydenUpdate() {
   istepwithnewJacinv = 0;
   FClient.IterationMatrixReady("Broyden updated new inverse Jacobian:");
   return true;
+}
+
+void TSolver::RefineMatrix() {
+  const int32_t N = Nstates;
+  for (int32_t i = 1; i <= N; ++i)
+    FdE[i] = Error[i] - SavedError[i];
+  // The step taken is LimDstate itself: no further scaling. An update that
+  // cannot be made (a step that changed no error) leaves the matrix as it is.
+  if (BroydenRankOneUpdate(Jacinv, N, FdE, 1.0, LimDstate)) RefinedMatrix = true;
 }
 
 bool TSolver::StatesConverged() {

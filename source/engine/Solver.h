@@ -33,6 +33,14 @@
 // Otherwise pvr_oscil := 1. Without the option pvr_oscil stays 1. A new
 // Jacobian or Broyden update resets it to 1.
 //
+// Refining (RefineOnSteps, the points a host steps through): the iteration
+// matrix is kept as an explicit inverse and every step updates it by
+// Broyden's rank-one formula from the step taken and the error change it
+// gave. A matrix kept from point to point then follows the operating line
+// instead of staying the one of the point where it was taken, and a point
+// needs fewer steps. A step that is not good still asks for a new matrix
+// as above.
+//
 // Transients: when a point needs many Jacobians the time step is halved every
 // Halvedtjacobians Jacobians (g = 2^(ijacobian div Halvedtjacobians)); the
 // client moves the time and says whether the matrix in use still holds.
@@ -64,6 +72,7 @@ struct TSolverOptions {
   double Halvedtjacobians = 10; // transients: halve the step every this many Jacobians
   double dtdef = 0.05;          // transients: the default time step
   bool ContinueOnError = false; // batch mode: nobody is asked
+  bool RefineOnSteps = false;   // every step refines the matrix (see above)
 };
 
 // Why the solver gave up on a point (or, for sfIter and sfJacInv after a
@@ -140,10 +149,11 @@ public:
   bool Square() const { return Nstates == Nerrors && Nstates <= MaxStates; }
 
   // ---- one point
-  // Evaluates the point at each of Levels levels in turn, iterating at a
-  // level until it converges. False when it failed (Failure says why unless
-  // a pass failed).
-  bool SolvePoint(int32_t Levels);
+  // Evaluates the point at each of the levels FirstLevel..Levels-1 in turn,
+  // iterating at a level until it converges (started above level 0, a
+  // first pass that converged is repeated once). False when it failed
+  // (Failure says why unless a pass failed).
+  bool SolvePoint(int32_t Levels, int32_t FirstLevel = 0);
   // The iteration at one level, entered when its pass did not converge.
   // Halving: the time-step halving the point reached (1 at its start).
   bool Iterate(int32_t& Halving);
@@ -152,6 +162,8 @@ public:
   bool EvaluateStep(bool& Abort);
   void LimitStateCorrection();
   bool BroydenUpdate();
+  // The refining update after a step (see above).
+  void RefineMatrix();
   bool StatesConverged();
   // The point is solved: it becomes the last converged point.
   void AcceptPoint();
@@ -178,6 +190,9 @@ public:
   Ivector Vind;
   bool JacinvExplicit = false;
   bool Jacinvpresent = false;
+  // The matrix in use was taken, or since updated, while refining: a point
+  // solved without refining does not take it over.
+  bool RefinedMatrix = false;
   bool CalculatingJac = false;
   int32_t Nstates = 0, Nerrors = 0;
   TVector50<std::string> StateCompID, StateDescription, ErrorCompID, ErrorDescription;

@@ -619,6 +619,14 @@ public:
   };
   THostJacobianKey HostJacobianKey;
   bool HostPoint = false; // inside CalcHostSteadyState
+  bool HostStep = false;  // inside TransientStepCalc (a host's transient step)
+  // A point or step a host asks for, solved with the host's shortcuts: the
+  // matrix refined at every step, and the one detail level alone when no
+  // component's pass depends on the level.
+  bool HostSolve() const { return (HostPoint || HostStep) && ReuseHostJacobian; }
+  // Whether a component of the calculation list calculates differently at
+  // the low detail level.
+  bool PassesDependOnDetailLevel() const;
   THostJacobianKey CurrentHostJacobianKey() const;
   int32_t& istep = Solver.istep; // in the current point
   int32_t& ibroyden = Solver.ibroyden;
@@ -1054,8 +1062,9 @@ public:
   // since (same case, same states and errors, no option switched), and
   // solved again from a fresh one when it does not converge with it.
   bool CalcHostSteadyState(bool ProgrBox, bool TableOutput);
-  // Off: every host point takes a fresh Jacobian (for comparisons only; no
-  // host function reaches it).
+  // Off: every host point takes a fresh Jacobian, and host points and steps
+  // are solved as every other point is, without the host's shortcuts (for
+  // comparisons only; no host function reaches it).
   bool ReuseHostJacobian = true;
   // Off: every pass of a solve builds the output names it posts and has them
   // compared (for comparisons only; no host function reaches it).

@@ -824,6 +824,8 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   UpdateModelProgressBox();
   OPointComment.clear();
   bool converged = false, accepted = false, advanced = false;
+  HostStep = true;
+  TFinally stepDone([this] { HostStep = false; });
   if (CalcNewStateStart(CalcMode)) {
     if (CheckOrSetDeteriorationState(false, false) > 0)
       OPointComment = "Deteriorated " + OPointComment;

@@ -142,6 +142,13 @@ void TModelform::UpdateSolverOptions() {
   }
   if (TransOptions) o.dtdef = Opt(TransOptions->dtdef);
   o.ContinueOnError = ContinueOnError();
+  o.RefineOnSteps = HostSolve();
+}
+
+bool TModelform::PassesDependOnDetailLevel() const {
+  for (const TZOLcomp* c : CalcList)
+    if (c->Compform && c->Compform->PassDependsOnDetailLevel()) return true;
+  return false;
 }
 
 // ---- progress box and convergence monitor --------------------------------------------
@@ -192,6 +199,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   SolveShowsProgress = ShowProgress;
   // Any other point leaves a Jacobian that no host point may take over.
   if (!HostPoint) HostJacobianKey.Valid = false;
+  // A matrix that a host's solve refined is not the one the other points'
+  // method would hold: they start from a new one.
+  const bool hostSolve = HostSolve();
+  if (!hostSolve && Solver.RefinedMatrix) Jacinvpresent = false;
   ResetIterationState(true);
   const std::string comment = OPointComment;
   bool ok = false;
@@ -227,7 +238,14 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
           ~TSolving() { M.FSolvingPoint = M.FPassNamesKnown = false; }
         } solving(*this);
         FPassNamesKnown = false;
-        if (!Solver.SolvePoint(2)) return false;
+        // When no pass depends on the level, the low level's converged pass
+        // is the high level's first one: a host's point is solved at the
+        // high level alone. (The other points keep both levels: a component
+        // that reads another's result of the pass before, as a governor
+        // may, moves its converged figures in the repeated pass, and their
+        // tables hold those figures.)
+        const int32_t firstLevel = hostSolve && !PassesDependOnDetailLevel() ? 1 : 0;
+        if (!Solver.SolvePoint(2, firstLevel)) return false;
       }
       if (Mode != cmTransient) SetSteadyStateDynamics();
       // A converged point whose additional outputs fail (a nozzle flow that

@@ -31,6 +31,8 @@ public:
   std::function<void(TModelform& Model)> OnPass;
   // Converged points for which the component asks to be solved again.
   int32_t ReCalcRequests = 0;
+  // Whether its pass calculates differently at the low detail level.
+  bool DependsOnDetailLevel = false;
 
   int32_t Passes = 0;
   std::array<int32_t, Capacity> StateNr{}, ErrorNr{};
@@ -40,6 +42,7 @@ public:
   bool Calc(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   void StateErrorInfoToLines(TStrings* Lines) override;
+  bool PassDependsOnDetailLevel() const override { return DependsOnDetailLevel; }
 
 private:
   bool Register();

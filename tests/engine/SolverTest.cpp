@@ -92,6 +92,8 @@ public:
     TimeSteps.push_back(NewStep);
     return StepBackOnReduce;
   }
+  std::vector<int32_t> Levels; // the levels begun, in order
+  void BeginLevel(int32_t Level) override { Levels.push_back(Level); }
   bool Saw(const std::string& Event) const {
     return std::find(Events.begin(), Events.end(), Event) != Events.end();
   }
@@ -440,6 +442,63 @@ TEST(EngineSolver, ATransientPointHalvesItsTimeStepEveryHalvedtjacobiansJacobian
     EXPECT_EQ(m.S.ijacobian, 6);
     EXPECT_EQ(m.S.istep, stepBack ? 12 : 16);
   }
+}
+
+// ---- points stepped through one after another -----------------------------------------
+
+// The curved system with its solution moved by T: points along T follow an
+// operating line, as a host's fuel flow steps move an engine.
+TResidual MovedCurved(const double& T) {
+  return [&T](const double* x, double* e) {
+    e[0] = x[0] * x[0] + x[1] - 2.5 - T;
+    e[1] = x[0] - x[1] * x[1] * 0.5 - 0.6 + 0.5 * T;
+  };
+}
+
+TEST(EngineSolver, RefiningTheKeptMatrixAtEveryStepSavesStepsAlongAnOperatingLine) {
+  // Thirty points, each from the one before with the matrix kept, the
+  // target moving back and forth; the points solved with and without
+  // refining reach the same states within the accuracy.
+  double T = 0;
+  TResidualModel plain(2, MovedCurved(T)), refined(2, MovedCurved(T));
+  refined.S.Options.RefineOnSteps = true;
+  for (TResidualModel* m : {&plain, &refined})
+    m->S.Options.Acrcy = 1e-8;
+  int32_t stepsPlain = 0, stepsRefined = 0;
+  for (int k = 0; k < 30; ++k) {
+    T = 0.3 * std::sin(0.4 * k);
+    ASSERT_TRUE(plain.Solve()) << k;
+    ASSERT_TRUE(refined.Solve()) << k;
+    stepsPlain += plain.S.istep;
+    stepsRefined += refined.S.istep;
+    for (int32_t i = 1; i <= 2; ++i)
+      EXPECT_NEAR(refined.S.State[i], plain.S.State[i], 1e-7) << k;
+  }
+  EXPECT_TRUE(refined.S.RefinedMatrix);
+  EXPECT_TRUE(refined.S.JacinvExplicit);
+  EXPECT_FALSE(plain.S.RefinedMatrix);
+  EXPECT_FALSE(plain.S.JacinvExplicit);
+  EXPECT_EQ(refined.S.ibroyden, 0); // the refining updates are no Broyden steps
+  EXPECT_LT(stepsRefined, stepsPlain * 3 / 4) << stepsRefined << " vs " << stepsPlain;
+}
+
+TEST(EngineSolver, APointSolvedFromItsHighLevelAloneRunsOnlyThatLevel) {
+  TResidualModel m(1, Square);
+  m.S.ResetIterationState(true);
+  ASSERT_TRUE(m.S.SolvePoint(2, 1));
+  EXPECT_EQ(m.Levels, (std::vector<int32_t>{1}));
+  EXPECT_EQ(m.Passes, 4); // its first pass, the Jacobian, two steps
+  EXPECT_NEAR(m.S.State[1], 1.1, 1e-12);
+
+  // A point whose first pass converges has that pass once more, as a pass
+  // at the level below would have preceded it.
+  m.S.AcceptPoint();
+  m.Passes = 0;
+  m.Levels.clear();
+  m.S.ResetIterationState(true);
+  ASSERT_TRUE(m.S.SolvePoint(2, 1));
+  EXPECT_EQ(m.Levels, (std::vector<int32_t>{1}));
+  EXPECT_EQ(m.Passes, 2);
 }
 
 } // namespace

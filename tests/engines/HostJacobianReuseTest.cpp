@@ -1,8 +1,11 @@
 // Steady-state points that a host asks for one after another start from the
 // Jacobian of the host point before, as the points of a series do, while
-// nothing structural changed. They must give what a fresh Jacobian at every
-// point gives (within the iteration's accuracy), and a point after an option
-// was switched must not start from the Jacobian taken before the switch.
+// nothing structural changed; the host's points and transient steps refine
+// that matrix at every step and are solved at the one detail level when no
+// component depends on it. They must give what a fresh Jacobian at every
+// point (and steps without those shortcuts) give, within the iteration's
+// accuracy, and a point after an option was switched must not start from
+// the Jacobian taken before the switch.
 // The later passes of a solve post their output values without building
 // the names: whatever renames outputs between host points shows at the next
 // point, with the values a pass that builds every name posts.
@@ -37,8 +40,8 @@ struct THostLoop {
   TAPIInterfaceCompForm* Host = nullptr;
   double Wfdes = 0;
 
-  void Open(bool Reuse) {
-    ASSERT_TRUE(W.Load("Steady state")) << AllMessages();
+  void Open(bool Reuse, const std::string& Case = "Steady state") {
+    ASSERT_TRUE(W.Load(Case)) << AllMessages();
     ASSERT_TRUE(
         LoadTurbMap(W.Form<TComprform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
     ASSERT_TRUE(LoadTurbMap(W.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
@@ -53,6 +56,15 @@ struct THostLoop {
   bool Point(double Fraction, std::vector<double>& Out) {
     Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Wfdes);
     if (!W.Model->CalcHostSteadyState(false, false)) return false;
+    return Outputs(Out);
+  }
+  // The host's transient step from Time, at fuel flow Fraction x Wfdes.
+  bool Step(double Time, double Fraction, std::vector<double>& Out) {
+    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Wfdes);
+    if (!W.Model->TransientStepCalc(cmTransient, false, Time, 0.02)) return false;
+    return Outputs(Out);
+  }
+  bool Outputs(std::vector<double>& Out) const {
     const TOutputParameterArray& o = W.Model->OutputParameterArray;
     Out.clear();
     for (const std::string& n : Compared) {
@@ -63,6 +75,7 @@ struct THostLoop {
     return true;
   }
   int32_t Jacobians() const { return W.Model->ijacobian; }
+  int32_t Steps() const { return W.Model->istep; }
   // The accuracy the points were iterated to.
   double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
 };
@@ -91,21 +104,60 @@ TEST(HostJacobianReuse, ALoopOfPointsGivesWhatFreshJacobiansGive) {
   on.Open(true);
   off.Open(false);
   if (HasFatalFailure()) return;
-  int32_t jacOn = 0, jacOff = 0, keptPoints = 0;
+  int32_t jacOn = 0, jacOff = 0, keptPoints = 0, stepsOn = 0, stepsOff = 0;
   std::vector<double> a, b;
   for (int k = 0; k < 300; ++k) {
     ASSERT_TRUE(on.Point(Fraction(k), a)) << k << AllMessages();
     jacOn += on.Jacobians();
+    stepsOn += on.Steps();
     if (on.Jacobians() == 0) ++keptPoints;
     ASSERT_TRUE(off.Point(Fraction(k), b)) << k << AllMessages();
     // Without reuse every point takes at least one Jacobian of its own.
     ASSERT_GE(off.Jacobians(), 1) << k;
     jacOff += off.Jacobians();
+    stepsOff += off.Steps();
     ExpectSame(a, b, on.Accuracy(), k);
   }
   // The first point after the design point has nothing to keep.
   EXPECT_GT(keptPoints, 200);
   EXPECT_LT(jacOn, jacOff / 2);
+  // The kept matrix, refined at every step, takes fewer steps than fresh
+  // Jacobians do.
+  EXPECT_LT(stepsOn, stepsOff) << stepsOn << " vs " << stepsOff;
+
+  // A point that is not a host's does not go on with the host's refined
+  // matrix: it takes a Jacobian of its own (at a fuel flow of its own, so
+  // that it iterates).
+  on.Host->InputControlGrid->SetDValues(igcValue, 1, Fraction(300) * on.Wfdes);
+  ASSERT_TRUE(on.W.Model->CalcSteadyState(false, false)) << AllMessages();
+  EXPECT_GE(on.Jacobians(), 1);
+  EXPECT_FALSE(on.W.Model->Solver.RefinedMatrix);
+}
+
+TEST(HostJacobianReuse, HostTransientStepsGiveWhatStepsWithoutTheShortcutsGive) {
+  // The sample's fuel step as a host steps it: stabilised at the design
+  // fuel flow, then steps of 0.02 s at 80 %.
+  DialogScope dialogs;
+  THostLoop on, off;
+  on.Open(true, "Fuel step");
+  off.Open(false, "Fuel step");
+  if (HasFatalFailure()) return;
+  int32_t stepsOn = 0, stepsOff = 0;
+  std::vector<double> a, b;
+  for (THostLoop* l : {&on, &off}) {
+    ASSERT_TRUE(l->W.Model->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02))
+        << AllMessages();
+    ASSERT_TRUE(l->Step(0, 1.0, a)) << AllMessages();
+  }
+  for (int i = 1; i <= 40; ++i) {
+    ASSERT_TRUE(on.Step(0.02 * i, 0.8, a)) << i << AllMessages();
+    stepsOn += on.Steps();
+    ASSERT_TRUE(off.Step(0.02 * i, 0.8, b)) << i << AllMessages();
+    stepsOff += off.Steps();
+    ExpectSame(a, b, on.Accuracy(), i);
+  }
+  EXPECT_NEAR(on.W.Model->TransTime, off.W.Model->TransTime, 1e-12);
+  EXPECT_LT(stepsOn, stepsOff) << stepsOn << " vs " << stepsOff;
 }
 
 TEST(HostJacobianReuse, APointAfterAnOptionSwitchedTakesAFreshJacobian) {

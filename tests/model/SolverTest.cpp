@@ -152,6 +152,41 @@ TEST_F(SolverTest, AModelWithoutStatesConvergesAtTheFirstPassOfEachLevel) {
   EXPECT_EQ(m->istep, 0);
 }
 
+TEST_F(SolverTest, AHostsPointRunsTheLowDetailLevelOnlyWhenAComponentDependsOnIt) {
+  TEquationComp* c = tm.AddEquations("Root", 1, Square);
+  std::vector<TDetailLevel> levels;
+  c->OnPass = [&](TModelform& M) { levels.push_back(M.DetailLevel); };
+  m->HostStep = true;
+  ASSERT_TRUE(tm.Solve());
+  // Its first pass, the Jacobian and the steps, all at the high level.
+  ASSERT_GE(levels.size(), 3u);
+  EXPECT_EQ(levels, std::vector<TDetailLevel>(levels.size(), dlHigh));
+  // A point whose first pass converges has it twice, as it had a pass at
+  // each level: a component reading another's result of the pass before
+  // then has this point's.
+  levels.clear();
+  ASSERT_TRUE(m->CalcNewState(cmSteadyState, false));
+  EXPECT_EQ(levels, (std::vector<TDetailLevel>{dlHigh, dlHigh}));
+
+  // A component that calculates differently at the low level: both levels.
+  TEquationComp* d = tm.AddEquations("Detailed", 0, nullptr);
+  d->DependsOnDetailLevel = true;
+  ASSERT_TRUE(m->DefineModelStatesAndErrors(cmSteadyState, true));
+  levels.clear();
+  ASSERT_TRUE(m->CalcNewState(cmSteadyState, false));
+  EXPECT_EQ(levels, (std::vector<TDetailLevel>{dlLow, dlHigh}));
+
+  // Without the host's shortcuts, and for any other point, both levels too.
+  d->DependsOnDetailLevel = false;
+  for (bool host : {true, false}) {
+    m->ReuseHostJacobian = !host;
+    m->HostStep = host;
+    levels.clear();
+    ASSERT_TRUE(m->CalcNewState(cmSteadyState, false));
+    EXPECT_EQ(levels, (std::vector<TDetailLevel>{dlLow, dlHigh})) << host;
+  }
+}
+
 TEST_F(SolverTest, ResidualsThatAreNoNumberNeverConverge) {
   for (double bad : {NaN, std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(bad);
