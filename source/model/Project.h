@@ -30,11 +30,14 @@ class TXmlTreeNode;
 // ---- bounds --------------------------------------------------------------------------------
 
 inline constexpr std::uintmax_t MaxProjectFileBytes = std::uintmax_t{256} << 20;
-// Start tags, counted before the text is parsed. A project of 1,000
+// Start tags, counted before the text is parsed. A project of 500
 // components with their fields and a few cases holds a few hundred thousand.
 inline constexpr std::size_t MaxProjectElements = 1'000'000;
 // The components that focusing one configuration or case would build: its
-// own and those it inherits, a component counted once by its name.
+// own and those it inherits, a component counted once by its name. Each
+// builds its whole form (fields, grids, maps), up to a few hundred KB: the
+// bound keeps a file from someone else within a few hundred MB and about a
+// second, far above what any engine model holds.
 inline constexpr std::size_t MaxComponentsPerCfg = 500;
 
 // ---- checks and their messages -------------------------------------------------------------
