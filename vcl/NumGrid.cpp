@@ -292,8 +292,10 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 // ---- cell values ---------------------------------------------------------------------------
 
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
-  if (!Kept.Set || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext) return false;
-  return Kept.Inputs.Current(Col->FFormat) && Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
+  if (Kept.Inputs < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
+    return false;
+  return FKeptInputs[static_cast<size_t>(Kept.Inputs)].Current(Col->FFormat) &&
+         Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
          Col->AutoReformat() == Kept.AutoReformat;
 }
 
@@ -301,49 +303,67 @@ bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const 
   if (FKeptCols != ColCount() || FKeptRows != RowCount() || ACol < 0 || ACol >= FKeptCols ||
       ARow < 0 || ARow >= FKeptRows)
     return false;
-  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
-  if (!FKeptSet[i] || !KeptColumnCurrent(FColumns->Items(ACol), FKeptColumns[ACol])) return false;
+  TKeptColumn* k = FKeptColumns[static_cast<size_t>(ACol)].get();
+  if (!k || ARow < k->First) return false;
+  TKeptCell& cell = k->Cells[static_cast<size_t>(ARow - k->First)];
+  if (cell.Seen == NotKept || !KeptColumnCurrent(FColumns->Items(ACol), *k)) return false;
   // Cells changed since this one was last looked at: the value holds while
   // the cell holds the text it was read from (with hooks excluded above, a
   // value depends on nothing else of the grid).
-  if (FKeptSeen[i] != CellsVersion()) {
-    if (Cells(ACol, ARow) != FKeptTexts[i]) return false;
-    FKeptSeen[i] = CellsVersion();
+  if (cell.Seen != CellsVersion()) {
+    if (Cells(ACol, ARow) != cell.Text) return false;
+    cell.Seen = CellsVersion();
   }
-  Value = FKeptValues[i];
+  Value = cell.Value;
   return true;
+}
+
+void TNumGrid::ResetKeptValues() {
+  FKeptCols = ColCount();
+  FKeptRows = RowCount();
+  FKeptColumns.clear();
+  FKeptColumns.resize(static_cast<size_t>(FKeptCols));
+  FKeptInputs.clear();
 }
 
 void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
   TNumColumn* col = FColumns->Items(ACol);
   if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
-      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
+      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount() ||
+      ARow < FixedRows())
     return;
-  if (FKeptCols != ColCount() || FKeptRows != RowCount()) {
-    FKeptCols = ColCount();
-    FKeptRows = RowCount();
-    FKeptColumns.assign(static_cast<size_t>(FKeptCols), TKeptColumn());
-    const size_t cells = static_cast<size_t>(FKeptCols) * FKeptRows;
-    FKeptSet.assign(cells, 0);
-    FKeptValues.resize(cells);
-    FKeptTexts.assign(cells, std::string());
-    FKeptSeen.assign(cells, 0);
+  if (FKeptCols != ColCount() || FKeptRows != RowCount()) ResetKeptValues();
+  std::unique_ptr<TKeptColumn>& slot = FKeptColumns[static_cast<size_t>(ACol)];
+  if (!slot || !KeptColumnCurrent(col, *slot)) {
+    // The column's values were read with other definitions: start it anew,
+    // with the inputs another column of the same format uses.
+    auto shared =
+        std::find_if(FKeptInputs.begin(), FKeptInputs.end(),
+                     [col](const TNumTextInputs& In) { return In.Current(col->FFormat); });
+    if (shared == FKeptInputs.end()) {
+      // Formats that come and go (unit switches) would pile up: past a few
+      // more than the columns, the grid starts anew.
+      if (FKeptInputs.size() > static_cast<size_t>(FKeptCols) + 4) {
+        ResetKeptValues();
+        return KeepCellValue(ACol, ARow, Value, Text);
+      }
+      FKeptInputs.push_back(TNumTextInputs::Of(col->FFormat));
+      shared = FKeptInputs.end() - 1;
+    }
+    auto k = std::make_unique<TKeptColumn>();
+    k->Inputs = static_cast<int32_t>(shared - FKeptInputs.begin());
+    k->First = FixedRows();
+    k->Min = col->Min();
+    k->Max = col->Max();
+    k->AutoReformat = col->AutoReformat();
+    k->Cells.resize(static_cast<size_t>(FKeptRows - k->First));
+    slot = std::move(k);
   }
-  TKeptColumn& k = FKeptColumns[ACol];
-  if (!KeptColumnCurrent(col, k)) {
-    // The column's values were read with other definitions: start it anew.
-    std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
-    k.Set = true;
-    k.Inputs = TNumTextInputs::Of(col->FFormat);
-    k.Min = col->Min();
-    k.Max = col->Max();
-    k.AutoReformat = col->AutoReformat();
-  }
-  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
-  FKeptSet[i] = 1;
-  FKeptValues[i] = Value;
-  FKeptTexts[i] = Text;
-  FKeptSeen[i] = CellsVersion();
+  if (ARow < slot->First) return;
+  TKeptCell& cell = slot->Cells[static_cast<size_t>(ARow - slot->First)];
+  cell.Value = Value;
+  cell.Text = Text;
+  cell.Seen = CellsVersion();
 }
 
 bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Scaled) {
@@ -857,7 +877,7 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
   TCanvas* cv = Canvas();
   if (ARow < FixedRows()) {
     TNumColTitle* title = col->Title();
-    cv->SetFont(title->Font());
+    cv->SetFont(const_cast<TFont*>(&title->ShownFont()));
     cv->Brush()->SetColor(title->Color());
     cv->Brush()->SetStyle(bsSolid);
     int32_t th = cv->TextHeight("Wg");
@@ -876,7 +896,7 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
       r.Top += th + m;
     }
   } else {
-    cv->SetFont(col->Font());
+    cv->SetFont(const_cast<TFont*>(&col->ShownFont()));
     cv->Brush()->SetStyle(bsSolid);
     if (ACol >= FixedCols()) {
       cv->Brush()->SetColor(Color());
@@ -906,30 +926,44 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
 
 // ---- field interface ------------------------------------------------------------------------
 
+std::string_view TNumGrid::TCopyValue::Cell(int32_t ACol, int32_t ARow) const {
+  const size_t i =
+      static_cast<size_t>(ARow) * static_cast<size_t>(Cols) + static_cast<size_t>(ACol);
+  const size_t from = i == 0 ? 0 : Ends[i - 1];
+  return std::string_view(Texts).substr(from, Ends[i] - from);
+}
+
 void TNumGrid::SetCopyValue() {
-  auto rows = std::make_unique<std::vector<std::vector<std::string>>>();
-  for (int32_t r = 0; r < RowCount(); ++r)
-    rows->push_back(Rows(r));
-  FCopyRows = std::move(rows);
+  auto copy = std::make_unique<TCopyValue>();
+  copy->Rows = RowCount();
+  copy->Cols = ColCount();
+  copy->Ends.reserve(static_cast<size_t>(copy->Rows) * static_cast<size_t>(copy->Cols));
+  for (int32_t r = 0; r < copy->Rows; ++r)
+    for (int32_t c = 0; c < copy->Cols; ++c) {
+      copy->Texts += Cells(c, r);
+      copy->Ends.push_back(copy->Texts.size());
+    }
+  copy->Texts.shrink_to_fit();
+  FCopy = std::move(copy);
 }
 
 void TNumGrid::RestoreCopyValue() {
-  if (!FCopyRows || FCopyRows->empty()) return;
-  const auto& rows = *FCopyRows;
-  SetRowCount(static_cast<int32_t>(rows.size()));
-  SetColCount(std::max<int32_t>(1, static_cast<int32_t>(rows.front().size())));
-  for (int32_t r = 0; r < RowCount(); ++r) {
-    SetRows(r, rows[r]);
-    for (int32_t c = 0; c < ColCount(); ++c)
+  if (!FCopy || FCopy->Rows == 0) return;
+  const TCopyValue& copy = *FCopy;
+  SetRowCount(copy.Rows);
+  SetColCount(std::max<int32_t>(1, copy.Cols));
+  for (int32_t r = 0; r < RowCount() && r < copy.Rows; ++r)
+    for (int32_t c = 0; c < ColCount(); ++c) {
+      SetCells(c, r, c < copy.Cols ? std::string(copy.Cell(c, r)) : std::string());
       SetObjects(c, r, nullptr);
-  }
+    }
 }
 
 bool TNumGrid::HasChanged() {
-  size_t n = FCopyRows ? FCopyRows->size() : 0;
-  if (n != static_cast<size_t>(RowCount())) return true;
+  if (!FCopy || FCopy->Rows != RowCount() || FCopy->Cols != ColCount()) return true;
   for (int32_t r = 0; r < RowCount(); ++r)
-    if (Rows(r) != (*FCopyRows)[r]) return true;
+    for (int32_t c = 0; c < ColCount(); ++c)
+      if (Cells(c, r) != FCopy->Cell(c, r)) return true;
   return false;
 }
 
