@@ -292,21 +292,21 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 // ---- cell values ---------------------------------------------------------------------------
 
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
-  if (Kept.Inputs < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
+  if (Kept.Reading < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
     return false;
-  return FKeptInputs[static_cast<size_t>(Kept.Inputs)].Current(Col->FFormat) &&
-         Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
-         Col->AutoReformat() == Kept.AutoReformat;
+  const TKeptReading& k = FKeptReadings[static_cast<size_t>(Kept.Reading)];
+  return k.Inputs.Current(Col->FFormat) && Col->Min() == k.Min && Col->Max() == k.Max &&
+         Col->AutoReformat() == k.AutoReformat;
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
   if (FKeptCols != ColCount() || FKeptRows != RowCount() || ACol < 0 || ACol >= FKeptCols ||
       ARow < 0 || ARow >= FKeptRows)
     return false;
-  TKeptColumn* k = FKeptColumns[static_cast<size_t>(ACol)].get();
-  if (!k || ARow < k->First) return false;
-  TKeptCell& cell = k->Cells[static_cast<size_t>(ARow - k->First)];
-  if (cell.Seen == NotKept || !KeptColumnCurrent(FColumns->Items(ACol), *k)) return false;
+  TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
+  if (ARow < k.First || k.Cells.empty()) return false;
+  TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];
+  if (cell.Seen == NotKept || !KeptColumnCurrent(FColumns->Items(ACol), k)) return false;
   // Cells changed since this one was last looked at: the value holds while
   // the cell holds the text it was read from (with hooks excluded above, a
   // value depends on nothing else of the grid).
@@ -323,7 +323,7 @@ void TNumGrid::ResetKeptValues() {
   FKeptRows = RowCount();
   FKeptColumns.clear();
   FKeptColumns.resize(static_cast<size_t>(FKeptCols));
-  FKeptInputs.clear();
+  FKeptReadings.clear();
 }
 
 void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
@@ -333,34 +333,33 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const s
       ARow < FixedRows())
     return;
   if (FKeptCols != ColCount() || FKeptRows != RowCount()) ResetKeptValues();
-  std::unique_ptr<TKeptColumn>& slot = FKeptColumns[static_cast<size_t>(ACol)];
-  if (!slot || !KeptColumnCurrent(col, *slot)) {
+  TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
+  if (!KeptColumnCurrent(col, k)) {
     // The column's values were read with other definitions: start it anew,
-    // with the inputs another column of the same format uses.
-    auto shared =
-        std::find_if(FKeptInputs.begin(), FKeptInputs.end(),
-                     [col](const TNumTextInputs& In) { return In.Current(col->FFormat); });
-    if (shared == FKeptInputs.end()) {
-      // Formats that come and go (unit switches) would pile up: past a few
-      // more than the columns, the grid starts anew.
-      if (FKeptInputs.size() > static_cast<size_t>(FKeptCols) + 4) {
+    // sharing the reading of another column that reads the same way.
+    auto same =
+        std::find_if(FKeptReadings.begin(), FKeptReadings.end(), [col](const TKeptReading& R) {
+          return R.Inputs.Current(col->FFormat) && R.Min == col->Min() && R.Max == col->Max() &&
+                 R.AutoReformat == col->AutoReformat();
+        });
+    if (same == FKeptReadings.end()) {
+      // Definitions that come and go (unit switches) would pile up: past a
+      // few more than the columns, the grid starts anew.
+      if (FKeptReadings.size() > static_cast<size_t>(FKeptCols) + 4) {
         ResetKeptValues();
-        return KeepCellValue(ACol, ARow, Value, Text);
+        KeepCellValue(ACol, ARow, Value, Text);
+        return;
       }
-      FKeptInputs.push_back(TNumTextInputs::Of(col->FFormat));
-      shared = FKeptInputs.end() - 1;
+      FKeptReadings.push_back(
+          {TNumTextInputs::Of(col->FFormat), col->Min(), col->Max(), col->AutoReformat()});
+      same = FKeptReadings.end() - 1;
     }
-    auto k = std::make_unique<TKeptColumn>();
-    k->Inputs = static_cast<int32_t>(shared - FKeptInputs.begin());
-    k->First = FixedRows();
-    k->Min = col->Min();
-    k->Max = col->Max();
-    k->AutoReformat = col->AutoReformat();
-    k->Cells.resize(static_cast<size_t>(FKeptRows - k->First));
-    slot = std::move(k);
+    k.Reading = static_cast<int32_t>(same - FKeptReadings.begin());
+    k.First = FixedRows();
+    k.Cells.assign(static_cast<size_t>(FKeptRows - k.First), TKeptCell());
   }
-  if (ARow < slot->First) return;
-  TKeptCell& cell = slot->Cells[static_cast<size_t>(ARow - slot->First)];
+  if (ARow < k.First) return;
+  TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];
   cell.Value = Value;
   cell.Text = Text;
   cell.Seen = CellsVersion();

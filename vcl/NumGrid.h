@@ -666,14 +666,19 @@ private:
     uint64_t Seen = NotKept;
     std::string Text;
   };
-  // A column's kept cells, made when the column first keeps a value; rows
-  // from First down (the title rows are never kept). The text inputs it was
-  // read with are shared by the grid's columns of one format.
-  struct TKeptColumn {
-    int32_t Inputs = -1;
-    int32_t First = 0;
-    bool AutoReformat = true;
+  // What a column's values were read with: its text inputs, range and
+  // reformatting switch, shared by the grid's columns that have the same.
+  struct TKeptReading {
+    TNumTextInputs Inputs;
     Extended Min = 0, Max = 0;
+    bool AutoReformat = true;
+  };
+  // A column's kept cells, made when the column first keeps a value, rows
+  // from First down (the title rows are never kept); Reading indexes
+  // FKeptReadings, -1 before the column keeps anything.
+  struct TKeptColumn {
+    int32_t Reading = -1;
+    int32_t First = 0;
     std::vector<TKeptCell> Cells;
   };
   // The column can keep values, and what they were read with is Kept.
@@ -683,10 +688,9 @@ private:
   // Forgets every kept value and sizes the columns for the grid's size.
   void ResetKeptValues();
   int32_t FKeptCols = 0, FKeptRows = 0;
-  // Per column: nullptr until it keeps a value.
-  std::vector<std::unique_ptr<TKeptColumn>> FKeptColumns;
-  // The distinct text inputs the kept columns were read with.
-  std::vector<TNumTextInputs> FKeptInputs;
+  // A read notes in its cell that the text still stands.
+  mutable std::vector<TKeptColumn> FKeptColumns;
+  std::vector<TKeptReading> FKeptReadings;
   bool FRowHeightsSizing = false;
   bool FApplyingWidths = false;
   bool FConstructing = true;
