@@ -180,6 +180,19 @@ std::unique_ptr<TNumColTitle> TNumColumn::CreateTitle() {
   return t;
 }
 
+const std::string& TNumColumn::NoText() {
+  static const std::string none;
+  return none;
+}
+
+void TNumColumn::SetText(std::string TTexts::*Member, const std::string& Value) {
+  if (!FTexts) {
+    if (Value.empty()) return;
+    FTexts = std::make_unique<TTexts>();
+  }
+  (*FTexts).*Member = Value;
+}
+
 int32_t TNumColumn::Index() const {
   return FCollection ? FCollection->IndexOf(this) : -1;
 }
@@ -258,8 +271,8 @@ void TNumColumn::SetImeMode(TImeMode Value) {
 }
 
 void TNumColumn::SetImeName(const TImeName& Value) {
-  if (Value != FImeName) {
-    FImeName = Value;
+  if (Value != ImeName()) {
+    SetText(&TTexts::ImeName, Value);
     Refresh();
   }
   Changed(false);
@@ -372,8 +385,8 @@ void TNumColumn::SetCustomFormat(const std::string& Value) {
 }
 
 void TNumColumn::SetCustomUnitStr(const std::string& Value) {
-  if (Value == FCustomUnitStr) return;
-  FCustomUnitStr = Value;
+  if (Value == CustomUnitStr()) return;
+  SetText(&TTexts::CustomUnitStr, Value);
   if (TNumGrid* g = Grid()) g->ResetTitles();
 }
 
@@ -403,9 +416,10 @@ void TNumColumn::SetCheckBoxCol(bool Value) {
 
 void TNumColumn::SetDefaultStr(const std::string& Value) {
   if (FStringCol)
-    FDefaultStr = Value;
+    SetText(&TTexts::DefaultStr, Value);
   else
-    FDefaultStr = FormatNumValue(StrToFloatDefAnyLocale(Value, 0), ValueFormat(false));
+    SetText(&TTexts::DefaultStr,
+            FormatNumValue(StrToFloatDefAnyLocale(Value, 0), ValueFormat(false)));
 }
 
 void TNumColumn::SetUnitSystem(TUnitSystem Value) {
@@ -438,7 +452,7 @@ void TNumColumn::SetUnitSystem(TUnitSystem Value) {
 // ---- values ----------------------------------------------------------------------------
 
 std::string TNumColumn::UnitString() const {
-  if (!FCustomUnitStr.empty()) return FCustomUnitStr;
+  if (!CustomUnitStr().empty()) return CustomUnitStr();
   return ParTypeUnits[FFormat.ParType][FFormat.UnitSystem];
 }
 
@@ -583,7 +597,7 @@ void TNumColumn::Assign(TPersistent* Source) {
     FFormat = s->FFormat;
     FMax = s->FMax;
     FMin = s->FMin;
-    FCustomUnitStr = s->FCustomUnitStr;
+    SetText(&TTexts::CustomUnitStr, s->CustomUnitStr());
     FStringCol = s->FStringCol;
     FCheckBoxCol = s->FCheckBoxCol;
     FValidate = s->FValidate;

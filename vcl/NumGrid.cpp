@@ -304,7 +304,7 @@ bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const 
       ARow < 0 || ARow >= FKeptRows)
     return false;
   TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
-  if (ARow < k.First || k.Cells.empty()) return false;
+  if (ARow < k.First || !k.Cells) return false;
   TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];
   if (cell.Seen == NotKept || !KeptColumnCurrent(FColumns->Items(ACol), k)) return false;
   // Cells changed since this one was last looked at: the value holds while
@@ -356,7 +356,7 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const s
     }
     k.Reading = static_cast<int32_t>(same - FKeptReadings.begin());
     k.First = FixedRows();
-    k.Cells.assign(static_cast<size_t>(FKeptRows - k.First), TKeptCell());
+    k.Cells = std::make_unique<TKeptCell[]>(static_cast<size_t>(FKeptRows - k.First));
   }
   if (ARow < k.First) return;
   TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];

@@ -163,7 +163,7 @@ public:
   void SetFont(TFont* Value);
   TImeMode ImeMode() const { return FImeMode; }
   virtual void SetImeMode(TImeMode Value);
-  const TImeName& ImeName() const { return FImeName; }
+  const TImeName& ImeName() const { return FTexts ? FTexts->ImeName : NoText(); }
   virtual void SetImeName(const TImeName& Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
@@ -196,7 +196,7 @@ public:
   void SetScaleOffset(Extended Value);
   const std::string& CustomFormat() const { return FFormat.CustomFormat; }
   void SetCustomFormat(const std::string& Value);
-  const std::string& CustomUnitStr() const { return FCustomUnitStr; }
+  const std::string& CustomUnitStr() const { return FTexts ? FTexts->CustomUnitStr : NoText(); }
   void SetCustomUnitStr(const std::string& Value);
   bool TrimZeroes() const { return FFormat.TrimZeroes; }
   void SetTrimZeroes(bool Value);
@@ -204,7 +204,7 @@ public:
   void SetStringCol(bool Value);
   bool CheckBoxCol() const { return FCheckBoxCol; }
   void SetCheckBoxCol(bool Value);
-  const std::string& DefaultStr() const { return FDefaultStr; }
+  const std::string& DefaultStr() const { return FTexts ? FTexts->DefaultStr : NoText(); }
   // A text column keeps the text; a numeric one keeps its number (0 when it
   // is none) written in SI in the column's format.
   void SetDefaultStr(const std::string& Value);
@@ -285,13 +285,21 @@ private:
   friend class TTimeSeriesGrid;
   void FontChanged();
   TNumValueFormat ValueFormat(bool Scaled) const;
+  // The texts few columns are given, made when one of them is.
+  struct TTexts {
+    TImeName ImeName;
+    std::string CustomUnitStr;
+    std::string DefaultStr;
+  };
+  static const std::string& NoText();
+  void SetText(std::string TTexts::*Member, const std::string& Value);
+  std::unique_ptr<TTexts> FTexts;
 
   TNumColumns* FCollection;
   TAlignment FAlignment = taRightJustify;
   TColor FColor = 0;
   TNumColFont FFont;
   TImeMode FImeMode = imDontCare;
-  TImeName FImeName;
   TPopupMenu* FPopupMenu = nullptr;
   bool FReadOnly = false;
   std::unique_ptr<TNumColTitle> FTitle;
@@ -300,10 +308,8 @@ private:
   TNumFormat FFormat;
   Extended FMax = 0;
   Extended FMin = 0;
-  std::string FCustomUnitStr;
   bool FStringCol = false;
   bool FCheckBoxCol = false;
-  std::string FDefaultStr;
   bool FValidate = true;
   int32_t FTag = 0;
   bool FAutoReformat = true;
@@ -674,12 +680,12 @@ private:
     bool AutoReformat = true;
   };
   // A column's kept cells, made when the column first keeps a value, rows
-  // from First down (the title rows are never kept); Reading indexes
-  // FKeptReadings, -1 before the column keeps anything.
+  // from First to the last one (the title rows are never kept); Reading
+  // indexes FKeptReadings, -1 before the column keeps anything.
   struct TKeptColumn {
     int32_t Reading = -1;
     int32_t First = 0;
-    std::vector<TKeptCell> Cells;
+    std::unique_ptr<TKeptCell[]> Cells;
   };
   // The column can keep values, and what they were read with is Kept.
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
