@@ -65,6 +65,16 @@ bool TNumColFont::Take(TFont* Value, std::shared_ptr<const TFont>* Last) {
     FOwn->Assign(Value);
     return false;
   }
+  // A font of the same resolution takes Value's look as it is: the shared
+  // look stays, or becomes the grid's last one, without a font made.
+  if (Value && Value->PixelsPerInch() == FShared->PixelsPerInch()) {
+    if (FShared->SameAs(*Value)) return false;
+    if (Last && *Last && (*Last)->PixelsPerInch() == Value->PixelsPerInch() &&
+        (*Last)->SameAs(*Value)) {
+      FShared = *Last;
+      return true;
+    }
+  }
   std::shared_ptr<const TFont> next = LookOf(FShared.get(), Value, Last);
   const bool changed = !next->SameAs(*FShared);
   FShared = std::move(next);
