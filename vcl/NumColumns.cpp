@@ -25,13 +25,74 @@ bool Differs(Extended a, Extended b) {
 // this relative amount (15 significant digits and the unit factors' rounding).
 constexpr Extended KeptRelTol = 1e-13L;
 
+// A font with the look From has after taking Value (TFont::Assign), the
+// same object as Last when that look is Last's; Last becomes it.
+std::shared_ptr<const TFont> LookOf(const TFont* From, TFont* Value,
+                                    std::shared_ptr<const TFont>* Last) {
+  auto f = std::make_shared<TFont>();
+  if (From) f->Assign(const_cast<TFont*>(From));
+  f->Assign(Value);
+  if (Last && *Last && (*Last)->PixelsPerInch() == f->PixelsPerInch() && (*Last)->SameAs(*f))
+    return *Last;
+  if (Last) *Last = f;
+  return f;
+}
+
+const std::shared_ptr<const TFont>& NewFontLook() {
+  static const std::shared_ptr<const TFont> look = std::make_shared<TFont>();
+  return look;
+}
+
 } // namespace
+
+// ---- fonts ----------------------------------------------------------------------------
+
+TNumColFont::TNumColFont() : FShared(NewFontLook()) {}
+
+TFont* TNumColFont::Own(const TNotifyEvent& OnChange) {
+  if (!FOwn) {
+    auto f = std::make_unique<TFont>();
+    f->Assign(const_cast<TFont*>(FShared.get()));
+    f->OnChange = OnChange;
+    FOwn = std::move(f);
+    FShared.reset();
+  }
+  return FOwn.get();
+}
+
+bool TNumColFont::Take(TFont* Value, std::shared_ptr<const TFont>* Last) {
+  if (FOwn) {
+    FOwn->Assign(Value);
+    return false;
+  }
+  // A font of the same resolution takes Value's look as it is: the shared
+  // look stays, or becomes the grid's last one, without a font made.
+  if (Value && Value->PixelsPerInch() == FShared->PixelsPerInch()) {
+    if (FShared->SameAs(*Value)) return false;
+    if (Last && *Last && (*Last)->PixelsPerInch() == Value->PixelsPerInch() &&
+        (*Last)->SameAs(*Value)) {
+      FShared = *Last;
+      return true;
+    }
+  }
+  std::shared_ptr<const TFont> next = LookOf(FShared.get(), Value, Last);
+  const bool changed = !next->SameAs(*FShared);
+  FShared = std::move(next);
+  return changed;
+}
+
+void TNumColFont::Detach() {
+  if (FOwn) FOwn->OnChange = nullptr;
+}
 
 // ---- title --------------------------------------------------------------------------
 
 TNumColTitle::TNumColTitle(TNumColumn* Column) : FColumn(Column) {
-  FFont.Assign(DefaultFont());
-  FFont.OnChange = [this](TObject*) { FontChanged(); };
+  // The grid's title font, else the column's (as shown: asking the column
+  // for its font would give it one of its own).
+  TNumGrid* g = FColumn ? FColumn->Grid() : nullptr;
+  TFont* from = g ? g->TitleFont() : FColumn ? const_cast<TFont*>(&FColumn->ShownFont()) : nullptr;
+  FFont.Take(from, g ? &g->FTitleLook : nullptr);
   FAlignment = taCenter;
   FCaption = DefaultCaption();
 }
@@ -66,7 +127,8 @@ void TNumColTitle::SetCaption(const std::string& Value) {
 }
 
 void TNumColTitle::SetFont(TFont* Value) {
-  FFont.Assign(Value);
+  TNumGrid* g = FColumn ? FColumn->Grid() : nullptr;
+  if (FFont.Take(Value, g ? &g->FTitleLook : nullptr)) FontChanged();
   if (FColumn) FColumn->Refresh();
 }
 
@@ -98,7 +160,7 @@ void TNumColTitle::Assign(TPersistent* Source) {
     SetAlignment(t->Alignment());
     SetColor(t->Color());
     SetCaption(t->Caption());
-    SetFont(t->Font());
+    SetFont(const_cast<TFont*>(&t->ShownFont()));
     return;
   }
   TPersistent::Assign(Source);
@@ -109,8 +171,7 @@ void TNumColTitle::Assign(TPersistent* Source) {
 TNumColumn::TNumColumn(TNumColumns* Collection) : FCollection(Collection) {
   if (FCollection) FCollection->FItems.push_back(this);
   TNumGrid* g = Grid();
-  if (g) FFont.Assign(g->Font());
-  FFont.OnChange = [this](TObject*) { FontChanged(); };
+  if (g) FFont.Take(g->Font(), &g->FColumnLook);
   FTitle = CreateTitle();
   if (g) {
     FWidth = g->DefaultColWidth();
@@ -120,13 +181,26 @@ TNumColumn::TNumColumn(TNumColumns* Collection) : FCollection(Collection) {
 
 TNumColumn::~TNumColumn() {
   FDestroying = true;
-  FFont.OnChange = nullptr;
+  FFont.Detach();
 }
 
 std::unique_ptr<TNumColTitle> TNumColumn::CreateTitle() {
   auto t = std::make_unique<TNumColTitle>(this);
   t->FColor = t->DefaultColor();
   return t;
+}
+
+const std::string& TNumColumn::NoText() {
+  static const std::string none;
+  return none;
+}
+
+void TNumColumn::SetText(std::string TTexts::*Member, const std::string& Value) {
+  if (!FTexts) {
+    if (Value.empty()) return;
+    FTexts = std::make_unique<TTexts>();
+  }
+  (*FTexts).*Member = Value;
 }
 
 int32_t TNumColumn::Index() const {
@@ -193,7 +267,8 @@ void TNumColumn::SetColor(TColor Value) {
 }
 
 void TNumColumn::SetFont(TFont* Value) {
-  FFont.Assign(Value);
+  TNumGrid* g = Grid();
+  if (FFont.Take(Value, g ? &g->FColumnLook : nullptr)) FontChanged();
   Changed(false);
 }
 
@@ -206,8 +281,8 @@ void TNumColumn::SetImeMode(TImeMode Value) {
 }
 
 void TNumColumn::SetImeName(const TImeName& Value) {
-  if (Value != FImeName) {
-    FImeName = Value;
+  if (Value != ImeName()) {
+    SetText(&TTexts::ImeName, Value);
     Refresh();
   }
   Changed(false);
@@ -320,8 +395,8 @@ void TNumColumn::SetCustomFormat(const std::string& Value) {
 }
 
 void TNumColumn::SetCustomUnitStr(const std::string& Value) {
-  if (Value == FCustomUnitStr) return;
-  FCustomUnitStr = Value;
+  if (Value == CustomUnitStr()) return;
+  SetText(&TTexts::CustomUnitStr, Value);
   if (TNumGrid* g = Grid()) g->ResetTitles();
 }
 
@@ -351,9 +426,10 @@ void TNumColumn::SetCheckBoxCol(bool Value) {
 
 void TNumColumn::SetDefaultStr(const std::string& Value) {
   if (FStringCol)
-    FDefaultStr = Value;
+    SetText(&TTexts::DefaultStr, Value);
   else
-    FDefaultStr = FormatNumValue(StrToFloatDefAnyLocale(Value, 0), ValueFormat(false));
+    SetText(&TTexts::DefaultStr,
+            FormatNumValue(StrToFloatDefAnyLocale(Value, 0), ValueFormat(false)));
 }
 
 void TNumColumn::SetUnitSystem(TUnitSystem Value) {
@@ -386,7 +462,7 @@ void TNumColumn::SetUnitSystem(TUnitSystem Value) {
 // ---- values ----------------------------------------------------------------------------
 
 std::string TNumColumn::UnitString() const {
-  if (!FCustomUnitStr.empty()) return FCustomUnitStr;
+  if (!CustomUnitStr().empty()) return CustomUnitStr();
   return ParTypeUnits[FFormat.ParType][FFormat.UnitSystem];
 }
 
@@ -520,7 +596,7 @@ void TNumColumn::Assign(TPersistent* Source) {
   try {
     SetColor(s->Color());
     SetWidth(s->Width());
-    SetFont(s->Font());
+    SetFont(const_cast<TFont*>(&s->ShownFont()));
     SetImeMode(s->ImeMode());
     SetImeName(s->ImeName());
     SetAlignment(s->Alignment());
@@ -531,7 +607,7 @@ void TNumColumn::Assign(TPersistent* Source) {
     FFormat = s->FFormat;
     FMax = s->FMax;
     FMin = s->FMin;
-    FCustomUnitStr = s->FCustomUnitStr;
+    SetText(&TTexts::CustomUnitStr, s->CustomUnitStr());
     FStringCol = s->FStringCol;
     FCheckBoxCol = s->FCheckBoxCol;
     FValidate = s->FValidate;

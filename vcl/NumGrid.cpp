@@ -292,58 +292,77 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 // ---- cell values ---------------------------------------------------------------------------
 
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
-  if (!Kept.Set || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext) return false;
-  return Kept.Inputs.Current(Col->FFormat) && Col->Min() == Kept.Min && Col->Max() == Kept.Max &&
-         Col->AutoReformat() == Kept.AutoReformat;
+  if (Kept.Reading < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
+    return false;
+  const TKeptReading& k = FKeptReadings[static_cast<size_t>(Kept.Reading)];
+  return k.Inputs.Current(Col->FFormat) && Col->Min() == k.Min && Col->Max() == k.Max &&
+         Col->AutoReformat() == k.AutoReformat;
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
   if (FKeptCols != ColCount() || FKeptRows != RowCount() || ACol < 0 || ACol >= FKeptCols ||
       ARow < 0 || ARow >= FKeptRows)
     return false;
-  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
-  if (!FKeptSet[i] || !KeptColumnCurrent(FColumns->Items(ACol), FKeptColumns[ACol])) return false;
+  TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
+  if (ARow < k.First || !k.Cells) return false;
+  TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];
+  if (cell.Seen == NotKept || !KeptColumnCurrent(FColumns->Items(ACol), k)) return false;
   // Cells changed since this one was last looked at: the value holds while
   // the cell holds the text it was read from (with hooks excluded above, a
   // value depends on nothing else of the grid).
-  if (FKeptSeen[i] != CellsVersion()) {
-    if (Cells(ACol, ARow) != FKeptTexts[i]) return false;
-    FKeptSeen[i] = CellsVersion();
+  if (cell.Seen != CellsVersion()) {
+    if (Cells(ACol, ARow) != cell.Text) return false;
+    cell.Seen = CellsVersion();
   }
-  Value = FKeptValues[i];
+  Value = cell.Value;
   return true;
+}
+
+void TNumGrid::ResetKeptValues() {
+  FKeptCols = ColCount();
+  FKeptRows = RowCount();
+  FKeptColumns.clear();
+  FKeptColumns.resize(static_cast<size_t>(FKeptCols));
+  FKeptReadings.clear();
 }
 
 void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
   TNumColumn* col = FColumns->Items(ACol);
   if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
-      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount())
+      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount() ||
+      ARow < FixedRows())
     return;
-  if (FKeptCols != ColCount() || FKeptRows != RowCount()) {
-    FKeptCols = ColCount();
-    FKeptRows = RowCount();
-    FKeptColumns.assign(static_cast<size_t>(FKeptCols), TKeptColumn());
-    const size_t cells = static_cast<size_t>(FKeptCols) * FKeptRows;
-    FKeptSet.assign(cells, 0);
-    FKeptValues.resize(cells);
-    FKeptTexts.assign(cells, std::string());
-    FKeptSeen.assign(cells, 0);
-  }
-  TKeptColumn& k = FKeptColumns[ACol];
+  if (FKeptCols != ColCount() || FKeptRows != RowCount()) ResetKeptValues();
+  TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
   if (!KeptColumnCurrent(col, k)) {
-    // The column's values were read with other definitions: start it anew.
-    std::fill_n(FKeptSet.begin() + static_cast<ptrdiff_t>(ACol) * FKeptRows, FKeptRows, 0);
-    k.Set = true;
-    k.Inputs = TNumTextInputs::Of(col->FFormat);
-    k.Min = col->Min();
-    k.Max = col->Max();
-    k.AutoReformat = col->AutoReformat();
+    // The column's values were read with other definitions: start it anew,
+    // sharing the reading of another column that reads the same way.
+    auto same =
+        std::find_if(FKeptReadings.begin(), FKeptReadings.end(), [col](const TKeptReading& R) {
+          return R.Inputs.Current(col->FFormat) && R.Min == col->Min() && R.Max == col->Max() &&
+                 R.AutoReformat == col->AutoReformat();
+        });
+    if (same == FKeptReadings.end()) {
+      // Definitions that come and go (unit switches) would pile up: past a
+      // few more than the columns, the grid starts anew.
+      if (FKeptReadings.size() > static_cast<size_t>(FKeptCols) + 4) {
+        ResetKeptValues();
+        KeepCellValue(ACol, ARow, Value, Text);
+        return;
+      }
+      FKeptReadings.push_back(
+          {TNumTextInputs::Of(col->FFormat), col->Min(), col->Max(), col->AutoReformat()});
+      same = FKeptReadings.end() - 1;
+    }
+    k.Reading = static_cast<int32_t>(same - FKeptReadings.begin());
+    k.First = FixedRows();
+    k.Cells = std::make_unique<TKeptCell[]>(static_cast<size_t>(FKeptRows - k.First));
   }
-  const size_t i = static_cast<size_t>(ACol) * FKeptRows + ARow;
-  FKeptSet[i] = 1;
-  FKeptValues[i] = Value;
-  FKeptTexts[i] = Text;
-  FKeptSeen[i] = CellsVersion();
+  if (ARow < k.First) return;
+  TKeptCell& cell = k.Cells[static_cast<size_t>(ARow - k.First)];
+  cell.Value = Value;
+  cell.Text = Text;
+  cell.Seen = CellsVersion();
 }
 
 bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Scaled) {
@@ -857,7 +876,7 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
   TCanvas* cv = Canvas();
   if (ARow < FixedRows()) {
     TNumColTitle* title = col->Title();
-    cv->SetFont(title->Font());
+    cv->SetFont(const_cast<TFont*>(&title->ShownFont()));
     cv->Brush()->SetColor(title->Color());
     cv->Brush()->SetStyle(bsSolid);
     int32_t th = cv->TextHeight("Wg");
@@ -876,7 +895,7 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
       r.Top += th + m;
     }
   } else {
-    cv->SetFont(col->Font());
+    cv->SetFont(const_cast<TFont*>(&col->ShownFont()));
     cv->Brush()->SetStyle(bsSolid);
     if (ACol >= FixedCols()) {
       cv->Brush()->SetColor(Color());
@@ -906,30 +925,44 @@ void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDra
 
 // ---- field interface ------------------------------------------------------------------------
 
+std::string_view TNumGrid::TCopyValue::Cell(int32_t ACol, int32_t ARow) const {
+  const size_t i =
+      static_cast<size_t>(ARow) * static_cast<size_t>(Cols) + static_cast<size_t>(ACol);
+  const size_t from = i == 0 ? 0 : Ends[i - 1];
+  return std::string_view(Texts).substr(from, Ends[i] - from);
+}
+
 void TNumGrid::SetCopyValue() {
-  auto rows = std::make_unique<std::vector<std::vector<std::string>>>();
-  for (int32_t r = 0; r < RowCount(); ++r)
-    rows->push_back(Rows(r));
-  FCopyRows = std::move(rows);
+  auto copy = std::make_unique<TCopyValue>();
+  copy->Rows = RowCount();
+  copy->Cols = ColCount();
+  copy->Ends.reserve(static_cast<size_t>(copy->Rows) * static_cast<size_t>(copy->Cols));
+  for (int32_t r = 0; r < copy->Rows; ++r)
+    for (int32_t c = 0; c < copy->Cols; ++c) {
+      copy->Texts += Cells(c, r);
+      copy->Ends.push_back(copy->Texts.size());
+    }
+  copy->Texts.shrink_to_fit();
+  FCopy = std::move(copy);
 }
 
 void TNumGrid::RestoreCopyValue() {
-  if (!FCopyRows || FCopyRows->empty()) return;
-  const auto& rows = *FCopyRows;
-  SetRowCount(static_cast<int32_t>(rows.size()));
-  SetColCount(std::max<int32_t>(1, static_cast<int32_t>(rows.front().size())));
-  for (int32_t r = 0; r < RowCount(); ++r) {
-    SetRows(r, rows[r]);
-    for (int32_t c = 0; c < ColCount(); ++c)
+  if (!FCopy || FCopy->Rows == 0) return;
+  const TCopyValue& copy = *FCopy;
+  SetRowCount(copy.Rows);
+  SetColCount(std::max<int32_t>(1, copy.Cols));
+  for (int32_t r = 0; r < RowCount() && r < copy.Rows; ++r)
+    for (int32_t c = 0; c < ColCount(); ++c) {
+      SetCells(c, r, c < copy.Cols ? std::string(copy.Cell(c, r)) : std::string());
       SetObjects(c, r, nullptr);
-  }
+    }
 }
 
 bool TNumGrid::HasChanged() {
-  size_t n = FCopyRows ? FCopyRows->size() : 0;
-  if (n != static_cast<size_t>(RowCount())) return true;
+  if (!FCopy || FCopy->Rows != RowCount() || FCopy->Cols != ColCount()) return true;
   for (int32_t r = 0; r < RowCount(); ++r)
-    if (Rows(r) != (*FCopyRows)[r]) return true;
+    for (int32_t c = 0; c < ColCount(); ++c)
+      if (Cells(c, r) != FCopy->Cell(c, r)) return true;
   return false;
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Grids.h"
@@ -62,6 +63,34 @@ using TGetColNumTextEvent = std::function<void(TObject* Sender, int32_t ARow, Ex
 using TSetColNumValueEvent = std::function<void(TObject* Sender, int32_t ARow,
                                                 const std::string& NumText, Extended& AValue)>;
 
+// ---- column fonts ----------------------------------------------------------------
+
+// The font of a column or of a column title. Until someone asks for it to
+// change it (Own), it is a look shared by the grid's columns that have the
+// same one: hardly any column gets a font of its own, and a font apiece
+// would be paid for by every column of every grid a form builds.
+class TNumColFont {
+public:
+  TNumColFont();
+  // The font as it is (not to be changed).
+  const TFont& Shown() const { return FOwn ? *FOwn : *FShared; }
+  // The font to change: made from the shared look at the first call, with
+  // OnChange reporting its changes from then on.
+  TFont* Own(const TNotifyEvent& OnChange);
+  bool HasOwn() const { return static_cast<bool>(FOwn); }
+  // Takes the look of Value as a font of its own takes it (TFont::Assign).
+  // Last is the look the grid shared last, shared again when it is the
+  // same. True when a shared look changed: an own font has reported its
+  // change itself.
+  bool Take(TFont* Value, std::shared_ptr<const TFont>* Last);
+  // The own font reports no more changes.
+  void Detach();
+
+private:
+  std::shared_ptr<const TFont> FShared;
+  std::unique_ptr<TFont> FOwn;
+};
+
 // ---- column title ----------------------------------------------------------------
 
 class TNumColTitle : public TPersistent {
@@ -73,7 +102,12 @@ public:
   const std::string& Caption() const { return FCaption; }
   // A new caption resets the grid's titles.
   virtual void SetCaption(const std::string& Value);
-  TFont* Font() { return &FFont; }
+  // The title's own font, to change.
+  TFont* Font() {
+    return FFont.Own([this](TObject*) { FontChanged(); });
+  }
+  // The font the title is drawn with.
+  const TFont& ShownFont() const { return FFont.Shown(); }
   void SetFont(TFont* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
@@ -95,7 +129,7 @@ private:
   void FontChanged();
   TNumColumn* FColumn;
   std::string FCaption;
-  TFont FFont;
+  TNumColFont FFont;
   TColor FColor = clBtnFace;
   TAlignment FAlignment = taCenter;
 };
@@ -120,11 +154,16 @@ public:
   virtual void SetAlignment(TAlignment Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  TFont* Font() { return &FFont; }
+  // The column's own font, to change.
+  TFont* Font() {
+    return FFont.Own([this](TObject*) { FontChanged(); });
+  }
+  // The font the column's cells are drawn with.
+  const TFont& ShownFont() const { return FFont.Shown(); }
   void SetFont(TFont* Value);
   TImeMode ImeMode() const { return FImeMode; }
   virtual void SetImeMode(TImeMode Value);
-  const TImeName& ImeName() const { return FImeName; }
+  const TImeName& ImeName() const { return FTexts ? FTexts->ImeName : NoText(); }
   virtual void SetImeName(const TImeName& Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
@@ -157,7 +196,7 @@ public:
   void SetScaleOffset(Extended Value);
   const std::string& CustomFormat() const { return FFormat.CustomFormat; }
   void SetCustomFormat(const std::string& Value);
-  const std::string& CustomUnitStr() const { return FCustomUnitStr; }
+  const std::string& CustomUnitStr() const { return FTexts ? FTexts->CustomUnitStr : NoText(); }
   void SetCustomUnitStr(const std::string& Value);
   bool TrimZeroes() const { return FFormat.TrimZeroes; }
   void SetTrimZeroes(bool Value);
@@ -165,7 +204,7 @@ public:
   void SetStringCol(bool Value);
   bool CheckBoxCol() const { return FCheckBoxCol; }
   void SetCheckBoxCol(bool Value);
-  const std::string& DefaultStr() const { return FDefaultStr; }
+  const std::string& DefaultStr() const { return FTexts ? FTexts->DefaultStr : NoText(); }
   // A text column keeps the text; a numeric one keeps its number (0 when it
   // is none) written in SI in the column's format.
   void SetDefaultStr(const std::string& Value);
@@ -246,13 +285,21 @@ private:
   friend class TTimeSeriesGrid;
   void FontChanged();
   TNumValueFormat ValueFormat(bool Scaled) const;
+  // The texts few columns are given, made when one of them is.
+  struct TTexts {
+    TImeName ImeName;
+    std::string CustomUnitStr;
+    std::string DefaultStr;
+  };
+  static const std::string& NoText();
+  void SetText(std::string TTexts::*Member, const std::string& Value);
+  std::unique_ptr<TTexts> FTexts;
 
   TNumColumns* FCollection;
   TAlignment FAlignment = taRightJustify;
   TColor FColor = 0;
-  TFont FFont;
+  TNumColFont FFont;
   TImeMode FImeMode = imDontCare;
-  TImeName FImeName;
   TPopupMenu* FPopupMenu = nullptr;
   bool FReadOnly = false;
   std::unique_ptr<TNumColTitle> FTitle;
@@ -261,10 +308,8 @@ private:
   TNumFormat FFormat;
   Extended FMax = 0;
   Extended FMin = 0;
-  std::string FCustomUnitStr;
   bool FStringCol = false;
   bool FCheckBoxCol = false;
-  std::string FDefaultStr;
   bool FValidate = true;
   int32_t FTag = 0;
   bool FAutoReformat = true;
@@ -529,10 +574,6 @@ public:
   // The options as designed (restored when a cell of an editable column is
   // selected).
   TGridOptions DesignSaveOptions;
-  // The snapshot of every row's texts (titles included), when taken.
-  const std::vector<std::vector<std::string>>* CopyRows() const {
-    return FCopyRows ? FCopyRows.get() : nullptr;
-  }
 
   // ---- platform grid behaviour
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -590,6 +631,7 @@ protected:
 private:
   friend class TNumColumn;
   friend class TNumColumns;
+  friend class TNumColTitle;
   void ApplyTitleRowHeights();
   // Sets a grid column's width from its definition, without the width
   // coming back into the definitions.
@@ -610,6 +652,8 @@ private:
   void ForEachColumnHeld(const std::function<void(TNumColumn*)>& Fn);
   int32_t FColumnUpdatesHeld = 0;
   bool FColumnUpdateWaiting = false;
+  // The fonts the columns and the titles shared last.
+  std::shared_ptr<const TFont> FColumnLook, FTitleLook;
 
   // The SI values of numeric cells read before, kept while no cell text and
   // nothing that reads or formats a column's numbers has changed: a pass
@@ -618,29 +662,54 @@ private:
   // read would do again (same number, no re-formatting). Columns whose
   // values or texts a form computes (a formula, a value or text event) are
   // always read anew.
-  struct TKeptColumn {
-    bool Set = false;
+  // A kept cell: the value, the text it was read from and the cells
+  // version at which the cell last held that text (NotKept: no value). A
+  // change elsewhere in the grid costs the cell one comparison of its text,
+  // not a new reading.
+  static constexpr uint64_t NotKept = UINT64_MAX;
+  struct TKeptCell {
+    Extended Value = 0;
+    uint64_t Seen = NotKept;
+    std::string Text;
+  };
+  // What a column's values were read with: its text inputs, range and
+  // reformatting switch, shared by the grid's columns that have the same.
+  struct TKeptReading {
     TNumTextInputs Inputs;
     Extended Min = 0, Max = 0;
     bool AutoReformat = true;
+  };
+  // A column's kept cells, made when the column first keeps a value, rows
+  // from First to the last one (the title rows are never kept); Reading
+  // indexes FKeptReadings, -1 before the column keeps anything.
+  struct TKeptColumn {
+    int32_t Reading = -1;
+    int32_t First = 0;
+    std::unique_ptr<TKeptCell[]> Cells;
   };
   // The column can keep values, and what they were read with is Kept.
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
   bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;
   void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text);
+  // Forgets every kept value and sizes the columns for the grid's size.
+  void ResetKeptValues();
   int32_t FKeptCols = 0, FKeptRows = 0;
-  std::vector<TKeptColumn> FKeptColumns;
-  // Per cell [col * rows + row]: the value, the text it was read from and the
-  // cells version at which the cell last held that text. A change elsewhere
-  // in the grid costs the cell one comparison of its text, not a new reading.
-  std::vector<Extended> FKeptValues;
-  std::vector<std::string> FKeptTexts;
-  mutable std::vector<uint64_t> FKeptSeen;
-  std::vector<uint8_t> FKeptSet;
+  // A read notes in its cell that the text still stands.
+  mutable std::vector<TKeptColumn> FKeptColumns;
+  std::vector<TKeptReading> FKeptReadings;
   bool FRowHeightsSizing = false;
   bool FApplyingWidths = false;
   bool FConstructing = true;
-  std::unique_ptr<std::vector<std::vector<std::string>>> FCopyRows;
+  // The snapshot of every cell's text (titles included), when taken: the
+  // texts one after the other and where each one ends, row by row. Every
+  // form takes one of each grid at load, so it costs what its texts do.
+  struct TCopyValue {
+    int32_t Rows = 0, Cols = 0;
+    std::string Texts;
+    std::vector<size_t> Ends;
+    std::string_view Cell(int32_t ACol, int32_t ARow) const;
+  };
+  std::unique_ptr<TCopyValue> FCopy;
 };
 
 // The check-box images of grid cells (13 x 13), prepared at start-up.

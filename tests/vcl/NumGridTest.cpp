@@ -413,6 +413,39 @@ TEST_F(NumGridValues, KeptValuesSurviveChangesElsewhereButNotInTheirOwnCell) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Columns that read their values the same way share what they were read
+// with: a change to one column's definition is that column's alone, however
+// often it comes, and a resized or emptied cell reads its own text.
+TEST_F(NumGridValues, ColumnsReadingAlikeKeepTheirValuesApart) {
+  for (int c : {1, 2}) {
+    col(c)->SetParType(ptPress);
+    col(c)->SetUnitSystem(usSI);
+  }
+  g->SetCells(1, 1, "2.000");
+  g->SetCells(2, 1, "3.000");
+  EXPECT_EQ(g->DValues(1, 1), 200000);
+  EXPECT_EQ(g->DValues(2, 1), 300000);
+  col(1)->SetCustomScale(2);
+  EXPECT_EQ(g->DValues(1, 1), 400000);
+  EXPECT_EQ(g->DValues(2, 1), 300000);
+  col(2)->SetCustomScale(2);
+  EXPECT_EQ(g->DValues(2, 1), 600000);
+  for (int i = 3; i <= 20; ++i) { // more definitions than the grid has columns
+    col(1)->SetCustomScale(i);
+    EXPECT_EQ(g->DValues(1, 1), 200000 * i) << i;
+    EXPECT_EQ(g->DValues(2, 1), 600000) << i;
+  }
+  g->SetRowCount(3);
+  EXPECT_EQ(g->DValues(1, 1), 200000 * 20);
+  EXPECT_EQ(g->DValues(2, 1), 600000);
+  g->SetCells(1, 2, "1.000");
+  EXPECT_EQ(g->DValues(1, 2), 200000 * 20 / 2);
+  g->SetCells(1, 1, "");
+  EXPECT_EQ(g->DValues(1, 1), 0);
+  EXPECT_EQ(g->DValues(2, 1), 600000);
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   col(2)->SetStringCol(true);
   g->SetCells(2, 1, "abc");
@@ -800,6 +833,27 @@ TEST_F(NumGridField, SnapshotRestoreAndAccept) {
   EXPECT_EQ(g->Cells(1, 1), "0");
 }
 
+// The snapshot tells the cells apart, not only what their texts spell
+// together, and restores a column count it no longer has.
+TEST_F(NumGridField, SnapshotComparesAndRestoresEveryCellOnItsOwn) {
+  col(1)->SetStringCol(true);
+  col(2)->SetStringCol(true);
+  g->SetCells(1, 1, "ab");
+  g->SetCells(2, 1, "c");
+  g->SetCopyValue();
+  EXPECT_FALSE(g->HasChanged());
+  g->SetCells(1, 1, "a");
+  g->SetCells(2, 1, "bc");
+  EXPECT_TRUE(g->HasChanged());
+  g->SetColCount(4);
+  EXPECT_TRUE(g->HasChanged());
+  g->RestoreCopyValue();
+  EXPECT_EQ(g->ColCount(), 5);
+  EXPECT_EQ(g->Cells(1, 1), "ab");
+  EXPECT_EQ(g->Cells(2, 1), "c");
+  EXPECT_FALSE(g->HasChanged());
+}
+
 TEST_F(NumGridField, IdentityReadOnlyValueTextAndAssign) {
   EXPECT_EQ(g->GetIDstring(), "Grid1");
   g->SetCustomIDstring("Schedule");
@@ -860,6 +914,29 @@ TEST_F(NumGridLook, FontsFollowTheGridTheTitleFontAndTheScreenScale) {
   EXPECT_EQ(g->RowHeights(1), 20);
   g->SetRowHeights(0, 5);
   EXPECT_EQ(g->RowHeights(0), 40);
+}
+
+// Columns share their grid's fonts until one is changed: a change to one
+// column's font or title font is that column's alone, and the grid's fonts
+// still reach every column, a new one included.
+TEST_F(NumGridLook, AColumnsOwnFontIsItsAlone) {
+  col(1)->Font()->SetColor(clRed);
+  col(2)->Title()->Font()->SetStyle(TFontStyles{fsBold});
+  EXPECT_EQ(col(1)->ShownFont().Color(), clRed);
+  EXPECT_NE(col(2)->ShownFont().Color(), clRed);
+  EXPECT_NE(col(3)->ShownFont().Color(), clRed);
+  EXPECT_TRUE(col(2)->Title()->ShownFont().Style().Contains(fsBold));
+  EXPECT_FALSE(col(1)->Title()->ShownFont().Style().Contains(fsBold));
+  EXPECT_FALSE(col(3)->Title()->ShownFont().Style().Contains(fsBold));
+  g->Font()->SetName("Courier New");
+  TFont big;
+  big.SetHeight(-16);
+  g->SetTitleFont(&big);
+  g->SetColCount(6);
+  for (int c = 0; c < 6; ++c) {
+    EXPECT_EQ(col(c)->ShownFont().Name(), "Courier New") << c;
+    EXPECT_EQ(col(c)->Title()->ShownFont().Height(), -16) << c;
+  }
 }
 
 TEST_F(NumGridLook, PaintsTitlesNumbersCheckBoxesAndTheSelection) {
