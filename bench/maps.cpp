@@ -17,15 +17,16 @@ std::unique_ptr<TCompressorMap> MakeMap(TInterpolationType t) {
   m->Ncols = 15;
   m->Nrows = 12;
   for (int c = 1; c <= m->Ncols; ++c)
-    m->Xin[c] = (c - 1) / 14.0;
+    m->Xin.Writable()[c] = (c - 1) / 14.0;
   for (int r = 1; r <= m->Nrows; ++r)
-    m->Yin[r] = 0.5 + 0.6 * (r - 1) / 11.0;
+    m->Yin.Writable()[r] = 0.5 + 0.6 * (r - 1) / 11.0;
   for (int r = 1; r <= m->Nrows; ++r)
     for (int c = 1; c <= m->Ncols; ++c) {
       const double b = m->Xin[c], n = m->Yin[r];
-      m->Ctable1[r][c] = 20 * std::pow(n, 1.3) * (1 - 0.15 * b * b);
-      m->Ctable2[r][c] = 0.86 - 0.2 * (n - 0.95) * (n - 0.95) - 0.08 * (b - 0.55) * (b - 0.55);
-      m->Ctable3[r][c] = 1 + 12 * n * n * (0.75 + 0.35 * b);
+      m->Ctable1.Writable()[r][c] = 20 * std::pow(n, 1.3) * (1 - 0.15 * b * b);
+      m->Ctable2.Writable()[r][c] =
+          0.86 - 0.2 * (n - 0.95) * (n - 0.95) - 0.08 * (b - 0.55) * (b - 0.55);
+      m->Ctable3.Writable()[r][c] = 1 + 12 * n * n * (0.75 + 0.35 * b);
     }
   m->MapLoaded = true;
   m->InterpolationType = t;

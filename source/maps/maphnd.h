@@ -65,6 +65,56 @@ using TCrossTable = std::array<TRowarray, MaxMapRows + 1>; // [row 1..150][col 1
 using TParnames = std::array<std::string, 6>;              // [1..5]
 using TParTypes = std::array<TParType, 6>;                 // [1..5]
 
+// A fixed-size table of a map that takes memory only once written. Until then
+// it reads as zeros from one table shared by every map, so that a component
+// whose map is never loaded (a project read and not shown, a map option that
+// uses no map) does not carry some 50 KB per cross table. Reading costs one
+// pointer more than a plain array and never allocates; writing goes through
+// Writable(), which gives the table its own zero-filled memory first. Maps
+// are not copied, and neither is this.
+template <class T> class TMapTable {
+public:
+  using value_type = typename T::value_type;
+  using const_iterator = typename T::const_iterator;
+
+  TMapTable() noexcept = default;
+  TMapTable(const TMapTable&) = delete;
+  TMapTable& operator=(const TMapTable&) = delete;
+  ~TMapTable() = default;
+  // Assigns the whole table (std::array braces included).
+  TMapTable& operator=(const T& Values) {
+    Writable() = Values;
+    return *this;
+  }
+
+  const T& Read() const noexcept { return *FData; }
+  operator const T&() const noexcept { return *FData; }
+  const value_type& operator[](size_t i) const noexcept { return (*FData)[i]; }
+  const value_type* data() const noexcept { return FData->data(); }
+  auto begin() const noexcept { return FData->cbegin(); }
+  auto end() const noexcept { return FData->cend(); }
+
+  // The table to write into, made on first need.
+  T& Writable() {
+    if (!FOwn) {
+      FOwn = std::make_unique<T>();
+      FData = FOwn.get();
+    }
+    return *FOwn;
+  }
+  // Whether the table has been written (holds memory of its own).
+  bool Owned() const noexcept { return FOwn != nullptr; }
+
+  friend bool operator==(const TMapTable& a, const TMapTable& b) { return a.Read() == b.Read(); }
+
+private:
+  // Ownership is told by FOwn, not by comparing with the zeros' address: a
+  // program linking the library may hold a zero table of its own.
+  static inline const T FZeros{};
+  const T* FData = &FZeros;
+  std::unique_ptr<T> FOwn;
+};
+
 enum TMaptype {
   mtNone,
   mtXY,
@@ -362,8 +412,8 @@ public:
 
   double In1design = 0;
   double Outval = 0;
-  TColarray InC1{};
-  TColarray OutC1{};
+  TMapTable<TColarray> InC1;
+  TMapTable<TColarray> OutC1;
 
   bool ReadFromXML(TXmlNode AnXmlNode) override;
   bool WriteToXML(TXmlNode AnXmlNode) override;
@@ -401,9 +451,9 @@ public:
 
   int32_t Ncols = 0;
   double Xindesign = 0, Yindesign = 0;
-  TRowarray Xin{};
-  TColarray Yin{};
-  TCrossTable Ctable1{};
+  TMapTable<TRowarray> Xin;
+  TMapTable<TColarray> Yin;
+  TMapTable<TCrossTable> Ctable1;
 
   bool ReadFromXML(TXmlNode AnXmlNode) override;
   bool WriteToXML(TXmlNode AnXmlNode) override;
@@ -512,7 +562,7 @@ public:
                const std::string& aFileName, const std::string& aNameStr,
                TMap** MapControlHandle = nullptr);
   std::string Keyword2;
-  TCrossTable Ctable2{};
+  TMapTable<TCrossTable> Ctable2;
   double O2 = 0;
 
   bool ReadAllTables() override;
@@ -535,7 +585,7 @@ public:
                const std::string& aFileName, const std::string& aNameStr,
                TMap** MapControlHandle = nullptr);
   std::string Keyword3;
-  TCrossTable Ctable3{};
+  TMapTable<TCrossTable> Ctable3;
   double O3 = 0;
 
   bool ReadAllTables() override;
@@ -573,8 +623,8 @@ public:
                 const std::string& aFileName, const std::string& aNameStr,
                 TMap** MapControlHandle = nullptr);
   double Betamap = 0, CPWmap = 0, ETAmap = 0, PropBetamap = 0, Jmap = 0;
-  TColarray Cp_static{};
-  TColarray CfCp_static{};
+  TMapTable<TColarray> Cp_static;
+  TMapTable<TColarray> CfCp_static;
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;
@@ -623,9 +673,9 @@ class TCompressorMap : public TTurbCompMap {
 public:
   ZOL_CLASS(TCompressorMap)
   using TTurbCompMap::TTurbCompMap;
-  TColarray Beta_stall{};
-  TColarray PR_stall{};
-  TColarray Wc_stall{};
+  TMapTable<TColarray> Beta_stall;
+  TMapTable<TColarray> PR_stall;
+  TMapTable<TColarray> Wc_stall;
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;
@@ -647,8 +697,8 @@ class TTurbineMap : public TTurbCompMap {
 public:
   ZOL_CLASS(TTurbineMap)
   using TTurbCompMap::TTurbCompMap;
-  TColarray PRmin_vals{};
-  TColarray PRmax_vals{};
+  TMapTable<TColarray> PRmin_vals;
+  TMapTable<TColarray> PRmax_vals;
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;

@@ -221,6 +221,7 @@ bool TPropellerMap::GetStaticCondOut(double Invalue, const std::string& IDstr, d
 
 void TCompressorMap::CalcBetaStall() {
   if (Ncols < 2) return;
+  TColarray& stall = Beta_stall.Writable();
   for (int32_t r = 1; r <= Nrows; ++r) {
     const TRowarray& Wc = Ctable1[r];
     const TRowarray& PR = Ctable3[r];
@@ -246,7 +247,7 @@ void TCompressorMap::CalcBetaStall() {
       LookupError("Error interpolating in Map ", IDstring);
       beta = Xin[c - 1];
     }
-    Beta_stall[r] = beta;
+    stall[r] = beta;
   }
 }
 
@@ -278,7 +279,8 @@ double TCompressorMap::SurgeMargin(double AWc, double APR) {
 // ---- turbine pressure ratio -------------------------------------------------------------------
 
 void TTurbineMap::BuildPRTable() {
+  TCrossTable& pr = Ctable3.Writable();
   for (int32_t r = 1; r <= Nrows; ++r)
     for (int32_t c = 1; c <= Ncols; ++c)
-      Ctable3[r][c] = PRmin_vals[r] + (PRmax_vals[r] - PRmin_vals[r]) * Xin[c];
+      pr[r][c] = PRmin_vals[r] + (PRmax_vals[r] - PRmin_vals[r]) * Xin[c];
 }

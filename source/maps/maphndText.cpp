@@ -588,12 +588,12 @@ void TMap2in_1out::AcceptArgs(const double* Args, double* Target, int32_t n, con
 
 void TMap2in_1out::AcceptColumnArgs(int32_t Cols, const TRowarray& Args) {
   const int32_t n = std::min(Cols, MaxMapCols);
-  AcceptArgs(Args.data(), Xin.data(), WarnOnReadingInconsistentData ? std::min(n, Ncols) : n,
-             "Column");
+  AcceptArgs(Args.data(), Xin.Writable().data(),
+             WarnOnReadingInconsistentData ? std::min(n, Ncols) : n, "Column");
 }
 
 void TMap2in_1out::AcceptRowArgs(int32_t Rows, const TColarray& Args) {
-  AcceptArgs(Args.data(), Yin.data(), std::min(Rows, MaxMapRows), "Row");
+  AcceptArgs(Args.data(), Yin.Writable().data(), std::min(Rows, MaxMapRows), "Row");
 }
 
 bool TMap2in_1out::CheckGridCounts(int32_t Rows, int32_t Cols) {
@@ -718,19 +718,19 @@ bool TMap2in_1out::ReadFromTextFile(const std::string& CompIDstr) {
 
 bool TMap2in_1out::ReadAllTables() {
   WarnOnReadingInconsistentData = false;
-  return ReadCrossTable(Keyword1, 1, Ctable1);
+  return ReadCrossTable(Keyword1, 1, Ctable1.Writable());
 }
 
 bool TMap2in_2out::ReadAllTables() {
   if (!TMap2in_1out::ReadAllTables()) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadCrossTable(Keyword2, 2, Ctable2);
+  return ReadCrossTable(Keyword2, 2, Ctable2.Writable());
 }
 
 bool TMap2in_3out::ReadAllTables() {
   if (!TMap2in_2out::ReadAllTables()) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadCrossTable(Keyword3, 3, Ctable3);
+  return ReadCrossTable(Keyword3, 3, Ctable3.Writable());
 }
 
 namespace {
@@ -750,7 +750,9 @@ bool TCompressorMap::ReadAllTables() {
   if (!TMap2in_3out::ReadAllTables()) return false;
   if (Ncols < 2) return true;
   int32_t n = 0;
-  if (!ReadExtraLine("Surge Line", n, Wc_stall.data(), PR_stall.data(), Nrows)) return false;
+  if (!ReadExtraLine("Surge Line", n, Wc_stall.Writable().data(), PR_stall.Writable().data(),
+                     Nrows))
+    return false;
   if (CountMismatch(this, n, Nrows, "SurgeLine")) return false;
   CalcBetaStall();
   return true;
@@ -759,7 +761,8 @@ bool TCompressorMap::ReadAllTables() {
 bool TPropellerMap::ReadAllTables() {
   if (!TMap2in_3out::ReadAllTables()) return false;
   int32_t n = 0;
-  if (!ReadExtraLine("Static Performance", n, Cp_static.data(), CfCp_static.data(), Nrows))
+  if (!ReadExtraLine("Static Performance", n, Cp_static.Writable().data(),
+                     CfCp_static.Writable().data(), Nrows))
     return false;
   return !CountMismatch(this, n, Nrows, "Static Performance");
 }
@@ -768,16 +771,18 @@ bool TTurbineMap::ReadAllTables() {
   WarnOnReadingInconsistentData = false;
   int32_t nmin = 0, nmax = 0;
   TColarray speeds{};
-  if (!ReadExtraLine("Min Pressure", nmin, speeds.data(), PRmin_vals.data(), -1)) return false;
+  if (!ReadExtraLine("Min Pressure", nmin, speeds.data(), PRmin_vals.Writable().data(), -1))
+    return false;
   if (nmin < 0 || nmin > MaxMapRows) return !CountMismatch(this, nmin, -1, "Min Pressure");
-  if (!ReadExtraLine("Max Pressure", nmax, speeds.data(), PRmax_vals.data(), nmin)) return false;
+  if (!ReadExtraLine("Max Pressure", nmax, speeds.data(), PRmax_vals.Writable().data(), nmin))
+    return false;
   // Both lines need one pressure ratio per speed line of the tables, else
   // the pressure-ratio table would take values from beyond them.
   if (CountMismatch(this, nmax, nmin, "Max Pressure")) return false;
-  if (!ReadCrossTable(Keyword1, 1, Ctable1)) return false;
+  if (!ReadCrossTable(Keyword1, 1, Ctable1.Writable())) return false;
   if (CountMismatch(this, nmin, Nrows, "Min Pressure")) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  if (!ReadCrossTable(Keyword2, 2, Ctable2)) return false;
+  if (!ReadCrossTable(Keyword2, 2, Ctable2.Writable())) return false;
   BuildPRTable();
   return true;
 }
@@ -795,10 +800,12 @@ bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
     int32_t count = 0;
     bool tooMany = false;
     double x, y;
+    TColarray& in = InC1.Writable();
+    TColarray& out = OutC1.Writable();
     while (!F.Eof())
       if (F.ReadPairLine(x, y)) {
-        InC1[1] = x;
-        OutC1[1] = y;
+        in[1] = x;
+        out[1] = y;
         count = 1;
         break;
       }
@@ -809,8 +816,8 @@ bool TMap1in_1out::ReadFromTextFile(const std::string& CompIDstr) {
         break;
       }
       ++count;
-      InC1[count] = x;
-      OutC1[count] = y;
+      in[count] = x;
+      out[count] = y;
     }
     Nrows = count;
     if (tooMany || Nrows < 2) {

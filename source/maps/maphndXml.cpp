@@ -233,7 +233,7 @@ bool TMap1in_1out::ReadFromXML(TXmlNode AnXmlNode) {
   if (!OpenMapFromXML_ReadMapHeader_and_ReynoldsIndexData(AnXmlNode)) return false;
   int32_t n = 0;
   const TXmlNode t = ChildCI(AnXmlNode, "Table");
-  if (!t || !ReadXMLPairTable(t, n, InC1.data(), OutC1.data())) return false;
+  if (!t || !ReadXMLPairTable(t, n, InC1.Writable().data(), OutC1.Writable().data())) return false;
   Nrows = n;
   MapLoaded = Nrows > 0;
   return true;
@@ -322,7 +322,7 @@ bool TMap2in_1out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   WarnOnReadingInconsistentData = false;
   Nrows = 0;
   Ncols = 0;
-  return ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1);
+  return ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1.Writable());
 }
 
 bool TMap2in_1out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -333,7 +333,7 @@ bool TMap2in_1out::WriteAllXMLTables(TXmlNode AnXmlNode) {
 bool TMap2in_2out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (!TMap2in_1out::ReadAllXMLTables(AnXmlNode)) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2);
+  return ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2.Writable());
 }
 
 bool TMap2in_2out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -345,7 +345,7 @@ bool TMap2in_2out::WriteAllXMLTables(TXmlNode AnXmlNode) {
 bool TMap2in_3out::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (!TMap2in_2out::ReadAllXMLTables(AnXmlNode)) return false;
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  return ReadXMLCrossTable(AnXmlNode, Keyword3, Ctable3);
+  return ReadXMLCrossTable(AnXmlNode, Keyword3, Ctable3.Writable());
 }
 
 bool TMap2in_3out::WriteAllXMLTables(TXmlNode AnXmlNode) {
@@ -359,7 +359,8 @@ bool TCompressorMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (Ncols < 2) return true;
   int32_t n = Nrows;
   if (const TXmlNode t = ChildWithID(AnXmlNode, "Table", "SurgeLine"))
-    if (!ReadXMLPairTable(t, n, Wc_stall.data(), PR_stall.data())) return false;
+    if (!ReadXMLPairTable(t, n, Wc_stall.Writable().data(), PR_stall.Writable().data()))
+      return false;
   if (n != Nrows) {
     ErrorStr =
         "Nr. of SurgeLine points does not correspond to nr. of speed lines\rin XML map " + IDstring;
@@ -393,7 +394,7 @@ bool TPropellerMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
   }
   TColarray dropped{};
   if (!ReadXMLValuesArray(this, t, "Xvals", "X (Argument) Values", xdim, MaxMapRows,
-                          Cp_static.data()) ||
+                          Cp_static.Writable().data()) ||
       !ReadXMLValuesArray(this, t, "Yvals", "Y (Parameter) Values", ydim, MaxMapRows,
                           dropped.data()))
     return false;
@@ -402,8 +403,9 @@ bool TPropellerMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
   if (!ReadXMLList(this, t, "Tablevals", "Function Values", "table ",
                    ydim < 1 ? -1 : int64_t{xdim} * ydim, v))
     return false;
+  TColarray& cf = CfCp_static.Writable();
   for (int32_t i = 1; i <= xdim; ++i)
-    CfCp_static[i] = v[i - 1];
+    cf[i] = v[i - 1];
   return true;
 }
 
@@ -433,12 +435,12 @@ bool TTurbineMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
   int32_t nmin = -1, nmax = -1;
   TColarray speeds{};
   if (const TXmlNode t = ChildWithID(AnXmlNode, "Table", "PRmin"))
-    if (!ReadXMLPairTable(t, nmin, speeds.data(), PRmin_vals.data())) return false;
+    if (!ReadXMLPairTable(t, nmin, speeds.data(), PRmin_vals.Writable().data())) return false;
   if (const TXmlNode t = ChildWithID(AnXmlNode, "Table", "PRmax"))
-    if (!ReadXMLPairTable(t, nmax, speeds.data(), PRmax_vals.data())) return false;
+    if (!ReadXMLPairTable(t, nmax, speeds.data(), PRmax_vals.Writable().data())) return false;
   Nrows = 0;
   Ncols = 0;
-  if (!ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1)) return false;
+  if (!ReadXMLCrossTable(AnXmlNode, Keyword1, Ctable1.Writable())) return false;
   // The pressure-ratio table needs one point of each line per speed line.
   if (nmin != Nrows || nmax != Nrows) {
     ErrorStr = "Nr. of " + std::string(nmin != Nrows ? "Min" : "Max") +
@@ -447,7 +449,7 @@ bool TTurbineMap::ReadAllXMLTables(TXmlNode AnXmlNode) {
     return false;
   }
   WarnOnReadingInconsistentData = WarnInconsistentOption();
-  if (!ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2)) return false;
+  if (!ReadXMLCrossTable(AnXmlNode, Keyword2, Ctable2.Writable())) return false;
   BuildPRTable();
   return true;
 }

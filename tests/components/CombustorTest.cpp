@@ -403,8 +403,8 @@ TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
   TMap1in_1out* map = comb->MapDp.get();
   map->Nrows = 3;
   for (int i = 1; i <= 3; ++i) {
-    map->InC1[i] = i;
-    map->OutC1[i] = 0.02 * i;
+    map->InC1.Writable()[i] = i;
+    map->OutC1.Writable()[i] = 0.02 * i;
   }
   map->MapLoaded = true;
   comb->DpOptions->SetItemIndex(2);
@@ -440,8 +440,8 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   auto fill = [](TMap1in_1out* m, std::array<double, 3> out) {
     m->Nrows = 3;
     for (int i = 1; i <= 3; ++i) {
-      m->InC1[i] = 0.5 * i;
-      m->OutC1[i] = out[i - 1];
+      m->InC1.Writable()[i] = 0.5 * i;
+      m->OutC1.Writable()[i] = out[i - 1];
     }
     m->MapLoaded = true;
   };

@@ -211,7 +211,7 @@ TEST_F(CompressorTest, ADesignMapPointWithoutPressureRiseIsRefused) {
   comp->Map1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
   for (int r = 1; r <= m->Nrows; ++r)
     for (int c = 1; c <= m->Ncols; ++c)
-      m->Ctable3[r][c] = 1.0;
+      m->Ctable3.Writable()[r][c] = 1.0;
   EXPECT_FALSE(RunDesignPass(t.Model));
   const auto texts = MessageTexts();
   ASSERT_FALSE(texts.empty());

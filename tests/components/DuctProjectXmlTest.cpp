@@ -42,10 +42,10 @@ TEST(DuctProjectXml, RotatingDuctFieldsAndLossMapsRoundTrip) {
   rd->Opw->SetChecked(true);
   TMap1in_1out* map = rd->MapDp1.get();
   map->Nrows = 2;
-  map->InC1[1] = 1;
-  map->InC1[2] = 2;
-  map->OutC1[1] = 0.01;
-  map->OutC1[2] = 0.04;
+  map->InC1.Writable()[1] = 1;
+  map->InC1.Writable()[2] = 2;
+  map->OutC1.Writable()[1] = 0.01;
+  map->OutC1.Writable()[2] = 0.04;
   map->MapLoaded = true;
   map->SaveMapToLocalModelXml();
   rd->PressLossMapFlow1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);

@@ -83,8 +83,8 @@ TEST_F(DuctBench, LossMapReproducesTheDesignLossThroughItsScaleFactor) {
   TMap1in_1out* map = duct->MapDp1.get();
   map->Nrows = 3;
   for (int i = 1; i <= 3; ++i) {
-    map->InC1[i] = i;
-    map->OutC1[i] = 0.01 * i;
+    map->InC1.Writable()[i] = i;
+    map->OutC1.Writable()[i] = 0.01 * i;
   }
   map->MapLoaded = true;
   duct->PressLossMapFlow1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);

@@ -242,7 +242,10 @@ TEST_F(FanBench, AMapDesignPointThatCannotBeScaledRefusesTheDesignPass) {
     DialogScope scope;
     UseMaps();
     TCompressorMap* m = c.duct ? fan->DuctMap() : fan->CoreMap();
-    TCrossTable& table = c.table == 1 ? m->Ctable1 : c.table == 2 ? m->Ctable2 : m->Ctable3;
+    TCrossTable& table = (c.table == 1   ? m->Ctable1
+                          : c.table == 2 ? m->Ctable2
+                                         : m->Ctable3)
+                             .Writable();
     for (int32_t r = 1; r <= m->Nrows; ++r)
       for (int32_t k = 1; k <= m->Ncols; ++k)
         table[r][k] = c.value;
@@ -261,7 +264,7 @@ TEST_F(FanBench, ANegativeMapEfficiencyIsTruncatedOnItsOwnSideWhenAsked) {
   TCompressorMap* core = fan->CoreMap();
   for (int32_t r = 1; r <= core->Nrows; ++r)
     for (int32_t c = 1; c <= core->Ncols; ++c)
-      core->Ctable2[r][c] = -0.1;
+      core->Ctable2.Writable()[r][c] = -0.1;
   struct {
     bool truncCore, truncDuct;
     double etaCore;

@@ -357,13 +357,13 @@ TEST_F(InletNozzleModel, RamRecoveryMapScaledOnItsLoss) {
   // RR = 0.98 - 0.02 Mmap, whatever the corrected flow.
   map->Ncols = 2;
   map->Nrows = 2;
-  map->Xin[1] = 0;
-  map->Xin[2] = 3;
-  map->Yin[1] = 0;
-  map->Yin[2] = 100;
+  map->Xin.Writable()[1] = 0;
+  map->Xin.Writable()[2] = 3;
+  map->Yin.Writable()[1] = 0;
+  map->Yin.Writable()[2] = 100;
   for (int r : {1, 2}) {
-    map->Ctable1[r][1] = 0.98;
-    map->Ctable1[r][2] = 0.92;
+    map->Ctable1.Writable()[r][1] = 0.98;
+    map->Ctable1.Writable()[r][2] = 0.92;
   }
   map->MapLoaded = true;
   inlet->ModelOpt->SetItemIndex(3);

@@ -151,16 +151,16 @@ protected:
     m->Ncols = 4;
     m->Nrows = 3;
     for (int32_t c = 1; c <= 4; ++c)
-      m->Xin[c] = beta[c - 1];
+      m->Xin.Writable()[c] = beta[c - 1];
     for (int32_t r = 1; r <= 3; ++r) {
-      m->Yin[r] = pitch[r - 1];
-      m->Cp_static[r] = 0.02 * r;
-      m->CfCp_static[r] = 2;
+      m->Yin.Writable()[r] = pitch[r - 1];
+      m->Cp_static.Writable()[r] = 0.02 * r;
+      m->CfCp_static.Writable()[r] = 2;
       for (int32_t c = 1; c <= 4; ++c) {
         const double b = m->Xin[c], p = m->Yin[r];
-        m->Ctable1[r][c] = p / 20 * (2 - 0.5 * b);
-        m->Ctable2[r][c] = 0.5 + 0.1 * b + p / 400;
-        m->Ctable3[r][c] = 0.02 * b + p / 1000;
+        m->Ctable1.Writable()[r][c] = p / 20 * (2 - 0.5 * b);
+        m->Ctable2.Writable()[r][c] = 0.5 + 0.1 * b + p / 400;
+        m->Ctable3.Writable()[r][c] = 0.02 * b + p / 1000;
       }
     }
     m->MapLoaded = true;
@@ -223,7 +223,7 @@ TEST_F(MapPropellerModel, AZeroMapDesignValueRefusesTheDesignPass) {
   ASSERT_TRUE(TModelBuilder::Set(prop, "Ncmapdes", 0));
   // The map grid must hold that pitch.
   TPropellerMap* m = prop->PropMap();
-  m->Yin[1] = 0;
+  m->Yin.Writable()[1] = 0;
   m->SaveMapToLocalModelXml();
   EXPECT_FALSE(Design(0.3));
   EXPECT_TRUE(AnyMessageContains("SFppa")) << AllMessages();

@@ -331,10 +331,10 @@ namespace {
 void FillEffectivenessMap(TMap2in_1out& M) {
   M.Ncols = M.Nrows = 3;
   for (int i = 1; i <= 3; ++i)
-    M.Xin[i] = M.Yin[i] = 50.0 * (i - 1);
+    M.Xin.Writable()[i] = M.Yin.Writable()[i] = 50.0 * (i - 1);
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c)
-      M.Ctable1[r][c] = 0.9 - 0.002 * M.Xin[c] - 0.001 * M.Yin[r];
+      M.Ctable1.Writable()[r][c] = 0.9 - 0.002 * M.Xin[c] - 0.001 * M.Yin[r];
   M.MapLoaded = true;
 }
 

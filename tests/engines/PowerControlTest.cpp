@@ -30,13 +30,13 @@ TMap2in_1out* ConstantMap(TGenPwrCtrlSchedForm* p, double Value) {
   auto* m = new TMap2in_1out(mtGen2in1out, p, {"Schedule"}, "", PwrSchedMapName);
   m->Ncols = 2;
   m->Nrows = 2;
-  m->Xin[1] = 0;
-  m->Xin[2] = 1e4;
-  m->Yin[1] = 0;
-  m->Yin[2] = 1e4;
+  m->Xin.Writable()[1] = 0;
+  m->Xin.Writable()[2] = 1e4;
+  m->Yin.Writable()[1] = 0;
+  m->Yin.Writable()[2] = 1e4;
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 2; ++c)
-      m->Ctable1[r][c] = Value;
+      m->Ctable1.Writable()[r][c] = Value;
   m->MapLoaded = true;
   return m;
 }

@@ -193,12 +193,12 @@ TEST_F(MapGraphTest, ContoursOfASumLieOnTheirLinesAndStopAtTheLastLevel) {
   m.Ncols = 4;
   m.Nrows = 3;
   for (int c = 1; c <= 4; ++c)
-    m.Xin[c] = c - 1;
+    m.Xin.Writable()[c] = c - 1;
   for (int r = 1; r <= 3; ++r)
-    m.Yin[r] = r - 1;
+    m.Yin.Writable()[r] = r - 1;
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 4; ++c)
-      m.Ctable1[r][c] = m.Xin[c] + m.Yin[r];
+      m.Ctable1.Writable()[r][c] = m.Xin[c] + m.Yin[r];
   m.MapLoaded = true;
   m.Xindesign = 1.5;
   m.Yindesign = 0.5;
@@ -250,8 +250,10 @@ TEST_F(MapGraphTest, AMapWhoseGridEndsOnTheAxisLimitsIsContoured) {
   TMap2in_1out m(mtGen2in1out, nullptr, {"Map out"}, "", "Sum map");
   m.Ncols = 2;
   m.Nrows = 2;
-  m.Xin[1] = 0, m.Xin[2] = 1, m.Yin[1] = 0, m.Yin[2] = 1;
-  m.Ctable1[1][1] = 0, m.Ctable1[1][2] = 1, m.Ctable1[2][1] = 1, m.Ctable1[2][2] = 2;
+  m.Xin = {0, 0, 1};
+  m.Yin = {0, 0, 1};
+  TCrossTable& t = m.Ctable1.Writable();
+  t[1][1] = 0, t[1][2] = 1, t[2][1] = 1, t[2][2] = 2;
   m.MapLoaded = true;
   Show(m);
   frame->StdMap->SetChecked(true);
@@ -280,17 +282,17 @@ std::unique_ptr<TCompressorMap> ParallelogramMap() {
   m->Nrows = 3;
   const double betas[] = {0, 0.5, 1}, speeds[] = {0.5, 0.75, 1.0};
   for (int c = 1; c <= 3; ++c)
-    m->Xin[c] = betas[c - 1];
+    m->Xin.Writable()[c] = betas[c - 1];
   for (int r = 1; r <= 3; ++r) {
-    m->Yin[r] = speeds[r - 1];
+    m->Yin.Writable()[r] = speeds[r - 1];
     for (int c = 1; c <= 3; ++c) {
-      m->Ctable1[r][c] = 10 + 2 * m->Xin[c] + 10 * m->Yin[r];
-      m->Ctable2[r][c] = 0.8;
-      m->Ctable3[r][c] = 1 + 3 * m->Xin[c] + 10 * m->Yin[r];
+      m->Ctable1.Writable()[r][c] = 10 + 2 * m->Xin[c] + 10 * m->Yin[r];
+      m->Ctable2.Writable()[r][c] = 0.8;
+      m->Ctable3.Writable()[r][c] = 1 + 3 * m->Xin[c] + 10 * m->Yin[r];
     }
-    m->Wc_stall[r] = m->Ctable1[r][3];
-    m->PR_stall[r] = m->Ctable3[r][3];
-    m->Beta_stall[r] = 1;
+    m->Wc_stall.Writable()[r] = m->Ctable1[r][3];
+    m->PR_stall.Writable()[r] = m->Ctable3[r][3];
+    m->Beta_stall.Writable()[r] = 1;
   }
   m->MapLoaded = true;
   m->Xindesign = 0.5;
@@ -356,12 +358,12 @@ TEST_F(MapGraphTest, InTheSwappedViewTheDraggedMarkerComesBackUnderThePointer) {
   m.Ncols = 3;
   m.Nrows = 3;
   for (int i = 1; i <= 3; ++i) {
-    m.Xin[i] = i * 10;
-    m.Yin[i] = i;
+    m.Xin.Writable()[i] = i * 10;
+    m.Yin.Writable()[i] = i;
   }
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c)
-      m.Ctable1[r][c] = m.Xin[c] * m.Yin[r];
+      m.Ctable1.Writable()[r][c] = m.Xin[c] * m.Yin[r];
   m.MapLoaded = true;
   m.Xindesign = 20;
   m.Yindesign = 2;

@@ -4,6 +4,7 @@
 // scale factors, graph transforms and the Reynolds correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,84 @@ TEST(MapBase, EveryMapTheComponentsCreateStartsWithItsDefaults) {
   }
 }
 
+// Every fixed-size table of m.
+template <typename F> void ForEachTable(TMap& m, F f) {
+  if (auto* d = dynamic_cast<TMap1in_1out*>(&m)) {
+    f("InC1", d->InC1);
+    f("OutC1", d->OutC1);
+  }
+  if (auto* x = dynamic_cast<TMap2in_1out*>(&m)) {
+    f("Xin", x->Xin);
+    f("Yin", x->Yin);
+    f("Ctable1", x->Ctable1);
+  }
+  if (auto* x = dynamic_cast<TMap2in_2out*>(&m)) f("Ctable2", x->Ctable2);
+  if (auto* x = dynamic_cast<TMap2in_3out*>(&m)) f("Ctable3", x->Ctable3);
+  if (auto* p = dynamic_cast<TPropellerMap*>(&m)) {
+    f("Cp_static", p->Cp_static);
+    f("CfCp_static", p->CfCp_static);
+  }
+  if (auto* c = dynamic_cast<TCompressorMap*>(&m)) {
+    f("Beta_stall", c->Beta_stall);
+    f("PR_stall", c->PR_stall);
+    f("Wc_stall", c->Wc_stall);
+  }
+  if (auto* t = dynamic_cast<TTurbineMap*>(&m)) {
+    f("PRmin_vals", t->PRmin_vals);
+    f("PRmax_vals", t->PRmax_vals);
+  }
+}
+
+bool AllZero(const TColarray& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return v == 0; });
+}
+bool AllZero(const TRowarray& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return v == 0; });
+}
+bool AllZero(const TCrossTable& t) {
+  return std::all_of(t.begin(), t.end(), [](const TRowarray& r) { return AllZero(r); });
+}
+
+TEST(MapBase, TablesTakeMemoryOnlyOnceWritten) {
+  // A component whose map is never loaded keeps no table memory, and reads
+  // zeros wherever it looks.
+  for (const MapCase& c : Cases()) {
+    SCOPED_TRACE(c.owner);
+    std::unique_ptr<TMap> m(c.make(nullptr));
+    int tables = 0;
+    ForEachTable(*m, [&](const char* name, const auto& t) {
+      ++tables;
+      EXPECT_FALSE(t.Owned()) << name;
+      EXPECT_TRUE(AllZero(t.Read())) << name;
+    });
+    EXPECT_GE(tables, 2);
+  }
+  EXPECT_LT(sizeof(TCompressorMap), 4096u);
+  EXPECT_LT(sizeof(TTurbineMap), 4096u);
+  EXPECT_LT(sizeof(TPropellerMap), 4096u);
+
+  // A written table is the map's own: neither the other tables of the map
+  // nor another map (nor one made later) see the value.
+  TCompressorMap a(mtCompressor, nullptr, {"a", "b", "c"}, "", "A");
+  TCompressorMap b(mtCompressor, nullptr, {"a", "b", "c"}, "", "B");
+  a.Ctable2.Writable()[3][4] = 7;
+  a.Yin.Writable()[2] = 0.5;
+  EXPECT_TRUE(a.Ctable2.Owned());
+  EXPECT_EQ(a.Ctable2[3][4], 7);
+  EXPECT_EQ(a.Yin[2], 0.5);
+  EXPECT_FALSE(a.Ctable1.Owned());
+  EXPECT_FALSE(a.Ctable3.Owned());
+  EXPECT_FALSE(b.Ctable2.Owned());
+  EXPECT_EQ(b.Ctable2[3][4], 0);
+  EXPECT_EQ(b.Yin[2], 0);
+  TCompressorMap later(mtCompressor, nullptr, {"a", "b", "c"}, "", "C");
+  EXPECT_TRUE(AllZero(later.Ctable2.Read()));
+  EXPECT_TRUE(AllZero(later.Yin.Read()));
+  // Writing the whole table again replaces it, zeros included.
+  a.Yin = TColarray{};
+  EXPECT_EQ(a.Yin[2], 0);
+}
+
 TEST(MapBase, KindNamesReadBackWithoutRegardToCase) {
   for (int i = mtNone; i <= mtMaxRHEff; ++i) {
     TMaptype t = mtNone;
@@ -157,7 +236,7 @@ TEST(MapBase, FileNameGivenAtCreation) {
 TEST(MapBase, ClearMapDataForgetsTheMapButNotTheArrays) {
   TCompressorMap m(mtCompressor, nullptr, {"a", "b", "c"}, "/x/c.map", "Compressor Map");
   FillGrid(m, {0, 1}, {0.5, 1.0});
-  m.Ctable1[1][1] = 12.5;
+  m.Ctable1.Writable()[1][1] = 12.5;
   m.Description = "title";
   m.ErrorStr = "old";
   m.MapScaled = true;
@@ -180,7 +259,7 @@ TEST(MapBase, ClearMapDataForgetsTheMapButNotTheArrays) {
 TEST(MapBase, AssignCopiesOnlyTheEmbeddedDocument) {
   TMap2in_1out src(mtHX, nullptr, {"Effectiveness"}, "", "HX");
   FillGrid(src, {0, 1}, {0, 1});
-  src.Ctable1[1][1] = 0.7;
+  src.Ctable1.Writable()[1][1] = 0.7;
   src.Description = "hx";
   src.SaveMapToLocalModelXml();
 

@@ -211,7 +211,7 @@ TEST_F(MapControlFrameTest, SwitchingBetweenFileAndLocal) {
   ASSERT_NE(map().MapXmlDoc, nullptr);
 
   // Back to "File" asks first; the headless answer keeps the embedded map.
-  map().Ctable1[1][1] = 99;
+  map().Ctable1.Writable()[1][1] = 99;
   frame->MapFileRadioBtnFld->UserClick();
   ASSERT_EQ(dialogs.Log().size(), 1u);
   EXPECT_EQ(dialogs.Log()[0].Text, "Are you sure you want to delete the embedded map data?");
@@ -434,7 +434,7 @@ TEST_F(ExternalEditTest, AnEmbeddedMapTakesTheEditBackOnlyWithConsent) {
   // An unchanged file reads nothing back.
   zol::ClearDialogLog();
   InstallEditor(false);
-  map().Ctable1[1][1] = 5;
+  map().Ctable1.Writable()[1][1] = 5;
   frame->EditTBItem->Execute();
   EXPECT_EQ(map().Ctable1[1][1], 5);
   EXPECT_TRUE(dialogs.Log().empty());

@@ -89,8 +89,8 @@ TEST_F(Map1DTest, QuadraticWithTwoPointsIsLinear) {
 
 TEST_F(Map1DTest, ASinglePointIsAConstant) {
   Fill1D(m, {1}, {7});
-  m.InC1[2] = kNaN; // stale values beyond the table are never read
-  m.OutC1[2] = kNaN;
+  m.InC1.Writable()[2] = kNaN; // stale values beyond the table are never read
+  m.OutC1.Writable()[2] = kNaN;
   EXPECT_EQ(At(-5), 7);
   EXPECT_EQ(At(1), 7);
 }
@@ -167,19 +167,19 @@ TEST_F(CrossTableTest, QuadraticOverCoincidingArgumentsIsTheLine) {
 
 TEST_F(CrossTableTest, ASingleRowOrColumnReadsNothingBeyondTheTable) {
   // Stale NaN beyond the grid: a neighbour read would give NaN.
-  for (auto& row : m.Ctable1)
+  for (auto& row : m.Ctable1.Writable())
     row.fill(kNaN);
   FillGrid(m, {0, 1, 2}, {5});
-  m.Ctable1[1][1] = 1;
-  m.Ctable1[1][2] = 3;
-  m.Ctable1[1][3] = 4;
+  m.Ctable1.Writable()[1][1] = 1;
+  m.Ctable1.Writable()[1][2] = 3;
+  m.Ctable1.Writable()[1][3] = 4;
   double o = kNaN;
   ASSERT_TRUE(m.Out1(0.5, 99, "id", o));
   EXPECT_DOUBLE_EQ(o, 2);
 
   FillGrid(m, {7}, {0, 10});
-  m.Ctable1[1][1] = 1;
-  m.Ctable1[2][1] = 3;
+  m.Ctable1.Writable()[1][1] = 1;
+  m.Ctable1.Writable()[2][1] = 3;
   ASSERT_TRUE(m.Out1(-3, 5, "id", o));
   EXPECT_DOUBLE_EQ(o, 2);
   EXPECT_TRUE(dialogs.Log().empty());
@@ -214,7 +214,7 @@ TEST_F(CrossTableTest, FailuresAndTheUnloadedMap) {
             "Error interpolating in Map /maps/x.map\r in Nr. 1 Component: X");
 
   FillGrid(m, {0, 1}, {0, 1});
-  m.Ctable2[2][2] = std::numeric_limits<double>::infinity();
+  m.Ctable2.Writable()[2][2] = std::numeric_limits<double>::infinity();
   EXPECT_FALSE(m.Out2(0.5, 0.5, "id", o1, o2));
   EXPECT_EQ(o2, 6);
 
@@ -258,7 +258,7 @@ TEST_F(PropellerTest, MapBetaFromPitchAngleAndAdvanceRatio) {
 }
 
 TEST_F(PropellerTest, ARisingJRowFailsOnlyWhenTheSearchPassesIt) {
-  m.Ctable1[1][2] = m.Ctable1[2][2] = 5; // J rises from beta 0 to 1
+  m.Ctable1.Writable()[1][2] = m.Ctable1.Writable()[2][2] = 5; // J rises from beta 0 to 1
   double beta = kNaN;
   ASSERT_TRUE(m.FindMapBeta_for_given_PropPitchAngle_and_J(30, 7.6, beta))
       << "a J above the rising interval stops before it";
@@ -283,7 +283,7 @@ TEST_F(PropellerTest, JinDifferingFromTheMapsJFails) {
 
 TEST_F(PropellerTest, OneBetaColumnHasNoInterval) {
   FillGrid(m, {1}, {20, 40});
-  m.Ctable1[1][2] = m.Ctable1[2][2] = kNaN;
+  m.Ctable1.Writable()[1][2] = m.Ctable1.Writable()[2][2] = kNaN;
   double beta = 42;
   EXPECT_FALSE(m.FindMapBeta_for_given_PropPitchAngle_and_J(30, 1, beta));
   EXPECT_EQ(beta, 42);
@@ -330,13 +330,13 @@ TEST_F(CompressorTest, SurgeLineBetaOnEverySpeedLine) {
   EXPECT_NEAR(m.Beta_stall[2], 0.875, 1e-12);
   // A speed line of constant flow places the surge point by pressure ratio.
   for (int c = 1; c <= 3; ++c)
-    m.Ctable1[1][c] = 16;
+    m.Ctable1.Writable()[1][c] = 16;
   m.CalcBetaStall();
   EXPECT_NEAR(m.Beta_stall[1], (5.5 - 1 - 8 * 0.64 * 0.8) / (8 * 0.64 * 0.3), 1e-12);
   EXPECT_TRUE(dialogs.Log().empty());
   // Neither flow nor pressure ratio changes: reported, and a finite beta.
   for (int c = 1; c <= 3; ++c)
-    m.Ctable3[1][c] = 4;
+    m.Ctable3.Writable()[1][c] = 4;
   m.CalcBetaStall();
   EXPECT_TRUE(std::isfinite(m.Beta_stall[1]));
   ASSERT_EQ(dialogs.Log().size(), 1u);
@@ -365,7 +365,7 @@ TEST_F(CompressorTest, SurgeMarginGuardsItsDivisors) {
     double pr;
   } cases[] = {
       {"zero pressure ratio", [] {}, 0.0},
-      {"equal flows", [this] { m.Wc_stall[2] = m.Wc_stall[1]; }, 5.0},
+      {"equal flows", [this] { m.Wc_stall.Writable()[2] = m.Wc_stall[1]; }, 5.0},
       {"a single speed line", [this] { m.Nrows = 1; }, 5.0},
   };
   for (const auto& c : cases) {

@@ -16,25 +16,25 @@ inline void FillGrid(TMap2in_1out& m, const std::vector<double>& x, const std::v
   m.Ncols = static_cast<int32_t>(x.size());
   m.Nrows = static_cast<int32_t>(y.size());
   for (size_t c = 0; c < x.size(); ++c)
-    m.Xin[c + 1] = x[c];
+    m.Xin.Writable()[c + 1] = x[c];
   for (size_t r = 0; r < y.size(); ++r)
-    m.Yin[r + 1] = y[r];
+    m.Yin.Writable()[r + 1] = y[r];
   m.MapLoaded = true;
 }
 
 // Table t := f(x, y) over the map's grid.
-inline void FillTable(TMap2in_1out& m, TCrossTable& t,
+inline void FillTable(TMap2in_1out& m, TMapTable<TCrossTable>& t,
                       const std::function<double(double, double)>& f) {
   for (int32_t r = 1; r <= m.Nrows; ++r)
     for (int32_t c = 1; c <= m.Ncols; ++c)
-      t[r][c] = f(m.Xin[c], m.Yin[r]);
+      t.Writable()[r][c] = f(m.Xin[c], m.Yin[r]);
 }
 
 inline void Fill1D(TMap1in_1out& m, const std::vector<double>& x, const std::vector<double>& y) {
   m.Nrows = static_cast<int32_t>(x.size());
   for (size_t i = 0; i < x.size(); ++i) {
-    m.InC1[i + 1] = x[i];
-    m.OutC1[i + 1] = y[i];
+    m.InC1.Writable()[i + 1] = x[i];
+    m.OutC1.Writable()[i + 1] = y[i];
   }
   m.MapLoaded = true;
 }

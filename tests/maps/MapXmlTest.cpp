@@ -31,7 +31,7 @@ template <typename T> void FillAll(T& m, int rows, int cols) {
   FillGrid(m, x, y);
   for (int r = 1; r <= rows; ++r)
     for (int c = 1; c <= cols; ++c)
-      m.Ctable1[r][c] = Odd(r, c, 1);
+      m.Ctable1.Writable()[r][c] = Odd(r, c, 1);
   m.Description = "embedded map";
   m.RNI = {0, 1.0 / 30, 1.0 / 3};
   m.f_RNI = {0, 0.9876543210987, 1};
@@ -52,13 +52,13 @@ TEST_F(MapXmlTest, CompressorThroughTheComponentNodeAndBack) {
   FillAll(a, 4, 3);
   for (int r = 1; r <= 4; ++r)
     for (int c = 1; c <= 3; ++c) {
-      a.Ctable1[r][c] = 20 * (1 - 0.1 * c) * r; // flow falls with beta
-      a.Ctable2[r][c] = Odd(r, c, 2);
-      a.Ctable3[r][c] = 1 + r * c / 3.0;
+      a.Ctable1.Writable()[r][c] = 20 * (1 - 0.1 * c) * r; // flow falls with beta
+      a.Ctable2.Writable()[r][c] = Odd(r, c, 2);
+      a.Ctable3.Writable()[r][c] = 1 + r * c / 3.0;
     }
   for (int r = 1; r <= 4; ++r) {
-    a.Wc_stall[r] = 20 * (1 - 0.25) * r;
-    a.PR_stall[r] = 1 + r / 1.7;
+    a.Wc_stall.Writable()[r] = 20 * (1 - 0.25) * r;
+    a.PR_stall.Writable()[r] = 1 + r / 1.7;
   }
   a.SaveMapToLocalModelXml();
   a.WriteMapToXml(node, "Map", true);
@@ -102,15 +102,15 @@ TEST_F(MapXmlTest, TheOtherShapesThroughXmlAndBack) {
   TTurbineMap t(mtTurbine, nullptr, {"Mass Flow", "Efficiency", ""}, "", "T");
   FillAll(t, 3, 4);
   for (int r = 1; r <= 3; ++r) {
-    t.PRmin_vals[r] = 1.2 + r / 9.0;
-    t.PRmax_vals[r] = 5 + r / 7.0;
+    t.PRmin_vals.Writable()[r] = 1.2 + r / 9.0;
+    t.PRmax_vals.Writable()[r] = 5 + r / 7.0;
   }
   TPropellerMap p(mtPropeller, nullptr, {"Advance Ratio", "Efficiency", "Power Coefficient"}, "",
                   "P");
   FillAll(p, 3, 2);
   for (int r = 1; r <= 3; ++r) {
-    p.Cp_static[r] = r / 30.0;
-    p.CfCp_static[r] = 2 - r / 11.0;
+    p.Cp_static.Writable()[r] = r / 30.0;
+    p.CfCp_static.Writable()[r] = 2 - r / 11.0;
   }
   TMap1in_1out d(mtXY, nullptr, {"Wc - dPrel"}, "", "D");
   Fill1D(d, {0, 1.0 / 3, 2.0 / 3, 1}, {0, 1.0 / 9, 4.0 / 9, 1});
