@@ -20,13 +20,13 @@ TWinControl* gOrphanFocus = nullptr;
 // ---- TControl -------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FFont.OnChange = [this](TObject*) { FontOnChange(); };
   // Controls created while their form or frame is being built are loading
   // until that form completes its construction.
   if (AOwner && AOwner->ComponentState().Contains(csLoading)) SetComponentState(csLoading, true);
 }
 
 TControl::~TControl() {
+  FFreeing = true;
   DropPendingBounds();
   if (gCapture == this) gCapture = nullptr;
   if (FAction) FAction->UnregisterClient(this);
@@ -97,16 +97,21 @@ void TControl::CopyProperties(const TControl* s) {
   SetBounds(s->FLeft, s->FTop, s->FWidth, s->FHeight);
   FAnchors = s->FAnchors;
   FAlignWithMargins = s->FAlignWithMargins;
-  FMargins = s->FMargins;
   SetAlign(s->FAlign);
   SetVisible(s->FVisible);
   SetEnabled(s->FEnabled);
   SetText(s->FText);
-  FFont.Assign(const_cast<TFont*>(&s->FFont));
+  // The margins and the hint.
+  if (s->FRare)
+    Rare() = *s->FRare;
+  else if (FRare)
+    *FRare = TRareState{};
+  // A control that follows the same font as the source needs none of its own.
+  if (FFont || !s->FParentFont || !CurrentFont().SameAs(s->CurrentFont()))
+    Font()->Assign(s->CurrentFont());
   FParentFont = s->FParentFont;
   FColor = s->FColor;
   FParentColor = s->FParentColor;
-  FHint = s->FHint;
   FShowHint = s->FShowHint;
   FParentShowHint = s->FParentShowHint;
   FCursor = s->FCursor;
@@ -214,8 +219,28 @@ void TControl::SetAlignWithMargins(bool v) {
   if (FParent && FAlign != alNone) FParent->Realign();
 }
 
+TControl::TRareState& TControl::Rare() {
+  if (!FRare) FRare = std::make_unique<TRareState>();
+  return *FRare;
+}
+
+const TMargins& TControl::Margins() const {
+  static const TMargins defaults;
+  return FRare ? FRare->Margins : defaults;
+}
+
+const std::string& TControl::Hint() const {
+  static const std::string none;
+  return FRare ? FRare->Hint : none;
+}
+
+void TControl::SetHint(const std::string& v) {
+  if (v.empty() && !FRare) return;
+  Rare().Hint = v;
+}
+
 void TControl::SetMargins(const TMargins& m) {
-  FMargins = m;
+  Rare().Margins = m;
   if (FParent && FAlign != alNone && FAlignWithMargins) FParent->Realign();
 }
 
@@ -268,8 +293,36 @@ void TControl::SetParentColor(bool v) {
   }
 }
 
+namespace {
+const TFont& DefaultFont() {
+  static const TFont font;
+  return font;
+}
+} // namespace
+
+TFont* TControl::Font() {
+  if (!FFont) {
+    // A copy of the font followed so far; nothing changes by making it.
+    auto f = std::make_unique<TFont>();
+    f->Assign(CurrentFont());
+    f->OnChange = [this](TObject*) { FontOnChange(); };
+    FFont = std::move(f);
+  }
+  return FFont.get();
+}
+
+const TFont& TControl::CurrentFont() const {
+  // A control without a font of its own follows its parent's (ParentFont).
+  const TControl* c = this;
+  while (!c->FFont && c->FParent)
+    c = c->FParent;
+  return c->FFont ? *c->FFont : DefaultFont();
+}
+
 void TControl::SetParentFont(bool v) {
   if (v == FParentFont) return;
+  // Leaving the parent's font keeps the font followed until now.
+  if (!v) Font();
   FParentFont = v;
   if (v && FParent) ParentFontChanged();
 }
@@ -280,10 +333,20 @@ void TControl::FontOnChange() {
 }
 
 void TControl::ParentFontChanged() {
+  TakeParentFont(nullptr);
+}
+
+void TControl::TakeParentFont(const TFont* before) {
   if (!FParentFont || !FParent) return;
-  FTakingParentFont = true;
-  FFont.Assign(FParent->Font());
-  FTakingParentFont = false;
+  const TFont& now = FParent->CurrentFont();
+  if (FFont) {
+    FTakingParentFont = true;
+    FFont->Assign(now);
+    FTakingParentFont = false;
+    return;
+  }
+  // Followed without a copy: the font changed unless it was the same before.
+  if (!before || !before->SameAs(now)) FontChanged();
 }
 
 void TControl::ParentColorChanged() {
@@ -446,7 +509,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
   TCanvas* c = OwnCanvas();
   if (!c) c = &temp;
   c->Attach(surface, origin, mine);
-  c->SetFont(&FFont);
+  c->SetFont(&CurrentFont());
   c->Brush()->SetColor(FColor);
   c->Brush()->SetStyle(bsSolid);
   c->Pen()->SetColor(clBlack);
@@ -528,6 +591,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   SetComponentState(csDestroying, true);
+  FFreeing = true;
   if (gOrphanFocus && ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
   if (TCustomForm* f = GetParentForm(this); f && f != this) f->DefocusControl(this, true);
   // Leave the parent while still a windowed control: the parent then drops it
@@ -535,6 +599,7 @@ TWinControl::~TWinControl() {
   if (Parent()) Parent()->RemoveControl(this);
   while (!FControls.empty()) {
     TControl* c = FControls.back();
+    c->FFreeing = true;
     RemoveControl(c);
     delete c;
   }
@@ -549,11 +614,13 @@ void TWinControl::ControlsChanged() {
 
 void TWinControl::InsertControl(TControl* c) {
   if (!c || c->FParent == this) return;
+  // What the control followed so far (it follows nothing with a font of its own).
+  const TFont* before = c->FFont ? nullptr : &c->CurrentFont();
   c->FParent = this;
   FControls.push_back(c);
   ControlsChanged();
   if (auto* w = KindCast<TWinControl>(c)) FTabList.push_back(w);
-  c->ParentFontChanged();
+  c->TakeParentFont(before);
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
   if (c->FAlign != alNone) Realign(c);
@@ -574,6 +641,9 @@ void TWinControl::RemoveControl(TControl* c) {
   if (at == FControls.rend()) return;
   FControls.erase(std::next(at).base());
   ControlsChanged();
+  // A control that leaves its parent keeps the font it followed (unless it
+  // is going away, or that font is the default one it follows without one).
+  if (!c->FFont && !c->FFreeing && !c->CurrentFont().SameAs(DefaultFont())) c->Font();
   c->FParent = nullptr;
   if (c->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
   Invalidate();
@@ -816,7 +886,7 @@ void TWinControl::AlignControls(TControl* AControl) {
       list.insert(list.begin() + j, c);
     }
     for (TControl* c : list) {
-      TMargins m = c->FAlignWithMargins ? c->FMargins : TMargins{0, 0, 0, 0};
+      TMargins m = c->FAlignWithMargins ? c->Margins() : TMargins{0, 0, 0, 0};
       int32_t w = std::max(0, r.Width() - m.Left - m.Right);
       int32_t h = std::max(0, r.Height() - m.Top - m.Bottom);
       switch (a) {

@@ -166,7 +166,7 @@ public:
   void SetAnchors(TAnchors v);
   bool AlignWithMargins() const { return FAlignWithMargins; }
   void SetAlignWithMargins(bool v);
-  const TMargins& Margins() const { return FMargins; }
+  const TMargins& Margins() const;
   void SetMargins(const TMargins& m);
 
   bool Visible() const { return FVisible; }
@@ -192,13 +192,20 @@ public:
   void SetColor(TColor v);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool v);
-  TFont* Font() { return &FFont; }
-  void SetFont(TFont* f) { FFont.Assign(f); }
+  // The control's own font, for reading and for changing: a change makes
+  // the control stop following its parent's font. A control that follows
+  // its parent's font holds no font of its own until this is first asked.
+  TFont* Font();
+  // The font the control measures and draws with, read without making a
+  // font of its own: its own font, else its parent's (ParentFont), else the
+  // default one.
+  const TFont& CurrentFont() const;
+  void SetFont(TFont* f) { Font()->Assign(f); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool v);
 
-  const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& v) { FHint = v; }
+  const std::string& Hint() const;
+  void SetHint(const std::string& v);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool v);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -316,36 +323,50 @@ private:
   void SettleNow();
   void SettleLine() const;
   void FontOnChange();
+  // The parent's font changed, or the control came to a parent (before is
+  // then the font it followed until now).
+  void TakeParentFont(const TFont* before);
+  // What most controls never set: kept apart, made when first set.
+  struct TRareState {
+    std::string Hint;
+    TMargins Margins;
+  };
+  TRareState& Rare();
   // How many controls have put their bounds off (the library runs no
   // threads).
   static inline int FPendingCount = 0;
 
+  // Pointers and wide members first, the narrow ones packed after them.
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-  bool FBoundsPending = false;
-  // Put off with the left edge and width known.
-  bool FWidthKnown = false;
-  TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
-  bool FAlignWithMargins = false;
-  TMargins FMargins;
-  bool FVisible = true;
-  bool FEnabled = true;
   std::string FText;
   uint64_t FTextStamp = 0;
-  TColor FColor = clBtnFace;
-  bool FParentColor = false;
-  TFont FFont;
-  bool FParentFont = true;
-  bool FTakingParentFont = false;
-  std::string FHint;
-  bool FShowHint = false;
-  bool FParentShowHint = true;
-  TCursor FCursor = crDefault;
-  int32_t FHelpContext = 0;
+  // Null while the control follows its parent's font and nobody asked for
+  // its own (most controls of a form).
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TRareState> FRare;
   TPopupMenu* FPopupMenu = nullptr;
   TBasicAction* FAction = nullptr;
   int64_t FInvalidateCount = 0;
+  TAlign FAlign = alNone;
+  TColor FColor = clBtnFace;
+  int32_t FHelpContext = 0;
+  TCursor FCursor = crDefault;
+  bool FBoundsPending = false;
+  // Put off with the left edge and width known.
+  bool FWidthKnown = false;
+  bool FAlignWithMargins = false;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FParentColor = false;
+  bool FParentFont = true;
+  bool FTakingParentFont = false;
+  // Set while the control is being freed: it leaves its parent without
+  // taking a copy of the font it followed.
+  bool FFreeing = false;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
 };
 
 // A control without a window of its own (label, image, speed button): it has
