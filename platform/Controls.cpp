@@ -29,8 +29,10 @@ TControl::~TControl() {
   FFreeing = true;
   DropPendingBounds();
   if (gCapture == this) gCapture = nullptr;
-  if (FAction) FAction->UnregisterClient(this);
-  FAction = nullptr;
+  if (TBasicAction* a = Action()) {
+    a->UnregisterClient(this);
+    FRare->Action = nullptr;
+  }
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -87,7 +89,7 @@ void TControl::SettleLine() const {
 void TControl::SettleTree() {
   SettleBounds();
   if (auto* w = KindCast<TWinControl>(this))
-    for (TControl* child : std::vector<TControl*>(w->FControls))
+    for (TControl* child : std::vector<TControl*>(w->FControls.Items()))
       child->SettleTree();
 }
 
@@ -101,11 +103,10 @@ void TControl::CopyProperties(const TControl* s) {
   SetVisible(s->FVisible);
   SetEnabled(s->FEnabled);
   SetText(s->FText);
-  // The margins and the hint.
-  if (s->FRare)
-    Rare() = *s->FRare;
-  else if (FRare)
-    *FRare = TRareState{};
+  if (s->FRare || FRare) {
+    Rare().Hint = s->Hint();
+    Rare().Margins = s->Margins();
+  }
   // A control that follows the same font as the source needs none of its own.
   if (FFont || !s->FParentFont || !CurrentFont().SameAs(s->CurrentFont()))
     Font()->Assign(s->CurrentFont());
@@ -116,8 +117,8 @@ void TControl::CopyProperties(const TControl* s) {
   FParentShowHint = s->FParentShowHint;
   FCursor = s->FCursor;
   FHelpContext = s->FHelpContext;
-  SetPopupMenu(s->FPopupMenu);
-  SetAction(s->FAction);
+  SetPopupMenu(s->PopupMenu());
+  SetAction(s->Action());
   OnClick = s->OnClick;
   OnDblClick = s->OnDblClick;
   OnResize = s->OnResize;
@@ -367,19 +368,21 @@ void TControl::SetParentShowHint(bool v) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* m) {
-  if (FPopupMenu == m) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = m;
+  TPopupMenu* old = PopupMenu();
+  if (old == m) return;
+  if (old) old->RemoveFreeNotification(this);
+  Rare().PopupMenu = m;
   if (m) m->FreeNotification(this);
 }
 
 void TControl::SetAction(TBasicAction* a) {
-  if (FAction == a) return;
-  if (FAction) {
-    FAction->UnregisterClient(this);
-    FAction->RemoveFreeNotification(this);
+  TBasicAction* old = Action();
+  if (old == a) return;
+  if (old) {
+    old->UnregisterClient(this);
+    old->RemoveFreeNotification(this);
   }
-  FAction = a;
+  Rare().Action = a;
   if (a) {
     a->RegisterClient(this);
     a->FreeNotification(this);
@@ -398,18 +401,19 @@ void TControl::ApplyAction(TBasicAction* a) {
 }
 
 void TControl::ActionChanged(TBasicAction* Sender) {
-  if (Sender == FAction) ApplyAction(Sender);
+  if (Sender == Action()) ApplyAction(Sender);
 }
 
 void TControl::ActionFreed(TBasicAction* Sender) {
-  if (Sender == FAction) FAction = nullptr;
+  if (Sender && Sender == Action()) FRare->Action = nullptr;
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
-  if (AComponent == FAction) FAction = nullptr;
+  if (!FRare) return;
+  if (AComponent == FRare->PopupMenu) FRare->PopupMenu = nullptr;
+  if (AComponent == FRare->Action) FRare->Action = nullptr;
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -447,9 +451,9 @@ void TControl::Click() {
   // An OnClick of its own wins over the linked action.
   if (OnClick) {
     OnClick(this);
-  } else if (FAction) {
-    FAction->ActionComponent = this;
-    FAction->Execute();
+  } else if (TBasicAction* a = Action()) {
+    a->ActionComponent = this;
+    a->Execute();
   }
 }
 
@@ -463,7 +467,7 @@ void TControl::Invalidate() {
 
 void TControl::BringToFront() {
   if (!FParent) return;
-  auto& list = FParent->FControls;
+  auto& list = FParent->FControls.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -474,7 +478,7 @@ void TControl::BringToFront() {
 
 void TControl::SendToBack() {
   if (!FParent) return;
-  auto& list = FParent->FControls;
+  auto& list = FParent->FControls.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -524,7 +528,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
     if (!IntersectRect(clientClip, mine,
                        Bounds(origin.X + cr.Left, origin.Y + cr.Top, cr.Width(), cr.Height())))
       return;
-    for (TControl* child : std::vector<TControl*>(w->FControls)) {
+    for (TControl* child : std::vector<TControl*>(w->FControls.Items())) {
       if (!child->Visible()) continue;
       child->SettleBounds();
       child->PaintTree(surface,
@@ -617,9 +621,9 @@ void TWinControl::InsertControl(TControl* c) {
   // What the control followed so far (it follows nothing with a font of its own).
   const TFont* before = c->FFont ? nullptr : &c->CurrentFont();
   c->FParent = this;
-  FControls.push_back(c);
+  FControls.Edit().push_back(c);
   ControlsChanged();
-  if (auto* w = KindCast<TWinControl>(c)) FTabList.push_back(w);
+  if (auto* w = KindCast<TWinControl>(c)) FTabList.Edit().push_back(w);
   c->TakeParentFont(before);
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
@@ -634,12 +638,16 @@ void TWinControl::RemoveControl(TControl* c) {
   if (auto* w = KindCast<TWinControl>(c)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
+    if (!FTabList.empty()) {
+      auto& tabs = FTabList.Edit();
+      tabs.erase(std::remove(tabs.begin(), tabs.end(), w), tabs.end());
+    }
   }
   // The handlers above may have changed the children.
-  auto at = std::find(FControls.rbegin(), FControls.rend(), c);
-  if (at == FControls.rend()) return;
-  FControls.erase(std::next(at).base());
+  auto& list = FControls.Edit();
+  auto at = std::find(list.rbegin(), list.rend(), c);
+  if (at == list.rend()) return;
+  list.erase(std::next(at).base());
   ControlsChanged();
   // A control that leaves its parent keeps the font it followed (unless it
   // is going away, or that font is the default one it follows without one).
@@ -739,7 +747,7 @@ int32_t TWinControl::TabOrder() const {
 
 void TWinControl::SetTabOrder(int32_t v) {
   if (!Parent()) return;
-  auto& list = Parent()->FTabList;
+  auto& list = Parent()->FTabList.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -926,7 +934,7 @@ void TWinControl::ApplyAnchors(int32_t oldW, int32_t oldH) {
   TRect cr = ClientRect();
   int32_t dw = cr.Width() - oldW, dh = cr.Height() - oldH;
   if (dw == 0 && dh == 0) return;
-  for (TControl* c : std::vector<TControl*>(FControls)) {
+  for (TControl* c : std::vector<TControl*>(FControls.Items())) {
     if (c->FAlign != alNone) continue;
     TAnchors an = c->FAnchors;
     // Held by its left and top edges, the control stays where it is.

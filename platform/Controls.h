@@ -104,6 +104,34 @@ public:
   virtual void ActionFreed(TBasicAction* Sender) = 0;
 };
 
+// A list of pointers kept behind one pointer: most controls have no
+// children, and an empty list then costs a pointer instead of a vector.
+// Read as the vector it holds; Edit gives the vector to change, made when
+// first asked.
+template <typename T> class TPointerList {
+public:
+  using TVector = std::vector<T*>;
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_t size() const { return FItems ? FItems->size() : 0; }
+  T* at(size_t i) const { return Items().at(i); }
+  T* back() const { return Items().back(); }
+  typename TVector::const_iterator begin() const { return Items().begin(); }
+  typename TVector::const_iterator end() const { return Items().end(); }
+  typename TVector::const_reverse_iterator rbegin() const { return Items().rbegin(); }
+  typename TVector::const_reverse_iterator rend() const { return Items().rend(); }
+  const TVector& Items() const {
+    static const TVector none;
+    return FItems ? *FItems : none;
+  }
+  TVector& Edit() {
+    if (!FItems) FItems = std::make_unique<TVector>();
+    return *FItems;
+  }
+
+private:
+  std::unique_ptr<TVector> FItems;
+};
+
 class TControl : public TComponent, public IActionClient {
 public:
   ZOL_CLASS(TControl)
@@ -214,9 +242,9 @@ public:
   void SetCursor(TCursor v) { FCursor = v; }
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t v) { FHelpContext = v; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  TPopupMenu* PopupMenu() const { return FRare ? FRare->PopupMenu : nullptr; }
   void SetPopupMenu(TPopupMenu* m);
-  TBasicAction* Action() const { return FAction; }
+  TBasicAction* Action() const { return FRare ? FRare->Action : nullptr; }
   void SetAction(TBasicAction* a);
 
   // The read-only state of controls that have one (edits, memos, grids).
@@ -330,6 +358,8 @@ private:
   struct TRareState {
     std::string Hint;
     TMargins Margins;
+    TPopupMenu* PopupMenu = nullptr;
+    TBasicAction* Action = nullptr;
   };
   TRareState& Rare();
   // How many controls have put their bounds off (the library runs no
@@ -346,8 +376,6 @@ private:
   // its own (most controls of a form).
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TRareState> FRare;
-  TPopupMenu* FPopupMenu = nullptr;
-  TBasicAction* FAction = nullptr;
   int64_t FInvalidateCount = 0;
   TAlign FAlign = alNone;
   TColor FColor = clBtnFace;
@@ -488,10 +516,10 @@ private:
   void ChildBoundsChanged(TControl* c);
   void ApplyAnchors(int32_t oldW, int32_t oldH);
 
-  std::vector<TControl*> FControls; // z-order, the first at the bottom
+  TPointerList<TControl> FControls; // z-order, the first at the bottom
   uint64_t FControlsStamp = 0;
   void ControlsChanged();
-  std::vector<TWinControl*> FTabList;
+  TPointerList<TWinControl> FTabList;
   // Set once the control has been made a form's active control or the focus
   // of a control without a form: no other control can be focused, and the
   // fields of a calculation ask for their focus in every pass.

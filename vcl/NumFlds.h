@@ -110,7 +110,8 @@ public:
 
   TEventSlot<TNotifyEvent> OnAfterRead;
   TEventSlot<TXmlNodeEvent> OnAfterXMLWrite;
-  TEventSlot<TXmlNodeEvent> OnXmlWriteValueChanged;
+  // Set on nearly every field of a model's forms: held inline.
+  TXmlNodeEvent OnXmlWriteValueChanged;
   // Set when the field changed in an accepted dialog; cleared when it is read.
   bool ChangedAfterOK = false;
 
