@@ -20,17 +20,19 @@ TWinControl* gOrphanFocus = nullptr;
 // ---- TControl -------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-  FFont.OnChange = [this](TObject*) { FontOnChange(); };
   // Controls created while their form or frame is being built are loading
   // until that form completes its construction.
   if (AOwner && AOwner->ComponentState().Contains(csLoading)) SetComponentState(csLoading, true);
 }
 
 TControl::~TControl() {
+  FFreeing = true;
   DropPendingBounds();
   if (gCapture == this) gCapture = nullptr;
-  if (FAction) FAction->UnregisterClient(this);
-  FAction = nullptr;
+  if (TBasicAction* a = Action()) {
+    a->UnregisterClient(this);
+    FRare->Action = nullptr;
+  }
   if (FParent) FParent->RemoveControl(this);
 }
 
@@ -87,7 +89,7 @@ void TControl::SettleLine() const {
 void TControl::SettleTree() {
   SettleBounds();
   if (auto* w = KindCast<TWinControl>(this))
-    for (TControl* child : std::vector<TControl*>(w->FControls))
+    for (TControl* child : std::vector<TControl*>(w->FControls.Items()))
       child->SettleTree();
 }
 
@@ -97,22 +99,26 @@ void TControl::CopyProperties(const TControl* s) {
   SetBounds(s->FLeft, s->FTop, s->FWidth, s->FHeight);
   FAnchors = s->FAnchors;
   FAlignWithMargins = s->FAlignWithMargins;
-  FMargins = s->FMargins;
   SetAlign(s->FAlign);
   SetVisible(s->FVisible);
   SetEnabled(s->FEnabled);
   SetText(s->FText);
-  FFont.Assign(const_cast<TFont*>(&s->FFont));
+  if (s->FRare || FRare) {
+    Rare().Hint = s->Hint();
+    Rare().Margins = s->Margins();
+  }
+  // A control that follows the same font as the source needs none of its own.
+  if (FFont || !s->FParentFont || !CurrentFont().SameAs(s->CurrentFont()))
+    Font()->Assign(s->CurrentFont());
   FParentFont = s->FParentFont;
   FColor = s->FColor;
   FParentColor = s->FParentColor;
-  FHint = s->FHint;
   FShowHint = s->FShowHint;
   FParentShowHint = s->FParentShowHint;
   FCursor = s->FCursor;
   FHelpContext = s->FHelpContext;
-  SetPopupMenu(s->FPopupMenu);
-  SetAction(s->FAction);
+  SetPopupMenu(s->PopupMenu());
+  SetAction(s->Action());
   OnClick = s->OnClick;
   OnDblClick = s->OnDblClick;
   OnResize = s->OnResize;
@@ -214,8 +220,28 @@ void TControl::SetAlignWithMargins(bool v) {
   if (FParent && FAlign != alNone) FParent->Realign();
 }
 
+TControl::TRareState& TControl::Rare() {
+  if (!FRare) FRare = std::make_unique<TRareState>();
+  return *FRare;
+}
+
+const TMargins& TControl::Margins() const {
+  static const TMargins defaults;
+  return FRare ? FRare->Margins : defaults;
+}
+
+const std::string& TControl::Hint() const {
+  static const std::string none;
+  return FRare ? FRare->Hint : none;
+}
+
+void TControl::SetHint(const std::string& v) {
+  if (v.empty() && !FRare) return;
+  Rare().Hint = v;
+}
+
 void TControl::SetMargins(const TMargins& m) {
-  FMargins = m;
+  Rare().Margins = m;
   if (FParent && FAlign != alNone && FAlignWithMargins) FParent->Realign();
 }
 
@@ -268,8 +294,36 @@ void TControl::SetParentColor(bool v) {
   }
 }
 
+namespace {
+const TFont& DefaultFont() {
+  static const TFont font;
+  return font;
+}
+} // namespace
+
+TFont* TControl::Font() {
+  if (!FFont) {
+    // A copy of the font followed so far; nothing changes by making it.
+    auto f = std::make_unique<TFont>();
+    f->Assign(CurrentFont());
+    f->OnChange = [this](TObject*) { FontOnChange(); };
+    FFont = std::move(f);
+  }
+  return FFont.get();
+}
+
+const TFont& TControl::CurrentFont() const {
+  // A control without a font of its own follows its parent's (ParentFont).
+  const TControl* c = this;
+  while (!c->FFont && c->FParent)
+    c = c->FParent;
+  return c->FFont ? *c->FFont : DefaultFont();
+}
+
 void TControl::SetParentFont(bool v) {
   if (v == FParentFont) return;
+  // Leaving the parent's font keeps the font followed until now.
+  if (!v) Font();
   FParentFont = v;
   if (v && FParent) ParentFontChanged();
 }
@@ -280,10 +334,20 @@ void TControl::FontOnChange() {
 }
 
 void TControl::ParentFontChanged() {
+  TakeParentFont(nullptr);
+}
+
+void TControl::TakeParentFont(const TFont* before) {
   if (!FParentFont || !FParent) return;
-  FTakingParentFont = true;
-  FFont.Assign(FParent->Font());
-  FTakingParentFont = false;
+  const TFont& now = FParent->CurrentFont();
+  if (FFont) {
+    FTakingParentFont = true;
+    FFont->Assign(now);
+    FTakingParentFont = false;
+    return;
+  }
+  // Followed without a copy: the font changed unless it was the same before.
+  if (!before || !before->SameAs(now)) FontChanged();
 }
 
 void TControl::ParentColorChanged() {
@@ -304,19 +368,21 @@ void TControl::SetParentShowHint(bool v) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* m) {
-  if (FPopupMenu == m) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = m;
+  TPopupMenu* old = PopupMenu();
+  if (old == m) return;
+  if (old) old->RemoveFreeNotification(this);
+  Rare().PopupMenu = m;
   if (m) m->FreeNotification(this);
 }
 
 void TControl::SetAction(TBasicAction* a) {
-  if (FAction == a) return;
-  if (FAction) {
-    FAction->UnregisterClient(this);
-    FAction->RemoveFreeNotification(this);
+  TBasicAction* old = Action();
+  if (old == a) return;
+  if (old) {
+    old->UnregisterClient(this);
+    old->RemoveFreeNotification(this);
   }
-  FAction = a;
+  Rare().Action = a;
   if (a) {
     a->RegisterClient(this);
     a->FreeNotification(this);
@@ -335,18 +401,19 @@ void TControl::ApplyAction(TBasicAction* a) {
 }
 
 void TControl::ActionChanged(TBasicAction* Sender) {
-  if (Sender == FAction) ApplyAction(Sender);
+  if (Sender == Action()) ApplyAction(Sender);
 }
 
 void TControl::ActionFreed(TBasicAction* Sender) {
-  if (Sender == FAction) FAction = nullptr;
+  if (Sender && Sender == Action()) FRare->Action = nullptr;
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
-  if (AComponent == FAction) FAction = nullptr;
+  if (!FRare) return;
+  if (AComponent == FRare->PopupMenu) FRare->PopupMenu = nullptr;
+  if (AComponent == FRare->Action) FRare->Action = nullptr;
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -384,9 +451,9 @@ void TControl::Click() {
   // An OnClick of its own wins over the linked action.
   if (OnClick) {
     OnClick(this);
-  } else if (FAction) {
-    FAction->ActionComponent = this;
-    FAction->Execute();
+  } else if (TBasicAction* a = Action()) {
+    a->ActionComponent = this;
+    a->Execute();
   }
 }
 
@@ -400,7 +467,7 @@ void TControl::Invalidate() {
 
 void TControl::BringToFront() {
   if (!FParent) return;
-  auto& list = FParent->FControls;
+  auto& list = FParent->FControls.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -411,7 +478,7 @@ void TControl::BringToFront() {
 
 void TControl::SendToBack() {
   if (!FParent) return;
-  auto& list = FParent->FControls;
+  auto& list = FParent->FControls.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -446,7 +513,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
   TCanvas* c = OwnCanvas();
   if (!c) c = &temp;
   c->Attach(surface, origin, mine);
-  c->SetFont(&FFont);
+  c->SetFont(&CurrentFont());
   c->Brush()->SetColor(FColor);
   c->Brush()->SetStyle(bsSolid);
   c->Pen()->SetColor(clBlack);
@@ -461,7 +528,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
     if (!IntersectRect(clientClip, mine,
                        Bounds(origin.X + cr.Left, origin.Y + cr.Top, cr.Width(), cr.Height())))
       return;
-    for (TControl* child : std::vector<TControl*>(w->FControls)) {
+    for (TControl* child : std::vector<TControl*>(w->FControls.Items())) {
       if (!child->Visible()) continue;
       child->SettleBounds();
       child->PaintTree(surface,
@@ -528,6 +595,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   SetComponentState(csDestroying, true);
+  FFreeing = true;
   if (gOrphanFocus && ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
   if (TCustomForm* f = GetParentForm(this); f && f != this) f->DefocusControl(this, true);
   // Leave the parent while still a windowed control: the parent then drops it
@@ -535,6 +603,7 @@ TWinControl::~TWinControl() {
   if (Parent()) Parent()->RemoveControl(this);
   while (!FControls.empty()) {
     TControl* c = FControls.back();
+    c->FFreeing = true;
     RemoveControl(c);
     delete c;
   }
@@ -549,11 +618,13 @@ void TWinControl::ControlsChanged() {
 
 void TWinControl::InsertControl(TControl* c) {
   if (!c || c->FParent == this) return;
+  // What the control followed so far (it follows nothing with a font of its own).
+  const TFont* before = c->FFont ? nullptr : &c->CurrentFont();
   c->FParent = this;
-  FControls.push_back(c);
+  FControls.Edit().push_back(c);
   ControlsChanged();
-  if (auto* w = KindCast<TWinControl>(c)) FTabList.push_back(w);
-  c->ParentFontChanged();
+  if (auto* w = KindCast<TWinControl>(c)) FTabList.Edit().push_back(w);
+  c->TakeParentFont(before);
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
   if (c->FAlign != alNone) Realign(c);
@@ -567,13 +638,20 @@ void TWinControl::RemoveControl(TControl* c) {
   if (auto* w = KindCast<TWinControl>(c)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
+    if (!FTabList.empty()) {
+      auto& tabs = FTabList.Edit();
+      tabs.erase(std::remove(tabs.begin(), tabs.end(), w), tabs.end());
+    }
   }
   // The handlers above may have changed the children.
-  auto at = std::find(FControls.rbegin(), FControls.rend(), c);
-  if (at == FControls.rend()) return;
-  FControls.erase(std::next(at).base());
+  auto& list = FControls.Edit();
+  auto at = std::find(list.rbegin(), list.rend(), c);
+  if (at == list.rend()) return;
+  list.erase(std::next(at).base());
   ControlsChanged();
+  // A control that leaves its parent keeps the font it followed (unless it
+  // is going away, or that font is the default one it follows without one).
+  if (!c->FFont && !c->FFreeing && !c->CurrentFont().SameAs(DefaultFont())) c->Font();
   c->FParent = nullptr;
   if (c->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
   Invalidate();
@@ -669,7 +747,7 @@ int32_t TWinControl::TabOrder() const {
 
 void TWinControl::SetTabOrder(int32_t v) {
   if (!Parent()) return;
-  auto& list = Parent()->FTabList;
+  auto& list = Parent()->FTabList.Edit();
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
@@ -816,7 +894,7 @@ void TWinControl::AlignControls(TControl* AControl) {
       list.insert(list.begin() + j, c);
     }
     for (TControl* c : list) {
-      TMargins m = c->FAlignWithMargins ? c->FMargins : TMargins{0, 0, 0, 0};
+      TMargins m = c->FAlignWithMargins ? c->Margins() : TMargins{0, 0, 0, 0};
       int32_t w = std::max(0, r.Width() - m.Left - m.Right);
       int32_t h = std::max(0, r.Height() - m.Top - m.Bottom);
       switch (a) {
@@ -856,7 +934,7 @@ void TWinControl::ApplyAnchors(int32_t oldW, int32_t oldH) {
   TRect cr = ClientRect();
   int32_t dw = cr.Width() - oldW, dh = cr.Height() - oldH;
   if (dw == 0 && dh == 0) return;
-  for (TControl* c : std::vector<TControl*>(FControls)) {
+  for (TControl* c : std::vector<TControl*>(FControls.Items())) {
     if (c->FAlign != alNone) continue;
     TAnchors an = c->FAnchors;
     // Held by its left and top edges, the control stays where it is.

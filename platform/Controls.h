@@ -104,6 +104,34 @@ public:
   virtual void ActionFreed(TBasicAction* Sender) = 0;
 };
 
+// A list of pointers kept behind one pointer: most controls have no
+// children, and an empty list then costs a pointer instead of a vector.
+// Read as the vector it holds; Edit gives the vector to change, made when
+// first asked.
+template <typename T> class TPointerList {
+public:
+  using TVector = std::vector<T*>;
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_t size() const { return FItems ? FItems->size() : 0; }
+  T* at(size_t i) const { return Items().at(i); }
+  T* back() const { return Items().back(); }
+  typename TVector::const_iterator begin() const { return Items().begin(); }
+  typename TVector::const_iterator end() const { return Items().end(); }
+  typename TVector::const_reverse_iterator rbegin() const { return Items().rbegin(); }
+  typename TVector::const_reverse_iterator rend() const { return Items().rend(); }
+  const TVector& Items() const {
+    static const TVector none;
+    return FItems ? *FItems : none;
+  }
+  TVector& Edit() {
+    if (!FItems) FItems = std::make_unique<TVector>();
+    return *FItems;
+  }
+
+private:
+  std::unique_ptr<TVector> FItems;
+};
+
 class TControl : public TComponent, public IActionClient {
 public:
   ZOL_CLASS(TControl)
@@ -166,7 +194,7 @@ public:
   void SetAnchors(TAnchors v);
   bool AlignWithMargins() const { return FAlignWithMargins; }
   void SetAlignWithMargins(bool v);
-  const TMargins& Margins() const { return FMargins; }
+  const TMargins& Margins() const;
   void SetMargins(const TMargins& m);
 
   bool Visible() const { return FVisible; }
@@ -192,13 +220,20 @@ public:
   void SetColor(TColor v);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool v);
-  TFont* Font() { return &FFont; }
-  void SetFont(TFont* f) { FFont.Assign(f); }
+  // The control's own font, for reading and for changing: a change makes
+  // the control stop following its parent's font. A control that follows
+  // its parent's font holds no font of its own until this is first asked.
+  TFont* Font();
+  // The font the control measures and draws with, read without making a
+  // font of its own: its own font, else its parent's (ParentFont), else the
+  // default one.
+  const TFont& CurrentFont() const;
+  void SetFont(TFont* f) { Font()->Assign(f); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool v);
 
-  const std::string& Hint() const { return FHint; }
-  void SetHint(const std::string& v) { FHint = v; }
+  const std::string& Hint() const;
+  void SetHint(const std::string& v);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool v);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -207,9 +242,9 @@ public:
   void SetCursor(TCursor v) { FCursor = v; }
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t v) { FHelpContext = v; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  TPopupMenu* PopupMenu() const { return FRare ? FRare->PopupMenu : nullptr; }
   void SetPopupMenu(TPopupMenu* m);
-  TBasicAction* Action() const { return FAction; }
+  TBasicAction* Action() const { return FRare ? FRare->Action : nullptr; }
   void SetAction(TBasicAction* a);
 
   // The read-only state of controls that have one (edits, memos, grids).
@@ -316,36 +351,50 @@ private:
   void SettleNow();
   void SettleLine() const;
   void FontOnChange();
+  // The parent's font changed, or the control came to a parent (before is
+  // then the font it followed until now).
+  void TakeParentFont(const TFont* before);
+  // What most controls never set: kept apart, made when first set.
+  struct TRareState {
+    std::string Hint;
+    TMargins Margins;
+    TPopupMenu* PopupMenu = nullptr;
+    TBasicAction* Action = nullptr;
+  };
+  TRareState& Rare();
   // How many controls have put their bounds off (the library runs no
   // threads).
   static inline int FPendingCount = 0;
 
+  // Pointers and wide members first, the narrow ones packed after them.
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TAnchors FAnchors{akLeft, akTop};
+  std::string FText;
+  uint64_t FTextStamp = 0;
+  // Null while the control follows its parent's font and nobody asked for
+  // its own (most controls of a form).
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TRareState> FRare;
+  int64_t FInvalidateCount = 0;
+  TAlign FAlign = alNone;
+  TColor FColor = clBtnFace;
+  int32_t FHelpContext = 0;
+  TCursor FCursor = crDefault;
   bool FBoundsPending = false;
   // Put off with the left edge and width known.
   bool FWidthKnown = false;
-  TAlign FAlign = alNone;
-  TAnchors FAnchors{akLeft, akTop};
   bool FAlignWithMargins = false;
-  TMargins FMargins;
   bool FVisible = true;
   bool FEnabled = true;
-  std::string FText;
-  uint64_t FTextStamp = 0;
-  TColor FColor = clBtnFace;
   bool FParentColor = false;
-  TFont FFont;
   bool FParentFont = true;
   bool FTakingParentFont = false;
-  std::string FHint;
+  // Set while the control is being freed: it leaves its parent without
+  // taking a copy of the font it followed.
+  bool FFreeing = false;
   bool FShowHint = false;
   bool FParentShowHint = true;
-  TCursor FCursor = crDefault;
-  int32_t FHelpContext = 0;
-  TPopupMenu* FPopupMenu = nullptr;
-  TBasicAction* FAction = nullptr;
-  int64_t FInvalidateCount = 0;
 };
 
 // A control without a window of its own (label, image, speed button): it has
@@ -467,10 +516,10 @@ private:
   void ChildBoundsChanged(TControl* c);
   void ApplyAnchors(int32_t oldW, int32_t oldH);
 
-  std::vector<TControl*> FControls; // z-order, the first at the bottom
+  TPointerList<TControl> FControls; // z-order, the first at the bottom
   uint64_t FControlsStamp = 0;
   void ControlsChanged();
-  std::vector<TWinControl*> FTabList;
+  TPointerList<TWinControl> FTabList;
   // Set once the control has been made a form's active control or the focus
   // of a control without a form: no other control can be focused, and the
   // fields of a calculation ask for their focus in every pass.

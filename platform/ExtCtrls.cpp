@@ -207,7 +207,7 @@ void TCustomRadioGroup::Paint() {
       c->Ellipse(Bounds(x + 4, y + 4, 5, 5));
     }
     c->Brush()->SetStyle(bsClear);
-    c->Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+    c->Font()->SetColor(Enabled() ? CurrentFont().Color() : clGrayText);
     zol::DrawTextInRect(
         c, Rect(x + 17, area.Top + row * rowH, x - 2 + colW, area.Top + (row + 1) * rowH),
         FItems.Get(i), taLeftJustify, tlCenter, false);

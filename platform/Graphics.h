@@ -245,6 +245,7 @@ public:
   // Takes the source font; between different resolutions the point size is
   // kept rather than the pixel height.
   void Assign(TPersistent* Source) override;
+  void Assign(const TFont& Source) { Assign(const_cast<TFont*>(&Source)); }
   // Same name, height, style, colour, pitch, charset and orientation.
   bool SameAs(const TFont& o) const;
   // Whether texts measure the same in both fonts (the colour, for one, does
@@ -331,7 +332,7 @@ public:
   TFont* Font() { return &FFont; }
   TPen* Pen() { return &FPen; }
   TBrush* Brush() { return &FBrush; }
-  void SetFont(TFont* f) { FFont.Assign(f); }
+  void SetFont(const TFont* f) { FFont.Assign(*f); }
   void SetPen(TPen* p) { FPen.Assign(p); }
   void SetBrush(TBrush* b) { FBrush.Assign(b); }
 

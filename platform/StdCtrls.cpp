@@ -84,7 +84,7 @@ void TCustomLabel::MeasureBounds() {
   if (text.empty()) text = " ";
   // Measured unbound: the label's own canvas is made only for painting.
   TCanvas measure;
-  measure.SetFont(Font());
+  measure.SetFont(&CurrentFont());
   TSize s = zol::MeasureText(&measure, text, FWordWrap, Width());
   int32_t left = Left();
   if (FAlignment == taRightJustify) left += Width() - s.cx;
@@ -677,7 +677,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 namespace {
 // The height of a caption line in the font. Aligning asks it for every
 // child placed: the last font's answer is kept.
-int32_t CaptionLineHeight(TFont* Font) {
+int32_t CaptionLineHeight(const TFont& Font) {
   static TFont kept;
   static int32_t height = -1;
   TFont f;
@@ -693,8 +693,7 @@ int32_t CaptionLineHeight(TFont* Font) {
 
 TRect TCustomGroupBox::AlignArea() const {
   TRect r = TCustomControl::AlignArea();
-  r.Top += CaptionLineHeight(FLayoutFont ? FLayoutFont.get()
-                                         : const_cast<TCustomGroupBox*>(this)->Font());
+  r.Top += CaptionLineHeight(FLayoutFont ? *FLayoutFont : CurrentFont());
   r.Inflate(-2, -2);
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   if (r.Right < r.Left) r.Right = r.Left;
@@ -731,8 +730,8 @@ void TCustomGroupBox::AlignControls(TControl* AControl) {
   if (!FLayoutDue && LayoutCanWait()) {
     FLayoutDue = true;
     FLayoutFont = std::make_unique<TFont>();
-    FLayoutFont->SetPixelsPerInch(Font()->PixelsPerInch());
-    FLayoutFont->Assign(Font());
+    FLayoutFont->SetPixelsPerInch(CurrentFont().PixelsPerInch());
+    FLayoutFont->Assign(CurrentFont());
     PutOffBounds(Left(), Width());
     return;
   }
@@ -1324,7 +1323,7 @@ void TCustomListBox::PaintControl(TCanvas* c) {
     TRect ir = ItemRect(i);
     if (ir.Top >= Height()) break;
     TFont f;
-    f.Assign(Font());
+    f.Assign(CurrentFont());
     DrawItem(c, i, ir);
     c->SetFont(&f);
   }

@@ -128,7 +128,7 @@ public:
   void DefaultKeyPress(char32_t& Key) override;
   void DoEnter() override;
 
-  TNotifyEvent OnChange;
+  TEventSlot<TNotifyEvent> OnChange;
   void CopyProperties(const TControl* Source) override;
 
 protected:
@@ -469,10 +469,10 @@ public:
   void DefaultKeyPress(char32_t& Key) override;
   void CopyProperties(const TControl* Source) override;
 
-  TNotifyEvent OnChange;
-  TNotifyEvent OnSelect;
-  TNotifyEvent OnDropDown;
-  TNotifyEvent OnCloseUp;
+  TEventSlot<TNotifyEvent> OnChange;
+  TEventSlot<TNotifyEvent> OnSelect;
+  TEventSlot<TNotifyEvent> OnDropDown;
+  TEventSlot<TNotifyEvent> OnCloseUp;
 
 protected:
   // The text changed by the user: OnChange.
@@ -568,7 +568,7 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void CopyProperties(const TControl* Source) override;
 
-  TNotifyEvent OnClickCheck;
+  TEventSlot<TNotifyEvent> OnClickCheck;
 
 protected:
   void DrawItem(TCanvas* canvas, int index, const TRect& r) override;

@@ -154,7 +154,8 @@ bool InputControlActiveByTag(TControl* Control, bool IncludeTag0, bool ControlAc
   where.ODInputInDPCases = ODInputInDPCases;
   where.DPInputInODCases = DPInputInODCases;
   where.SimulationType = SimulationType;
-  return InputTagActive(Control->Tag(), Control->Font()->Color(), TabSheetVisible(Control), where);
+  return InputTagActive(Control->Tag(), Control->CurrentFont().Color(), TabSheetVisible(Control),
+                        where);
 }
 
 bool NumFldEnabledInPage(TNumFld* Fld, TWinControl* Container) {

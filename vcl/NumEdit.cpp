@@ -47,7 +47,7 @@ Extended FiniteOrConvertError(Extended v) {
 // ---- TCustomNumEdit ---------------------------------------------------------------
 
 TCustomNumEdit::TCustomNumEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
-  OldColor = Font()->Color();
+  OldColor = CurrentFont().Color();
   OldTNIColor = Color();
   DoubleBuffered = !ComponentState().Contains(csDesigning);
   SetWidth(85);
@@ -333,7 +333,7 @@ bool TCustomNumEdit::TextIsFormatted() {
   return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen && k.Value == FValue &&
          std::signbit(k.Value) == std::signbit(FValue) && KeepsTextOf(FValue) &&
          MaxLength() == FShown.MaxLength &&
-         Font()->Color() == (FValue < 0 ? FNegColor : OldColor) && k.Inputs.Current(FFormat);
+         CurrentFont().Color() == (FValue < 0 ? FNegColor : OldColor) && k.Inputs.Current(FFormat);
 }
 
 void TCustomNumEdit::FormatText() {
@@ -360,9 +360,12 @@ void TCustomNumEdit::FormatText() {
     return;
   }
   SetTextIfDiffers(GetValueString(FValue));
-  FSettingColor = true;
-  Font()->SetColor(FValue < 0 ? FNegColor : OldColor);
-  FSettingColor = false;
+  // A field that keeps its colour needs no font of its own for it.
+  if (const TColor c = FValue < 0 ? FNegColor : OldColor; CurrentFont().Color() != c) {
+    FSettingColor = true;
+    Font()->SetColor(c);
+    FSettingColor = false;
+  }
   // The kept text is the one shown only for the values that GetValueString
   // keeps.
   if (KeepsTextOf(FValue) && FKeptText.Set && FKeptText.Value == FValue &&
@@ -817,7 +820,7 @@ void TCustomNumEdit::Change() {
 
 void TCustomNumEdit::FontChanged() {
   TCustomEdit::FontChanged();
-  if (!FSettingColor) OldColor = Font()->Color();
+  if (!FSettingColor) OldColor = CurrentFont().Color();
 }
 
 void TCustomNumEdit::PaintControl(TCanvas* canvas) {
@@ -840,7 +843,7 @@ std::string TCustomNumEdit::DisplayText() {
 }
 
 void TCustomNumEdit::PaintText(TCanvas* canvas) {
-  canvas->SetFont(Font());
+  canvas->SetFont(&CurrentFont());
   const bool focused = Focused();
   // While the user types, only what was typed.
   const std::string shown = focused ? Text() : DisplayText();
@@ -868,7 +871,7 @@ void TCustomNumEdit::PaintText(TCanvas* canvas) {
   const int32_t selFrom = SelStart(), selTo = SelStart() + SelLength();
   // The control draws its own text, so a disabled field keeps its font
   // colour; only a read-only one that can be used shows ReadOnlyFontColor.
-  const TColor textColor = Enabled() && ReadOnly() ? FReadOnlyFontColor : Font()->Color();
+  const TColor textColor = Enabled() && ReadOnly() ? FReadOnlyFontColor : CurrentFont().Color();
   canvas->Brush()->SetStyle(bsSolid);
   for (int32_t i = 0; i < static_cast<int32_t>(t.size()); ++i) {
     std::string one;

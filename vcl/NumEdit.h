@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/StdCtrls.h"
@@ -154,14 +155,14 @@ public:
   bool NumFocused() const { return FFocused; }
 
   // ---- events
-  TNotifyEvent OnParTypeChange;
-  TNotifyEvent OnUnitSystemChange;
-  TGetNumTextEvent OnGetNumText;
-  TSetNumValueEvent OnSetNumValue;
-  TGetNumValueEvent OnGetNumValue;
+  TEventSlot<TNotifyEvent> OnParTypeChange;
+  TEventSlot<TNotifyEvent> OnUnitSystemChange;
+  TEventSlot<TGetNumTextEvent> OnGetNumText;
+  TEventSlot<TSetNumValueEvent> OnSetNumValue;
+  TEventSlot<TGetNumValueEvent> OnGetNumValue;
   // The variable resolver: assigned, it turns expression input on.
-  TOnCheckVariableEvent OnExprCheckVariable;
-  TRangeValidateEvent OnRangeValidate;
+  TEventSlot<TOnCheckVariableEvent> OnExprCheckVariable;
+  TEventSlot<TRangeValidateEvent> OnRangeValidate;
 
   // The result of the last range check of typed input.
   bool IsValid = true;
@@ -185,7 +186,11 @@ protected:
   void Change() override;
   void FontChanged() override;
   void PaintControl(TCanvas* canvas) override;
-  TCanvas* OwnCanvas() override { return &FCanvas; }
+  // Made when first painted: most fields of a form never are.
+  TCanvas* OwnCanvas() override {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+    return FCanvas.get();
+  }
 
   // True while the change event runs: committing then leaves the text alone.
   bool Changing = false;
@@ -263,7 +268,7 @@ private:
   bool FAllowEmpty = false;
   TColor FReadOnlyFontColor = clBlue;
   TAlignment FAlignment = taRightJustify;
-  TCanvas FCanvas;
+  std::unique_ptr<TCanvas> FCanvas;
   bool FFocused = false;
   Extended FMax = 0;
   Extended FMin = 0;

@@ -108,8 +108,9 @@ public:
   void SetStreamReadVisibleandEnabled(bool Value) { FStreamReadVisibleandEnabled = Value; }
   bool NoSaveWrite() const { return FNoSaveWrite; }
 
-  TNotifyEvent OnAfterRead;
-  TXmlNodeEvent OnAfterXMLWrite;
+  TEventSlot<TNotifyEvent> OnAfterRead;
+  TEventSlot<TXmlNodeEvent> OnAfterXMLWrite;
+  // Set on nearly every field of a model's forms: held inline.
   TXmlNodeEvent OnXmlWriteValueChanged;
   // Set when the field changed in an accepted dialog; cleared when it is read.
   bool ChangedAfterOK = false;
@@ -119,8 +120,11 @@ public:
     if (HasChanged()) ChangedAfterOK = true;
     return true;
   }
-  TColor FontColor() override { return this->Font()->Color(); }
-  void SetFontColor(TColor Value) override { this->Font()->SetColor(Value); }
+  TColor FontColor() override { return this->CurrentFont().Color(); }
+  void SetFontColor(TColor Value) override {
+    // Setting the colour it has changes nothing: no font of its own for that.
+    if (this->CurrentFont().Color() != Value) this->Font()->SetColor(Value);
+  }
   void ReadfromStream(TReader* Reader) override {
     ChangedAfterOK = false;
     ReadStreamValue(Reader);

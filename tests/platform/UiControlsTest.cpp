@@ -353,6 +353,106 @@ TEST(Label, AutoSizeFollowsTheCaptionAndRightAlignmentKeepsTheRightEdge) {
   EXPECT_EQ(resizes, 1);
 }
 
+// Controls that follow their parent's font (ParentFont) see every later
+// change of it, down any depth, until their own font is changed; asking for
+// the font to read it changes nothing; a control that leaves its parent
+// keeps the font it followed, and one that comes to a parent takes its font,
+// with a font change only when the font differs.
+TEST(ParentFont, ChildrenFollowTheirParentsFontUntilTheyChangeTheirOwn) {
+  TForm f(nullptr);
+  f.Font()->SetSize(10);
+  auto* panel = new TPanel(&f);
+  panel->SetParent(&f);
+  auto* label = new TLabel(&f);
+  label->SetParent(panel);
+  auto* reader = new TLabel(&f);
+  reader->SetParent(panel);
+  EXPECT_EQ(reader->Font()->Size(), 10); // read through its own font
+  EXPECT_TRUE(reader->ParentFont());
+
+  f.Font()->SetSize(14);
+  for (TControl* c : {static_cast<TControl*>(panel), static_cast<TControl*>(label),
+                      static_cast<TControl*>(reader)}) {
+    EXPECT_EQ(c->CurrentFont().Size(), 14) << c->ClassName();
+    EXPECT_EQ(c->Font()->Size(), 14) << c->ClassName();
+    EXPECT_TRUE(c->ParentFont()) << c->ClassName();
+  }
+
+  // A font of its own: the parent and the siblings keep theirs.
+  label->Font()->SetStyle(TFontStyles{fsBold});
+  EXPECT_FALSE(label->ParentFont());
+  EXPECT_FALSE(panel->CurrentFont().Style().Contains(fsBold));
+  EXPECT_FALSE(f.Font()->Style().Contains(fsBold));
+  EXPECT_FALSE(reader->CurrentFont().Style().Contains(fsBold));
+  f.Font()->SetSize(20);
+  EXPECT_EQ(label->CurrentFont().Size(), 14);
+  EXPECT_EQ(reader->CurrentFont().Size(), 20);
+  // Following again takes the parent's font whole.
+  label->SetParentFont(true);
+  EXPECT_EQ(label->CurrentFont().Size(), 20);
+  EXPECT_FALSE(label->CurrentFont().Style().Contains(fsBold));
+  // Turning ParentFont off keeps the font it followed, not the parent's later ones.
+  label->SetParentFont(false);
+  f.Font()->SetSize(22);
+  EXPECT_EQ(label->CurrentFont().Size(), 20);
+
+  // Leaving the parent keeps the followed font; a new parent's font is taken.
+  auto* moved = new TLabel(&f);
+  moved->SetParent(panel);
+  moved->SetParent(nullptr);
+  EXPECT_EQ(moved->CurrentFont().Size(), 22);
+  EXPECT_TRUE(moved->ParentFont());
+  TForm other(nullptr);
+  moved->SetParent(&other);
+  EXPECT_TRUE(moved->CurrentFont().SameAs(*other.Font()));
+  moved->SetParent(nullptr);
+  delete moved;
+}
+
+TEST(ParentFont, ComingToAParentChangesTheFontOnlyWhenItDiffers) {
+  struct TCase {
+    const char* What;
+    int32_t ParentSize;
+    bool Changes;
+  };
+  const TFont defaults;
+  for (const TCase& c : {TCase{"same font", defaults.Size(), false},
+                         TCase{"larger font", defaults.Size() + 4, true}}) {
+    TForm f(nullptr);
+    auto* panel = new TPanel(&f);
+    panel->Font()->SetSize(c.ParentSize);
+    // A box with a label inside: the label follows the box, which follows
+    // the panel once it comes to it.
+    auto* box = new TGroupBox(&f);
+    auto* label = new TLabel(&f);
+    label->SetParent(box);
+    const int64_t boxBefore = box->InvalidateCount();
+    const int64_t labelBefore = label->InvalidateCount();
+    box->SetParent(panel);
+    EXPECT_EQ(box->InvalidateCount() > boxBefore, c.Changes) << c.What;
+    EXPECT_EQ(label->InvalidateCount() > labelBefore, c.Changes) << c.What;
+    EXPECT_EQ(label->CurrentFont().Size(), c.ParentSize) << c.What;
+  }
+}
+
+// A copy takes the font the source shows, followed or its own.
+TEST(ParentFont, CopiesTakeTheFontTheSourceShows) {
+  TForm f(nullptr);
+  f.Font()->SetSize(13);
+  auto* follows = new TLabel(&f);
+  follows->SetParent(&f);
+  auto* own = new TLabel(&f);
+  own->SetParent(&f);
+  own->Font()->SetColor(clRed);
+  TForm other(nullptr);
+  for (TLabel* src : {follows, own}) {
+    auto* copy = new TLabel(&other);
+    copy->CopyProperties(src);
+    EXPECT_TRUE(copy->CurrentFont().SameAs(src->CurrentFont())) << src->ParentFont();
+    EXPECT_EQ(copy->ParentFont(), src->ParentFont());
+  }
+}
+
 // A label measures its text only when its bounds are read or it is painted;
 // one that is watched (OnResize) measures at once. Both must end where the
 // same steps put them, whichever was read in between.
