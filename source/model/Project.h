@@ -30,15 +30,17 @@ class TXmlTreeNode;
 // ---- bounds --------------------------------------------------------------------------------
 
 inline constexpr std::uintmax_t MaxProjectFileBytes = std::uintmax_t{256} << 20;
-// Start tags, counted before the text is parsed. A project of 500
-// components with their fields and a few cases holds a few hundred thousand.
+// Start tags, counted before the text is parsed. A project of as many
+// components as a configuration may hold, with their fields and a few cases,
+// holds about a hundred thousand.
 inline constexpr std::size_t MaxProjectElements = 1'000'000;
 // The components that focusing one configuration or case would build: its
 // own and those it inherits, a component counted once by its name. Each
-// builds its whole form (fields, grids, maps), up to a few hundred KB: the
-// bound keeps a file from someone else within a few hundred MB and about a
-// second, far above what any engine model holds.
-inline constexpr std::size_t MaxComponentsPerCfg = 500;
+// builds its whole form (fields, grids, maps), up to about 450 KB for the
+// largest kinds: the bound keeps the opening of a file from someone else
+// under 200 MB and a second whatever its components, and lies far above
+// what any engine model holds.
+inline constexpr std::size_t MaxComponentsPerCfg = 300;
 
 // ---- checks and their messages -------------------------------------------------------------
 

@@ -11,7 +11,7 @@ namespace zol::test {
 // The components a configuration may hold, as the library bounds them; the
 // benchmark links only the library's exported functions, so the figure is
 // repeated here and the test checks that the two agree.
-inline constexpr int ComponentsBound = 500;
+inline constexpr int ComponentsBound = 300;
 
 // TurbojetXml with ducts added up to Count components; empty when the
 // turbojet is not as expected or Count is below its own components.
