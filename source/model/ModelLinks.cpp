@@ -26,7 +26,6 @@ bool IsHorizontalLineLink(const TZOLcomp* c) {
   return c->CompType() == ctLineLink && c->Width() >= c->Height();
 }
 
-// A component element ("TZOLcomp") with that "ID" anywhere below Node.
 // The IDs of the components stored in Node and every node below it.
 void CollectComponentElementIDs(TXmlNode Node, std::unordered_set<std::string>& IDs) {
   std::vector<TXmlNode> pending;
@@ -39,6 +38,13 @@ void CollectComponentElementIDs(TXmlNode Node, std::unordered_set<std::string>& 
       pending.push_back(c);
     }
   }
+}
+
+// The form's field of that name. The component name, looked up on every
+// point, is the form's own field: no search among its components.
+TControl* FormField(const TZOLcompform* Form, const std::string& FieldName) {
+  if (FieldName == "CompName" && Form->CompName) return Form->CompName;
+  return dynamic_cast<TControl*>(Form->FindComponent(FieldName));
 }
 
 // A block's rectangle on the diagram. A position read from a file may lie
@@ -160,14 +166,11 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
   // once: a model of many blocks named alike would otherwise be searched
   // whole for every suffix tried.
   std::unordered_set<std::string> onCanvas, stored;
-  const bool compName = AField->Name() == "CompName";
   for (TZOLcomp* b : KeptDiagramBlocks()) {
-    TZOLcompform* f = b->Compform;
+    const TZOLcompform* f = b->Compform;
     if (!f || f == AForm) continue;
-    TControl* fld = compName && f->CompName
-                        ? f->CompName
-                        : dynamic_cast<TControl*>(f->FindComponent(AField->Name()));
-    if (fld) onCanvas.insert(UpperCase(TrimmedView(fld->Text())));
+    if (TControl* fld = FormField(f, AField->Name()))
+      onCanvas.insert(UpperCase(TrimmedView(fld->Text())));
   }
   CollectComponentElementIDs(GetFocusedXmlNode(), stored);
   auto taken = [&](const std::string& value) {
@@ -202,13 +205,15 @@ bool TModelform::AssignUniqueStrFldValue(TZOLcompform* AForm, TStringFld* AField
 
 void TModelform::AssignUniqueLineLinkName(TZOLcomp* ALineLink) {
   if (!ALineLink) return;
-  std::unordered_set<std::string> taken, stored;
+  // The names of the other line links and the IDs stored in the focused
+  // node or below it, gathered once.
+  std::unordered_set<std::string> taken;
   for (TZOLcomp* b : DiagramBlocks())
     if (b != ALineLink && b->CompType() == ctLineLink) taken.insert(b->Name());
-  CollectComponentElementIDs(GetFocusedXmlNode(), stored);
+  CollectComponentElementIDs(GetFocusedXmlNode(), taken);
   for (int i = 1; i <= 10000; ++i) {
     const std::string name = "LineLink" + IntToStr(i);
-    if (taken.count(name) || stored.count(name)) continue;
+    if (taken.count(name)) continue;
     // Another component of the owner may carry the name already.
     if (TComponent* owner = ALineLink->Owner()) {
       TComponent* other = owner->FindComponent(name);
@@ -234,15 +239,10 @@ TZOLcompform* TModelform::FindZOLcompform(const std::string& ACompName,
 TZOLcompform* TModelform::FindZOLcompform_by_Fld_Value(const std::string& AStringFldName,
                                                        const std::string& ATextValue,
                                                        const TZOLcompform* ExcludeComp) const {
-  // The component name, looked up on every point, is the form's own field:
-  // no search among its components.
-  const bool compName = AStringFldName == "CompName";
   for (TZOLcomp* b : KeptDiagramBlocks()) {
     TZOLcompform* f = b->Compform;
     if (!f || f == ExcludeComp) continue;
-    TControl* fld = compName && f->CompName
-                        ? f->CompName
-                        : dynamic_cast<TControl*>(f->FindComponent(AStringFldName));
+    TControl* fld = FormField(f, AStringFldName);
     if (!fld) continue;
     const std::string_view text = TrimmedView(fld->Text());
     if (text.size() == ATextValue.size() && SameText(text, ATextValue)) return f;
