@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/output/OutputOptions.h"
@@ -493,17 +494,65 @@ bool TCaseCtrlForm::CheckDuplicates() {
   return true;
 }
 
+std::string TCaseCtrlForm::CaseCtrlParCheckText(int32_t) {
+  return std::string();
+}
+
+TCaseCtrlForm::TParsCheckKey TCaseCtrlForm::ParsCheckKey(TCalcMode Mode) {
+  TParsCheckKey k;
+  auto word = [&k](uint64_t w) { k.Words.push_back(w); };
+  auto ptr = [&word](const void* p) {
+    word(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+  };
+  // Options, enabling choices and the configuration's and case's settings
+  // all change through check boxes, radio buttons and lists, which the
+  // choice count follows.
+  word(ChoiceChanges());
+  word(static_cast<uint64_t>(Mode));
+  if (OwningModelForm) {
+    word(static_cast<uint64_t>(OwningModelForm->GetCaseType()));
+    word(static_cast<uint64_t>(OwningModelForm->SimulationType()));
+    ptr(OwningModelForm->GetFocusedXmlNode().Handle());
+  }
+  const int32_t n = CaseCtrlParCount();
+  word(static_cast<uint64_t>(n));
+  for (int32_t i = 1; i <= n; ++i) {
+    word(CaseCtrlParActive(i));
+    k.Texts.push_back(CtrlCompName(i));
+    k.Texts.push_back(CtrlNumFldName(i));
+    k.Texts.push_back(CaseCtrlParCheckText(i));
+    TFieldForm* form = nullptr;
+    TNumFld* f = QuietNumFld(i, form);
+    ptr(form);
+    ptr(f);
+    if (!f) continue;
+    word(static_cast<uint64_t>(f->Tag()) | uint64_t{f->Enabled()} << 32 |
+         uint64_t{f->ControllableIfDisabled()} << 33 | uint64_t{f->Visible()} << 34);
+    k.Texts.push_back(f->GetIDstring());
+  }
+  return k;
+}
+
 bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
   FParsChecked = false;
   if (!TCtrlForm::CheckComponent(Mode)) return false;
   if (!Active()) return true;
-  if (Mode > cmInit)
-    for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
-      if (!CaseCtrlParActive(i)) continue;
-      TNumFld* f = nullptr;
-      if (!CaseControlParValidForSimulation(i, true, f)) return false;
-    }
-  if (!CheckDuplicates()) return false;
+  // The search of the model for each parameter's field and its state is
+  // the dear part of a host point's preparation; between points nothing it
+  // depends on changes.
+  TParsCheckKey key = ParsCheckKey(Mode);
+  if (!FParsCheckKeyValid || !(key == FParsCheckKey)) {
+    FParsCheckKeyValid = false;
+    if (Mode > cmInit)
+      for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
+        if (!CaseCtrlParActive(i)) continue;
+        TNumFld* f = nullptr;
+        if (!CaseControlParValidForSimulation(i, true, f)) return false;
+      }
+    if (!CheckDuplicates()) return false;
+    FParsCheckKey = std::move(key);
+    FParsCheckKeyValid = true;
+  }
   FParsChecked = Mode > cmInit;
   FParsCheckedMode = Mode;
   return true;

@@ -101,6 +101,9 @@ public:
   virtual std::string CtrlCompName(int32_t i) = 0;
   virtual std::string CtrlNumFldName(int32_t i) = 0;
   virtual std::string CtrlNumFldTitle(int32_t i);
+  // The text besides the names that tells whether parameter i is valid for
+  // a run (a title the parameter was chosen by); empty when none.
+  virtual std::string CaseCtrlParCheckText(int32_t i);
   bool CaseControlActiveCheck() override;
 
   // ---- overrides
@@ -203,6 +206,18 @@ private:
   // the model for them again. Taken by that CalcStart, dropped by CalcFinally.
   bool FParsChecked = false;
   TCalcMode FParsCheckedMode = cmNone;
+  // What the parameters' check for a run depends on, as it was at the last
+  // check that passed: the mode, case and options, and each parameter's
+  // names, field and its enabled state. A check that finds it unchanged has
+  // passed already; one that does not pass drops it.
+  struct TParsCheckKey {
+    std::vector<uint64_t> Words;
+    std::vector<std::string> Texts;
+    bool operator==(const TParsCheckKey&) const = default;
+  };
+  TParsCheckKey FParsCheckKey;
+  bool FParsCheckKeyValid = false;
+  TParsCheckKey ParsCheckKey(TCalcMode Mode);
   double FAppliedTime = 0;
   uint64_t FAppliedVersion = 0;
   // The inputs as the point's first pass left them, nothing changed since.

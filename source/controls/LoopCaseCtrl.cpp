@@ -246,6 +246,10 @@ TNumFld* TLoopCaseCtrlForm::LoadParameterColumn(int32_t i) {
   return f;
 }
 
+std::string TLoopCaseCtrlForm::CaseCtrlParCheckText(int32_t i) {
+  return Loop(i, "CaseCtrlParCheckText").SavedTitle->Text();
+}
+
 bool TLoopCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisabled,
                                                          TNumFld*& TheNumFld) {
   const bool base = TCaseCtrlForm::CaseControlParValidForSimulation(i, WarnDisabled, TheNumFld);

@@ -77,6 +77,7 @@ public:
   double PointValue(int32_t i) override;
   TNumFld* LoadParameterColumn(int32_t i) override;
   bool CaseControlParValidForSimulation(int32_t i, bool WarnDisabled, TNumFld*& TheNumFld) override;
+  std::string CaseCtrlParCheckText(int32_t i) override;
   bool CaseCtrlParActive(int32_t i) override;
   std::string CtrlCompName(int32_t i) override;
   std::string CtrlNumFldName(int32_t i) override;

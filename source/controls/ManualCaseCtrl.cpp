@@ -218,6 +218,10 @@ TNumFld* TManualCaseCtrlForm::LoadParameterColumn(int32_t i) {
   return f;
 }
 
+std::string TManualCaseCtrlForm::CaseCtrlParCheckText(int32_t i) {
+  return InputControlGrid->Cells(igcParameter, i);
+}
+
 bool TManualCaseCtrlForm::CaseControlParValidForSimulation(int32_t i, bool WarnDisabled,
                                                            TNumFld*& TheNumFld) {
   const bool base = TCaseCtrlForm::CaseControlParValidForSimulation(i, WarnDisabled, TheNumFld);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/KindCast.h"
@@ -535,10 +536,82 @@ void TZOLmodelcompform::CopyDesignValuesToRefValues() {
     if (IsDesignInput(f) && f->Tag2() != 1) f->SetRefValue(f->Value());
 }
 
+std::vector<TZOLmodelcompform::TRefSeen>& TZOLmodelcompform::RefSeen() {
+  const std::vector<TNumFld*>& flds = NumFlds();
+  if (flds != FRefFields) {
+    // A field's colour, which marks a design input, is given when its form
+    // is built.
+    FRefFields = flds;
+    FRefSeen.clear();
+    for (TNumFld* f : flds)
+      if (!IsDesignInput(f)) FRefSeen.push_back(TRefSeen{.Fld = f});
+  }
+  return FRefSeen;
+}
+
+namespace {
+
+// The 80 bits of an extended value, for telling whether a value is the one
+// seen before (bit for bit, so a NaN matches itself).
+struct TExtBits {
+  uint64_t Lo = 0;
+  uint16_t Hi = 0;
+};
+
+TExtBits BitsOf(Extended x) {
+  static_assert(sizeof(Extended) >= 10);
+  TExtBits b;
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &x, sizeof x);
+  std::memcpy(&b.Lo, bytes, 8);
+  std::memcpy(&b.Hi, bytes + 8, 2);
+  return b;
+}
+
+} // namespace
+
+bool TZOLmodelcompform::SeenValue(const TRefSeen& E, Extended& Value) {
+  if (!E.Known || !E.Clean) return false;
+  TNumFld* f = E.Fld;
+  // A field reads its value from its text: with the text, the stored value
+  // and the reference as they were, and nothing that could answer
+  // differently (a value hook, a focused edit), it reads what it read then.
+  const TExtBits raw = BitsOf(f->RawValue()), ref = BitsOf(f->RefValue());
+  if (f->TextStamp() != E.Stamp || raw.Lo != E.RawLo || raw.Hi != E.RawHi || ref.Lo != E.RefLo ||
+      ref.Hi != E.RefHi || f->OnGetNumValue || f->Focused())
+    return false;
+  Value = E.Value;
+  return true;
+}
+
+void TZOLmodelcompform::See(TRefSeen& E, Extended Value) {
+  TNumFld* f = E.Fld;
+  const Extended raw = f->RawValue();
+  const TExtBits rawBits = BitsOf(raw), refBits = BitsOf(f->RefValue());
+  E.Known = true;
+  E.Stamp = f->TextStamp();
+  E.RawLo = rawBits.Lo;
+  E.RawHi = rawBits.Hi;
+  E.RefLo = refBits.Lo;
+  E.RefHi = refBits.Hi;
+  E.Value = Value;
+  const TExtBits valueBits = BitsOf(Value);
+  E.Clean = valueBits.Lo == rawBits.Lo && valueBits.Hi == rawBits.Hi;
+}
+
 void TZOLmodelcompform::CopyValuesToRefValues() {
   if (Visible()) return;
-  for (TNumFld* f : NumFlds())
-    if (!IsDesignInput(f) && f->Tag2() != 1) f->SetRefValue(f->Value());
+  for (TRefSeen& e : RefSeen()) {
+    TNumFld* f = e.Fld;
+    if (f->Tag2() == 1) continue;
+    // Seen clean, the value is the stored value; seen with the reference it
+    // set, the two are one.
+    Extended seen = 0;
+    if (SeenValue(e, seen) && e.RefLo == e.RawLo && e.RefHi == e.RawHi) continue;
+    const Extended value = f->Value();
+    f->SetRefValue(value);
+    See(e, value);
+  }
 }
 
 void TZOLmodelcompform::CopyDesignRefValuesToValues() {
@@ -551,13 +624,26 @@ void TZOLmodelcompform::CopyDesignRefValuesToValues() {
 
 void TZOLmodelcompform::CopyRefValuesToValues() {
   if (Visible()) return;
-  for (TNumFld* f : NumFlds()) {
-    if (IsDesignInput(f) || f->Tag2() == 1 || !f->RefValueSet()) continue;
-    // Read once: every field of every component is looked at after each point.
-    const auto value = f->Value();
-    const auto ref = f->RefValue();
-    if (std::isnan(static_cast<double>(value)) || std::isnan(static_cast<double>(ref))) continue;
-    if (Differs(value, ref)) f->SetValueToRefValue();
+  for (TRefSeen& e : RefSeen()) {
+    TNumFld* f = e.Fld;
+    if (f->Tag2() == 1) continue;
+    Extended value = 0;
+    const bool seen = SeenValue(e, value);
+    // Most fields hold the value their reference was taken from.
+    if (seen && e.RefLo == e.RawLo && e.RefHi == e.RawHi) continue;
+    if (!f->RefValueSet()) continue;
+    if (!seen) value = f->Value();
+    const Extended ref = f->RefValue();
+    if (std::isnan(static_cast<double>(value)) || std::isnan(static_cast<double>(ref))) {
+      if (!seen) See(e, value);
+      continue;
+    }
+    if (Differs(value, ref)) {
+      f->SetValueToRefValue();
+      See(e, f->Value());
+    } else if (!seen) {
+      See(e, value);
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
@@ -183,4 +184,25 @@ private:
   // Whether the reference-value steps of a run apply.
   bool RefValuesActive() const;
   int FUnitsItemOnShow = 0;
+  // What the reference-value steps last saw of each numeric field, in the
+  // order of NumFlds(): a field whose text, value and reference value are
+  // as they were then needs neither its value read nor its reference
+  // written again. Runs copy values and reference values at every point
+  // while only the few fields a run drives ever change.
+  struct TRefSeen {
+    TNumFld* Fld = nullptr;
+    bool Known = false; // the rest holds what was seen
+    bool Clean = false; // the value read was the stored value
+    uint16_t RawHi = 0, RefHi = 0;
+    uint64_t Stamp = 0, RawLo = 0, RefLo = 0;
+    Extended Value = 0;
+  };
+  std::vector<TNumFld*> FRefFields; // NumFlds() as the entries were made for
+  std::vector<TRefSeen> FRefSeen;   // its fields that are not design inputs
+  // The entries for the current NumFlds(), made anew when the fields changed.
+  std::vector<TRefSeen>& RefSeen();
+  // The field's value when it can be told from what was seen, without
+  // reading the field; false when it must be read.
+  static bool SeenValue(const TRefSeen& E, Extended& Value);
+  static void See(TRefSeen& E, Extended Value);
 };

@@ -109,6 +109,12 @@ public:
   bool Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine);
   bool PrepareModel(TCalcMode Mode, bool Warnings);
   bool MakeCalculationCompList(bool InletWarning);
+  // Everything the calculation list and the station check were made from at
+  // the last successful preparation; a preparation that finds it unchanged
+  // keeps the list. Cleared by every failed preparation.
+  std::vector<uint64_t> FPreparedKey;
+  std::vector<TZOLcomp*> FPreparedList, FPreparedInlets; // as that preparation left them
+  std::vector<uint64_t> PreparedKey(bool Warnings) const;
   bool CheckModelLinks(bool WarnIfNotLinked);
   void ResetMeasurementsAndConditions();
   void ResetModel();

@@ -14,6 +14,8 @@
 // back on itself is refused with a message instead of growing without end.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -184,6 +186,12 @@ bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool For
 }
 
 bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
+  // The key of the list in place is dropped first: whatever fails below
+  // leaves the next preparation to make the list anew.
+  std::vector<uint64_t> kept;
+  kept.swap(FPreparedKey);
+  // Every component checks its inputs at every preparation: a value a host
+  // or a person set since the last point may be refused.
   for (TZOLcomp* c : DiagramBlocks()) {
     if (c->Deleted || c->CompType() == ctLineLink) continue;
     if (!c->Compform) {
@@ -191,6 +199,27 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
       return false;
     }
     if (!c->Compform->CheckComponent(Mode)) return false;
+  }
+  if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
+  // The list and the station check follow from the diagram's blocks, their
+  // neighbours, links, stations and inlet numbers alone: with all of these
+  // as they were at the last successful preparation the list in place is
+  // the one a new walk would make, and the stations passed their check.
+  std::vector<uint64_t> key = PreparedKey(Warnings);
+  // (A list someone else put in place since, e.g. for a report, is made anew.)
+  if (!kept.empty() && key == kept && CalcList == FPreparedList && InletList == FPreparedInlets) {
+    for (size_t i = 0; i < CalcList.size(); ++i) {
+      // Each block's calculation number is its first place in the list.
+      TZOLcomp* c = CalcList[i];
+      if (std::find(CalcList.begin(), CalcList.begin() + static_cast<std::ptrdiff_t>(i), c) ==
+              CalcList.begin() + static_cast<std::ptrdiff_t>(i) &&
+          c->Compform && c->Compform->Nr &&
+          c->Compform->Nr->RawValue() != static_cast<Extended>(i + 1))
+        SetCalcNr(c, static_cast<int32_t>(i) + 1);
+    }
+    if (Mode <= cmInit) ResetMeasurementsAndConditions();
+    FPreparedKey.swap(key);
+    return true;
   }
   if (!MakeCalculationCompList(Warnings)) return false;
   if (Mode <= cmInit) ResetMeasurementsAndConditions();
@@ -214,7 +243,49 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
       }
     }
   }
+  FPreparedKey.swap(key);
+  FPreparedList = CalcList;
+  FPreparedInlets = InletList;
   return true;
+}
+
+std::vector<uint64_t> TModelform::PreparedKey(bool Warnings) const {
+  std::vector<uint64_t> k;
+  const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+  k.reserve(16 + 24 * blocks.size());
+  auto word = [&k](auto v) {
+    if constexpr (std::is_pointer_v<decltype(v)>)
+      k.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v)));
+    else if constexpr (std::is_floating_point_v<decltype(v)>) {
+      const double d = static_cast<double>(v);
+      uint64_t bits = 0;
+      std::memcpy(&bits, &d, sizeof bits);
+      k.push_back(bits);
+    } else
+      k.push_back(static_cast<uint64_t>(v));
+  };
+  word(Warnings);
+  word(blocks.size());
+  for (TZOLcomp* c : blocks) {
+    word(c);
+    word(c->Deleted);
+    word(static_cast<int64_t>(c->CompType()));
+    word(static_cast<int64_t>(c->CalcOrderPriority()));
+    word(c->Compform);
+    word(c->Compform ? &typeid(*c->Compform) : nullptr);
+    for (const TZOLcomp* n : {c->Cin1, c->Cin2, c->Cout1, c->Cout2, c->Cctrl})
+      word(n);
+    for (TLinktype lt : {ltOut1, ltOut2}) {
+      const TZOLLink* l = c->GetLink(lt);
+      word(l);
+      if (!l) continue;
+      word(l->Visible());
+      word(static_cast<int64_t>(l->CalcOrderPriority()));
+      word(l->Station());
+    }
+    if (!c->Deleted && c->Compform && FormIs(c, "TInlet")) word(static_cast<int64_t>(InletNrOf(c)));
+  }
+  return k;
 }
 
 bool TModelform::CheckModelLinks(bool WarnIfNotLinked) {
