@@ -604,6 +604,12 @@ void TZOLmodelcompform::CopyValuesToRefValues() {
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
+    // The common case, told quickly: the field as it was seen, holding its
+    // reference value (a NaN takes the longer way below).
+    if (e.Known && e.Clean && e.RawLo == e.RefLo && e.RawHi == e.RefHi &&
+        f->TextStamp() == e.Stamp && f->RawValue() == e.Value && f->RefValue() == e.Value &&
+        !f->OnGetNumValue && !f->Focused())
+      continue;
     // Seen clean, the value is the stored value; seen with the reference it
     // set, the two are one.
     Extended seen = 0;
@@ -627,6 +633,12 @@ void TZOLmodelcompform::CopyRefValuesToValues() {
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
+    // The common case, told quickly: the field as it was seen, holding its
+    // reference value (a NaN takes the longer way below).
+    if (e.Known && e.Clean && e.RawLo == e.RefLo && e.RawHi == e.RefHi &&
+        f->TextStamp() == e.Stamp && f->RawValue() == e.Value && f->RefValue() == e.Value &&
+        !f->OnGetNumValue && !f->Focused())
+      continue;
     Extended value = 0;
     const bool seen = SeenValue(e, value);
     // Most fields hold the value their reference was taken from.
