@@ -198,9 +198,10 @@ struct TMapParse {
   double TableKey = 0;
   int32_t Nrows = 0, Ncols = 0;
   bool WarnOnReadingInconsistentData = false;
-  std::vector<std::shared_ptr<const TRowarray>> RowTables;
-  std::vector<std::shared_ptr<const TColarray>> ColTables;
-  std::vector<std::shared_ptr<const TCrossTable>> CrossTables;
+  // In the order of TMapTableList; nullptr for a table that reads zeros.
+  std::array<std::shared_ptr<const TRowarray>, TMapTableList::MaxOfAKind> RowTables;
+  std::array<std::shared_ptr<const TColarray>, TMapTableList::MaxOfAKind> ColTables;
+  std::array<std::shared_ptr<const TCrossTable>, TMapTableList::MaxOfAKind> CrossTables;
 
   size_t Footprint() const {
     size_t n = File->Bytes.size();
@@ -222,7 +223,9 @@ std::list<TMapParse>& MapParseCache() {
   return cache;
 }
 
-// The file the last text read parsed, for the read that keeps its result.
+// The file a text read parsed, noted only for a read that may keep its
+// result.
+bool gNoteParsedFile = false;
 std::shared_ptr<const TMapFileData> gParsedFile;
 
 // A file the file cache forgets is parsed again when next read.
@@ -274,11 +277,11 @@ void KeepMapParse(TMap& M, const TMapTableList& L, const std::string& Path, cons
     p.WarnOnReadingInconsistentData = x->WarnOnReadingInconsistentData;
   }
   for (int i = 0; i < L.NRows; ++i)
-    p.RowTables.push_back(L.Rows[i]->Share());
+    p.RowTables[i] = L.Rows[i]->Share();
   for (int i = 0; i < L.NCols; ++i)
-    p.ColTables.push_back(L.Cols[i]->Share());
+    p.ColTables[i] = L.Cols[i]->Share();
   for (int i = 0; i < L.NCross; ++i)
-    p.CrossTables.push_back(L.Cross[i]->Share());
+    p.CrossTables[i] = L.Cross[i]->Share();
   cache.push_front(std::move(p));
   size_t total = 0, n = 0;
   for (auto it = cache.begin(); it != cache.end();) {
@@ -523,7 +526,7 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
   }
   ++gMapTextParses;
   F.Assign(file->DecodedText());
-  gParsedFile = std::move(file);
+  if (gNoteParsedFile) gParsedFile = std::move(file);
   std::string header;
   F.ReadLine(header);
   // The code is the first three characters, the title the rest of the line.
@@ -636,9 +639,17 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   }
   gParsedFile.reset();
   const size_t shown = zol::DialogLog().size();
-  const bool ok = ReadFromTextFile(CompIDstr);
+  gNoteParsedFile = untouched;
+  bool ok = false;
+  try {
+    ok = ReadFromTextFile(CompIDstr);
+  } catch (...) {
+    gNoteParsedFile = false;
+    gParsedFile.reset();
+    throw;
+  }
+  gNoteParsedFile = false;
   std::shared_ptr<const TMapFileData> parsed = std::move(gParsedFile);
-  gParsedFile.reset();
   if (!ok) return false;
   // A read that said something says it again next time; a file that changed
   // while it was read is read again.
