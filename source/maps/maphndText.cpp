@@ -18,6 +18,7 @@
 // Windows-1252, and numbers are read and written with a point whatever the
 // locale.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <charconv>
@@ -27,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 #include <sys/stat.h>
 

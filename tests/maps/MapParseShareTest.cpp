@@ -231,6 +231,22 @@ TEST_F(MapParseShareTest, AChangedOrForgottenFileIsParsedAgain) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+TEST_F(MapParseShareTest, OnlyTheLatestFewDozenReadsAreKept) {
+  const std::string source = zol::test::DataFile("maps/small_table.map");
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i)
+    files.push_back(OldCopy(source, "t" + std::to_string(i) + ".map"));
+  auto make = [] {
+    return std::make_unique<TMap1in_1out>(mtXY, nullptr, std::vector<std::string>{"Wc - dPrel"}, "",
+                                          "D");
+  };
+  for (const std::string& f : files)
+    EXPECT_EQ(ParsesOf(*make(), f, "A"), 1u);
+  EXPECT_EQ(ParsesOf(*make(), files.back(), "B"), 0u);
+  EXPECT_EQ(ParsesOf(*make(), files.front(), "B"), 1u) << "the oldest read was forgotten";
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
 TEST_F(MapParseShareTest, WritingASharedTableLeavesTheOtherMapsAlone) {
   const std::string file = OldCopy(ExampleMap("turbojet_compressor.map"), "c.map");
   auto make = [] {
