@@ -68,10 +68,13 @@ using TParTypes = std::array<TParType, 6>;                 // [1..5]
 // A fixed-size table of a map that takes memory only once written. Until then
 // it reads as zeros from one table shared by every map, so that a component
 // whose map is never loaded (a project read and not shown, a map option that
-// uses no map) does not carry some 50 KB per cross table. Reading costs one
-// pointer more than a plain array and never allocates; writing goes through
-// Writable(), which gives the table its own zero-filled memory first. Maps
-// are not copied, and neither is this.
+// uses no map) does not carry some 50 KB per cross table. A table may also
+// read from an immutable table it shares with other maps of the same file
+// (Share, Adopt): maps of an unchanged map file then hold its tables once.
+// Reading costs one pointer more than a plain array and never allocates;
+// writing goes through Writable(), which gives the table its own memory
+// first: zeros, or a copy of the shared table, so that a write is never seen
+// by another map. Maps are not copied, and neither is this.
 template <class T> class TMapTable {
 public:
   using value_type = typename T::value_type;
@@ -83,7 +86,13 @@ public:
   ~TMapTable() = default;
   // Assigns the whole table (std::array braces included).
   TMapTable& operator=(const T& Values) {
-    Writable() = Values;
+    if (FOwn) {
+      *FOwn = Values;
+    } else {
+      FOwn = std::make_unique<T>(Values);
+      FShared.reset();
+      FData = FOwn.get();
+    }
     return *this;
   }
 
@@ -97,22 +106,58 @@ public:
   // The table to write into, made on first need.
   T& Writable() {
     if (!FOwn) {
-      FOwn = std::make_unique<T>();
+      FOwn = FShared ? std::make_unique<T>(*FShared) : std::make_unique<T>();
+      FShared.reset();
       FData = FOwn.get();
     }
     return *FOwn;
   }
   // Whether the table has been written (holds memory of its own).
   bool Owned() const noexcept { return FOwn != nullptr; }
+  // Whether the table reads from a table shared with other maps.
+  bool Shared() const noexcept { return FShared != nullptr; }
+  // Neither written nor shared: the table reads as zeros.
+  bool Untouched() const noexcept { return !FOwn && !FShared; }
+  // The table's contents as an immutable table others may read (nullptr
+  // while it reads as zeros); a table of its own becomes that shared table
+  // without a copy.
+  std::shared_ptr<const T> Share() {
+    if (FOwn) {
+      FShared = std::shared_ptr<const T>(std::move(FOwn));
+      FData = FShared.get();
+    }
+    return FShared;
+  }
+  // Reads from Table from now on (zeros for nullptr); what the table held
+  // of its own is dropped.
+  void Adopt(std::shared_ptr<const T> Table) noexcept {
+    FOwn.reset();
+    FShared = std::move(Table);
+    FData = FShared ? FShared.get() : &FZeros;
+  }
 
   friend bool operator==(const TMapTable& a, const TMapTable& b) { return a.Read() == b.Read(); }
 
 private:
-  // Ownership is told by FOwn, not by comparing with the zeros' address: a
-  // program linking the library may hold a zero table of its own.
+  // Ownership is told by FOwn and FShared, not by comparing with the zeros'
+  // address: a program linking the library may hold a zero table of its own.
   static inline const T FZeros{};
   const T* FData = &FZeros;
   std::unique_ptr<T> FOwn;
+  std::shared_ptr<const T> FShared;
+};
+
+// The fixed-size tables of one map, by kind of table, each in the order its
+// class lists them.
+struct TMapTableList {
+  static constexpr int MaxOfAKind = 6;
+  std::array<TMapTable<TRowarray>*, MaxOfAKind> Rows{};
+  std::array<TMapTable<TColarray>*, MaxOfAKind> Cols{};
+  std::array<TMapTable<TCrossTable>*, MaxOfAKind> Cross{};
+  int NRows = 0, NCols = 0, NCross = 0;
+  void Add(TMapTable<TRowarray>& T) { Rows[NRows++] = &T; }
+  void Add(TMapTable<TColarray>& T) { Cols[NCols++] = &T; }
+  void Add(TMapTable<TCrossTable>& T) { Cross[NCross++] = &T; }
 };
 
 enum TMaptype {
@@ -192,6 +237,11 @@ double InterpolateMapRow(const double* v, int32_t i, double f);
 // forgetting every kept file.
 size_t MapFileReadCount();
 void ClearMapFileCache();
+// How many times map file text was parsed into tables. A map of a file that
+// another map read without a word, under the same name, kind, keywords and
+// option and with the same bytes, takes that read's tables (shared until
+// written) instead of parsing; ClearMapFileCache forgets those reads too.
+size_t MapTextParseCount();
 
 // ---- map text file ---------------------------------------------------------------
 
@@ -283,6 +333,9 @@ public:
   // ReadFromTextFile, unless the tables are still those of the last read
   // from this same file (name, time stamp and size) under the same option,
   // a read that said nothing: reading it again would give the same tables.
+  // A map that holds no tables yet takes those of an earlier such read of
+  // the same bytes by a map of its kind and keywords, as the read would
+  // have set them.
   bool ReadFromTextFileIfChanged(const std::string& CompIDstr);
   // " Scale factors: SFbeta=1 SFnc=..." with the graph scale factors.
   virtual std::string SFinfoString();
@@ -293,6 +346,8 @@ public:
   virtual void ClearMapData();
   // Copies the embedded document (not the tables) of Source.
   virtual void Assign(TMap* Source);
+  // Every fixed-size table of the map (a read of a file shares them whole).
+  virtual void ListTables(TMapTableList& /*L*/) {}
 
   // ---- scale factors and Reynolds correction
   // SF x SFdeter x SFvg of parameter SFindex; exactly 1 with NoScaling.
@@ -392,9 +447,9 @@ protected:
   // What the tables were last read from by ReadFromTextFileIfChanged; empty
   // once anything else reads or clears them.
   std::string FTextReadKey;
-  // The bytes read, and whether the file's time stamp was old enough then
-  // for a later write to change it.
-  std::string FTextReadBytes;
+  // The bytes read (a file's cached bytes, not a copy), and whether the
+  // file's time stamp was old enough then for a later write to change it.
+  std::shared_ptr<const std::string> FTextReadBytes;
   bool FTextReadStampTrusted = false;
 
 private:
@@ -414,6 +469,10 @@ public:
   double Outval = 0;
   TMapTable<TColarray> InC1;
   TMapTable<TColarray> OutC1;
+  void ListTables(TMapTableList& L) override {
+    L.Add(InC1);
+    L.Add(OutC1);
+  }
 
   bool ReadFromXML(TXmlNode AnXmlNode) override;
   bool WriteToXML(TXmlNode AnXmlNode) override;
@@ -454,6 +513,11 @@ public:
   TMapTable<TRowarray> Xin;
   TMapTable<TColarray> Yin;
   TMapTable<TCrossTable> Ctable1;
+  void ListTables(TMapTableList& L) override {
+    L.Add(Xin);
+    L.Add(Yin);
+    L.Add(Ctable1);
+  }
 
   bool ReadFromXML(TXmlNode AnXmlNode) override;
   bool WriteToXML(TXmlNode AnXmlNode) override;
@@ -563,6 +627,10 @@ public:
                TMap** MapControlHandle = nullptr);
   std::string Keyword2;
   TMapTable<TCrossTable> Ctable2;
+  void ListTables(TMapTableList& L) override {
+    TMap2in_1out::ListTables(L);
+    L.Add(Ctable2);
+  }
   double O2 = 0;
 
   bool ReadAllTables() override;
@@ -586,6 +654,10 @@ public:
                TMap** MapControlHandle = nullptr);
   std::string Keyword3;
   TMapTable<TCrossTable> Ctable3;
+  void ListTables(TMapTableList& L) override {
+    TMap2in_2out::ListTables(L);
+    L.Add(Ctable3);
+  }
   double O3 = 0;
 
   bool ReadAllTables() override;
@@ -625,6 +697,11 @@ public:
   double Betamap = 0, CPWmap = 0, ETAmap = 0, PropBetamap = 0, Jmap = 0;
   TMapTable<TColarray> Cp_static;
   TMapTable<TColarray> CfCp_static;
+  void ListTables(TMapTableList& L) override {
+    TMap2in_3out::ListTables(L);
+    L.Add(Cp_static);
+    L.Add(CfCp_static);
+  }
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;
@@ -676,6 +753,12 @@ public:
   TMapTable<TColarray> Beta_stall;
   TMapTable<TColarray> PR_stall;
   TMapTable<TColarray> Wc_stall;
+  void ListTables(TMapTableList& L) override {
+    TTurbCompMap::ListTables(L);
+    L.Add(Beta_stall);
+    L.Add(PR_stall);
+    L.Add(Wc_stall);
+  }
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;
@@ -699,6 +782,11 @@ public:
   using TTurbCompMap::TTurbCompMap;
   TMapTable<TColarray> PRmin_vals;
   TMapTable<TColarray> PRmax_vals;
+  void ListTables(TMapTableList& L) override {
+    TTurbCompMap::ListTables(L);
+    L.Add(PRmin_vals);
+    L.Add(PRmax_vals);
+  }
 
   bool ReadAllTables() override;
   bool WriteAllTables() override;

@@ -18,6 +18,7 @@
 // Windows-1252, and numbers are read and written with a point whatever the
 // locale.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <charconv>
@@ -26,6 +27,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include <sys/stat.h>
 
@@ -177,6 +179,155 @@ std::list<TMapFileEntry>& MapFileCache() {
 }
 
 size_t gMapFileReads = 0;
+size_t gMapTextParses = 0;
+
+// ---- parsed map files ---------------------------------------------------------------------------
+
+// A read of a map file that said nothing, made by a map that held no tables
+// yet, kept with the bytes it parsed: another map of the same kind and
+// keywords on the same file (the next model of a project opened again, the
+// same map in another component) takes what the read set instead of parsing
+// the text and filling tables of its own. The tables are shared until a map
+// writes one (scaling, editing, an embedded copy), which copies it first.
+struct TMapParse {
+  std::string Path;
+  std::string Key;
+  std::shared_ptr<const TMapFileData> File;
+  std::string MapCodeStr, Description, Sline;
+  std::array<double, 3> RNI{}, f_RNI{};
+  double TableKey = 0;
+  int32_t Nrows = 0, Ncols = 0;
+  bool WarnOnReadingInconsistentData = false;
+  // In the order of TMapTableList; nullptr for a table that reads zeros.
+  std::array<std::shared_ptr<const TRowarray>, TMapTableList::MaxOfAKind> RowTables;
+  std::array<std::shared_ptr<const TColarray>, TMapTableList::MaxOfAKind> ColTables;
+  std::array<std::shared_ptr<const TCrossTable>, TMapTableList::MaxOfAKind> CrossTables;
+
+  size_t Footprint() const {
+    size_t n = File->Bytes.size();
+    for (const auto& t : RowTables)
+      n += t ? sizeof(TRowarray) : 0;
+    for (const auto& t : ColTables)
+      n += t ? sizeof(TColarray) : 0;
+    for (const auto& t : CrossTables)
+      n += t ? sizeof(TCrossTable) : 0;
+    return n;
+  }
+};
+
+constexpr size_t MapParseCacheEntries = 32;
+constexpr size_t MapParseCacheMaxBytes = 32u << 20;
+
+std::list<TMapParse>& MapParseCache() {
+  static std::list<TMapParse> cache; // the most recently used first
+  return cache;
+}
+
+// The file a text read parsed, noted only for a read that may keep its
+// result.
+bool gNoteParsedFile = false;
+std::shared_ptr<const TMapFileData> gParsedFile;
+
+// A file the file cache forgets is parsed again when next read.
+void ForgetMapParses(const std::string& Path) {
+  MapParseCache().remove_if([&](const TMapParse& p) { return p.Path == Path; });
+}
+
+// No table of M was written or shared: a read leaves them as it would in a
+// new map (a table is written only up to the grid the file gives).
+bool MapTablesUntouched(const TMapTableList& L) {
+  for (int i = 0; i < L.NRows; ++i)
+    if (!L.Rows[i]->Untouched()) return false;
+  for (int i = 0; i < L.NCols; ++i)
+    if (!L.Cols[i]->Untouched()) return false;
+  for (int i = 0; i < L.NCross; ++i)
+    if (!L.Cross[i]->Untouched()) return false;
+  return true;
+}
+
+// What decides a read besides the file: the map's class, kind and keywords.
+std::string MapReadKindKey(const TMap& M) {
+  std::string key = typeid(M).name();
+  key += '\n' + std::to_string(static_cast<int>(M.Maptype)) + '\n' + M.Keyword1;
+  if (auto* x = dynamic_cast<const TMap2in_2out*>(&M)) key += '\n' + x->Keyword2;
+  if (auto* x = dynamic_cast<const TMap2in_3out*>(&M)) key += '\n' + x->Keyword3;
+  return key;
+}
+
+// Keeps what the read that just parsed File left in M (its tables become
+// shared), replacing an older read under the same key.
+void KeepMapParse(TMap& M, const TMapTableList& L, const std::string& Path, const std::string& Key,
+                  std::shared_ptr<const TMapFileData> File) {
+  if (!File || File->Bytes.size() > MapParseCacheMaxBytes / 8) return;
+  std::list<TMapParse>& cache = MapParseCache();
+  cache.remove_if([&](const TMapParse& p) { return p.Key == Key; });
+  TMapParse p;
+  p.Path = Path;
+  p.Key = Key;
+  p.File = std::move(File);
+  p.MapCodeStr = M.MapCodeStr;
+  p.Description = M.Description;
+  p.Sline = M.Sline;
+  p.RNI = M.RNI;
+  p.f_RNI = M.f_RNI;
+  p.Nrows = M.Nrows;
+  if (auto* x = dynamic_cast<TMap2in_1out*>(&M)) {
+    p.Ncols = x->Ncols;
+    p.TableKey = x->TableKey;
+    p.WarnOnReadingInconsistentData = x->WarnOnReadingInconsistentData;
+  }
+  for (int i = 0; i < L.NRows; ++i)
+    p.RowTables[i] = L.Rows[i]->Share();
+  for (int i = 0; i < L.NCols; ++i)
+    p.ColTables[i] = L.Cols[i]->Share();
+  for (int i = 0; i < L.NCross; ++i)
+    p.CrossTables[i] = L.Cross[i]->Share();
+  cache.push_front(std::move(p));
+  size_t total = 0, n = 0;
+  for (auto it = cache.begin(); it != cache.end();) {
+    total += it->Footprint();
+    if (++n > MapParseCacheEntries || total > MapParseCacheMaxBytes)
+      it = cache.erase(it);
+    else
+      ++it;
+  }
+}
+
+// Sets M as the kept read under Key of the same bytes as File set it; False
+// (M unchanged) when there is none.
+bool TakeMapParse(TMap& M, const TMapTableList& L, const std::string& Key, const TMapFileData& File,
+                  const std::string& CompIDstr) {
+  std::list<TMapParse>& cache = MapParseCache();
+  auto it = std::find_if(cache.begin(), cache.end(), [&](const TMapParse& p) {
+    return p.Key == Key && (p.File.get() == &File || p.File->Bytes == File.Bytes);
+  });
+  if (it == cache.end()) return false;
+  cache.splice(cache.begin(), cache, it);
+  const TMapParse& p = cache.front();
+  M.F.Close();
+  M.MapCodeStr = p.MapCodeStr;
+  M.Description = p.Description;
+  M.Sline = p.Sline;
+  M.RNI = p.RNI;
+  M.f_RNI = p.f_RNI;
+  M.Nrows = p.Nrows;
+  // A table of points sets neither the size key nor the grid option.
+  if (auto* x = dynamic_cast<TMap2in_1out*>(&M)) {
+    x->Ncols = p.Ncols;
+    x->TableKey = p.TableKey;
+    x->WarnOnReadingInconsistentData = p.WarnOnReadingInconsistentData;
+  }
+  for (int i = 0; i < L.NRows; ++i)
+    L.Rows[i]->Adopt(p.RowTables[i]);
+  for (int i = 0; i < L.NCols; ++i)
+    L.Cols[i]->Adopt(p.ColTables[i]);
+  for (int i = 0; i < L.NCross; ++i)
+    L.Cross[i]->Adopt(p.CrossTables[i]);
+  M.IDstring = "Map Text File \"" + M.MapFilename + "\" in " + CompIDstr;
+  M.ErrorStr.clear();
+  M.MapLoaded = true;
+  return true;
+}
 
 // The file at Path, from the cache when it still holds it; raises what
 // ReadFileBytes raises.
@@ -193,6 +344,7 @@ std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path) {
       cache.splice(cache.begin(), cache, it);
       return cache.front().File;
     }
+    ForgetMapParses(it->Path);
     cache.erase(it);
     break;
   }
@@ -215,9 +367,10 @@ std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path) {
       size_t total = 0, n = 0;
       for (auto it = cache.begin(); it != cache.end();) {
         total += it->File->Footprint();
-        if (++n > MapFileCacheEntries || total > MapFileCacheMaxBytes)
+        if (++n > MapFileCacheEntries || total > MapFileCacheMaxBytes) {
+          ForgetMapParses(it->Path);
           it = cache.erase(it);
-        else
+        } else
           ++it;
       }
     }
@@ -233,6 +386,12 @@ size_t MapFileReadCount() {
 
 void ClearMapFileCache() {
   MapFileCache().clear();
+  MapParseCache().clear();
+  gParsedFile.reset();
+}
+
+size_t MapTextParseCount() {
+  return gMapTextParses;
 }
 
 // ---- TMapTextFile -------------------------------------------------------------------------------
@@ -365,7 +524,9 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
     MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81211);
     return false;
   }
+  ++gMapTextParses;
   F.Assign(file->DecodedText());
+  if (gNoteParsedFile) gParsedFile = std::move(file);
   std::string header;
   F.ReadLine(header);
   // The code is the first three characters, the title the rest of the line.
@@ -406,9 +567,11 @@ bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
 
 // The file's full name, time stamp and size, the option that decides the
 // warnings of a read and the names its messages give; empty when the file
-// cannot be looked at. Time, when given, is the file's time stamp.
+// cannot be looked at. Time, when given, is the file's time stamp; FileKey
+// the part that decides what a read sets (no component name).
 static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool Warn,
-                               std::chrono::nanoseconds* Time, std::string* Path = nullptr) {
+                               std::chrono::nanoseconds* Time, std::string* Path = nullptr,
+                               std::string* FileKey = nullptr) {
   if (Trim(M.MapFilename).empty()) return "";
   const std::string path = AddBasePath(M.ModelPath, M.MapFilename);
   if (Path) *Path = path;
@@ -418,24 +581,27 @@ static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool
   const auto ns =
       std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
   if (Time) *Time = ns;
-  return path + '\n' + M.ModelPath + '\n' + M.MapFilename + '\n' + CompIDstr + '\n' +
-         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(ns).count()) + ' ' +
-         std::to_string(static_cast<long long>(st.st_size)) + ' ' + (Warn ? '1' : '0');
+  const std::string stamp =
+      std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(ns).count()) + ' ' +
+      std::to_string(static_cast<long long>(st.st_size)) + ' ' + (Warn ? '1' : '0');
+  if (FileKey) *FileKey = path + '\n' + M.MapFilename + '\n' + stamp;
+  return path + '\n' + M.ModelPath + '\n' + M.MapFilename + '\n' + CompIDstr + '\n' + stamp;
 }
 
 bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   // One look at the file serves the check and, when it reads, the key the
   // file must still have after the read.
   std::chrono::nanoseconds fileTime{0};
-  std::string path;
-  const std::string key = TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path);
+  std::string path, fileKey;
+  const std::string key =
+      TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path, &fileKey);
   if (!key.empty() && key == FTextReadKey && MapLoaded) {
     // A file written again soon after the read may keep its time stamp (the
     // file system's clock is coarse): then its bytes tell.
     bool same = FTextReadStampTrusted;
-    if (!same) {
+    if (!same && FTextReadBytes) {
       try {
-        same = MapFileOf(path)->Bytes == FTextReadBytes;
+        same = MapFileOf(path)->Bytes == *FTextReadBytes;
       } catch (const std::exception&) {
         same = false;
       }
@@ -449,21 +615,48 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   // The time stamp and the clock, both since the epoch.
   const std::chrono::nanoseconds readTime = std::chrono::system_clock::now().time_since_epoch();
   const std::string& before = key;
-  std::string bytes;
+  std::shared_ptr<TMapFileData> file;
   try {
-    if (!before.empty()) bytes = MapFileOf(path)->Bytes;
+    if (!before.empty()) file = MapFileOf(path);
   } catch (const std::exception&) {
-    bytes.clear();
+    file.reset();
   }
+  // The bytes the tables stand for, kept with them without a copy.
+  const auto keepRead = [&] {
+    FTextReadKey = before;
+    FTextReadBytes = file ? std::shared_ptr<const std::string>(file, &file->Bytes) : nullptr;
+    FTextReadStampTrusted = fileTime < readTime - std::chrono::seconds(2);
+  };
+  // A map without tables of its own reads as a new one would: another
+  // map's read of these bytes tells what it would set.
+  TMapTableList tables;
+  ListTables(tables);
+  const bool untouched = file && MapTablesUntouched(tables);
+  const std::string parseKey = untouched ? fileKey + '\n' + MapReadKindKey(*this) : "";
+  if (untouched && TakeMapParse(*this, tables, parseKey, *file, CompIDstr)) {
+    keepRead();
+    return true;
+  }
+  gParsedFile.reset();
   const size_t shown = zol::DialogLog().size();
-  if (!ReadFromTextFile(CompIDstr)) return false;
+  gNoteParsedFile = untouched;
+  bool ok = false;
+  try {
+    ok = ReadFromTextFile(CompIDstr);
+  } catch (...) {
+    gNoteParsedFile = false;
+    gParsedFile.reset();
+    throw;
+  }
+  gNoteParsedFile = false;
+  std::shared_ptr<const TMapFileData> parsed = std::move(gParsedFile);
+  if (!ok) return false;
   // A read that said something says it again next time; a file that changed
   // while it was read is read again.
   if (zol::DialogLog().size() == shown && MapLoaded && !before.empty() &&
       TextReadKey(*this, CompIDstr, WarnInconsistentOption(), nullptr) == before) {
-    FTextReadKey = before;
-    FTextReadBytes = std::move(bytes);
-    FTextReadStampTrusted = fileTime < readTime - std::chrono::seconds(2);
+    keepRead();
+    if (untouched) KeepMapParse(*this, tables, path, parseKey, std::move(parsed));
   }
   return true;
 }
