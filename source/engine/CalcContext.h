@@ -250,6 +250,8 @@ public:
   // The same at the end of an evaluation pass, where a model may post only
   // the values while the names stay those of the point's first pass.
   virtual void UpdatePassOutputParameterArray() { UpdateOutputParameterArray(); }
+  // An evaluation pass starts (before it changes anything).
+  virtual void PassStarting() {}
   // The calculated columns' values of the output array into the output store.
   virtual void CopyCalculatedColumnValues() = 0;
 
