@@ -107,7 +107,8 @@ public:
   bool EnforceResetODtoDP = false;
   // A curve-break row goes before the next point written.
   bool AutoBreakPending = false;
-  // The output store's array: the current output values, rebuilt by every pass.
+  // The output store's array: the current output values, rebuilt by the passes
+  // (at the latest when something reads it).
   TOutputParameterArray OutputParameterArray;
   // Whether a post to Target needs its name: always for the report; for the
   // array not while it takes a pass's values to the names it knows.

@@ -1,5 +1,7 @@
 // The output parameter array: the current output values of a model, one named
-// entry per value, rebuilt by every evaluation pass of the solver. It is the
+// entry per value, rebuilt by the evaluation passes of the solver (a pass
+// whose outputs nothing reads may leave its rebuild for later: see the
+// deferred rebuilds below). It is the
 // one place where a calculated operating point becomes a set of named numbers;
 // hosts, controls, limiters, schedules, calculated expressions, the report,
 // the output file and the case tables all read it by name.

@@ -65,15 +65,14 @@ void TModelform::UpdateOutputParameterArrayForOutputLists() {
 }
 
 // A solve's pass rebuilds the array only when something reads it; the point
-// is posted from the rebuild at the end of the solve. Whether something
-// reads the array early in a pass (before the pass's own rebuild, the last
-// pass's figures) is learnt from the first pass of each solve, whose early
-// reads find the array the last point left; once such a read was seen,
-// every pass rebuilds. Reads later
-// in a pass (equation controls' errors, additional outputs) run the deferred
-// rebuild on their first access, while the components still hold the pass's
-// state. Of the model totals, too, only that state has the pass's figures:
-// the next pass starts by zeroing them.
+// is posted from the rebuild at the end of the solve. Reads late in a pass
+// (equation controls' errors, additional outputs) run the deferred rebuild
+// on their first access, while the components still hold the pass's state.
+// A read early in a pass (before the pass's own rebuild: the last pass's
+// figures) would come after that state is gone - the pass starts by
+// zeroing the model totals - so such reads are learnt from the first pass of
+// each solve, whose early reads find the array the last point left, and once
+// one was seen every pass rebuilds.
 void TModelform::UpdatePassOutputParameterArray() {
   TOutputParameterArray& a = OutputParameterArray;
   if (FSolvingPoint && a.Accesses() != FAccessesAtPassStart) FEarlyPassReads = true;

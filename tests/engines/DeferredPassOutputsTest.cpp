@@ -21,6 +21,36 @@
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 
+namespace zol::test {
+
+// Reads an output from the array while the point iterates: in its Calc (the
+// figures of the pass before, or of the point before in a point's first
+// pass) and in its CalcListEnd (the pass's own), keeping every figure read.
+class TOutputReader : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TOutputReader)
+  explicit TOutputReader(TComponent* AOwner) : TZOLmodelcompform(AOwner) {}
+  std::string Name;
+  bool Early = false, Late = false;
+  std::vector<double> Seen;
+  bool Calc(TCalcMode Mode) override {
+    if (Early) Read();
+    return TZOLmodelcompform::Calc(Mode);
+  }
+  bool CalcListEnd(TCalcMode Mode) override {
+    if (Late) Read();
+    return TZOLmodelcompform::CalcListEnd(Mode);
+  }
+  void Read() {
+    TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+    const int32_t i = a.GetOutputParameterArrayIndex(Name);
+    Seen.push_back(i < 0 ? NAN : a[i].Value);
+  }
+};
+ZOL_REGISTER_CLASS(TOutputReader, TZOLmodelcompform)
+
+} // namespace zol::test
+
 using namespace zol::test;
 
 namespace {
@@ -92,11 +122,21 @@ struct THostModel {
     }
     return true;
   }
-  void Open(const std::string& Case) {
+  // With a reader (Early and Late as TOutputReader's) when ReaderOf is set.
+  TOutputReader* Reader = nullptr;
+  void Open(const std::string& Case, const char* ReaderOf = nullptr, bool Early = false,
+            bool Late = false) {
     ASSERT_TRUE(W.Load(Case)) << AllMessages();
     ASSERT_TRUE(LoadMaps());
     Host = W.Form<TAPIInterfaceCompForm>("Host");
     ASSERT_TRUE(Host);
+    if (ReaderOf) {
+      Reader = W.Add<TOutputReader>("Reader", {}, ctNoLink);
+      Reader->Name = ReaderOf;
+      Reader->Early = Early;
+      Reader->Late = Late;
+      ASSERT_TRUE(W.Prepare()) << AllMessages();
+    }
     ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
     Base = Host->InputControlGrid->DValues(igcValue, 1);
   }
@@ -172,6 +212,46 @@ TEST_P(DeferredPassOutputs, HostTransientStepsAreWhatARebuildInEveryPassGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DeferredPassOutputs, ::testing::ValuesIn(Samples));
+
+// A component that reads an output during the passes finds, in every pass,
+// the figure a rebuild in every pass would have left it: early in a pass the
+// last pass's, at its end the pass's own (the thrust, which the model's
+// totals give, and a station's temperature).
+TEST(DeferredPassOutputsReader, ReadsDuringThePassFindWhatARebuildInEveryPassLeaves) {
+  struct TCase {
+    const char* Output;
+    bool Early, Late;
+  };
+  const TCase cases[] = {{"FN", true, false},
+                         {"FN", false, true},
+                         {"FN", true, true},
+                         {"Tt4", true, false},
+                         {"Tt4", false, true}};
+  DialogScope dialogs;
+  const TSample& S = Samples[0];
+  for (const TCase& c : cases) {
+    const std::string what =
+        std::string(c.Output) + (c.Early ? " early" : "") + (c.Late ? " late" : "");
+    THostModel on(S, true), off(S, false);
+    on.Open(S.SteadyCase, c.Output, c.Early, c.Late);
+    off.Open(S.SteadyCase, c.Output, c.Early, c.Late);
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < 6; ++k) {
+      const double f = 0.75 + 0.25 * std::fmod(k * 0.6180339887, 1.0);
+      for (THostModel* m : {&on, &off}) {
+        m->SetInput(f);
+        ASSERT_TRUE(m->W.Model->CalcHostSteadyState(false, false)) << what << AllMessages();
+      }
+      ExpectSame(TArrayCopy(on.W.Model->OutputParameterArray),
+                 TArrayCopy(off.W.Model->OutputParameterArray), what);
+    }
+    // Read in every pass, and each read as the rebuilding model's.
+    ASSERT_GT(on.Reader->Seen.size(), 12u) << what;
+    ASSERT_EQ(on.Reader->Seen.size(), off.Reader->Seen.size()) << what;
+    for (size_t i = 0; i < on.Reader->Seen.size(); ++i)
+      ASSERT_EQ(on.Reader->Seen[i], off.Reader->Seen[i]) << what << " read " << i;
+  }
+}
 
 // The array's side: a deferred rebuild runs on the first access of any
 // kind, once, and a rebuild begun in full drops it.
