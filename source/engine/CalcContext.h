@@ -107,7 +107,8 @@ public:
   bool EnforceResetODtoDP = false;
   // A curve-break row goes before the next point written.
   bool AutoBreakPending = false;
-  // The output store's array: the current output values, rebuilt by every pass.
+  // The output store's array: the current output values, rebuilt by the passes
+  // (at the latest when something reads it).
   TOutputParameterArray OutputParameterArray;
   // Whether a post to Target needs its name: always for the report; for the
   // array not while it takes a pass's values to the names it knows.
@@ -250,6 +251,8 @@ public:
   // The same at the end of an evaluation pass, where a model may post only
   // the values while the names stay those of the point's first pass.
   virtual void UpdatePassOutputParameterArray() { UpdateOutputParameterArray(); }
+  // An evaluation pass starts (before it changes anything).
+  virtual void PassStarting() {}
   // The calculated columns' values of the output array into the output store.
   virtual void CopyCalculatedColumnValues() = 0;
 

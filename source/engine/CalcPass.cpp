@@ -63,6 +63,7 @@ void TCalcPass::CalcGlobalModelParameters() {
 }
 
 bool TCalcPass::Calc(TCalcMode Mode) {
+  C.PassStarting();
   C.SetSimError(seNone);
   // The entry and the step that run, for the report of an exception.
   ICalcProtocol* current = nullptr;

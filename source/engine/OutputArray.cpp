@@ -76,7 +76,17 @@ void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
   FIndexed = Count;
 }
 
+void TOutputParameterArray::RunStaleAccess() const {
+  FStale = false;
+  if (OnStaleAccess) OnStaleAccess();
+}
+
 int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view ParName) const {
+  Fresh();
+  return IndexOf(ParName);
+}
+
+int32_t TOutputParameterArray::IndexOf(std::string_view ParName) const {
   if (FCount == 0 || FSlots.empty()) return -1;
   const int32_t i = FSlots[FindSlot(ParName, HashName(ParName))];
   // An entry left from the previous rebuild is not part of the array.
@@ -128,6 +138,7 @@ TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::strin
 }
 
 bool TOutputParameterArray::BeginValuesRebuild(bool NamesKnown) {
+  FStale = false;
   if (FValuesOnly || FPostings.empty() || FPostingsMode != CalcMode) return false;
   FCount = 0;
   FNextPosting = 0;
@@ -195,7 +206,7 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     return;
   }
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
-  int32_t i = repeated ? -1 : GetOutputParameterArrayIndex(ANameStr);
+  int32_t i = repeated ? -1 : IndexOf(ANameStr);
   const bool appended = i < 0;
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
@@ -232,7 +243,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     return true;
   }
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
-  if (!repeated && GetOutputParameterArrayIndex(ANameStr) >= 0) {
+  if (!repeated && IndexOf(ANameStr) >= 0) {
     Record(-1, aOwningForm, pkRefused, false);
     // Warned once per name per run: the pass repeats every posting.
     std::string key = zol::UpperCaseAscii(ANameStr);
@@ -303,6 +314,7 @@ bool TOutputParameterArray::UpdateOutputParameterArrayValue(std::string_view ANa
 
 void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) const {
   if (!AComboBox) return;
+  Fresh();
   TStrings* items = AComboBox->Items();
   items->BeginUpdate();
   items->Clear();
@@ -312,6 +324,8 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
 }
 
 void TOutputParameterArray::ClearOutputDataArrays() {
+  // A full rebuild replaces whatever a deferred one would have posted.
+  FStale = false;
   FCount = 0;
   // A full rebuild started within a values-only one ends that one unmatched.
   if (FValuesOnly) FValuesMismatch = true;

@@ -1,5 +1,7 @@
 // The output parameter array: the current output values of a model, one named
-// entry per value, rebuilt by every evaluation pass of the solver. It is the
+// entry per value, rebuilt by the evaluation passes of the solver (a pass
+// whose outputs nothing reads may leave its rebuild for later: see the
+// deferred rebuilds below). It is the
 // one place where a calculated operating point becomes a set of named numbers;
 // hosts, controls, limiters, schedules, calculated expressions, the report,
 // the output file and the case tables all read it by name.
@@ -88,13 +90,13 @@ public:
   TOutputParameterArray& operator=(const TOutputParameterArray&) = delete;
 
   // ---- the entries
-  int32_t Length() const { return FCount; }
-  bool Empty() const { return FCount == 0; }
+  int32_t Length() const { return Fresh().FCount; }
+  bool Empty() const { return Fresh().FCount == 0; }
   // Entry i, 0 <= i < Length().
-  const TOutputParameter& operator[](int32_t i) const { return FEntries[i]; }
-  TOutputParameter& operator[](int32_t i) { return FEntries[i]; }
-  const TOutputParameter* begin() const { return FEntries.data(); }
-  const TOutputParameter* end() const { return FEntries.data() + FCount; }
+  const TOutputParameter& operator[](int32_t i) const { return Fresh().FEntries[i]; }
+  TOutputParameter& operator[](int32_t i) { return Fresh().FEntries[i]; }
+  const TOutputParameter* begin() const { return Fresh().FEntries.data(); }
+  const TOutputParameter* end() const { return Fresh().FEntries.data() + FCount; }
 
   // ---- section bookkeeping, set by the model while it rebuilds the array
   // Entries before it are the ambient and flight conditions.
@@ -177,7 +179,40 @@ public:
   // partly updated).
   bool EndValuesRebuild();
 
+  // ---- deferred rebuilds
+  // A pass whose values nothing may read before the next pass can leave its
+  // rebuild for later: the array is then stale, and the first access of any
+  // kind (reading, writing a value, the length) runs OnStaleAccess before it
+  // answers. OnStaleAccess rebuilds the array (a rebuild leaves it fresh);
+  // the array is fresh again before it runs, so that the rebuild may use it.
+  std::function<void()> OnStaleAccess;
+  void MarkStale() { FStale = true; }
+  bool Stale() const { return FStale; }
+  // Runs the deferred rebuild now, when there is one.
+  void Refresh() const { Fresh(); }
+  // Drops a deferred rebuild unrun: the array keeps the values it holds.
+  void DropStale() { FStale = false; }
+  // Counts the accesses from outside (each reading or value written): a
+  // model compares counts to learn whether anything reads the array at a
+  // given time.
+  uint64_t Accesses() const { return FAccesses; }
+
 private:
+  const TOutputParameterArray& Fresh() const {
+    ++FAccesses;
+    if (FStale) RunStaleAccess();
+    return *this;
+  }
+  TOutputParameterArray& Fresh() {
+    static_cast<const TOutputParameterArray*>(this)->Fresh();
+    return *this;
+  }
+  void RunStaleAccess() const;
+  mutable bool FStale = false;
+  mutable uint64_t FAccesses = 0;
+  // GetOutputParameterArrayIndex for the array's own use.
+  int32_t IndexOf(std::string_view ParName) const;
+
   // One posting of a full rebuild, in order.
   enum TPostingKind : uint8_t { pkByType, pkFormatted, pkRefused, pkUnnamed };
   struct TPosting {

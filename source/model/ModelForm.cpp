@@ -186,6 +186,10 @@ void TModelform::HideProgressBox() {
 }
 
 void TModelform::CopyCalculatedColumnValues() {
+  // Nothing reads the copies during a solve's pass: a pass whose rebuild
+  // waits for a reader leaves the copy to the end of the solve.
+  FCalcColCopyPending = OutputParameterArray.Stale();
+  if (FCalcColCopyPending) return;
   CalcColValues.fill(0);
   TNumGrid* grid = OutpOptions->CalcColGrid;
   const int32_t len = OutputParameterArray.Length();

@@ -151,6 +151,12 @@ public:
   // A pass's rebuild: values only while the point's passes post what its
   // first one did (names, formats and units stay as that one left them).
   void UpdatePassOutputParameterArray() override;
+  void PassStarting() override;
+  // The end of a point's solve: a pass's rebuild left for later is run from
+  // the state the last pass left, before anything posts the point.
+  void SettlePassOutputs();
+  void RunDeferredPassOutputs();
+  void RebuildPassOutputs();
   // Calculated-column values of the output array into the output store.
   void CopyCalculatedColumnValues() override;
   bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
@@ -1075,6 +1081,9 @@ public:
   // Off: every pass of a solve builds the output names it posts and has them
   // compared (for comparisons only; no host function reaches it).
   bool KnownPassNames = true;
+  // Off: every pass of a solve rebuilds the output array at its end, read or
+  // not (for comparisons only; no host function reaches it).
+  bool DeferPassOutputs = true;
   void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
                                    bool Stabilize, bool ProgrBox) override;
@@ -1293,6 +1302,15 @@ private:
   // post values without building names.
   bool FSolvingPoint = false;
   bool FPassNamesKnown = false;
+  // Deferred pass rebuilds (see UpdatePassOutputParameterArray): the array's
+  // access count when the pass started; something read the array in a
+  // solve's pass before that pass's own rebuild; a deferred rebuild can no
+  // longer be run from its pass's state (the next pass has started).
+  uint64_t FAccessesAtPassStart = 0;
+  bool FEarlyPassReads = false;
+  bool FDeferredStateLost = false;
+  // The calculated columns' copy waits for the deferred rebuild.
+  bool FCalcColCopyPending = false;
   // The model's case control (its first) when it is switched on.
   class TCaseCtrlForm* ActiveCaseCtrl() const;
   // The diagram's blocks as the model box's children last listed them.

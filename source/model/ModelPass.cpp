@@ -5,8 +5,9 @@
 // global performance, calculated columns), posting outputs, and the model's
 // messages and error log.
 //
-// Speed: the output array is rebuilt once per pass. After the first pass of a
-// point it allocates nothing: the output entries are updated in place and
+// Speed: the output array is rebuilt at most once per pass, and in a solve's
+// pass only when something reads it. After the first pass of a point it
+// allocates nothing: the output entries are updated in place and
 // names are built in a reused buffer.
 #include <cmath>
 #include <cstdio>
@@ -63,7 +64,58 @@ void TModelform::UpdateOutputParameterArrayForOutputLists() {
   RebuildOutputArray(false);
 }
 
+// A solve's pass rebuilds the array only when something reads it; the point
+// is posted from the rebuild at the end of the solve. Reads late in a pass
+// (equation controls' errors, additional outputs) run the deferred rebuild
+// on their first access, while the components still hold the pass's state.
+// A read early in a pass (before the pass's own rebuild: the last pass's
+// figures) would come after that state is gone - the pass starts by
+// zeroing the model totals - so such reads are learnt from the first pass of
+// each solve, whose early reads find the array the last point left, and once
+// one was seen every pass rebuilds.
 void TModelform::UpdatePassOutputParameterArray() {
+  TOutputParameterArray& a = OutputParameterArray;
+  if (FSolvingPoint && a.Accesses() != FAccessesAtPassStart) FEarlyPassReads = true;
+  if (DeferPassOutputs && FSolvingPoint && !FEarlyPassReads) {
+    if (!a.OnStaleAccess) a.OnStaleAccess = [this] { RunDeferredPassOutputs(); };
+    FDeferredStateLost = false;
+    a.MarkStale();
+    return;
+  }
+  RebuildPassOutputs();
+}
+
+void TModelform::RunDeferredPassOutputs() {
+  // Read after the next pass started: the state of the deferred pass is
+  // gone, and the array keeps the last rebuilt figures. The passes from here
+  // on rebuild.
+  if (FDeferredStateLost) {
+    FEarlyPassReads = true;
+    return;
+  }
+  RebuildPassOutputs();
+}
+
+void TModelform::PassStarting() {
+  TOutputParameterArray& a = OutputParameterArray;
+  if (a.Stale()) FDeferredStateLost = true;
+  FAccessesAtPassStart = a.Accesses();
+}
+
+void TModelform::SettlePassOutputs() {
+  TOutputParameterArray& a = OutputParameterArray;
+  // A last pass that failed before its rebuild leaves the figures last built.
+  if (a.Stale()) {
+    if (FDeferredStateLost)
+      a.DropStale();
+    else
+      a.Refresh();
+  }
+  if (FCalcColCopyPending) CopyCalculatedColumnValues();
+  FEarlyPassReads = FDeferredStateLost = false;
+}
+
+void TModelform::RebuildPassOutputs() {
   TOutputParameterArray& a = OutputParameterArray;
   if (FPassOutputsKept) {
     a.CalcMode = CalcMode;

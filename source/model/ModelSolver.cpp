@@ -235,7 +235,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         struct TSolving {
           TModelform& M;
           explicit TSolving(TModelform& AM) : M(AM) { M.FSolvingPoint = true; }
-          ~TSolving() { M.FSolvingPoint = M.FPassNamesKnown = false; }
+          ~TSolving() {
+            M.OutputParameterArray.DropStale();
+            M.FSolvingPoint = M.FPassNamesKnown = false;
+          }
         } solving(*this);
         FPassNamesKnown = false;
         // When no pass depends on the level, the low level's converged pass
@@ -245,7 +248,9 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         // may, moves its converged figures in the repeated pass, and their
         // tables hold those figures.)
         const int32_t firstLevel = hostSolve && !PassesDependOnDetailLevel() ? 1 : 0;
-        if (!Solver.SolvePoint(2, firstLevel)) return false;
+        const bool solved = Solver.SolvePoint(2, firstLevel);
+        SettlePassOutputs();
+        if (!solved) return false;
       }
       if (Mode != cmTransient) SetSteadyStateDynamics();
       // A converged point whose additional outputs fail (a nozzle flow that
