@@ -574,9 +574,10 @@ void TNumGrid::InitCells() {
   // would otherwise cost the square of its size).
   bool held = false;
   try {
-    ResetTitles();
     int32_t n = std::min(ColCount(), FColumns->Count());
     held = n > 0 && FColumns->UpdateCount() == 0;
+    // The update ended below sets the titles, unless it ends inside another.
+    if (!held || FUpdateCount > 0 || FColumnUpdatesHeld > 0) ResetTitles();
     if (held) BeginUpdate();
     for (int32_t c = 0; c < n; ++c)
       InitCol(c);
