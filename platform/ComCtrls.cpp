@@ -21,6 +21,16 @@ TTabSheet::~TTabSheet() {
 
 void TTabSheet::SettlePendingBounds() {
   if (FPageControl) FPageControl->SettlePage(this);
+  if (FLayoutDue) Realign();
+}
+
+void TTabSheet::AlignControls(TControl* AControl) {
+  if (BoundsPending()) {
+    FLayoutDue = true;
+    return;
+  }
+  FLayoutDue = false;
+  TWinControl::AlignControls(AControl);
 }
 
 void TTabSheet::SetParent(TWinControl* AParent) {
@@ -118,6 +128,17 @@ TCanvas* TPageControl::Canvas() {
 }
 
 namespace {
+// A child that keeps its distance to the page's right or bottom edge moves
+// when the page is sized (while the page is built, nothing moves yet).
+bool MovesAnchoredChild(const TTabSheet* page) {
+  if (page->ComponentState().Contains(csLoading)) return false;
+  for (int i = 0; i < page->ControlCount(); ++i) {
+    const TControl* c = page->Controls(i);
+    if (c->Align() == alNone && !(c->Anchors() == TAnchors{akLeft, akTop})) return true;
+  }
+  return false;
+}
+
 int32_t TabRowHeightOf(TFont* font, int32_t tabHeight) {
   if (tabHeight > 0) return tabHeight + 2;
   TCanvas measure;
@@ -146,9 +167,11 @@ void TPageControl::PlacePage(TTabSheet* page) {
   // first.
   if (FPutOff && (FPutOff->TabHeight != TabHeight || !FPutOff->Font.SameMeasure(*Font())))
     SettlePages();
-  // A page whose size moves a child or raises an event is placed at once,
-  // and so is one whose bounds need no text measured.
-  if (TabHeight > 0 || page->SizeWatched()) {
+  // A page whose size moves an anchored child or raises an event is placed
+  // at once, and so is one whose bounds need no text measured. Aligned
+  // children are laid out when the place is worked out (reading their
+  // bounds works it out first).
+  if (TabHeight > 0 || page->OnResize || MovesAnchoredChild(page)) {
     page->SettleBounds();
     page->SetBoundsRect(DisplayRect());
     return;
@@ -168,6 +191,7 @@ void TPageControl::PlacePage(TTabSheet* page) {
   page->DropPendingBounds();
   page->SettleQuietly(Rect(r.Left, 0, r.Right, Height()));
   page->PutOffBounds(r.Left, r.Width());
+  page->FLayoutDue = true;
 }
 
 void TPageControl::SettlePage(TTabSheet* page) {

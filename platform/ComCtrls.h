@@ -44,11 +44,15 @@ protected:
   // The page control placed the page while its tab row's height (a text
   // measure) was not needed: the place is worked out now.
   void SettlePendingBounds() override;
+  // While the place waits, so does the layout of what the page places: it
+  // would need the page's height.
+  void AlignControls(TControl* AControl) override;
 
 private:
   friend class TPageControl;
   TPageControl* FPageControl = nullptr;
   bool FTabVisible = true;
+  bool FLayoutDue = false;
 };
 
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;

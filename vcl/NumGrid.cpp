@@ -127,7 +127,13 @@ TNumGrid::~TNumGrid() {
 
 void TNumGrid::Loaded() {
   TFieldControl<TStringGrid>::Loaded();
+  // Not loading now: every column's cells take their defaults.
   InitCells();
+  if (FTitlesDue) ResetTitles();
+  if (FChecksDue) {
+    FChecksDue = false;
+    CheckAllRows();
+  }
   DesignSaveOptions = Options();
   Invalidate();
 }
@@ -241,8 +247,18 @@ void TNumGrid::ColWidthsChanged() {
 void TNumGrid::FontChanged() {
   TFieldControl<TStringGrid>::FontChanged();
   if (!FColumns) return;
-  // Every column takes the font; the table is checked once, after the last.
-  ForEachColumnHeld([this](TNumColumn* Col) { Col->SetFont(Font()); });
+  // Every column takes the font, and the titles are set once, after the
+  // last. A font changes no cell's value: unless other changes wait with
+  // it, the rows are not checked again.
+  const bool alone = FColumnUpdatesHeld == 0 && !FColumnUpdateWaiting;
+  FFontOnlyUpdate = alone;
+  try {
+    ForEachColumnHeld([this](TNumColumn* Col) { Col->SetFont(Font()); });
+  } catch (...) {
+    FFontOnlyUpdate = false;
+    throw;
+  }
+  FFontOnlyUpdate = false;
 }
 
 void TNumGrid::ChangeScale(int32_t M, int32_t D) {
@@ -494,7 +510,11 @@ void TNumGrid::UpdateColumns() {
     return;
   }
   ResetTitles();
-  CheckAllRows();
+  // While the form that holds the grid is being built, the rows hold what
+  // construction put there for a moment: Loaded sets them to their defaults
+  // and checks them then, so checking them now would only be done again.
+  FChecksDue = Loading();
+  if (!FChecksDue && !FFontOnlyUpdate) CheckAllRows();
   Invalidate();
 }
 
@@ -536,6 +556,12 @@ void TNumGrid::ResetTitles() {
   // While the grid is updated the titles are set once, when the update ends
   // (EndUpdate updates the columns), not again for every column changed.
   if (FixedRows() < 1 || !FColumns || Updating()) return;
+  // Nor while the grid is loading: Loaded sets them.
+  if (Loading()) {
+    FTitlesDue = true;
+    return;
+  }
+  FTitlesDue = false;
   int32_t n = std::min(ColCount(), FColumns->Count());
   for (int32_t c = 0; c < n; ++c)
     SetCells(c, 0, FColumns->Items(c)->TitleString());
@@ -548,9 +574,10 @@ void TNumGrid::InitCells() {
   // would otherwise cost the square of its size).
   bool held = false;
   try {
-    ResetTitles();
     int32_t n = std::min(ColCount(), FColumns->Count());
     held = n > 0 && FColumns->UpdateCount() == 0;
+    // The update ended below sets the titles, unless it ends inside another.
+    if (!held || FUpdateCount > 0 || FColumnUpdatesHeld > 0) ResetTitles();
     if (held) BeginUpdate();
     for (int32_t c = 0; c < n; ++c)
       InitCol(c);
@@ -583,7 +610,9 @@ void TNumGrid::InitRow(int32_t ARow) {
 void TNumGrid::InitCol(int32_t ACol) {
   TNumColumn* col = ColumnOf(ACol);
   if (!col) return;
-  if (ACol < ColCount()) {
+  // While the grid loads, Loaded sets every column's cells to its default:
+  // setting them for each column made or changed before would be undone.
+  if (ACol < ColCount() && !Loading()) {
     // The default is read once for all rows, and formatted once unless the
     // text event may format it for each row its own way.
     const Extended number = col->IsTextColumn() ? 0 : StrToFloatDefAnyLocale(col->DefaultStr(), 0);

@@ -694,6 +694,12 @@ private:
   // Forgets every kept value and sizes the columns for the grid's size.
   void ResetKeptValues();
   int32_t FKeptCols = 0, FKeptRows = 0;
+  // Rows left unchecked while the grid was loading: Loaded checks them.
+  bool FChecksDue = false;
+  // Titles not set while the grid was loading: Loaded sets them.
+  bool FTitlesDue = false;
+  // The columns' update comes from a change of font alone.
+  bool FFontOnlyUpdate = false;
   // A read notes in its cell that the text still stands.
   mutable std::vector<TKeptColumn> FKeptColumns;
   std::vector<TKeptReading> FKeptReadings;
