@@ -458,13 +458,32 @@ double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   return v;
 }
 
-int32_t TAPIInterfaceCompForm::OutputIndex(int32_t ARow, const TOutputParameterArray& Array) {
-  if (static_cast<int32_t>(FOutputIndex.size()) != OutputControlGrid->RowCount())
-    FOutputIndex.assign(static_cast<size_t>(OutputControlGrid->RowCount()), -1);
-  const std::string name = Trim(OutputControlGrid->Cells(ogcParameter, ARow));
-  int32_t& i = FOutputIndex[static_cast<size_t>(ARow)];
-  if (i >= 0 && i < Array.Length() && zol::SameTextAscii(Array[i].S_name, name)) return i;
-  i = Array.GetOutputParameterArrayIndex(name);
+bool TAPIInterfaceCompForm::ReadOutputRow(int32_t ARow, TOutputRowKept*& Kept) {
+  if (static_cast<int32_t>(FOutputRows.size()) != OutputControlGrid->RowCount())
+    FOutputRows.assign(static_cast<size_t>(OutputControlGrid->RowCount()), TOutputRowKept{});
+  TOutputRowKept& k = FOutputRows[static_cast<size_t>(ARow)];
+  Kept = &k;
+  std::string enabled = OutputControlGrid->Cells(ogcEnabled, ARow);
+  std::string name = OutputControlGrid->Cells(ogcParameter, ARow);
+  if (!k.Read || enabled != k.EnabledCell) {
+    k.Enabled = TNumGrid::StringCheckedStatus(enabled);
+    k.EnabledCell = std::move(enabled);
+  }
+  if (!k.Read || name != k.NameCell) {
+    k.Name = Trim(name);
+    k.NameCell = std::move(name);
+  }
+  k.Read = true;
+  return k.Enabled;
+}
+
+int32_t TAPIInterfaceCompForm::OutputIndex(TOutputRowKept& Row,
+                                           const TOutputParameterArray& Array) {
+  int32_t& i = Row.Index;
+  if (i >= 0 && i < Array.Length() &&
+      (Array[i].S_name == Row.Name || zol::SameTextAscii(Array[i].S_name, Row.Name)))
+    return i;
+  i = Array.GetOutputParameterArrayIndex(Row.Name);
   return i;
 }
 
@@ -485,11 +504,12 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   FUnwrittenRows.clear();
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
     TPendingText& p = FPendingTexts[static_cast<size_t>(r)];
-    if (!TNumGrid::StringCheckedStatus(OutputControlGrid->Cells(ogcEnabled, r))) {
+    TOutputRowKept* k = nullptr;
+    if (!ReadOutputRow(r, k)) {
       p = {true, true, 0};
       continue;
     }
-    const int32_t i = m ? OutputIndex(r, m->OutputParameterArray) : -1;
+    const int32_t i = m ? OutputIndex(*k, m->OutputParameterArray) : -1;
     if (i < 0) {
       FUnwrittenRows.push_back(r);
       continue;

@@ -182,16 +182,28 @@ private:
   void CloseOutputFile();
   // The cells of column Col of the enabled output rows, TAB-joined.
   std::string EnabledRowsLine(int32_t Col) const;
-  // The output array entry that output row ARow names, or -1: the entry
-  // found last time while it still carries that name (names are unique in
-  // the array), else found by name.
-  int32_t OutputIndex(int32_t ARow, const TOutputParameterArray& Array);
   TTextOutputFile FOutFile;
   std::string FOutFileName;
   // The output file named is someone else's: this run writes none.
   bool FOutFileRefused = false;
-  // Per output row: the array entry found last (-1 none).
-  std::vector<int32_t> FOutputIndex;
+  // Per output row: its enabled and parameter cells as last read, what
+  // they read as, and the array entry found last (-1 none). A point reads
+  // every row, and the cells seldom change between points.
+  struct TOutputRowKept {
+    bool Read = false;
+    std::string EnabledCell;
+    bool Enabled = false;
+    std::string NameCell;
+    std::string Name; // trimmed
+    int32_t Index = -1;
+  };
+  std::vector<TOutputRowKept> FOutputRows;
+  // Row ARow's entry, the cells read again; false for a disabled row.
+  bool ReadOutputRow(int32_t ARow, TOutputRowKept*& Kept);
+  // The output array entry that Row names, or -1: the entry
+  // found last time while it still carries that name (names are unique in
+  // the array), else found by name.
+  int32_t OutputIndex(TOutputRowKept& Row, const TOutputParameterArray& Array);
   // Per output row: the number its value cell reads as, as CaptureOutputs
   // wrote it, while the table's cells are the ones it left
   // (FOutputValuesVersion); NaN for a cell that reads as no number.

@@ -24,6 +24,7 @@
 // bounded number of times only; headless, the retry is declined.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
@@ -873,13 +874,50 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
 
 // ---- progress box ----------------------------------------------------------------------------
 
+namespace {
+// The time as the progress box shows it. A host's step shows the time it
+// starts at, which the step before showed last: the text formatted then
+// serves again while the time and everything its formatting reads (the
+// time's format and factor, the separators) are as they were.
+const std::string& ProgressTimeText(TUnitSystem Units, double Time) {
+  struct TKept {
+    bool Valid = false;
+    double Time = 0;
+    double Factor = 0;
+    std::string Format;
+    char Decimal = 0;
+    char Thousand = 0;
+    std::string Text;
+  };
+  thread_local TKept kept;
+  const double factor = ParTypeFactors[ptTime][Units];
+  const std::string& format = ParTypeFormats[ptTime][Units];
+  const char decimal = FormatSettings.DecimalSeparator;
+  const char thousand = FormatSettings.ThousandSeparator;
+  // Times and factors compare bit for bit (0 and -0 format apart).
+  if (!kept.Valid || std::memcmp(&kept.Time, &Time, sizeof Time) != 0 ||
+      std::memcmp(&kept.Factor, &factor, sizeof factor) != 0 || kept.Format != format ||
+      kept.Decimal != decimal || kept.Thousand != thousand) {
+    kept.Valid = false;
+    kept.Text = FormatParValue(ptTime, Units, "", true, Time);
+    kept.Time = Time;
+    kept.Factor = factor;
+    kept.Format = format;
+    kept.Decimal = decimal;
+    kept.Thousand = thousand;
+    kept.Valid = true;
+  }
+  return kept.Text;
+}
+} // namespace
+
 void TModelform::UpdateModelProgressBox() {
   TZOLsimProgrbox* box = ModelProgressBox();
   const bool series = CalcMode == cmDesSeries || CalcMode == cmStStSeries ||
                       CalcMode == cmTransient || CalcMode == cmTransInitStSt;
   box->Label1->SetVisible(series);
   box->ProgressBar->SetVisible(series);
-  const std::string at = FormatParValue(ptTime, ModelUnitSystem(), "", true, TransTime);
+  const std::string& at = ProgressTimeText(ModelUnitSystem(), TransTime);
   std::string text;
   switch (CalcMode) {
   case cmDesSeries:
