@@ -599,17 +599,22 @@ void TZOLmodelcompform::See(TRefSeen& E, Extended Value) {
   E.Clean = valueBits.Lo == rawBits.Lo && valueBits.Hi == rawBits.Hi;
 }
 
+namespace {
+// The common case, told quickly: the field as it was last seen, holding its
+// reference value (a NaN takes the longer way).
+template <class TSeen> bool HoldsItsReferenceAsSeen(const TSeen& e, TNumFld* f) {
+  return e.Known && e.Clean && e.RawLo == e.RefLo && e.RawHi == e.RefHi &&
+         f->TextStamp() == e.Stamp && f->RawValue() == e.Value && f->RefValue() == e.Value &&
+         !f->OnGetNumValue && !f->Focused();
+}
+} // namespace
+
 void TZOLmodelcompform::CopyValuesToRefValues() {
   if (Visible()) return;
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
-    // The common case, told quickly: the field as it was seen, holding its
-    // reference value (a NaN takes the longer way below).
-    if (e.Known && e.Clean && e.RawLo == e.RefLo && e.RawHi == e.RefHi &&
-        f->TextStamp() == e.Stamp && f->RawValue() == e.Value && f->RefValue() == e.Value &&
-        !f->OnGetNumValue && !f->Focused())
-      continue;
+    if (HoldsItsReferenceAsSeen(e, f)) continue;
     // Seen clean, the value is the stored value; seen with the reference it
     // set, the two are one.
     Extended seen = 0;
@@ -633,12 +638,7 @@ void TZOLmodelcompform::CopyRefValuesToValues() {
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
-    // The common case, told quickly: the field as it was seen, holding its
-    // reference value (a NaN takes the longer way below).
-    if (e.Known && e.Clean && e.RawLo == e.RefLo && e.RawHi == e.RefHi &&
-        f->TextStamp() == e.Stamp && f->RawValue() == e.Value && f->RefValue() == e.Value &&
-        !f->OnGetNumValue && !f->Focused())
-      continue;
+    if (HoldsItsReferenceAsSeen(e, f)) continue;
     Extended value = 0;
     const bool seen = SeenValue(e, value);
     // Most fields hold the value their reference was taken from.
