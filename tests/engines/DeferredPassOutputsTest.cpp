@@ -108,20 +108,7 @@ struct THostModel {
   THostModel(const TSample& S, bool Defer) : W(DataFile(std::string("../../examples/") + S.File)) {
     W.Model->DeferPassOutputs = Defer;
   }
-  bool LoadMaps() {
-    for (TZOLcomp* b : W.Model->DiagramBlocks()) {
-      if (auto* p = dynamic_cast<TPropellerForm*>(b->Compform)) {
-        if (!LoadPropMap(p, ExampleMapFile("turboprop_propeller.map"))) return false;
-        continue;
-      }
-      auto* t = dynamic_cast<TTurbcompform*>(b->Compform);
-      if (!t) continue;
-      const std::string name =
-          std::filesystem::path(t->Map1ControlFrame->MapFileNameFld->Text()).filename().string();
-      if (name.empty() || !LoadTurbMap(t, ExampleMapFile(name))) return false;
-    }
-    return true;
-  }
+  bool LoadMaps() { return LoadSampleMaps(W.Model); }
   // With a reader (Early and Late as TOutputReader's) when ReaderOf is set.
   TOutputReader* Reader = nullptr;
   void Open(const std::string& Case, const char* ReaderOf = nullptr, bool Early = false,

@@ -68,19 +68,7 @@ protected:
 
   // The maps, stored relative to the project's folder, from the examples'
   // maps folder (the window has no project file name).
-  static bool LoadMaps(TSampleWindow& W) {
-    for (TGasiocompform* g : GasPath(W)) {
-      auto* t = dynamic_cast<TTurbcompform*>(g);
-      if (!t || dynamic_cast<TPropellerForm*>(g)) continue;
-      const std::string name =
-          std::filesystem::path(t->Map1ControlFrame->MapFileNameFld->Text()).filename().string();
-      if (name.empty() || !LoadTurbMap(t, ExampleMapFile(name))) return false;
-    }
-    for (TZOLcomp* b : W.Model->DiagramBlocks())
-      if (auto* p = dynamic_cast<TPropellerForm*>(b->Compform))
-        if (!LoadPropMap(p, ExampleMapFile("turboprop_propeller.map"))) return false;
-    return true;
-  }
+  static bool LoadMaps(TSampleWindow& W) { return LoadSampleMaps(W.Model); }
 
   // The outputs the balance reads: the entry stations of inlets and
   // nozzles, and the fuel.

@@ -15,6 +15,7 @@
 #include "SampleWindow.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "TurbopropModel.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ProgressBox.h"
 
@@ -27,16 +28,7 @@ struct THostEngine {
   TAPIInterfaceCompForm* Host = nullptr;
   double Base = 0;
 
-  bool LoadMaps() {
-    for (TZOLcomp* b : W.Model->DiagramBlocks()) {
-      auto* t = dynamic_cast<TTurbcompform*>(b->Compform);
-      if (!t) continue;
-      const std::string name =
-          std::filesystem::path(t->Map1ControlFrame->MapFileNameFld->Text()).filename().string();
-      if (name.empty() || !LoadTurbMap(t, ExampleMapFile(name))) return false;
-    }
-    return true;
-  }
+  bool LoadMaps() { return LoadSampleMaps(W.Model); }
   // Loaded, without its design point.
   void Load() {
     ASSERT_TRUE(W.Load("Steady state")) << AllMessages();

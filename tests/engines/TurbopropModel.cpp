@@ -1,6 +1,9 @@
 #include "TurbopropModel.h"
 
+#include <filesystem>
+
 #include "TurboTestComps.h"
+#include "source/framework/ZOLcomp.h"
 #include "source/maps/maphnd.h"
 #include "source/output/OutputOptions.h"
 
@@ -13,6 +16,21 @@ bool LoadPropMap(TPropellerForm* Prop, const std::string& File) {
   Prop->Map1ControlFrame->MapFileNameFld->SetText(File);
   m->MapFilename = File;
   return m->ReadFromTextFile(Prop->IDstr()) && m->MapLoaded;
+}
+
+bool LoadSampleMaps(TModelform* Model) {
+  for (TZOLcomp* b : Model->DiagramBlocks()) {
+    if (auto* p = dynamic_cast<TPropellerForm*>(b->Compform)) {
+      if (!LoadPropMap(p, ExampleMapFile("turboprop_propeller.map"))) return false;
+      continue;
+    }
+    auto* t = dynamic_cast<TTurbcompform*>(b->Compform);
+    if (!t) continue;
+    const std::string name =
+        std::filesystem::path(t->Map1ControlFrame->MapFileNameFld->Text()).filename().string();
+    if (name.empty() || !LoadTurbMap(t, ExampleMapFile(name))) return false;
+  }
+  return true;
 }
 
 TTurbopropModel::TTurbopropModel(const TTurbopropDesign& D) : Des(D) {

@@ -87,6 +87,10 @@ public:
 
 // The propeller's map from a file, as the user picks it.
 bool LoadPropMap(TPropellerForm* Prop, const std::string& File);
+// The maps of a sample engine read from a project, from examples/maps: each
+// turbomachine's by the file name the project stores, the propeller's from
+// the sample propeller map (the window has no project file name).
+bool LoadSampleMaps(TModelform* Model);
 // The sample maps of examples/maps of each turbomachine.
 std::vector<std::pair<TTurbcompform*, std::string>> TurbopropMaps(TTurbopropModel* E);
 
