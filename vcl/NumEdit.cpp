@@ -167,14 +167,17 @@ std::string TCustomNumEdit::GetValueString(Extended AValue) {
     return s;
   }
   TKeptText& k = FKeptText;
-  if (k.Set && k.Value == AValue && std::signbit(k.Value) == std::signbit(AValue) &&
-      k.Inputs.Current(FFormat))
-    return k.Text;
+  if (k.Holds(AValue, FFormat)) return k.Text;
+  // The newest text moves to the second place either way; the entry that
+  // takes the first place is a changed one for FShown.
+  const uint64_t gen = k.Gen;
+  std::swap(k, FKeptPrev);
+  k.Gen = gen + 1;
+  if (k.Holds(AValue, FFormat)) return k.Text;
   k.Text = FormatNumValueFS(AValue, ValueFormat(true), NumFormatSettings);
   k.Value = AValue;
   k.Inputs = TNumTextInputs::Of(FFormat);
   k.Set = true;
-  ++k.Gen;
   return k.Text;
 }
 
@@ -508,16 +511,20 @@ bool TextIgnoresPrecision(const TNumFormat& Format, bool KeptSet, const TNumText
 void TCustomNumEdit::SetDecimals(uint16_t Value) {
   if (Value == FFormat.Decimals) return;
   const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
+  const bool keepPrev = TextIgnoresPrecision(FFormat, FKeptPrev.Set, FKeptPrev.Inputs);
   FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
   if (keep) FKeptText.Inputs.Format.Decimals = FFormat.Decimals;
+  if (keepPrev) FKeptPrev.Inputs.Format.Decimals = FFormat.Decimals;
   FormatText();
 }
 
 void TCustomNumEdit::SetDigits(uint16_t Value) {
   if (Value == FFormat.Digits) return;
   const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
+  const bool keepPrev = TextIgnoresPrecision(FFormat, FKeptPrev.Set, FKeptPrev.Inputs);
   FFormat.Digits = Value;
   if (keep) FKeptText.Inputs.Format.Digits = Value;
+  if (keepPrev) FKeptPrev.Inputs.Format.Digits = Value;
   SetMaxLength(Value);
   FormatText();
 }

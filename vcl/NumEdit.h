@@ -204,8 +204,16 @@ private:
     Extended Value = 0;
     TNumTextInputs Inputs;
     std::string Text;
-    uint64_t Gen = 0; // counts the formattings
+    uint64_t Gen = 0; // counts the changes of this entry
+    bool Holds(Extended AValue, const TNumFormat& Format) const {
+      return Set && Value == AValue && std::signbit(Value) == std::signbit(AValue) &&
+             Inputs.Current(Format);
+    }
   } FKeptText;
+  // The text kept before FKeptText: a field that a calculation sets to a new
+  // value and back to its reference value in every step alternates between
+  // two texts.
+  TKeptText FKeptPrev;
   // Whether the text of AValue is kept: not for a text an event may change,
   // a currency (more settings) or a value that does not compare.
   bool KeepsTextOf(Extended AValue) const {

@@ -351,8 +351,9 @@ bool TCaseCtrlForm::ApplyCaseInput(int32_t i) {
   return ApplyCaseInput(i, FocusedSeriesCase(), nullptr);
 }
 
-bool TCaseCtrlForm::ApplyCaseInput(int32_t i, bool Series, const double* Known) {
+bool TCaseCtrlForm::ApplyCaseInput(int32_t i, bool Series, const double* Known, TNumFld** Used) {
   TNumFld* f = CtrlNumFld(i);
+  if (Used) *Used = f;
   if (!f) return false;
   const double v = Known ? *Known : Series ? SeriesValueAtTime(i) : PointValue(i);
   const bool validate = f->Validate();
@@ -419,14 +420,13 @@ bool TCaseCtrlForm::ApplyCaseInputs() {
         col < static_cast<int32_t>(TransGrid->TimeRow.size())) {
       const double v = PointValue(i);
       TransGrid->TimeRow[static_cast<size_t>(col)] = v;
-      if (!ApplyCaseInput(i, series, &v)) return false;
+      if (!ApplyCaseInput(i, series, &v, &a.Fld)) return false;
       a.Col = col;
       a.RowValue = v;
-    } else if (!ApplyCaseInput(i, series, nullptr)) {
+    } else if (!ApplyCaseInput(i, series, nullptr, &a.Fld)) {
       return false;
     }
-    // The field the input went to (found again: kept while the point runs).
-    a.Fld = CtrlNumFld(i);
+    // The field the input went to, kept while the point runs.
     if (a.Fld) {
       a.Value = a.Fld->RawValue();
       a.Stamp = a.Fld->TextStamp();

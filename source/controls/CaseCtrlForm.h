@@ -170,7 +170,8 @@ protected:
 private:
   // Parameter i's value written into its field; Series tells the case
   // type, Known (when not null) is the value the caller has already taken.
-  bool ApplyCaseInput(int32_t i, bool Series, const double* Known);
+  // Used, when given, receives the field the value went to.
+  bool ApplyCaseInput(int32_t i, bool Series, const double* Known, TNumFld** Used = nullptr);
   // The driven fields found while a point runs, by parameter with the names
   // they were found by: every pass applies the inputs, and finding a
   // component and its field by name is slow. Kept from the start of a point
