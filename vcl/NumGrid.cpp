@@ -307,12 +307,40 @@ void TNumGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---- cell values ---------------------------------------------------------------------------
 
+TNumColReading TNumColReading::Of(const TNumColumn& Col) {
+  return {TNumTextInputs::Of(Col.FFormat), Col.Min(), Col.Max(), Col.AutoReformat()};
+}
+
+bool TNumColReading::Current(const TNumColumn& Col) const {
+  return Inputs.Current(Col.FFormat) && Col.Min() == Min && Col.Max() == Max &&
+         Col.AutoReformat() == AutoReformat;
+}
+
 bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
   if (Kept.Reading < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
     return false;
-  const TKeptReading& k = FKeptReadings[static_cast<size_t>(Kept.Reading)];
-  return k.Inputs.Current(Col->FFormat) && Col->Min() == k.Min && Col->Max() == k.Max &&
-         Col->AutoReformat() == k.AutoReformat;
+  return FKeptReadings[static_cast<size_t>(Kept.Reading)].Current(*Col);
+}
+
+bool TNumGrid::ColumnKeepsValues(const TNumColumn* Col) {
+  return !Col->HasExprHook() && !Col->OnSetNumValue && !Col->OnGetNumtext &&
+         Col->NumericType() != ntCurrency;
+}
+
+bool TNumGrid::DefaultCellValue(const TNumColumn* Col, const std::string& Text, Extended& Value) {
+  const TNumColumn::TParsedDefault* d = Col->FParsedDefault.get();
+  if (!d || !d->Parsed || Text != d->Text || !ColumnKeepsValues(Col) || !d->Reading.Current(*Col))
+    return false;
+  Value = d->Value;
+  return true;
+}
+
+void TNumGrid::NoteDefaultValue(TNumColumn* Col, const std::string& Text, Extended Value) {
+  TNumColumn::TParsedDefault* d = Col->FParsedDefault.get();
+  if (!d || Text != d->Text || !ColumnKeepsValues(Col)) return;
+  d->Value = Value;
+  d->Reading = TNumColReading::Of(*Col);
+  d->Parsed = true;
 }
 
 bool TNumGrid::KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const {
@@ -344,20 +372,15 @@ void TNumGrid::ResetKeptValues() {
 
 void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text) {
   TNumColumn* col = FColumns->Items(ACol);
-  if (col->HasExprHook() || col->OnSetNumValue || col->OnGetNumtext ||
-      col->NumericType() == ntCurrency || ACol >= ColCount() || ARow >= RowCount() ||
-      ARow < FixedRows())
+  if (!ColumnKeepsValues(col) || ACol >= ColCount() || ARow >= RowCount() || ARow < FixedRows())
     return;
   if (FKeptCols != ColCount() || FKeptRows != RowCount()) ResetKeptValues();
   TKeptColumn& k = FKeptColumns[static_cast<size_t>(ACol)];
   if (!KeptColumnCurrent(col, k)) {
     // The column's values were read with other definitions: start it anew,
     // sharing the reading of another column that reads the same way.
-    auto same =
-        std::find_if(FKeptReadings.begin(), FKeptReadings.end(), [col](const TKeptReading& R) {
-          return R.Inputs.Current(col->FFormat) && R.Min == col->Min() && R.Max == col->Max() &&
-                 R.AutoReformat == col->AutoReformat();
-        });
+    auto same = std::find_if(FKeptReadings.begin(), FKeptReadings.end(),
+                             [col](const TKeptReading& R) { return R.Current(*col); });
     if (same == FKeptReadings.end()) {
       // Definitions that come and go (unit switches) would pile up: past a
       // few more than the columns, the grid starts anew.
@@ -366,8 +389,7 @@ void TNumGrid::KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const s
         KeepCellValue(ACol, ARow, Value, Text);
         return;
       }
-      FKeptReadings.push_back(
-          {TNumTextInputs::Of(col->FFormat), col->Min(), col->Max(), col->AutoReformat()});
+      FKeptReadings.push_back(TNumColReading::Of(*col));
       same = FKeptReadings.end() - 1;
     }
     k.Reading = static_cast<int32_t>(same - FKeptReadings.begin());
@@ -392,6 +414,12 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
   if (Scaled && KeptCellValue(ACol, ARow, Value)) return true;
   const uint64_t version = CellsVersion();
   std::string text = Cells(ACol, ARow);
+  // A cell that still holds its column's default reads what the default
+  // read: a loaded form checks every row of its tables, most of them default.
+  if (Scaled && DefaultCellValue(col, text, Value)) {
+    KeepCellValue(ACol, ARow, Value, text);
+    return true;
+  }
   try {
     if (text.empty()) {
       Value = 0;
@@ -412,7 +440,10 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
         shown = IsPlainNumberText(text) ? text : col->FormatValueKeeping(ARow, Value);
       if (shown != text) SetCells(ACol, ARow, shown);
     }
-    if (Scaled && CellsVersion() == version) KeepCellValue(ACol, ARow, Value, text);
+    if (Scaled && CellsVersion() == version) {
+      KeepCellValue(ACol, ARow, Value, text);
+      NoteDefaultValue(col, text, Value);
+    }
     return true;
   } catch (EConvertError&) {
     MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
@@ -620,6 +651,17 @@ void TNumGrid::InitCol(int32_t ACol) {
     const std::string shown = col->IsTextColumn() ? col->DefaultStr()
                               : perRow            ? std::string()
                                                   : col->FormatValue(FixedRows(), true, number);
+    // Worth keeping only where more than one row can take it.
+    if (col->IsTextColumn() || perRow || RowCount() - FixedRows() < 2) {
+      col->FParsedDefault.reset();
+    } else {
+      auto& d = col->FParsedDefault;
+      if (!d) d = std::make_unique<TNumColumn::TParsedDefault>();
+      if (d->Text != shown) {
+        d->Text = shown;
+        d->Parsed = false;
+      }
+    }
     for (int32_t r = FixedRows(); r < RowCount(); ++r) {
       if (!col->IsTextColumn() && perRow)
         SetCells(ACol, r, col->FormatValue(r, true, number));

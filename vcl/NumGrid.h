@@ -136,6 +136,16 @@ private:
 
 // ---- column ----------------------------------------------------------------------------
 
+// What a column's numbers are read with: its text inputs, range and
+// reformatting switch. A value read from a text holds while these do.
+struct TNumColReading {
+  TNumTextInputs Inputs;
+  Extended Min = 0, Max = 0;
+  bool AutoReformat = true;
+  static TNumColReading Of(const TNumColumn& Col);
+  bool Current(const TNumColumn& Col) const;
+};
+
 class TNumColumn : public TPersistent {
 public:
   ZOL_CLASS(TNumColumn)
@@ -283,6 +293,7 @@ private:
   friend class TNumColTitle;
   friend class TNumGrid;
   friend class TTimeSeriesGrid;
+  friend struct TNumColReading;
   void FontChanged();
   TNumValueFormat ValueFormat(bool Scaled) const;
   // The texts few columns are given, made when one of them is.
@@ -314,6 +325,18 @@ private:
   int32_t FTag = 0;
   bool FAutoReformat = true;
   bool FDestroying = false;
+  // The default text the grid last gave the column's cells and, once a
+  // check has read it and left it as it was, the value it read and what it
+  // was read with: every cell that still holds its default reads that value
+  // without parsing and formatting the text again. Made for numeric columns
+  // whose default is one text for all rows.
+  struct TParsedDefault {
+    std::string Text;
+    bool Parsed = false;
+    Extended Value = 0;
+    TNumColReading Reading;
+  };
+  std::unique_ptr<TParsedDefault> FParsedDefault;
 };
 
 // ---- column collection ----------------------------------------------------------------
@@ -672,13 +695,9 @@ private:
     uint64_t Seen = NotKept;
     std::string Text;
   };
-  // What a column's values were read with: its text inputs, range and
-  // reformatting switch, shared by the grid's columns that have the same.
-  struct TKeptReading {
-    TNumTextInputs Inputs;
-    Extended Min = 0, Max = 0;
-    bool AutoReformat = true;
-  };
+  // What a column's values were read with, shared by the grid's columns
+  // that read the same way.
+  using TKeptReading = TNumColReading;
   // A column's kept cells, made when the column first keeps a value, rows
   // from First to the last one (the title rows are never kept); Reading
   // indexes FKeptReadings, -1 before the column keeps anything.
@@ -691,6 +710,15 @@ private:
   bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
   bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;
   void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text);
+  // A column can keep what it reads (no formula, no value or text event,
+  // no currency).
+  static bool ColumnKeepsValues(const TNumColumn* Col);
+  // The value of Text when it is the column's default text and the default
+  // was read with the column's present definitions.
+  static bool DefaultCellValue(const TNumColumn* Col, const std::string& Text, Extended& Value);
+  // Notes the value a check read from Text (left as it was), when Text is
+  // the column's default text.
+  static void NoteDefaultValue(TNumColumn* Col, const std::string& Text, Extended Value);
   // Forgets every kept value and sizes the columns for the grid's size.
   void ResetKeptValues();
   int32_t FKeptCols = 0, FKeptRows = 0;
