@@ -480,7 +480,7 @@ bool TModelform::TCaseTables::WriteCaseTablePoint(const std::string& Comment, TC
   M.PointCalcPhase = pcphOutput;
   if (M.Dmod) M.Dmod->InitTableWrite();
   if (!Force && !IsOutputTime()) return true;
-  M.UpdateOutputParameterArray();
+  M.UpdatePointOutputParameterArray();
   if (M.OnCaseTablePoint) M.OnCaseTablePoint(Mode);
   TOutputOptions& o = *M.OutpOptions;
   if (!On(o.OutputToDbaseTablesActiveCheckFld)) {

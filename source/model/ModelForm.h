@@ -157,6 +157,8 @@ public:
   void SettlePassOutputs();
   void RunDeferredPassOutputs();
   void RebuildPassOutputs();
+  // The solved point's outputs for its tables (see ModelPass.cpp).
+  void UpdatePointOutputParameterArray();
   // Calculated-column values of the output array into the output store.
   void CopyCalculatedColumnValues() override;
   bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);
@@ -1297,6 +1299,9 @@ private:
   // The output array's postings may be repeated with values only: false
   // from the start of every point until its first pass rebuilt in full.
   bool FPassOutputsKept = false;
+  // The solve of the point being finished left the array rebuilt with this
+  // point's names: from its settling to the next point's (or run's) start.
+  bool FPointOutputsKept = false;
   // The solver iterates one point (nothing outside the model runs), and a
   // pass of it has posted the outputs with their names: the later passes
   // post values without building names.

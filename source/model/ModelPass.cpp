@@ -113,6 +113,30 @@ void TModelform::SettlePassOutputs() {
   }
   if (FCalcColCopyPending) CopyCalculatedColumnValues();
   FEarlyPassReads = FDeferredStateLost = false;
+  FPointOutputsKept = FPassOutputsKept;
+}
+
+// A point's tables and hosts take its outputs once more after its solve
+// (the converged additional outputs and the end of the point may have moved
+// values). The names and units are those the solve's rebuild left: nothing
+// but the point's own code ran since, so values suffice, the names compared;
+// within a host's point or step they are known as a pass knows them (no
+// host call or window comes between its solve and its tables).
+void TModelform::UpdatePointOutputParameterArray() {
+  TOutputParameterArray& a = OutputParameterArray;
+  if (FPointOutputsKept) {
+    a.CalcMode = CalcMode;
+    if (a.BeginValuesRebuild(KnownPassNames && (HostStep || HostPoint))) {
+      try {
+        RebuildOutputArray(true, true);
+      } catch (...) {
+        a.EndValuesRebuild();
+        throw;
+      }
+      if (a.EndValuesRebuild()) return;
+    }
+  }
+  RebuildOutputArray(true);
 }
 
 void TModelform::RebuildPassOutputs() {
@@ -288,14 +312,14 @@ bool TModelform::CalcAdditionalParsEnd(TCalcMode Mode, bool Converged) {
 }
 
 bool TModelform::CalcStart(TCalcMode Mode) {
-  FPassOutputsKept = false;
+  FPassOutputsKept = FPointOutputsKept = false;
   if (!PassOverCalcList().CalcStart(Mode)) return false;
   if (Mode > cmDesign) AtDesignPoint = false;
   return true;
 }
 
 bool TModelform::CalcNewStateStart(TCalcMode Mode) {
-  FPassOutputsKept = false;
+  FPassOutputsKept = FPointOutputsKept = false;
   return PassOverCalcList().CalcNewStateStart(Mode);
 }
 
@@ -313,7 +337,7 @@ bool TModelform::CalcFinish(TCalcMode Mode) {
 }
 
 bool TModelform::CalcFinally(TCalcMode Mode) {
-  FPassOutputsKept = false;
+  FPassOutputsKept = FPointOutputsKept = false;
   if (!PassOverCalcList().CalcFinally(Mode)) return false;
   HideProgressBox();
   return true;
