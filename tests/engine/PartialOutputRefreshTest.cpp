@@ -23,6 +23,11 @@ struct TPosters {
   // a read of the array from within A's posting.
   int AExtra = 0;
   bool AReads = false;
+  // The unit system of A's flow (changed between points, say), and whether
+  // the deferred rebuild may repeat the record with values only (not in a
+  // point's first pass, where the names and units are posted anew).
+  TUnitSystem AUnits = usSI;
+  bool ValuesOnly = true;
   TOutputParameterArray* Target = nullptr;
 
   double V(double Base) const { return Base * Gen + 0.25; }
@@ -30,7 +35,7 @@ struct TPosters {
   void PostA(TOutputParameterArray& a) {
     a.AddToOutputDataArrays(&A, "N1", V(10), "0.0", "%");
     if (AReads) a.GetOutputParameterArrayIndex("FN");
-    if (AExtra >= 0) a.AddToOutputDataArrays(&A, "W2", V(2), ptMassflow, usSI);
+    if (AExtra >= 0) a.AddToOutputDataArrays(&A, "W2", V(2), ptMassflow, AUnits);
     if (AExtra > 0) a.AddToOutputDataArrays(&A, "W2x", V(3), ptMassflow, usSI);
   }
   void PostComponents(TOutputParameterArray& a) {
@@ -67,7 +72,7 @@ struct TPosters {
   void PassRebuild(TOutputParameterArray& a) {
     ++FullRuns;
     a.CalcMode = cmSteadyState;
-    if (a.BeginValuesRebuild()) {
+    if (ValuesOnly && a.BeginValuesRebuild()) {
       Post(a, false);
       if (a.EndValuesRebuild()) return;
     }
@@ -243,16 +248,19 @@ TEST(PartialOutputRefresh, ARefreshAloneThenTheRebuildIsTheRebuildAlone) {
 }
 
 // A poster whose refresh does not repeat its recorded postings (one more,
-// one less) or that reads the array while posting cannot stand for the
-// rebuild: the rebuild follows, and the reader sees its figures.
+// one less, another unit) or that reads the array while posting cannot
+// stand for the rebuild: the rebuild follows, and the reader sees its
+// figures.
 TEST(PartialOutputRefresh, ARefreshThatDoesNotRepeatTheRecordFallsBackToTheRebuild) {
   const struct {
     const char* What;
     int Extra;
     bool Reads;
-  } cases[] = {{"one posting more", 1, false},
-               {"one posting less", -1, false},
-               {"a read of the array", 0, true}};
+    TUnitSystem Units;
+  } cases[] = {{"one posting more", 1, false, usSI},
+               {"one posting less", -1, false, usSI},
+               {"a read of the array", 0, true, usSI},
+               {"another unit", 0, false, usImperial}};
   for (const auto& c : cases) {
     TPosters P;
     TOutputParameterArray a;
@@ -260,6 +268,8 @@ TEST(PartialOutputRefresh, ARefreshThatDoesNotRepeatTheRecordFallsBackToTheRebui
     P.Gen = 2;
     P.AExtra = c.Extra;
     P.AReads = c.Reads;
+    P.AUnits = c.Units;
+    P.ValuesOnly = c.Units == usSI;
     a.MarkStale();
     const double n1 = a.Value(a.GetOutputParameterArrayIndex("N1"));
     EXPECT_EQ(P.PartialRuns, 1) << c.What;
