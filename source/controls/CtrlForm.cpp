@@ -388,8 +388,8 @@ void TCtrlForm::UpdateOutputEntry(const std::string& Name, double SIValue) {
   TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
   const int32_t i = a.GetOutputParameterArrayIndex(Name);
   if (i < 0) return;
-  const double scale = a[i].Scale;
-  a[i].Value = scale != 0 ? SIValue / scale : SIValue;
+  const double scale = a.Entry(i).Scale;
+  a.SetValue(i, scale != 0 ? SIValue / scale : SIValue);
 }
 
 // ---- protocol ------------------------------------------------------------------------------
@@ -704,7 +704,7 @@ bool TCtrlForm::TableOut(double& Value) {
       CompMessageDlg(TableInputInvalidMsg + IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
       return false;
     }
-    x = OwningModelForm->OutputParameterArray[i].Value;
+    x = OwningModelForm->OutputParameterArray.Value(i);
   }
   if (TableInterpolType->ItemIndex() == 1)
     return TableNumGrid->GetQuadInterpVal(0, 1, coAutoDetermine, x, Value);
@@ -727,7 +727,7 @@ bool TCtrlForm::MapOut(double& Value) {
     return false;
   }
   if (!Map) return false;
-  return Map->Out1((*a)[ix].Value, (*a)[iy].Value, IDstr() + " Schedule map", Value);
+  return Map->Out1(a->Value(ix), a->Value(iy), IDstr() + " Schedule map", Value);
 }
 
 bool TCtrlForm::ResolveExpressionVariable(const std::string& Name, double& Value) {
@@ -735,7 +735,7 @@ bool TCtrlForm::ResolveExpressionVariable(const std::string& Name, double& Value
   if (OwningModelForm) {
     const int32_t i = OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(dotted);
     if (i >= 0) {
-      Value = OwningModelForm->OutputParameterArray[i].Value;
+      Value = OwningModelForm->OutputParameterArray.Value(i);
       return true;
     }
   }
@@ -814,7 +814,7 @@ double TCtrlForm::EvaluateExpression() {
               ? OwningModelForm->OutputParameterArray.GetOutputParameterArrayIndex(b.OutputName)
               : -1;
       ok = i >= 0;
-      if (ok) v = OwningModelForm->OutputParameterArray[i].Value;
+      if (ok) v = OwningModelForm->OutputParameterArray.Value(i);
       break;
     }
     case vkTableOut:

@@ -1,5 +1,6 @@
 #include "source/engine/OutputArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -76,13 +77,186 @@ void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
   FIndexed = Count;
 }
 
-void TOutputParameterArray::RunStaleAccess() const {
+void TOutputParameterArray::MarkStale() {
+  FStale = true;
+  ++FStaleMark;
+  FFreshRuns.clear();
+}
+
+void TOutputParameterArray::DropStale() {
   FStale = false;
-  if (OnStaleAccess) OnStaleAccess();
+  FFreshRuns.clear();
+}
+
+void TOutputParameterArray::RunStaleAccess() const {
+  // A poster being refreshed on its own reads the array: the refresh fails,
+  // and the deferred rebuild follows it.
+  if (FOwnerRefresh) {
+    FReadInRefresh = true;
+    return;
+  }
+  FStale = false;
+  if (FFreshRuns.empty() || !OnStaleAccess) {
+    FFreshRuns.clear();
+    if (OnStaleAccess) OnStaleAccess();
+    return;
+  }
+  KeepRefreshedValues();
+  OnStaleAccess();
+  RestoreRefreshedValues();
+}
+
+void TOutputParameterArray::KeepRefreshedValues() const {
+  // Had the rebuild run at the first access, these values would stand now,
+  // and with them any written since.
+  FKeptCount = 0;
+  FKeptLayout = FLayoutMark;
+  for (int32_t r : FFreshRuns) {
+    const TPosterRun& run = FRuns[r];
+    for (uint32_t k = run.First; k < run.End; ++k) {
+      const TOutputParameter& e = FEntries[FPostings[k].Entry];
+      if (FKeptCount == FKept.size()) FKept.emplace_back();
+      TKeptValue& v = FKept[FKeptCount++];
+      v.Entry = FPostings[k].Entry;
+      v.Value = e.Value;
+      v.Name.assign(e.S_name);
+    }
+  }
+  FFreshRuns.clear();
+}
+
+void TOutputParameterArray::RestoreRefreshedValues() const {
+  // A rebuild in full may have placed the entries elsewhere: found by name.
+  const bool samePlaces = FKeptLayout == FLayoutMark;
+  // (Run from an access of a const array, as the rebuild itself is.)
+  auto& entries = const_cast<std::vector<TOutputParameter>&>(FEntries);
+  for (size_t k = 0; k < FKeptCount; ++k) {
+    const TKeptValue& v = FKept[k];
+    const int32_t i = samePlaces ? v.Entry : IndexOf(v.Name);
+    if (i >= 0 && i < FCount) entries[i].Value = v.Value;
+  }
+  FKeptCount = 0;
+}
+
+void TOutputParameterArray::FindPosterRuns() const {
+  FRunsKnown = true;
+  FRuns.clear();
+  FFreshRuns.clear();
+  FEntryRun.assign(static_cast<size_t>(FCount), -1);
+  if (FPostings.empty() || FValuesOnly) return;
+  const int32_t first = ComponentOutputDataArrayFirst, last = GlobalOutputDataArrayFirst;
+  const bool sections = 0 <= first && first <= last && last <= FCount;
+  for (size_t k = 0; k < FPostings.size(); ++k) {
+    const TPosting& p = FPostings[k];
+    if (FRuns.empty() || FRuns.back().Owner != p.Owner)
+      FRuns.push_back({p.Owner, static_cast<uint32_t>(k), 0, p.Owner != nullptr, 0});
+    const int32_t r = static_cast<int32_t>(FRuns.size()) - 1;
+    TPosterRun& run = FRuns[r];
+    run.End = static_cast<uint32_t>(k + 1);
+    if ((p.Kind != pkByType && p.Kind != pkFormatted) || p.Entry < 0 || p.Entry >= FCount) {
+      run.Alone = false;
+      continue;
+    }
+    if (sections && (p.Entry < first || p.Entry >= last)) run.Alone = false;
+    // An entry posted twice (the last poster's value stands) belongs to
+    // neither poster alone.
+    int32_t& poster = FEntryRun[p.Entry];
+    if (poster < 0) {
+      poster = r;
+    } else {
+      FRuns[poster].Alone = false;
+      run.Alone = false;
+    }
+  }
+  // A poster that posts in more than one run (another's postings between).
+  FRunOrder.resize(FRuns.size());
+  for (size_t r = 0; r < FRuns.size(); ++r)
+    FRunOrder[r] = static_cast<int32_t>(r);
+  std::sort(FRunOrder.begin(), FRunOrder.end(), [this](int32_t a, int32_t b) {
+    return std::less<const TObject*>()(FRuns[a].Owner, FRuns[b].Owner);
+  });
+  for (size_t k = 1; k < FRunOrder.size(); ++k) {
+    TPosterRun& a = FRuns[FRunOrder[k - 1]];
+    TPosterRun& b = FRuns[FRunOrder[k]];
+    if (a.Owner == b.Owner) a.Alone = b.Alone = false;
+  }
+  for (int32_t& poster : FEntryRun)
+    if (poster >= 0 && !FRuns[poster].Alone) poster = -1;
+}
+
+bool TOutputParameterArray::PosterFresh(int32_t i) const {
+  // Read by a poster being refreshed on its own: see RunStaleAccess.
+  if (FOwnerRefresh) {
+    FReadInRefresh = true;
+    return true;
+  }
+  if (!OnStalePartialAccess || FValuesOnly || i < 0 || i >= FCount) return false;
+  if (!FRunsKnown) FindPosterRuns();
+  if (static_cast<size_t>(i) >= FEntryRun.size()) return false;
+  const int32_t r = FEntryRun[i];
+  if (r < 0 || !FRuns[r].Alone) return false;
+  if (FRuns[r].FreshMark == FStaleMark) return true;
+  auto* self = const_cast<TOutputParameterArray*>(this);
+  FRefreshRun = r;
+  FRefreshBegun = FRefreshDone = false;
+  try {
+    OnStalePartialAccess(FRuns[r].Owner);
+  } catch (...) {
+    if (FOwnerRefresh) self->EndOwnerRefresh();
+    FRefreshRun = -1;
+    throw;
+  }
+  if (FOwnerRefresh) self->EndOwnerRefresh();
+  FRefreshRun = -1;
+  // (Fresh throughout when the handler had the array rebuilt.)
+  if (!FStale) return true;
+  if (!FRefreshDone) {
+    // Its postings no longer repeat the record: not asked again until the
+    // next full rebuild records them anew.
+    if (FRefreshBegun) FRuns[r].Alone = false;
+    return false;
+  }
+  FRuns[r].FreshMark = FStaleMark;
+  FFreshRuns.push_back(r);
+  return true;
+}
+
+bool TOutputParameterArray::BeginOwnerRefresh(TObject* Owner, bool NamesKnown) {
+  if (FRefreshRun < 0 || FOwnerRefresh || FValuesOnly || !FStale || FPostingsMode != CalcMode)
+    return false;
+  const TPosterRun& run = FRuns[FRefreshRun];
+  if (run.Owner != Owner || !run.Alone) return false;
+  FRefreshBegun = true;
+  FOwnerRefresh = true;
+  FReadInRefresh = false;
+  FValuesOnly = true;
+  FValuesMismatch = false;
+  FNamesKnown = NamesKnown;
+  FNextPosting = run.First;
+  FPostingEnd = run.End;
+  return true;
+}
+
+bool TOutputParameterArray::EndOwnerRefresh() {
+  if (!FOwnerRefresh) return false;
+  const bool ok = FValuesOnly && !FValuesMismatch && !FReadInRefresh && FNextPosting == FPostingEnd;
+  FOwnerRefresh = false;
+  FValuesOnly = false;
+  FNamesKnown = false;
+  FPostingEnd = FPostings.size();
+  FRefreshDone = ok;
+  return ok;
 }
 
 int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view ParName) const {
-  Fresh();
+  ++FAccesses;
+  if (FStale) {
+    // The stale entries carry the names of the last rebuild, which the
+    // deferred one repeats: a name found there needs its poster alone.
+    const int32_t i = IndexOf(ParName);
+    if (i >= 0 && PosterFresh(i)) return i;
+    RunStaleAccess();
+  }
   return IndexOf(ParName);
 }
 
@@ -126,22 +300,25 @@ TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::strin
   if (FValuesMismatch) return nullptr;
   // The name must be the entry's very name: a renamed output (a station
   // renumbered, a component renamed between passes) rebuilds in full.
-  if (FNextPosting >= FPostings.size() || FPostings[FNextPosting].Owner != Owner ||
+  if (FNextPosting >= FPostingEnd || FPostings[FNextPosting].Owner != Owner ||
       FPostings[FNextPosting].Kind != Kind ||
       (!FNamesKnown && !Name.empty() && FEntries[FPostings[FNextPosting].Entry].S_name != Name)) {
     FValuesMismatch = true;
     return nullptr;
   }
   const TPosting* p = &FPostings[FNextPosting++];
-  if (p->Appended) ++FCount;
+  // (A poster refreshed on its own posts into the array as it stands.)
+  if (p->Appended && !FOwnerRefresh) ++FCount;
   return p;
 }
 
 bool TOutputParameterArray::BeginValuesRebuild(bool NamesKnown) {
   FStale = false;
+  FFreshRuns.clear();
   if (FValuesOnly || FPostings.empty() || FPostingsMode != CalcMode) return false;
   FCount = 0;
   FNextPosting = 0;
+  FPostingEnd = FPostings.size();
   FValuesMismatch = false;
   FValuesOnly = true;
   FNamesKnown = NamesKnown;
@@ -154,7 +331,10 @@ bool TOutputParameterArray::EndValuesRebuild() {
   FNamesKnown = false;
   const bool ok = !FValuesMismatch && FNextPosting == FPostings.size();
   // A rebuild that did not repeat the recorded one leaves no record to repeat.
-  if (!ok) FPostings.clear();
+  if (!ok) {
+    FPostings.clear();
+    ForgetPosterRuns();
+  }
   return ok;
 }
 
@@ -199,6 +379,12 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     const TPosting* p = NextPosting(aOwningForm, pkByType, ANameStr);
     if (!p) return;
     TOutputParameter& e = FEntries[p->Entry];
+    // A poster refreshed on its own may do so in a point's first pass, when
+    // a rebuild would take the unit from the unit table anew.
+    if (FOwnerRefresh && e.Scale != TableFactor(AParType, AUnitSystem)) {
+      FValuesMismatch = true;
+      return;
+    }
     if (CalcMode > cmInit)
       e.Value = AValue / e.Scale;
     else if (p->Appended)
@@ -227,7 +413,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
                                                   double AValue, const std::string& AFormat,
                                                   const std::string& AUnitstr) {
   if (FValuesOnly) {
-    if (!FValuesMismatch && FNextPosting < FPostings.size() &&
+    if (!FValuesMismatch && FNextPosting < FPostingEnd &&
         FPostings[FNextPosting].Kind == pkRefused && FPostings[FNextPosting].Owner == aOwningForm) {
       // Refused again; a run begun since warns anew, which the full rebuild
       // does. (With the names known, no run began: the point is the same.)
@@ -326,11 +512,15 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
 void TOutputParameterArray::ClearOutputDataArrays() {
   // A full rebuild replaces whatever a deferred one would have posted.
   FStale = false;
+  FFreshRuns.clear();
   FCount = 0;
   // A full rebuild started within a values-only one ends that one unmatched.
   if (FValuesOnly) FValuesMismatch = true;
   FValuesOnly = false;
+  FOwnerRefresh = false;
   FNamesKnown = false;
   FPostings.clear();
   FPostingsMode = CalcMode;
+  ForgetPosterRuns();
+  ++FLayoutMark;
 }

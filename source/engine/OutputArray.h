@@ -152,6 +152,15 @@ public:
   // Sets the named entry's Value unchanged (no unit conversion); false, and
   // nothing changed, when the name is absent.
   bool UpdateOutputParameterArrayValue(std::string_view ANameStr, double AValue);
+  // Entry i (0 <= i < Length()), its value, and writing its value. Unlike
+  // operator[] these need only entry i to be fresh: see the deferred
+  // rebuilds below.
+  const TOutputParameter& Entry(int32_t i) const { return FreshFor(i).FEntries[i]; }
+  double Value(int32_t i) const { return Entry(i).Value; }
+  void SetValue(int32_t i, double AValue) {
+    FreshFor(i);
+    FEntries[i].Value = AValue;
+  }
   // Replaces the combo box's items by the names of all entries, in order.
   void FillOutpParComboBoxFld(TCustomComboBox* AComboBox) const;
 
@@ -186,16 +195,40 @@ public:
   // answers. OnStaleAccess rebuilds the array (a rebuild leaves it fresh);
   // the array is fresh again before it runs, so that the rebuild may use it.
   std::function<void()> OnStaleAccess;
-  void MarkStale() { FStale = true; }
+  void MarkStale();
   bool Stale() const { return FStale; }
   // Runs the deferred rebuild now, when there is one.
   void Refresh() const { Fresh(); }
   // Drops a deferred rebuild unrun: the array keeps the values it holds.
-  void DropStale() { FStale = false; }
+  void DropStale();
   // Counts the accesses from outside (each reading or value written): a
   // model compares counts to learn whether anything reads the array at a
   // given time.
   uint64_t Accesses() const { return FAccesses; }
+
+  // ---- one poster's entries of a stale array
+  // A lookup by name, Entry, Value and SetValue need one entry only. On a
+  // stale array they first ask OnStalePartialAccess to refresh the postings
+  // of the form that posted that entry, and the rest of the array stays
+  // stale; when it cannot (false), they run the deferred rebuild as any
+  // access does. Only a poster whose postings the last full rebuild recorded
+  // as one run of its own is asked: one that posted every entry it posts
+  // alone (no name another poster also posted, none refused, none unnamed),
+  // within the component section. It stays fresh until the array is marked
+  // stale again. The deferred rebuild, when it runs later, keeps the values
+  // of the posters refreshed before it (and so the values written to their
+  // entries since), as it would have had it run at the first access.
+  // OnStalePartialAccess(Owner) reposts Owner's outputs between
+  // BeginOwnerRefresh and EndOwnerRefresh and is true when both were.
+  std::function<bool(TObject* Owner)> OnStalePartialAccess;
+  // Starts repeating the postings Owner made in the last full rebuild (as a
+  // values-only rebuild does, with NamesKnown as there), for the refresh
+  // the array asked OnStalePartialAccess for; false, and nothing started,
+  // otherwise. No count, name, format, scale or recorded posting changes.
+  bool BeginOwnerRefresh(TObject* Owner, bool NamesKnown = false);
+  // Ends it: true when Owner posted exactly its recorded postings and read
+  // nothing of the array meanwhile (else the deferred rebuild follows).
+  bool EndOwnerRefresh();
 
 private:
   const TOutputParameterArray& Fresh() const {
@@ -205,6 +238,12 @@ private:
   }
   TOutputParameterArray& Fresh() {
     static_cast<const TOutputParameterArray*>(this)->Fresh();
+    return *this;
+  }
+  // Fresh() for an access to entry i alone.
+  const TOutputParameterArray& FreshFor(int32_t i) const {
+    ++FAccesses;
+    if (FStale && !PosterFresh(i)) RunStaleAccess();
     return *this;
   }
   void RunStaleAccess() const;
@@ -227,10 +266,54 @@ private:
   const TPosting* NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name);
   std::vector<TPosting> FPostings;
   size_t FNextPosting = 0;
+  // The end of the postings being repeated (a poster's refresh repeats a
+  // part of them).
+  size_t FPostingEnd = 0;
   TCalcMode FPostingsMode = cmNone;
   bool FValuesOnly = false;
   bool FValuesMismatch = false;
   bool FNamesKnown = false;
+
+  // ---- refreshing one poster
+  // A poster's run of postings [First, End) in the record.
+  struct TPosterRun {
+    TObject* Owner;
+    uint32_t First, End;
+    bool Alone;         // it may be refreshed on its own
+    uint64_t FreshMark; // fresh while it equals FStaleMark
+  };
+  // Entry i is fresh: the array is, or entry i's poster is or was made so.
+  bool PosterFresh(int32_t i) const;
+  // FRuns and FEntryRun from the record of the last full rebuild.
+  void FindPosterRuns() const;
+  // Forgets them (the record changed).
+  void ForgetPosterRuns() { FRunsKnown = false; }
+  // Keeps the values of the posters refreshed alone across the deferred
+  // rebuild, and puts them back after it.
+  void KeepRefreshedValues() const;
+  void RestoreRefreshedValues() const;
+  mutable std::vector<TPosterRun> FRuns;
+  mutable std::vector<int32_t> FEntryRun; // per entry: its poster's run when Alone, else -1
+  mutable bool FRunsKnown = false;
+  mutable uint64_t FStaleMark = 1;
+  mutable std::vector<int32_t> FFreshRuns; // refreshed alone since marked stale
+  mutable int32_t FRefreshRun = -1;        // the run being asked for
+  mutable bool FRefreshBegun = false;      // BeginOwnerRefresh started it
+  mutable bool FRefreshDone = false;       // EndOwnerRefresh's answer
+  mutable std::vector<int32_t> FRunOrder;  // scratch: runs by poster
+  bool FOwnerRefresh = false;              // posting a refresh of one poster
+  mutable bool FReadInRefresh = false;     // the array was read meanwhile
+  struct TKeptValue {
+    int32_t Entry;
+    double Value;
+    std::string Name;
+  };
+  mutable std::vector<TKeptValue> FKept;
+  mutable size_t FKeptCount = 0;
+  mutable uint64_t FKeptLayout = 0;
+  // Counts the full rebuilds (ClearOutputDataArrays): an entry number is an
+  // entry's only while it stays.
+  uint64_t FLayoutMark = 0;
 
   // The entry at the end of the array when the previous rebuild posted this
   // name (without regard to case) there, kept in place, renamed to Name's

@@ -156,6 +156,9 @@ public:
   // the state the last pass left, before anything posts the point.
   void SettlePassOutputs();
   void RunDeferredPassOutputs();
+  // Reposts one component form's outputs into the stale array of a pass, as
+  // the deferred rebuild would; false when that cannot stand for it.
+  bool RefreshPassOutputsOf(TObject* Owner);
   void RebuildPassOutputs();
   // The solved point's outputs for its tables (see ModelPass.cpp).
   void UpdatePointOutputParameterArray();
@@ -1086,6 +1089,10 @@ public:
   // Off: every pass of a solve rebuilds the output array at its end, read or
   // not (for comparisons only; no host function reaches it).
   bool DeferPassOutputs = true;
+  // Off: a read of one output of a pass whose rebuild was left for later
+  // runs the whole rebuild, not only its poster's (for comparisons only; no
+  // host function reaches it).
+  bool PartialPassOutputs = true;
   void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
                                    bool Stabilize, bool ProgrBox) override;

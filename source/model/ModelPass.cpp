@@ -78,6 +78,8 @@ void TModelform::UpdatePassOutputParameterArray() {
   if (FSolvingPoint && a.Accesses() != FAccessesAtPassStart) FEarlyPassReads = true;
   if (DeferPassOutputs && FSolvingPoint && !FEarlyPassReads) {
     if (!a.OnStaleAccess) a.OnStaleAccess = [this] { RunDeferredPassOutputs(); };
+    if (!a.OnStalePartialAccess)
+      a.OnStalePartialAccess = [this](TObject* Owner) { return RefreshPassOutputsOf(Owner); };
     FDeferredStateLost = false;
     a.MarkStale();
     return;
@@ -94,6 +96,38 @@ void TModelform::RunDeferredPassOutputs() {
     return;
   }
   RebuildPassOutputs();
+}
+
+// A read of one output late in a pass (an additional output's expression
+// reading a split fraction, say) needs only the form that posts it: that
+// form alone reposts, as in the deferred rebuild, and the rest waits. The
+// deferred rebuild, when something needs it, keeps what was reposted so.
+// Only a component form of the diagram stands alone (the array checks that
+// the form's postings are its own and repeat those of the last full
+// rebuild). In a point's first passes, before a rebuild of this point
+// recorded its postings, the form's names are built and compared with the
+// recorded ones, as are its units.
+bool TModelform::RefreshPassOutputsOf(TObject* Owner) {
+  if (!PartialPassOutputs || FDeferredStateLost || !Owner) return false;
+  TZOLcompform* form = nullptr;
+  for (TZOLcomp* c : KeptDiagramBlocks())
+    if (c && c->Compform && static_cast<TObject*>(c->Compform) == Owner) {
+      form = ModelComponentForm(c);
+      break;
+    }
+  if (!form) return false;
+  TOutputParameterArray& a = OutputParameterArray;
+  a.CalcMode = CalcMode;
+  const bool namesKnown = FPassOutputsKept && KnownPassNames && FSolvingPoint && FPassNamesKnown;
+  if (!a.BeginOwnerRefresh(Owner, namesKnown)) return false;
+  try {
+    form->OutputDataTo(otOutpArrays);
+  } catch (...) {
+    // The deferred rebuild that follows meets the failure as it would have.
+    a.EndOwnerRefresh();
+    return false;
+  }
+  return a.EndOwnerRefresh();
 }
 
 void TModelform::PassStarting() {
@@ -156,6 +190,8 @@ void TModelform::RebuildPassOutputs() {
       }
     }
   }
+  // (Not kept should the rebuild fail on the way.)
+  FPassOutputsKept = false;
   RebuildOutputArray(true);
   FPassOutputsKept = true;
   FPassNamesKnown = FSolvingPoint;

@@ -1,0 +1,124 @@
+// The turbofan's additional output reads the split fraction and writes its
+// own value in every pass, while the rest of the array waits for a reader:
+// only the splitter and the additional output repost. A reader later in the
+// same pass, of an output the whole rebuild gives, must still find the
+// pass's figures and the value the additional output wrote, as with the
+// rebuild run whole at the first read, and as with a rebuild in every pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SampleWindow.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "TurbopropModel.h"
+
+namespace zol::test {
+
+// Reads outputs at the end of every pass (after the additional outputs),
+// keeping each figure read.
+class TLateOutputsReader : public TZOLmodelcompform {
+public:
+  ZOL_CLASS(TLateOutputsReader)
+  explicit TLateOutputsReader(TComponent* AOwner) : TZOLmodelcompform(AOwner) {}
+  std::vector<std::string> Names;
+  std::vector<double> Seen;
+  bool CalcListEnd(TCalcMode Mode) override {
+    TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
+    for (const std::string& n : Names) {
+      const int32_t i = a.GetOutputParameterArrayIndex(n);
+      Seen.push_back(i < 0 ? NAN : a.Value(i));
+    }
+    return TZOLmodelcompform::CalcListEnd(Mode);
+  }
+};
+ZOL_REGISTER_CLASS(TLateOutputsReader, TZOLmodelcompform)
+
+} // namespace zol::test
+
+using namespace zol::test;
+
+namespace {
+
+struct TTurbofan {
+  TSampleWindow W;
+  TAPIInterfaceCompForm* Host = nullptr;
+  TLateOutputsReader* Reader = nullptr;
+  double Base = 0;
+  TTurbofan(bool Defer, bool Partial) : W(DataFile("../../examples/turbofan.mxl")) {
+    W.Model->DeferPassOutputs = Defer;
+    W.Model->PartialPassOutputs = Partial;
+  }
+  void Open(const std::string& Case, const std::vector<std::string>& Reads) {
+    ASSERT_TRUE(W.Load(Case)) << AllMessages();
+    ASSERT_TRUE(LoadSampleMaps(W.Model));
+    Host = W.Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(Host);
+    if (!Reads.empty()) {
+      Reader = W.Add<TLateOutputsReader>("Reader", {}, ctNoLink);
+      Reader->Names = Reads;
+      ASSERT_TRUE(W.Prepare()) << AllMessages();
+    }
+    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    Base = Host->InputControlGrid->DValues(igcValue, 1);
+  }
+  void SetInput(double Fraction) {
+    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Base);
+  }
+  std::vector<double> Values() const {
+    std::vector<double> v;
+    for (const TOutputParameter& p : W.Model->OutputParameterArray)
+      v.push_back(p.Value);
+    return v;
+  }
+};
+
+// Bit for bit, NaN as NaN.
+void ExpectSameFigures(const std::vector<double>& A, const std::vector<double>& B,
+                       const std::string& Where) {
+  ASSERT_EQ(A.size(), B.size()) << Where;
+  for (size_t i = 0; i < A.size(); ++i)
+    EXPECT_TRUE(A[i] == B[i] || (std::isnan(A[i]) && std::isnan(B[i])))
+        << Where << " [" << i << "] " << A[i] << " vs " << B[i];
+}
+
+TEST(PartialPassOutputs, LaterReadsInThePassFindWhatTheWholeRebuildGives) {
+  DialogScope dialogs;
+  // The thrust (the global section) and a station temperature need the
+  // whole rebuild; the additional output's own value and the split fraction
+  // were reposted alone before them.
+  const std::vector<std::string> reads = {"FN", "Tt4", "BPR", "SFr_split"};
+  for (const char* which : {"Steady state", "Fuel step"}) {
+    const bool transient = std::string(which) == "Fuel step";
+    TTurbofan partial(true, true), whole(true, false), every(false, false);
+    for (TTurbofan* m : {&partial, &whole, &every})
+      m->Open(which, reads);
+    if (HasFatalFailure()) return;
+    for (const std::string& n : reads)
+      ASSERT_GE(partial.W.Model->OutputParameterArray.GetOutputParameterArrayIndex(n), 0) << n;
+    if (transient)
+      for (TTurbofan* m : {&partial, &whole, &every})
+        ASSERT_TRUE(m->W.Model->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02))
+            << AllMessages();
+    for (int k = 0; k < 10; ++k) {
+      const std::string where = std::string(which) + " " + std::to_string(k);
+      for (TTurbofan* m : {&partial, &whole, &every}) {
+        m->SetInput(0.75 + 0.25 * std::fmod(k * 0.6180339887, 1.0));
+        if (transient)
+          ASSERT_TRUE(m->W.Model->TransientStepCalc(cmTransient, false, 0.02 * (k + 1), 0.02))
+              << where << AllMessages();
+        else
+          ASSERT_TRUE(m->W.Model->CalcHostSteadyState(false, false)) << where << AllMessages();
+      }
+      ExpectSameFigures(partial.Values(), whole.Values(), where + " (array, whole rebuild)");
+      ExpectSameFigures(partial.Values(), every.Values(), where + " (array, every pass)");
+    }
+    ASSERT_GT(partial.Reader->Seen.size(), 40u) << which;
+    ExpectSameFigures(partial.Reader->Seen, whole.Reader->Seen, std::string(which) + " reads");
+    ExpectSameFigures(partial.Reader->Seen, every.Reader->Seen, std::string(which) + " reads");
+  }
+}
+
+} // namespace
