@@ -16,6 +16,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
+#include "source/options/GenOptions.h"
 
 using namespace projdoc_test;
 
@@ -77,13 +78,14 @@ TEST_F(KeptCaseType, AHeldTypeIsTheFocusedNodesAndGivesWayWhenTheCaseOrItsTypeCh
     El("Cruise").SetAttribute("Mode", "St.St. Series");
   }
   EXPECT_EQ(m()->GetCaseType(), ctpStStSeries);
-  El("Cruise").SetAttribute("Mode", "Steady State");
+  El("Cruise").SetAttribute("Mode", "Steady-State");
   EXPECT_EQ(m()->GetCaseType(), ctpSteadyState);
 }
 
 TEST(KeptInletNumber, TheInletNumberOrdersTheGasPathsAtEveryPreparation) {
   zol::test::DialogScope dialogs;
   zol::test::TGasioTestModel t;
+  t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
   auto* a = t.Add<TInlet>("InletA", {{ltOut1, 10}});
   auto* da = t.Duct("DuctA", 10, 11);
   auto* b = t.Add<TInlet>("InletB", {{ltOut1, 20}});
