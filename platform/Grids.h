@@ -258,6 +258,11 @@ public:
   // replaces the first one unrun, so Fill must write every text the one
   // before would have.
   void DeferColumnTexts(int32_t ACol, std::function<void()> Fill);
+  // CellsVersion without running the deferred writing first, and the column
+  // that writing waits for (-1 when none): a reader of the other columns
+  // keeps what it read while the count stays the same.
+  uint64_t CellsVersionHeld() const { return FCellsVersion; }
+  int32_t DeferredTextsColumn() const { return FDeferredFill ? FDeferredCol : -1; }
   // Runs the deferred writing now, if any.
   void FlushDeferredTexts() const {
     if (FDeferredFill) RunDeferredFill();

@@ -458,6 +458,14 @@ double TAPIInterfaceCompForm::OutputCellValue(int32_t ARow) const {
   return v;
 }
 
+bool TAPIInterfaceCompForm::OutputRowsCurrent() const {
+  const int32_t deferred = OutputControlGrid->DeferredTextsColumn();
+  return FOutputRowsRead.Valid && deferred != ogcEnabled && deferred != ogcParameter &&
+         FOutputRowsRead.Version == OutputControlGrid->CellsVersionHeld() &&
+         FOutputRowsRead.FixedRows == OutputControlGrid->FixedRows() &&
+         static_cast<int32_t>(FOutputRows.size()) == OutputControlGrid->RowCount();
+}
+
 bool TAPIInterfaceCompForm::ReadOutputRow(int32_t ARow, TOutputRowKept*& Kept) {
   if (static_cast<int32_t>(FOutputRows.size()) != OutputControlGrid->RowCount())
     FOutputRows.assign(static_cast<size_t>(OutputControlGrid->RowCount()), TOutputRowKept{});
@@ -502,10 +510,19 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
   FOutputValues.assign(static_cast<size_t>(rows), NAN);
   FOutputUnrounded.assign(static_cast<size_t>(rows), 0);
   FUnwrittenRows.clear();
+  // A host's points find the rows as the point before read them.
+  const bool rowsCurrent = OutputRowsCurrent();
+  FOutputRowsRead.Valid = false;
   for (int32_t r = OutputControlGrid->FixedRows(); r < rows; ++r) {
     TPendingText& p = FPendingTexts[static_cast<size_t>(r)];
     TOutputRowKept* k = nullptr;
-    if (!ReadOutputRow(r, k)) {
+    if (rowsCurrent) {
+      k = &FOutputRows[static_cast<size_t>(r)];
+      if (!k->Enabled) {
+        p = {true, true, 0};
+        continue;
+      }
+    } else if (!ReadOutputRow(r, k)) {
       p = {true, true, 0};
       continue;
     }
@@ -519,6 +536,11 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
     FOutputValues[static_cast<size_t>(r)] = value;
     FOutputUnrounded[static_cast<size_t>(r)] = 1;
   }
+  // Nothing wrote a cell while they were read (the value column's texts
+  // wait until after this).
+  FOutputRowsRead.Version = OutputControlGrid->CellsVersionHeld();
+  FOutputRowsRead.FixedRows = OutputControlGrid->FixedRows();
+  FOutputRowsRead.Valid = static_cast<int32_t>(FOutputRows.size()) == rows;
   FOutputValuesSet = false;
   FTextsPending = true;
   OutputControlGrid->DeferColumnTexts(ogcValue, [this] { WritePendingOutputTexts(); });

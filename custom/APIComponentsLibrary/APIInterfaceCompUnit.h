@@ -198,6 +198,15 @@ private:
     int32_t Index = -1;
   };
   std::vector<TOutputRowKept> FOutputRows;
+  // The grid's cell count (CellsVersionHeld) when the rows were last read:
+  // while it holds, so do the enabled and name cells of every row.
+  struct {
+    bool Valid = false;
+    uint64_t Version = 0;
+    int32_t FixedRows = 0;
+  } FOutputRowsRead;
+  // Whether FOutputRows holds the enabled and name cells as they are.
+  bool OutputRowsCurrent() const;
   // Row ARow's entry, the cells read again; false for a disabled row.
   bool ReadOutputRow(int32_t ARow, TOutputRowKept*& Kept);
   // The output array entry that Row names, or -1: the entry

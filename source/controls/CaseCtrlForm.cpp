@@ -498,11 +498,19 @@ std::string TCaseCtrlForm::CaseCtrlParCheckText(int32_t) {
   return std::string();
 }
 
-TCaseCtrlForm::TParsCheckKey TCaseCtrlForm::ParsCheckKey(TCalcMode Mode) {
-  TParsCheckKey k;
+void TCaseCtrlForm::MakeParsCheckKey(TCalcMode Mode, TParsCheckKey& k) {
+  k.Words.clear();
+  size_t texts = 0;
   auto word = [&k](uint64_t w) { k.Words.push_back(w); };
   auto ptr = [&word](const void* p) {
     word(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+  };
+  auto text = [&k, &texts](const std::string& t) {
+    if (texts < k.Texts.size())
+      k.Texts[texts].assign(t);
+    else
+      k.Texts.push_back(t);
+    ++texts;
   };
   // Options, enabling choices and the configuration's and case's settings
   // all change through check boxes, radio buttons and lists, which the
@@ -518,9 +526,9 @@ TCaseCtrlForm::TParsCheckKey TCaseCtrlForm::ParsCheckKey(TCalcMode Mode) {
   word(static_cast<uint64_t>(n));
   for (int32_t i = 1; i <= n; ++i) {
     word(CaseCtrlParActive(i));
-    k.Texts.push_back(CtrlCompName(i));
-    k.Texts.push_back(CtrlNumFldName(i));
-    k.Texts.push_back(CaseCtrlParCheckText(i));
+    text(CtrlCompName(i));
+    text(CtrlNumFldName(i));
+    text(CaseCtrlParCheckText(i));
     TFieldForm* form = nullptr;
     TNumFld* f = QuietNumFld(i, form);
     ptr(form);
@@ -528,9 +536,9 @@ TCaseCtrlForm::TParsCheckKey TCaseCtrlForm::ParsCheckKey(TCalcMode Mode) {
     if (!f) continue;
     word(static_cast<uint64_t>(f->Tag()) | uint64_t{f->Enabled()} << 32 |
          uint64_t{f->ControllableIfDisabled()} << 33 | uint64_t{f->Visible()} << 34);
-    k.Texts.push_back(f->GetIDstring());
+    text(f->GetIDstring());
   }
-  return k;
+  k.Texts.resize(texts);
 }
 
 bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
@@ -540,9 +548,10 @@ bool TCaseCtrlForm::CheckComponent(TCalcMode Mode) {
   // The search of the model for each parameter's field and its state is
   // the dear part of a host point's preparation; between points nothing it
   // depends on changes.
-  TParsCheckKey key = ParsCheckKey(Mode);
-  if (!FParsCheckKeyValid || !(key == FParsCheckKey)) {
+  MakeParsCheckKey(Mode, FParsCheckScratch);
+  if (!FParsCheckKeyValid || !(FParsCheckScratch == FParsCheckKey)) {
     FParsCheckKeyValid = false;
+    TParsCheckKey key = std::move(FParsCheckScratch);
     if (Mode > cmInit)
       for (int32_t i = 1; i <= CaseCtrlParCount(); ++i) {
         if (!CaseCtrlParActive(i)) continue;

@@ -218,7 +218,9 @@ private:
   };
   TParsCheckKey FParsCheckKey;
   bool FParsCheckKeyValid = false;
-  TParsCheckKey ParsCheckKey(TCalcMode Mode);
+  // The key made anew at every check, in storage kept between checks.
+  TParsCheckKey FParsCheckScratch;
+  void MakeParsCheckKey(TCalcMode Mode, TParsCheckKey& Key);
   double FAppliedTime = 0;
   uint64_t FAppliedVersion = 0;
   // The inputs as the point's first pass left them, nothing changed since.

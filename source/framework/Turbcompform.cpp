@@ -380,7 +380,9 @@ void TTurbcompform::SaveDeterioration() {
 
 bool TTurbcompform::CheckComponent(TCalcMode Mode) {
   if (!TGasiocompform::CheckComponent(Mode)) return false;
-  return CheckTurbDesignSpeed(FieldValue(Ndes), IDstr());
+  // The component's name is made for the message only.
+  const double n = FieldValue(Ndes);
+  return TurbDesignSpeedValid(n) || CheckTurbDesignSpeed(n, IDstr());
 }
 
 // ---- control states ----------------------------------------------------------------------------

@@ -79,8 +79,12 @@ void SaveDeteriorationInputs(const TScaleFactorSet& SFdeter, double& dWcperc, do
   dETAperc = (SFdeter[iSFeta] - 1) * 100;
 }
 
+bool TurbDesignSpeedValid(double Ndes) {
+  return !(Ndes < 1e-14 || std::isnan(Ndes));
+}
+
 bool CheckTurbDesignSpeed(double Ndes, const std::string& IDstr) {
-  if (Ndes < 1e-14 || std::isnan(Ndes)) {
+  if (!TurbDesignSpeedValid(Ndes)) {
     MessageDlg("Design rotor speed must be larger than 0 in " + IDstr, mtError, {mbOK}, 0);
     return false;
   }

@@ -96,3 +96,5 @@ void SaveDeteriorationInputs(const TScaleFactorSet& SFdeter, double& dWcperc, do
 
 // False, after an error naming IDstr, unless the design speed is above 0.
 bool CheckTurbDesignSpeed(double Ndes, const std::string& IDstr);
+// Whether CheckTurbDesignSpeed passes Ndes (without a message).
+bool TurbDesignSpeedValid(double Ndes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -332,7 +333,21 @@ std::string TZOLLink::LinkIDstr() const {
 
 void TZOLLink::SetStationLabCaption(const std::string& AStationString) {
   if (!StationLab) return;
-  StationLab->SetCaption(!AStationString.empty() ? AStationString : StationNrToStr(FStation));
+  if (!AStationString.empty()) {
+    StationLab->SetCaption(AStationString);
+    return;
+  }
+  // The number's text follows from the number and the decimal separator.
+  const uint64_t bits = std::bit_cast<uint64_t>(FStation);
+  const char separator = FormatSettings.DecimalSeparator;
+  if (!FNrText.Valid || FNrText.StationBits != bits || FNrText.Separator != separator) {
+    FNrText.Valid = false;
+    FNrText.Text = StationNrToStr(FStation);
+    FNrText.StationBits = bits;
+    FNrText.Separator = separator;
+    FNrText.Valid = true;
+  }
+  StationLab->SetCaption(FNrText.Text);
 }
 
 TPoint64 TZOLLink::DiagramPos() const {

@@ -114,6 +114,14 @@ private:
   double FStation = -1;
   std::string FStationString;
   TCalcOrderPriority FCalcOrderPriority = copNone;
+  // The label's text of the station number as last written: every model
+  // preparation sets the label again, mostly for the same number.
+  struct {
+    bool Valid = false;
+    uint64_t StationBits = 0;
+    char Separator = '.';
+    std::string Text;
+  } FNrText;
 };
 
 class TZOLcomp : public TPanel {

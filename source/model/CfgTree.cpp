@@ -621,11 +621,42 @@ bool TModelform::IsRefModel() const {
 }
 
 TCaseType TModelform::GetCaseType() const {
-  // Asked many times in every pass: the element's name and mode are compared
-  // where they are stored (a case is a "Case" element).
+  if (FHeldCaseType.Depth > 0 && FHeldCaseType.Valid &&
+      FHeldCaseType.Node == GetFocusedXmlNode().Handle())
+    return FHeldCaseType.Type;
+  return FocusedCaseType();
+}
+
+TModelform::TCaseTypeHold::TCaseTypeHold(TModelform& Model) : FModel(Model) {
+  auto& h = FModel.FHeldCaseType;
+  if (h.Depth++ > 0) return;
+  h.Node = FModel.GetFocusedXmlNode().Handle();
+  h.Type = FModel.FocusedCaseType();
+  h.Valid = true;
+}
+
+TModelform::TCaseTypeHold::~TCaseTypeHold() {
+  auto& h = FModel.FHeldCaseType;
+  if (--h.Depth == 0) h.Valid = false;
+}
+
+TCaseType TModelform::FocusedCaseType() const {
+  // The element's name and mode are compared where they are stored (a case
+  // is a "Case" element), without a call per comparison.
   const pugi::xml_node n(GetFocusedXmlNode().Handle());
-  if (!n || std::strcmp(n.name(), "Case") != 0) return ctpNone;
-  const char* mode = n.attribute("Mode").value();
+  if (!n) return ctpNone;
+  const char* element = n.name();
+  if (element[0] != 'C' || element[1] != 'a' || element[2] != 's' || element[3] != 'e' ||
+      element[4] != '\0')
+    return ctpNone;
+  const char* mode = "";
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (name[0] == 'M' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == '\0') {
+      mode = a.value();
+      break;
+    }
+  }
   for (int i = 1; i < CaseTypeCount; ++i) {
     const char* name = CaseTypeNames[static_cast<size_t>(i)];
     if (mode[0] == name[0] && std::strcmp(mode, name) == 0) return static_cast<TCaseType>(i);
@@ -702,6 +733,8 @@ void TModelform::CaseTypeCheck() {
 
 void TModelform::CaseTypeChanged(bool AlwaysEnforceXMLchanged, bool& AbortCaseChange) {
   AbortCaseChange = false;
+  // A hold begun before the change would answer the old type.
+  FHeldCaseType.Valid = false;
   if (GenOptions->ReinitModelCaseTypeChangedCheckFld->Checked()) ResetModel();
   for (TZOLcomp* b : DiagramBlocks()) {
     if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) {

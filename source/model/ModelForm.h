@@ -832,6 +832,19 @@ public:
   bool IsConfig() const override;
   bool IsRefModel() const;
   TCaseType GetCaseType() const override;
+  // While one lives, the case type of the node focused when the first began
+  // is read once: a point asks for it in every component of every pass, and
+  // a calculation changes no case's type (a change of type drops it).
+  class TCaseTypeHold {
+  public:
+    explicit TCaseTypeHold(TModelform& Model);
+    ~TCaseTypeHold();
+    TCaseTypeHold(const TCaseTypeHold&) = delete;
+    TCaseTypeHold& operator=(const TCaseTypeHold&) = delete;
+
+  private:
+    TModelform& FModel;
+  };
   bool SeriesCaseType() const override;
   TSimulationType SimulationType() const override;
   bool OffDesignSimulation() override { return SimulationType() == stOD; }
@@ -1331,6 +1344,15 @@ private:
   mutable bool FBlocksKept = false;
   // The project tree once found: every point asks for the focused node.
   mutable class TProjectTree* FXmlTreeKept = nullptr;
+  // The case type held by the TCaseTypeHold scopes alive (Depth), for Node.
+  struct {
+    int32_t Depth = 0;
+    bool Valid = false;
+    const pugi::xml_node_struct* Node = nullptr;
+    TCaseType Type = ctpNone;
+  } FHeldCaseType;
+  // The case type as the focused node reads.
+  TCaseType FocusedCaseType() const;
   // The diagram as the last re-link left it, and whether that re-link found
   // it so (then a re-link in that state changes nothing and is skipped).
   TDiagramLinkState FLinkStateBefore, FLinkStateAfter;

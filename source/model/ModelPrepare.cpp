@@ -25,6 +25,7 @@
 #include "source/options/GenOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
+#include "source/components/Inlet.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcompform.h"
@@ -62,6 +63,12 @@ bool FormIs(const TZOLcomp* c, const char* ClassName) {
 
 // The inlet's number field; inlets without one count as number 0.
 int32_t InletNrOf(const TZOLcomp* c) {
+  // Asked at every preparation: an inlet form holds its field, found here
+  // without searching the form's components by name.
+  if (const auto* inlet = dynamic_cast<const TInlet*>(c->Compform);
+      inlet && inlet->InletNr && inlet->InletNr->Owner() == inlet &&
+      SameText(inlet->InletNr->Name(), "InletNr"))
+    return static_cast<int32_t>(std::lround(static_cast<double>(inlet->InletNr->Value())));
   if (auto* f = dynamic_cast<TNumFld*>(c->Compform->FindComponent("InletNr")))
     return static_cast<int32_t>(std::lround(static_cast<double>(f->Value())));
   return 0;

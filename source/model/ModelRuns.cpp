@@ -216,6 +216,7 @@ void TModelform::RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeD
 bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
                             bool NoConfirmOutput) {
   TRunWindowScope window(*this, true);
+  const TCaseTypeHold caseType(*this);
   if (!Check_and_Prepare_Model(cmDesign, true, false)) return false;
   TFinally finally([this] { CalcFinally(cmDesign); });
   return CalcStart(cmDesign) &&
@@ -388,6 +389,7 @@ void TModelform::ModelInitButtonClick() {
 
 bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   TRunWindowScope window(*this, false);
+  const TCaseTypeHold caseType(*this);
   TFinally finally([this] {
     CalcFinally(cmSteadyState);
     HideProgressBox();
@@ -822,6 +824,7 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   TransTime = TransStepStartTime;
   // A step that cannot move the time is not calculated: the host hears so.
   if (!StepAdvances(*this)) return false;
+  const TCaseTypeHold caseType(*this);
   UpdateModelProgressBox();
   OPointComment.clear();
   bool converged = false, accepted = false, advanced = false;
