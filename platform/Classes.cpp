@@ -1,8 +1,10 @@
 #include "platform/Classes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/TextCase.h"
 
@@ -38,7 +40,10 @@ TComponent::~TComponent() {
 }
 
 void TComponent::SetName(const std::string& value) {
+  if (value == FName) return;
+  const bool oldEmpty = FName.empty();
   FName = value;
+  if (FOwner) FOwner->OwnedComponentNamed(this, oldEmpty);
 }
 
 void TComponent::SetComponentState(TComponentStateItem item, bool on) {
@@ -48,16 +53,123 @@ void TComponent::SetComponentState(TComponentStateItem item, bool on) {
     FComponentState.Exclude(item);
 }
 
+namespace {
+
+// Hash of a name without regard to (ASCII) case, as SameTextAscii compares:
+// its length and its first and last eight bytes, each byte with the bit set
+// that tells a lower-case letter from its capital (names differ most at
+// their ends; those that share both ends meet in the comparison).
+uint64_t NameHash(std::string_view name) {
+  constexpr uint64_t caseBits = 0x2020202020202020ull;
+  const size_t n = name.size();
+  uint64_t head = 0, tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + n - 8, 8);
+  } else {
+    std::memcpy(&head, name.data(), n);
+  }
+  uint64_t h = ((head | caseBits) * 0x9E3779B97F4A7C15ull) ^ ((tail | caseBits) + n);
+  h ^= h >> 32;
+  h *= 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 29);
+}
+
+// Names of one owner often share their length and a prefix ("SubLabel3",
+// "SubLabel4"): the last bytes, case aside, settle most comparisons.
+bool SameName(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  return n == b.size() && (n == 0 || (a[n - 1] | 0x20) == (b[n - 1] | 0x20)) &&
+         zol::SameTextAscii(a, b);
+}
+
+// Below this many components a scan is as quick as the hashing.
+constexpr size_t NameIndexMinComponents = 24;
+// Lookups with nothing changed before the names are hashed.
+constexpr uint8_t NameIndexMinLookups = 3;
+
+} // namespace
+
+void TComponent::BuildNameIndex() const {
+  size_t size = 64;
+  while (size < 2 * FComponents.size())
+    size *= 2;
+  FNameSlots.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < FComponents.size(); ++i) {
+    const std::string& name = FComponents[i]->Name();
+    if (name.empty()) continue;
+    for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
+      uint32_t& slot = FNameSlots[s];
+      if (slot == 0) {
+        slot = static_cast<uint32_t>(i + 1);
+        break;
+      }
+      // The first of equal names is the one found, as a scan would.
+      if (SameName(FComponents[slot - 1]->Name(), name)) break;
+    }
+  }
+}
+
+void TComponent::AddToNameIndex(size_t Pos) {
+  if (2 * FComponents.size() > FNameSlots.size()) {
+    BuildNameIndex();
+    return;
+  }
+  const std::string& name = FComponents[Pos]->Name();
+  if (name.empty()) return;
+  const size_t mask = FNameSlots.size() - 1;
+  for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
+    uint32_t& slot = FNameSlots[s];
+    if (slot == 0) {
+      slot = static_cast<uint32_t>(Pos + 1);
+      return;
+    }
+    if (SameName(FComponents[slot - 1]->Name(), name)) {
+      // The first of equal names is the one found, as a scan would.
+      if (slot - 1 > Pos) slot = static_cast<uint32_t>(Pos + 1);
+      return;
+    }
+  }
+}
+
+void TComponent::OwnedComponentNamed(TComponent* c, bool OldEmpty) {
+  if (FNameSlots.empty()) return;
+  // A name given up may still stand in the index: it is built again.
+  if (!OldEmpty) {
+    NamesChanged();
+    return;
+  }
+  // Components are named mostly just after they were made, at the end.
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+  if (it != FComponents.rend())
+    AddToNameIndex(static_cast<size_t>(std::distance(it, FComponents.rend())) - 1);
+}
+
 TComponent* TComponent::FindComponent(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (c->Name().size() == name.size() && zol::SameTextAscii(c->Name(), name)) return c;
-  return nullptr;
+  if (FNameSlots.empty()) {
+    if (FComponents.size() < NameIndexMinComponents ||
+        ++FLookupsSinceChange < NameIndexMinLookups) {
+      for (TComponent* c : FComponents)
+        if (SameName(c->Name(), name)) return c;
+      return nullptr;
+    }
+    BuildNameIndex();
+  }
+  const size_t mask = FNameSlots.size() - 1;
+  for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
+    const uint32_t slot = FNameSlots[s];
+    if (slot == 0) return nullptr;
+    TComponent* c = FComponents[slot - 1];
+    if (SameName(c->Name(), name)) return c;
+  }
 }
 
 void TComponent::InsertComponent(TComponent* c) {
   if (c->FOwner) c->FOwner->RemoveComponent(c);
   FComponents.push_back(c);
+  if (!FNameSlots.empty()) AddToNameIndex(FComponents.size() - 1);
   c->FOwner = this;
   Notification(c, opInsert);
 }
@@ -71,6 +183,7 @@ void TComponent::RemoveComponent(TComponent* c) {
   // Notification may have changed the list; look again.
   it = std::find(FComponents.rbegin(), FComponents.rend(), c);
   if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  NamesChanged();
   c->FOwner = nullptr;
 }
 
@@ -78,6 +191,7 @@ void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
     FComponents.pop_back();
+    NamesChanged();
     c->FOwner = nullptr;
     Notification(c, opRemove);
     delete c;
@@ -105,20 +219,36 @@ void TComponent::Notification(TComponent*, TOperation) {}
 // ---- class registry -------------------------------------------------------
 
 namespace {
-std::map<std::string, TClassInfo>& Registry() {
-  static std::map<std::string, TClassInfo> registry; // keyed by upper-case name
+// Class names hashed and compared without regard to (ASCII) case; looked up
+// by a view, so that a lookup builds no string.
+struct TClassNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return NameHash(name); }
+};
+struct TClassNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return zol::SameTextAscii(a, b); }
+};
+using TClassRegistry = std::unordered_map<std::string, TClassInfo, TClassNameHash, TClassNameEqual>;
+
+TClassRegistry& Registry() {
+  static TClassRegistry registry;
   return registry;
+}
+
+const TClassInfo* FindClassInfo(std::string_view name) {
+  auto it = Registry().find(name);
+  return it == Registry().end() ? nullptr : &it->second;
 }
 } // namespace
 
 void RegisterClass(const std::string& name, const std::string& parentName,
                    TComponentFactory factory) {
-  Registry()[zol::UpperCaseAscii(name)] = TClassInfo{name, parentName, std::move(factory)};
+  Registry()[name] = TClassInfo{name, parentName, std::move(factory)};
 }
 
 const TClassInfo* GetClass(const std::string& name) {
-  auto it = Registry().find(zol::UpperCaseAscii(name));
-  return it == Registry().end() ? nullptr : &it->second;
+  return FindClassInfo(name);
 }
 
 const TClassInfo& FindClass(const std::string& name) {
@@ -134,10 +264,10 @@ TComponent* CreateByClassName(const std::string& name, TComponent* AOwner) {
 }
 
 bool ClassInheritsFrom(const std::string& name, const std::string& ancestor) {
-  std::string current = name;
+  std::string_view current = name;
   for (int depth = 0; depth < 64 && !current.empty(); ++depth) {
     if (zol::SameTextAscii(current, ancestor)) return true;
-    const TClassInfo* info = GetClass(current);
+    const TClassInfo* info = FindClassInfo(current);
     if (!info) return false;
     current = info->ParentName;
   }

@@ -82,12 +82,31 @@ protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
 private:
+  // Forgets the name index (a component went, or one was renamed).
+  void NamesChanged() {
+    FNameSlots.clear();
+    FLookupsSinceChange = 0;
+  }
+  void BuildNameIndex() const;
+  // The component at Pos, just inserted or named, into a built index.
+  void AddToNameIndex(size_t Pos);
+  // An owned component took its name: OldEmpty when it had none before.
+  void OwnedComponentNamed(TComponent* c, bool OldEmpty);
+
   TComponent* FOwner = nullptr;
   std::string FName;
   int32_t FTag = 0;
   TComponentState FComponentState;
+  // Lookups by name since the index was last forgotten. A form looks up
+  // its containers by name while it builds its controls and each field by
+  // name while it reads a file: after a few lookups the names are hashed,
+  // and the index then follows the components added and named.
+  mutable uint8_t FLookupsSinceChange = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  // Open-addressing table of positions in FComponents (plus one, 0 = free)
+  // keyed by the name without regard to case; empty when not built.
+  mutable std::vector<uint32_t> FNameSlots;
 };
 
 // ---- class registry -------------------------------------------------------

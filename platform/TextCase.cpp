@@ -24,8 +24,10 @@ std::string LowerCaseAscii(std::string_view s) {
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly compared with themselves as written.
+  if (a == b) return true;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Up(a[i]) != Up(b[i])) return false;
+    if (a[i] != b[i] && Up(a[i]) != Up(b[i])) return false;
   return true;
 }
 } // namespace zol

@@ -40,6 +40,12 @@ TComponent* OwnedFieldNamed(const TComponent* Owner, const std::string& Name) {
   return nullptr;
 }
 
+// A stored class name against a field's: mostly written as the class
+// spells it.
+bool SameClassName(const std::string& Own, const std::string& Stored) {
+  return Own == Stored || SameText(Own, Stored);
+}
+
 // Component lookup by a stored name; an empty name names nothing.
 TComponent* ComponentNamed(const TComponent* Owner, const std::string& Name) {
   return Name.empty() ? nullptr : Owner->FindComponent(Name);
@@ -463,7 +469,7 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       return SkipToFormEndCode(Reader);
     }
     TComponent* comp = ComponentNamed(this, N);
-    if (comp && SameText(comp->ClassName(), S)) {
+    if (comp && SameClassName(comp->ClassName(), S)) {
       auto* f = dynamic_cast<INumFld*>(comp);
       if (!f) {
         if (Warn)
@@ -559,8 +565,10 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
     warned = true;
     dropped.push_back(el);
   };
-  for (const TXmlNode& el : Node.ChildrenByName("INumFld")) {
-    std::string id = el.AttributeByName("ID");
+  // The keys are made once: a form reads a hundred fields and more.
+  static const std::string FieldKey = "INumFld", IdKey = "ID", ClassKey = "ClassName", NoText;
+  for (const TXmlNode& el : Node.ChildrenByName(FieldKey)) {
+    std::string id = el.AttributeByName(IdKey, NoText);
     std::string frameName;
     std::string name = id;
     if (size_t dot = id.find('.'); dot != std::string::npos) {
@@ -571,13 +579,13 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
     if (!frameName.empty())
       if (auto* frame = KindCast<TCustomFrame>(ComponentNamed(this, frameName))) owner = frame;
     TComponent* comp = ComponentNamed(owner, name);
-    std::string cls = el.AttributeByName("ClassName");
+    std::string cls = el.AttributeByName(ClassKey, NoText);
 
     if (!GetClass(cls)) {
       drop(el, rrcUnknownClass,
            "Class \"" + cls + "\" of Field " + name + "\r\n" + "not registered while reading" +
                IDstr() + "\r\n" + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
-    } else if (comp && SameText(comp->ClassName(), cls)) {
+    } else if (comp && SameClassName(comp->ClassName(), cls)) {
       if (auto* f = KindCast<INumFld>(comp)) {
         try {
           f->ReadFromXML(el);
