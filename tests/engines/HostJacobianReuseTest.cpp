@@ -41,14 +41,9 @@ struct THostLoop {
   double Wfdes = 0;
 
   void Open(bool Reuse, const std::string& Case = "Steady state") {
-    ASSERT_TRUE(W.Load(Case)) << AllMessages();
-    ASSERT_TRUE(
-        LoadTurbMap(W.Form<TComprform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
-    ASSERT_TRUE(LoadTurbMap(W.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
-    Host = W.Form<TAPIInterfaceCompForm>("Host");
-    ASSERT_TRUE(Host);
     W.Model->ReuseHostJacobian = Reuse;
-    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    W.OpenDesignedTurbojet(Case, Host);
+    if (::testing::Test::HasFatalFailure()) return;
     Wfdes = W.Form<TCombustor>("Combustor")->Wf;
     ASSERT_GT(Wfdes, 0);
   }

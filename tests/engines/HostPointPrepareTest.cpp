@@ -37,13 +37,8 @@ struct THostPoints {
   Extended SavedValue = 0;
 
   void Open() {
-    ASSERT_TRUE(W.Load("Steady state")) << AllMessages();
-    ASSERT_TRUE(
-        LoadTurbMap(W.Form<TComprform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
-    ASSERT_TRUE(LoadTurbMap(W.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
-    Host = W.Form<TAPIInterfaceCompForm>("Host");
-    ASSERT_TRUE(Host);
-    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    W.OpenDesignedTurbojet("Steady state", Host);
+    if (::testing::Test::HasFatalFailure()) return;
     Wfdes = W.Form<TCombustor>("Combustor")->Wf;
     ASSERT_GT(Wfdes, 0);
   }

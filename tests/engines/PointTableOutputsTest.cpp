@@ -44,13 +44,8 @@ struct TSteppedTurbojet {
   std::vector<std::string> Mismatches;
 
   void Open() {
-    ASSERT_TRUE(W.Load("Fuel step")) << AllMessages();
-    ASSERT_TRUE(
-        LoadTurbMap(W.Form<TComprform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
-    ASSERT_TRUE(LoadTurbMap(W.Form<TTurbin>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
-    Host = W.Form<TAPIInterfaceCompForm>("Host");
-    ASSERT_TRUE(Host);
-    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    W.OpenDesignedTurbojet("Fuel step", Host);
+    if (::testing::Test::HasFatalFailure()) return;
     W.Model->OnCaseTablePoint = [this](TCalcMode) {
       TOutputParameterArray& a = W.Model->OutputParameterArray;
       const std::vector<TEntry> posted = Snapshot(a);

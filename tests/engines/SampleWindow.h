@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "NozzleTestComps.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/model/CfgTree.h"
 
@@ -36,6 +38,18 @@ struct TSampleWindow : TNozzleTestModel {
   }
   template <class T> T* Form(const std::string& Name) const {
     return dynamic_cast<T*>(Model->FindZOLcompform(Name));
+  }
+  // The sample turbojet's case ID as a host meets it: loaded, its two maps
+  // read, its design point calculated; Host is its host interface "Host".
+  void OpenDesignedTurbojet(const std::string& ID, TAPIInterfaceCompForm*& Host) {
+    ASSERT_TRUE(Load(ID)) << AllMessages();
+    ASSERT_TRUE(
+        LoadTurbMap(Form<TTurbcompform>("Compressor"), ExampleMapFile("turbojet_compressor.map")));
+    ASSERT_TRUE(
+        LoadTurbMap(Form<TTurbcompform>("Turbine"), ExampleMapFile("turbojet_turbine.map")));
+    Host = Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(Host);
+    ASSERT_TRUE(Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
   }
   // The loaded case's host interface "Host" lists Outputs, in order and
   // enabled, and the point last calculated produced every one of them.
