@@ -59,16 +59,7 @@ struct THostLoop {
     if (!W.Model->TransientStepCalc(cmTransient, false, Time, 0.02)) return false;
     return Outputs(Out);
   }
-  bool Outputs(std::vector<double>& Out) const {
-    const TOutputParameterArray& o = W.Model->OutputParameterArray;
-    Out.clear();
-    for (const std::string& n : Compared) {
-      const int32_t i = o.GetOutputParameterArrayIndex(n);
-      if (i < 0) return false;
-      Out.push_back(o[i].Value);
-    }
-    return true;
-  }
+  bool Outputs(std::vector<double>& Out) const { return W.OutputValues(Compared, Out); }
   int32_t Jacobians() const { return W.Model->ijacobian; }
   int32_t Steps() const { return W.Model->istep; }
   // The accuracy the points were iterated to.

@@ -45,14 +45,7 @@ struct THostPoints {
   bool Point(double Fraction, std::vector<double>& Out) {
     Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Wfdes);
     if (!W.Model->CalcHostSteadyState(false, false)) return false;
-    const TOutputParameterArray& o = W.Model->OutputParameterArray;
-    Out.clear();
-    for (const std::string& n : Compared) {
-      const int32_t i = o.GetOutputParameterArrayIndex(n);
-      if (i < 0) return false;
-      Out.push_back(o[i].Value);
-    }
-    return true;
+    return W.OutputValues(Compared, Out);
   }
   // The fuel control's fuel flow, the field the host's input row 1 drives.
   TNumFld* DrivenField() const { return Host->CtrlNumFld(1); }

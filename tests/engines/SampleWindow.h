@@ -51,6 +51,17 @@ struct TSampleWindow : TNozzleTestModel {
     ASSERT_TRUE(Host);
     ASSERT_TRUE(Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
   }
+  // The values of the named outputs, in order; false when one is missing.
+  bool OutputValues(const std::vector<std::string>& Names, std::vector<double>& Out) const {
+    const TOutputParameterArray& o = Model->OutputParameterArray;
+    Out.clear();
+    for (const std::string& n : Names) {
+      const int32_t i = o.GetOutputParameterArrayIndex(n);
+      if (i < 0) return false;
+      Out.push_back(o[i].Value);
+    }
+    return true;
+  }
   // The loaded case's host interface "Host" lists Outputs, in order and
   // enabled, and the point last calculated produced every one of them.
   void ExpectHostOutputs(const std::vector<std::string>& Outputs) const {
