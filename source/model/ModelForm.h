@@ -162,6 +162,9 @@ public:
   void RebuildPassOutputs();
   // The solved point's outputs for its tables (see ModelPass.cpp).
   void UpdatePointOutputParameterArray();
+  // The last full rebuild's postings repeated with new values: false when
+  // there is none to repeat or they no longer match (then rebuild in full).
+  bool RepeatOutputPostings(bool NamesKnown);
   // Calculated-column values of the output array into the output store.
   void CopyCalculatedColumnValues() override;
   bool CalcAdditionalOutputPass(TCalcMode Mode, bool Converged);

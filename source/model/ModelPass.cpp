@@ -157,38 +157,28 @@ void TModelform::SettlePassOutputs() {
 // within a host's point or step they are known as a pass knows them (no
 // host call or window comes between its solve and its tables).
 void TModelform::UpdatePointOutputParameterArray() {
-  TOutputParameterArray& a = OutputParameterArray;
-  if (FPointOutputsKept) {
-    a.CalcMode = CalcMode;
-    if (a.BeginValuesRebuild(KnownPassNames && (HostStep || HostPoint))) {
-      try {
-        RebuildOutputArray(true, true);
-      } catch (...) {
-        a.EndValuesRebuild();
-        throw;
-      }
-      if (a.EndValuesRebuild()) return;
-    }
-  }
+  if (FPointOutputsKept && RepeatOutputPostings(KnownPassNames && (HostStep || HostPoint))) return;
   RebuildOutputArray(true);
 }
 
-void TModelform::RebuildPassOutputs() {
+bool TModelform::RepeatOutputPostings(bool NamesKnown) {
   TOutputParameterArray& a = OutputParameterArray;
-  if (FPassOutputsKept) {
-    a.CalcMode = CalcMode;
-    if (a.BeginValuesRebuild(KnownPassNames && FSolvingPoint && FPassNamesKnown)) {
-      try {
-        RebuildOutputArray(true, true);
-      } catch (...) {
-        a.EndValuesRebuild();
-        throw;
-      }
-      if (a.EndValuesRebuild()) {
-        FPassNamesKnown = FSolvingPoint;
-        return;
-      }
-    }
+  a.CalcMode = CalcMode;
+  if (!a.BeginValuesRebuild(NamesKnown)) return false;
+  try {
+    RebuildOutputArray(true, true);
+  } catch (...) {
+    a.EndValuesRebuild();
+    throw;
+  }
+  return a.EndValuesRebuild();
+}
+
+void TModelform::RebuildPassOutputs() {
+  if (FPassOutputsKept &&
+      RepeatOutputPostings(KnownPassNames && FSolvingPoint && FPassNamesKnown)) {
+    FPassNamesKnown = FSolvingPoint;
+    return;
   }
   // (Not kept should the rebuild fail on the way.)
   FPassOutputsKept = false;
