@@ -42,6 +42,7 @@
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/DataSource.h"
+#include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Startup.h"
@@ -1846,6 +1847,10 @@ int main(int argc, char** argv) {
   // before the exit handlers destroy the objects that zolrun's drawing made
   // (the printer of a PDF graph) and that the units' shut-down still uses.
   zol::FinalizeUnits();
+  // The database engine's worker threads are stopped before exit, so that
+  // nothing at exit (the leak checker stops and scans every thread) meets
+  // them half torn down.
+  ShutdownDatabaseEngineAtExit();
   if (!temporary.empty()) std::remove(temporary.c_str());
   if (!TemporaryDbName.empty()) std::remove(TemporaryDbName.c_str());
   SetPendingRemoval(prProject, std::string());
