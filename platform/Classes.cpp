@@ -171,6 +171,7 @@ void TComponent::InsertComponent(TComponent* c) {
   FComponents.push_back(c);
   if (!FNameSlots.empty()) AddToNameIndex(FComponents.size() - 1);
   c->FOwner = this;
+  ++FOwnedChanges;
   Notification(c, opInsert);
 }
 
@@ -184,6 +185,7 @@ void TComponent::RemoveComponent(TComponent* c) {
   it = std::find(FComponents.rbegin(), FComponents.rend(), c);
   if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
   NamesChanged();
+  ++FOwnedChanges;
   c->FOwner = nullptr;
 }
 

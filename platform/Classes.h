@@ -53,6 +53,12 @@ public:
   ~TComponent() override;
 
   TComponent* Owner() const { return FOwner; }
+  // Counts the changes of the controls this component owns (their texts,
+  // and what the controls add: a number field's value and reference value),
+  // so that an owner that compares its controls with what it saw of them
+  // after every point can tell at once that nothing changed.
+  uint64_t OwnedChanges() const { return FOwnedChanges; }
+  void NoteOwnedChange() { ++FOwnedChanges; }
   const std::string& Name() const { return FName; }
   virtual void SetName(const std::string& value);
   int32_t Tag() const { return FTag; }
@@ -82,6 +88,7 @@ protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
 private:
+  uint64_t FOwnedChanges = 0;
   // Forgets the name index (a component went, or one was renamed).
   void NamesChanged() {
     FNameSlots.clear();

@@ -15,6 +15,7 @@ int gBeeps = 0;
 bool gMouseFocusing = false;
 // The focus of controls that sit on no form.
 TWinControl* gOrphanFocus = nullptr;
+uint64_t gFocusMoves = 0;
 } // namespace
 
 // ---- TControl -------------------------------------------------------------------
@@ -270,6 +271,7 @@ void TControl::SetText(const std::string& v) {
   if (v == FText) return;
   FText = v;
   ++FTextStamp;
+  if (TComponent* o = Owner()) o->NoteOwnedChange();
   TextChanged();
 }
 
@@ -596,7 +598,10 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl() {
   SetComponentState(csDestroying, true);
   FFreeing = true;
-  if (gOrphanFocus && ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
+  if (gOrphanFocus && ContainsControl(gOrphanFocus)) {
+    gOrphanFocus = nullptr;
+    zol::NoteFocusMove();
+  }
   if (TCustomForm* f = GetParentForm(this); f && f != this) f->DefocusControl(this, true);
   // Leave the parent while still a windowed control: the parent then drops it
   // from its tab order as well (the control's own base destructor could not).
@@ -637,7 +642,10 @@ void TWinControl::RemoveControl(TControl* c) {
   if (std::find(FControls.rbegin(), FControls.rend(), c) == FControls.rend()) return;
   if (auto* w = KindCast<TWinControl>(c)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
-    if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) gOrphanFocus = nullptr;
+    if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) {
+      gOrphanFocus = nullptr;
+      zol::NoteFocusMove();
+    }
     if (!FTabList.empty()) {
       auto& tabs = FTabList.Edit();
       tabs.erase(std::remove(tabs.begin(), tabs.end(), w), tabs.end());
@@ -716,8 +724,7 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() const {
-  if (!FFocusTarget) return false;
+bool TWinControl::FocusedTarget() const {
   TCustomForm* form = GetParentForm(this);
   if (form) return form->ActiveControl() == this;
   return gOrphanFocus == this;
@@ -733,6 +740,7 @@ void TWinControl::SetFocus() {
   if (gOrphanFocus == this) return;
   TWinControl* old = gOrphanFocus;
   gOrphanFocus = this;
+  zol::NoteFocusMove();
   FFocusTarget = true;
   if (old) old->DoExit();
   if (gOrphanFocus == this) DoEnter();
@@ -1052,6 +1060,14 @@ std::vector<uint16_t>& KeysDown() {
 bool KeyIsDown(uint16_t key) {
   auto& k = KeysDown();
   return std::find(k.begin(), k.end(), key) != k.end();
+}
+
+uint64_t FocusMoves() {
+  return gFocusMoves;
+}
+
+void NoteFocusMove() {
+  ++gFocusMoves;
 }
 
 void SetKeyDown(uint16_t key, bool down) {

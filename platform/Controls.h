@@ -436,7 +436,9 @@ public:
 
   // Whether the control and its parents up to the form are visible and enabled.
   virtual bool CanFocus() const;
-  bool Focused() const;
+  // Told inline for the controls that were never focused (every field of a
+  // calculation asks in every pass).
+  bool Focused() const { return FFocusTarget && FocusedTarget(); }
   // Gives the focus to this control. Nothing happens when it cannot take the
   // focus (disabled, or hidden itself or through a parent).
   virtual void SetFocus();
@@ -524,6 +526,7 @@ private:
   // of a control without a form: no other control can be focused, and the
   // fields of a calculation ask for their focus in every pass.
   bool FFocusTarget = false;
+  bool FocusedTarget() const;
   bool FTabStop = false;
   int FAlignDisabled = 0;
   bool FAligning = false;
@@ -587,6 +590,11 @@ bool Reachable(const TControl* c);
 // Whether a key is held down now: during PressKey the key is down while its
 // KeyDown and KeyPress run; a test may hold keys down itself.
 bool KeyIsDown(uint16_t key);
+// Counts the moves of the focus (a form's active control, the focus of a
+// control without a form): what a control's Focused() says stays while it
+// stays.
+uint64_t FocusMoves();
+void NoteFocusMove();
 void SetKeyDown(uint16_t key, bool down);
 
 // The system beep (a refused key); counted so that tests can see it.

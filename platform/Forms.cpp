@@ -133,6 +133,7 @@ TCustomForm::~TCustomForm() {
   if (FReleasePending && Application) Application->CancelRelease(this);
   if (Screen) Screen->RemoveForm(this);
   FActiveControl = nullptr;
+  zol::NoteFocusMove();
   FFocusedControl = nullptr;
 }
 
@@ -241,6 +242,7 @@ void TCustomForm::SetActiveControl(TWinControl* c) {
     return;
   int count = ++FFocusCount;
   FActiveControl = c;
+  zol::NoteFocusMove();
   if (c) c->FFocusTarget = true;
   TWinControl* target = c ? c : this;
   if (!FFocusedControl) FFocusedControl = this;
@@ -269,9 +271,10 @@ void TCustomForm::DefocusControl(TWinControl* c, bool removing) {
   if (removing && FFocusedControl && c->ContainsControl(FFocusedControl))
     FFocusedControl = c->Parent() ? c->Parent() : this;
   if (FActiveControl && c->ContainsControl(FActiveControl)) {
-    if (removing)
+    if (removing) {
       FActiveControl = nullptr;
-    else
+      zol::NoteFocusMove();
+    } else
       SetActiveControl(nullptr);
   }
 }

@@ -62,50 +62,68 @@ void ExactDigits(long double v, std::string& digits, int& exp10) {
     digits.pop_back();
 }
 
-// The first Keep significant digits of v rounded half away from zero on its
+// The first significant digits of v rounded half away from zero on its
 // exact decimal expansion, without writing that expansion out: from the 17
 // significant digits to_chars rounds correctly. A rounding boundary of Keep
 // digits (Keep <= 16) has 17 digits itself, so it can lie between v and
 // those 17 digits only when they are the boundary; that one case (a tail of
-// "5" and zeros) is left to the exact expansion. False: left to it, as is a
-// value that is no double.
-bool RoundedDigitsFast(long double v, int Keep, std::string& digits, int& exp10) {
-  if (Keep < 1 || Keep > 16) return false;
-  const double d = std::fabs(static_cast<double>(v));
-  if (static_cast<long double>(d) != std::fabs(v) || !std::isfinite(d) || d == 0) return false;
-  char buf[40];
-  const std::to_chars_result r =
-      std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
-  if (r.ec != std::errc()) return false;
-  // d.dddddddddddddddde[+-]xx
-  char sig[17];
-  sig[0] = buf[0];
-  std::memcpy(sig + 1, buf + 2, 16);
-  const char* e = buf + 18;
-  if (e >= r.ptr || *e != 'e') return false;
-  int x = 0;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, x);
-  bool tie = sig[Keep] == '5';
-  for (int k = Keep + 1; tie && k < 17; ++k)
-    tie = sig[k] == '0';
-  if (tie) return false;
-  digits.assign(sig, static_cast<size_t>(Keep));
-  exp10 = x + 1;
-  if (sig[Keep] >= '5') {
-    int k = Keep - 1;
-    while (k >= 0 && digits[k] == '9')
-      digits[k--] = '0';
-    if (k >= 0) {
-      ++digits[k];
-    } else {
-      digits.insert(digits.begin(), '1');
-      ++exp10;
-    }
+// "5" and zeros) is left to the exact expansion, as is a value that is no
+// double.
+struct TSeventeenDigits {
+  char Sig[17];
+  int Exp10 = 0; // of the first digit, as the exact expansion counts it
+  // The 17 digits of v; false when v is left to the exact expansion.
+  bool Of(long double v) {
+    const double d = std::fabs(static_cast<double>(v));
+    if (static_cast<long double>(d) != std::fabs(v) || !std::isfinite(d) || d == 0) return false;
+    char buf[40];
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+    if (r.ec != std::errc()) return false;
+    // d.dddddddddddddddde[+-]xx
+    Sig[0] = buf[0];
+    std::memcpy(Sig + 1, buf + 2, 16);
+    const char* e = buf + 18;
+    if (e >= r.ptr || *e != 'e') return false;
+    int x = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, x);
+    Exp10 = x + 1;
+    return true;
   }
-  while (!digits.empty() && digits.back() == '0')
-    digits.pop_back();
-  return !digits.empty();
-}
+  // Whether the exact expansion's first digit may sit one place lower than
+  // Exp10 says: seventeen nines and more rounded up to a one and zeros.
+  bool MayHaveCarried() const {
+    if (Sig[0] != '1') return false;
+    for (int k = 1; k < 17; ++k)
+      if (Sig[k] != '0') return false;
+    return true;
+  }
+  // The first Keep digits rounded, trailing zeros dropped; false when left to
+  // the exact expansion.
+  bool Rounded(int Keep, std::string& digits, int& exp10) const {
+    if (Keep < 1 || Keep > 16) return false;
+    bool tie = Sig[Keep] == '5';
+    for (int k = Keep + 1; tie && k < 17; ++k)
+      tie = Sig[k] == '0';
+    if (tie) return false;
+    digits.assign(Sig, static_cast<size_t>(Keep));
+    exp10 = Exp10;
+    if (Sig[Keep] >= '5') {
+      int k = Keep - 1;
+      while (k >= 0 && digits[k] == '9')
+        digits[k--] = '0';
+      if (k >= 0) {
+        ++digits[k];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++exp10;
+      }
+    }
+    while (!digits.empty() && digits.back() == '0')
+      digits.pop_back();
+    return !digits.empty();
+  }
+};
 
 constexpr int kInfExponent = 0x7FFF;
 constexpr int kNanExponent = -0x8000;
@@ -1130,9 +1148,15 @@ void FloatToDecimal(TFloatRec& Result, Extended Value, int Precision, int Decima
   if (Value == 0) return;
   Result.Negative = Value < 0;
   Precision = std::clamp(Precision, 1, kMaxPrecision);
-  if (Decimals >= kNoDecimalLimit &&
-      RoundedDigitsFast(Value, Precision, Result.Digits, Result.Exponent))
-    return;
+  // The digits kept are counted from the first one, whose place the exact
+  // expansion gives: seventeen digits tell it too, but after a carry.
+  if (TSeventeenDigits s; s.Of(Value)) {
+    const bool limited = Decimals < kNoDecimalLimit;
+    if (!(limited && s.MayHaveCarried()) &&
+        s.Rounded(limited ? std::min(Precision, s.Exp10 + Decimals) : Precision, Result.Digits,
+                  Result.Exponent))
+      return;
+  }
   ExactDigits(Value, Result.Digits, Result.Exponent);
   int keep = Precision;
   if (Decimals < kNoDecimalLimit) keep = std::min(keep, Result.Exponent + Decimals);

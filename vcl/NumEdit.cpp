@@ -115,7 +115,7 @@ Extended TCustomNumEdit::UpdatedValue() {
       // the range is left to the commit, which refuses it.
       if (Focused()) {
         Extended v = FFormat.DisplayToSI(d);
-        if (!FValidate || (v >= FMin && v <= FMax)) FValue = v;
+        if (!FValidate || (v >= FMin && v <= FMax)) StoreValue(v);
       }
     } else {
       UpdateValue(false);
@@ -148,7 +148,7 @@ void TCustomNumEdit::SetValue(Extended x) {
   else
     change = (std::isnan(FValue) || x != FValue) && Valid(x);
   if (change) {
-    FValue = x;
+    StoreValue(x);
     FormatText();
   }
   // An expression the user typed stays visible while the value is unchanged.
@@ -279,7 +279,7 @@ bool TCustomNumEdit::PlainUpdateValue(const std::string& text, bool Exiting) {
     return false;
   }
   IsValid = true;
-  FValue = value;
+  StoreValue(value);
   if (!Changing) {
     if (!Text().empty()) FormatText();
     SetSelStart(1000);
@@ -322,7 +322,7 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
     return false;
   }
   if (OnSetNumValue) OnSetNumValue(this, text, value);
-  FValue = value;
+  StoreValue(value);
   if ((!t.empty() || !FAllowEmpty) && numeric && !Changing) {
     FormatText();
     FFocused = false;
@@ -381,11 +381,13 @@ void TCustomNumEdit::FormatText() {
 }
 
 void TCustomNumEdit::ClampToDataType() {
-  ClampToDataTypeRange(FFormat.DataType, FMin, FMax, FValue);
+  Extended v = FValue;
+  ClampToDataTypeRange(FFormat.DataType, FMin, FMax, v);
+  StoreValue(v);
 }
 
 void TCustomNumEdit::Clear() {
-  FValue = FClearIsNaN ? kNaN : 0;
+  StoreValue(FClearIsNaN ? kNaN : 0);
   if (FAllowEmpty)
     SetTextIfDiffers("");
   else
@@ -534,7 +536,7 @@ void TCustomNumEdit::SetMax(Extended Value) {
   FMax = Value;
   ClampToDataType();
   if (!(FMax >= FMin)) FMax = FMin;
-  if (FValue > FMax || std::isnan(FValue)) FValue = FMax;
+  if (FValue > FMax || std::isnan(FValue)) StoreValue(FMax);
   FormatText();
 }
 
@@ -543,7 +545,7 @@ void TCustomNumEdit::SetMin(Extended Value) {
   FMin = Value;
   ClampToDataType();
   if (!(FMin <= FMax)) FMin = FMax;
-  if (FValue < FMin || std::isnan(FValue)) FValue = FMin;
+  if (FValue < FMin || std::isnan(FValue)) StoreValue(FMin);
   FormatText();
 }
 
@@ -566,7 +568,7 @@ void TCustomNumEdit::SetNumericType(TNumericType Value) {
 void TCustomNumEdit::SetValidate(bool Value) {
   FValidate = Value;
   if (Value && !(FValue >= FMin && FValue <= FMax)) {
-    FValue = FMin;
+    StoreValue(FMin);
     FormatText();
   }
 }
@@ -760,7 +762,7 @@ void TCustomNumEdit::PasteNumber() {
   const Extended oldValue = FValue;
   auto undo = [&] {
     SetText(before);
-    FValue = oldValue;
+    StoreValue(oldValue);
     zol::Beep();
   };
   try {
@@ -769,10 +771,10 @@ void TCustomNumEdit::PasteNumber() {
     // A pasted number outside the range is refused like a typed one.
     if (!Valid(v)) {
       SetText(before);
-      FValue = oldValue;
+      StoreValue(oldValue);
       return;
     }
-    FValue = v;
+    StoreValue(v);
     FormatText();
     if (static_cast<int32_t>(Utf8Length(Text())) > MaxLength()) undo();
   } catch (Exception&) {

@@ -285,6 +285,11 @@ private:
   TColor OldTNIColor;
   bool FTabOnEnterKey = false;
   Extended FValue = 0;
+  // Every change of the value goes through here: the owner counts it.
+  void StoreValue(Extended v) {
+    FValue = v;
+    if (TComponent* o = Owner()) o->NoteOwnedChange();
+  }
   bool FValidate = true;
   bool FInhibitExprCheckVar = false;
   bool FClearIsNaN = false;

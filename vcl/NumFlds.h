@@ -503,10 +503,16 @@ public:
   void Assign(TPersistent* Source) override;
 
   Extended RefValue() const { return FRefValue; }
-  void SetRefValue(Extended Value) { FRefValue = Value; }
+  void SetRefValue(Extended Value) {
+    FRefValue = Value;
+    if (TComponent* o = Owner()) o->NoteOwnedChange();
+  }
   bool RefValueSet() const { return !(FRefValue <= RefValueUnsetLimit); }
   int32_t Tag2() const { return FTag2; }
-  void SetTag2(int32_t Value) { FTag2 = Value; }
+  void SetTag2(int32_t Value) {
+    FTag2 = Value;
+    if (TComponent* o = Owner()) o->NoteOwnedChange();
+  }
   // The field counts as enabled for input controls although disabled.
   bool ControllableIfDisabled() const { return FControllableIfDisabled; }
   void SetControllableIfDisabled(bool Value) { FControllableIfDisabled = Value; }

@@ -609,12 +609,23 @@ template <class TSeen> bool HoldsItsReferenceAsSeen(const TSeen& e, TNumFld* f) 
 }
 } // namespace
 
+bool TZOLmodelcompform::RefFieldsStillHeld() const {
+  return FRefHeld.All && FRefHeld.Changes == OwnedChanges() &&
+         FRefHeld.FocusMoves == zol::FocusMoves();
+}
+
+void TZOLmodelcompform::NoteRefWalk(bool AllHeld) {
+  FRefHeld = {AllHeld, OwnedChanges(), zol::FocusMoves()};
+}
+
 void TZOLmodelcompform::CopyValuesToRefValues() {
-  if (Visible()) return;
+  if (Visible() || RefFieldsStillHeld()) return;
+  bool allHeld = true;
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
     if (HoldsItsReferenceAsSeen(e, f)) continue;
+    allHeld = false;
     // Seen clean, the value is the stored value; seen with the reference it
     // set, the two are one.
     Extended seen = 0;
@@ -623,6 +634,7 @@ void TZOLmodelcompform::CopyValuesToRefValues() {
     f->SetRefValue(value);
     See(e, value);
   }
+  NoteRefWalk(allHeld);
 }
 
 void TZOLmodelcompform::CopyDesignRefValuesToValues() {
@@ -634,11 +646,13 @@ void TZOLmodelcompform::CopyDesignRefValuesToValues() {
 }
 
 void TZOLmodelcompform::CopyRefValuesToValues() {
-  if (Visible()) return;
+  if (Visible() || RefFieldsStillHeld()) return;
+  bool allHeld = true;
   for (TRefSeen& e : RefSeen()) {
     TNumFld* f = e.Fld;
     if (f->Tag2() == 1) continue;
     if (HoldsItsReferenceAsSeen(e, f)) continue;
+    allHeld = false;
     Extended value = 0;
     const bool seen = SeenValue(e, value);
     // Most fields hold the value their reference was taken from.
@@ -657,6 +671,7 @@ void TZOLmodelcompform::CopyRefValuesToValues() {
       See(e, value);
     }
   }
+  NoteRefWalk(allHeld);
 }
 
 void TZOLmodelcompform::TrapIntegral(double t_start, double t_stop, int32_t,

@@ -205,4 +205,15 @@ private:
   // reading the field; false when it must be read.
   static bool SeenValue(const TRefSeen& E, Extended& Value);
   static void See(TRefSeen& E, Extended Value);
+  // The last walk of the entries found every field holding its reference as
+  // seen; with the form's count of owned changes and the focus moves then.
+  // While neither count moved, a walk would find the same: no field's text,
+  // value, reference value or mark changed, none was added, and none took
+  // the focus.
+  struct TRefHeld {
+    bool All = false;
+    uint64_t Changes = 0, FocusMoves = 0;
+  } FRefHeld;
+  bool RefFieldsStillHeld() const;
+  void NoteRefWalk(bool AllHeld);
 };

@@ -253,7 +253,7 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   // message comes every time. A combustor asks several times per pass: the
   // table holds the answers of a Jacobian pass.
   using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 128>;
-  thread_local TEquilibriumMemo memo;
+  TEquilibriumMemo& memo = ThreadKept<TEquilibriumMemo, struct TEquilibriumSite>();
   TEquilibriumMemo::TKey key;
   key.Args[0] = State.T;
   key.Args[1] = State.P;
@@ -272,7 +272,7 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   // The atoms of the reactants: a combustor asks at several temperatures and
   // pressures for the same reactants.
   using TAtomsMemo = TPropertyMemo<2, 5, 16>;
-  thread_local TAtomsMemo atomsMemo;
+  TAtomsMemo& atomsMemo = ThreadKept<TAtomsMemo, struct TAtomsSite>();
   TAtomsMemo::TKey atomsKey;
   atomsKey.Args[0] = Fuel.HC;
   atomsKey.Args[1] = Fuel.OC;

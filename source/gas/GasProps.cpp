@@ -286,13 +286,8 @@ struct TGasCache {
   TPropertyMemo<2, 2> SCp;       // Tt, Pt
   TPropertyMemo<2, 1> T;         // H, Acc
 };
-// Trivially constructible, so that a thread_local one needs no guard: each
-// access is one lookup of the thread's block instead of a guard test and a
-// second lookup.
-static_assert(std::is_trivially_default_constructible_v<TGasCache>);
 inline TGasCache& GasCache() {
-  thread_local TGasCache cache;
-  return cache;
+  return ThreadKept<TGasCache, struct TGasCacheSite>();
 }
 
 inline uint64_t Bits(double x) {

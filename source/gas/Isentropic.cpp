@@ -61,7 +61,7 @@ TIsentropicMemo::TKey IsentropicKey(const TGasComposition& C, double P1, double 
 } // namespace
 
 bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, TGetTisArgs a) {
-  thread_local TIsentropicMemo memo;
+  TIsentropicMemo& memo = ThreadKept<TIsentropicMemo, struct TGetTisSite>();
   const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.P2, a.Acc);
   if (const double* r = memo.Find(key)) {
     T2 = r[0];
@@ -73,7 +73,7 @@ bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, T
 }
 
 bool GetPis(const TGasComposition& C, double& P2, const std::string& Location, TGetPisArgs a) {
-  thread_local TIsentropicMemo memo;
+  TIsentropicMemo& memo = ThreadKept<TIsentropicMemo, struct TGetPisSite>();
   const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.T2, a.Acc);
   if (const double* r = memo.Find(key)) {
     P2 = r[0];
@@ -536,7 +536,7 @@ void SetCorrectionFactors(TGasconditions& State, bool RealGas) {
 }
 
 void SetCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
-  thread_local TCorrectionMemo memo;
+  TCorrectionMemo& memo = ThreadKept<TCorrectionMemo, struct TCorrectionSite>();
   TCorrectionMemo::TKey key;
   key.Args[0] = State.Tt;
   key.Args[1] = State.Pt;

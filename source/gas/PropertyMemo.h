@@ -10,12 +10,14 @@
 // exact bits of a composition and of the user fuel's globals the routines
 // read, so that a key is a few words to hash and compare instead of twenty.
 //
-// One memo per routine and thread (thread_local); a direct-mapped table of
-// Slots entries, the newer answer replacing the older in a slot.
+// One memo per routine and thread (ThreadKept below); a direct-mapped table
+// of Slots entries, the newer answer replacing the older in a slot.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "source/gas/GasMixture.h"
 #include "source/gas/GasProps.h"
@@ -35,6 +37,32 @@ struct TFlowProperties {
 };
 TFlowProperties GasFlowProperties(const TGasComposition& Composition, const TStatePoint& State,
                                   bool WithRGamma, bool WithRNI = true);
+
+// The gas model's kept answers (the mixture table, the memos) belong to a
+// thread, and all of one thread's go together: a memo names mixtures by the
+// serials of its thread's table. The thread that uses the gas model first
+// (the one that runs the model) keeps all of them in static storage, told
+// from the others by its thread pointer (one comparison) instead of by a
+// lookup of the thread's storage in every call; every other thread keeps
+// its own. A thread started after the first one ended may have its thread
+// pointer, and then takes over all of that storage at once.
+inline std::atomic<void*> GasOwnerThreadPointer{nullptr};
+inline bool GasOwnerThread() {
+  void* self = __builtin_thread_pointer();
+  void* owner = GasOwnerThreadPointer.load(std::memory_order_relaxed);
+  if (owner == self) return true;
+  if (owner) return false;
+  return GasOwnerThreadPointer.compare_exchange_strong(owner, self, std::memory_order_relaxed);
+}
+// The calling thread's T of the routine that Site names (a type of its own
+// for each). T is zero-filled at first: no constructor runs on an access.
+template <class T, class Site> T& ThreadKept() {
+  static_assert(std::is_trivially_default_constructible_v<T>);
+  static T shared;
+  if (GasOwnerThread()) return shared;
+  thread_local T own;
+  return own;
+}
 
 template <int NArgs, int NResults, int Slots = 64> class TPropertyMemo {
   static_assert(Slots > 1 && (Slots & (Slots - 1)) == 0, "a power of two");
@@ -71,8 +99,8 @@ private:
     uint64_t Mixture; // no serial is 0: an empty slot matches nothing
     double Results[NResults];
   };
-  // No initialisers: a thread_local memo is zero-filled without a constructor
-  // to run on each access.
+  // No initialisers: a kept memo is zero-filled without a constructor to run
+  // on each access.
   TSlot FSlots[Slots];
   TSlot* FSlot;
 };

@@ -3,6 +3,7 @@
 // colour storage, the deprecated-component warning and the integral.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "FrameworkTestForms.h"
@@ -185,6 +186,76 @@ TEST(ModelCompForm, ARunWithCaseControlRestoresTheInputs) {
   f->DesIn->SetValue(150);
   f->CalcFinally(cmDesign);
   EXPECT_EQ(f->DesIn->Value(), 150);
+}
+
+// Point after point the inputs are copied to their references and back, and
+// a form whose fields all held their references skips the next look at
+// them: whatever way a field changed since (a value the text does not show,
+// a text, a reference value, its no-reference mark, the focus), the next
+// restore sees it.
+TEST(ModelCompForm, EveryPointRestoresWhateverChangedSinceTheLast) {
+  const struct {
+    const char* What;
+    double Start; // OdIn before the points
+    std::function<void(TModelTestForm*)> Change;
+    double Restored; // OdIn after the point
+  } changes[] = {
+      {"a value below the text's resolution", 1e8,
+       [](TModelTestForm* f) {
+         const std::string text = f->OdIn->Text();
+         f->OdIn->SetValue(1e8 + 1e-10L);
+         EXPECT_EQ(f->OdIn->Text(), text);
+       },
+       1e8},
+      {"a value", 50, [](TModelTestForm* f) { f->OdIn->SetValue(75); }, 50},
+      {"a text", 50, [](TModelTestForm* f) { f->OdIn->SetText("60"); }, 50},
+      {"a reference value", 50,
+       [](TModelTestForm* f) {
+         f->OdIn->SetRefValue(55);
+         f->OdIn->SetValue(75);
+       },
+       55},
+      {"the mark of a field without reference", 50,
+       [](TModelTestForm* f) {
+         f->OdIn->SetTag2(1);
+         f->OdIn->SetValue(75);
+       },
+       75},
+      {"the focus", 50,
+       [](TModelTestForm* f) {
+         f->OdIn->SetValue(75);
+         f->OdIn->SetFocus();
+       },
+       50},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.What);
+    Model m;
+    TModelTestForm* f = m.Add("HPC");
+    m.Focus("Cruise");
+    m.M->RunTimeCaseControlActive = true;
+    m.M->GenOptions->PreserveOrgInputDataCheckFld->SetChecked(true);
+    m.M->CalcMode = cmSteadyState;
+    f->OdIn->SetValue(c.Start);
+    ASSERT_TRUE(f->CalcInit());
+    // Points with nothing changed: the fields hold their references.
+    for (int point = 0; point < 3; ++point) {
+      ASSERT_TRUE(f->CalcStart(m.M->CalcMode));
+      ASSERT_TRUE(f->CalcFinally(m.M->CalcMode));
+    }
+    ASSERT_TRUE(f->CalcStart(m.M->CalcMode));
+    c.Change(f);
+    ASSERT_TRUE(f->CalcFinally(m.M->CalcMode));
+    EXPECT_TRUE(f->OdIn->Value() == static_cast<Extended>(c.Restored))
+        << static_cast<double>(f->OdIn->Value() - c.Restored);
+    // And the point after takes what the field then holds as its reference.
+    f->OdIn->SetTag2(0);
+    ASSERT_TRUE(f->CalcStart(m.M->CalcMode));
+    f->OdIn->SetValue(90);
+    ASSERT_TRUE(f->CalcFinally(m.M->CalcMode));
+    EXPECT_TRUE(f->OdIn->Value() == static_cast<Extended>(c.Restored))
+        << static_cast<double>(f->OdIn->Value() - c.Restored);
+  }
 }
 
 TEST(ModelCompForm, UnitsFollowTheModelUnlessChosen) {

@@ -225,7 +225,11 @@ TEST(FloatToDecimal, DigitsMatchExactExpansion) {
   std::vector<long double> values = {1, 2, 0.5, 0.25, 3, 1024, 1e15, 0.1, 1.0L / 3, 123456.789, 9.5,
                                      0.125, 99.5, 0.0625, 7e-10L, 1.0L / 1024,
                                      // doubles just below or above a half of the last kept digit
-                                     2.675, 1.005, 0.15, 8.5, 0.45, 1e23, 0.3};
+                                     2.675, 1.005, 0.15, 8.5, 0.45, 1e23, 0.3,
+                                     // doubles next to powers of ten, whose first digit's
+                                     // place a rounding to fewer digits moves
+                                     std::nextafter(10.0, 0.0), std::nextafter(1000.0, 0.0),
+                                     std::nextafter(1.0, 2.0), 0.995, 9.9995, 0.0995, 10, 100};
   uint64_t x = 0x9E3779B97F4A7C15ull;
   auto next = [&x] {
     x ^= x << 13;
@@ -244,7 +248,7 @@ TEST(FloatToDecimal, DigitsMatchExactExpansion) {
   }
   for (long double v : values)
     for (int precision : {1, 2, 3, 4, 12, 15, 16, 17, 18})
-      for (int decimals : {9999, 0, 3, 10}) {
+      for (int decimals : {9999, 0, 1, 2, 3, 10, -2}) {
         TFloatRec got, want;
         FloatToDecimal(got, v, precision, decimals);
         expected(v, precision, decimals, want);
