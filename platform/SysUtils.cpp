@@ -69,6 +69,27 @@ void ExactDigits(long double v, std::string& digits, int& exp10) {
 // those 17 digits only when they are the boundary; that one case (a tail of
 // "5" and zeros) is left to the exact expansion, as is a value that is no
 // double.
+// Digits (their first at the place Exp10 says) cut to the first Keep
+// (0 <= Keep < size), rounded half up on the digit after the cut, trailing
+// zeros dropped; a carry out of the first digit moves Exp10 up.
+void CutRounded(std::string& Digits, int Keep, int& Exp10) {
+  const bool up = Digits[static_cast<size_t>(Keep)] >= '5';
+  Digits.resize(static_cast<size_t>(Keep));
+  if (up) {
+    int k = Keep - 1;
+    while (k >= 0 && Digits[static_cast<size_t>(k)] == '9')
+      Digits[static_cast<size_t>(k--)] = '0';
+    if (k >= 0) {
+      ++Digits[static_cast<size_t>(k)];
+    } else {
+      Digits.insert(Digits.begin(), '1');
+      ++Exp10;
+    }
+  }
+  while (!Digits.empty() && Digits.back() == '0')
+    Digits.pop_back();
+}
+
 struct TSeventeenDigits {
   char Sig[17];
   int Exp10 = 0; // of the first digit, as the exact expansion counts it
@@ -106,21 +127,9 @@ struct TSeventeenDigits {
     for (int k = Keep + 1; tie && k < 17; ++k)
       tie = Sig[k] == '0';
     if (tie) return false;
-    digits.assign(Sig, static_cast<size_t>(Keep));
+    digits.assign(Sig, sizeof Sig);
     exp10 = Exp10;
-    if (Sig[Keep] >= '5') {
-      int k = Keep - 1;
-      while (k >= 0 && digits[k] == '9')
-        digits[k--] = '0';
-      if (k >= 0) {
-        ++digits[k];
-      } else {
-        digits.insert(digits.begin(), '1');
-        ++exp10;
-      }
-    }
-    while (!digits.empty() && digits.back() == '0')
-      digits.pop_back();
+    CutRounded(digits, Keep, exp10);
     return !digits.empty();
   }
 };
@@ -1162,25 +1171,10 @@ void FloatToDecimal(TFloatRec& Result, Extended Value, int Precision, int Decima
   if (Decimals < kNoDecimalLimit) keep = std::min(keep, Result.Exponent + Decimals);
   std::string& d = Result.Digits;
   if (keep < static_cast<int>(d.size())) {
-    if (keep < 0) {
+    if (keep < 0)
       d.clear();
-    } else {
-      bool up = d[keep] >= '5';
-      d.resize(keep);
-      if (up) {
-        int k = keep - 1;
-        while (k >= 0 && d[k] == '9')
-          d[k--] = '0';
-        if (k >= 0) {
-          ++d[k];
-        } else {
-          d.insert(d.begin(), '1');
-          ++Result.Exponent;
-        }
-      }
-      while (!d.empty() && d.back() == '0')
-        d.pop_back();
-    }
+    else
+      CutRounded(d, keep, Result.Exponent);
   }
   if (d.empty()) {
     Result.Exponent = 0;

@@ -124,6 +124,8 @@ public:
   // The other options as plain values, and what a case control sets in them
   // (through the option forms, so that the change reaches the project).
   virtual const TCalcOptionValues& OptionValues() = 0;
+  // OptionValues().RealGas alone: every station asks in every pass.
+  virtual bool RealGasOption() { return OptionValues().RealGas; }
   virtual void SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) = 0;
   virtual void SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput,
                                     double Tmax) = 0;

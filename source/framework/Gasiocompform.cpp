@@ -427,7 +427,7 @@ double TGasiocompform::Acrcy() {
 bool TGasiocompform::RealGasCorrection() {
   // Without a model the option's default: on.
   if (!OwningModelForm) return true;
-  return OwningModelForm->OptionValues().RealGas;
+  return OwningModelForm->RealGasOption();
 }
 
 void TGasiocompform::GasioError(const std::string& Msg, int32_t HelpCtx) {

@@ -274,15 +274,24 @@ const TCalcOptionValues& TModelform::OptionValues() {
     v.dtdef = static_cast<double>(TransOptions->dtdef->Value());
     v.dtoutput = static_cast<double>(TransOptions->dtoutput->Value());
   }
-  // Read where the form is: asking for a value does not make the form (one
-  // made now would hold its defaults, which v holds already).
+  v.RealGas = RealGasOption();
+  return v;
+}
+
+TThermoDynOptionsForm* TModelform::ThermoOptions() {
   if (!FThermoKnown || (FThermoKept && FThermoKept->Name() != "ThermoDynOptionsForm" &&
                         !zol::SameTextAscii(FThermoKept->Name(), "ThermoDynOptionsForm"))) {
     FThermoKept = dynamic_cast<TThermoDynOptionsForm*>(FindComponent("ThermoDynOptionsForm"));
     FThermoKnown = true;
   }
-  if (FThermoKept) v.RealGas = FThermoKept->RealGas->Checked();
-  return v;
+  return FThermoKept;
+}
+
+bool TModelform::RealGasOption() {
+  // Read where the form is: asking for a value does not make the form (one
+  // made now would hold its defaults, which the kept values hold already).
+  if (TThermoDynOptionsForm* t = ThermoOptions()) FOptionValues.RealGas = t->RealGas->Checked();
+  return FOptionValues.RealGas;
 }
 
 void TModelform::SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) {

@@ -80,6 +80,7 @@ public:
   TGenOptions* GenOptions = nullptr;
   // The option values of the forms, as the blocks read them.
   const TCalcOptionValues& OptionValues() override;
+  bool RealGasOption() override;
   void SetCaseOptions(bool AutoDesReset, bool PreserveOrgInputData) override;
   void SetSeriesStepOptions(double tstartdef, double dtdef, double dtoutput, double Tmax) override;
   // The calculated columns of the output options, evaluated every pass; the
@@ -1365,6 +1366,8 @@ private:
   // window came or went.
   class TThermoDynOptionsForm* FThermoKept = nullptr;
   bool FThermoKnown = false;
+  // The thermodynamic options form where it is (none made for asking).
+  class TThermoDynOptionsForm* ThermoOptions();
 
 public:
   // The operating-point report of the current point, written into
