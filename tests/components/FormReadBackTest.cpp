@@ -84,6 +84,15 @@ protected:
     ASSERT_TRUE(stored);
   }
 
+  // The fields of a combustor form that read the stored element as it is.
+  void StoredStates(std::vector<TFieldState>& Out) {
+    TGasioTestModel t;
+    auto* plain = dynamic_cast<TFieldForm*>(t.Add("TCombustor", "Combustor"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(plain->ReadFromXML(stored, false));
+    Out = FieldStates(plain);
+  }
+
   // The stored element copied into Doc, changed by Change.
   template <class F> TXmlNode Variant(TXmlDocument& Doc, F&& Change) {
     Doc.ReadFromString(stored.WriteToString());
@@ -129,11 +138,8 @@ TEST_F(FormReadBack, EveryFieldHoldsWhatTheFileStores) {
 }
 
 TEST_F(FormReadBack, NamesInAnyCaseAndElementsInAnyOrderGiveTheSameFields) {
-  TGasioTestModel t;
-  auto* plain = dynamic_cast<TFieldForm*>(t.Add("TCombustor", "Combustor"));
-  ASSERT_NE(plain, nullptr);
-  ASSERT_TRUE(plain->ReadFromXML(stored, false));
-  const std::vector<TFieldState> expected = FieldStates(plain);
+  std::vector<TFieldState> expected;
+  ASSERT_NO_FATAL_FAILURE(StoredStates(expected));
   ASSERT_GT(expected.size(), 100u);
 
   struct Case {
@@ -172,11 +178,8 @@ TEST_F(FormReadBack, NamesInAnyCaseAndElementsInAnyOrderGiveTheSameFields) {
 }
 
 TEST_F(FormReadBack, WhatTheFormCannotUseIsDroppedAndTheRestRead) {
-  TGasioTestModel t;
-  auto* plain = dynamic_cast<TFieldForm*>(t.Add("TCombustor", "Combustor"));
-  ASSERT_NE(plain, nullptr);
-  ASSERT_TRUE(plain->ReadFromXML(stored, false));
-  const std::vector<TFieldState> expected = FieldStates(plain);
+  std::vector<TFieldState> expected;
+  ASSERT_NO_FATAL_FAILURE(StoredStates(expected));
 
   struct Case {
     const char* Id;

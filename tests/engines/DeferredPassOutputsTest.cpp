@@ -93,42 +93,28 @@ void ExpectSame(const TArrayCopy& A, const TArrayCopy& B, const std::string& Whe
   EXPECT_EQ(A.Units, B.Units) << Where;
   EXPECT_EQ(A.Scales, B.Scales) << Where;
   for (size_t i = 0; i < A.Values.size(); ++i) {
-    // Bit for bit: the same passes posted the same figures (NaN as NaN).
-    const bool same =
-        A.Values[i] == B.Values[i] || (std::isnan(A.Values[i]) && std::isnan(B.Values[i]));
-    EXPECT_TRUE(same) << Where << ": " << A.Names[i] << " " << A.Values[i] << " vs " << B.Values[i];
+    EXPECT_TRUE(SameFigure(A.Values[i], B.Values[i]))
+        << Where << ": " << A.Names[i] << " " << A.Values[i] << " vs " << B.Values[i];
   }
 }
 
-struct THostModel {
-  TSampleWindow W;
-  TAPIInterfaceCompForm* Host = nullptr;
-  double Base = 0;
-
-  THostModel(const TSample& S, bool Defer) : W(DataFile(std::string("../../examples/") + S.File)) {
+struct THostModel : THostedSample {
+  THostModel(const TSample& S, bool Defer)
+      : THostedSample(DataFile(std::string("../../examples/") + S.File)) {
     W.Model->DeferPassOutputs = Defer;
   }
-  bool LoadMaps() { return LoadSampleMaps(W.Model); }
   // With a reader (Early and Late as TOutputReader's) when ReaderOf is set.
   TOutputReader* Reader = nullptr;
   void Open(const std::string& Case, const char* ReaderOf = nullptr, bool Early = false,
             bool Late = false) {
-    ASSERT_TRUE(W.Load(Case)) << AllMessages();
-    ASSERT_TRUE(LoadMaps());
-    Host = W.Form<TAPIInterfaceCompForm>("Host");
-    ASSERT_TRUE(Host);
-    if (ReaderOf) {
+    OpenDesigned(Case, [&] {
+      if (!ReaderOf) return false;
       Reader = W.Add<TOutputReader>("Reader", {}, ctNoLink);
       Reader->Name = ReaderOf;
       Reader->Early = Early;
       Reader->Late = Late;
-      ASSERT_TRUE(W.Prepare()) << AllMessages();
-    }
-    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
-    Base = Host->InputControlGrid->DValues(igcValue, 1);
-  }
-  void SetInput(double Fraction) {
-    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Base);
+      return true;
+    });
   }
   // What the host reads of the point: its output rows' value cells.
   std::vector<std::string> HostCells() const {

@@ -61,14 +61,6 @@ struct THostEngine {
   }
 };
 
-void ExpectSameReadings(const std::vector<double>& A, const std::vector<double>& B,
-                        const std::string& Where) {
-  ASSERT_EQ(A.size(), B.size()) << Where;
-  for (size_t i = 0; i < A.size(); ++i)
-    EXPECT_TRUE(A[i] == B[i] || (std::isnan(A[i]) && std::isnan(B[i])))
-        << Where << " row " << i + 1 << ": " << A[i] << " vs " << B[i];
-}
-
 } // namespace
 
 TEST(HostOutputRows, RowsChangedBetweenPointsReadAsRowsThatWereSoFromTheStart) {
@@ -148,7 +140,7 @@ TEST(HostOutputRows, RowsChangedBetweenPointsReadAsRowsThatWereSoFromTheStart) {
       at.erase(at.begin() + e.Row - 1);
       bt.erase(bt.begin() + e.Row - 1);
     }
-    ExpectSameReadings(a, b, e.What);
+    ExpectSameFigures(a, b, e.What);
     EXPECT_EQ(at, bt);
   }
 }

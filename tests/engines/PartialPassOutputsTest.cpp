@@ -42,30 +42,19 @@ using namespace zol::test;
 
 namespace {
 
-struct TTurbofan {
-  TSampleWindow W;
-  TAPIInterfaceCompForm* Host = nullptr;
+struct TTurbofan : THostedSample {
   TLateOutputsReader* Reader = nullptr;
-  double Base = 0;
-  TTurbofan(bool Defer, bool Partial) : W(DataFile("../../examples/turbofan.mxl")) {
+  TTurbofan(bool Defer, bool Partial) : THostedSample(DataFile("../../examples/turbofan.mxl")) {
     W.Model->DeferPassOutputs = Defer;
     W.Model->PartialPassOutputs = Partial;
   }
   void Open(const std::string& Case, const std::vector<std::string>& Reads) {
-    ASSERT_TRUE(W.Load(Case)) << AllMessages();
-    ASSERT_TRUE(LoadSampleMaps(W.Model));
-    Host = W.Form<TAPIInterfaceCompForm>("Host");
-    ASSERT_TRUE(Host);
-    if (!Reads.empty()) {
+    OpenDesigned(Case, [&] {
+      if (Reads.empty()) return false;
       Reader = W.Add<TLateOutputsReader>("Reader", {}, ctNoLink);
       Reader->Names = Reads;
-      ASSERT_TRUE(W.Prepare()) << AllMessages();
-    }
-    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
-    Base = Host->InputControlGrid->DValues(igcValue, 1);
-  }
-  void SetInput(double Fraction) {
-    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Base);
+      return true;
+    });
   }
   std::vector<double> Values() const {
     std::vector<double> v;
@@ -74,15 +63,6 @@ struct TTurbofan {
     return v;
   }
 };
-
-// Bit for bit, NaN as NaN.
-void ExpectSameFigures(const std::vector<double>& A, const std::vector<double>& B,
-                       const std::string& Where) {
-  ASSERT_EQ(A.size(), B.size()) << Where;
-  for (size_t i = 0; i < A.size(); ++i)
-    EXPECT_TRUE(A[i] == B[i] || (std::isnan(A[i]) && std::isnan(B[i])))
-        << Where << " [" << i << "] " << A[i] << " vs " << B[i];
-}
 
 TEST(PartialPassOutputs, LaterReadsInThePassFindWhatTheWholeRebuildGives) {
   DialogScope dialogs;

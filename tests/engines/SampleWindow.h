@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
+#include "TurbopropModel.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "source/model/CfgTree.h"
 
@@ -78,5 +80,40 @@ struct TSampleWindow : TNozzleTestModel {
     }
   }
 };
+
+// A sample's case as a host runs it: Host is its host interface "Host", Base
+// the design value of the host's first input, which SetInput scales.
+struct THostedSample {
+  TSampleWindow W;
+  TAPIInterfaceCompForm* Host = nullptr;
+  double Base = 0;
+  explicit THostedSample(const std::string& File) : W(File) {}
+  // Loads the case and the sample's maps, lets AddReader add what the test
+  // reads with (true when it added anything, which is then prepared) and
+  // calculates the design point.
+  template <class F> void OpenDesigned(const std::string& Case, F&& AddReader) {
+    ASSERT_TRUE(W.Load(Case)) << AllMessages();
+    ASSERT_TRUE(LoadSampleMaps(W.Model));
+    Host = W.Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(Host);
+    if (AddReader()) ASSERT_TRUE(W.Prepare()) << AllMessages();
+    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    Base = Host->InputControlGrid->DValues(igcValue, 1);
+  }
+  void SetInput(double Fraction) {
+    Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Base);
+  }
+};
+
+// Bit for bit, NaN as NaN: the same passes posted the same figures.
+inline bool SameFigure(double A, double B) {
+  return A == B || (std::isnan(A) && std::isnan(B));
+}
+inline void ExpectSameFigures(const std::vector<double>& A, const std::vector<double>& B,
+                              const std::string& Where) {
+  ASSERT_EQ(A.size(), B.size()) << Where;
+  for (size_t i = 0; i < A.size(); ++i)
+    EXPECT_TRUE(SameFigure(A[i], B[i])) << Where << " [" << i << "] " << A[i] << " vs " << B[i];
+}
 
 } // namespace zol::test
