@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "platform/Files.h"
 #include "platform/MessageEcho.h"
 #include "platform/Startup.h"
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "shell/AboutBox.h"
 #include "source/options/GenOptions.h"
@@ -118,10 +120,36 @@ void ErrorDlg(const std::string& Msg) {
   MessageDlg(Msg, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
+// The exports that only set input values, read inputs and outputs, or
+// calculate points: between two host points with none but these called (no
+// option switched, no window shown to edit in), the model is configured as it
+// was, and its outputs keep their names and units.
+bool ValuesOnlyExport(std::string_view Export) {
+  static constexpr std::string_view exports[] = {"RunTransientStep",
+                                                 "CalculateSteadyStatePoint",
+                                                 "SetInputControlParameterByIndex",
+                                                 "SetInputControlArray",
+                                                 "GetInputControlParameterByIndex",
+                                                 "GetInputControlParameterArraySize",
+                                                 "GetOutputDataParameterValueByIndex",
+                                                 "GetOutputDataArray",
+                                                 "GetOutputDataParameterArraySize",
+                                                 "GetInputDataList",
+                                                 "GetInputDataListSize",
+                                                 "GetOutputDataList",
+                                                 "GetOutputDataListSize",
+                                                 "ModelLoaded"};
+  return std::find(std::begin(exports), std::end(exports), Export) != std::end(exports);
+}
+
+// Counts the calls of the other exports.
+uint64_t ConfigurationCalls = 0;
+
 // Every export runs inside Guard: an exception is reported as an error
 // message naming the export (a silent abort without one) and the failure
 // value is returned.
 template <typename R, typename F> R Guard(const char* Export, R Failure, F&& Body) {
+  if (!ValuesOnlyExport(Export)) ++ConfigurationCalls;
   try {
     return Body();
   } catch (const EAbort&) {
@@ -664,6 +692,39 @@ uint8_t InitTransient(uint8_t StabilizeDlg, uint8_t Stabilize, uint8_t ProgrBox,
   });
 }
 
+// The host's last point: its model, and the calls and option switches
+// counted at its end.
+struct THostPointRecord {
+  const TModelform* Model = nullptr;
+  uint64_t Calls = 0, Choices = 0;
+};
+THostPointRecord LastHostPoint;
+
+// A host point (a step or a steady-state point) of M: tells the model whether
+// its configuration is as at the host's last point.
+class THostPoint {
+public:
+  explicit THostPoint(TModelform* M) : FModel(M) {
+    if (!M) return;
+    bool shown = false;
+    for (int i = 0; Screen && i < Screen->FormCount() && !shown; ++i)
+      shown = Screen->Forms(i)->Visible();
+    const THostPointRecord& last = LastHostPoint;
+    M->HostConfigurationHeld = M == last.Model && ConfigurationCalls == last.Calls &&
+                               ChoiceChanges() == last.Choices && !shown;
+  }
+  ~THostPoint() {
+    if (!FModel) return;
+    FModel->HostConfigurationHeld = false;
+    LastHostPoint = {FModel, ConfigurationCalls, ChoiceChanges()};
+  }
+  THostPoint(const THostPoint&) = delete;
+  THostPoint& operator=(const THostPoint&) = delete;
+
+private:
+  TModelform* FModel;
+};
+
 uint8_t RunTransientStep(uint8_t ProgrBox, double TransStepStartTime, double TimeStep) {
   return Guard("RunTransientStep", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
@@ -672,6 +733,7 @@ uint8_t RunTransientStep(uint8_t ProgrBox, double TransStepStartTime, double Tim
       ErrorDlg("The transient has not been initialised (InitTransient)!");
       return uint8_t{0};
     }
+    const THostPoint point(m);
     return uint8_t{m->TransientStepCalc(cmTransient, ProgrBox != 0, TransStepStartTime, TimeStep)};
   });
 }
@@ -688,6 +750,7 @@ uint8_t CalculateDesignPoint(uint8_t Do_Output, uint8_t AlwaysErrorOutput,
 uint8_t CalculateSteadyStatePoint(uint8_t ProgrBox, uint8_t TableOutput) {
   return Guard("CalculateSteadyStatePoint", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
+    const THostPoint point(m);
     return uint8_t{m && m->CalcHostSteadyState(ProgrBox != 0, TableOutput != 0)};
   });
 }

@@ -52,8 +52,15 @@ public:
   // A calculation reads its fields in every pass, mostly finding the plain
   // number it found the time before: that reading is answered here.
   Extended Value() {
-    if (PlainTextCurrent() && FPlainText.Ok && !OnGetNumValue && !Focused()) return FValue;
+    if (ReadsStoredValue()) return FValue;
     return UpdatedValue();
+  }
+  // Whether Value() answers with the stored value as it is: the text is the
+  // plain number last read, no handler adjusts the reading and the field
+  // has no focus. While that holds, only a change of the stored value, the
+  // text, the focus or the decimal separator can change what Value() reads.
+  bool ReadsStoredValue() const {
+    return PlainTextCurrent() && FPlainText.Ok && !OnGetNumValue && !Focused();
   }
   // Writes an SI value: a changed non-NaN value must pass the range check
   // (refused: message, old value kept); NaN empties the field.

@@ -192,6 +192,8 @@ public:
   bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  // (The emissions from the pass's state and the form's model.)
+  bool AdditionalOutputOfPassAlone() const override { return true; }
   bool CalcListEnd(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -630,7 +630,7 @@ void TExhNozzleForm::RefreshIDTexts() {
 }
 
 bool TExhNozzleForm::CalcNewStateBegin(TCalcMode CalcMode) {
-  RefreshIDTexts();
+  if (IDTextsChanged() || FCompIDstr.empty()) RefreshIDTexts();
   PassFailure.clear();
   PassFailureHelpCtx = 0;
   return TGasiocompform::CalcNewStateBegin(CalcMode);

@@ -162,6 +162,8 @@ public:
   bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  // A converged point reports a nozzle flow that failed in its pass.
+  bool AdditionalOutputOfPassAlone() const override { return PassFailure.empty(); }
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;
   void DesignDataToLines(TStrings* Lines) override;

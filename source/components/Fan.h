@@ -79,6 +79,7 @@ public:
   bool SetStateFromData() override;
   bool Calc(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   bool CheckComponent(TCalcMode Mode) override;
   void SetDeterioration(TCalcMode CalcMode) override;
   void SaveDeterioration() override;

@@ -253,7 +253,7 @@ bool TInlet::CalcInletFrontStatics(TCalcMode Mode, bool RefuseSupersonic) {
 // ---- the calculation ------------------------------------------------------------------------
 
 bool TInlet::CalcNewStateBegin(TCalcMode CalcMode) {
-  RefreshIDTexts();
+  if (IDTextsChanged() || FIDstr.empty()) RefreshIDTexts();
   return TGasiocompform::CalcNewStateBegin(CalcMode);
 }
 

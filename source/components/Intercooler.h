@@ -38,6 +38,7 @@ public:
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
   bool SetStateFromData() override;

@@ -103,6 +103,7 @@ public:
   bool ReactorLoopCalc(TCalcMode Mode) override;
   bool SingleReactorLoop(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   bool CheckComponent(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void FormDataToLines(TStrings* Lines) override;

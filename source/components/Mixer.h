@@ -61,6 +61,7 @@ public:
   // Warns of entry pressures that would drive one flow backwards.
   bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   void InitializeControlStates() override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

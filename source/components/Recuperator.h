@@ -52,6 +52,7 @@ public:
   bool CalcInit() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   void ResetComp() override;
   void CalculationReset() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;

@@ -19,5 +19,6 @@ public:
   double Angvdes = 0; // NGV exit area of the design point, m2
 
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool AdditionalOutputOfPassAlone() const override { return false; }
   void OutputDataTo(TOutputTarget OutPutTarget) override;
 };

@@ -122,6 +122,8 @@ public:
   bool UsesReynoldsIndex() override;
   bool CalcModelGlobalParameterSums(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  // (Tip speed and velocity ratio from the pass's speed and expansion.)
+  bool AdditionalOutputOfPassAlone() const override { return true; }
   bool GetWcPRETAfromMap(TCalcMode Mode, double ANcmap, double ABetamap, double& AWcmap,
                          double& APRmap, double& AETAmap) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;

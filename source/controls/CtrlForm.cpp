@@ -486,6 +486,14 @@ void TCtrlForm::CustomWriteToXML(TXmlNode Node) {
 
 // ---- control states ------------------------------------------------------------------------
 
+void TCtrlForm::InitializeControlStatesForCalc() {
+  struct TOnShow {
+    bool& Flag;
+    ~TOnShow() { Flag = false; }
+  } onShow{FOutputListsOnShow = !Visible()};
+  InitializeControlStates();
+}
+
 void TCtrlForm::InitializeControlStates() {
   TZOLmodelcompform::InitializeControlStates();
   TCalcContext* m = OwningModelForm;
@@ -496,6 +504,8 @@ void TCtrlForm::InitializeControlStates() {
       if (c != ActiveCheckFld && c->Owner() == this)
         c->SetEnabled(active && ControlActiveForCfgAndCase(c, true));
     }
+  }
+  if (m && !FOutputListsOnShow) {
     m->FillOutputNames(OutputParNameComboBox->Items());
     if (TableTabSheet->TabVisible()) {
       const std::string saved = TableInputComboBox->Text();

@@ -215,8 +215,13 @@ protected:
   static bool TableMode(TCalcMode Mode);
   // Names of the outputs, built once per pass.
   std::string FOutName1, FOutName1cmd;
+  // The control states as a calculation's start sets them: the lists of
+  // output names of a form nobody sees are left to its showing, which fills
+  // them again (each list rebuilds the model's outputs).
+  void InitializeControlStatesForCalc();
 
 private:
+  bool FOutputListsOnShow = false;
   double MapSF(int32_t i) const;
   void SetMapSF(int32_t i, double v);
   // What a parser variable stands for.

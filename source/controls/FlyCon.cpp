@@ -386,7 +386,8 @@ TFormFlyCon::TPage TFormFlyCon::DesignPage() {
           DesHumRelPerc,
           DesMassPercLiqNumFld,
           &DesignAmbConditions,
-          &FDesignState};
+          &FDesignState,
+          &FDesignRead};
 }
 
 TFormFlyCon::TPage TFormFlyCon::OffDesignPage() {
@@ -399,7 +400,8 @@ TFormFlyCon::TPage TFormFlyCon::OffDesignPage() {
           HumRelPerc,
           MassPercLiqNumFld,
           &OffDesignAmbConditions,
-          &FOffDesignState};
+          &FOffDesignState,
+          &FOffDesignRead};
 }
 
 bool TFormFlyCon::RefreshDesignCond() {
@@ -415,10 +417,26 @@ void TFormFlyCon::ReadPageState(const TPage& Page, TPageState& State) {
   State.Speed = Page.SpeedType->ItemIndex();
   State.Humidity = Page.HumiditySpec->ItemIndex();
   const TAmbConditionFields& f = Page.Fields;
+  TNumFld* const fields[14] = {f.Zp,         f.dTs,       f.Ps,        f.Ts,       f.Rho,
+                               f.Pt,         f.Tt,        f.Mach,      f.Vt,       f.Vc,
+                               Page.HumMass, Page.HumVol, Page.HumRel, Page.Liquid};
+  TPageRead& last = *Page.Read;
+  const char separator = FormatSettings.DecimalSeparator;
+  if (last.Valid && last.Changes == OwnedChanges() && last.FocusMoves == zol::FocusMoves() &&
+      last.Separator == separator &&
+      std::none_of(std::begin(fields), std::end(fields),
+                   [](const TNumFld* fld) { return static_cast<bool>(fld->OnGetNumValue); })) {
+    State.Values = last.Values;
+    return;
+  }
   int32_t i = 0;
-  for (TNumFld* fld : {f.Zp, f.dTs, f.Ps, f.Ts, f.Rho, f.Pt, f.Tt, f.Mach, f.Vt, f.Vc, Page.HumMass,
-                       Page.HumVol, Page.HumRel, Page.Liquid})
+  bool stored = true;
+  for (TNumFld* fld : fields) {
+    stored = stored && fld->Owner() == this && fld->ReadsStoredValue();
     State.Values[i++] = static_cast<double>(fld->Value());
+  }
+  // (Counted after the reads: a read that commits a text counts as a change.)
+  last = {stored, OwnedChanges(), zol::FocusMoves(), separator, State.Values};
 }
 
 bool TFormFlyCon::RefreshPage(const TPage& Page) {
@@ -662,10 +680,15 @@ enum class TPreserve { Store, Restore };
 void PreserveFields(TFormFlyCon* Form, bool DesignFields, TPreserve What) {
   for (TNumFld* f : Form->OwnedNumFlds()) {
     if ((f->FontColor() == clNavy) != DesignFields) continue;
-    if (What == TPreserve::Store)
+    if (What == TPreserve::Store) {
       f->SetRefValue(f->Value());
-    else
+    } else {
+      // A field that holds its input already is left as it is (every point
+      // restores them all).
+      const Extended ref = f->RefValue();
+      if (!f->RefValueSet() || (!std::isnan(ref) && ref == f->RawValue())) continue;
       f->SetValueToRefValue();
+    }
   }
 }
 } // namespace

@@ -346,6 +346,16 @@ private:
     std::array<double, 14> Values{};
     TAmbConditions Record;
   };
+  // The values a page's fields last read, with the form's count of its
+  // fields' changes, the focus moves and the decimal separator at that read.
+  // When every field then read its stored value as it is, the same counts
+  // mean the same values: the passes of a point read them once.
+  struct TPageRead {
+    bool Valid = false;
+    uint64_t Changes = 0, FocusMoves = 0;
+    char Separator = 0;
+    std::array<double, 14> Values{};
+  };
   // The fields of one page.
   struct TPage {
     TRadioGrpFld* ModelType;
@@ -358,8 +368,9 @@ private:
     TNumFld* Liquid;
     TAmbConditions* Record;
     TPageState* State;
+    TPageRead* Read;
   };
-  static void ReadPageState(const TPage& Page, TPageState& State);
+  void ReadPageState(const TPage& Page, TPageState& State);
   TPage DesignPage();
   TPage OffDesignPage();
   bool RefreshPage(const TPage& Page);
@@ -373,6 +384,7 @@ private:
   int32_t FUnitsOnShow = 0;
   bool FReadingTable = false;
   TPageState FDesignState, FOffDesignState;
+  TPageRead FDesignRead, FOffDesignRead;
   // The table as last read at a time: the row found and the data cells.
   struct TTableRead {
     bool Valid = false;

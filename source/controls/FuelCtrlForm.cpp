@@ -168,7 +168,7 @@ bool TFuelCtrlForm::CalcInit() {
                    TMsgDlgButtons{mbOK}, 0);
     return false;
   }
-  if (TheCombustor) InitializeControlStates();
+  if (TheCombustor) InitializeControlStatesForCalc();
   return TGenFuelCtrlForm::CalcInit();
 }
 

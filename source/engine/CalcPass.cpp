@@ -63,6 +63,7 @@ void TCalcPass::CalcGlobalModelParameters() {
 }
 
 bool TCalcPass::Calc(TCalcMode Mode) {
+  ++FPassSerial;
   C.PassStarting();
   C.SetSimError(seNone);
   // The entry and the step that run, for the report of an exception.
@@ -145,9 +146,21 @@ void TCalcPass::ReportPassException(TPassStep Step, ICalcProtocol* Entry) {
 // ---- additional outputs -------------------------------------------------------------------
 
 bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
-  for (ICalcProtocol* e : List) {
+  if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});
+  for (size_t k = 0; k < List.size(); ++k) {
+    ICalcProtocol* e = List[k];
+    TAdditionalMade& made = FAdditionalMade[k];
+    // The converged point's additional outputs are those its last pass made
+    // where nothing they depend on changed since.
+    if (Converged && made.Entry == e && made.Pass == FPassSerial && made.Mode == Mode &&
+        made.Inputs == e->InputChanges() && e->AdditionalOutputOfPassAlone())
+      continue;
+    made = {};
     try {
-      if (e->CalcAdditionalOutput(Mode, Converged)) continue;
+      if (e->CalcAdditionalOutput(Mode, Converged)) {
+        if (!Converged) made = {e, FPassSerial, e->InputChanges(), Mode};
+        continue;
+      }
       if (C.SimError() == seNone) C.SetSimError(seOutput);
       int32_t helpCtx = 0;
       const std::string& warning = e->AdditionalOutputWarning(helpCtx);

@@ -67,6 +67,12 @@ public:
   // Whether the entry's pass calculates differently at the low detail level
   // (the context's DetailLevel) than at the high one.
   virtual bool PassDependsOnDetailLevel() const { return false; }
+  // Whether the entry's additional outputs follow from what its last pass
+  // left and its own inputs alone, whether the point converged or not: a
+  // converged point then finds them as that pass made them.
+  virtual bool AdditionalOutputOfPassAlone() const { return false; }
+  // A count that moves with every change of the entry's own inputs.
+  virtual uint64_t InputChanges() const { return 0; }
 };
 
 class TCalcPass {
@@ -117,4 +123,15 @@ private:
   void ShowBroadcastException(ICalcProtocol* Entry);
 
   TCalcContext& C;
+  // Counts the passes. An entry whose additional outputs of the pass that
+  // converged depend on that pass alone keeps them for the converged point:
+  // what each entry's last additional outputs were made in.
+  uint64_t FPassSerial = 0;
+  struct TAdditionalMade {
+    const ICalcProtocol* Entry = nullptr;
+    uint64_t Pass = 0;
+    uint64_t Inputs = 0;
+    TCalcMode Mode = cmNone;
+  };
+  std::vector<TAdditionalMade> FAdditionalMade;
 };

@@ -293,6 +293,10 @@ public:
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcInit() override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  // The stations' properties, entropy rises and enthalpy flows of the
+  // additional outputs follow from the pass alone. A form that adds
+  // additional outputs of its own answers for them.
+  bool AdditionalOutputOfPassAlone() const override { return true; }
   // Whether the calculation reads the Reynolds index of its inlets (a map's
   // Reynolds factor over RNIrel); true unless a component says otherwise. The
   // index costs a viscosity per inlet state, so an inlet transfer off the

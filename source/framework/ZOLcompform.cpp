@@ -178,6 +178,18 @@ int32_t CalcNumber(TNumFld* Nr) {
 }
 } // namespace
 
+bool TZOLcompform::IDTextsChanged() {
+  TZOLcomp* b = Block();
+  // Another form's texts, or a number read through a handler, are not
+  // followed by this form's count.
+  const bool followed = (!b || b->Compform == this) && Nr && Nr->Owner() == this &&
+                        !Nr->OnGetNumValue && CompName && CompName->Owner() == this;
+  const TIDTextsKey k{followed, OwnedChanges(), b};
+  if (followed && k == FIDTextsKey) return false;
+  FIDTextsKey = k;
+  return true;
+}
+
 std::string TZOLcompform::IDstr() {
   return "Nr. " + IntToStr(CalcNumber(Nr)) + " Component: " + CompName->Text();
 }

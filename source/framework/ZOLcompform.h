@@ -238,6 +238,8 @@ public:
   virtual bool CalcListEnd(TCalcMode Mode);
   virtual bool CalcModelGlobalParameterSums(TCalcMode Mode);
   virtual bool CalcAdditionalOutput(TCalcMode Mode, bool Converged);
+  // The form's own fields and controls.
+  uint64_t InputChanges() const override { return OwnedChanges(); }
   virtual bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged);
   virtual bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged);
   virtual void OutputDataTo(TOutputTarget OutPutTarget);
@@ -267,6 +269,11 @@ public:
   TZOLcomp* Block() const;
   // The block's ShortIDstr.
   std::string ShortIDstr() const;
+  // True when the texts that name the component (IDstr, the block's
+  // CompIDstr) may differ from what they were at the last call that answered
+  // true: they are made of the form's own number and name fields, whose
+  // changes the form counts, and of its block.
+  bool IDTextsChanged();
   void AddMeasurement(const std::string& AName, double& AValue, TParType APartype,
                       TUnitSystem AUnitSystem);
   bool OutPutSelected();
@@ -325,6 +332,12 @@ private:
   mutable const TComponent* FBlockOwner = nullptr;
   mutable const std::type_info* FBlockOwnerType = nullptr;
   mutable TZOLcomp* FBlockKept = nullptr;
+  struct TIDTextsKey {
+    bool Valid = false;
+    uint64_t Changes = 0;
+    const TZOLcomp* Block = nullptr;
+    bool operator==(const TIDTextsKey&) const = default;
+  } FIDTextsKey;
 };
 
 // A line of 80 c.

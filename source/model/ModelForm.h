@@ -641,6 +641,10 @@ public:
   THostJacobianKey HostJacobianKey;
   bool HostPoint = false; // inside CalcHostSteadyState
   bool HostStep = false;  // inside TransientStepCalc (a host's transient step)
+  // Set by the host layer for a host's point or step when nothing but input
+  // values changed since its last one: the outputs then have the names and
+  // units the last point posted.
+  bool HostConfigurationHeld = false;
   // A point or step a host asks for, solved with the host's shortcuts: the
   // matrix refined at every step, and the one detail level alone when no
   // component's pass depends on the level.
@@ -1123,6 +1127,8 @@ public:
   bool IncreaseTime();
   bool TimeOnDiscreteStep(double ATime, double AStep) const;
   void UpdateModelProgressBox();
+  // The box's caption from the mode and the time.
+  void MakeProgressCaption();
   // --- end runs ---
 
   // --- output list (outlist) ---

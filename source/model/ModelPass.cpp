@@ -175,8 +175,13 @@ bool TModelform::RepeatOutputPostings(bool NamesKnown) {
 }
 
 void TModelform::RebuildPassOutputs() {
-  if (FPassOutputsKept &&
-      RepeatOutputPostings(KnownPassNames && FSolvingPoint && FPassNamesKnown)) {
+  // A host's point configured as the host's last one repeats that point's
+  // postings (the array checks that they do, as far as their order and
+  // kinds tell).
+  const bool held = HostConfigurationHeld && FSolvingPoint;
+  if ((FPassOutputsKept || held) &&
+      RepeatOutputPostings(KnownPassNames && FSolvingPoint && (FPassNamesKnown || held))) {
+    FPassOutputsKept = true;
     FPassNamesKnown = FSolvingPoint;
     return;
   }

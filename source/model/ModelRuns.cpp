@@ -825,11 +825,11 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   // A step that cannot move the time is not calculated: the host hears so.
   if (!StepAdvances(*this)) return false;
   const TCaseTypeHold caseType(*this);
-  UpdateModelProgressBox();
-  OPointComment.clear();
   bool converged = false, accepted = false, advanced = false;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
+  UpdateModelProgressBox();
+  OPointComment.clear();
   if (CalcNewStateStart(CalcMode)) {
     if (CheckOrSetDeteriorationState(false, false) > 0)
       OPointComment = "Deteriorated " + OPointComment;
@@ -920,6 +920,18 @@ void TModelform::UpdateModelProgressBox() {
                       CalcMode == cmTransient || CalcMode == cmTransInitStSt;
   box->Label1->SetVisible(series);
   box->ProgressBar->SetVisible(series);
+  // A host's step formats its time for a box that is not shown: the caption
+  // waits for the box to be shown.
+  if (HostStep && !box->Visible()) {
+    box->MarkCaptionStale();
+    return;
+  }
+  MakeProgressCaption();
+}
+
+void TModelform::MakeProgressCaption() {
+  TZOLsimProgrbox* box = ModelProgressBox();
+  box->CaptionMade();
   const std::string& at = ProgressTimeText(ModelUnitSystem(), TransTime);
   std::string text;
   switch (CalcMode) {

@@ -177,6 +177,7 @@ TZOLsimProgrbox* TModelform::ModelProgressBox() {
     };
     ConvergenceForm->OnShowStatesAndErrors = [this] { StatesErrorInfoOutput(CalcMode, true); };
     ProgressBox = NewComponent<TZOLsimProgrbox>(this);
+    ProgressBox->OnMakeCaption = [this] { MakeProgressCaption(); };
     ProgressBox->SetConvergenceMonitor(ConvergenceForm, nullptr);
     // Pause holds a running series or transient at its next progress update
     // until Continue (or Cancel, which ends it).

@@ -227,6 +227,8 @@ void TZOLsimProgrbox::ConvMonitorBtnClick(TObject*) {
 }
 
 void TZOLsimProgrbox::DoShow() {
+  if (FCaptionStale && OnMakeCaption) OnMakeCaption();
+  FCaptionStale = false;
   TProgressBox::DoShow();
   DoublePosition_Steps = PositionOf(ProgressBar_Steps);
   DoublePosition_JacInv = PositionOf(ProgressBar_JacInv);

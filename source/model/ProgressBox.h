@@ -94,6 +94,13 @@ public:
 
   void ConvMonitorBtnClick(TObject* Sender);
 
+  // Makes the caption from the model's state. A host's steps update a box
+  // nobody sees: they only mark the caption stale, and it is made when the
+  // box is next shown.
+  std::function<void()> OnMakeCaption;
+  void MarkCaptionStale() { FCaptionStale = true; }
+  void CaptionMade() { FCaptionStale = false; }
+
 protected:
   void DoShow() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -101,4 +108,5 @@ protected:
 private:
   TConvergenceForm* FMonitor = nullptr;
   TAction* FShowAction = nullptr;
+  bool FCaptionStale = false;
 };

@@ -3,6 +3,8 @@
 // uses, the failure outside the altitude range, and the reset to design.
 #include "FlyConTestSupport.h"
 
+#include <functional>
+
 namespace flycon_test {
 namespace {
 
@@ -175,6 +177,41 @@ TEST_F(FlyConPointTest, EveryRefreshOfASupersaturatedPointGivesTheSameConditions
     EXPECT_EQ(V(f->HumRelPerc), fields[2]);
     EXPECT_EQ(V(f->MassPercLiqNumFld), fields[3]);
   }
+}
+
+// The passes of a point find the page as the last pass read it; whatever
+// way a field changes in between, the next pass reads the new value.
+TEST_F(FlyConPointTest, APassReadsEveryChangeOfAFieldSinceTheLastPass) {
+  struct TWay {
+    const char* Name;
+    std::function<void()> Change;
+    double Zp;
+  };
+  const TWay ways[] = {
+      {"value", [this] { f->Zp->SetValue(4000); }, 4000},
+      {"reading handler",
+       [this] { f->Zp->OnGetNumValue = [](TObject*, Extended& v) { v = 2000; }; }, 2000},
+      // (The refresh wrote the value it read back into the field.)
+      {"handler removed", [this] { f->Zp->OnGetNumValue = nullptr; }, 2000},
+      {"value again", [this] { f->Zp->SetValue(3000); }, 3000},
+      {"design page value", [this] { f->Zpdes->SetValue(1000); }, 3000},
+  };
+  Set(f->Zp, 5000);
+  ASSERT_TRUE(f->SetAmbConditions(cmSteadyState, 0));
+  ASSERT_NEAR(f->AmbConditions.Ps, IsaP(5000), 1e-5 * IsaP(5000));
+  for (const TWay& w : ways) {
+    SCOPED_TRACE(w.Name);
+    w.Change();
+    ASSERT_TRUE(f->SetAmbConditions(cmSteadyState, 0));
+    EXPECT_DOUBLE_EQ(f->AmbConditions.Zp, w.Zp);
+    const double ps = f->AmbConditions.Ps;
+    EXPECT_NEAR(ps, IsaP(w.Zp), 1e-5 * ps);
+    // A pass that finds nothing changed gives the same conditions.
+    ASSERT_TRUE(f->SetAmbConditions(cmSteadyState, 0));
+    EXPECT_EQ(f->AmbConditions.Ps, ps);
+  }
+  ASSERT_TRUE(f->SetAmbConditions(cmDesign, 0));
+  EXPECT_DOUBLE_EQ(f->AmbConditions.Zp, 1000);
 }
 
 TEST_F(FlyConPointTest, AnyRelativeHumidityLeavesAValidComposition) {

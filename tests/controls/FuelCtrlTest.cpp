@@ -54,6 +54,24 @@ TEST_F(FuelCtrl, EachOptionSetsItsDemandAndTakesItsDesignValueFromTheCombustor) 
   EXPECT_DOUBLE_EQ(fc->FARexit_ctrl, 0.025);
 }
 
+// A calculation's start sets the labels of a control nobody sees but leaves
+// its lists of output names to its showing; a shown control gets both.
+TEST_F(FuelCtrl, TheOutputListsOfAHiddenControlAreFilledWhenItIsShown) {
+  fc->ModelOpt->SetItemIndex(1);
+  TStrings* outputs = fc->OutputParNameComboBox->Items();
+  outputs->Clear();
+  Design();
+  EXPECT_EQ(fc->Input1->EditLabel()->Caption(), "Ttexit");
+  EXPECT_EQ(outputs->Count(), 0);
+  fc->Show();
+  EXPECT_GT(outputs->Count(), 0);
+  // Shown, the start fills them again.
+  outputs->Clear();
+  ASSERT_TRUE(fc->CalcInit());
+  EXPECT_GT(outputs->Count(), 0);
+  fc->Hide();
+}
+
 TEST_F(FuelCtrl, SOTOptionSolvesTheFuelFlowForTheRequiredSOT) {
   comb->DesSpec = cpstSOT;
   fc->ModelOpt->SetItemIndex(TFuelCtrlForm::SOTOption);

@@ -1,7 +1,9 @@
 // The engine's evaluation pass on a plain calculation context, without a
 // model window: the order of the protocol calls, the derived totals, which
 // simulation error a failing step leaves and how exceptions are reported.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,8 @@ public:
   TThrow Kind = tException;
   std::string Warning;
   double FG = 0, RD = 0, Wf = 0;
+  bool OfPassAlone = false;
+  uint64_t Inputs = 0;
 
   std::string IDstr() override { return "Nr. 1 Component: " + Name; }
   void CalculationReset() override { Calls.push_back(Name + ".reset"); }
@@ -161,7 +165,9 @@ public:
     C.Wftotal += Wf;
     return Step(sSums, "sums");
   }
-  bool CalcAdditionalOutput(TCalcMode, bool) override { return Step(sAddOutput, "addoutput"); }
+  bool CalcAdditionalOutput(TCalcMode, bool Converged) override {
+    return Step(sAddOutput, Converged ? "addoutput converged" : "addoutput");
+  }
   bool CalcAdditionalOutputEnd(TCalcMode, bool) override { return true; }
   bool CalcAdditionalParsEnd(TCalcMode, bool) override { return true; }
   bool CalcListEnd(TCalcMode) override { return Step(sListEnd, "listend"); }
@@ -169,6 +175,8 @@ public:
     HelpCtx = 7;
     return Warning;
   }
+  bool AdditionalOutputOfPassAlone() const override { return OfPassAlone; }
+  uint64_t InputChanges() const override { return Inputs; }
 
 private:
   bool Step(TStep S, const char* What) {
@@ -303,6 +311,53 @@ TEST_F(CalcPass, AFailedAdditionalOutputWarnsUnlessInBatchModeAndAbortStops) {
   ctx.BatchMode = true;
   EXPECT_TRUE(pass.Calc(cmSteadyState));
   EXPECT_EQ(dialogs.Log().size(), 2u);
+}
+
+// A converged point takes the additional outputs its last pass made from the
+// entries whose outputs follow from that pass alone, unless something they
+// depend on changed since.
+TEST_F(CalcPass, AConvergedPointKeepsTheAdditionalOutputsItsLastPassMade) {
+  struct TCase {
+    const char* Name;
+    bool OfPassAlone;
+    std::function<void()> Between; // after the pass, before the converged outputs
+    TCalcMode Converged;
+    bool Recalculated;
+  };
+  const TCase cases[] = {
+      {"of the pass alone", true, [] {}, cmSteadyState, false},
+      {"not of the pass alone", false, [] {}, cmSteadyState, true},
+      {"its inputs changed", true, [this] { ++a.Inputs; }, cmSteadyState, true},
+      {"another mode", true, [] {}, cmTransient, true},
+      {"another list", true,
+       [this] {
+         pass.List = {&b, &a};
+       },
+       cmSteadyState, true},
+      {"failed in the last pass", true,
+       [this] {
+         a.FailAt = sAddOutput;
+         pass.Calc(cmSteadyState);
+         a.FailAt = sNone;
+       },
+       cmSteadyState, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    pass.List = {&a, &b};
+    a.OfPassAlone = k.OfPassAlone;
+    ASSERT_TRUE(pass.Calc(cmSteadyState));
+    k.Between();
+    calls.clear();
+    ctx.Error = seNone;
+    pass.CalcAdditionalOutputPass(k.Converged, true);
+    const auto made = [&](const std::string& Call) {
+      return std::count(calls.begin(), calls.end(), Call);
+    };
+    EXPECT_EQ(made("A.addoutput converged"), k.Recalculated ? 1 : 0);
+    // The other entry answers for its own outputs.
+    EXPECT_EQ(made("B.addoutput converged"), 1);
+  }
 }
 
 } // namespace

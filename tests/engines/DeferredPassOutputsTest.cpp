@@ -126,11 +126,32 @@ struct THostModel : THostedSample {
   }
 };
 
+// Extends the IDs of the gas path components that have one, which their
+// output names carry.
+void RenameGasPathComponents(TModelform* M, const std::string& Tail) {
+  for (TZOLcomp* b : M->DiagramBlocks())
+    if (auto* f = dynamic_cast<TGasiocompform*>(b ? b->Compform : nullptr))
+      if (!Trim(f->ID->Text()).empty()) f->ID->SetText(Trim(f->ID->Text()) + Tail);
+}
+
+// A host point of M as the host layer runs it: Held when nothing but input
+// values changed since the host's last point.
+template <class F> auto HostPoint(TModelform* M, bool Held, F&& Point) {
+  M->HostConfigurationHeld = Held;
+  const auto result = Point();
+  M->HostConfigurationHeld = false;
+  return result;
+}
+
 class DeferredPassOutputs : public ::testing::TestWithParam<TSample> {
 protected:
   DialogScope dialogs;
 };
 
+// The deferred model runs its points as the host layer does: configured as
+// the host's last point (nothing but the input changed), it repeats that
+// point's postings; after a component got a new ID (which only a call that
+// is not a point or a value can do) it builds them anew.
 TEST_P(DeferredPassOutputs, HostPointsAndTablesAreWhatARebuildInEveryPassGives) {
   const TSample& S = GetParam();
   THostModel on(S, true), off(S, false);
@@ -138,13 +159,25 @@ TEST_P(DeferredPassOutputs, HostPointsAndTablesAreWhatARebuildInEveryPassGives) 
   off.Open(S.SteadyCase);
   if (HasFatalFailure()) return;
   ASSERT_GT(on.Base, 0);
+  constexpr int renamedAt = 6;
+  std::vector<std::string> namesBefore;
   for (int k = 0; k < 12; ++k) {
     const double f = S.From + (S.To - S.From) * std::fmod(k * 0.6180339887, 1.0);
     const std::string where = std::string(S.File) + " point " + std::to_string(k);
+    if (k == renamedAt) {
+      namesBefore = TArrayCopy(on.W.Model->OutputParameterArray).Names;
+      for (THostModel* m : {&on, &off})
+        RenameGasPathComponents(m->W.Model, "x");
+    }
     for (THostModel* m : {&on, &off}) {
       m->SetInput(f);
-      ASSERT_TRUE(m->W.Model->CalcHostSteadyState(false, false)) << where << AllMessages();
+      const bool held = m == &on && k > 0 && k != renamedAt;
+      ASSERT_TRUE(HostPoint(m->W.Model, held,
+                            [&] { return m->W.Model->CalcHostSteadyState(false, false); }))
+          << where << AllMessages();
     }
+    if (k == renamedAt)
+      EXPECT_NE(TArrayCopy(on.W.Model->OutputParameterArray).Names, namesBefore) << where;
     // The same iteration, and the point as the host finds it.
     EXPECT_EQ(on.W.Model->istep, off.W.Model->istep) << where;
     EXPECT_EQ(on.W.Model->ijacobian, off.W.Model->ijacobian) << where;
@@ -173,7 +206,9 @@ TEST_P(DeferredPassOutputs, HostTransientStepsAreWhatARebuildInEveryPassGives) {
     const std::string where = std::string(S.File) + " step " + std::to_string(i);
     for (THostModel* m : {&on, &off}) {
       m->SetInput(i == 0 ? 1.0 : S.From);
-      ASSERT_TRUE(m->W.Model->TransientStepCalc(cmTransient, false, 0.02 * i, 0.02))
+      ASSERT_TRUE(HostPoint(
+          m->W.Model, m == &on && i > 0,
+          [&] { return m->W.Model->TransientStepCalc(cmTransient, false, 0.02 * i, 0.02); }))
           << where << AllMessages();
     }
     EXPECT_EQ(on.W.Model->istep, off.W.Model->istep) << where;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -66,6 +67,39 @@ TEST(CompForm, IdentificationAndOutputSuffix) {
     b.Form->Nr->SetValue(r.Nr);
     EXPECT_EQ(b.Form->CompParID(), r.Suffix) << "'" << r.Id << "' " << r.AddNrs;
   }
+}
+
+// The texts naming a component are made again only after something they are
+// made of changed: its number, its name, or its block.
+TEST(CompForm, IdentificationTextsAreRemadeAfterAChangeOfWhatTheyAreMadeOf) {
+  BlockWithForm b;
+  b.Form->CompName->SetText("Fan");
+  b.Form->Nr->SetValue(2);
+  EXPECT_TRUE(b.Form->IDTextsChanged());
+  EXPECT_FALSE(b.Form->IDTextsChanged());
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    bool Changed;
+  } ways[] = {
+      {"the same name again", [&] { b.Form->CompName->SetText("Fan"); }, false},
+      {"the same number again", [&] { b.Form->Nr->SetValue(2); }, false},
+      {"name", [&] { b.Form->CompName->SetText("Booster"); }, true},
+      {"number", [&] { b.Form->Nr->SetValue(5); }, true},
+      {"number's text", [&] { b.Form->Nr->SetText("6"); }, true},
+      {"another field of the form", [&] { b.Form->ID->SetText("B"); }, true},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.Name);
+    w.Change();
+    EXPECT_EQ(b.Form->IDTextsChanged(), w.Changed);
+    EXPECT_FALSE(b.Form->IDTextsChanged());
+  }
+  // A number read through a handler is not followed by the form's count.
+  b.Form->Nr->OnGetNumValue = [](TObject*, Extended& v) { v = 9; };
+  EXPECT_TRUE(b.Form->IDTextsChanged());
+  EXPECT_TRUE(b.Form->IDTextsChanged());
+  EXPECT_EQ(b.Form->IDstr(), "Nr. 9 Component: Booster");
 }
 
 TEST(CompForm, ReportMatchesTheStoredFixture) {

@@ -658,6 +658,31 @@ TEST_F(Runs, ProgressBoxTextsFollowTheMode) {
   EXPECT_EQ(m->ModelProgressBox()->Label1->Caption(), "DP Series Points");
 }
 
+// A host's steps update a box that is not shown; shown, it tells the time the
+// model is at then.
+TEST_F(Runs, AHostStepsProgressBoxShowsTheCurrentTimeWhenShown) {
+  TZOLsimProgrbox* box = m->ModelProgressBox();
+  m->CalcMode = cmTransient;
+  m->TransTime = 1.5;
+  m->UpdateModelProgressBox();
+  ASSERT_EQ(box->Caption(), "Calculating transient, Time:1.500");
+  m->HostStep = true;
+  for (double t : {1.75, 2.0, 2.25}) {
+    m->TransTime = t;
+    m->UpdateModelProgressBox();
+  }
+  m->HostStep = false;
+  box->Show();
+  EXPECT_EQ(box->Caption(), "Calculating transient, Time:2.250");
+  // While shown, a host's step updates it at once.
+  m->HostStep = true;
+  m->TransTime = 2.5;
+  m->UpdateModelProgressBox();
+  m->HostStep = false;
+  EXPECT_EQ(box->Caption(), "Calculating transient, Time:2.500");
+  box->Hide();
+}
+
 // ---- initialisation -----------------------------------------------------------------------------
 
 TEST_F(Runs, InitialisationRefusesDuplicateBleedsAndFailingComponents) {
