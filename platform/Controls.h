@@ -595,6 +595,16 @@ bool KeyIsDown(uint16_t key);
 // stays.
 uint64_t FocusMoves();
 void NoteFocusMove();
+// What an owner's controls may have changed by, read at one moment: the
+// changes the owner counted (texts, values) and the focus moves. The same
+// stamp later means that none of its controls changed in between.
+struct TOwnedControlsStamp {
+  uint64_t Changes = 0, FocusMoves = 0;
+  static TOwnedControlsStamp Of(const TComponent& Owner) {
+    return {Owner.OwnedChanges(), zol::FocusMoves()};
+  }
+  bool operator==(const TOwnedControlsStamp&) const = default;
+};
 void SetKeyDown(uint16_t key, bool down);
 
 // The system beep (a refused key); counted so that tests can see it.

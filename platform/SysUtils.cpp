@@ -62,13 +62,6 @@ void ExactDigits(long double v, std::string& digits, int& exp10) {
     digits.pop_back();
 }
 
-// The first significant digits of v rounded half away from zero on its
-// exact decimal expansion, without writing that expansion out: from the 17
-// significant digits to_chars rounds correctly. A rounding boundary of Keep
-// digits (Keep <= 16) has 17 digits itself, so it can lie between v and
-// those 17 digits only when they are the boundary; that one case (a tail of
-// "5" and zeros) is left to the exact expansion, as is a value that is no
-// double.
 // Digits (their first at the place Exp10 says) cut to the first Keep
 // (0 <= Keep < size), rounded half up on the digit after the cut, trailing
 // zeros dropped; a carry out of the first digit moves Exp10 up.
@@ -90,6 +83,13 @@ void CutRounded(std::string& Digits, int Keep, int& Exp10) {
     Digits.pop_back();
 }
 
+// The first significant digits of v rounded half away from zero on its
+// exact decimal expansion, without writing that expansion out: from the 17
+// significant digits to_chars rounds correctly. A rounding boundary of Keep
+// digits (Keep <= 16) has 17 digits itself, so it can lie between v and
+// those 17 digits only when they are the boundary; that one case (a tail of
+// "5" and zeros) is left to the exact expansion, as is a value that is no
+// double.
 struct TSeventeenDigits {
   char Sig[17];
   int Exp10 = 0; // of the first digit, as the exact expansion counts it

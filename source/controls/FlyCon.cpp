@@ -422,7 +422,7 @@ void TFormFlyCon::ReadPageState(const TPage& Page, TPageState& State) {
                                Page.HumMass, Page.HumVol, Page.HumRel, Page.Liquid};
   TPageRead& last = *Page.Read;
   const char separator = FormatSettings.DecimalSeparator;
-  if (last.Valid && last.Changes == OwnedChanges() && last.FocusMoves == zol::FocusMoves() &&
+  if (last.Valid && last.Seen == zol::TOwnedControlsStamp::Of(*this) &&
       last.Separator == separator &&
       std::none_of(std::begin(fields), std::end(fields),
                    [](const TNumFld* fld) { return static_cast<bool>(fld->OnGetNumValue); })) {
@@ -436,7 +436,7 @@ void TFormFlyCon::ReadPageState(const TPage& Page, TPageState& State) {
     State.Values[i++] = static_cast<double>(fld->Value());
   }
   // (Counted after the reads: a read that commits a text counts as a change.)
-  last = {stored, OwnedChanges(), zol::FocusMoves(), separator, State.Values};
+  last = {stored, zol::TOwnedControlsStamp::Of(*this), separator, State.Values};
 }
 
 bool TFormFlyCon::RefreshPage(const TPage& Page) {

@@ -352,7 +352,7 @@ private:
   // mean the same values: the passes of a point read them once.
   struct TPageRead {
     bool Valid = false;
-    uint64_t Changes = 0, FocusMoves = 0;
+    zol::TOwnedControlsStamp Seen;
     char Separator = 0;
     std::array<double, 14> Values{};
   };

@@ -610,12 +610,11 @@ template <class TSeen> bool HoldsItsReferenceAsSeen(const TSeen& e, TNumFld* f) 
 } // namespace
 
 bool TZOLmodelcompform::RefFieldsStillHeld() const {
-  return FRefHeld.All && FRefHeld.Changes == OwnedChanges() &&
-         FRefHeld.FocusMoves == zol::FocusMoves();
+  return FRefHeld.All && FRefHeld.Seen == zol::TOwnedControlsStamp::Of(*this);
 }
 
 void TZOLmodelcompform::NoteRefWalk(bool AllHeld) {
-  FRefHeld = {AllHeld, OwnedChanges(), zol::FocusMoves()};
+  FRefHeld = {AllHeld, zol::TOwnedControlsStamp::Of(*this)};
 }
 
 void TZOLmodelcompform::CopyValuesToRefValues() {

@@ -212,7 +212,7 @@ private:
   // the focus.
   struct TRefHeld {
     bool All = false;
-    uint64_t Changes = 0, FocusMoves = 0;
+    zol::TOwnedControlsStamp Seen;
   } FRefHeld;
   bool RefFieldsStillHeld() const;
   void NoteRefWalk(bool AllHeld);
