@@ -222,6 +222,12 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
   if (!ok) throw EWriteError("Stream write error");
 }
 
+TFileStamp FileStampOf(const std::string& fileName) {
+  TFileStamp stamp;
+  OutputPathKind(fileName, &stamp);
+  return stamp;
+}
+
 TOutputPathKind OutputPathKind(const std::string& fileName, TFileStamp* Stamp) {
   if (Stamp) *Stamp = {};
   struct stat st;

@@ -65,6 +65,9 @@ struct TFileStamp {
   int64_t Time = 0;
   bool operator==(const TFileStamp&) const = default;
 };
+// The stamp of the regular file at fileName (links followed); Size -1 when
+// there is none.
+TFileStamp FileStampOf(const std::string& fileName);
 // Links are followed; Stamp (when given) receives a regular file's stamp.
 TOutputPathKind OutputPathKind(const std::string& fileName, TFileStamp* Stamp = nullptr);
 // Whether a run may create or truncate the output file fileName that a

@@ -83,16 +83,62 @@ Extended TCustomNumEdit::GetFValue() {
   return ReadValue();
 }
 
+void TCustomNumEdit::ReadPlainText() {
+  // The reading trims blanks itself.
+  FPlainText.Ok = TryStrToDoubleAnyLocale(Text(), FPlainText.D);
+  FPlainText.DRead = true;
+  FPlainText.Stamp = TextStamp();
+  FPlainText.Separator = FormatSettings.DecimalSeparator;
+  FPlainText.Valid = true;
+}
+
 bool TCustomNumEdit::PlainTextNumber(double& d) {
-  if (!PlainTextCurrent()) {
-    // The reading trims blanks itself.
-    FPlainText.Ok = TryStrToDoubleAnyLocale(Text(), FPlainText.D);
-    FPlainText.Stamp = TextStamp();
-    FPlainText.Separator = FormatSettings.DecimalSeparator;
-    FPlainText.Valid = true;
-  }
+  if (!PlainTextCurrent() || !FPlainText.DRead) ReadPlainText();
   d = FPlainText.D;
   return FPlainText.Ok;
+}
+
+bool TCustomNumEdit::PlainText() {
+  if (!PlainTextCurrent()) ReadPlainText();
+  return FPlainText.Ok;
+}
+
+namespace {
+
+// Digits with an optional sign, decimal part (either separator) and
+// exponent: what formatting a finite value gives, and a text that the
+// reading of any locale takes as a plain number.
+bool IsFormattedPlainNumber(std::string_view s) {
+  size_t i = 0;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+      ++i;
+    return i > from;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (!digits()) return false;
+  if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
+}
+
+} // namespace
+
+void TCustomNumEdit::NoteFormattedPlainText() {
+  if (PlainTextCurrent() || !IsFormattedPlainNumber(Text())) return;
+  FPlainText.Ok = true;
+  FPlainText.DRead = false;
+  FPlainText.Stamp = TextStamp();
+  FPlainText.Separator = FormatSettings.DecimalSeparator;
+  FPlainText.Valid = true;
 }
 
 bool TCustomNumEdit::TextIsPlainNumber() {
@@ -110,10 +156,10 @@ bool TCustomNumEdit::TextIsPlainNumber() {
 Extended TCustomNumEdit::UpdatedValue() {
   double d;
   if (ExprInputActive()) {
-    if (PlainTextNumber(d)) {
+    if (PlainText()) {
       // While the user types, a plain number counts as typed; one outside
       // the range is left to the commit, which refuses it.
-      if (Focused()) {
+      if (Focused() && PlainTextNumber(d)) {
         Extended v = FFormat.DisplayToSI(d);
         if (!FValidate || (v >= FMin && v <= FMax)) StoreValue(v);
       }
@@ -123,7 +169,7 @@ Extended TCustomNumEdit::UpdatedValue() {
   } else {
     // Whether the text is a plain number, so that the next reading takes
     // the fast path.
-    PlainTextNumber(d);
+    PlainText();
   }
   return ReadValue();
 }
@@ -363,6 +409,9 @@ void TCustomNumEdit::FormatText() {
     return;
   }
   SetTextIfDiffers(GetValueString(FValue));
+  // Every field is read at a calculation's start: the first reading of a
+  // number the field formatted itself needs no parse to know it is one.
+  if (KeepsTextOf(FValue)) NoteFormattedPlainText();
   // A field that keeps its colour needs no font of its own for it.
   if (const TColor c = FValue < 0 ? FNegColor : OldColor; CurrentFont().Color() != c) {
     FSettingColor = true;

@@ -257,8 +257,14 @@ private:
   // Whether the text is a plain number, and which. Value runs in every pass
   // of a calculation: the answer is kept for the last text (and separator).
   bool PlainTextNumber(double& d);
+  // Whether the text is a plain number, without its figure.
+  bool PlainText();
+  void ReadPlainText();
+  // A text this field formatted from a value is known to be a plain number
+  // without reading it; its figure is read when first asked (DRead).
+  void NoteFormattedPlainText();
   struct {
-    bool Valid = false, Ok = false;
+    bool Valid = false, Ok = false, DRead = false;
     char Separator = '.';
     double D = 0;
     uint64_t Stamp = 0;

@@ -228,16 +228,30 @@ std::string RemoveBasePath(const std::string& BasePath, const std::string& FileN
   return n == std::string::npos ? FileName : FileName.substr(n);
 }
 
-std::string AddBasePath(const std::string& BasePath, const std::string& FileName) {
+std::string AddBasePath(const std::string& BasePath, const std::string& FileName,
+                        TFileStamp* Stamp) {
+  const auto stamped = [Stamp](std::string Path) {
+    if (Stamp) *Stamp = FileStampOf(Path);
+    return Path;
+  };
   if (BasePath.empty() || IsAbsolutePath(FileName) ||
       BasePrefixLength(BasePath, FileName) != std::string::npos)
-    return NormalizePath(FileName);
+    return stamped(NormalizePath(FileName));
   const std::string joined = NormalizePath(IncludeTrailingPathDelimiter(BasePath) + FileName);
   // Files stored on a case-insensitive file system may name a file or folder
-  // in another case than it has here: take the entry that exists.
-  if (FileExists(joined)) return joined;
+  // in another case than it has here: take the entry that exists. The look
+  // that finds the file serves the caller's stamp too.
+  const TFileStamp here = FileStampOf(joined);
+  if (here.Size >= 0) {
+    if (Stamp) *Stamp = here;
+    return joined;
+  }
   const std::string found = zol::FindFileIgnoringCase(joined);
-  return found.empty() ? joined : found;
+  if (found.empty()) {
+    if (Stamp) *Stamp = here;
+    return joined;
+  }
+  return stamped(found);
 }
 
 // ---- arrays and interpolation ------------------------------------------------

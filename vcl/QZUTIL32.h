@@ -16,6 +16,8 @@
 
 #include "platform/Types.h"
 
+struct TFileStamp;
+
 enum TInterpolationType { itLinear, itQuadratic };
 
 // ---- number text ------------------------------------------------------------
@@ -54,7 +56,9 @@ std::string RemoveBasePath(const std::string& BasePath, const std::string& FileN
 // FileName (with "/" separators) when it starts with BasePath or is absolute
 // (a drive, a leading separator); else BasePath + FileName, or the existing
 // file that this names without regard to case when it does not exist as it is.
-std::string AddBasePath(const std::string& BasePath, const std::string& FileName);
+// Stamp, when given, receives the stamp of the file named (one look at it).
+std::string AddBasePath(const std::string& BasePath, const std::string& FileName,
+                        TFileStamp* Stamp = nullptr);
 
 // ---- arrays and interpolation ------------------------------------------------
 

@@ -29,7 +29,6 @@
 #include <string>
 #include <typeinfo>
 
-#include <sys/stat.h>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -330,14 +329,13 @@ bool TakeMapParse(TMap& M, const TMapTableList& L, const std::string& Key, const
 }
 
 // The file at Path, from the cache when it still holds it; raises what
-// ReadFileBytes raises.
-std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path) {
+// ReadFileBytes raises. Seen is the file's stamp when the caller just looked.
+std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path, const TFileStamp* Seen = nullptr) {
   std::list<TMapFileEntry>& cache = MapFileCache();
-  struct stat st;
-  const bool known = ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  const long long size = known ? static_cast<long long>(st.st_size) : -1;
-  const long long ns =
-      known ? static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec : 0;
+  const TFileStamp look = Seen ? *Seen : FileStampOf(Path);
+  const bool known = look.Size >= 0;
+  const long long size = known ? look.Size : -1;
+  const long long ns = known ? look.Time : 0;
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->Path != Path) continue;
     if (known && it->Size == size && it->Nanoseconds == ns) {
@@ -360,9 +358,7 @@ std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path) {
                        bytes.size() <= MapFileCacheMaxBytes / 4;
   if (trusted) {
     // The stamp must not have moved while the file was read.
-    struct stat after;
-    if (::stat(Path.c_str(), &after) == 0 && after.st_size == st.st_size &&
-        after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
+    if (FileStampOf(Path) == look) {
       cache.push_front(TMapFileEntry{Path, size, ns, file});
       size_t total = 0, n = 0;
       for (auto it = cache.begin(); it != cache.end();) {
@@ -508,8 +504,9 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
     return false;
   }
   IDstring = "Map Text File \"" + MapFilename + "\" in " + CompIDstr;
-  const std::string path = AddBasePath(ModelPath, MapFilename);
-  if (!FileExists(path)) {
+  TFileStamp look;
+  const std::string path = AddBasePath(ModelPath, MapFilename, &look);
+  if (look.Size < 0) {
     ErrorStr = IDstring + " does not exist" + "\r\n" +
                "Use Browse button on Component\"s Map Tabsheet to find map.";
     MessageDlg(ErrorStr, mtError, {mbOK, mbHelp}, 81210);
@@ -517,7 +514,7 @@ bool TMap::OpenMap_ReadMapHeader_and_ReynoldsIndexData(const std::string& CompID
   }
   std::shared_ptr<TMapFileData> file;
   try {
-    file = MapFileOf(path);
+    file = MapFileOf(path, &look);
   } catch (const std::exception&) {
     const int code = errno;
     ErrorStr = "I/O error opening " + IDstring + "\r" + "Error code=" + IntToStr(code);
@@ -571,19 +568,19 @@ bool ReadReynoldsValue(std::string& S, const std::string& Key, double& Value) {
 // the part that decides what a read sets (no component name).
 static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool Warn,
                                std::chrono::nanoseconds* Time, std::string* Path = nullptr,
-                               std::string* FileKey = nullptr) {
+                               std::string* FileKey = nullptr, TFileStamp* Stamp = nullptr) {
   if (Trim(M.MapFilename).empty()) return "";
-  const std::string path = AddBasePath(M.ModelPath, M.MapFilename);
+  // One look at the file, made while its name is found: this runs at every
+  // calculation initialisation.
+  TFileStamp look;
+  const std::string path = AddBasePath(M.ModelPath, M.MapFilename, &look);
   if (Path) *Path = path;
-  // One look at the file: this runs at every calculation initialisation.
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-  const auto ns =
-      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  if (Stamp) *Stamp = look;
+  if (look.Size < 0) return "";
+  const std::chrono::nanoseconds ns{look.Time};
   if (Time) *Time = ns;
   const std::string stamp =
-      std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(ns).count()) + ' ' +
-      std::to_string(static_cast<long long>(st.st_size)) + ' ' + (Warn ? '1' : '0');
+      std::to_string(ns.count()) + ' ' + std::to_string(look.Size) + ' ' + (Warn ? '1' : '0');
   if (FileKey) *FileKey = path + '\n' + M.MapFilename + '\n' + stamp;
   return path + '\n' + M.ModelPath + '\n' + M.MapFilename + '\n' + CompIDstr + '\n' + stamp;
 }
@@ -593,15 +590,16 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   // file must still have after the read.
   std::chrono::nanoseconds fileTime{0};
   std::string path, fileKey;
+  TFileStamp look;
   const std::string key =
-      TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path, &fileKey);
+      TextReadKey(*this, CompIDstr, WarnInconsistentOption(), &fileTime, &path, &fileKey, &look);
   if (!key.empty() && key == FTextReadKey && MapLoaded) {
     // A file written again soon after the read may keep its time stamp (the
     // file system's clock is coarse): then its bytes tell.
     bool same = FTextReadStampTrusted;
     if (!same && FTextReadBytes) {
       try {
-        same = MapFileOf(path)->Bytes == *FTextReadBytes;
+        same = MapFileOf(path, &look)->Bytes == *FTextReadBytes;
       } catch (const std::exception&) {
         same = false;
       }
@@ -617,7 +615,7 @@ bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
   const std::string& before = key;
   std::shared_ptr<TMapFileData> file;
   try {
-    if (!before.empty()) file = MapFileOf(path);
+    if (!before.empty()) file = MapFileOf(path, &look);
   } catch (const std::exception&) {
     file.reset();
   }

@@ -260,9 +260,9 @@ TEST(HelpersPaths, AddBasePath) {
 TEST(HelpersPaths, AddBasePathFindsStoredNamesInAnotherCase) {
   zol::test::TempDir dir;
   ForceDirectories(dir.File("Maps"));
-  WriteFileBytes(dir.File("Maps/Fan.map"), "");
-  WriteFileBytes(dir.File("fan.map"), "");
-  WriteFileBytes(dir.File("FAN.MAP"), "");
+  WriteFileBytes(dir.File("Maps/Fan.map"), "1");
+  WriteFileBytes(dir.File("fan.map"), "22");
+  WriteFileBytes(dir.File("FAN.MAP"), "333");
   const std::string base = dir.Path();
   struct Case {
     const char* stored;
@@ -276,8 +276,20 @@ TEST(HelpersPaths, AddBasePathFindsStoredNamesInAnotherCase) {
       {"maps\\missing.map", dir.File("maps/missing.map")},
       {"other/fan.map", dir.File("other/fan.map")},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(AddBasePath(base, c.stored), c.expected) << c.stored;
+    // The stamp asked for is that of the file the name was made into (none
+    // for a name that matches nothing), whichever way it was found.
+    TFileStamp stamp{123, 456};
+    EXPECT_EQ(AddBasePath(base, c.stored, &stamp), c.expected) << c.stored;
+    EXPECT_EQ(stamp, FileStampOf(c.expected)) << c.stored;
+  }
+  EXPECT_EQ(FileStampOf(dir.File("FAN.MAP")).Size, 3);
+  EXPECT_EQ(FileStampOf(dir.File("maps/missing.map")).Size, -1);
+  EXPECT_EQ(FileStampOf(dir.File("Maps")).Size, -1); // a folder is no file
+  TFileStamp absolute;
+  EXPECT_EQ(AddBasePath(base, dir.File("fan.map"), &absolute), dir.File("fan.map"));
+  EXPECT_EQ(absolute.Size, 2);
 }
 
 TEST(HelpersArrays, ArrayMinMaxStartFromTheFirstValue) {

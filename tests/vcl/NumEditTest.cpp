@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "vcl/NumEdit.h"
+#include "vcl/QZUTIL32.h"
 #include "vcl/NumInpDlg.h"
 
 namespace {
@@ -514,6 +515,70 @@ TEST_F(NumEditTest, RepeatedReadsFollowEventsAndSeparator) {
   FormatSettings.DecimalSeparator = sep;
   EXPECT_EQ(v, 150000);
   EXPECT_EQ(e->Value(), 150000);
+}
+
+// A number the edit formatted itself is taken as a plain number without
+// reading its text; what a reading of that text finds must be the same in
+// every format and separator: whether it is a plain number (the fast path
+// of Value), and the figure a focused field reads as typed.
+TEST_F(NumEditTest, AFormattedNumberReadsAsItsTextDoes) {
+  struct Case {
+    const char* what;
+    TNumericType type;
+    Extended value;
+    char separator;
+  };
+  const Case cases[] = {
+      {"general", ntGeneral, 1234.5678, '.'},
+      {"general, tiny", ntGeneral, 1.25e-12, '.'},
+      {"general, huge", ntGeneral, -9.75e25, '.'},
+      {"exponent", ntExponent, 0.000123, '.'},
+      {"fixed", ntFixed, -42.125, '.'},
+      {"fixed, comma", ntFixed, 3.5, ','},
+      {"number, thousands", ntNumber, 1234567.25, '.'},
+      {"number, comma", ntNumber, 1234567.25, ','},
+      {"currency", ntCurrency, 12.5, '.'},
+      {"parameter type", ntParType, 101325, '.'},
+  };
+  const char sep = FormatSettings.DecimalSeparator;
+  const auto make = [&](const char* name, const Case& c) {
+    TNumEdit* e = Make(name);
+    e->SetParType(ptPress);
+    e->SetMin(-1e30);
+    e->SetMax(1e30);
+    e->SetNumericType(c.type);
+    return e;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormatSettings.DecimalSeparator = c.separator;
+    TNumEdit* e = make("Formatted", c);
+    e->SetValue(c.value);
+    // The same text, put there by hand, is read the long way.
+    TNumEdit* typed = make("Typed", c);
+    typed->SetText(e->Text());
+    double d = 0;
+    const bool plain = TryStrToDoubleAnyLocale(e->Text(), d);
+    EXPECT_EQ(e->ReadsStoredValue(), plain) << e->Text();
+    EXPECT_EQ(e->Value(), c.value) << e->Text();
+    EXPECT_EQ(e->ReadsStoredValue(), plain) << e->Text();
+    typed->Value();
+    EXPECT_EQ(typed->ReadsStoredValue(), plain) << e->Text();
+    if (plain) {
+      // Focused with expression input, a plain number reads as typed: both
+      // read the same figure.
+      UseResolver(e);
+      UseResolver(typed);
+      e->SetFocus();
+      const Extended asTyped = e->Value();
+      typed->SetFocus();
+      EXPECT_EQ(asTyped, typed->Value()) << e->Text();
+      other->SetFocus();
+    }
+    delete e;
+    delete typed;
+  }
+  FormatSettings.DecimalSeparator = sep;
 }
 
 // The edit keeps the text it formatted last; a change of any part of the
