@@ -543,6 +543,7 @@ std::vector<TZOLmodelcompform::TRefSeen>& TZOLmodelcompform::RefSeen() {
     // is built.
     FRefFields = flds;
     FRefSeen.clear();
+    FRefSeen.reserve(flds.size());
     for (TNumFld* f : flds)
       if (!IsDesignInput(f)) FRefSeen.push_back(TRefSeen{.Fld = f});
   }
