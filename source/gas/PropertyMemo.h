@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "source/gas/GasMixture.h"
@@ -56,12 +57,16 @@ inline bool GasOwnerThread() {
 }
 // The calling thread's T of the routine that Site names (a type of its own
 // for each). T is zero-filled at first: no constructor runs on an access.
+// Another thread's T is made when that thread first asks: kept in the
+// thread's own storage, the tables would be zeroed page by page for every
+// thread the process starts, the one that owns the static ones included.
 template <class T, class Site> T& ThreadKept() {
   static_assert(std::is_trivially_default_constructible_v<T>);
   static T shared;
   if (GasOwnerThread()) return shared;
-  thread_local T own;
-  return own;
+  thread_local std::unique_ptr<T> own;
+  if (!own) own.reset(new T());
+  return *own;
 }
 
 template <int NArgs, int NResults, int Slots = 64> class TPropertyMemo {
