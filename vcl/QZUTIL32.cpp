@@ -242,16 +242,10 @@ std::string AddBasePath(const std::string& BasePath, const std::string& FileName
   // in another case than it has here: take the entry that exists. The look
   // that finds the file serves the caller's stamp too.
   const TFileStamp here = FileStampOf(joined);
-  if (here.Size >= 0) {
-    if (Stamp) *Stamp = here;
-    return joined;
-  }
-  const std::string found = zol::FindFileIgnoringCase(joined);
-  if (found.empty()) {
-    if (Stamp) *Stamp = here;
-    return joined;
-  }
-  return stamped(found);
+  const std::string found = here.Size >= 0 ? std::string() : zol::FindFileIgnoringCase(joined);
+  if (!found.empty()) return stamped(found);
+  if (Stamp) *Stamp = here;
+  return joined;
 }
 
 // ---- arrays and interpolation ------------------------------------------------

@@ -333,9 +333,9 @@ bool TakeMapParse(TMap& M, const TMapTableList& L, const std::string& Key, const
 std::shared_ptr<TMapFileData> MapFileOf(const std::string& Path, const TFileStamp* Seen = nullptr) {
   std::list<TMapFileEntry>& cache = MapFileCache();
   const TFileStamp look = Seen ? *Seen : FileStampOf(Path);
+  // No regular file reads as size -1 and time 0.
   const bool known = look.Size >= 0;
-  const long long size = known ? look.Size : -1;
-  const long long ns = known ? look.Time : 0;
+  const long long size = look.Size, ns = look.Time;
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->Path != Path) continue;
     if (known && it->Size == size && it->Nanoseconds == ns) {
