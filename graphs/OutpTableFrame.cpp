@@ -25,6 +25,20 @@
 
 #ifdef ZOL_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
+
+#include "platform/SharedLibrary.h"
+
+namespace {
+// clang-format off
+#define ZOL_XLSXWRITER_FUNCTIONS(X) X(workbook_new) X(workbook_add_worksheet) X(workbook_close)    \
+  X(worksheet_write_number) X(worksheet_write_string)
+// clang-format on
+ZOL_LIBRARY_API(TXlsxwriterApi, ZOL_XLSXWRITER_FUNCTIONS)
+const TXlsxwriterApi& Xlsxwriter() {
+  static const TXlsxwriterApi api{zol::TSharedLibrary(ZOL_XLSXWRITER_SONAME)};
+  return api;
+}
+} // namespace
 #endif
 
 namespace {
@@ -696,15 +710,22 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
 #ifdef ZOL_HAVE_XLSXWRITER
   TDataSet* d = Data();
   const auto cols = DisplayColumns();
+  const TXlsxwriterApi* xl = nullptr;
+  try {
+    xl = &Xlsxwriter();
+  } catch (const Exception& e) {
+    MessageDlg("Cannot write " + FileName + ": " + e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
   const std::string tmp = FileName + ".tmp";
-  lxw_workbook* wb = workbook_new(tmp.c_str());
+  lxw_workbook* wb = xl->workbook_new(tmp.c_str());
   if (!wb) {
     MessageDlg("Cannot write " + FileName, mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  lxw_worksheet* ws = xl->workbook_add_worksheet(wb, nullptr);
   for (size_t c = 0; c < cols.size(); ++c)
-    worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), cols[c]->Caption.c_str(), nullptr);
+    xl->worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), cols[c]->Caption.c_str(), nullptr);
   lxw_row_t row = 1;
   const std::vector<int32_t> rows = ExportRows(SelectionOnly);
   TRowProgress progress(ProgressBox, ExportingCaption, rows.size());
@@ -723,13 +744,13 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
         const double y = f->DataType == ftSingle
                              ? std::stod(FullDigits(*x, ftSingle)) // the single's own digits
                              : *x;
-        if (std::isfinite(y)) worksheet_write_number(ws, row, col, y, nullptr);
+        if (std::isfinite(y)) xl->worksheet_write_number(ws, row, col, y, nullptr);
       } else if (cols[c]->FieldName == "POINTTYPE" && !DBValueIsNull(v)) {
-        worksheet_write_string(ws, row, col, CellText(r, *cols[c]).c_str(), nullptr);
+        xl->worksheet_write_string(ws, row, col, CellText(r, *cols[c]).c_str(), nullptr);
       } else if (auto i = std::get_if<int64_t>(&v)) {
-        worksheet_write_number(ws, row, col, static_cast<double>(*i), nullptr);
+        xl->worksheet_write_number(ws, row, col, static_cast<double>(*i), nullptr);
       } else if (auto t = std::get_if<std::string>(&v)) {
-        worksheet_write_string(ws, row, col, t->c_str(), nullptr);
+        xl->worksheet_write_string(ws, row, col, t->c_str(), nullptr);
       }
     }
     ++row;
@@ -737,11 +758,11 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
   if (!cancelled && !rows.empty() && !progress.RowDone()) cancelled = true;
   if (cancelled) {
     // No file is written.
-    workbook_close(wb);
+    xl->workbook_close(wb);
     std::remove(tmp.c_str());
     return false;
   }
-  if (workbook_close(wb) != LXW_NO_ERROR || !RenameFile(tmp, FileName)) {
+  if (xl->workbook_close(wb) != LXW_NO_ERROR || !RenameFile(tmp, FileName)) {
     std::remove(tmp.c_str());
     MessageDlg("Cannot write " + FileName, mtError, TMsgDlgButtons{mbOK}, 0);
     return false;

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include "platform/Exceptions.h"
+#include "platform/SharedLibrary.h"
 
 namespace zol {
 
@@ -273,13 +274,27 @@ void SecureZero(void* p, size_t len) {
     *v++ = 0;
 }
 
+namespace {
+// clang-format off
+#define ZOL_CRYPTO_FUNCTIONS(X) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_DigestInit_ex)          \
+  X(EVP_DigestUpdate) X(EVP_DigestFinal_ex) X(EVP_sha256)
+// clang-format on
+ZOL_LIBRARY_API(TCryptoApi, ZOL_CRYPTO_FUNCTIONS)
+const TCryptoApi& Crypto() {
+  static const TCryptoApi api{TSharedLibrary(ZOL_CRYPTO_SONAME)};
+  return api;
+}
+} // namespace
+
 TSha256Digest Sha256(const void* data, size_t len) {
+  const TCryptoApi& c = Crypto();
   TSha256Digest digest{};
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(c.EVP_MD_CTX_new(),
+                                                              c.EVP_MD_CTX_free);
   unsigned int outLen = 0;
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), data, len) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), digest.data(), &outLen) != 1 || outLen != digest.size())
+  if (!ctx || c.EVP_DigestInit_ex(ctx.get(), c.EVP_sha256(), nullptr) != 1 ||
+      c.EVP_DigestUpdate(ctx.get(), data, len) != 1 ||
+      c.EVP_DigestFinal_ex(ctx.get(), digest.data(), &outLen) != 1 || outLen != digest.size())
     throw Exception("SHA-256 digest failed");
   return digest;
 }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/SharedLibrary.h"
 #include "platform/SysUtils.h"
 
 using namespace Firebird;
@@ -32,8 +33,17 @@ constexpr size_t MaxTextBytes = 32765; // the longest VARCHAR
 
 // The engine is never shut down: after that it refuses every connection for
 // the rest of the process, and a host may load the library again.
+// clang-format off
+#define ZOL_FBCLIENT_FUNCTIONS(X) X(fb_get_master_interface) X(fb_shutdown)
+// clang-format on
+ZOL_LIBRARY_API(TFbclientApi, ZOL_FBCLIENT_FUNCTIONS)
+const TFbclientApi& Fbclient() {
+  static const TFbclientApi api{zol::TSharedLibrary(ZOL_FBCLIENT_SONAME)};
+  return api;
+}
+
 IMaster* Master() {
-  static IMaster* m = fb_get_master_interface();
+  static IMaster* m = Fbclient().fb_get_master_interface();
   return m;
 }
 
@@ -963,5 +973,5 @@ void ShutdownDatabaseEngineAtExit() {
   // every thread to scan it) from meeting threads half torn down.
   if (!EngineStarted) return;
   PinEnginePlugins();
-  fb_shutdown(0, fb_shutrsn_app_stopped);
+  Fbclient().fb_shutdown(0, fb_shutrsn_app_stopped);
 }

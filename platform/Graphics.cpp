@@ -1,8 +1,7 @@
 #include "platform/Graphics.h"
 #include "platform/KindCast.h"
 
-#include <cairo.h>
-#include <dlfcn.h>
+#include "platform/CairoApi.h"
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -351,20 +350,21 @@ std::string DrawableText(const std::string& text) {
 
 void SetRGB(cairo_t* cr, TColor c) {
   TColor rgb = ColorToRGB(c);
-  cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
+  Cairo().cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0,
+                               GetBValue(rgb) / 255.0);
 }
 
 // Hatch pattern of a brush style: an 8 x 8 tile with the lines in colour c
 // over a transparent background.
 cairo_pattern_t* HatchPattern(TBrushStyle style, TColor c) {
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_t* t = cairo_create(tile);
-  cairo_set_antialias(t, CAIRO_ANTIALIAS_NONE);
+  cairo_surface_t* tile = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* t = Cairo().cairo_create(tile);
+  Cairo().cairo_set_antialias(t, CAIRO_ANTIALIAS_NONE);
   SetRGB(t, c);
-  cairo_set_line_width(t, 1);
+  Cairo().cairo_set_line_width(t, 1);
   auto line = [&](double x1, double y1, double x2, double y2) {
-    cairo_move_to(t, x1, y1);
-    cairo_line_to(t, x2, y2);
+    Cairo().cairo_move_to(t, x1, y1);
+    Cairo().cairo_line_to(t, x2, y2);
   };
   bool h = style == bsHorizontal || style == bsCross;
   bool v = style == bsVertical || style == bsCross;
@@ -372,12 +372,12 @@ cairo_pattern_t* HatchPattern(TBrushStyle style, TColor c) {
   bool b = style == bsBDiagonal || style == bsDiagCross;
   if (h) line(0, 0.5, 8, 0.5);
   if (v) line(0.5, 0, 0.5, 8);
-  cairo_stroke(t);
-  cairo_destroy(t);
-  cairo_surface_flush(tile);
+  Cairo().cairo_stroke(t);
+  Cairo().cairo_destroy(t);
+  Cairo().cairo_surface_flush(tile);
   // Diagonals pixel by pixel, so that the tile repeats without gaps.
-  unsigned char* data = cairo_image_surface_get_data(tile);
-  int stride = cairo_image_surface_get_stride(tile);
+  unsigned char* data = Cairo().cairo_image_surface_get_data(tile);
+  int stride = Cairo().cairo_image_surface_get_stride(tile);
   TColor rgb = ColorToRGB(c);
   uint32_t px = 0xFF000000u | (uint32_t(GetRValue(rgb)) << 16) | (uint32_t(GetGValue(rgb)) << 8) |
                 GetBValue(rgb);
@@ -385,10 +385,10 @@ cairo_pattern_t* HatchPattern(TBrushStyle style, TColor c) {
     if (f) reinterpret_cast<uint32_t*>(data + i * stride)[i] = px;
     if (b) reinterpret_cast<uint32_t*>(data + i * stride)[7 - i] = px;
   }
-  cairo_surface_mark_dirty(tile);
-  cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+  Cairo().cairo_surface_mark_dirty(tile);
+  cairo_pattern_t* pat = Cairo().cairo_pattern_create_for_surface(tile);
+  Cairo().cairo_surface_destroy(tile);
+  Cairo().cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
   return pat;
 }
 
@@ -501,8 +501,8 @@ bool SurfacePos(int32_t x, int32_t y, TPoint origin, int& sx, int& sy) {
 }
 
 uint32_t* PixelAt(cairo_surface_t* s, int x, int y) {
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
+  unsigned char* data = Cairo().cairo_image_surface_get_data(s);
+  int stride = Cairo().cairo_image_surface_get_stride(s);
   return reinterpret_cast<uint32_t*>(data + y * stride) + x;
 }
 
@@ -543,16 +543,16 @@ struct TTextMeasuring {
   std::unordered_map<std::string, TSize> Kept;
 
   cairo_t* Context() {
-    if (Cr && cairo_status(Cr) != CAIRO_STATUS_SUCCESS) Release();
+    if (Cr && Cairo().cairo_status(Cr) != CAIRO_STATUS_SUCCESS) Release();
     if (!Cr) {
-      Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-      Cr = cairo_create(Surface);
+      Surface = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+      Cr = Cairo().cairo_create(Surface);
     }
     return Cr;
   }
   void Release() {
-    if (Cr) cairo_destroy(Cr);
-    if (Surface) cairo_surface_destroy(Surface);
+    if (Cr) Cairo().cairo_destroy(Cr);
+    if (Surface) Cairo().cairo_surface_destroy(Surface);
     Cr = nullptr;
     Surface = nullptr;
     Kept.clear();
@@ -596,13 +596,13 @@ uint64_t TextMeasureCount() {
 void TCanvas::Attach(cairo_surface_t* surface, TPoint origin, const TRect& clip, double scale) {
   Detach();
   if (!surface) return;
-  FSurface = cairo_surface_reference(surface);
+  FSurface = Cairo().cairo_surface_reference(surface);
   FOrigin = origin;
   FScale = scale;
-  FImage = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+  FImage = Cairo().cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
   if (FImage) {
-    TRect whole =
-        Rect(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+    TRect whole = Rect(0, 0, Cairo().cairo_image_surface_get_width(surface),
+                       Cairo().cairo_image_surface_get_height(surface));
     IntersectRect(FBoundClip, clip, whole);
   } else {
     FBoundClip = clip;
@@ -613,21 +613,21 @@ void TCanvas::Attach(cairo_surface_t* surface, TPoint origin, const TRect& clip,
 }
 
 void TCanvas::NewContext() {
-  if (FCr) cairo_destroy(FCr);
-  FCr = cairo_create(FSurface);
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
-  if (FScale != 1.0) cairo_scale(FCr, FScale, FScale);
-  cairo_translate(FCr, FOrigin.X, FOrigin.Y);
-  cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
-  cairo_clip(FCr);
+  if (FCr) Cairo().cairo_destroy(FCr);
+  FCr = Cairo().cairo_create(FSurface);
+  Cairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
+  if (FScale != 1.0) Cairo().cairo_scale(FCr, FScale, FScale);
+  Cairo().cairo_translate(FCr, FOrigin.X, FOrigin.Y);
+  Cairo().cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+  Cairo().cairo_clip(FCr);
   ApplyClipPolygon();
 }
 
 void TCanvas::Detach() {
-  if (FCr) cairo_destroy(FCr);
+  if (FCr) Cairo().cairo_destroy(FCr);
   if (FSurface) {
-    cairo_surface_flush(FSurface);
-    cairo_surface_destroy(FSurface);
+    Cairo().cairo_surface_flush(FSurface);
+    Cairo().cairo_surface_destroy(FSurface);
   }
   FCr = nullptr;
   FSurface = nullptr;
@@ -648,9 +648,9 @@ void TCanvas::SetClipRect(const TRect& r) {
   TRect bound = FBoundClip;
   bound.Offset(-FOrigin.X, -FOrigin.Y);
   IntersectRect(FClip, bound, r);
-  cairo_reset_clip(FCr);
-  cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
-  cairo_clip(FCr);
+  Cairo().cairo_reset_clip(FCr);
+  Cairo().cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+  Cairo().cairo_clip(FCr);
   ApplyClipPolygon();
 }
 
@@ -660,9 +660,9 @@ void TCanvas::ResetClipRect() {
   if (!FCr) return;
   FClip = FBoundClip;
   FClip.Offset(-FOrigin.X, -FOrigin.Y);
-  cairo_reset_clip(FCr);
-  cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
-  cairo_clip(FCr);
+  Cairo().cairo_reset_clip(FCr);
+  Cairo().cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+  Cairo().cairo_clip(FCr);
 }
 
 void TCanvas::IntersectClipRect(const TRect& r) {
@@ -674,17 +674,17 @@ void TCanvas::IntersectClipRect(const TRect& r) {
 
 void TCanvas::ApplyClipPolygon() {
   if (!FCr || !FHasClipPolygon) return;
-  cairo_new_path(FCr);
-  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
+  Cairo().cairo_new_path(FCr);
+  Cairo().cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
   if (FClipPolygon.size() >= 3) {
     // Pixel centres, as lines are drawn: a line along the outline stays in.
-    cairo_move_to(FCr, FClipPolygon[0].X + 0.5, FClipPolygon[0].Y + 0.5);
+    Cairo().cairo_move_to(FCr, FClipPolygon[0].X + 0.5, FClipPolygon[0].Y + 0.5);
     for (size_t i = 1; i < FClipPolygon.size(); ++i)
-      cairo_line_to(FCr, FClipPolygon[i].X + 0.5, FClipPolygon[i].Y + 0.5);
-    cairo_close_path(FCr);
+      Cairo().cairo_line_to(FCr, FClipPolygon[i].X + 0.5, FClipPolygon[i].Y + 0.5);
+    Cairo().cairo_close_path(FCr);
   }
-  cairo_clip(FCr);
-  cairo_new_path(FCr);
+  Cairo().cairo_clip(FCr);
+  Cairo().cairo_new_path(FCr);
 }
 
 void TCanvas::SetClipPolygon(const std::vector<TPoint>& points) {
@@ -692,9 +692,9 @@ void TCanvas::SetClipPolygon(const std::vector<TPoint>& points) {
   FHasClipPolygon = true;
   if (!FCr) return;
   // The rectangle anew, then the polygon within it.
-  cairo_reset_clip(FCr);
-  cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
-  cairo_clip(FCr);
+  Cairo().cairo_reset_clip(FCr);
+  Cairo().cairo_rectangle(FCr, FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+  Cairo().cairo_clip(FCr);
   ApplyClipPolygon();
 }
 
@@ -725,7 +725,7 @@ cairo_t* TCanvas::Context() {
   ++FDrawCount;
   // A Cairo context that met an error stays in it and draws nothing more: a
   // failed operation must not take every later drawing with it.
-  if (FCr && cairo_status(FCr) != CAIRO_STATUS_SUCCESS) NewContext();
+  if (FCr && Cairo().cairo_status(FCr) != CAIRO_STATUS_SUCCESS) NewContext();
   return FCr;
 }
 
@@ -739,19 +739,19 @@ void TCanvas::FillPath(cairo_t* cr) {
     SetRGB(cr, FBrush.Color());
   } else {
     cairo_pattern_t* pat = HatchPattern(FBrush.Style(), FBrush.Color());
-    cairo_set_source(cr, pat);
-    cairo_pattern_destroy(pat);
+    Cairo().cairo_set_source(cr, pat);
+    Cairo().cairo_pattern_destroy(pat);
   }
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_fill_preserve(cr);
+  Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Cairo().cairo_fill_preserve(cr);
 }
 
 void TCanvas::StrokePath(cairo_t* cr) {
   if (FPen.Style() == psClear) return;
   double w = std::max(1, FPen.Width());
-  cairo_set_line_width(cr, w);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  Cairo().cairo_set_line_width(cr, w);
+  Cairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  Cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   // Dash patterns of a one-pixel pen; wider pens draw solid, as a GDI pen does.
   static const double dash[] = {18, 6};
   static const double dot[] = {3, 3};
@@ -760,57 +760,57 @@ void TCanvas::StrokePath(cairo_t* cr) {
   if (w <= 1) {
     switch (FPen.Style()) {
     case psDash:
-      cairo_set_dash(cr, dash, 2, 0);
+      Cairo().cairo_set_dash(cr, dash, 2, 0);
       break;
     case psDot:
-      cairo_set_dash(cr, dot, 2, 0);
+      Cairo().cairo_set_dash(cr, dot, 2, 0);
       break;
     case psDashDot:
-      cairo_set_dash(cr, dashDot, 4, 0);
+      Cairo().cairo_set_dash(cr, dashDot, 4, 0);
       break;
     case psDashDotDot:
-      cairo_set_dash(cr, dashDotDot, 6, 0);
+      Cairo().cairo_set_dash(cr, dashDotDot, 6, 0);
       break;
     default:
-      cairo_set_dash(cr, nullptr, 0, 0);
+      Cairo().cairo_set_dash(cr, nullptr, 0, 0);
     }
   } else {
-    cairo_set_dash(cr, nullptr, 0, 0);
+    Cairo().cairo_set_dash(cr, nullptr, 0, 0);
   }
   // Raster modes other than copy act on the pixels below: not inverts them,
   // the xor modes combine them with the pen colour.
   switch (FPen.Mode()) {
   case pmCopy:
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     SetRGB(cr, FPen.Color());
     break;
   case pmNot:
-    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    Cairo().cairo_set_source_rgb(cr, 1, 1, 1);
     break;
   case pmXor:
-    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
     SetRGB(cr, FPen.Color());
     break;
   case pmNotXor:
-    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
     SetRGB(cr, ColorToRGB(FPen.Color()) ^ 0xFFFFFF);
     break;
   }
-  cairo_stroke_preserve(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  Cairo().cairo_stroke_preserve(cr);
+  Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Cairo().cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
   cairo_t* cr = Context();
   DPoint a{double(FPenPos.X), double(FPenPos.Y)}, b{double(x), double(y)};
   if (cr && ClipSegment(a, b)) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
-    cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
+    Cairo().cairo_new_path(cr);
+    Cairo().cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
+    Cairo().cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
     StrokePath(cr);
-    cairo_new_path(cr);
+    Cairo().cairo_new_path(cr);
   }
   FPenPos = {x, y};
 }
@@ -818,7 +818,7 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
   cairo_t* cr = Context();
   if (!cr || points.size() < 2) return;
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
   // Runs of segments within the coordinate range stay one path (their joins
   // drawn as joins); a cut segment starts a new one.
   bool open = false;
@@ -830,13 +830,13 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
       open = false;
       continue;
     }
-    if (!open || a.X != last.X || a.Y != last.Y) cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
-    cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
+    if (!open || a.X != last.X || a.Y != last.Y) Cairo().cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
+    Cairo().cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
     open = true;
     last = b;
   }
   StrokePath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
@@ -844,15 +844,15 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   if (!cr || points.size() < 2) return;
   std::vector<DPoint> poly = ClipPolygon(points);
   if (poly.size() < 2) return;
-  cairo_new_path(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_move_to(cr, poly[0].X + 0.5, poly[0].Y + 0.5);
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  Cairo().cairo_move_to(cr, poly[0].X + 0.5, poly[0].Y + 0.5);
   for (size_t i = 1; i < poly.size(); ++i)
-    cairo_line_to(cr, poly[i].X + 0.5, poly[i].Y + 0.5);
-  cairo_close_path(cr);
+    Cairo().cairo_line_to(cr, poly[i].X + 0.5, poly[i].Y + 0.5);
+  Cairo().cairo_close_path(cr);
   FillPath(cr);
   StrokePath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -862,17 +862,17 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (y2 < y1) std::swap(y1, y2);
   if (x2 == x1 || y2 == y1) return;
   DRect d = Clamped(x1, y1, x2, y2);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
   FillPath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
   if (FPen.Style() != psClear) {
     double w = std::max(1, FPen.Width());
     double inset = w / 2.0;
-    cairo_rectangle(cr, d.L + inset, d.T + inset, std::max(0.0, d.W() - w),
-                    std::max(0.0, d.H() - w));
+    Cairo().cairo_rectangle(cr, d.L + inset, d.T + inset, std::max(0.0, d.W() - w),
+                            std::max(0.0, d.H() - w));
     StrokePath(cr);
-    cairo_new_path(cr);
+    Cairo().cairo_new_path(cr);
   }
 }
 
@@ -886,21 +886,21 @@ void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
   double ry = std::min(std::abs(double(h)) / 2.0, d.H() / 2.0);
   double l = d.L + 0.5, t = d.T + 0.5, r = d.R - 0.5, b = d.B - 0.5;
   auto corner = [&](double cx, double cy, double a1) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
-    cairo_arc(cr, 0, 0, 1, a1, a1 + kPi / 2);
-    cairo_restore(cr);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_translate(cr, cx, cy);
+    Cairo().cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
+    Cairo().cairo_arc(cr, 0, 0, 1, a1, a1 + kPi / 2);
+    Cairo().cairo_restore(cr);
   };
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
   corner(r - rx, t + ry, -kPi / 2);
   corner(r - rx, b - ry, 0);
   corner(l + rx, b - ry, kPi / 2);
   corner(l + rx, t + ry, kPi);
-  cairo_close_path(cr);
+  Cairo().cairo_close_path(cr);
   FillPath(cr);
   StrokePath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -912,36 +912,36 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   DRect d = Clamped(x1, y1, x2, y2);
   double rx = (d.W() - 1) / 2.0, ry = (d.H() - 1) / 2.0;
   if (rx <= 0 || ry <= 0) return;
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, d.L + 0.5 + rx, d.T + 0.5 + ry);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_save(cr);
+  Cairo().cairo_translate(cr, d.L + 0.5 + rx, d.T + 0.5 + ry);
+  Cairo().cairo_scale(cr, rx, ry);
+  Cairo().cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  Cairo().cairo_restore(cr);
   FillPath(cr);
   StrokePath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::FillRect(const TRect& r) {
   cairo_t* cr = Context();
   if (!cr || r.IsEmpty()) return;
   DRect d = Clamped(r);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
   FillPath(cr);
-  cairo_new_path(cr);
+  Cairo().cairo_new_path(cr);
 }
 
 void TCanvas::FrameRect(const TRect& r) {
   cairo_t* cr = Context();
   if (!cr || r.IsEmpty()) return;
   DRect d = Clamped(r);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, d.L + 0.5, d.T + 0.5, d.W() - 1, d.H() - 1);
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_rectangle(cr, d.L + 0.5, d.T + 0.5, d.W() - 1, d.H() - 1);
   SetRGB(cr, FBrush.Color());
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  Cairo().cairo_set_line_width(cr, 1);
+  Cairo().cairo_stroke(cr);
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
@@ -949,13 +949,13 @@ void TCanvas::DrawFocusRect(const TRect& r) {
   if (!cr || r.IsEmpty()) return;
   static const double dot[] = {1, 1};
   DRect d = Clamped(r);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, d.L + 0.5, d.T + 0.5, d.W() - 1, d.H() - 1);
-  cairo_set_dash(cr, dot, 2, 0);
-  cairo_set_line_width(cr, 1);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  Cairo().cairo_new_path(cr);
+  Cairo().cairo_rectangle(cr, d.L + 0.5, d.T + 0.5, d.W() - 1, d.H() - 1);
+  Cairo().cairo_set_dash(cr, dot, 2, 0);
+  Cairo().cairo_set_line_width(cr, 1);
+  Cairo().cairo_set_source_rgb(cr, 0, 0, 0);
+  Cairo().cairo_stroke(cr);
+  Cairo().cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 // ---- text ---------------------------------------------------------------------
@@ -964,15 +964,15 @@ void TCanvas::ApplyFont(cairo_t* cr) {
   TFontStyles st = FFont.Style();
   std::string family = DrawableText(FFont.Name());
   if (FFont.Pitch() == fpFixed) family = "monospace";
-  cairo_select_font_face(cr, family.c_str(),
-                         st.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         st.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_set_font_options(cr, fo);
-  cairo_font_options_destroy(fo);
+  Cairo().cairo_select_font_face(
+      cr, family.c_str(), st.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+      st.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_options_t* fo = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+  Cairo().cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+  Cairo().cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+  Cairo().cairo_set_font_options(cr, fo);
+  Cairo().cairo_font_options_destroy(fo);
   // Sizes beyond what the font rasteriser takes are drawn at its limit.
   double h = std::clamp<double>(FFont.Height(), -kMaxFontSize, kMaxFontSize);
   double size;
@@ -981,20 +981,20 @@ void TCanvas::ApplyFont(cairo_t* cr) {
   } else if (h > 0) {
     // A positive height is the whole cell: scale the em so that ascent plus
     // descent fill it.
-    cairo_set_font_size(cr, h);
+    Cairo().cairo_set_font_size(cr, h);
     cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
+    Cairo().cairo_font_extents(cr, &fe);
     double cell = fe.ascent + fe.descent;
     size = cell > 0 ? std::min(h * h / cell, kMaxFontSize) : h;
   } else {
     size = 11;
   }
-  cairo_set_font_size(cr, size);
+  Cairo().cairo_set_font_size(cr, size);
 }
 
 TSize TCanvas::TextExtent(const std::string& rawText) {
   std::string text = DrawableText(rawText);
-  if (FCr && cairo_status(FCr) != CAIRO_STATUS_SUCCESS) NewContext();
+  if (FCr && Cairo().cairo_status(FCr) != CAIRO_STATUS_SUCCESS) NewContext();
   cairo_t* cr = FCr;
   std::string key;
   TTextMeasuring& shared = TextMeasuring();
@@ -1005,16 +1005,16 @@ TSize TCanvas::TextExtent(const std::string& rawText) {
     cr = shared.Context();
   }
   ++gTextMeasures;
-  cairo_save(cr);
+  Cairo().cairo_save(cr);
   ApplyFont(cr);
   cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
+  Cairo().cairo_font_extents(cr, &fe);
   cairo_text_extents_t te;
-  cairo_text_extents(cr, text.c_str(), &te);
-  cairo_restore(cr);
+  Cairo().cairo_text_extents(cr, text.c_str(), &te);
+  Cairo().cairo_restore(cr);
   const TSize ext{static_cast<int32_t>(std::lround(te.x_advance)),
                   static_cast<int32_t>(std::lround(fe.ascent) + std::lround(fe.descent))};
-  if (!key.empty() && cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+  if (!key.empty() && Cairo().cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
     if (shared.Kept.size() >= kMaxKeptExtents) shared.Kept.clear();
     shared.Kept.emplace(std::move(key), ext);
   }
@@ -1028,40 +1028,40 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& rawText) {
   FPenPos = {int32_t(std::clamp<int64_t>(int64_t(x) + ext.cx, INT32_MIN, INT32_MAX)), y};
   // Text placed beyond the coordinate range cannot reach any surface.
   if (!cr || std::abs(double(x)) > kCoordLimit || std::abs(double(y)) > kCoordLimit) return;
-  cairo_save(cr);
+  Cairo().cairo_save(cr);
   ApplyFont(cr);
   cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
+  Cairo().cairo_font_extents(cr, &fe);
   double ascent = std::lround(fe.ascent);
-  cairo_translate(cr, x, y);
-  if (FFont.Orientation() != 0) cairo_rotate(cr, -FFont.Orientation() * kPi / 1800.0);
+  Cairo().cairo_translate(cr, x, y);
+  if (FFont.Orientation() != 0) Cairo().cairo_rotate(cr, -FFont.Orientation() * kPi / 1800.0);
   if (FBrush.Style() != bsClear) {
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     SetRGB(cr, FBrush.Color());
-    cairo_rectangle(cr, 0, 0, ext.cx, ext.cy);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    Cairo().cairo_rectangle(cr, 0, 0, ext.cx, ext.cy);
+    Cairo().cairo_fill(cr);
+    Cairo().cairo_restore(cr);
   }
   SetRGB(cr, FFont.Color());
-  cairo_move_to(cr, 0, ascent);
-  cairo_show_text(cr, text.c_str());
+  Cairo().cairo_move_to(cr, 0, ascent);
+  Cairo().cairo_show_text(cr, text.c_str());
   TFontStyles st = FFont.Style();
   if (st.Contains(fsUnderline) || st.Contains(fsStrikeOut)) {
     double lw = std::max(1.0, std::round(-FFont.Height() / 14.0));
-    cairo_set_line_width(cr, lw);
+    Cairo().cairo_set_line_width(cr, lw);
     if (st.Contains(fsUnderline)) {
-      cairo_move_to(cr, 0, ascent + lw + 0.5);
-      cairo_line_to(cr, ext.cx, ascent + lw + 0.5);
+      Cairo().cairo_move_to(cr, 0, ascent + lw + 0.5);
+      Cairo().cairo_line_to(cr, ext.cx, ascent + lw + 0.5);
     }
     if (st.Contains(fsStrikeOut)) {
       double ys = std::round(ascent * 2.0 / 3.0) + 0.5;
-      cairo_move_to(cr, 0, ys);
-      cairo_line_to(cr, ext.cx, ys);
+      Cairo().cairo_move_to(cr, 0, ys);
+      Cairo().cairo_line_to(cr, ext.cx, ys);
     }
-    cairo_stroke(cr);
+    Cairo().cairo_stroke(cr);
   }
-  cairo_restore(cr);
+  Cairo().cairo_restore(cr);
 }
 
 void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text) {
@@ -1077,8 +1077,8 @@ void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& 
     cairo_t* cr = Context();
     DRect d = Clamped(r);
     SetRGB(cr, FBrush.Color());
-    cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
-    cairo_fill(cr);
+    Cairo().cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
+    Cairo().cairo_fill(cr);
   }
   TBrushStyle bs = FBrush.Style();
   if (bs != bsClear) {
@@ -1100,7 +1100,7 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) {
   if (!FSurface || !FImage) return clNone;
   int sx, sy;
   if (!SurfacePos(x, y, FOrigin, sx, sy) || !FBoundClip.Contains({sx, sy})) return clNone;
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   return PixelColor(*PixelAt(FSurface, sx, sy));
 }
 
@@ -1112,9 +1112,9 @@ void TCanvas::SetPixel(int32_t x, int32_t y, TColor c) {
   TRect clip = FClip;
   clip.Offset(FOrigin.X, FOrigin.Y);
   if (!clip.Contains({sx, sy})) return;
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   *PixelAt(FSurface, sx, sy) = OpaquePixel(c);
-  cairo_surface_mark_dirty_rectangle(FSurface, sx, sy, 1, 1);
+  Cairo().cairo_surface_mark_dirty_rectangle(FSurface, sx, sy, 1, 1);
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic* g) {
@@ -1125,18 +1125,19 @@ void TCanvas::Draw(int32_t x, int32_t y, TGraphic* g) {
 void TCanvas::DrawSurface(cairo_surface_t* src, const TRect& r) {
   cairo_t* cr = Context();
   if (!cr || !src || r.IsEmpty()) return;
-  int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+  int w = Cairo().cairo_image_surface_get_width(src),
+      h = Cairo().cairo_image_surface_get_height(src);
   if (w <= 0 || h <= 0) return;
   // A picture stretched beyond the coordinate range is stretched within it.
   DRect d = Clamped(r);
-  cairo_save(cr);
-  cairo_translate(cr, d.L, d.T);
-  cairo_scale(cr, d.W() / w, d.H() / h);
-  cairo_set_source_surface(cr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  Cairo().cairo_save(cr);
+  Cairo().cairo_translate(cr, d.L, d.T);
+  Cairo().cairo_scale(cr, d.W() / w, d.H() / h);
+  Cairo().cairo_set_source_surface(cr, src, 0, 0);
+  Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  Cairo().cairo_rectangle(cr, 0, 0, w, h);
+  Cairo().cairo_fill(cr);
+  Cairo().cairo_restore(cr);
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic* g) {
@@ -1156,42 +1157,44 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& srcRect)
   const int64_t sr = int64_t(srcRect.Right) + source->FOrigin.X;
   const int64_t sb = int64_t(srcRect.Bottom) + source->FOrigin.Y;
   const int64_t il = std::max<int64_t>(sl, 0), it = std::max<int64_t>(st, 0);
-  const int64_t ir = std::min<int64_t>(sr, cairo_image_surface_get_width(source->FSurface));
-  const int64_t ib = std::min<int64_t>(sb, cairo_image_surface_get_height(source->FSurface));
+  const int64_t ir = std::min<int64_t>(sr, Cairo().cairo_image_surface_get_width(source->FSurface));
+  const int64_t ib =
+      std::min<int64_t>(sb, Cairo().cairo_image_surface_get_height(source->FSurface));
   if (ir <= il || ib <= it) return;
   // Copy the source part first: source and target may be the same surface.
   cairo_surface_t* part =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(ir - il), int(ib - it));
-  if (cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(part);
+      Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(ir - il), int(ib - it));
+  if (Cairo().cairo_surface_status(part) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(part);
     return;
   }
-  cairo_t* pc = cairo_create(part);
-  cairo_surface_flush(source->FSurface);
-  cairo_set_source_surface(pc, source->FSurface, double(-il), double(-it));
-  cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(pc);
-  cairo_destroy(pc);
+  cairo_t* pc = Cairo().cairo_create(part);
+  Cairo().cairo_surface_flush(source->FSurface);
+  Cairo().cairo_set_source_surface(pc, source->FSurface, double(-il), double(-it));
+  Cairo().cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+  Cairo().cairo_paint(pc);
+  Cairo().cairo_destroy(pc);
   // Where the part lands in the target, in the scale from source to target.
   const double sx = (double(dest.Right) - dest.Left) / double(sr - sl);
   const double sy = (double(dest.Bottom) - dest.Top) / double(sb - st);
   DRect d = Clamped(dest.Left + (il - sl) * sx, dest.Top + (it - st) * sy,
                     dest.Left + (ir - sl) * sx, dest.Top + (ib - st) * sy);
   if (d.W() > 0 && d.H() > 0) {
-    cairo_save(cr);
-    cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
-    cairo_clip(cr);
+    Cairo().cairo_save(cr);
+    Cairo().cairo_rectangle(cr, d.L, d.T, d.W(), d.H());
+    Cairo().cairo_clip(cr);
     // The part scaled to its place; a place cut to the coordinate range keeps
     // the scale of the whole and shows the pixels that fall inside.
     const double px = dest.Left + (il - sl) * sx, py = dest.Top + (it - st) * sy;
-    cairo_translate(cr, ClampCoord(px), ClampCoord(py));
-    cairo_scale(cr, sx, sy);
-    cairo_set_source_surface(cr, part, (px - ClampCoord(px)) / sx, (py - ClampCoord(py)) / sy);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    Cairo().cairo_translate(cr, ClampCoord(px), ClampCoord(py));
+    Cairo().cairo_scale(cr, sx, sy);
+    Cairo().cairo_set_source_surface(cr, part, (px - ClampCoord(px)) / sx,
+                                     (py - ClampCoord(py)) / sy);
+    Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    Cairo().cairo_paint(cr);
+    Cairo().cairo_restore(cr);
   }
-  cairo_surface_destroy(part);
+  Cairo().cairo_surface_destroy(part);
 }
 
 // ---- graphics -----------------------------------------------------------------
@@ -1216,15 +1219,15 @@ TBitmap::TBitmap(int32_t w, int32_t h) {
 
 TBitmap::~TBitmap() {
   FCanvas.reset();
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FSurface) Cairo().cairo_surface_destroy(FSurface);
 }
 
 void TBitmap::AdoptSurface(cairo_surface_t* s) {
   if (FCanvas) FCanvas->Detach();
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FSurface) Cairo().cairo_surface_destroy(FSurface);
   FSurface = s;
-  FWidth = s ? cairo_image_surface_get_width(s) : 0;
-  FHeight = s ? cairo_image_surface_get_height(s) : 0;
+  FWidth = s ? Cairo().cairo_image_surface_get_width(s) : 0;
+  FHeight = s ? Cairo().cairo_image_surface_get_height(s) : 0;
   if (FCanvas && FSurface) FCanvas->Attach(FSurface, {0, 0}, Rect(0, 0, FWidth, FHeight));
   Changed();
 }
@@ -1237,23 +1240,23 @@ void TBitmap::SetSize(int32_t w, int32_t h) {
     AdoptSurface(nullptr);
     return;
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  cairo_surface_t* s = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (Cairo().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(s);
     throw EInvalidGraphic("Out of memory for a bitmap of " + std::to_string(w) + " x " +
                           std::to_string(h));
   }
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  cairo_t* cr = Cairo().cairo_create(s);
+  Cairo().cairo_set_source_rgb(cr, 1, 1, 1);
+  Cairo().cairo_paint(cr);
   if (FSurface) {
-    cairo_surface_flush(FSurface);
-    cairo_set_source_surface(cr, FSurface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, 0, 0, std::min(w, FWidth), std::min(h, FHeight));
-    cairo_fill(cr);
+    Cairo().cairo_surface_flush(FSurface);
+    Cairo().cairo_set_source_surface(cr, FSurface, 0, 0);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    Cairo().cairo_rectangle(cr, 0, 0, std::min(w, FWidth), std::min(h, FHeight));
+    Cairo().cairo_fill(cr);
   }
-  cairo_destroy(cr);
+  Cairo().cairo_destroy(cr);
   AdoptSurface(s);
 }
 
@@ -1267,24 +1270,24 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::Draw(TCanvas* canvas, const TRect& r) {
   if (!FSurface || !canvas || !canvas->Attached() || r.IsEmpty()) return;
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   cairo_surface_t* src = FSurface;
   cairo_surface_t* masked = nullptr;
   if (Transparent) {
     // The colour of the bottom-left pixel is the transparent colour.
-    masked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
-    cairo_surface_flush(masked);
+    masked = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
+    Cairo().cairo_surface_flush(masked);
     uint32_t key = *PixelAt(FSurface, 0, FHeight - 1);
     for (int y = 0; y < FHeight; ++y)
       for (int x = 0; x < FWidth; ++x) {
         uint32_t p = *PixelAt(FSurface, x, y);
         *PixelAt(masked, x, y) = p == key ? 0u : p;
       }
-    cairo_surface_mark_dirty(masked);
+    Cairo().cairo_surface_mark_dirty(masked);
     src = masked;
   }
   canvas->DrawSurface(src, r);
-  if (masked) cairo_surface_destroy(masked);
+  if (masked) Cairo().cairo_surface_destroy(masked);
 }
 
 void TBitmap::Assign(TPersistent* Source) {
@@ -1302,13 +1305,14 @@ void TBitmap::Assign(TPersistent* Source) {
       AdoptSurface(nullptr);
       return;
     }
-    cairo_surface_flush(b->FSurface);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b->FWidth, b->FHeight);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_surface(cr, b->FSurface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    Cairo().cairo_surface_flush(b->FSurface);
+    cairo_surface_t* s =
+        Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b->FWidth, b->FHeight);
+    cairo_t* cr = Cairo().cairo_create(s);
+    Cairo().cairo_set_source_surface(cr, b->FSurface, 0, 0);
+    Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    Cairo().cairo_paint(cr);
+    Cairo().cairo_destroy(cr);
     AdoptSurface(s);
     return;
   }
@@ -1317,25 +1321,25 @@ void TBitmap::Assign(TPersistent* Source) {
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const {
   if (!FSurface || x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clNone;
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   return PixelColor(*PixelAt(FSurface, x, y));
 }
 
 uint32_t* TBitmap::ScanLine(int32_t y) {
   if (!FSurface || y < 0 || y >= FHeight) throw EInvalidGraphic("Scan line index out of range");
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   return PixelAt(FSurface, 0, y);
 }
 
 void TBitmap::PixelsChanged() {
   if (!FSurface) return;
-  cairo_surface_mark_dirty(FSurface);
+  Cairo().cairo_surface_mark_dirty(FSurface);
   Changed();
 }
 
 int64_t TBitmap::CountPixelsNot(TColor c) const {
   if (!FSurface) return 0;
-  cairo_surface_flush(FSurface);
+  Cairo().cairo_surface_flush(FSurface);
   TColor rgb = ColorToRGB(c);
   int64_t n = 0;
   for (int y = 0; y < FHeight; ++y)
@@ -1409,7 +1413,7 @@ std::string TBitmap::SaveToBytes() {
   Put32(s, 3780);
   Put32(s, 0);
   Put32(s, 0);
-  if (FSurface) cairo_surface_flush(FSurface);
+  if (FSurface) Cairo().cairo_surface_flush(FSurface);
   for (int y = FHeight - 1; y >= 0; --y) {
     std::string row;
     row.reserve(rowSize);
@@ -1452,8 +1456,8 @@ void TBitmap::LoadFromBytes(const std::string& b) {
   }
   uint64_t rowSize = ((uint64_t(w) * bits + 31) / 32) * 4;
   if (offset + rowSize * h > b.size()) throw EInvalidGraphic(bad);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(s);
+  cairo_surface_t* s = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  Cairo().cairo_surface_flush(s);
   for (int32_t row = 0; row < h; ++row) {
     int32_t y = topDown ? row : h - 1 - row;
     const unsigned char* p =
@@ -1476,15 +1480,16 @@ void TBitmap::LoadFromBytes(const std::string& b) {
       *PixelAt(s, x, y) = px;
     }
   }
-  cairo_surface_mark_dirty(s);
+  Cairo().cairo_surface_mark_dirty(s);
   AdoptSurface(s);
 }
 
 std::string TBitmap::SaveToPngBytes() {
   std::string out;
   if (!FSurface) throw EInvalidGraphic("Cannot save an empty image");
-  cairo_surface_flush(FSurface);
-  if (cairo_surface_write_to_png_stream(FSurface, WriteToString, &out) != CAIRO_STATUS_SUCCESS)
+  Cairo().cairo_surface_flush(FSurface);
+  if (Cairo().cairo_surface_write_to_png_stream(FSurface, WriteToString, &out) !=
+      CAIRO_STATUS_SUCCESS)
     throw EInvalidGraphic("PNG image could not be written");
   return out;
 }
@@ -1495,19 +1500,20 @@ void TBitmap::SaveToPngFile(const std::string& fileName) {
 
 void TBitmap::LoadPng(const std::string& bytes) {
   ReadState st{&bytes, 0};
-  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(ReadFromString, &st);
-  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(png);
+  cairo_surface_t* png = Cairo().cairo_image_surface_create_from_png_stream(ReadFromString, &st);
+  if (Cairo().cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(png);
     throw EInvalidGraphic("PNG image is not valid");
   }
-  int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_surface(cr, png, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(png);
+  int w = Cairo().cairo_image_surface_get_width(png),
+      h = Cairo().cairo_image_surface_get_height(png);
+  cairo_surface_t* s = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = Cairo().cairo_create(s);
+  Cairo().cairo_set_source_surface(cr, png, 0, 0);
+  Cairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  Cairo().cairo_paint(cr);
+  Cairo().cairo_destroy(cr);
+  Cairo().cairo_surface_destroy(png);
   AdoptSurface(s);
 }
 
@@ -1533,32 +1539,44 @@ void JpegMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JpegErrorExit(cinfo);
 }
 
+// clang-format off
+#define ZOL_JPEG_FUNCTIONS(X) X(jpeg_std_error) X(jpeg_CreateDecompress)                           \
+  X(jpeg_destroy_decompress) X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_start_decompress)          \
+  X(jpeg_read_scanlines) X(jpeg_finish_decompress)
+// clang-format on
+ZOL_LIBRARY_API(TJpegApi, ZOL_JPEG_FUNCTIONS)
+const TJpegApi& Jpeg() {
+  static const TJpegApi api{zol::TSharedLibrary(ZOL_JPEG_SONAME)};
+  return api;
+}
+
 bool DecodeJpeg(const std::string& bytes, cairo_surface_t** out) {
+  const TJpegApi& j = Jpeg();
   jpeg_decompress_struct cinfo;
   JpegError jerr;
   cairo_surface_t* volatile s = nullptr;
-  cinfo.err = jpeg_std_error(&jerr.Mgr);
+  cinfo.err = j.jpeg_std_error(&jerr.Mgr);
   jerr.Mgr.error_exit = JpegErrorExit;
   jerr.Mgr.output_message = JpegSilent;
   jerr.Mgr.emit_message = JpegMessage;
   if (setjmp(jerr.Jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    if (s) cairo_surface_destroy(s);
+    j.jpeg_destroy_decompress(&cinfo);
+    if (s) Cairo().cairo_surface_destroy(s);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
-               static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&cinfo, TRUE);
+  j.jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+  j.jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+  j.jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
+  j.jpeg_start_decompress(&cinfo);
   int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  s = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   // Beyond the size an image surface can have (or the memory): no pixels.
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) JpegErrorExit((j_common_ptr)&cinfo);
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
+  if (Cairo().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) JpegErrorExit((j_common_ptr)&cinfo);
+  Cairo().cairo_surface_flush(s);
+  unsigned char* data = Cairo().cairo_image_surface_get_data(s);
+  int stride = Cairo().cairo_image_surface_get_stride(s);
   // Decode each row into the right-hand part of its own target row, then
   // spread it into 32-bit pixels from the left; the row is wide enough for both.
   while (cinfo.output_scanline < cinfo.output_height) {
@@ -1566,16 +1584,16 @@ bool DecodeJpeg(const std::string& bytes, cairo_surface_t** out) {
     unsigned char* row = data + y * stride;
     unsigned char* rgb = row + w; // 3w bytes fit after the first w bytes of a 4w-byte row
     JSAMPROW rows[1] = {rgb};
-    jpeg_read_scanlines(&cinfo, rows, 1);
+    j.jpeg_read_scanlines(&cinfo, rows, 1);
     for (int x = 0; x < w; ++x) {
       uint32_t px = 0xFF000000u | (uint32_t(rgb[3 * x]) << 16) | (uint32_t(rgb[3 * x + 1]) << 8) |
                     rgb[3 * x + 2];
       std::memcpy(row + 4 * x, &px, 4);
     }
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  cairo_surface_mark_dirty(s);
+  j.jpeg_finish_decompress(&cinfo);
+  j.jpeg_destroy_decompress(&cinfo);
+  Cairo().cairo_surface_mark_dirty(s);
   *out = s;
   return true;
 }
@@ -1681,16 +1699,6 @@ void TPicture::Assign(TPersistent* Source) {
 // ---- start-up and shut-down -------------------------------------------------
 
 namespace {
-// Cairo and the libraries under it (pixman, fontconfig, FreeType) keep
-// process-wide state from their first use to the end of the process, and the
-// host may draw with them too: nothing of theirs may be reset when this
-// library is unloaded. They stay loaded instead, so that their state stays
-// theirs and a later load of the library finds them as they were.
-void InitGraphics() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&cairo_create), &info) && info.dli_fname)
-    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
 // Our own surfaces go after every other unit: the clipboard's picture and the
 // printer's document.
 void DoneGraphics() {
@@ -1699,4 +1707,4 @@ void DoneGraphics() {
   zol::ReleaseTextMeasuring();
 }
 } // namespace
-ZOL_UNIT_INIT("platform.Graphics", zol::uoPlatform - 1, InitGraphics, DoneGraphics)
+ZOL_UNIT_INIT("platform.Graphics", zol::uoPlatform - 1, nullptr, DoneGraphics)

@@ -18,8 +18,34 @@ extern "C" {
 }
 
 #include "platform/Files.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
+
+// clang-format off
+#define ZOL_UEMF_FUNCTIONS(X) X(U_EMRBEGINPATH_set) X(U_EMRELLIPSE_set) X(U_EMRENDPATH_set)        \
+  X(U_EMREOF_set) X(U_EMREXTTEXTOUTW_set) X(U_EMRHEADER_set) X(U_EMRINTERSECTCLIPRECT_set)         \
+  X(U_EMRLINETO_set) X(U_EMRMOVETOEX_set) X(U_EMRPOLYGON_set) X(U_EMRPOLYLINE_set)                 \
+  X(U_EMRRECTANGLE_set) X(U_EMRRESTOREDC_set) X(U_EMRSAVEDC_set) X(U_EMRSELECTCLIPPATH_set)        \
+  X(U_EMRSETBKCOLOR_set) X(U_EMRSETBKMODE_set) X(U_EMRSETMAPMODE_set) X(U_EMRSETPIXELV_set)        \
+  X(U_EMRSETTEXTALIGN_set) X(U_EMRSETTEXTCOLOR_set) X(U_FONT_set) X(U_PEN_set)                     \
+  X(U_WLOGBRUSH_set) X(U_WMRELLIPSE_set) X(U_WMREOF_set) X(U_WMRHEADER_set)                        \
+  X(U_WMRINTERSECTCLIPRECT_set) X(U_WMRLINETO_set) X(U_WMRMOVETO_set) X(U_WMRPOLYGON_set)          \
+  X(U_WMRPOLYLINE_set) X(U_WMRRECTANGLE_set) X(U_WMRRESTOREDC_set) X(U_WMRSAVEDC_set)              \
+  X(U_WMRSETBKCOLOR_set) X(U_WMRSETBKMODE_set) X(U_WMRSETPIXEL_set) X(U_WMRSETTEXTALIGN_set)       \
+  X(U_WMRSETTEXTCOLOR_set) X(U_WMRSETWINDOWEXT_set) X(U_WMRSETWINDOWORG_set) X(U_WMRTEXTOUT_set)   \
+  X(colorref3_set) X(createbrushindirect_set) X(createpen_set) X(dx_set) X(emf_append)             \
+  X(emf_finish) X(emf_free) X(emf_htable_create) X(emf_htable_free) X(emf_start) X(emrtext_set)    \
+  X(extcreatefontindirectw_set) X(logbrush_set) X(logfont_set) X(logpen_set) X(point32_set)        \
+  X(rectl_set) X(selectobject_set) X(sizel_set) X(wcreatebrushindirect_set)                        \
+  X(wcreatefontindirect_set) X(wcreatepenindirect_set) X(wmf_append) X(wmf_finish) X(wmf_free)     \
+  X(wmf_header_append) X(wmf_htable_create) X(wmf_htable_free) X(wmf_start) X(wselectobject_set)
+// clang-format on
+ZOL_LIBRARY_API(TUemfApi, ZOL_UEMF_FUNCTIONS)
+const TUemfApi& Uemf() {
+  static const TUemfApi api{zol::TSharedLibrary(ZOL_UEMF_SONAME)};
+  return api;
+}
 
 std::u16string Utf8To16(const std::string& s) {
   std::u16string out;
@@ -70,7 +96,7 @@ std::string Utf8ToLatin1(const std::string& s) {
 
 U_COLORREF ColorRef(TColor c) {
   const TColor rgb = ColorToRGB(c);
-  return colorref3_set(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+  return Uemf().colorref3_set(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 using PenKey = std::tuple<TColor, int32_t, int>;
@@ -213,7 +239,7 @@ template <typename Backend> void WriteRecords(Backend& b, const std::vector<TMet
 // ---- EMF --------------------------------------------------------------------------
 
 U_RECTL Rectl(const TRect& r) {
-  return rectl_set(point32_set(r.Left, r.Top), point32_set(r.Right, r.Bottom));
+  return Uemf().rectl_set(Uemf().point32_set(r.Left, r.Top), Uemf().point32_set(r.Right, r.Bottom));
 }
 
 U_RECTL BoundsOf(const std::vector<TPoint>& pts) {
@@ -230,33 +256,35 @@ U_RECTL BoundsOf(const std::vector<TPoint>& pts) {
 class EmfBackend {
 public:
   EmfBackend(int32_t w, int32_t h) {
-    if (emf_start("/dev/null", 16384, 16384, &et) || emf_htable_create(128, 128, &eht))
+    if (Uemf().emf_start("/dev/null", 16384, 16384, &et) ||
+        Uemf().emf_htable_create(128, 128, &eht))
       throw EInvalidGraphic("The metafile could not be started");
     // Device pixels at 96 per inch: the reference device has 9600 pixels
     // on 2540 millimetres.
-    const U_RECTL bounds = rectl_set(point32_set(0, 0), point32_set(w - 1, h - 1));
-    const U_RECTL frame =
-        rectl_set(point32_set(0, 0), point32_set(int32_t(std::lround(w * 2540.0 / 96) - 1),
-                                                 int32_t(std::lround(h * 2540.0 / 96) - 1)));
-    Append(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, sizel_set(9600, 9600),
-                           sizel_set(2540, 2540), 0));
-    Append(U_EMRSETMAPMODE_set(U_MM_TEXT));
-    Append(U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT | U_TA_NOUPDATECP));
+    const U_RECTL bounds =
+        Uemf().rectl_set(Uemf().point32_set(0, 0), Uemf().point32_set(w - 1, h - 1));
+    const U_RECTL frame = Uemf().rectl_set(
+        Uemf().point32_set(0, 0), Uemf().point32_set(int32_t(std::lround(w * 2540.0 / 96) - 1),
+                                                     int32_t(std::lround(h * 2540.0 / 96) - 1)));
+    Append(Uemf().U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, Uemf().sizel_set(9600, 9600),
+                                  Uemf().sizel_set(2540, 2540), 0));
+    Append(Uemf().U_EMRSETMAPMODE_set(U_MM_TEXT));
+    Append(Uemf().U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT | U_TA_NOUPDATECP));
   }
   ~EmfBackend() {
-    if (et) emf_free(&et);
-    if (eht) emf_htable_free(&eht);
+    if (et) Uemf().emf_free(&et);
+    if (eht) Uemf().emf_htable_free(&eht);
   }
   EmfBackend(const EmfBackend&) = delete;
   EmfBackend& operator=(const EmfBackend&) = delete;
 
   std::string Finish() {
-    Append(U_EMREOF_set(0, nullptr, et));
-    if (emf_finish(et, eht)) throw EInvalidGraphic("The metafile could not be completed");
+    Append(Uemf().U_EMREOF_set(0, nullptr, et));
+    if (Uemf().emf_finish(et, eht)) throw EInvalidGraphic("The metafile could not be completed");
     return std::string(et->buf, et->used);
   }
   void Append(char* rec) {
-    if (!rec || emf_append(reinterpret_cast<U_ENHMETARECORD*>(rec), et, 1))
+    if (!rec || Uemf().emf_append(reinterpret_cast<U_ENHMETARECORD*>(rec), et, 1))
       throw EInvalidGraphic("The metafile could not take a record");
   }
   uint32_t CreatePen(const PenKey& k) {
@@ -265,14 +293,14 @@ public:
     U_POINT w;
     w.x = std::max(1, width);
     w.y = 0;
-    Append(createpen_set(&ih, eht, logpen_set(uint32_t(style), w, ColorRef(color))));
+    Append(Uemf().createpen_set(&ih, eht, Uemf().logpen_set(uint32_t(style), w, ColorRef(color))));
     return ih;
   }
   uint32_t CreateBrush(const BrushKey& k) {
     uint32_t ih = 0;
     const auto [color, clear] = k;
-    Append(createbrushindirect_set(
-        &ih, eht, logbrush_set(clear ? U_BS_NULL : U_BS_SOLID, ColorRef(color), 0)));
+    Append(Uemf().createbrushindirect_set(
+        &ih, eht, Uemf().logbrush_set(clear ? U_BS_NULL : U_BS_SOLID, ColorRef(color), 0)));
     return ih;
   }
   uint32_t CreateFont(const TMetaRecord& r) {
@@ -280,65 +308,68 @@ public:
     face.resize(std::min<size_t>(face.size(), 31));
     uint16_t name[32] = {};
     std::copy(face.begin(), face.end(), name);
-    U_LOGFONT lf = logfont_set(r.FontHeight, 0, r.FontOrientation, r.FontOrientation,
-                               r.FontStyle.Contains(fsBold) ? U_FW_BOLD : U_FW_NORMAL,
-                               r.FontStyle.Contains(fsItalic), r.FontStyle.Contains(fsUnderline),
-                               r.FontStyle.Contains(fsStrikeOut), U_DEFAULT_CHARSET,
-                               U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
-                               U_NONANTIALIASED_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, name);
+    U_LOGFONT lf = Uemf().logfont_set(
+        r.FontHeight, 0, r.FontOrientation, r.FontOrientation,
+        r.FontStyle.Contains(fsBold) ? U_FW_BOLD : U_FW_NORMAL, r.FontStyle.Contains(fsItalic),
+        r.FontStyle.Contains(fsUnderline), r.FontStyle.Contains(fsStrikeOut), U_DEFAULT_CHARSET,
+        U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_NONANTIALIASED_QUALITY,
+        U_DEFAULT_PITCH | U_FF_DONTCARE, name);
     uint32_t ih = 0;
-    Append(extcreatefontindirectw_set(&ih, eht, reinterpret_cast<const char*>(&lf), nullptr));
+    Append(
+        Uemf().extcreatefontindirectw_set(&ih, eht, reinterpret_cast<const char*>(&lf), nullptr));
     return ih;
   }
-  void Select(uint32_t ih) { Append(selectobject_set(ih, eht)); }
-  void TextColor(U_COLORREF c) { Append(U_EMRSETTEXTCOLOR_set(c)); }
-  void BkColor(U_COLORREF c) { Append(U_EMRSETBKCOLOR_set(c)); }
-  void BkMode(int m) { Append(U_EMRSETBKMODE_set(uint32_t(m))); }
-  void SaveDC() { Append(U_EMRSAVEDC_set()); }
-  void RestoreDC() { Append(U_EMRRESTOREDC_set(-1)); }
-  void IntersectClip(const TRect& r) { Append(U_EMRINTERSECTCLIPRECT_set(Rectl(r))); }
+  void Select(uint32_t ih) { Append(Uemf().selectobject_set(ih, eht)); }
+  void TextColor(U_COLORREF c) { Append(Uemf().U_EMRSETTEXTCOLOR_set(c)); }
+  void BkColor(U_COLORREF c) { Append(Uemf().U_EMRSETBKCOLOR_set(c)); }
+  void BkMode(int m) { Append(Uemf().U_EMRSETBKMODE_set(uint32_t(m))); }
+  void SaveDC() { Append(Uemf().U_EMRSAVEDC_set()); }
+  void RestoreDC() { Append(Uemf().U_EMRRESTOREDC_set(-1)); }
+  void IntersectClip(const TRect& r) { Append(Uemf().U_EMRINTERSECTCLIPRECT_set(Rectl(r))); }
   // The polygon as a path, selected as clip path in common with the clip.
   void ClipPolygon(const std::vector<TPoint>& pts) {
-    Append(U_EMRBEGINPATH_set());
+    Append(Uemf().U_EMRBEGINPATH_set());
     if (pts.size() >= 3) {
       std::vector<U_POINTL> p;
       for (TPoint q : pts)
-        p.push_back(point32_set(q.X, q.Y));
-      Append(U_EMRPOLYGON_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
+        p.push_back(Uemf().point32_set(q.X, q.Y));
+      Append(Uemf().U_EMRPOLYGON_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
     }
-    Append(U_EMRENDPATH_set());
-    Append(U_EMRSELECTCLIPPATH_set(U_RGN_AND));
+    Append(Uemf().U_EMRENDPATH_set());
+    Append(Uemf().U_EMRSELECTCLIPPATH_set(U_RGN_AND));
   }
-  void Pixel(TPoint p, U_COLORREF c) { Append(U_EMRSETPIXELV_set(point32_set(p.X, p.Y), c)); }
+  void Pixel(TPoint p, U_COLORREF c) {
+    Append(Uemf().U_EMRSETPIXELV_set(Uemf().point32_set(p.X, p.Y), c));
+  }
   void Line(TPoint a, TPoint b) {
-    Append(U_EMRMOVETOEX_set(point32_set(a.X, a.Y)));
-    Append(U_EMRLINETO_set(point32_set(b.X, b.Y)));
+    Append(Uemf().U_EMRMOVETOEX_set(Uemf().point32_set(a.X, a.Y)));
+    Append(Uemf().U_EMRLINETO_set(Uemf().point32_set(b.X, b.Y)));
   }
   void Polyline(const std::vector<TPoint>& pts) {
     std::vector<U_POINTL> p;
     for (TPoint q : pts)
-      p.push_back(point32_set(q.X, q.Y));
-    Append(U_EMRPOLYLINE_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
+      p.push_back(Uemf().point32_set(q.X, q.Y));
+    Append(Uemf().U_EMRPOLYLINE_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
   }
   void Polygon(const std::vector<TPoint>& pts) {
     std::vector<U_POINTL> p;
     for (TPoint q : pts)
-      p.push_back(point32_set(q.X, q.Y));
-    Append(U_EMRPOLYGON_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
+      p.push_back(Uemf().point32_set(q.X, q.Y));
+    Append(Uemf().U_EMRPOLYGON_set(BoundsOf(pts), uint32_t(p.size()), p.data()));
   }
-  void Rectangle(const TRect& r) { Append(U_EMRRECTANGLE_set(Rectl(r))); }
-  void Ellipse(const TRect& r) { Append(U_EMRELLIPSE_set(Rectl(r))); }
+  void Rectangle(const TRect& r) { Append(Uemf().U_EMRRECTANGLE_set(Rectl(r))); }
+  void Ellipse(const TRect& r) { Append(Uemf().U_EMRELLIPSE_set(Rectl(r))); }
   void Text(const TMetaRecord& r) {
     std::u16string s = Utf8To16(r.Text);
     if (s.empty()) return;
     std::vector<uint16_t> chars(s.begin(), s.end());
-    uint32_t* dx = dx_set(-std::abs(r.FontHeight), U_FW_NORMAL, uint32_t(chars.size()));
+    uint32_t* dx = Uemf().dx_set(-std::abs(r.FontHeight), U_FW_NORMAL, uint32_t(chars.size()));
     const U_RECTL box = Rectl(r.R);
-    char* text = emrtext_set(point32_set(r.Pts[0].X, r.Pts[0].Y), uint32_t(chars.size()), 2,
-                             chars.data(), 0, box, dx);
+    char* text = Uemf().emrtext_set(Uemf().point32_set(r.Pts[0].X, r.Pts[0].Y),
+                                    uint32_t(chars.size()), 2, chars.data(), 0, box, dx);
     free(dx);
-    char* rec =
-        U_EMREXTTEXTOUTW_set(box, U_GM_COMPATIBLE, 1.0f, 1.0f, reinterpret_cast<PU_EMRTEXT>(text));
+    char* rec = Uemf().U_EMREXTTEXTOUTW_set(box, U_GM_COMPATIBLE, 1.0f, 1.0f,
+                                            reinterpret_cast<PU_EMRTEXT>(text));
     free(text);
     Append(rec);
   }
@@ -371,72 +402,74 @@ U_RECT16 R16(const TRect& r) {
 class WmfBackend {
 public:
   WmfBackend(int32_t w, int32_t h) {
-    if (wmf_start("/dev/null", 16384, 16384, &wt) || wmf_htable_create(128, 128, &wht))
+    if (Uemf().wmf_start("/dev/null", 16384, 16384, &wt) ||
+        Uemf().wmf_htable_create(128, 128, &wht))
       throw EInvalidGraphic("The metafile could not be started");
     // A placeable header: the picture's size in inches at 96 units per inch.
     U_PAIRF size;
     size.x = float(w / 96.0);
     size.y = float(h / 96.0);
-    char* rec = U_WMRHEADER_set(&size, 96);
-    if (!rec || wmf_header_append(reinterpret_cast<U_METARECORD*>(rec), wt, 1))
+    char* rec = Uemf().U_WMRHEADER_set(&size, 96);
+    if (!rec || Uemf().wmf_header_append(reinterpret_cast<U_METARECORD*>(rec), wt, 1))
       throw EInvalidGraphic("The metafile could not be started");
     U_POINT16 org{0, 0}, ext{C16(w), C16(h)};
-    Append(U_WMRSETWINDOWORG_set(org));
-    Append(U_WMRSETWINDOWEXT_set(ext));
-    Append(U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT | U_TA_NOUPDATECP));
+    Append(Uemf().U_WMRSETWINDOWORG_set(org));
+    Append(Uemf().U_WMRSETWINDOWEXT_set(ext));
+    Append(Uemf().U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT | U_TA_NOUPDATECP));
   }
   ~WmfBackend() {
-    if (wt) wmf_free(&wt);
-    if (wht) wmf_htable_free(&wht);
+    if (wt) Uemf().wmf_free(&wt);
+    if (wht) Uemf().wmf_htable_free(&wht);
   }
   WmfBackend(const WmfBackend&) = delete;
   WmfBackend& operator=(const WmfBackend&) = delete;
 
   std::string Finish() {
-    Append(U_WMREOF_set());
-    if (wmf_finish(wt)) throw EInvalidGraphic("The metafile could not be completed");
+    Append(Uemf().U_WMREOF_set());
+    if (Uemf().wmf_finish(wt)) throw EInvalidGraphic("The metafile could not be completed");
     return std::string(wt->buf, wt->used);
   }
   void Append(char* rec) {
-    if (!rec || wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt, 1))
+    if (!rec || Uemf().wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt, 1))
       throw EInvalidGraphic("The metafile could not take a record");
   }
   uint32_t CreatePen(const PenKey& k) {
     uint32_t ih = 0;
     const auto [color, width, style] = k;
-    Append(wcreatepenindirect_set(
-        &ih, wht, U_PEN_set(uint16_t(style), uint16_t(std::max(1, width)), ColorRef(color))));
+    Append(Uemf().wcreatepenindirect_set(
+        &ih, wht,
+        Uemf().U_PEN_set(uint16_t(style), uint16_t(std::max(1, width)), ColorRef(color))));
     return ih;
   }
   uint32_t CreateBrush(const BrushKey& k) {
     uint32_t ih = 0;
     const auto [color, clear] = k;
-    Append(wcreatebrushindirect_set(
-        &ih, wht, U_WLOGBRUSH_set(clear ? U_BS_NULL : U_BS_SOLID, ColorRef(color), 0)));
+    Append(Uemf().wcreatebrushindirect_set(
+        &ih, wht, Uemf().U_WLOGBRUSH_set(clear ? U_BS_NULL : U_BS_SOLID, ColorRef(color), 0)));
     return ih;
   }
   uint32_t CreateFont(const TMetaRecord& r) {
     std::string face = Utf8ToLatin1(r.FontName).substr(0, 31);
-    U_FONT* f = U_FONT_set(C16(r.FontHeight), 0, C16(r.FontOrientation), C16(r.FontOrientation),
-                           r.FontStyle.Contains(fsBold) ? U_FW_BOLD : U_FW_NORMAL,
-                           r.FontStyle.Contains(fsItalic), r.FontStyle.Contains(fsUnderline),
-                           r.FontStyle.Contains(fsStrikeOut), U_DEFAULT_CHARSET,
-                           U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_NONANTIALIASED_QUALITY,
-                           U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
+    U_FONT* f = Uemf().U_FONT_set(
+        C16(r.FontHeight), 0, C16(r.FontOrientation), C16(r.FontOrientation),
+        r.FontStyle.Contains(fsBold) ? U_FW_BOLD : U_FW_NORMAL, r.FontStyle.Contains(fsItalic),
+        r.FontStyle.Contains(fsUnderline), r.FontStyle.Contains(fsStrikeOut), U_DEFAULT_CHARSET,
+        U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_NONANTIALIASED_QUALITY,
+        U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
     uint32_t ih = 0;
-    char* rec = wcreatefontindirect_set(&ih, wht, f);
+    char* rec = Uemf().wcreatefontindirect_set(&ih, wht, f);
     free(f);
     Append(rec);
     return ih;
   }
   // Object handles of libUEMF count from 1; the records count from 0.
-  void Select(uint32_t ih) { Append(wselectobject_set(ih, wht)); }
-  void TextColor(U_COLORREF c) { Append(U_WMRSETTEXTCOLOR_set(c)); }
-  void BkColor(U_COLORREF c) { Append(U_WMRSETBKCOLOR_set(c)); }
-  void BkMode(int m) { Append(U_WMRSETBKMODE_set(uint16_t(m))); }
-  void SaveDC() { Append(U_WMRSAVEDC_set()); }
-  void RestoreDC() { Append(U_WMRRESTOREDC_set(-1)); }
-  void IntersectClip(const TRect& r) { Append(U_WMRINTERSECTCLIPRECT_set(R16(r))); }
+  void Select(uint32_t ih) { Append(Uemf().wselectobject_set(ih, wht)); }
+  void TextColor(U_COLORREF c) { Append(Uemf().U_WMRSETTEXTCOLOR_set(c)); }
+  void BkColor(U_COLORREF c) { Append(Uemf().U_WMRSETBKCOLOR_set(c)); }
+  void BkMode(int m) { Append(Uemf().U_WMRSETBKMODE_set(uint16_t(m))); }
+  void SaveDC() { Append(Uemf().U_WMRSAVEDC_set()); }
+  void RestoreDC() { Append(Uemf().U_WMRRESTOREDC_set(-1)); }
+  void IntersectClip(const TRect& r) { Append(Uemf().U_WMRINTERSECTCLIPRECT_set(R16(r))); }
   // Old-style metafiles have no clip paths: the polygon's bounding box is
   // the nearest they can keep.
   void ClipPolygon(const std::vector<TPoint>& pts) {
@@ -452,29 +485,29 @@ public:
     }
     IntersectClip(r);
   }
-  void Pixel(TPoint p, U_COLORREF c) { Append(U_WMRSETPIXEL_set(c, P16(p))); }
+  void Pixel(TPoint p, U_COLORREF c) { Append(Uemf().U_WMRSETPIXEL_set(c, P16(p))); }
   void Line(TPoint a, TPoint b) {
-    Append(U_WMRMOVETO_set(P16(a)));
-    Append(U_WMRLINETO_set(P16(b)));
+    Append(Uemf().U_WMRMOVETO_set(P16(a)));
+    Append(Uemf().U_WMRLINETO_set(P16(b)));
   }
   void Polyline(const std::vector<TPoint>& pts) {
     std::vector<U_POINT16> p;
     for (TPoint q : pts)
       p.push_back(P16(q));
-    Append(U_WMRPOLYLINE_set(uint16_t(p.size()), p.data()));
+    Append(Uemf().U_WMRPOLYLINE_set(uint16_t(p.size()), p.data()));
   }
   void Polygon(const std::vector<TPoint>& pts) {
     std::vector<U_POINT16> p;
     for (TPoint q : pts)
       p.push_back(P16(q));
-    Append(U_WMRPOLYGON_set(uint16_t(p.size()), p.data()));
+    Append(Uemf().U_WMRPOLYGON_set(uint16_t(p.size()), p.data()));
   }
-  void Rectangle(const TRect& r) { Append(U_WMRRECTANGLE_set(R16(r))); }
-  void Ellipse(const TRect& r) { Append(U_WMRELLIPSE_set(R16(r))); }
+  void Rectangle(const TRect& r) { Append(Uemf().U_WMRRECTANGLE_set(R16(r))); }
+  void Ellipse(const TRect& r) { Append(Uemf().U_WMRELLIPSE_set(R16(r))); }
   void Text(const TMetaRecord& r) {
     std::string s = Utf8ToLatin1(r.Text);
     if (s.empty()) return;
-    Append(U_WMRTEXTOUT_set(P16(r.Pts[0]), s.data()));
+    Append(Uemf().U_WMRTEXTOUT_set(P16(r.Pts[0]), s.data()));
   }
 
 private:

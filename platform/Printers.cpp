@@ -1,7 +1,6 @@
 #include "platform/Printers.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "platform/CairoApi.h"
 
 #include "platform/Files.h"
 
@@ -55,12 +54,13 @@ void TPrinter::BeginDoc() {
   std::string file = FileName.empty() ? DefaultDocumentFile(Title) : FileName;
   double w = Orientation == poPortrait ? kA4WidthPt : kA4HeightPt;
   double h = Orientation == poPortrait ? kA4HeightPt : kA4WidthPt;
-  cairo_surface_t* s = cairo_pdf_surface_create(file.c_str(), w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  cairo_surface_t* s = Cairo().cairo_pdf_surface_create(file.c_str(), w, h);
+  if (Cairo().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(s);
     throw EPrinter("Cannot create the print file " + file);
   }
-  if (!Title.empty()) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, Title.c_str());
+  if (!Title.empty())
+    Cairo().cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, Title.c_str());
   FSurface = s;
   FAborted = false;
   FPageNumber = 1;
@@ -71,7 +71,7 @@ void TPrinter::BeginDoc() {
 void TPrinter::NewPage() {
   if (!Printing()) throw EPrinter("Printer is not currently printing");
   FCanvas.Detach();
-  cairo_surface_show_page(FSurface);
+  Cairo().cairo_surface_show_page(FSurface);
   ++FPageNumber;
   AttachPage();
 }
@@ -79,9 +79,9 @@ void TPrinter::NewPage() {
 void TPrinter::EndDoc() {
   if (!Printing()) throw EPrinter("Printer is not currently printing");
   FCanvas.Detach();
-  cairo_surface_finish(FSurface);
-  cairo_status_t st = cairo_surface_status(FSurface);
-  cairo_surface_destroy(FSurface);
+  Cairo().cairo_surface_finish(FSurface);
+  cairo_status_t st = Cairo().cairo_surface_status(FSurface);
+  Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   if (st != CAIRO_STATUS_SUCCESS) throw EPrinter("The print file could not be written");
 }
@@ -89,8 +89,8 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   if (!Printing()) return;
   FCanvas.Detach();
-  cairo_surface_finish(FSurface);
-  cairo_surface_destroy(FSurface);
+  Cairo().cairo_surface_finish(FSurface);
+  Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FAborted = true;
   DeleteFile(FDocumentFile);

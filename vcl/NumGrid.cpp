@@ -41,11 +41,6 @@ std::unique_ptr<TBitmap> MakeCheckImage(bool checked) {
   return b;
 }
 
-void InitNumGridUnit() {
-  gUncheckedImage = MakeCheckImage(false);
-  gCheckedImage = MakeCheckImage(true);
-}
-
 void DoneNumGridUnit() {
   gCheckedImage.reset();
   gUncheckedImage.reset();
@@ -86,7 +81,9 @@ bool IsNumericKey(char32_t Key) {
 
 } // namespace
 
-ZOL_UNIT_INIT("vcl.NumGrid", zol::uoVcl, InitNumGridUnit, DoneNumGridUnit)
+// The check boxes are drawn when a grid first shows one, not at start-up: a
+// host that never shows a grid never starts the drawing libraries.
+ZOL_UNIT_INIT("vcl.NumGrid", zol::uoVcl, nullptr, DoneNumGridUnit)
 
 TBitmap* NumGridCheckedImage() {
   if (!gCheckedImage) gCheckedImage = MakeCheckImage(true);

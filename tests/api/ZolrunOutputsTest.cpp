@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "ZolrunChild.h"
+#include "generated/SharedLibraryNames.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
@@ -531,6 +532,36 @@ TEST(ZolrunOutputs, TheEnvelopeAndScheduleGraphsDrawTheModelsTables) {
 
 // The report of the last converged point, as the application writes it:
 // after the design point it holds the design point's thrust.
+// The libraries that drawing, the output database, workbooks, metafiles,
+// pictures and the cipher need are opened when those are first used: a run
+// that only calculates loads none of them, and one that writes a database
+// and a picture loads just those (the loader's own record of its files tells).
+TEST(ZolrunOutputs, ARunLoadsOnlyTheLibrariesItUses) {
+  TempDir dir;
+  const std::vector<std::string> optional = {ZOL_CAIRO_SONAME,  ZOL_JPEG_SONAME,
+                                             ZOL_CRYPTO_SONAME, ZOL_FBCLIENT_SONAME,
+                                             ZOL_UEMF_SONAME,   ZOL_XLSXWRITER_SONAME};
+  auto loaded = [&](const std::string& Name, const std::string& Args) {
+    const std::string log = dir.File(Name);
+    const ProgramRun r = RunProgram("LD_DEBUG=files LD_DEBUG_OUTPUT=" + ShellWord(log) + " " +
+                                    ShellWord(ZOLRUN_EXE) + " " + ShellWord(Sample) + " " + Args);
+    EXPECT_EQ(r.Status, 0) << r.Output;
+    std::string files;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      if (e.path().filename().string().rfind(Name + ".", 0) == 0)
+        files += ReadFileBytes(e.path().string());
+    std::vector<std::string> names;
+    for (const std::string& soname : optional)
+      if (!soname.empty() && files.find("file=" + soname) != std::string::npos)
+        names.push_back(soname);
+    return names;
+  };
+  EXPECT_EQ(loaded("plain", ""), std::vector<std::string>{});
+  EXPECT_EQ(loaded("stored", "--case 'Part power' --db " + ShellWord(dir.File("runs.fdb")) +
+                                 " --graph xy:WF,FN " + ShellWord(dir.File("fn.png"))),
+            (std::vector<std::string>{ZOL_CAIRO_SONAME, ZOL_FBCLIENT_SONAME}));
+}
+
 TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
   TempDir dir;
   const struct {
