@@ -639,7 +639,7 @@ void TRadioButton::SetChecked(bool v) {
   if (!v) return;
   if (Parent())
     for (int i = 0; i < Parent()->ControlCount(); ++i)
-      if (auto* rb = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); rb && rb != this)
+      if (auto* rb = KindCast<TRadioButton>(Parent()->Controls(i)); rb && rb != this)
         rb->SetChecked(false);
   if (!ClicksDisabled()) Click();
 }

@@ -217,7 +217,7 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
     }
     case ikCustom:
       if (d.Make) d.Make(*Form);
-      made = dynamic_cast<TControl*>(Form->FindComponent(d.ID));
+      made = KindCast<TControl>(Form->FindComponent(d.ID));
       break;
     case ikCombo: {
       auto* c = Make<TComboBoxFld>(Form, d);
@@ -232,7 +232,7 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
       break;
     }
     case ikTab: {
-      auto* pages = dynamic_cast<TPageControl*>(ParentOf(Form, d));
+      auto* pages = KindCast<TPageControl>(ParentOf(Form, d));
       if (!pages)
         throw Exception(std::string("No page control ") + d.Parent + " for the page " + d.ID +
                         " of " + Form->ClassName());

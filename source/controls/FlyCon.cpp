@@ -754,9 +754,9 @@ void TFormFlyCon::SetUnits() {
   const TUnitSystem us = FlyConUnitSystem();
   for (int32_t i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (auto* g = dynamic_cast<TNumGrid*>(c))
+    if (auto* g = KindCast<TNumGrid>(c))
       g->SetUnitSystem(us);
-    else if (auto* n = dynamic_cast<TNumFld*>(c); n && n->ParType() != ptNone)
+    else if (auto* n = KindCast<TNumFld>(c); n && n->ParType() != ptNone)
       n->SetUnitSystem(us);
   }
   for (auto [group, vt, vc] : {std::tuple{SpeedTypedes, Vtdes, Vcdes}, {SpeedType, Vt, Vc}}) {

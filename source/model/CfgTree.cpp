@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "platform/Dialogs.h"
+#include "platform/KindCast.h"
 #include "platform/SysUtils.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
@@ -538,7 +539,7 @@ void TModelform::HookOptionFormFields() {
            GenOptions, IterOptions, ThermoDynOptionsForm(), TransOptions, OutpOptions}) {
     if (!form) continue;
     for (int i = 0; i < form->ComponentCount(); ++i)
-      if (auto* f = dynamic_cast<INumFld*>(form->Components(i));
+      if (auto* f = KindCast<INumFld>(form->Components(i));
           f && f->GetTagXML() != NoPropagationTagXML && !f->GetReadOnly())
         f->AssignXmlWriteValueChanged(hook);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/KindCast.h"
 
 IModelOptionServices* OptionServicesOf(const TComponent* Form) {
   return Form ? dynamic_cast<IModelOptionServices*>(Form->Owner()) : nullptr;
@@ -150,12 +151,12 @@ TNumFld* TOptionFormBuilder::NumFld(TWinControl* Parent, const char* Name, const
 }
 
 void TOptionFormBuilder::Build(const TInputDecls& Decls) {
-  auto* form = dynamic_cast<TFieldForm*>(FForm);
+  auto* form = KindCast<TFieldForm>(FForm);
   if (!form) throw Exception("Declared rows need a field form");
   for (const TInputDecl& d : Decls) {
     TWinControl* parent = FForm;
     if (d.Parent && *d.Parent) {
-      parent = dynamic_cast<TWinControl*>(FForm->FindComponent(d.Parent));
+      parent = KindCast<TWinControl>(FForm->FindComponent(d.Parent));
       if (!parent)
         throw Exception(std::string("No container ") + d.Parent + " for the input " + d.ID +
                         " of " + FForm->ClassName());
