@@ -80,10 +80,10 @@ bool TabSheetVisible(const TControl* Control) {
   const bool own = self ? self->TabVisible() : Control->Visible() || Control->Tag() == 8;
   if (!own) return false;
   // A sheet is no form: each is asked only where it can be.
-  if (!self && dynamic_cast<const TCustomForm*>(Control)) return true;
+  if (!self && KindCast<const TCustomForm>(Control)) return true;
   const TWinControl* parent = Control->Parent();
   if (auto* sheet = AsSheet(parent)) return sheet->TabVisible();
-  if (dynamic_cast<const TCustomForm*>(parent)) return true;
+  if (KindCast<const TCustomForm>(parent)) return true;
   return parent && parent->Visible() && TabSheetVisible(parent);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Dialogs.h"
+#include "platform/KindCast.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "vcl/FldForm.h"
@@ -44,7 +45,7 @@ const TFormatSettings& MapFormatSettings() {
 
 IMapModelServices* MapModelServicesOf(const TComponent* Form) {
   for (const TComponent* c = Form; c; c = c->Owner())
-    if (auto* s = dynamic_cast<IMapModelServices*>(const_cast<TComponent*>(c))) return s;
+    if (auto* s = KindCast<IMapModelServices>(const_cast<TComponent*>(c))) return s;
   return nullptr;
 }
 

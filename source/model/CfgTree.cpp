@@ -692,7 +692,7 @@ TZOLcompform* TModelform::Find1stComponentbyClass(const std::string& AZOLcompfor
 }
 
 TCaseCtrlForm* TModelform::ActiveCaseCtrl() const {
-  auto* f = dynamic_cast<TCaseCtrlForm*>(Find1stComponentbyClass("TCaseCtrlForm"));
+  auto* f = KindCast<TCaseCtrlForm>(Find1stComponentbyClass("TCaseCtrlForm"));
   return f && f->ActiveCheckFld && f->ActiveCheckFld->Checked() ? f : nullptr;
 }
 
