@@ -33,11 +33,7 @@ namespace {
 #define ZOL_XLSXWRITER_FUNCTIONS(X) X(workbook_new) X(workbook_add_worksheet) X(workbook_close)    \
   X(worksheet_write_number) X(worksheet_write_string)
 // clang-format on
-ZOL_LIBRARY_API(TXlsxwriterApi, ZOL_XLSXWRITER_FUNCTIONS)
-const TXlsxwriterApi& Xlsxwriter() {
-  static const TXlsxwriterApi api{zol::TSharedLibrary(ZOL_XLSXWRITER_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TXlsxwriterApi, Xlsxwriter, ZOL_XLSXWRITER_SONAME, ZOL_XLSXWRITER_FUNCTIONS)
 } // namespace
 #endif
 

@@ -29,9 +29,4 @@
   X(cairo_surface_show_page) X(cairo_surface_status) X(cairo_surface_write_to_png_stream)          \
   X(cairo_text_extents) X(cairo_translate)
 // clang-format on
-ZOL_LIBRARY_API(TCairoApi, ZOL_CAIRO_FUNCTIONS)
-
-inline const TCairoApi& Cairo() {
-  static const TCairoApi api{zol::TSharedLibrary(ZOL_CAIRO_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TCairoApi, Cairo, ZOL_CAIRO_SONAME, ZOL_CAIRO_FUNCTIONS)

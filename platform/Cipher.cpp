@@ -279,11 +279,7 @@ namespace {
 #define ZOL_CRYPTO_FUNCTIONS(X) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_DigestInit_ex)          \
   X(EVP_DigestUpdate) X(EVP_DigestFinal_ex) X(EVP_sha256)
 // clang-format on
-ZOL_LIBRARY_API(TCryptoApi, ZOL_CRYPTO_FUNCTIONS)
-const TCryptoApi& Crypto() {
-  static const TCryptoApi api{TSharedLibrary(ZOL_CRYPTO_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TCryptoApi, Crypto, ZOL_CRYPTO_SONAME, ZOL_CRYPTO_FUNCTIONS)
 } // namespace
 
 TSha256Digest Sha256(const void* data, size_t len) {

@@ -31,17 +31,13 @@ constexpr unsigned CS_UNICODE_FSS = 3;
 constexpr unsigned SQLDialect = 3;
 constexpr size_t MaxTextBytes = 32765; // the longest VARCHAR
 
-// The engine is never shut down: after that it refuses every connection for
-// the rest of the process, and a host may load the library again.
 // clang-format off
 #define ZOL_FBCLIENT_FUNCTIONS(X) X(fb_get_master_interface) X(fb_shutdown)
 // clang-format on
-ZOL_LIBRARY_API(TFbclientApi, ZOL_FBCLIENT_FUNCTIONS)
-const TFbclientApi& Fbclient() {
-  static const TFbclientApi api{zol::TSharedLibrary(ZOL_FBCLIENT_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TFbclientApi, Fbclient, ZOL_FBCLIENT_SONAME, ZOL_FBCLIENT_FUNCTIONS)
 
+// The engine is never shut down: after that it refuses every connection for
+// the rest of the process, and a host may load the library again.
 IMaster* Master() {
   static IMaster* m = Fbclient().fb_get_master_interface();
   return m;

@@ -1544,11 +1544,7 @@ void JpegMessage(j_common_ptr cinfo, int level) {
   X(jpeg_destroy_decompress) X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_start_decompress)          \
   X(jpeg_read_scanlines) X(jpeg_finish_decompress)
 // clang-format on
-ZOL_LIBRARY_API(TJpegApi, ZOL_JPEG_FUNCTIONS)
-const TJpegApi& Jpeg() {
-  static const TJpegApi api{zol::TSharedLibrary(ZOL_JPEG_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TJpegApi, Jpeg, ZOL_JPEG_SONAME, ZOL_JPEG_FUNCTIONS)
 
 bool DecodeJpeg(const std::string& bytes, cairo_surface_t** out) {
   const TJpegApi& j = Jpeg();

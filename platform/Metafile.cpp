@@ -41,11 +41,7 @@ namespace {
   X(wcreatefontindirect_set) X(wcreatepenindirect_set) X(wmf_append) X(wmf_finish) X(wmf_free)     \
   X(wmf_header_append) X(wmf_htable_create) X(wmf_htable_free) X(wmf_start) X(wselectobject_set)
 // clang-format on
-ZOL_LIBRARY_API(TUemfApi, ZOL_UEMF_FUNCTIONS)
-const TUemfApi& Uemf() {
-  static const TUemfApi api{zol::TSharedLibrary(ZOL_UEMF_SONAME)};
-  return api;
-}
+ZOL_LIBRARY_API(TUemfApi, Uemf, ZOL_UEMF_SONAME, ZOL_UEMF_FUNCTIONS)
 
 std::u16string Utf8To16(const std::string& s) {
   std::u16string out;

@@ -8,11 +8,7 @@
 // members carry the functions' own names and types:
 //
 //   #define ZOL_JPEG_FUNCTIONS(X) X(jpeg_std_error) X(jpeg_CreateDecompress)
-//   ZOL_LIBRARY_API(TJpegApi, ZOL_JPEG_FUNCTIONS)
-//   const TJpegApi& Jpeg() {
-//     static const TJpegApi api{zol::TSharedLibrary(ZOL_JPEG_SONAME)};
-//     return api;
-//   }
+//   ZOL_LIBRARY_API(TJpegApi, Jpeg, ZOL_JPEG_SONAME, ZOL_JPEG_FUNCTIONS)
 //   ... Jpeg().jpeg_std_error(&mgr) ...
 //
 // A library that cannot be opened, or lacks a function, raises an Exception
@@ -46,11 +42,17 @@ private:
 #define ZOL_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
 #define ZOL_LIBRARY_RESOLVE(name) name = lib.Symbol<decltype(&::name)>(#name);
 
-// A table of the functions List names (List(X) applies X to each name).
+// A table of the functions List names (List(X) applies X to each name), and
+// Getter(), which opens the library Soname and fills the table at its first
+// call.
 // clang-format off
-#define ZOL_LIBRARY_API(Api, List)                                                                 \
+#define ZOL_LIBRARY_API(Api, Getter, Soname, List)                                                 \
   struct Api {                                                                                     \
     List(ZOL_LIBRARY_MEMBER)                                                                       \
     explicit Api(const ::zol::TSharedLibrary& lib) { List(ZOL_LIBRARY_RESOLVE) }                   \
-  };
+  };                                                                                               \
+  inline const Api& Getter() {                                                                     \
+    static const Api api{::zol::TSharedLibrary(Soname)};                                           \
+    return api;                                                                                    \
+  }
 // clang-format on

@@ -11,12 +11,11 @@
 namespace {
 
 #define TEST_LIBC_FUNCTIONS(X) X(strlen) X(getpid)
-ZOL_LIBRARY_API(TLibcApi, TEST_LIBC_FUNCTIONS)
+ZOL_LIBRARY_API(TLibcApi, Libc, "libc.so.6", TEST_LIBC_FUNCTIONS)
 
 TEST(SharedLibrary, ATableCallsTheLibrarysFunctions) {
-  const TLibcApi api{zol::TSharedLibrary("libc.so.6")};
-  EXPECT_EQ(api.strlen("four"), 4u);
-  EXPECT_EQ(api.getpid(), getpid());
+  EXPECT_EQ(Libc().strlen("four"), 4u);
+  EXPECT_EQ(Libc().getpid(), getpid());
 }
 
 TEST(SharedLibrary, AMissingLibraryOrFunctionIsNamed) {
