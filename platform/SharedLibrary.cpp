@@ -15,7 +15,6 @@ TSharedLibrary::TSharedLibrary(const char* Soname) : FSoname(Soname) {
 }
 
 void* TSharedLibrary::Address(const char* Name) const {
-  dlerror();
   void* p = dlsym(FHandle, Name);
   if (!p) throw Exception("The library " + FSoname + " has no function " + std::string(Name));
   return p;
