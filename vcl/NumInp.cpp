@@ -1,7 +1,10 @@
 #include "vcl/NumInp.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "platform/Startup.h"
 #include "vcl/QZUTIL32.h"
@@ -260,7 +263,9 @@ Extended ParValueToSI(TParType ParType, TUnitSystem UnitSystem, Extended Value,
   return Scale.CustomScale * (Value * UnitFactor(ParType, UnitSystem) - Scale.ScaleOffset);
 }
 
-std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
+namespace {
+
+std::string MakeNumValueText(Extended Value, const TNumValueFormat& Format,
                              const TFormatSettings& Settings) {
   // A custom scale too small to divide by is ignored, as the fields ignore it.
   const bool useScale = std::abs(Format.Scale.CustomScale) > 1e-14L;
@@ -283,6 +288,70 @@ std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
     s = FloatToStrF(x, floatFormats[Format.NumericType], Format.Digits, Format.Decimals);
   if (Format.TrimZeroes) s = TrimTrailingZeros(s);
   return s;
+}
+
+// Fields show the same few values in the same few formats (every new field
+// its 0 first), so a value's text, once made, is kept for the next one that
+// asks: formatting runs through much code that building a form has pushed
+// out of the processor's caches. A slot keeps one text with everything it
+// depends on besides the currency settings, which only currency texts read
+// and which those therefore always make anew.
+struct TKeptValueText {
+  bool Set = false;
+  Extended Value = 0;
+  bool Scaled = true;
+  char Decimal = '.', Thousand = ','; // of the settings given
+  TNumTextInputs Inputs;
+  std::string Text;
+};
+constexpr int kKeptValueTextBits = 8;
+using TKeptValueTexts = std::array<TKeptValueText, size_t{1} << kKeptValueTextBits>;
+
+// Each thread keeps its own, made when it first formats. The plain pointer
+// needs no guard to be read; the owner frees the table when the thread ends.
+thread_local TKeptValueTexts* tKeptValueTexts = nullptr;
+
+TKeptValueTexts& KeptValueTexts() {
+  if (TKeptValueTexts* kept = tKeptValueTexts) return *kept;
+  thread_local std::unique_ptr<TKeptValueTexts> owner;
+  owner = std::make_unique<TKeptValueTexts>();
+  return *(tKeptValueTexts = owner.get());
+}
+
+TKeptValueText& KeptValueTextSlot(Extended Value, const TNumValueFormat& F) {
+  TKeptValueTexts& kept = KeptValueTexts();
+  const double d = static_cast<double>(Value);
+  uint64_t h;
+  std::memcpy(&h, &d, sizeof h);
+  h ^= uint64_t(uint8_t(F.DataType)) ^ uint64_t(uint8_t(F.NumericType)) << 8 ^
+       uint64_t(uint16_t(F.Digits)) << 16 ^ uint64_t(uint16_t(F.Decimals)) << 24 ^
+       uint64_t(uint16_t(F.ParType)) << 32 ^ uint64_t(uint8_t(F.UnitSystem)) << 48 ^
+       uint64_t(F.Scaled) << 56 ^ uint64_t(F.TrimZeroes) << 57;
+  return kept[(h * 0x9E3779B97F4A7C15ull) >> (64 - kKeptValueTextBits)];
+}
+
+} // namespace
+
+std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
+                             const TFormatSettings& Settings) {
+  if (!std::isfinite(Value) || Format.NumericType == ntCurrency)
+    return MakeNumValueText(Value, Format, Settings);
+  TKeptValueText& k = KeptValueTextSlot(Value, Format);
+  if (k.Set && k.Value == Value && std::signbit(k.Value) == std::signbit(Value) &&
+      k.Scaled == Format.Scaled && k.Decimal == Settings.DecimalSeparator &&
+      k.Thousand == Settings.ThousandSeparator && k.Inputs.Current(Format))
+    return k.Text;
+  // The slot is refilled only once the new text is made.
+  k.Set = false;
+  std::string text = MakeNumValueText(Value, Format, Settings);
+  k.Inputs = TNumTextInputs::Of(Format);
+  k.Value = Value;
+  k.Scaled = Format.Scaled;
+  k.Decimal = Settings.DecimalSeparator;
+  k.Thousand = Settings.ThousandSeparator;
+  k.Text = text;
+  k.Set = true;
+  return text;
 }
 
 std::string FormatNumValue(Extended Value, const TNumValueFormat& Format) {

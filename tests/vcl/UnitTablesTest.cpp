@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "vcl/NumInp.h"
@@ -297,6 +299,67 @@ TEST_F(UnitTables, FormatNumValue) {
   TNumValueFormat custom = make(dtExtended, ntParType, 12, 2, ptPress);
   custom.CustomFormat = "0.0";
   EXPECT_EQ(FormatNumValue(101325, custom), "1.0");
+}
+
+// Texts made before are given again without formatting: each must still be
+// the text of its own value, format, unit entry and separators, whatever was
+// formatted before it. Run in both orders, a dependency the kept texts
+// overlooked hands one case the text of its neighbour.
+TEST_F(UnitTables, AKeptTextFollowsWhatItDependsOn) {
+  TNumValueFormat press;
+  press.NumericType = ntParType;
+  press.ParType = ptPress;
+  TNumValueFormat power = press;
+  power.ParType = ptPower;
+  power.Scaled = false;
+  TNumValueFormat fixed;
+  fixed.NumericType = ntFixed;
+  fixed.Decimals = 1;
+  TNumValueFormat custom = press;
+  custom.CustomFormat = "0.0";
+  TNumValueFormat offset = press;
+  offset.Scale = {1, 1};
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  comma.ThousandSeparator = '.';
+  TFormatSettings decimalComma; // the separators alike: only the decimal one tells them apart
+  decimalComma.DecimalSeparator = ',';
+  const TFormatSettings saved = FormatSettings;
+  struct Case {
+    const char* what;
+    Extended value;
+    const TNumValueFormat* fmt;
+    std::function<void()> set; // changes a table or the settings for this case only
+    const TFormatSettings* given;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"as built", 101325, &press, [] {}, &NumFormatSettings, "1.01325"},
+      {"other unit format", 101325, &press, [] { ParTypeFormats[ptPress][usSI] = "0.0"; },
+       &NumFormatSettings, "1.0"},
+      {"other unit factor", 101325, &press, [] { ParTypeFactors[ptPress][usSI] = 1000; },
+       &NumFormatSettings, "101.325"},
+      {"decimal comma", 101325, &press, [&] { FormatSettings = comma; }, &NumFormatSettings,
+       "1,01325"},
+      {"custom format", 101325, &custom, [] {}, &NumFormatSettings, "1.0"},
+      {"scale offset", 101325, &offset, [] {}, &NumFormatSettings, "1.01326"},
+      {"not scaled", 1500, &power, [] {}, &NumFormatSettings, "1500"},
+      {"not scaled, only given comma", 1500, &power, [] {}, &decimalComma, "1500.00"},
+      {"not scaled, comma given", 1500, &power, [&] { FormatSettings = comma; }, &comma, "1500,00"},
+      {"fixed", 101325, &fixed, [] {}, &NumFormatSettings, "101325.0"},
+      {"fixed, comma", 101325, &fixed, [&] { FormatSettings = comma; }, &NumFormatSettings,
+       "101325,0"},
+  };
+  auto check = [&](const Case& c) {
+    c.set();
+    EXPECT_EQ(FormatNumValueFS(c.value, *c.fmt, *c.given), c.expected) << c.what;
+    InitParTypeTables();
+    FormatSettings = saved;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) check(c);
+    for (auto c = cases.rbegin(); c != cases.rend(); ++c) check(*c);
+  }
 }
 
 TEST_F(UnitTables, ClampToDataTypeRange) {
