@@ -45,22 +45,9 @@
 #include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
+#include "platform/SanitizerDefaults.h"
 #include "platform/Startup.h"
 #include "source/options/TransOptions.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the parts of its patterns and configuration as offsets from
-// their owner, not as pointers, so the leak checker cannot follow them and
-// takes what the library's font caches hold for lost. The database engine
-// keeps its character-set converters for the life of the process. Only those
-// reports are dropped, quietly; every other leak is still one.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
-}
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-#endif
 
 namespace {
 

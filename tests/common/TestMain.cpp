@@ -10,31 +10,8 @@
 #include <string>
 
 #include "platform/Database.h"
+#include "platform/SanitizerDefaults.h"
 #include "platform/Startup.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the parts of its patterns and configuration as offsets from
-// their owner, not as pointers, so the leak checker cannot follow them and
-// takes what cairo's font caches hold for lost. Only those reports are
-// dropped, quietly; every other leak is still one. The database engine keeps
-// its character-set converters (iconv, ICU) for the life of the process and
-// never frees them.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
-}
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-// The sanitizer's own record of dynamic thread-local blocks, kept by
-// intercepting __tls_get_addr, goes wrong for the database engine's modules
-// (a block recorded with a start and size that are no addresses), and the
-// leak checker crashed at exit reading it after the tests had passed. Without
-// the interception, those blocks are found through the thread's own table
-// like any other allocation, so no leak goes unseen and none is invented.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-  return "intercept_tls_get_addr=0";
-}
-#endif
 
 namespace {
 // A test program removes its private folder when it ends, but one that is
