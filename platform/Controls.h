@@ -124,7 +124,11 @@ public:
     return FItems ? *FItems : none;
   }
   TVector& Edit() {
-    if (!FItems) FItems = std::make_unique<TVector>();
+    if (!FItems) {
+      // A list is made for its first item; most that are made get a few.
+      FItems = std::make_unique<TVector>();
+      FItems->reserve(4);
+    }
     return *FItems;
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "platform/Forms.h"
 #include "platform/MessageEcho.h"
@@ -951,9 +952,9 @@ ZOL_REGISTER_CLASS(TNumEdit, TCustomEdit)
 
 TNumFldBoundLabel::TNumFldBoundLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   int n = 1;
-  while (AOwner && AOwner->FindComponent("SubLabel" + IntToStr(n)))
+  while (AOwner && AOwner->FindComponent("SubLabel" + std::to_string(n)))
     ++n;
-  SetName("SubLabel" + IntToStr(n));
+  SetName("SubLabel" + std::to_string(n));
 }
 
 void TNumFldBoundLabel::Resize() {
@@ -972,12 +973,12 @@ void TNumFldBoundLabel::SettlePendingBounds() {
 // ---- TCustomNumInp ---------------------------------------------------------------------
 
 TCustomNumInp::TCustomNumInp(TComponent* AOwner) : TCustomNumEdit(AOwner) {
+  // Each label follows the input as its focus control, which already makes
+  // each hear of the other's going.
   FEditLabel = new TNumFldBoundLabel(this);
-  FEditLabel->FreeNotification(this);
   FEditLabel->SetFocusControl(this);
   FEditLabel->SetCaption(Name());
   FEditUnitLabel = new TNumFldBoundLabel(this);
-  FEditUnitLabel->FreeNotification(this);
   FEditUnitLabel->SetFocusControl(this);
   FEditUnitLabel->SetCaption("Unit");
   SetLabelPositions();

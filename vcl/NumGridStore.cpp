@@ -67,6 +67,7 @@ bool UnitSystemOfName(const std::string& Name, TUnitSystem& u) {
 // The text split at ";": an empty text is one empty item.
 std::vector<std::string> SplitItems(const std::string& Text) {
   std::vector<std::string> items;
+  items.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), ';')) + 1);
   size_t from = 0;
   while (true) {
     size_t at = Text.find(';', from);

@@ -209,8 +209,10 @@ std::string TZOLcompform::CompParID() {
 
 void TZOLcompform::SetNumFldErrorIDstrings() {
   const std::string where = IDstr();
+  // Written into each text's own storage, which the second setting (after
+  // loading) finds large enough.
   for (TNumFld* f : NumFlds())
-    f->ErrorIDstring = f->GetIDstring() + " in " + where;
+    f->ErrorIDstring.assign(f->GetIDstring()).append(" in ").append(where);
 }
 
 const std::vector<TNumFld*>& TZOLcompform::NumFlds() const {
