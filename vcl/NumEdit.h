@@ -206,16 +206,8 @@ private:
   // The text of the value formatted last, with what it was formatted with: a
   // pass sets its fields' values again and again, mostly the value of the
   // time before, and every setting formats the text.
-  struct TKeptText {
-    bool Set = false;
-    Extended Value = 0;
-    TNumTextInputs Inputs;
-    std::string Text;
+  struct TKeptText : TKeptNumText {
     uint64_t Gen = 0; // counts the changes of this entry
-    bool Holds(Extended AValue, const TNumFormat& Format) const {
-      return Set && Value == AValue && std::signbit(Value) == std::signbit(AValue) &&
-             Inputs.Current(Format);
-    }
   } FKeptText;
   // The text kept before FKeptText: a field that a calculation sets to a new
   // value and back to its reference value in every step alternates between
@@ -224,7 +216,7 @@ private:
   // Whether the text of AValue is kept: not for a text an event may change,
   // a currency (more settings) or a value that does not compare.
   bool KeepsTextOf(Extended AValue) const {
-    return !OnGetNumText && FFormat.NumericType != ntCurrency && std::isfinite(AValue);
+    return !OnGetNumText && NumTextKeepable(AValue, FFormat);
   }
   // What FormatText last made of a finite value: while the text, the kept
   // text, the value and the colours are still those, formatting again would

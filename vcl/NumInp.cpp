@@ -294,15 +294,10 @@ std::string MakeNumValueText(Extended Value, const TNumValueFormat& Format,
 // its 0 first), so a value's text, once made, is kept for the next one that
 // asks: formatting runs through much code that building a form has pushed
 // out of the processor's caches. A slot keeps one text with everything it
-// depends on besides the currency settings, which only currency texts read
-// and which those therefore always make anew.
-struct TKeptValueText {
-  bool Set = false;
-  Extended Value = 0;
+// depends on.
+struct TKeptValueText : TKeptNumText {
   bool Scaled = true;
   char Decimal = '.', Thousand = ','; // of the settings given
-  TNumTextInputs Inputs;
-  std::string Text;
 };
 constexpr int kKeptValueTextBits = 8;
 using TKeptValueTexts = std::array<TKeptValueText, size_t{1} << kKeptValueTextBits>;
@@ -334,12 +329,10 @@ TKeptValueText& KeptValueTextSlot(Extended Value, const TNumValueFormat& F) {
 
 std::string FormatNumValueFS(Extended Value, const TNumValueFormat& Format,
                              const TFormatSettings& Settings) {
-  if (!std::isfinite(Value) || Format.NumericType == ntCurrency)
-    return MakeNumValueText(Value, Format, Settings);
+  if (!NumTextKeepable(Value, Format)) return MakeNumValueText(Value, Format, Settings);
   TKeptValueText& k = KeptValueTextSlot(Value, Format);
-  if (k.Set && k.Value == Value && std::signbit(k.Value) == std::signbit(Value) &&
-      k.Scaled == Format.Scaled && k.Decimal == Settings.DecimalSeparator &&
-      k.Thousand == Settings.ThousandSeparator && k.Inputs.Current(Format))
+  if (k.Holds(Value, Format) && k.Scaled == Format.Scaled &&
+      k.Decimal == Settings.DecimalSeparator && k.Thousand == Settings.ThousandSeparator)
     return k.Text;
   // The slot is refilled only once the new text is made.
   k.Set = false;

@@ -10,6 +10,7 @@
 // InitParTypeTables. The routines here are pure functions of those tables.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -205,6 +206,26 @@ struct TNumTextInputs {
   // Format, unit entry and separators are those of Format now (whether the
   // text is scaled, the callers fix).
   bool Current(const TNumFormat& Format) const;
+};
+
+// Whether the text of Value in Format may be kept and given again: not for a
+// value that does not compare, nor for a currency text, which depends on
+// more settings than TNumTextInputs holds.
+inline bool NumTextKeepable(Extended Value, const TNumFormat& Format) {
+  return Format.NumericType != ntCurrency && std::isfinite(Value);
+}
+
+// A value's text, kept with what it was made from.
+struct TKeptNumText {
+  bool Set = false;
+  Extended Value = 0;
+  TNumTextInputs Inputs;
+  std::string Text;
+  // Formatting AValue in Format now would give Text.
+  bool Holds(Extended AValue, const TNumFormat& Format) const {
+    return Set && Value == AValue && std::signbit(Value) == std::signbit(AValue) &&
+           Inputs.Current(Format);
+  }
 };
 
 // Keeps a field's bounds and value inside the range of its data type: a bound
