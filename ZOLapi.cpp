@@ -340,18 +340,10 @@ void CheckGridTexts(TModelform* m) {
   CollectGrids(m, grids, seen);
   for (TZOLcomp* block : m->DiagramBlocks())
     if (block && block->Compform) CollectGrids(block->Compform, grids, seen);
-  for (TNumGrid* g : grids) {
-    TNumColumns* cols = g->Columns();
-    const int32_t n = std::min(g->ColCount(), cols ? cols->Count() : 0);
-    for (int32_t c = 0; c < n; ++c) {
-      TNumColumn* col = cols->Items(c);
-      if (col->IsTextColumn() || col->HasExprHook()) continue;
-      // Read as display numbers: a cell is refused as any reading refuses
-      // it, and none is re-formatted.
-      for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
-        if (!g->Cells(c, r).empty()) g->CValues(c, r);
-    }
-  }
+  // Read as display numbers: a cell is refused as any reading refuses it,
+  // and none is re-formatted.
+  for (TNumGrid* g : grids)
+    g->CheckNumberCells();
 }
 
 int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {

@@ -31,8 +31,7 @@ TComponent::~TComponent() {
   while (!FFreeNotifies.empty()) {
     TComponent* c = FFreeNotifies.back();
     FFreeNotifies.pop_back();
-    auto& theirs = c->FFreeNotifies;
-    theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+    c->FFreeNotifies.remove(this);
     c->Notification(this, opRemove);
   }
   DestroyComponents();
@@ -168,6 +167,8 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 
 void TComponent::InsertComponent(TComponent* c) {
   if (c->FOwner) c->FOwner->RemoveComponent(c);
+  // Room for a few at the first: an input owns its two labels.
+  if (FComponents.capacity() == 0) FComponents.reserve(4);
   FComponents.push_back(c);
   if (!FNameSlots.empty()) AddToNameIndex(FComponents.size() - 1);
   c->FOwner = this;
@@ -202,18 +203,39 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* c) {
   if (!c || c == this) return;
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c) == FFreeNotifies.end())
-    FFreeNotifies.push_back(c);
-  if (std::find(c->FFreeNotifies.begin(), c->FFreeNotifies.end(), this) == c->FFreeNotifies.end())
-    c->FFreeNotifies.push_back(this);
+  if (!FFreeNotifies.contains(c)) FFreeNotifies.push_back(c);
+  if (!c->FFreeNotifies.contains(this)) c->FFreeNotifies.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) {
   if (!c) return;
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), c),
-                      FFreeNotifies.end());
-  c->FFreeNotifies.erase(std::remove(c->FFreeNotifies.begin(), c->FFreeNotifies.end(), this),
-                         c->FFreeNotifies.end());
+  FFreeNotifies.remove(c);
+  c->FFreeNotifies.remove(this);
+}
+
+bool TComponent::TNotifyList::contains(const TComponent* c) const {
+  TComponent* const* items = Items();
+  return std::find(items, items + FCount, c) != items + FCount;
+}
+
+void TComponent::TNotifyList::push_back(TComponent* c) {
+  if (FMore.empty() && FCount < std::size(FFew)) {
+    FFew[FCount++] = c;
+    return;
+  }
+  if (FMore.empty()) FMore.assign(FFew, FFew + FCount);
+  FMore.push_back(c);
+  ++FCount;
+}
+
+void TComponent::TNotifyList::remove(const TComponent* c) {
+  if (FMore.empty()) {
+    // In place, in order.
+    FCount = static_cast<size_t>(std::remove(FFew, FFew + FCount, c) - FFew);
+    return;
+  }
+  FMore.erase(std::remove(FMore.begin(), FMore.end(), c), FMore.end());
+  FCount = FMore.size();
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

@@ -110,7 +110,28 @@ private:
   // and the index then follows the components added and named.
   mutable uint8_t FLookupsSinceChange = 0;
   std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
+  // The components that hear of this one's going (and it of theirs). Most
+  // have one or two, an input's labels for one, which are held in place; a
+  // longer list moves into a vector.
+  class TNotifyList {
+  public:
+    bool empty() const { return FCount == 0; }
+    TComponent* back() const { return Items()[FCount - 1]; }
+    void pop_back() {
+      --FCount;
+      if (!FMore.empty()) FMore.pop_back();
+    }
+    bool contains(const TComponent* c) const;
+    void push_back(TComponent* c);
+    void remove(const TComponent* c);
+
+  private:
+    TComponent* const* Items() const { return FMore.empty() ? FFew : FMore.data(); }
+    TComponent* FFew[2] = {};
+    std::vector<TComponent*> FMore; // all of them, once there were more than two
+    size_t FCount = 0;
+  };
+  TNotifyList FFreeNotifies;
   // Open-addressing table of positions in FComponents (plus one, 0 = free)
   // keyed by the name without regard to case; empty when not built.
   mutable std::vector<uint32_t> FNameSlots;

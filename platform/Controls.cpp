@@ -646,9 +646,12 @@ void TWinControl::RemoveControl(TControl* c) {
       gOrphanFocus = nullptr;
       zol::NoteFocusMove();
     }
+    // A control stands in the tab order once, mostly near the end: a
+    // parent that frees its children frees the last first.
     if (!FTabList.empty()) {
       auto& tabs = FTabList.Edit();
-      tabs.erase(std::remove(tabs.begin(), tabs.end(), w), tabs.end());
+      if (auto at = std::find(tabs.rbegin(), tabs.rend(), w); at != tabs.rend())
+        tabs.erase(std::next(at).base());
     }
   }
   // The handlers above may have changed the children.

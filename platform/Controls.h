@@ -104,36 +104,30 @@ public:
   virtual void ActionFreed(TBasicAction* Sender) = 0;
 };
 
-// A list of pointers kept behind one pointer: most controls have no
-// children, and an empty list then costs a pointer instead of a vector.
-// Read as the vector it holds; Edit gives the vector to change, made when
-// first asked.
+// A control's list of children or tab stops: read as the vector it holds;
+// Edit gives the vector to change, with room for a few made when the first
+// item comes. The vector is held in place: a list behind a pointer of its
+// own would cost a second allocation for every control with children.
 template <typename T> class TPointerList {
 public:
   using TVector = std::vector<T*>;
-  bool empty() const { return !FItems || FItems->empty(); }
-  size_t size() const { return FItems ? FItems->size() : 0; }
-  T* at(size_t i) const { return Items().at(i); }
-  T* back() const { return Items().back(); }
-  typename TVector::const_iterator begin() const { return Items().begin(); }
-  typename TVector::const_iterator end() const { return Items().end(); }
-  typename TVector::const_reverse_iterator rbegin() const { return Items().rbegin(); }
-  typename TVector::const_reverse_iterator rend() const { return Items().rend(); }
-  const TVector& Items() const {
-    static const TVector none;
-    return FItems ? *FItems : none;
-  }
+  bool empty() const { return FItems.empty(); }
+  size_t size() const { return FItems.size(); }
+  T* at(size_t i) const { return FItems.at(i); }
+  T* back() const { return FItems.back(); }
+  typename TVector::const_iterator begin() const { return FItems.begin(); }
+  typename TVector::const_iterator end() const { return FItems.end(); }
+  typename TVector::const_reverse_iterator rbegin() const { return FItems.rbegin(); }
+  typename TVector::const_reverse_iterator rend() const { return FItems.rend(); }
+  const TVector& Items() const { return FItems; }
   TVector& Edit() {
-    if (!FItems) {
-      // A list is made for its first item; most that are made get a few.
-      FItems = std::make_unique<TVector>();
-      FItems->reserve(4);
-    }
-    return *FItems;
+    // Room is made for the first item; most lists that get one get a few.
+    if (FItems.capacity() == 0) FItems.reserve(4);
+    return FItems;
   }
 
 private:
-  std::unique_ptr<TVector> FItems;
+  TVector FItems;
 };
 
 class TControl : public TComponent, public IActionClient {

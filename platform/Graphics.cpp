@@ -241,8 +241,11 @@ void TFont::SetOrientation(int32_t v) {
   Changed();
 }
 bool TFont::SameAs(const TFont& o) const {
-  return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor &&
-         FPitch == o.FPitch && FCharset == o.FCharset && FOrientation == o.FOrientation;
+  // Most controls follow the one font their parents follow too.
+  if (this == &o) return true;
+  // The name last: fonts that differ mostly differ in size or style.
+  return FHeight == o.FHeight && FStyle == o.FStyle && FColor == o.FColor && FPitch == o.FPitch &&
+         FCharset == o.FCharset && FOrientation == o.FOrientation && FName == o.FName;
 }
 bool TFont::SameMeasure(const TFont& o) const {
   const bool fixed = FPitch == fpFixed, otherFixed = o.FPitch == fpFixed;

@@ -44,8 +44,9 @@ TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
   TFoundParents* found = gFoundParents && gFoundParents->Form == Form ? gFoundParents : nullptr;
   if (found)
+    // The declarations of one container mostly share its name's literal.
     for (const auto& [name, parent] : found->Found)
-      if (std::strcmp(name, D.Parent) == 0) return parent;
+      if (name == D.Parent || std::strcmp(name, D.Parent) == 0) return parent;
   if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) {
     if (found) found->Found.emplace_back(D.Parent, p);
     return p;
@@ -54,25 +55,35 @@ TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
                   Form->ClassName());
 }
 
-template <typename T> T* Make(TFieldForm* Form, const TInputDecl& D) {
-  auto* c = new T(Form);
+// Names and places a control made for D.
+void Place(TControl* c, TFieldForm* Form, const TInputDecl& D) {
   c->SetName(D.ID);
   c->SetParent(ParentOf(Form, D));
   if (D.Bounds.Width > 0)
     c->SetBounds(D.Bounds.Left, D.Bounds.Top, D.Bounds.Width, D.Bounds.Height);
   if (D.Hint) c->SetHint(D.Hint);
+}
+
+template <typename T> T* Make(TFieldForm* Form, const TInputDecl& D) {
+  auto* c = new T(Form);
+  Place(c, Form, D);
   return c;
 }
 
 TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
-  auto* f = Make<TNumFld>(Form, D);
   // Nothing reads the new field's text before it is complete: it is
-  // formatted once, not after every setting.
+  // formatted once, not after every setting (nor for the value it is made
+  // with).
+  TNumFld* f;
+  {
+    TCustomNumEdit::TMakeHeld madeHeld;
+    f = new TNumFld(Form);
+  }
   struct THeld {
     TNumFld* F;
     ~THeld() { F->ReleaseText(); }
   } held{f};
-  f->HoldText();
+  Place(f, Form, D);
   f->EditLabel()->SetCaption(D.Label);
   if (D.IDText) f->SetCustomIDstring(D.IDText);
   if (D.Integer) f->SetDataType(dtInteger);

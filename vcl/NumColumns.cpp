@@ -112,10 +112,13 @@ std::string TNumColTitle::DefaultCaption() const {
   TNumGrid* g = FColumn ? FColumn->Grid() : nullptr;
   int32_t lines = g ? g->TitleLineCount() : 1;
   int32_t index = FColumn ? FColumn->Index() : 0;
+  // Written in place: every column made gets one.
+  const std::string col = std::to_string(index);
   std::string s;
+  s.reserve(static_cast<size_t>(std::max(lines, 1)) * (col.size() + 12));
   for (int32_t i = 1; i <= lines; ++i) {
     if (i > 1) s += "\r\n";
-    s += "Title " + IntToStr(index) + "," + IntToStr(i);
+    s.append("Title ").append(col).append(",").append(std::to_string(i));
   }
   return s;
 }

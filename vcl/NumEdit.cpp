@@ -55,8 +55,16 @@ TCustomNumEdit::TCustomNumEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetMaxLength(12);
   AutoSelect = true;
   SetText("0");
+  if (FMakeHeld) {
+    FMakeHeld = false;
+    FTextHeld = 1;
+    FTextPending = true;
+    return;
+  }
   FormatText();
 }
+
+thread_local bool TCustomNumEdit::FMakeHeld = false;
 
 bool TCustomNumEdit::ExprInputActive() const {
   return static_cast<bool>(OnExprCheckVariable) && !FInhibitExprCheckVar;
@@ -213,12 +221,12 @@ std::string TCustomNumEdit::GetValueString(Extended AValue) {
     if (OnGetNumText) OnGetNumText(this, AValue, FFormat.ScaledValue(AValue), s);
     return s;
   }
-  TKeptText& k = FKeptText;
-  if (k.Holds(AValue, FFormat)) return k.Text;
+  if (KeptText().Holds(AValue, FFormat)) return KeptText().Text;
   // The newest text moves to the second place either way; the entry that
   // takes the first place is a changed one for FShown.
-  const uint64_t gen = k.Gen;
-  std::swap(k, FKeptPrev);
+  const uint64_t gen = KeptText().Gen;
+  FKeptNewest ^= 1;
+  TKeptText& k = KeptText();
   k.Gen = gen + 1;
   if (k.Holds(AValue, FFormat)) return k.Text;
   k.Text = FormatNumValueFS(AValue, ValueFormat(true), NumFormatSettings);
@@ -379,7 +387,7 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
 }
 
 bool TCustomNumEdit::TextIsFormatted() {
-  const TKeptText& k = FKeptText;
+  const TKeptText& k = KeptText();
   return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen && k.Value == FValue &&
          std::signbit(k.Value) == std::signbit(FValue) && KeepsTextOf(FValue) &&
          MaxLength() == FShown.MaxLength &&
@@ -421,11 +429,11 @@ void TCustomNumEdit::FormatText() {
   }
   // The kept text is the one shown only for the values that GetValueString
   // keeps.
-  if (KeepsTextOf(FValue) && FKeptText.Set && FKeptText.Value == FValue &&
-      Text() == FKeptText.Text) {
+  if (const TKeptText& k = KeptText();
+      KeepsTextOf(FValue) && k.Set && k.Value == FValue && Text() == k.Text) {
     FShown.Valid = true;
     FShown.Stamp = TextStamp();
-    FShown.Gen = FKeptText.Gen;
+    FShown.Gen = k.Gen;
     FShown.MaxLength = MaxLength();
   }
 }
@@ -562,21 +570,21 @@ bool TextIgnoresPrecision(const TNumFormat& Format, bool KeptSet, const TNumText
 
 void TCustomNumEdit::SetDecimals(uint16_t Value) {
   if (Value == FFormat.Decimals) return;
-  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
-  const bool keepPrev = TextIgnoresPrecision(FFormat, FKeptPrev.Set, FKeptPrev.Inputs);
+  const bool keep = TextIgnoresPrecision(FFormat, KeptText().Set, KeptText().Inputs);
+  const bool keepPrev = TextIgnoresPrecision(FFormat, KeptPrev().Set, KeptPrev().Inputs);
   FFormat.Decimals = IsFloatDataType(FFormat.DataType) ? Value : 0;
-  if (keep) FKeptText.Inputs.Format.Decimals = FFormat.Decimals;
-  if (keepPrev) FKeptPrev.Inputs.Format.Decimals = FFormat.Decimals;
+  if (keep) KeptText().Inputs.Format.Decimals = FFormat.Decimals;
+  if (keepPrev) KeptPrev().Inputs.Format.Decimals = FFormat.Decimals;
   FormatText();
 }
 
 void TCustomNumEdit::SetDigits(uint16_t Value) {
   if (Value == FFormat.Digits) return;
-  const bool keep = TextIgnoresPrecision(FFormat, FKeptText.Set, FKeptText.Inputs);
-  const bool keepPrev = TextIgnoresPrecision(FFormat, FKeptPrev.Set, FKeptPrev.Inputs);
+  const bool keep = TextIgnoresPrecision(FFormat, KeptText().Set, KeptText().Inputs);
+  const bool keepPrev = TextIgnoresPrecision(FFormat, KeptPrev().Set, KeptPrev().Inputs);
   FFormat.Digits = Value;
-  if (keep) FKeptText.Inputs.Format.Digits = Value;
-  if (keepPrev) FKeptPrev.Inputs.Format.Digits = Value;
+  if (keep) KeptText().Inputs.Format.Digits = Value;
+  if (keepPrev) KeptPrev().Inputs.Format.Digits = Value;
   SetMaxLength(Value);
   FormatText();
 }

@@ -72,6 +72,16 @@ public:
   // anything can see it.
   void HoldText() { ++FTextHeld; }
   void ReleaseText();
+  // While one lives, the next numeric edit made on this thread starts held
+  // (as if HoldText came first): its maker releases it once the field is
+  // complete, and the text of the value it was made with is never made.
+  class TMakeHeld {
+  public:
+    TMakeHeld() { FMakeHeld = true; }
+    ~TMakeHeld() { FMakeHeld = false; }
+    TMakeHeld(const TMakeHeld&) = delete;
+    TMakeHeld& operator=(const TMakeHeld&) = delete;
+  };
   // The stored value after OnGetNumValue.
   Extended GetFValue();
   // Commits the text into the value; false when it was refused.
@@ -208,11 +218,15 @@ private:
   // time before, and every setting formats the text.
   struct TKeptText : TKeptNumText {
     uint64_t Gen = 0; // counts the changes of this entry
-  } FKeptText;
-  // The text kept before FKeptText: a field that a calculation sets to a new
-  // value and back to its reference value in every step alternates between
-  // two texts.
-  TKeptText FKeptPrev;
+  };
+  // The newest kept text and the one kept before it: a field that a
+  // calculation sets to a new value and back to its reference value in every
+  // step alternates between two texts. The two change places by the index
+  // alone, not by moving their texts.
+  TKeptText FKept[2];
+  uint8_t FKeptNewest = 0;
+  TKeptText& KeptText() { return FKept[FKeptNewest]; }
+  TKeptText& KeptPrev() { return FKept[FKeptNewest ^ 1]; }
   // Whether the text of AValue is kept: not for a text an event may change,
   // a currency (more settings) or a value that does not compare.
   bool KeepsTextOf(Extended AValue) const {
@@ -229,6 +243,7 @@ private:
   bool TextIsFormatted();
   int FTextHeld = 0;
   bool FTextPending = false;
+  static thread_local bool FMakeHeld;
   // Value beyond its fast path.
   Extended UpdatedValue();
   bool ExprUpdateValue(const std::string& text);

@@ -633,7 +633,7 @@ void TNumFld::SetSnap(const std::string& AText) {
   if (!OnExprCheckVariable || IsPlainNumber(AText)) UpdateValue(false);
 }
 
-std::string TNumFld::GetIDstring() {
+const std::string& TNumFld::IDstring() {
   if (!CustomIDstring().empty()) return CustomIDstring();
   if (EditLabel() && !EditLabel()->Caption().empty()) return EditLabel()->Caption();
   return Name();

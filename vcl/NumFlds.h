@@ -529,7 +529,9 @@ public:
   // ---- INumFld
   // Two plain numbers within 1e-14 of each other count as unchanged.
   bool HasChanged() override;
-  std::string GetIDstring() override;
+  std::string GetIDstring() override { return IDstring(); }
+  // What GetIDstring gives, without a copy.
+  const std::string& IDstring();
   bool GetReadOnly() override { return ReadOnly(); }
   bool XmlValueChanged(TXmlNode Node) override;
   TFieldVariant GetVariantValue() override { return Value(); }

@@ -249,12 +249,18 @@ void TNumGrid::FontChanged() {
   // it, the rows are not checked again.
   const bool alone = FColumnUpdatesHeld == 0 && !FColumnUpdateWaiting;
   FFontOnlyUpdate = alone;
+  // Nor is each column updated on its own: that would only repaint it and
+  // set its width, which a font leaves as it is, again; the update released
+  // after the last column repaints the grid.
+  FColumns->BeginUpdate();
   try {
     ForEachColumnHeld([this](TNumColumn* Col) { Col->SetFont(Font()); });
   } catch (...) {
+    FColumns->EndUpdate();
     FFontOnlyUpdate = false;
     throw;
   }
+  FColumns->EndUpdate();
   FFontOnlyUpdate = false;
 }
 
@@ -465,6 +471,17 @@ Extended TNumGrid::CValues(int32_t ACol, int32_t ARow) {
   if (ComponentState().Contains(csDesigning)) return 0;
   Extended v = 0;
   return GetCellValue(ACol, ARow, v, false) ? v : 0;
+}
+
+void TNumGrid::CheckNumberCells() {
+  const int32_t n = std::min(ColCount(), FColumns ? FColumns->Count() : 0);
+  for (int32_t c = 0; c < n; ++c) {
+    TNumColumn* col = FColumns->Items(c);
+    if (col->IsTextColumn() || col->HasExprHook()) continue;
+    Extended kept;
+    for (int32_t r = FixedRows(); r < RowCount(); ++r)
+      if (!Cells(c, r).empty() && !KeptCellValue(c, r, kept)) CValues(c, r);
+  }
 }
 
 void TNumGrid::SetCValues(int32_t ACol, int32_t ARow, Extended Value) {

@@ -464,6 +464,11 @@ public:
   // The same in display numbers (no unit factor, offset or custom scale).
   Extended CValues(int32_t ACol, int32_t ARow);
   void SetCValues(int32_t ACol, int32_t ARow, Extended Value);
+  // Reads every cell of the number columns (without an expression hook)
+  // that is not empty, as CValues does: a cell that is no number is
+  // refused now rather than in the middle of a run. A cell whose text was
+  // read as a number already, and still stands, is not read again.
+  void CheckNumberCells();
   int32_t IntValues(int32_t ACol, int32_t ARow);
   void SetIntValues(int32_t ACol, int32_t ARow, int32_t Value);
   // The value of a cell (SI when Scaled); an empty cell is 0. A checked

@@ -82,7 +82,9 @@ std::vector<std::string> SplitItems(const std::string& Text) {
 // "&#13;&#10;" never splits a cell; then exactly Count items.
 std::vector<std::string> StoredRowCells(const std::string& Text, int32_t Count) {
   std::vector<std::string> items =
-      SplitItems(StringReplace(Text, StoredLineBreak, "\r\n", {rfReplaceAll}));
+      Text.find(StoredLineBreak) == std::string::npos
+          ? SplitItems(Text)
+          : SplitItems(StringReplace(Text, StoredLineBreak, "\r\n", {rfReplaceAll}));
   items.resize(std::max(0, Count));
   return items;
 }

@@ -1091,10 +1091,15 @@ void TGasiocompform::FormCreate(TObject* Sender) {
     f->EditLabel()->Font()->SetColor(clNavy);
   }
   for (TNumGrid* g : {Flow1HeatSinkNumGrid, Flow2HeatSinkNumGrid}) {
+    // Each font changes in one step: a grid takes every change of its
+    // font into all its columns.
     for (TFont* font : {g->TitleFont(), g->Font()}) {
-      font->SetName("MS Sans Serif");
-      font->SetStyle(TFontStyles{fsBold});
-      font->SetSize(9);
+      TFont changed;
+      changed.Assign(*font);
+      changed.SetName("MS Sans Serif");
+      changed.SetStyle(TFontStyles{fsBold});
+      changed.SetSize(9);
+      font->Assign(changed);
     }
   }
   dH = dH2 = dS = dS2 = 0;

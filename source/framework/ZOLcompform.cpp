@@ -212,7 +212,7 @@ void TZOLcompform::SetNumFldErrorIDstrings() {
   // Written into each text's own storage, which the second setting (after
   // loading) finds large enough.
   for (TNumFld* f : NumFlds())
-    f->ErrorIDstring.assign(f->GetIDstring()).append(" in ").append(where);
+    f->ErrorIDstring.assign(f->IDstring()).append(" in ").append(where);
 }
 
 const std::vector<TNumFld*>& TZOLcompform::NumFlds() const {

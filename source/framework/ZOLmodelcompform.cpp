@@ -737,8 +737,12 @@ void TZOLmodelcompform::FormCreate(TObject* Sender) {
       f->SetDigits(50);
     }
     if (auto* g = KindCast<TNumGrid>(c)) {
-      g->TitleFont()->SetSize(8);
-      g->TitleFont()->SetStyle(TFontStyles{fsBold});
+      // The title font in one step: each change sets the titles again.
+      TFont title;
+      title.Assign(*g->TitleFont());
+      title.SetSize(8);
+      title.SetStyle(TFontStyles{fsBold});
+      g->TitleFont()->Assign(title);
       g->Font()->SetSize(8);
       g->SetDefaultRowHeight(18);
     }

@@ -210,8 +210,18 @@ bool IsCfgOrCaseXmlNode(TXmlNode Node) {
   if (!Node) return false;
   // Asked for every element of a project while it is checked and read: the
   // name is compared where it stands.
-  const std::string_view n = P(Node).name();
-  return n == "Case" || n == "Config" || n == "BaseCfg" || n == "ReferenceModel";
+  // The first letter sorts out nearly every element without a comparison.
+  const char* n = P(Node).name();
+  switch (n[0]) {
+  case 'C':
+    return std::strcmp(n, "Case") == 0 || std::strcmp(n, "Config") == 0;
+  case 'B':
+    return std::strcmp(n, "BaseCfg") == 0;
+  case 'R':
+    return std::strcmp(n, "ReferenceModel") == 0;
+  default:
+    return false;
+  }
 }
 
 std::string ProjectNestingError(TXmlNode Root) {

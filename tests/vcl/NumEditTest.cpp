@@ -490,6 +490,31 @@ TEST_F(NumEditTest, HeldTextIsFormattedOnceOnRelease) {
   EXPECT_EQ(held->Value(), -123456);
   held->ReleaseText(); // one too many: nothing happens
   EXPECT_EQ(changes, 1);
+
+  // Made held, a field takes one release; only the next edit made starts held.
+  TNumEdit* madeHeld;
+  {
+    TCustomNumEdit::TMakeHeld scope;
+    madeHeld = Make("MadeHeld");
+  }
+  TNumEdit* after = Make("After");
+  int madeChanges = 0;
+  madeHeld->OnChange = [&](TObject*) { ++madeChanges; };
+  build(madeHeld);
+  EXPECT_EQ(madeHeld->Text(), "0");
+  madeHeld->ReleaseText();
+  EXPECT_EQ(madeChanges, 1);
+  EXPECT_EQ(madeHeld->Text(), plain->Text());
+  EXPECT_EQ(madeHeld->MaxLength(), plain->MaxLength());
+  EXPECT_EQ(madeHeld->Font()->Color(), plain->Font()->Color());
+  build(after);
+  EXPECT_EQ(after->Text(), plain->Text());
+  // A hold that no edit took ends with its scope.
+  { TCustomNumEdit::TMakeHeld unused; }
+  TNumEdit* last = Make("Last");
+  last->SetMax(10);
+  last->SetValue(5);
+  EXPECT_EQ(last->Text(), "5");
 }
 
 // Reading a field that holds a plain number takes a shortcut; what may

@@ -469,6 +469,29 @@ TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   EXPECT_EQ(g->CValues(1, 3), 0);
 }
 
+// Checking the number cells refuses each cell that is no number, whether or
+// not it was read before, and leaves text columns and empty cells alone.
+TEST_F(NumGridValues, CheckingNumberCellsRefusesEachCellThatIsNoNumber) {
+  col(2)->SetStringCol(true);
+  g->SetRowCount(4);
+  g->SetCells(1, 1, "1.5");
+  g->SetCells(1, 2, "2.5");
+  g->SetCells(1, 3, "");
+  g->SetCells(2, 1, "text");
+  EXPECT_EQ(g->DValues(1, 1), 1.5);
+  EXPECT_EQ(g->DValues(1, 2), 2.5);
+  g->CheckNumberCells();
+  EXPECT_TRUE(Messages().empty());
+  // A cell read before whose text then changed is read again.
+  g->SetCells(1, 2, "1-2");
+  g->SetCells(1, 3, "x");
+  g->CheckNumberCells();
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0], "1-2 is no valid numeric input.\r\nin GridForm");
+  EXPECT_EQ(Messages()[1], "x is no valid numeric input.\r\nin GridForm");
+  EXPECT_EQ(g->Cells(1, 1), "1.5"); // nothing re-formatted
+}
+
 TEST_F(NumGridValues, ColumnSumsAndExtremes) {
   g->SetRowCount(4);
   g->SetCells(1, 1, "3");
