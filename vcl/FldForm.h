@@ -147,15 +147,17 @@ protected:
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-private:
   // The form's own components that are fields or frames, in component order,
-  // sorted out once per change of the components (Notification).
+  // sorted out once per change of the components (Notification): a walk over
+  // them passes by the form's labels, panels and pages.
   struct TOwnedEntry {
     TComponent* Component;
     INumFld* Field;      // the component as a field, or nullptr
     TCustomFrame* Frame; // the component as a frame, or nullptr
   };
   const std::vector<TOwnedEntry>& OwnedEntries() const;
+
+private:
   mutable bool FOwnedListsValid = false;
   mutable std::vector<TOwnedEntry> FOwnedEntries;
   mutable std::vector<TNumFld*> FOwnedNumFlds;

@@ -43,10 +43,14 @@ TFoundParents* gFoundParents = nullptr;
 TWinControl* ParentOf(TFieldForm* Form, const TInputDecl& D) {
   if (!D.Parent || !*D.Parent) return Form;
   TFoundParents* found = gFoundParents && gFoundParents->Form == Form ? gFoundParents : nullptr;
-  if (found)
-    // The declarations of one container mostly share its name's literal.
+  if (found) {
+    // The declarations of one container mostly share its name's literal:
+    // the names are compared as texts only when no literal is the same.
     for (const auto& [name, parent] : found->Found)
-      if (name == D.Parent || std::strcmp(name, D.Parent) == 0) return parent;
+      if (name == D.Parent) return parent;
+    for (const auto& [name, parent] : found->Found)
+      if (std::strcmp(name, D.Parent) == 0) return parent;
+  }
   if (auto* p = KindCast<TWinControl>(Form->FindComponent(D.Parent))) {
     if (found) found->Found.emplace_back(D.Parent, p);
     return p;

@@ -633,8 +633,9 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
   if (links1.empty() || links2.empty()) return;
   auto span = [](const TZOLcomp* b, const std::vector<TZOLLink*>& links, TRect64& r) {
     r = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    const int64_t bx = b->Left(), by = b->Top();
     for (const TZOLLink* l : links) {
-      const int64_t x = int64_t{b->Left()} + l->Left(), y = int64_t{b->Top()} + l->Top();
+      const int64_t x = bx + l->Left(), y = by + l->Top();
       r.Left = std::min(r.Left, x);
       r.Top = std::min(r.Top, y);
       r.Right = std::max(r.Right, x);
@@ -647,9 +648,10 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
   const int64_t gapX = std::max(r1.Left - r2.Right, r2.Left - r1.Right);
   const int64_t gapY = std::max(r1.Top - r2.Bottom, r2.Top - r1.Bottom);
   if (gapX >= 11 || gapY >= 11) return;
-  for (TZOLLink* l1 : links1)
+  for (TZOLLink* l1 : links1) {
+    const TPoint64 p1 = l1->DiagramPos();
     for (TZOLLink* l2 : links2) {
-      const TPoint64 p1 = l1->DiagramPos(), p2 = l2->DiagramPos();
+      const TPoint64 p2 = l2->DiagramPos();
       const int64_t dy = std::abs(p1.Y - p2.Y), dx = std::abs(p1.X - p2.X);
       if (((dy < 11 && dx < 9) || (dy < 9 && dx < 11)) && l1->CanLink(l2)) {
         bool changed = false;
@@ -657,6 +659,7 @@ void TZOLcomp::TryLinkwithComp(TZOLcomp* C2, bool& Modified) {
         if (changed) Modified = true;
       }
     }
+  }
 }
 
 bool TZOLcomp::SetModelLinks(bool WarnIfNotLinked) {

@@ -168,11 +168,13 @@ TUnitSystem TZOLmodelcompform::CompUnitSystem() {
 void TZOLmodelcompform::SetUnits() {
   if (!OwningModelForm) return;
   const TUnitSystem us = CompUnitSystem();
-  for (int i = 0; i < ComponentCount(); ++i) {
-    TComponent* c = Components(i);
-    if (auto* f = KindCast<TNumFld>(c)) {
+  // A copy: a field's change events may change the form's components.
+  const std::vector<TOwnedEntry> entries = OwnedEntries();
+  for (const TOwnedEntry& e : entries) {
+    if (!e.Field) continue;
+    if (auto* f = KindCast<TNumFld>(e.Component)) {
       if (f->NumericType() == ntParType) f->SetUnitSystem(us);
-    } else if (auto* g = KindCast<TNumGrid>(c)) {
+    } else if (auto* g = KindCast<TNumGrid>(e.Component)) {
       g->SetUnitSystem(us);
     }
   }
@@ -715,11 +717,10 @@ void TZOLmodelcompform::GlobalConstantCheckVariable(TObject* Sender, const std::
 
 void TZOLmodelcompform::SetNoSaveWrite(TWinControl* AControl) {
   if (!AControl) return;
-  for (int i = 0; i < ComponentCount(); ++i) {
-    auto* ctl = KindCast<TControl>(Components(i));
-    auto* f = KindCast<INumFld>(Components(i));
-    if (ctl && f && ctl != AControl && AControl->ContainsControl(ctl)) f->SetNoSaveWrite(true);
-  }
+  for (const TOwnedEntry& e : OwnedEntries())
+    if (auto* ctl = e.Field ? KindCast<TControl>(e.Component) : nullptr;
+        ctl && ctl != AControl && AControl->ContainsControl(ctl))
+      e.Field->SetNoSaveWrite(true);
 }
 
 // ---- form events ----------------------------------------------------------------------------
@@ -728,8 +729,11 @@ void TZOLmodelcompform::FormCreate(TObject* Sender) {
   TZOLcompform::FormCreate(Sender);
   ZOLcomponentColor->SetColorValue(DefaultCompColor());
   auto hook = [this](TObject* s, TXmlNode n) { NumFldXmlWriteValueChanged(s, n); };
-  for (int i = 0; i < ComponentCount(); ++i) {
-    TComponent* c = Components(i);
+  // Only the fields and frames matter (a copy: the settings below run the
+  // fields' change events).
+  const std::vector<TOwnedEntry> entries = OwnedEntries();
+  for (const TOwnedEntry& e : entries) {
+    TComponent* c = e.Component;
     if (auto* f = KindCast<TNumFld>(c); f && f->Tag() != NoExpressionTag) {
       f->OnExprCheckVariable = [this](TObject* s, const std::string& n, bool& ok, bool& isNull) {
         GlobalConstantCheckVariable(s, n, ok, isNull);
