@@ -388,10 +388,9 @@ bool TCustomNumEdit::ExprUpdateValue(const std::string& text) {
 
 bool TCustomNumEdit::TextIsFormatted() {
   const TKeptText& k = KeptText();
-  return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen && k.Value == FValue &&
-         std::signbit(k.Value) == std::signbit(FValue) && KeepsTextOf(FValue) &&
-         MaxLength() == FShown.MaxLength &&
-         CurrentFont().Color() == (FValue < 0 ? FNegColor : OldColor) && k.Inputs.Current(FFormat);
+  return FShown.Valid && FShown.Stamp == TextStamp() && FShown.Gen == k.Gen &&
+         KeepsTextOf(FValue) && MaxLength() == FShown.MaxLength &&
+         CurrentFont().Color() == (FValue < 0 ? FNegColor : OldColor) && k.Holds(FValue, FFormat);
 }
 
 void TCustomNumEdit::FormatText() {
