@@ -84,9 +84,26 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
   return fileName.substr(0, p) + ext;
 }
 
+// Whether an absolute path is already in the form lexically_normal gives:
+// no empty, "." or ".." element before its last separator or after it.
+static bool PlainAbsolutePath(const std::string& p) {
+  if (p.empty() || p[0] != '/') return false;
+  size_t start = 1;
+  for (;;) {
+    const size_t end = std::min(p.find('/', start), p.size());
+    const size_t n = end - start;
+    if (n == 0 && end < p.size()) return false; // "//"
+    if (n == 1 && p[start] == '.') return false;
+    if (n == 2 && p[start] == '.' && p[start + 1] == '.') return false;
+    if (end == p.size()) return true;
+    start = end + 1;
+  }
+}
+
 std::string ExpandFileName(const std::string& fileName) {
   std::string p = NormalizePath(fileName);
-  if (HasDriveLetter(p)) return p;
+  // The project's own path is asked for at every calculation's start.
+  if (HasDriveLetter(p) || PlainAbsolutePath(p)) return p;
   std::error_code ec;
   fs::path abs = fs::absolute(fs::path(p), ec);
   if (ec) return p;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -272,6 +273,24 @@ TEST(Paths, SplitAndChangeStoredAndNativePaths) {
   EXPECT_TRUE(IsAbsolutePath("C:\\x"));
   EXPECT_TRUE(IsAbsolutePath("/x"));
   EXPECT_FALSE(IsAbsolutePath("maps\\x"));
+}
+
+// An absolute path comes back in its normal form whether or not it needed
+// normalising; a relative one is taken from the current folder.
+TEST(Paths, ExpandsToTheNormalAbsolutePath) {
+  const std::string cwd = std::filesystem::current_path().lexically_normal().string();
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"/a/b/c.mxl", "/a/b/c.mxl"},   {"/a/b/", "/a/b/"},          {"/", "/"},
+      {"/a//b", "/a/b"},              {"//a/b", "/a/b"},           {"/a/./b", "/a/b"},
+      {"/a/b/.", "/a/b/"},            {"/a/../b", "/b"},           {"/a/b/..", "/a/"},
+      {"\\a\\b.map", "/a/b.map"}, {"/a/.b/..c/c..", "/a/.b/..c/c.."},
+      {"C:\\x\\y", "C:/x/y"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExpandFileName(c.in), c.out) << c.in;
+  EXPECT_EQ(ExpandFileName("maps/fan.map"), cwd + "/maps/fan.map");
 }
 
 TEST(Paths, FindsStoredFilesIgnoringCase) {
