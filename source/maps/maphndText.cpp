@@ -579,10 +579,29 @@ static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool
   if (look.Size < 0) return "";
   const std::chrono::nanoseconds ns{look.Time};
   if (Time) *Time = ns;
-  const std::string stamp =
-      std::to_string(ns.count()) + ' ' + std::to_string(look.Size) + ' ' + (Warn ? '1' : '0');
-  if (FileKey) *FileKey = path + '\n' + M.MapFilename + '\n' + stamp;
-  return path + '\n' + M.ModelPath + '\n' + M.MapFilename + '\n' + CompIDstr + '\n' + stamp;
+  // Written into one buffer each: this runs for every map at every
+  // calculation's start.
+  char stamp[48];
+  char* end = std::to_chars(stamp, stamp + sizeof stamp, ns.count()).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, stamp + sizeof stamp, look.Size).ptr;
+  *end++ = ' ';
+  *end++ = Warn ? '1' : '0';
+  const std::string_view stampText(stamp, static_cast<size_t>(end - stamp));
+  const auto join = [](std::string& To, std::initializer_list<std::string_view> Parts) {
+    size_t n = 0;
+    for (std::string_view p : Parts)
+      n += p.size() + 1;
+    To.clear();
+    To.reserve(n);
+    for (std::string_view p : Parts)
+      To.append(p).push_back('\n');
+    To.pop_back();
+  };
+  if (FileKey) join(*FileKey, {path, M.MapFilename, stampText});
+  std::string key;
+  join(key, {path, M.ModelPath, M.MapFilename, CompIDstr, stampText});
+  return key;
 }
 
 bool TMap::ReadFromTextFileIfChanged(const std::string& CompIDstr) {
