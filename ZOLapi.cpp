@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -322,28 +321,26 @@ uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone) {
 namespace {
 // The number grids under Owner, at any depth of ownership, each once in the
 // order first met (Seen: those in Grids; a project may hold thousands).
-void CollectGrids(TComponent* Owner, std::vector<TNumGrid*>& Grids,
-                  std::unordered_set<TNumGrid*>& Seen) {
-  for (int i = 0; i < Owner->ComponentCount(); ++i) {
-    TComponent* c = Owner->Components(i);
-    if (auto* g = KindCast<TNumGrid>(c); g && Seen.insert(g).second) Grids.push_back(g);
-    CollectGrids(c, Grids, Seen);
-  }
-}
-
 // A grid reads its cells when they are used, so a cell of the project that
 // is no number would be refused (and read as 0) only in the middle of a
 // run: every grid of the model and its components is read through now.
+// The grids are those owned, at any depth, by the model or a block's form;
+// they are found among the grids that exist rather than by a walk over every
+// component of the model.
 void CheckGridTexts(TModelform* m) {
-  std::vector<TNumGrid*> grids;
-  std::unordered_set<TNumGrid*> seen;
-  CollectGrids(m, grids, seen);
+  std::vector<const TComponent*> roots{m};
   for (TZOLcomp* block : m->DiagramBlocks())
-    if (block && block->Compform) CollectGrids(block->Compform, grids, seen);
+    if (block && block->Compform) roots.push_back(block->Compform);
+  std::sort(roots.begin(), roots.end());
+  auto ownedByModel = [&](const TComponent* c) {
+    for (; c; c = c->Owner())
+      if (std::binary_search(roots.begin(), roots.end(), c)) return true;
+    return false;
+  };
   // Read as display numbers: a cell is refused as any reading refuses it,
   // and none is re-formatted.
-  for (TNumGrid* g : grids)
-    g->CheckNumberCells();
+  for (TNumGrid* g : TNumGrid::LiveGrids())
+    if (ownedByModel(g->Owner())) g->CheckNumberCells();
 }
 
 int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {

@@ -64,6 +64,8 @@ public:
   int32_t Tag() const { return FTag; }
   void SetTag(int32_t value) { FTag = value; }
   TComponentState ComponentState() const { return FComponentState; }
+  // Whether the component is a control now (see AsControl in Controls.h).
+  bool IsControl() const { return FIsControl; }
   void SetComponentState(TComponentStateItem item, bool on);
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
@@ -86,6 +88,9 @@ public:
 
 protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Set by a control from the start of its constructor to the end of its
+  // destructor.
+  bool FIsControl = false;
 
 private:
   uint64_t FOwnedChanges = 0;

@@ -21,6 +21,7 @@ uint64_t gFocusMoves = 0;
 // ---- TControl -------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  FIsControl = true;
   // Controls created while their form or frame is being built are loading
   // until that form completes its construction.
   if (AOwner && AOwner->ComponentState().Contains(csLoading)) SetComponentState(csLoading, true);
@@ -35,6 +36,8 @@ TControl::~TControl() {
     FRare->Action = nullptr;
   }
   if (FParent) FParent->RemoveControl(this);
+  // What is left of the component from here on is no control.
+  FIsControl = false;
 }
 
 bool TControl::Loading() const {
@@ -46,7 +49,7 @@ void TControl::Loaded() {
   // Controls that this one owns (the labels of a labelled edit) were built
   // with it and complete with it.
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* c = KindCast<TControl>(Components(i)))
+    if (auto* c = AsControl(Components(i)))
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
 }
 
@@ -89,7 +92,7 @@ void TControl::SettleLine() const {
 
 void TControl::SettleTree() {
   SettleBounds();
-  if (auto* w = KindCast<TWinControl>(this))
+  if (auto* w = AsWinControl())
     for (TControl* child : std::vector<TControl*>(w->FControls.Items()))
       child->SettleTree();
 }
@@ -134,7 +137,7 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == FParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
   if (AParent) {
-    if (auto* self = KindCast<TWinControl>(this); self && self->ContainsControl(AParent))
+    if (auto* self = AsWinControl(); self && self->ContainsControl(AParent))
       throw EInvalidOperation("A control cannot have one of its children as its parent");
   }
   if (FParent) FParent->RemoveControl(this);
@@ -524,7 +527,7 @@ void TControl::PaintTree(_cairo_surface* surface, TPoint origin, const TRect& cl
   c->Pen()->SetMode(pmCopy);
   PaintControl(c);
   c->Detach();
-  if (auto* w = KindCast<TWinControl>(this)) {
+  if (auto* w = AsWinControl()) {
     TRect cr = w->ClientRect();
     TRect clientClip;
     if (!IntersectRect(clientClip, mine,
@@ -593,7 +596,9 @@ void TCustomControl::PaintControl(TCanvas*) {
 
 // ---- TWinControl -----------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  FWindowed = true;
+}
 
 TWinControl::~TWinControl() {
   SetComponentState(csDestroying, true);
@@ -612,6 +617,8 @@ TWinControl::~TWinControl() {
     RemoveControl(c);
     delete c;
   }
+  // What is left of the control from here on is no windowed control.
+  FWindowed = false;
 }
 
 void TWinControl::ControlsChanged() {
@@ -628,7 +635,7 @@ void TWinControl::InsertControl(TControl* c) {
   c->FParent = this;
   FControls.Edit().push_back(c);
   ControlsChanged();
-  if (auto* w = KindCast<TWinControl>(c)) FTabList.Edit().push_back(w);
+  if (auto* w = c->AsWinControl()) FTabList.Edit().push_back(w);
   c->TakeParentFont(before);
   c->ParentColorChanged();
   if (c->FParentShowHint) c->FShowHint = ShowHint();
@@ -640,7 +647,7 @@ void TWinControl::RemoveControl(TControl* c) {
   // Looked for from the end: a control being freed frees its children the
   // last first.
   if (std::find(FControls.rbegin(), FControls.rend(), c) == FControls.rend()) return;
-  if (auto* w = KindCast<TWinControl>(c)) {
+  if (auto* w = c->AsWinControl()) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     if (gOrphanFocus && w->ContainsControl(gOrphanFocus)) {
       gOrphanFocus = nullptr;

@@ -122,7 +122,7 @@ public:
   const TVector& Items() const { return FItems; }
   TVector& Edit() {
     // Room is made for the first item; most lists that get one get a few.
-    if (FItems.capacity() == 0) FItems.reserve(4);
+    if (FItems.capacity() == 0) FItems.reserve(16);
     return FItems;
   }
 
@@ -137,6 +137,10 @@ public:
   ~TControl() override;
 
   TWinControl* Parent() const { return FParent; }
+  // The control as a windowed control, or nullptr: what KindCast would give,
+  // told by a mark the windowed control sets while it is one (inserting and
+  // removing children asks this of every control).
+  TWinControl* AsWinControl() const;
   virtual void SetParent(TWinControl* AParent);
 
   // A control that sizes itself from its text (an auto-sized label) measures
@@ -393,6 +397,10 @@ private:
   bool FFreeing = false;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  // Set from the start of TWinControl's constructor to the end of its
+  // destructor: the times at which the control's dynamic type is one.
+  bool FWindowed = false;
+  friend class TWinControl;
 };
 
 // A control without a window of its own (label, image, speed button): it has
@@ -531,6 +539,17 @@ private:
   int32_t FBorderWidth = 0;
   int32_t FLastClientW = -1, FLastClientH = -1;
 };
+
+// The component as a control, or nullptr: what KindCast would give, told by
+// a mark instead of the component's class (every owned component is asked
+// this when a form completes).
+inline TControl* AsControl(TComponent* c) {
+  return c && c->IsControl() ? static_cast<TControl*>(c) : nullptr;
+}
+
+inline TWinControl* TControl::AsWinControl() const {
+  return FWindowed ? static_cast<TWinControl*>(const_cast<TControl*>(this)) : nullptr;
+}
 
 // A windowed control with a canvas for its Paint (grids, custom widgets).
 class TCustomControl : public TWinControl {

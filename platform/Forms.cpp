@@ -22,7 +22,7 @@ std::deque<std::function<void(TCustomForm*)>>& ModalActions() {
 // control owned by owner, in creation order.
 void LoadOwnedControls(TComponent* owner) {
   for (int i = 0; i < owner->ComponentCount(); ++i)
-    if (auto* c = KindCast<TControl>(owner->Components(i)))
+    if (auto* c = AsControl(owner->Components(i)))
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
 }
 
@@ -31,7 +31,7 @@ void CollectControls(TWinControl* root, std::vector<TControl*>& out) {
   for (int i = 0; i < root->ControlCount(); ++i) {
     TControl* c = root->Controls(i);
     out.push_back(c);
-    if (auto* w = KindCast<TWinControl>(c)) CollectControls(w, out);
+    if (auto* w = c->AsWinControl()) CollectControls(w, out);
   }
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "vcl/NumFlds.h"
+#include "vcl/NumGrid.h"
 
 namespace {
 
@@ -158,10 +159,11 @@ const std::vector<TFieldForm::TOwnedEntry>& TFieldForm::OwnedEntries() const {
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
     if (auto* f = KindCast<INumFld>(c)) {
-      FOwnedEntries.push_back({c, f, nullptr});
-      if (auto* n = KindCast<TNumFld>(c)) FOwnedNumFlds.push_back(n);
+      auto* n = KindCast<TNumFld>(c);
+      FOwnedEntries.push_back({c, f, nullptr, n, n ? nullptr : KindCast<TNumGrid>(c)});
+      if (n) FOwnedNumFlds.push_back(n);
     } else if (auto* frame = KindCast<TCustomFrame>(c)) {
-      FOwnedEntries.push_back({c, nullptr, frame});
+      FOwnedEntries.push_back({c, nullptr, frame, nullptr, nullptr});
     }
   }
   FOwnedListsValid = true;

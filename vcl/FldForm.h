@@ -36,6 +36,7 @@
 
 class INumFld;
 class TNumFld;
+class TNumGrid;
 
 // ---- section end codes ------------------------------------------------------------
 
@@ -154,6 +155,8 @@ protected:
     TComponent* Component;
     INumFld* Field;      // the component as a field, or nullptr
     TCustomFrame* Frame; // the component as a frame, or nullptr
+    TNumFld* NumFld;     // the field as a number field, or nullptr
+    TNumGrid* Grid;      // the field as a number grid, or nullptr
   };
   const std::vector<TOwnedEntry>& OwnedEntries() const;
 

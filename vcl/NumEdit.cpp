@@ -958,10 +958,12 @@ ZOL_REGISTER_CLASS(TNumEdit, TCustomEdit)
 // ---- bound labels ------------------------------------------------------------------------
 
 TNumFldBoundLabel::TNumFldBoundLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
-  int n = 1;
-  while (AOwner && AOwner->FindComponent("SubLabel" + std::to_string(n)))
-    ++n;
-  SetName("SubLabel" + std::to_string(n));
+  // The first free "SubLabel<n>"; an input's own labels are its first two
+  // components, so the search mostly ends at once.
+  std::string name = "SubLabel1";
+  for (int n = 2; AOwner && AOwner->ComponentCount() > 1 && AOwner->FindComponent(name); ++n)
+    name.replace(8, std::string::npos, std::to_string(n));
+  SetName(name);
 }
 
 void TNumFldBoundLabel::Resize() {

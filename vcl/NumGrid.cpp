@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "platform/Dialogs.h"
 #include "platform/MessageEcho.h"
@@ -97,6 +98,29 @@ TBitmap* NumGridUncheckedImage() {
 
 // ---- creation -------------------------------------------------------------------------
 
+namespace {
+// The grids that exist: a project's check of its grids' cells finds them
+// here instead of walking every component of the model.
+struct TLiveGrids {
+  std::mutex Lock;
+  TNumGrid* First = nullptr;
+  TNumGrid* Last = nullptr;
+};
+TLiveGrids& LiveGridList() {
+  static TLiveGrids live;
+  return live;
+}
+} // namespace
+
+std::vector<TNumGrid*> TNumGrid::LiveGrids() {
+  TLiveGrids& live = LiveGridList();
+  std::lock_guard<std::mutex> hold(live.Lock);
+  std::vector<TNumGrid*> grids;
+  for (TNumGrid* g = live.First; g; g = g->FLiveNext)
+    grids.push_back(g);
+  return grids;
+}
+
 TNumGrid::TNumGrid(TComponent* AOwner) : TFieldControl<TStringGrid>(AOwner) {
   FTitleFont.Assign(Font());
   FColumns = std::make_unique<TNumColumns>(this);
@@ -114,9 +138,22 @@ TNumGrid::TNumGrid(TComponent* AOwner) : TFieldControl<TStringGrid>(AOwner) {
   SetOptions(Options() + TGridOptions{goEditing});
   DesignSaveOptions = Options();
   FConstructing = false;
+  // Listed once made: a grid whose making failed has no destructor to take
+  // it out again.
+  TLiveGrids& live = LiveGridList();
+  std::lock_guard<std::mutex> hold(live.Lock);
+  FLivePrev = live.Last;
+  (live.Last ? live.Last->FLiveNext : live.First) = this;
+  live.Last = this;
 }
 
 TNumGrid::~TNumGrid() {
+  {
+    TLiveGrids& live = LiveGridList();
+    std::lock_guard<std::mutex> hold(live.Lock);
+    (FLivePrev ? FLivePrev->FLiveNext : live.First) = FLiveNext;
+    (FLiveNext ? FLiveNext->FLivePrev : live.Last) = FLivePrev;
+  }
   // The definitions go first: nothing they report may reach a grid that is
   // being taken down.
   FColumns.reset();

@@ -469,6 +469,8 @@ public:
   // refused now rather than in the middle of a run. A cell whose text was
   // read as a number already, and still stands, is not read again.
   void CheckNumberCells();
+  // Every grid that exists now, in the order they were made.
+  static std::vector<TNumGrid*> LiveGrids();
   int32_t IntValues(int32_t ACol, int32_t ARow);
   void SetIntValues(int32_t ACol, int32_t ARow, int32_t Value);
   // The value of a cell (SI when Scaled); an empty cell is 0. A checked
@@ -660,6 +662,9 @@ private:
   friend class TNumColumn;
   friend class TNumColumns;
   friend class TNumColTitle;
+  // The grids that exist, linked in the order they were made.
+  TNumGrid* FLivePrev = nullptr;
+  TNumGrid* FLiveNext = nullptr;
   void ApplyTitleRowHeights();
   // Sets a grid column's width from its definition, without the width
   // coming back into the definitions.

@@ -171,11 +171,10 @@ void TZOLmodelcompform::SetUnits() {
   // A copy: a field's change events may change the form's components.
   const std::vector<TOwnedEntry> entries = OwnedEntries();
   for (const TOwnedEntry& e : entries) {
-    if (!e.Field) continue;
-    if (auto* f = KindCast<TNumFld>(e.Component)) {
-      if (f->NumericType() == ntParType) f->SetUnitSystem(us);
-    } else if (auto* g = KindCast<TNumGrid>(e.Component)) {
-      g->SetUnitSystem(us);
+    if (e.NumFld) {
+      if (e.NumFld->NumericType() == ntParType) e.NumFld->SetUnitSystem(us);
+    } else if (e.Grid) {
+      e.Grid->SetUnitSystem(us);
     }
   }
 }
@@ -320,8 +319,12 @@ void TZOLmodelcompform::AfterLoad() {
     if (!OwningModelForm) OwningModelForm = dynamic_cast<TCalcContext*>(GetParentForm(b));
   }
   InitializeControlStates();
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* frame = KindCast<IMapControlFrameLink>(Components(i))) frame->SetMapPathName();
+  // A map control frame is one of the form's frames (a copy of the list:
+  // setting a path may run events of the form).
+  const std::vector<TOwnedEntry> entries = OwnedEntries();
+  for (const TOwnedEntry& e : entries)
+    if (auto* frame = e.Frame ? KindCast<IMapControlFrameLink>(e.Frame) : nullptr)
+      frame->SetMapPathName();
   TZOLcomp* b = Block();
   if (b && b->DeprecatedComp()) {
     if (!DeprecatedCompString.empty() && !IgnoreDeprecatedCompMessage &&
@@ -733,14 +736,13 @@ void TZOLmodelcompform::FormCreate(TObject* Sender) {
   // fields' change events).
   const std::vector<TOwnedEntry> entries = OwnedEntries();
   for (const TOwnedEntry& e : entries) {
-    TComponent* c = e.Component;
-    if (auto* f = KindCast<TNumFld>(c); f && f->Tag() != NoExpressionTag) {
+    if (TNumFld* f = e.NumFld; f && f->Tag() != NoExpressionTag) {
       f->OnExprCheckVariable = [this](TObject* s, const std::string& n, bool& ok, bool& isNull) {
         GlobalConstantCheckVariable(s, n, ok, isNull);
       };
       f->SetDigits(50);
     }
-    if (auto* g = KindCast<TNumGrid>(c)) {
+    if (TNumGrid* g = e.Grid) {
       // The title font in one step: each change sets the titles again.
       TFont title;
       title.Assign(*g->TitleFont());
@@ -750,15 +752,14 @@ void TZOLmodelcompform::FormCreate(TObject* Sender) {
       g->Font()->SetSize(8);
       g->SetDefaultRowHeight(18);
     }
-    auto bind = [&](TComponent* x) {
-      if (auto* nf = KindCast<INumFld>(x);
-          nf && nf->GetTagXML() != NoPropagationTagXML && !nf->GetReadOnly())
+    auto bind = [&](INumFld* nf) {
+      if (nf && nf->GetTagXML() != NoPropagationTagXML && !nf->GetReadOnly())
         nf->AssignXmlWriteValueChanged(hook);
     };
-    bind(c);
-    if (auto* frame = KindCast<TCustomFrame>(c))
+    bind(e.Field);
+    if (TCustomFrame* frame = e.Frame)
       for (int j = 0; j < frame->ComponentCount(); ++j)
-        bind(frame->Components(j));
+        bind(KindCast<INumFld>(frame->Components(j)));
   }
   BackwCompatibleControlsTabSheet->SetTabVisible(false);
   SetNoSaveWrite(BackwCompatibleControlsTabSheet);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "platform/KindCast.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
@@ -61,6 +63,48 @@ TEST(ChildList, EveryChangeOfTheChildrenGivesANewStamp) {
   b->SetParent(other);
   EXPECT_TRUE(seen.insert(other->ControlsStamp()).second);
   delete b;
+}
+
+// A component is taken as a control, and a control as a windowed one,
+// exactly when its class is one. The windowed children alone stand in the
+// tab order, and leave it however they go: freed, moved, or freed with
+// their parent.
+TEST(ChildList, WindowedChildrenAloneStandInTheTabOrderUntilTheyGo) {
+  TForm f(nullptr);
+  auto* box = new TPanel(&f);
+  box->SetParent(&f);
+  auto* edit = new TEdit(&f);
+  edit->SetParent(box);
+  auto* label = new TLabel(&f);
+  label->SetParent(box);
+  auto* inner = new TPanel(&f);
+  inner->SetParent(box);
+  auto* deep = new TEdit(&f);
+  deep->SetParent(inner);
+  for (TControl* c : std::initializer_list<TControl*>{&f, box, edit, label, inner, deep}) {
+    EXPECT_EQ(c->AsWinControl(), KindCast<TWinControl>(c)) << c->ClassName();
+    EXPECT_EQ(AsControl(c), c) << c->ClassName();
+  }
+  EXPECT_EQ(label->AsWinControl(), nullptr);
+  TComponent plain(&f);
+  EXPECT_EQ(AsControl(&plain), nullptr);
+  EXPECT_EQ(AsControl(nullptr), nullptr);
+  auto tabs = [&] {
+    std::vector<TWinControl*> list;
+    f.GetTabOrderList(list);
+    return list;
+  };
+  using TList = std::vector<TWinControl*>;
+  EXPECT_EQ(tabs(), (TList{box, edit, inner, deep}));
+  delete edit;
+  EXPECT_EQ(tabs(), (TList{box, inner, deep}));
+  deep->SetParent(box);
+  EXPECT_EQ(tabs(), (TList{box, inner, deep}));
+  EXPECT_EQ(inner->ControlCount(), 0);
+  deep->SetParent(inner);
+  delete inner; // frees deep with it
+  EXPECT_EQ(tabs(), (TList{box}));
+  EXPECT_EQ(box->ControlCount(), 1);
 }
 
 TEST(Buttons, CheckBoxCyclesItsStatesAndReportsEveryChange) {
