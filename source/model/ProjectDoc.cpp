@@ -233,10 +233,14 @@ std::string ProjectNestingError(TXmlNode Root) {
       n = n.next_sibling();
     return n;
   };
-  // Depth first without recursion, counting the open elements and the
-  // configuration and case nodes among them.
-  int32_t depth = 1, cfgs = isCfg(root) ? 1 : 0;
+  // Depth first without recursion, counting the open elements and keeping
+  // the depths of the configuration and case nodes among them (each element
+  // is looked at once: a node left is one when its depth tops the list).
+  int32_t depth = 1;
+  std::vector<int32_t> cfgDepths;
+  if (isCfg(root)) cfgDepths.push_back(depth);
   for (pugi::xml_node n = root;;) {
+    const auto cfgs = static_cast<int32_t>(cfgDepths.size());
     if (cfgs > MaxCfgNesting)
       return Format("Configurations and cases are nested deeper than %d levels:\r\nthe project "
                     "cannot be opened",
@@ -247,16 +251,16 @@ std::string ProjectNestingError(TXmlNode Root) {
     if (pugi::xml_node c = element(n.first_child())) {
       n = c;
       ++depth;
-      cfgs += isCfg(c) ? 1 : 0;
+      if (isCfg(c)) cfgDepths.push_back(depth);
       continue;
     }
     // Up to the nearest element with a next sibling.
     for (;;) {
       if (n == root) return "";
-      cfgs -= isCfg(n) ? 1 : 0;
+      if (!cfgDepths.empty() && cfgDepths.back() == depth) cfgDepths.pop_back();
       if (pugi::xml_node s = element(n.next_sibling())) {
         n = s;
-        cfgs += isCfg(s) ? 1 : 0;
+        if (isCfg(s)) cfgDepths.push_back(depth);
         break;
       }
       n = n.parent();
