@@ -581,26 +581,28 @@ static std::string TextReadKey(const TMap& M, const std::string& CompIDstr, bool
   if (Time) *Time = ns;
   // Written into one buffer each: this runs for every map at every
   // calculation's start.
-  char stamp[48];
-  char* end = std::to_chars(stamp, stamp + sizeof stamp, ns.count()).ptr;
-  *end++ = ' ';
-  end = std::to_chars(end, stamp + sizeof stamp, look.Size).ptr;
-  *end++ = ' ';
-  *end++ = Warn ? '1' : '0';
-  const std::string_view stampText(stamp, static_cast<size_t>(end - stamp));
-  const auto join = [](std::string& To, std::initializer_list<std::string_view> Parts) {
-    size_t n = 0;
+  char timeDigits[24], sizeDigits[24];
+  const auto digits = [](char (&To)[24], int64_t Value) {
+    const std::to_chars_result r = std::to_chars(To, To + sizeof To, Value);
+    return std::string_view(To, r.ec == std::errc() ? static_cast<size_t>(r.ptr - To) : 0);
+  };
+  const std::string_view timeText = digits(timeDigits, ns.count());
+  const std::string_view sizeText = digits(sizeDigits, look.Size);
+  const auto join = [&](std::string& To, std::initializer_list<std::string_view> Parts) {
+    size_t n = timeText.size() + sizeText.size() + 3;
     for (std::string_view p : Parts)
       n += p.size() + 1;
     To.clear();
     To.reserve(n);
     for (std::string_view p : Parts)
       To.append(p).push_back('\n');
-    To.pop_back();
+    To.append(timeText).push_back(' ');
+    To.append(sizeText).push_back(' ');
+    To.push_back(Warn ? '1' : '0');
   };
-  if (FileKey) join(*FileKey, {path, M.MapFilename, stampText});
+  if (FileKey) join(*FileKey, {path, M.MapFilename});
   std::string key;
-  join(key, {path, M.ModelPath, M.MapFilename, CompIDstr, stampText});
+  join(key, {path, M.ModelPath, M.MapFilename, CompIDstr});
   return key;
 }
 
