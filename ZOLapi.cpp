@@ -319,8 +319,6 @@ uint8_t ModelLoaded(uint8_t ShowMsg, uint8_t ErrorIfNone) {
 }
 
 namespace {
-// The number grids under Owner, at any depth of ownership, each once in the
-// order first met (Seen: those in Grids; a project may hold thousands).
 // A grid reads its cells when they are used, so a cell of the project that
 // is no number would be refused (and read as 0) only in the middle of a
 // run: every grid of the model and its components is read through now.

@@ -232,7 +232,7 @@ void BuildDeclaredInputs(TFieldForm* Form, const TInputDecls& Decls) {
     }
     case ikCustom:
       if (d.Make) d.Make(*Form);
-      made = KindCast<TControl>(Form->FindComponent(d.ID));
+      made = AsControl(Form->FindComponent(d.ID));
       break;
     case ikCombo: {
       auto* c = Make<TComboBoxFld>(Form, d);

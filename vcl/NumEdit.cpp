@@ -960,9 +960,10 @@ ZOL_REGISTER_CLASS(TNumEdit, TCustomEdit)
 TNumFldBoundLabel::TNumFldBoundLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   // The first free "SubLabel<n>"; an input's own labels are its first two
   // components, so the search mostly ends at once.
-  std::string name = "SubLabel1";
+  constexpr std::string_view prefix = "SubLabel";
+  std::string name = std::string(prefix) + '1';
   for (int n = 2; AOwner && AOwner->ComponentCount() > 1 && AOwner->FindComponent(name); ++n)
-    name.replace(8, std::string::npos, std::to_string(n));
+    name.replace(prefix.size(), std::string::npos, std::to_string(n));
   SetName(name);
 }
 

@@ -721,7 +721,7 @@ void TZOLmodelcompform::GlobalConstantCheckVariable(TObject* Sender, const std::
 void TZOLmodelcompform::SetNoSaveWrite(TWinControl* AControl) {
   if (!AControl) return;
   for (const TOwnedEntry& e : OwnedEntries())
-    if (auto* ctl = e.Field ? KindCast<TControl>(e.Component) : nullptr;
+    if (auto* ctl = e.Field ? AsControl(e.Component) : nullptr;
         ctl && ctl != AControl && AControl->ContainsControl(ctl))
       e.Field->SetNoSaveWrite(true);
 }
