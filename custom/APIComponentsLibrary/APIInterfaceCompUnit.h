@@ -134,6 +134,9 @@ public:
   void AfterLoad() override;
   bool CalcStart(TCalcMode CalcMode) override;
   bool CalcNewStateEnd(TCalcMode CalcMode) override;
+  // It makes no additional outputs, and reads the outputs of a point only
+  // once it is solved.
+  bool AdditionalOutputMayWait() const override { return true; }
   bool CalcFinish(TCalcMode CalcMode) override;
   bool CalcFinally(TCalcMode CalcMode) override;
   void ChooseParameter(int32_t ARow, const std::string& Title) override;

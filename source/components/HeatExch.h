@@ -108,6 +108,9 @@ public:
   bool CalcNewStateStart(TCalcMode CalcMode) override;
   void ResetComp() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
+  // The heat capacity rates read the inlets' heat capacities, which the
+  // additional outputs of the forms upstream set.
+  bool AdditionalOutputMayWait() const override { return false; }
   bool DefineStatesAndErrorsDP(TCalcMode Mode) override;
   bool UseStdMap() override;
   void InitializeControlStates() override;

@@ -104,6 +104,7 @@ public:
   bool SingleReactorLoop(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool AdditionalOutputOfPassAlone() const override { return false; }
+  bool AdditionalOutputMayWait() const override { return false; }
   bool CheckComponent(TCalcMode Mode) override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void FormDataToLines(TStrings* Lines) override;

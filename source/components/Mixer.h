@@ -62,6 +62,7 @@ public:
   bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool AdditionalOutputOfPassAlone() const override { return false; }
+  bool AdditionalOutputMayWait() const override { return false; }
   void InitializeControlStates() override;
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void GeneralDataToLines(TStrings* Lines) override;

@@ -20,5 +20,6 @@ public:
 
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
   bool AdditionalOutputOfPassAlone() const override { return false; }
+  bool AdditionalOutputMayWait() const override { return false; }
   void OutputDataTo(TOutputTarget OutPutTarget) override;
 };

@@ -39,6 +39,8 @@ public:
                            TNumFld* Field) override;
   double EvaluateExpression() override;
   bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) override;
+  // Its value goes to the output array alone.
+  bool AdditionalOutputMayWait() const override { return true; }
   void OutputDataTo(TOutputTarget OutPutTarget) override;
   void InitializeControlStates() override;
   void SetScheduleValueCaption() override;

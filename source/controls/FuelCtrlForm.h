@@ -98,6 +98,8 @@ public:
   bool Calc(TCalcMode Mode) override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcListEnd(TCalcMode Mode) override;
+  // It makes no additional outputs, and its pass reads none.
+  bool AdditionalOutputMayWait() const override { return true; }
   void ModelOptClick(TObject* Sender) override;
   void FormCreate(TObject* Sender) override;
 

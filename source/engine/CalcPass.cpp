@@ -64,6 +64,7 @@ void TCalcPass::CalcGlobalModelParameters() {
 
 bool TCalcPass::Calc(TCalcMode Mode) {
   ++FPassSerial;
+  FAdditionalWaiting = false;
   C.PassStarting();
   C.SetSimError(seNone);
   // The entry and the step that run, for the report of an exception.
@@ -92,7 +93,15 @@ bool TCalcPass::Calc(TCalcMode Mode) {
     CalcGlobalModelParameters();
     C.CalcMode = Mode;
     C.UpdatePassOutputParameterArray();
-    if (!CalcAdditionalOutputPass(Mode, false)) return false;
+    if (AdditionalOutputsMayWait()) {
+      TOutputParameterArray& a = C.OutputParameterArray;
+      if (!a.BeforeStaleRead) a.BeforeStaleRead = [this] { MakeWaitingAdditionalOutputs(); };
+      FAdditionalWaiting = true;
+      FWaitingMode = Mode;
+      a.WaitBeforeStaleRead();
+    } else if (!CalcAdditionalOutputPass(Mode, false)) {
+      return false;
+    }
 
     step = psCalcListEnd;
     for (ICalcProtocol* e : List) {
@@ -145,7 +154,27 @@ void TCalcPass::ReportPassException(TPassStep Step, ICalcProtocol* Entry) {
 
 // ---- additional outputs -------------------------------------------------------------------
 
+bool TCalcPass::AdditionalOutputsMayWait() const {
+  if (!AdditionalOutputsWait || !C.OutputParameterArray.Stale()) return false;
+  for (const ICalcProtocol* e : List)
+    if (!e->AdditionalOutputMayWait()) return false;
+  return true;
+}
+
+// Made as the pass would have made them: the pass's state still stands (the
+// next pass drops them first). What they fail with is the converged point's
+// to report: its own additional outputs follow, and a read between passes
+// has no pass left to fail.
+void TCalcPass::MakeWaitingAdditionalOutputs() {
+  if (!FAdditionalWaiting) return;
+  FAdditionalWaiting = false;
+  const TSimulationError error = C.SimError();
+  CalcAdditionalOutputPass(FWaitingMode, false);
+  C.SetSimError(error);
+}
+
 bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
+  FAdditionalWaiting = false;
   if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});
   for (size_t k = 0; k < List.size(); ++k) {
     ICalcProtocol* e = List[k];

@@ -71,6 +71,12 @@ public:
   // left and its own inputs alone, whether the point converged or not: a
   // converged point then finds them as that pass made them.
   virtual bool AdditionalOutputOfPassAlone() const { return false; }
+  // Whether the entry's additional outputs of a pass reach nothing but the
+  // outputs posted from the entry (no field that a pass reads), and its own
+  // passes read nothing of another entry's additional outputs except through
+  // the output array: a pass whose outputs nothing reads may then leave them
+  // unmade.
+  virtual bool AdditionalOutputMayWait() const { return false; }
   // A count that moves with every change of the entry's own inputs.
   virtual uint64_t InputChanges() const { return 0; }
 };
@@ -78,6 +84,10 @@ public:
 class TCalcPass {
 public:
   explicit TCalcPass(TCalcContext& AContext) : C(AContext) {}
+
+  // Off: every pass of a solve makes its additional outputs, read or not
+  // (for comparisons only; no host function reaches it).
+  bool AdditionalOutputsWait = true;
 
   // The calculation list, in calculation order; an entry may occur more
   // than once. The owner fills it before it calls the pass.
@@ -134,4 +144,12 @@ private:
     TCalcMode Mode = cmNone;
   };
   std::vector<TAdditionalMade> FAdditionalMade;
+  // A pass whose output array waits for its first reader (the context left
+  // the array stale) leaves its additional outputs to that reader too, when
+  // every entry allows it: the first access of the array makes them, from
+  // the pass's state, before it answers. The next pass drops them unmade.
+  bool AdditionalOutputsMayWait() const;
+  void MakeWaitingAdditionalOutputs();
+  bool FAdditionalWaiting = false;
+  TCalcMode FWaitingMode = cmNone;
 };

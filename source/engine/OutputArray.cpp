@@ -79,13 +79,21 @@ void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
 
 void TOutputParameterArray::MarkStale() {
   FStale = true;
+  FReadWaits = false;
   ++FStaleMark;
   FFreshRuns.clear();
 }
 
 void TOutputParameterArray::DropStale() {
   FStale = false;
+  FReadWaits = false;
   FFreshRuns.clear();
+}
+
+void TOutputParameterArray::RunBeforeStaleRead() const {
+  // Its own reads find the array stale, as any other reader does.
+  FReadWaits = false;
+  if (BeforeStaleRead) BeforeStaleRead();
 }
 
 void TOutputParameterArray::RunStaleAccess() const {
@@ -250,6 +258,7 @@ bool TOutputParameterArray::EndOwnerRefresh() {
 
 int32_t TOutputParameterArray::GetOutputParameterArrayIndex(std::string_view ParName) const {
   ++FAccesses;
+  if (FStale && FReadWaits) RunBeforeStaleRead();
   if (FStale) {
     // The stale entries carry the names of the last rebuild, which the
     // deferred one repeats: a name found there needs its poster alone.

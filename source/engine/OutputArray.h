@@ -201,6 +201,13 @@ public:
   void Refresh() const { Fresh(); }
   // Drops a deferred rebuild unrun: the array keeps the values it holds.
   void DropStale();
+  // Work that must precede any read of the stale array (outputs that the
+  // posters take their values from, left unmade by the pass): the first
+  // access after WaitBeforeStaleRead runs BeforeStaleRead once, the array
+  // still stale, before it answers. Marking the array stale again, or
+  // dropping the stale state, forgets the wait.
+  std::function<void()> BeforeStaleRead;
+  void WaitBeforeStaleRead() { FReadWaits = true; }
   // Counts the accesses from outside (each reading or value written): a
   // model compares counts to learn whether anything reads the array at a
   // given time.
@@ -233,6 +240,7 @@ public:
 private:
   const TOutputParameterArray& Fresh() const {
     ++FAccesses;
+    if (FStale && FReadWaits) RunBeforeStaleRead();
     if (FStale) RunStaleAccess();
     return *this;
   }
@@ -243,11 +251,14 @@ private:
   // Fresh() for an access to entry i alone.
   const TOutputParameterArray& FreshFor(int32_t i) const {
     ++FAccesses;
+    if (FStale && FReadWaits) RunBeforeStaleRead();
     if (FStale && !PosterFresh(i)) RunStaleAccess();
     return *this;
   }
   void RunStaleAccess() const;
+  void RunBeforeStaleRead() const;
   mutable bool FStale = false;
+  mutable bool FReadWaits = false;
   mutable uint64_t FAccesses = 0;
   // GetOutputParameterArrayIndex for the array's own use.
   int32_t IndexOf(std::string_view ParName) const;

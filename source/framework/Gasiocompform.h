@@ -297,6 +297,10 @@ public:
   // additional outputs follow from the pass alone. A form that adds
   // additional outputs of its own answers for them.
   bool AdditionalOutputOfPassAlone() const override { return true; }
+  // They are outputs alone, and no pass reads its inlets' entropy, heat
+  // capacity or Reynolds index from them: a form that reads those from its
+  // inlets, or whose own additional outputs feed its pass, answers false.
+  bool AdditionalOutputMayWait() const override { return true; }
   // Whether the calculation reads the Reynolds index of its inlets (a map's
   // Reynolds factor over RNIrel); true unless a component says otherwise. The
   // index costs a viscosity per inlet state, so an inlet transfer off the

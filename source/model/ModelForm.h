@@ -1114,6 +1114,9 @@ public:
   // runs the whole rebuild, not only its poster's (for comparisons only; no
   // host function reaches it).
   bool PartialPassOutputs = true;
+  // Off: every pass of a solve makes its additional outputs, read or not
+  // (for comparisons only; no host function reaches it).
+  void SetAdditionalOutputsWait(bool On) { FPass.AdditionalOutputsWait = On; }
   void DesignSeriesCalc() override;
   void Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDlg, bool StabilizeDlg,
                                    bool Stabilize, bool ProgrBox) override;
