@@ -116,14 +116,6 @@ struct THostModel : THostedSample {
       return true;
     });
   }
-  // What the host reads of the point: its output rows' value cells.
-  std::vector<std::string> HostCells() const {
-    std::vector<std::string> cells;
-    TNumGrid* g = Host->OutputControlGrid;
-    for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
-      cells.push_back(g->Cells(ogcValue, r));
-    return cells;
-  }
 };
 
 // Extends the IDs of the gas path components that have one, which their

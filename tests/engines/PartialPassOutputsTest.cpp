@@ -26,11 +26,7 @@ public:
   std::vector<std::string> Names;
   std::vector<double> Seen;
   bool CalcListEnd(TCalcMode Mode) override {
-    TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
-    for (const std::string& n : Names) {
-      const int32_t i = a.GetOutputParameterArrayIndex(n);
-      Seen.push_back(i < 0 ? NAN : a.Value(i));
-    }
+    ReadOutputs(OwningModelForm->OutputParameterArray, Names, Seen);
     return TZOLmodelcompform::CalcListEnd(Mode);
   }
 };
@@ -55,12 +51,6 @@ struct TTurbofan : THostedSample {
       Reader->Names = Reads;
       return true;
     });
-  }
-  std::vector<double> Values() const {
-    std::vector<double> v;
-    for (const TOutputParameter& p : W.Model->OutputParameterArray)
-      v.push_back(p.Value);
-    return v;
   }
 };
 

@@ -103,7 +103,32 @@ struct THostedSample {
   void SetInput(double Fraction) {
     Host->InputControlGrid->SetDValues(igcValue, 1, Fraction * Base);
   }
+  // What the host reads of the point: its output rows' value cells.
+  std::vector<std::string> HostCells() const {
+    std::vector<std::string> cells;
+    TNumGrid* g = Host->OutputControlGrid;
+    for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
+      cells.push_back(g->Cells(ogcValue, r));
+    return cells;
+  }
+  // The values of the output array, in order.
+  std::vector<double> Values() const {
+    std::vector<double> v;
+    for (const TOutputParameter& p : W.Model->OutputParameterArray)
+      v.push_back(p.Value);
+    return v;
+  }
 };
+
+// Reads the named outputs from the array, as a component does in its pass,
+// keeping each figure read (NaN for a name the array lacks).
+inline void ReadOutputs(TOutputParameterArray& A, const std::vector<std::string>& Names,
+                        std::vector<double>& Seen) {
+  for (const std::string& n : Names) {
+    const int32_t i = A.GetOutputParameterArrayIndex(n);
+    Seen.push_back(i < 0 ? NAN : A.Value(i));
+  }
+}
 
 // Bit for bit, NaN as NaN: the same passes posted the same figures.
 inline bool SameFigure(double A, double B) {

@@ -32,11 +32,7 @@ public:
     return TZOLmodelcompform::CalcAdditionalOutput(Mode, Converged);
   }
   bool CalcListEnd(TCalcMode Mode) override {
-    TOutputParameterArray& a = OwningModelForm->OutputParameterArray;
-    for (const std::string& n : Names) {
-      const int32_t i = a.GetOutputParameterArrayIndex(n);
-      Seen.push_back(i < 0 ? NAN : a.Value(i));
-    }
+    ReadOutputs(OwningModelForm->OutputParameterArray, Names, Seen);
     return TZOLmodelcompform::CalcListEnd(Mode);
   }
 };
@@ -59,19 +55,6 @@ struct TProbed : THostedSample {
       Probe->Names = Reads;
       return true;
     });
-  }
-  std::vector<double> Values() const {
-    std::vector<double> v;
-    for (const TOutputParameter& p : W.Model->OutputParameterArray)
-      v.push_back(p.Value);
-    return v;
-  }
-  std::vector<std::string> HostCells() const {
-    std::vector<std::string> cells;
-    TNumGrid* g = Host->OutputControlGrid;
-    for (int32_t r = g->FixedRows(); r < g->RowCount(); ++r)
-      cells.push_back(g->Cells(ogcValue, r));
-    return cells;
   }
 };
 
