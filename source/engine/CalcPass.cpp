@@ -167,7 +167,6 @@ bool TCalcPass::AdditionalOutputsMayWait() const {
 // has no pass left to fail.
 void TCalcPass::MakeWaitingAdditionalOutputs() {
   if (!FAdditionalWaiting) return;
-  FAdditionalWaiting = false;
   const TSimulationError error = C.SimError();
   CalcAdditionalOutputPass(FWaitingMode, false);
   C.SetSimError(error);
