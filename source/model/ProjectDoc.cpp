@@ -206,12 +206,12 @@ TXmlNode BaseCfgXmlNode(TXmlNode Node) {
   return root.NodeByName("ReferenceModel");
 }
 
-bool IsCfgOrCaseXmlNode(TXmlNode Node) {
-  if (!Node) return false;
-  // Asked for every element of a project while it is checked and read: the
-  // name is compared where it stands.
-  // The first letter sorts out nearly every element without a comparison.
-  const char* n = P(Node).name();
+namespace {
+
+// Asked for every element of a project while it is checked and read: the
+// name is compared where it stands. The first letter sorts out nearly every
+// element without a comparison.
+bool IsCfgOrCaseName(const char* n) {
   switch (n[0]) {
   case 'C':
     return std::strcmp(n, "Case") == 0 || std::strcmp(n, "Config") == 0;
@@ -224,49 +224,55 @@ bool IsCfgOrCaseXmlNode(TXmlNode Node) {
   }
 }
 
-std::string ProjectNestingError(TXmlNode Root) {
-  const pugi::xml_node root = P(Root);
-  if (!root) return "";
-  auto isCfg = [](pugi::xml_node n) { return IsCfgOrCaseXmlNode(TXmlNode(n.internal_object())); };
-  auto element = [](pugi::xml_node n) {
-    while (n && n.type() != pugi::node_element)
-      n = n.next_sibling();
-    return n;
-  };
-  // Depth first without recursion, counting the open elements and keeping
-  // the depths of the configuration and case nodes among them (each element
-  // is looked at once: a node left is one when its depth tops the list).
-  int32_t depth = 1;
-  std::vector<int32_t> cfgDepths;
-  if (isCfg(root)) cfgDepths.push_back(depth);
-  for (pugi::xml_node n = root;;) {
-    const auto cfgs = static_cast<int32_t>(cfgDepths.size());
-    if (cfgs > MaxCfgNesting)
-      return Format("Configurations and cases are nested deeper than %d levels:\r\nthe project "
-                    "cannot be opened",
-                    {MaxCfgNesting});
-    if (depth > MaxProjectXmlDepth)
-      return Format("Elements are nested deeper than %d levels:\r\nthe project cannot be opened",
-                    {MaxProjectXmlDepth});
-    if (pugi::xml_node c = element(n.first_child())) {
-      n = c;
-      ++depth;
-      if (isCfg(c)) cfgDepths.push_back(depth);
-      continue;
-    }
-    // Up to the nearest element with a next sibling.
-    for (;;) {
-      if (n == root) return "";
-      if (!cfgDepths.empty() && cfgDepths.back() == depth) cfgDepths.pop_back();
-      if (pugi::xml_node s = element(n.next_sibling())) {
-        n = s;
-        if (isCfg(s)) cfgDepths.push_back(depth);
-        break;
-      }
-      n = n.parent();
-      --depth;
-    }
+} // namespace
+
+bool IsCfgOrCaseXmlNode(TXmlNode Node) {
+  return Node && IsCfgOrCaseName(P(Node).name());
+}
+
+namespace {
+
+// Counts, for every element, the open elements and the configuration and
+// case nodes among them (the depths of those, each dropped once an element
+// at its depth or above comes). The parser's own walk visits the tree
+// without recursion, however deep it is nested.
+class TNestingWalker : public pugi::xml_tree_walker {
+public:
+  std::string Error;
+  explicit TNestingWalker(pugi::xml_node Root) {
+    if (IsCfgOrCaseName(Root.name())) FCfgDepths.push_back(1);
   }
+  bool for_each(pugi::xml_node& n) override {
+    // Of the nodes a project is read with, only elements have names.
+    const char* name = n.name();
+    if (!*name) return true;
+    // The root stands at depth 1, its elements at the walk's depth 0.
+    const int32_t d = depth() + 2;
+    while (!FCfgDepths.empty() && FCfgDepths.back() >= d)
+      FCfgDepths.pop_back();
+    if (IsCfgOrCaseName(name)) FCfgDepths.push_back(d);
+    if (static_cast<int32_t>(FCfgDepths.size()) > MaxCfgNesting)
+      Error = Format("Configurations and cases are nested deeper than %d levels:\r\nthe project "
+                     "cannot be opened",
+                     {MaxCfgNesting});
+    else if (d > MaxProjectXmlDepth)
+      Error = Format("Elements are nested deeper than %d levels:\r\nthe project cannot be opened",
+                     {MaxProjectXmlDepth});
+    return Error.empty();
+  }
+
+private:
+  std::vector<int32_t> FCfgDepths;
+};
+
+} // namespace
+
+std::string ProjectNestingError(TXmlNode Root) {
+  pugi::xml_node root = P(Root);
+  if (!root) return "";
+  TNestingWalker walker(root);
+  root.traverse(walker);
+  return walker.Error;
 }
 
 TXmlNode OwnerCfgXmlNode(TXmlNode Node) {

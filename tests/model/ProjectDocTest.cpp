@@ -236,6 +236,8 @@ TEST(ProjectDocNodeTest, NestingBeyondTheBoundsIsFoundWithoutRecursion) {
       {"deep siblings after shallow ones",
        "<Case/><Config><Case/></Config>" + nested("<Case>", "</Case>", 30000), cfgMsg},
       {"elements to the bound", nested("<a>", "</a>", MaxProjectXmlDepth - 2), ""},
+      {"text in the deepest elements, which is no element",
+       nested("<a>x", "</a>", MaxProjectXmlDepth - 2, "text<![CDATA[y]]>"), ""},
       {"elements beyond it", nested("<Notes>", "</Notes>", 40000), xmlMsg},
       {"many nodes side by side", nested("<Config/>", "", 10000), ""},
   };
