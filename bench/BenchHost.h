@@ -107,7 +107,7 @@ THost& Host() {
 
 // A second build of the library loaded beside the first when ZOL_BASE_LIB
 // names it (both measured in one run, under the same load); nullptr without.
-THost* BaseHost() {
+inline THost* BaseHost() {
   static THost* h = [] {
     const char* env = std::getenv("ZOL_BASE_LIB");
     return env && *env ? new THost(env, &Host()) : nullptr;

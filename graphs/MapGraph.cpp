@@ -907,7 +907,8 @@ void TMapGraphFrame::GraphDrawSymbol(TObject*, TDataSet* ADataSet, std::string& 
 void TMapGraphFrame::GraphMouseMove(int32_t X, int32_t Y) {
   // The marker of a design point far outside the plotted range lies far
   // off the window: the squares of its distance need more than int.
-  const double dx = double{X} - DesignpointShape->Left(), dy = double{Y} - DesignpointShape->Top();
+  const double dx = static_cast<double>(X) - DesignpointShape->Left(),
+               dy = static_cast<double>(Y) - DesignpointShape->Top();
   const double r = 10.0 * DesignpointShape->Width();
   if (dx * dx + dy * dy < r * r && DesignpointShape->Visible())
     Graph->SetHint(DragHint);

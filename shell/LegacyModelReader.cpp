@@ -116,7 +116,7 @@ void ApplyBlockRecord(TZOLcomp* b, const TComponentRecord& rec) {
   std::vector<bool> taken(links.size(), false);
   for (const TComponentRecord& child : rec.Children) {
     if (!SameText(child.ClassName, "TZOLLink")) continue;
-    TLinktype t;
+    TLinktype t{};
     if (!LinktypeFromName(child.TextProp("Ltype", ""), t)) continue;
     for (size_t i = 0; i < links.size(); ++i) {
       if (taken[i] || links[i]->Ltype() != t) continue;
