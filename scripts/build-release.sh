@@ -31,7 +31,7 @@ if [ "${ZOL_PGO:-1}" != 0 ]; then
   done
   if [ $trained = 1 ]; then
     mkdir -p build-bench
-    (cd build-pgo && find . -name '*.gcda' -exec cp --parents {} ../build-bench/ \;)
+    (cd build-pgo && find . -name '*.gcda' -exec cp --parents -t ../build-bench {} +)
     pgo=USE
   fi
 fi
