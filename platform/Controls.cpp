@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/ActnList.h"
+#include "platform/DragDrop.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 
@@ -31,6 +32,7 @@ TControl::~TControl() {
   FFreeing = true;
   DropPendingBounds();
   if (gCapture == this) gCapture = nullptr;
+  zol::ForgetDragControl(this);
   if (TBasicAction* a = Action()) {
     a->UnregisterClient(this);
     FRare->Action = nullptr;
@@ -131,6 +133,7 @@ void TControl::CopyProperties(const TControl* s) {
   OnMouseMove = s->OnMouseMove;
   OnMouseEnter = s->OnMouseEnter;
   OnMouseLeave = s->OnMouseLeave;
+  if (const TDragEvents* e = zol::FindDragEvents(s)) zol::DragEvents(this) = *e;
 }
 
 void TControl::SetParent(TWinControl* AParent) {

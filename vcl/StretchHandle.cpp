@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/DragDrop.h"
 #include "platform/Forms.h"
 
 ZOL_REGISTER_CLASS(TStretchHandle, TCustomControl)
@@ -32,9 +33,11 @@ TRect GrowToInclude(const TRect& r, const TControl* c) {
 // Grid snapping: grid x round-half-up(V / grid), less the part of the scroll
 // position that is not a whole number of grid steps. Integer division
 // truncates towards zero, also for negative values.
+// Worked out in 64 bits: a position near either end of the range stays
+// inside it.
 int32_t GridAdjust(int32_t V, int32_t Grid, int32_t ScrollPos) {
-  const int32_t offset = ScrollPos % Grid;
-  return Grid * ((V + Grid / 2) / Grid) - offset;
+  const int64_t offset = ScrollPos % Grid;
+  return ClampToInt32(Grid * ((int64_t{V} + Grid / 2) / Grid) - offset);
 }
 
 } // namespace
@@ -44,6 +47,16 @@ TStretchHandle::TStretchHandle(TComponent* AOwner) : TCustomControl(AOwner) {
   TCustomControl::SetBounds(0, 0, IdleSize, IdleSize);
   SetEnabled(false);
   SetVisible(false);
+  // A drag of the selection through the platform's drag and drop (which
+  // the owner starts) ended: the handle's own move is over too. OnEndDrag
+  // hears of a drop only: a drag that nothing took moved nothing.
+  zol::DragEvents(this).OnEndDrag = [this](TObject*, TObject* Target, int32_t X, int32_t Y) {
+    ClearDragRect();
+    FDragging = false;
+    SetCursor(crDefault);
+    SetMouseCapture(false);
+    if (Target && OnEndDrag) OnEndDrag(this, Target, X, Y);
+  };
 }
 
 TStretchHandle::~TStretchHandle() {
@@ -400,6 +413,9 @@ void TStretchHandle::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, 
     PassOn(false, Button, Shift, X, Y);
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  // Released over the handle itself: a drag of the selection that was
+  // started with the press ends here, taken by nothing.
+  if (Button == mbLeft && zol::DragSource() == this) zol::CancelDrag();
 }
 
 // ---- keys --------------------------------------------------------------------------

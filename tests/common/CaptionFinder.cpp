@@ -1,0 +1,215 @@
+#include "CaptionFinder.h"
+
+#include <sstream>
+
+#include "platform/ActnList.h"
+#include "platform/Docking.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+
+namespace zol::test {
+namespace {
+
+constexpr const char* Sep = " > ";
+
+std::vector<std::string> SplitPath(const std::string& Path) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = Path.find(Sep, from);
+    parts.push_back(Path.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + 3;
+  }
+}
+
+bool SamePart(const std::string& a, const std::string& b) {
+  return a == b || StripHotkey(a) == StripHotkey(b);
+}
+
+// Whether the query's parts are the last parts of the path.
+bool EndsWith(const std::string& Path, const std::string& Query) {
+  const std::vector<std::string> p = SplitPath(Path), q = SplitPath(Query);
+  if (q.size() > p.size()) return false;
+  for (size_t i = 0; i < q.size(); ++i)
+    if (!SamePart(p[p.size() - q.size() + i], q[i])) return false;
+  return true;
+}
+
+// What idle time does for a shown window: the item's action brings its
+// state up to date.
+void UpdateAction(TMenuItem* Item) {
+  if (TBasicAction* a = Item->Action()) a->Update();
+}
+
+// Whether the item and every item above it (below the menu's root) is
+// visible and enabled now.
+bool ItemUsable(TMenuItem* Item) {
+  for (TMenuItem* i = Item; i && i->Parent(); i = i->Parent()) {
+    UpdateAction(i);
+    if (!i->Visible() || !i->Enabled()) return false;
+  }
+  return true;
+}
+
+bool Pressable(const TControl* c) {
+  return dynamic_cast<const TButtonControl*>(c) || dynamic_cast<const TSpeedButton*>(c) ||
+         static_cast<bool>(c->OnClick) || c->Action();
+}
+
+// The items of a menu below Root, leaves only (lines left out), with their
+// paths after Prefix; Usable says whether the whole chain is visible and
+// enabled as it stands.
+struct TItemRow {
+  std::string Path;
+  TMenuItem* Item;
+  bool Usable;
+};
+void CollectItems(TMenuItem* Root, const std::string& Prefix, std::vector<TItemRow>& Out) {
+  for (int i = 0; i < Root->Count(); ++i) {
+    TMenuItem* item = Root->Items(i);
+    if (item->IsLine()) continue;
+    const std::string path = Prefix + item->Caption();
+    if (item->Count() > 0)
+      CollectItems(item, path + Sep, Out);
+    else
+      Out.push_back({path, item, ItemUsable(item)});
+  }
+}
+
+} // namespace
+
+TCaptionFinder::TCaptionFinder(TCustomForm* Form) : FForm(Form) {}
+
+TCaptionFinder& TCaptionFinder::WithPanes(const TDockingManager* Manager) {
+  FPanes = Manager;
+  return *this;
+}
+
+bool TCaptionFinder::PaneHidden(const TControl* c) const {
+  if (!FPanes) return false;
+  for (const auto& pane : FPanes->Panes())
+    if (pane->Content == c) return !pane->Visible || !pane->InLayout;
+  return false;
+}
+
+void TCaptionFinder::AddControls(const TControl* Parent, const std::string& Prefix,
+                                 std::vector<TEntry>& Out) const {
+  const TWinControl* w = Parent->AsWinControl();
+  if (!w) return;
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    TControl* c = w->Controls(i);
+    if (!c->Visible() || !c->Enabled() || PaneHidden(c)) continue;
+    if (Pressable(c) && !c->Caption().empty()) Out.push_back({Prefix + c->Caption(), c});
+    if (TPopupMenu* pm = c->PopupMenu()) {
+      std::vector<TItemRow> rows;
+      CollectItems(pm->Items(), c->Name() + " popup" + Sep, rows);
+      for (const TItemRow& r : rows)
+        Out.push_back({r.Path, c, r.Item, pm});
+    }
+    AddControls(c, c->Name().empty() ? Prefix : Prefix + c->Name() + Sep, Out);
+  }
+}
+
+std::vector<TCaptionFinder::TEntry> TCaptionFinder::Entries() const {
+  std::vector<TEntry> out;
+  if (!FForm || !FForm->Enabled()) return out;
+  AddControls(FForm, "", out);
+  if (FForm->Menu) {
+    std::vector<TItemRow> rows;
+    CollectItems(FForm->Menu->Items(), "", rows);
+    for (const TItemRow& r : rows)
+      if (r.Usable) out.push_back({r.Path, nullptr, r.Item});
+  }
+  return out;
+}
+
+std::vector<std::string> TCaptionFinder::Captions() const {
+  std::vector<std::string> out;
+  for (const TEntry& e : Entries())
+    if (!e.Popup || ItemUsable(e.Item)) out.push_back(e.Path);
+  return out;
+}
+
+std::string TCaptionFinder::Seen() const {
+  std::ostringstream s;
+  s << "captions seen on " << (FForm ? "\"" + FForm->Caption() + "\"" : "no window") << ":";
+  const std::vector<std::string> seen = Captions();
+  if (seen.empty()) s << " none";
+  for (const std::string& c : seen)
+    s << "\n  " << c;
+  return s.str();
+}
+
+std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Query) const {
+  std::vector<TEntry> all, out;
+  for (const TEntry& e : Entries())
+    if (EndsWith(e.Path, Query)) all.push_back(e);
+  // A pop-up item is judged when its menu opens; as it stands it only
+  // settles a tie with something usable now.
+  for (const TEntry& e : all)
+    if (all.size() == 1 || !e.Popup || ItemUsable(e.Item)) out.push_back(e);
+  return out;
+}
+
+::testing::AssertionResult TCaptionFinder::One(const std::string& Query, TEntry& Found) const {
+  const std::vector<TEntry> m = Matches(Query);
+  if (m.empty())
+    return ::testing::AssertionFailure()
+           << "nothing reachable, visible and enabled is called \"" << Query << "\"; " << Seen();
+  if (m.size() > 1) {
+    auto f = ::testing::AssertionFailure();
+    f << "\"" << Query << "\" names " << m.size() << " items:";
+    for (const TEntry& e : m)
+      f << "\n  " << e.Path;
+    return f << "\ngive more of the path; " << Seen();
+  }
+  Found = m.front();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TCaptionFinder::CanFire(const std::string& Query) const {
+  TEntry e;
+  ::testing::AssertionResult r = One(Query, e);
+  if (!r) return r;
+  if (e.Popup && !ItemUsable(e.Item))
+    return ::testing::AssertionFailure()
+           << "\"" << e.Path << "\" is hidden or disabled; " << Seen();
+  return ::testing::AssertionSuccess() << e.Path;
+}
+
+::testing::AssertionResult TCaptionFinder::Fire(const std::string& Query) {
+  TEntry e;
+  ::testing::AssertionResult r = One(Query, e);
+  if (!r) return r;
+  if (!e.Item) {
+    if (!zol::ClickControl(e.Control))
+      return ::testing::AssertionFailure() << "the click on \"" << e.Path << "\" was refused";
+    return ::testing::AssertionSuccess() << e.Path;
+  }
+  if (e.Popup) {
+    // A right click on the owner opens its menu (which sets its items).
+    if (!zol::ClickControlAt(e.Control, mbRight, e.Control->Width() / 2, e.Control->Height() / 2) ||
+        e.Control->PopupMenu() != e.Popup || !e.Popup->IsOpen())
+      return ::testing::AssertionFailure() << "the pop-up menu of " << e.Control->Name()
+                                           << " did not open for \"" << e.Path << "\"";
+  } else {
+    // The parent items open their sub-menus.
+    std::vector<TMenuItem*> chain;
+    for (TMenuItem* i = e.Item->Parent(); i && i->Parent(); i = i->Parent())
+      chain.insert(chain.begin(), i);
+    for (TMenuItem* i : chain)
+      if (i->OnClick) i->OnClick(i);
+  }
+  if (!ItemUsable(e.Item)) {
+    if (e.Popup) e.Popup->CloseMenu();
+    return ::testing::AssertionFailure()
+           << "\"" << e.Path << "\" is hidden or disabled when its menu is open; " << Seen();
+  }
+  e.Item->Click();
+  if (e.Popup) e.Popup->CloseMenu();
+  return ::testing::AssertionSuccess() << e.Path;
+}
+
+} // namespace zol::test

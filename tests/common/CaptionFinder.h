@@ -1,0 +1,73 @@
+// Finds what a user can press on a window by its caption, and presses it the
+// way a user would: a button is clicked through the headless mouse, an item
+// of the window's menu is clicked after its parent items, an item of a
+// control's pop-up menu after a right click on that control has opened the
+// menu. Only what a user could reach is found: controls on the window (and,
+// with WithPanes, only in docking panes that are shown), the window's own
+// main menu and the pop-up menus of those controls, each visible and
+// enabled with all its parents. A pop-up menu that no reachable control
+// owns, a hidden or disabled item, or an action that no control or item
+// shows cannot be fired.
+//
+// Every item has a path: a control's is the names of its parent controls
+// below the form and its caption ("Panel1 > OK"); a menu item's is its
+// captions from the top ("&File > &Save Project"); a pop-up item's starts
+// with its owner's name ("ModelBox popup > &Paste"). A query names an item by
+// the end of its path ("OK", "&Save Project", "&File > &Save Project");
+// each part is compared as it stands or with the "&" accelerator marks left
+// out ("Save Project").
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TCustomForm;
+class TControl;
+class TDockingManager;
+class TMenuItem;
+class TPopupMenu;
+
+namespace zol::test {
+
+class TCaptionFinder {
+public:
+  explicit TCaptionFinder(TCustomForm* Form);
+  // Controls shown in a pane of Manager (a pane's content and what lies
+  // below it) count only while their pane is shown.
+  TCaptionFinder& WithPanes(const TDockingManager* Manager);
+
+  // The paths of everything found that a user could press now, in the
+  // order of the window (controls, menu, pop-ups).
+  std::vector<std::string> Captions() const;
+  // Presses the one reachable, visible and enabled item the query names.
+  // Fails, listing the captions it saw, when none or several match or the
+  // item cannot be pressed (a pop-up that closed at once, a click refused).
+  ::testing::AssertionResult Fire(const std::string& Query);
+  // Whether the query names one item a user could press now (nothing runs;
+  // a pop-up item is judged by its state as it stands).
+  ::testing::AssertionResult CanFire(const std::string& Query) const;
+
+  struct TEntry {
+    std::string Path;
+    TControl* Control = nullptr; // the button, or the owner of the pop-up
+    TMenuItem* Item = nullptr;   // the menu or pop-up item
+    TPopupMenu* Popup = nullptr; // the pop-up the item is in
+  };
+  // What the query names among what is reachable now.
+  std::vector<TEntry> Matches(const std::string& Query) const;
+
+private:
+  std::vector<TEntry> Entries() const;
+  void AddControls(const TControl* Parent, const std::string& Prefix,
+                   std::vector<TEntry>& Out) const;
+  bool PaneHidden(const TControl* c) const;
+  std::string Seen() const;
+  ::testing::AssertionResult One(const std::string& Query, TEntry& Found) const;
+
+  TCustomForm* FForm;
+  const TDockingManager* FPanes = nullptr;
+};
+
+} // namespace zol::test

@@ -1,0 +1,206 @@
+// The test helper that presses what a window shows by its caption: it must
+// press what a user can reach and refuse what a user cannot (a hidden or
+// disabled control or item, a control in a hidden pane, a pop-up menu that
+// no control owns, an item its menu hides when it opens), so that the
+// windows' tables cannot pass through a handler nothing reaches.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "CaptionFinder.h"
+#include "platform/ActnList.h"
+#include "platform/Docking.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+
+namespace zol::test {
+namespace {
+
+// A window with one of each kind of thing a user presses, and as many that
+// a user cannot reach. Every press counts under its own name.
+class TFinderForm : public TForm {
+public:
+  explicit TFinderForm(TComponent* AOwner) : TForm(AOwner) {
+    SetCaption("Finder");
+    Button("Ok", "&OK", this);
+    Button("HiddenButton", "Hidden", this)->SetVisible(false);
+    Button("OffButton", "Off", this)->SetEnabled(false);
+    auto* closedPanel = new TPanel(this);
+    closedPanel->SetName("ClosedPanel");
+    closedPanel->SetParent(this);
+    closedPanel->SetVisible(false);
+    Button("Inner", "Inner", closedPanel);
+    Pane = new TPanel(this);
+    Pane->SetName("PaneBox");
+    Pane->SetParent(this);
+    Button("InPane", "In pane", Pane);
+    // Two buttons of one caption, told apart by their parents.
+    auto* left = new TPanel(this);
+    left->SetName("Left");
+    left->SetParent(this);
+    Button("LeftApply", "&Apply", left);
+    auto* right = new TPanel(this);
+    right->SetName("Right");
+    right->SetParent(this);
+    Button("RightApply", "&Apply", right);
+
+    Menu = new TMainMenu(this);
+    TMenuItem* file = Item(Menu->Items(), "", "&File");
+    Item(file, "Save", "&Save");
+    Item(file, "", "-");
+    Item(file, "DisabledItem", "Dis&abled")->SetEnabled(false);
+    Item(file, "HiddenItem", "H&idden")->SetVisible(false);
+    TMenuItem* hiddenSub = Item(file, "", "Hidden sub");
+    hiddenSub->SetVisible(false);
+    Item(hiddenSub, "UnderHidden", "Under hidden");
+    // An item whose action refuses when brought up to date.
+    auto* list = new TActionList(this);
+    auto* refused = new TAction(this);
+    refused->SetCaption("&Refused");
+    refused->SetActionList(list);
+    refused->OnUpdate = [refused](TObject*) { refused->SetEnabled(false); };
+    refused->OnExecute = [this](TObject*) { ++Presses["Refused"]; };
+    auto* viaAction = new TMenuItem(this);
+    viaAction->SetAction(refused);
+    file->Add(viaAction);
+
+    // The pop-up of a shown edit: OnPopup hides one item and runs before
+    // any item is pressed.
+    Edit = new TEdit(this);
+    Edit->SetName("Edit");
+    Edit->SetParent(this);
+    auto* pm = new TPopupMenu(this);
+    Item(pm->Items(), "Paste", "&Paste");
+    TMenuItem* hides = Item(pm->Items(), "HiddenOnPopup", "Hidden on pop-up");
+    pm->OnPopup = [this, hides](TObject*) {
+      ++Presses["OnPopup"];
+      hides->SetVisible(false);
+    };
+    Edit->SetPopupMenu(pm);
+    // A pop-up of a shown panel that closes at once.
+    auto* shut = new TPanel(this);
+    shut->SetName("Shut");
+    shut->SetParent(this);
+    auto* closing = new TPopupMenu(this);
+    Item(closing->Items(), "Closed", "Closed");
+    closing->OnPopup = [closing](TObject*) { closing->CloseMenu(); };
+    shut->SetPopupMenu(closing);
+    // A pop-up that no control owns.
+    auto* orphan = new TPopupMenu(this);
+    Item(orphan->Items(), "Orphan", "Orphan");
+  }
+
+  TButton* Button(const char* Name, const char* Caption, TWinControl* Parent) {
+    auto* b = new TButton(this);
+    b->SetName(Name);
+    b->SetCaption(Caption);
+    b->SetParent(Parent);
+    b->SetBounds(0, 0, 75, 25);
+    b->OnClick = [this, n = std::string(Name)](TObject*) { ++Presses[n]; };
+    return b;
+  }
+  TMenuItem* Item(TMenuItem* Parent, const char* Name, const char* Caption) {
+    auto* i = new TMenuItem(this);
+    i->SetCaption(Caption);
+    if (*Name) i->OnClick = [this, n = std::string(Name)](TObject*) { ++Presses[n]; };
+    Parent->Add(i);
+    return i;
+  }
+
+  TPanel* Pane = nullptr;
+  TEdit* Edit = nullptr;
+  std::map<std::string, int> Presses;
+};
+
+TEST(CaptionFinder, PressesWhatAUserReachesAndRefusesTheRest) {
+  TFinderForm f(nullptr);
+  TDockingManager dm(&f);
+  TDockPane* pane = dm.AddPane("Pane", "Pane", false);
+  pane->Content = f.Pane;
+  TCaptionFinder finder(&f);
+  finder.WithPanes(&dm);
+
+  const struct {
+    const char* Query;
+    const char* Pressed; // "" when refused
+  } rows[] = {
+      {"&OK", "Ok"},
+      {"OK", "Ok"},
+      {"Left > Apply", "LeftApply"},
+      {"&Right > &Apply", "RightApply"},
+      {"&Apply", ""}, // two of them
+      {"Hidden", ""},
+      {"Off", ""},
+      {"Inner", ""},
+      {"In pane", ""}, // its pane is hidden
+      {"&File > &Save", "Save"},
+      {"Save", "Save"},
+      {"Disabled", ""},
+      {"Hidden", ""},
+      {"Under hidden", ""},
+      {"Refused", ""},
+      {"&File", ""}, // a sub-menu, not a command
+      {"Edit popup > &Paste", "Paste"},
+      {"Paste", "Paste"},
+      {"Hidden on pop-up", ""},
+      {"Closed", ""},
+      {"Orphan", ""},
+      {"No such thing", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Query);
+    f.Presses.clear();
+    const ::testing::AssertionResult fired = finder.Fire(r.Query);
+    const int total = [&] {
+      int n = 0;
+      for (const auto& [name, count] : f.Presses)
+        if (name != "OnPopup") n += count;
+      return n;
+    }();
+    if (*r.Pressed) {
+      EXPECT_TRUE(fired);
+      EXPECT_EQ(f.Presses[r.Pressed], 1);
+      EXPECT_EQ(total, 1);
+    } else {
+      EXPECT_FALSE(fired);
+      EXPECT_EQ(total, 0);
+    }
+  }
+
+  // Shown, the pane's button is reached.
+  dm.ShowPane(pane, true);
+  f.Presses.clear();
+  EXPECT_TRUE(finder.Fire("In pane"));
+  EXPECT_EQ(f.Presses["InPane"], 1);
+  // A pop-up item is pressed only after its menu opened.
+  f.Presses.clear();
+  EXPECT_TRUE(finder.Fire("&Paste"));
+  EXPECT_EQ(f.Presses["OnPopup"], 1);
+}
+
+TEST(CaptionFinder, AFailureListsTheCaptionsSeen) {
+  TFinderForm f(nullptr);
+  const std::string msg = TCaptionFinder(&f).Fire("Missing").message();
+  EXPECT_NE(msg.find("\"Missing\""), std::string::npos) << msg;
+  for (const char* seen : {"\n  &OK", "\n  &File > &Save", "\n  Edit popup > &Paste",
+                           "\n  Left > &Apply", "\n  PaneBox > In pane"})
+    EXPECT_NE(msg.find(seen), std::string::npos) << seen << "\n" << msg;
+  for (const char* unseen :
+       {"\n  Hidden", "Off", "Orphan", "Refused", "Inner", "Dis&abled", "H&idden", "Under hidden"})
+    EXPECT_EQ(msg.find(unseen), std::string::npos) << unseen << "\n" << msg;
+  const std::string twice = TCaptionFinder(&f).Fire("Apply").message();
+  EXPECT_NE(twice.find("names 2 items"), std::string::npos) << twice;
+}
+
+TEST(CaptionFinder, ADisabledWindowOffersNothing) {
+  TFinderForm f(nullptr);
+  f.SetEnabled(false);
+  EXPECT_TRUE(TCaptionFinder(&f).Captions().empty());
+  EXPECT_FALSE(TCaptionFinder(&f).Fire("OK"));
+}
+
+} // namespace
+} // namespace zol::test
