@@ -562,6 +562,10 @@ uint8_t GetInputDataListSize(int32_t* Count, int32_t* MaxLen) {
   return Guard("GetInputDataListSize", uint8_t{0}, [&] {
     TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
     if (!api) return uint8_t{0};
+    // MaxLen is the one size a host learns for every text buffer of the
+    // input list: it covers the unit texts as well as the names, which a
+    // project may make as long as it likes (a size for names alone would let
+    // a long unit run past the host's buffer).
     int32_t n = 0, len = 0;
     for (int32_t r = 1; r <= DataRows(api->InputControlGrid); ++r) {
       // Any row may be asked for by its index: its full name counts too.
@@ -569,6 +573,7 @@ uint8_t GetInputDataListSize(int32_t* Count, int32_t* MaxLen) {
       if (!InputRowActive(api, r)) continue;
       ++n;
       len = std::max(len, TextBytes(InputAPIName(api, r)));
+      len = std::max(len, TextBytes(api->InputControlGrid->Cells(igcUnit, r)));
     }
     if (Count) *Count = n;
     if (MaxLen) *MaxLen = len;
@@ -582,11 +587,13 @@ uint8_t GetOutputDataListSize(int32_t* Count, int32_t* MaxLen) {
   return Guard("GetOutputDataListSize", uint8_t{0}, [&] {
     TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
     if (!api) return uint8_t{0};
+    // As for the inputs: the names and the unit texts alike.
     int32_t n = 0, len = 0;
     for (int32_t r = 1; r <= DataRows(api->OutputControlGrid); ++r) {
       if (!OutputRowSelected(api, r)) continue;
       ++n;
       len = std::max(len, TextBytes(api->OutputControlGrid->Cells(ogcParameter, r)));
+      len = std::max(len, TextBytes(api->OutputControlGrid->Cells(ogcUnit, r)));
     }
     if (Count) *Count = n;
     if (MaxLen) *MaxLen = len;

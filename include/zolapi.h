@@ -22,9 +22,14 @@
    otherwise a "[Progress]" line per point.
 
    Text buffers are owned and sized by the host; the library writes the whole
-   text and its terminator. Size them with the size functions (byte lengths
-   including the terminator); ProgramInfo's texts stay below
-   ZOL_PROGRAMINFO_MAXLEN bytes.
+   text and its terminator, and never more than a size function told the
+   host. Size them with the size functions (byte lengths including the
+   terminator): GetInputDataListSize's MaxLen covers every name and unit
+   that GetInputDataList writes and every name that
+   GetInputControlParameterByIndex writes; GetOutputDataListSize's MaxLen
+   every name and unit that GetOutputDataList writes. Unit texts come from
+   the project and may be longer than any name: size the unit buffers with
+   MaxLen too. ProgramInfo's texts stay below ZOL_PROGRAMINFO_MAXLEN bytes.
 
    Dynamic arrays (SetInputControlArray, GetOutputDataArray): the pointer
    points at the first double; the 8 bytes before it hold a ZOLDynArrayHeader.
@@ -132,12 +137,15 @@ ZOLAPI uint8_t ShowHideModel(uint8_t Visible);
 /* Frees every window of the library (call before unloading it); 1, or 0 after
    "Failed to free the forms!". After it no model can be loaded. */
 ZOLAPI int32_t FreeAll(void);
-/* Count := active input rows; MaxLen (may be NULL) := the longest of their
-   names in either form (GetInputDataList's, GetInputControlParameterByIndex's)
-   in bytes with the terminator. Both 0 without a model or component. Always 0. */
+/* Count := active input rows; MaxLen (may be NULL) := the longest text a
+   host gets from the input table, in bytes with the terminator: the names in
+   either form (GetInputDataList's of the active rows,
+   GetInputControlParameterByIndex's of every row) and the units of the
+   active rows. Both 0 without a model or component. Always 0. */
 ZOLAPI uint8_t GetInputDataListSize(int32_t* Count, int32_t* MaxLen);
-/* Count := selected output rows; MaxLen (may be NULL) := their longest name in
-   bytes with the terminator. Both 0 without a model or component. Always 0. */
+/* Count := selected output rows; MaxLen (may be NULL) := their longest name
+   or unit in bytes with the terminator. Both 0 without a model or component.
+   Always 0. */
 ZOLAPI uint8_t GetOutputDataListSize(int32_t* Count, int32_t* MaxLen);
 /* For the active input rows, up to MaxCount: Names[i] ("Component.Input",
    letters and digits of the component's name), Values[i] (display unit),

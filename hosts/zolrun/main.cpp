@@ -388,16 +388,42 @@ private:
   bool FClosed = false;
 };
 
-// Text buffers of one size for the list functions.
+// Text buffers of one size for the list functions: the MaxLen of their size
+// function, which covers names and units alike, and not a byte more (a text
+// that outgrew it would be the library's fault, and the sanitizers' find).
 struct TTexts {
   std::vector<std::vector<char>> Store;
   std::vector<char*> Ptrs;
   TTexts(int32_t Count, int32_t Len) {
-    Store.assign(static_cast<size_t>(Count), std::vector<char>(static_cast<size_t>(Len) + 1, 0));
+    Store.assign(static_cast<size_t>(std::max(Count, 0)),
+                 std::vector<char>(static_cast<size_t>(std::max(Len, 1)), 0));
     for (auto& s : Store)
       Ptrs.push_back(s.data());
   }
 };
+
+// The active host inputs as GetInputDataList gives them.
+struct TInputList {
+  std::vector<std::string> Names, Units;
+  std::vector<double> Values;
+  std::vector<int32_t> Rows;
+  int32_t MaxLen = 0; // of every text the input table gives, by name or by row
+};
+TInputList ReadInputList(TLibrary& L) {
+  TInputList list;
+  int32_t count = 0;
+  L.GetInputDataListSize(&count, &list.MaxLen);
+  if (count <= 0) return list;
+  const size_t n = static_cast<size_t>(count);
+  TTexts names(count, list.MaxLen), units(count, list.MaxLen);
+  list.Values.assign(n, 0);
+  list.Rows.assign(n, 0);
+  L.GetInputDataList(names.Ptrs.data(), list.Values.data(), units.Ptrs.data(), list.Rows.data(),
+                     count);
+  list.Names.assign(names.Ptrs.begin(), names.Ptrs.end());
+  list.Units.assign(units.Ptrs.begin(), units.Ptrs.end());
+  return list;
+}
 
 // The input row that NAME names: an active row by its host name or its full
 // name ("Component.Input"), else an inactive row by its full name; Row 0
@@ -407,19 +433,13 @@ struct TInputRow {
   bool Active = false;
 };
 TInputRow FindInputRow(TLibrary& L, const std::string& Name) {
-  int32_t count = 0, maxLen = 0;
-  L.GetInputDataListSize(&count, &maxLen);
-  std::vector<int32_t> rows(static_cast<size_t>(std::max(count, 0)));
-  if (count > 0) {
-    TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
-    std::vector<double> values(static_cast<size_t>(count));
-    L.GetInputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), rows.data(), count);
-    for (int32_t i = 0; i < count; ++i)
-      if (Name == names.Ptrs[static_cast<size_t>(i)]) return {rows[static_cast<size_t>(i)], true};
-  }
+  const TInputList list = ReadInputList(L);
+  const std::vector<int32_t>& rows = list.Rows;
+  for (size_t i = 0; i < list.Names.size(); ++i)
+    if (Name == list.Names[i]) return {rows[i], true};
   int32_t n = 0;
   L.GetInputControlParameterArraySize(&n);
-  std::vector<char> buf(static_cast<size_t>(maxLen) + 1, 0);
+  std::vector<char> buf(static_cast<size_t>(std::max(list.MaxLen, 1)), 0);
   TInputRow inactive;
   for (int32_t r = 1; r <= n; ++r) {
     double v = 0;
@@ -483,9 +503,7 @@ void ReadOutputs(TLibrary& L, TOutputs& Out) {
     L.GetOutputDataList(nullptr, Out.Values.data(), nullptr, rows.data(), count);
     return;
   }
-  // The unit texts have no size function: they are short texts of the unit
-  // tables, and their buffers are at least as long as the longest name.
-  TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
+  TTexts names(count, maxLen), units(count, maxLen);
   L.GetOutputDataList(names.Ptrs.data(), Out.Values.data(), units.Ptrs.data(), rows.data(), count);
   Out.Names.assign(names.Ptrs.begin(), names.Ptrs.end());
   Out.Units.assign(units.Ptrs.begin(), units.Ptrs.end());
@@ -1208,14 +1226,7 @@ void CheckProjectFile(const std::string& Project) {
 
 // The names of the active host inputs.
 std::vector<std::string> ActiveInputNames(TLibrary& L) {
-  int32_t count = 0, maxLen = 0;
-  L.GetInputDataListSize(&count, &maxLen);
-  if (count <= 0) return {};
-  TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
-  std::vector<double> values(static_cast<size_t>(count));
-  std::vector<int32_t> rows(static_cast<size_t>(count));
-  L.GetInputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), rows.data(), count);
-  return std::vector<std::string>(names.Ptrs.begin(), names.Ptrs.end());
+  return ReadInputList(L).Names;
 }
 
 // "point 3" or "time 0.4" from a progress caption ("Calculating St.St.Series,
@@ -1685,15 +1696,9 @@ void Run(TLibrary& L, const TOptions& o) {
 // line; "" when the case has no host interface.
 std::vector<std::vector<std::string>> InputRows(TLibrary& L) {
   std::vector<std::vector<std::string>> rows;
-  int32_t count = 0, maxLen = 0;
-  L.GetInputDataListSize(&count, &maxLen);
-  if (count <= 0) return rows;
-  TTexts names(count, maxLen), units(count, std::max(maxLen, 64));
-  std::vector<double> values(static_cast<size_t>(count));
-  std::vector<int32_t> idx(static_cast<size_t>(count));
-  L.GetInputDataList(names.Ptrs.data(), values.data(), units.Ptrs.data(), idx.data(), count);
-  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-    rows.push_back({std::string("  ") + names.Ptrs[i], units.Ptrs[i], FormatValue(values[i])});
+  const TInputList list = ReadInputList(L);
+  for (size_t i = 0; i < list.Names.size(); ++i)
+    rows.push_back({"  " + list.Names[i], list.Units[i], FormatValue(list.Values[i])});
   return rows;
 }
 

@@ -3,7 +3,7 @@
 // (the child is stopped after 60 s, far beyond any of them), with no report
 // of the sanitizers, and every file it names left as it was: an output file
 // component naming a file of the user's or a FIFO, a block placed at the
-// end of the int32 range.
+// end of the int32 range, unit texts far longer than any name.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -102,4 +102,47 @@ TEST(ZolrunHostileFiles, AProjectRewritesTheOutputFileItWroteAndNoOther) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("no output file is written"), std::string::npos) << r.Err;
   EXPECT_EQ(ReadFileBytes(dir.File("notes.txt")), first + "mine\n");
+}
+
+// Unit texts of the host interface far longer than any name (300 bytes: an
+// active input's, a printed output's and that of a printed row that names no
+// output of the model) reach the table whole in every invocation that reads
+// them, with no report of the sanitizers.
+TEST(ZolrunHostileFiles, LongUnitTextsArePrintedWhole) {
+  TempDir dir;
+  const std::string unit = "[" + std::string(298, 'u') + "]";
+  const std::string oddUnit = "[" + std::string(298, 'v') + "]";
+  std::string xml = ReadFileBytes(std::string(ZOL_API_DATA_DIR) + "/InletNozzle.mxl");
+  const std::pair<std::string, std::string> edits[] = {
+      {"<Row1>0;Inlet;W;20;Wdes;[kg/s];TRUE;Wdes_i</Row1>",
+       "<Row1>0;Inlet;W;20;Wdes;" + unit + ";TRUE;Wdes_i</Row1>"},
+      {"<Row1>1;TRUE;W2;20;[kg/s];1</Row1>", "<Row1>1;TRUE;W2;20;" + unit + ";1</Row1>"},
+      {"<Row6>6;TRUE;FN;-0.000272682056873236;[kN];1000</Row6>",
+       "<Row6>6;TRUE;NotAnOutput;;" + oddUnit + ";1</Row6>"},
+  };
+  for (const auto& [from, to] : edits) {
+    const size_t at = xml.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    xml.replace(at, from.size(), to);
+  }
+  const std::string project = dir.File("long-units.mxl");
+  WriteFileBytes(project, xml);
+  const std::string notAnOutput = "zolrun: the host interface prints 'NotAnOutput', which is not "
+                                  "an output of the model";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Printed; // a text of stdout
+  } cases[] = {
+      {{project}, oddUnit},
+      {{project, "--design", "--set", "Inlet.W=25"}, oddUnit},
+      {{project, "--list"}, " " + unit + "  20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.size() > 1 ? c.Args[1] : "plain");
+    const TRun r = Zolrun(dir, c.Args, 60);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Out.find(c.Printed), std::string::npos) << r.Out;
+    EXPECT_NE(r.Err.find(notAnOutput), std::string::npos) << r.Err;
+    EXPECT_FALSE(SanitizerReport(r.Err)) << r.Err;
+  }
 }
