@@ -46,7 +46,11 @@
 #include "source/model/Project.h"
 #include "shell/StartUp.h"
 #include "source/output/OutputOptions.h"
+#include "vcl/FldForm.h"
+#include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
+#include "vcl/QZParser.h"
+#include "vcl/QZUTIL32.h"
 #include "vcl/ZOLutils.h"
 
 namespace {
@@ -341,6 +345,54 @@ void CheckGridTexts(TModelform* m) {
     if (ownedByModel(g->Owner())) g->CheckNumberCells();
 }
 
+// A number field keeps a stored text that is no number as an expression,
+// which is evaluated only when the run reads the field: a text that is no
+// expression either (a word, a misspelt constant) would stop the run with
+// the parser's message, which names neither the field nor its component.
+// Every such text of the model's components and flight conditions is
+// evaluated now, as the run would, and refused with its field, component
+// and value.
+void CheckFieldTexts(TModelform* m) {
+  std::vector<std::pair<std::string, TFieldForm*>> forms;
+  for (TZOLcomp* block : m->DiagramBlocks())
+    if (auto* f = dynamic_cast<TFieldForm*>(block ? block->Compform : nullptr))
+      forms.emplace_back(block->ShortIDstr(), f);
+  if (TFieldForm* fc = m->FlightConditionsForm()) forms.emplace_back("Ambient Conditions", fc);
+  for (const auto& [component, form] : forms)
+    for (TNumFld* f : form->OwnedNumFlds()) {
+      const std::string text = Trim(f->Text());
+      Extended v = 0;
+      if (text.empty() || TryStrToFloatAnyLocale(text, v)) continue;
+      // A number shown in its display format (thousands separators, a sign
+      // of currency) is a number all the same.
+      if (!std::isnan(static_cast<double>(f->RawValue())) &&
+          text == Trim(f->GetValueString(f->RawValue())))
+        continue;
+      std::string why;
+      if (!f->ExprInputActive()) {
+        why = "the field takes numbers only";
+      } else {
+        try {
+          TQZParser parser(nullptr);
+          parser.SetIDstring(f->IDstring());
+          parser.OnCheckVariable = f->OnExprCheckVariable;
+          parser.SetExpression(text);
+          (void)parser.Value();
+          continue;
+        } catch (const Exception& e) {
+          why = e.Message;
+        } catch (const std::exception& e) {
+          why = e.what();
+        }
+      }
+      for (char& c : why)
+        if (c == '\r' || c == '\n') c = ' ';
+      ErrorDlg(Format("The field %s of %s holds \"%s\", which is no number: %s",
+                      {f->IDstring(), component, text, why}));
+      zol::NoteRefusedValue();
+    }
+}
+
 int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {
   if (IsModelLoaded()) {
     try {
@@ -371,6 +423,7 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
     return 0;
   }
   CheckGridTexts(m);
+  CheckFieldTexts(m);
   // A value the project holds that a field, grid or option form refused was
   // reported and replaced by the old one: a person sees the message and
   // mends it, a host would calculate with a value the file did not say.
@@ -653,12 +706,68 @@ uint8_t GetOutputDataList(char** Names, double* Values, char** Units, int32_t* R
   });
 }
 
+namespace {
+// "the case 'Design'", or the project when no case is focused.
+std::string FocusedCaseText() {
+  TModelform* m = LoadedModel(false);
+  const std::string name = m ? m->CaseTables.CaseName() : std::string();
+  return name.empty() ? std::string("the project") : "the case '" + name + "'";
+}
+
+// A value for an input row that is not active would drive nothing: the run
+// would go on with the value the case holds, and the host would never know.
+// It is refused with a message naming the row and the case (the host
+// functions run the focused case), the row left as it was.
+void RefuseInactiveRow(TAPIInterfaceCompForm* Api, int32_t Row) {
+  ErrorDlg(Format("Input row %d (%s) is not active in %s: its value drives nothing and was not "
+                  "set.",
+                  {Row, InputFullName(Api, Row), FocusedCaseText()}));
+}
+
+// Sets the value cells of the rows given and keeps them only when the run
+// would take every one: a value that the field its row drives refuses (out
+// of its range, or no number), which would otherwise fail the point in the
+// middle of the run, is refused now with that field's own message, and
+// every cell is put back as it was. The table's own value column takes any
+// number, so the check is the driven field's, on the value in SI as the run
+// converts it.
+bool SetInputValuesChecked(TAPIInterfaceCompForm* Api,
+                           const std::vector<std::pair<int32_t, double>>& Values) {
+  TNumGrid* g = Api->InputControlGrid;
+  std::vector<std::string> before;
+  before.reserve(Values.size());
+  for (const auto& [row, value] : Values) {
+    before.push_back(g->Cells(igcValue, row));
+    SetInputValue(Api, row, value);
+  }
+  for (const auto& [row, value] : Values) {
+    TNumFld* f = InputRowActive(Api, row) ? Api->DrivenField(row) : nullptr;
+    if (!f) continue;
+    const Extended si = Api->PointValue(row);
+    if (si >= f->Min() && si <= f->Max()) continue;
+    // The field's message; a field that does not validate its input has
+    // none of its own, but the run refuses the value all the same.
+    if (f->Valid(si))
+      ErrorDlg(Format("Input row %d (%s): %s is outside the range of %s (%s to %s).",
+                      {row, InputFullName(Api, row), FloatToStr(value), f->Name(),
+                       f->GetValueString(f->Min()), f->GetValueString(f->Max())}));
+    for (size_t i = 0; i < Values.size(); ++i)
+      g->SetCells(igcValue, Values[i].first, before[i]);
+    return false;
+  }
+  return true;
+}
+} // namespace
+
 uint8_t SetInputControlParameterByIndex(int32_t Row, double Value) {
   return Guard("SetInputControlParameterByIndex", uint8_t{0}, [&] {
     TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
     if (!api || !RowInRange(api->InputControlGrid, Row, "input")) return uint8_t{0};
-    SetInputValue(api, Row, Value);
-    return uint8_t{1};
+    if (!InputRowActive(api, Row)) {
+      RefuseInactiveRow(api, Row);
+      return uint8_t{0};
+    }
+    return uint8_t{SetInputValuesChecked(api, {{Row, Value}})};
   });
 }
 
@@ -788,9 +897,22 @@ int32_t SetInputControlArray(const double* Values) {
     TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
     if (!api || !Values) return int32_t{0};
     const int32_t n = std::min(DynArrayLength(Values), DataRows(api->InputControlGrid));
-    for (int32_t i = 0; i < n; ++i)
-      SetInputValue(api, i + 1, Values[i]);
-    return int32_t{1};
+    // An inactive row may only be given the value it holds (as a host that
+    // read every row back passes it): another value is refused as by
+    // SetInputControlParameterByIndex, and then nothing of the array is set.
+    std::vector<std::pair<int32_t, double>> values;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t row = i + 1;
+      if (InputRowActive(api, row)) {
+        values.emplace_back(row, Values[i]);
+        continue;
+      }
+      const double held = InputValue(api, row);
+      if (Values[i] == held || (std::isnan(Values[i]) && std::isnan(held))) continue;
+      RefuseInactiveRow(api, row);
+      return int32_t{0};
+    }
+    return int32_t{SetInputValuesChecked(api, values)};
   });
 }
 

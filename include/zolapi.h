@@ -67,6 +67,22 @@
      CalculateSteadyStatePoint  0 without a model (after "No Model loaded")
      SetInputControlParameterByIndex, GetInputControlParameterByIndex,
      GetOutputDataParameterValueByIndex   0 for a row outside the table
+     SetInputControlParameterByIndex, SetInputControlArray
+                                0 after a message, nothing set, for a value
+                                that the run would not take: one for an
+                                input row that is not active in the case
+                                (it drives nothing), and one outside the
+                                range of the model field that its row drives
+                                (the field's own message)
+
+   The case: the functions work on the case that is focused when the project
+   opens, the project tree's node that the project file stores as its last
+   focused one (LastNodeIndexPath in its ProjectTreeView): the case that was
+   selected when the project was last saved in the application. The input
+   rows that are active, the run that RunModel makes (design point, steady
+   state, series or transient) and its series table are that case's. A
+   project chooses another case by being saved with that case selected;
+   zolrun --list names it, and zolrun --case runs another case of a project.
 
    Expected order: LoadModel(Ansi); ConfigureModel; the size functions, then
    the list functions with arrays of that size; inputs; a calculation
@@ -157,7 +173,9 @@ ZOLAPI uint8_t GetInputDataList(char** Names, double* Values, char** Units, int3
 ZOLAPI uint8_t GetOutputDataList(char** Names, double* Values, char** Units, int32_t* RowIdx,
                                  int32_t MaxCount);
 /* Value of input row Row := Value (display unit); 1, or 0 without a
-   component or for a bad row. */
+   component or for a bad row, and 0 after a message, the row unchanged, for
+   a row that is not active in the case or a value outside the range of the
+   field the row drives. */
 ZOLAPI uint8_t SetInputControlParameterByIndex(int32_t Row, double Value);
 /* Value := value of input row Row, Name := "Component.Input" (the component's
    name unchanged); 1, or 0 without a component or for a bad row. */
@@ -183,7 +201,10 @@ ZOLAPI uint8_t GetInputControlParameterArraySize(int32_t* N);
 /* N := output table rows; 1, or 0 (N 0) without a component. */
 ZOLAPI uint8_t GetOutputDataParameterArraySize(int32_t* N);
 /* Input rows 1.. := Values (a dynamic array, see above); 1, or 0 without a
-   component or array. */
+   component or array. An element for a row that is not active must be the
+   value the row holds (as GetInputControlParameterByIndex reads it); another
+   value there, or a value outside the range of the field an active row
+   drives, is refused with a message: 0, and no row is changed. */
 ZOLAPI int32_t SetInputControlArray(const double* Values);
 /* Values (a dynamic array) := output rows 1.. (NaN: no number); 1, or 0
    without a component or array. */

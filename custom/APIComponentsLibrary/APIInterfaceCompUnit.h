@@ -172,6 +172,12 @@ public:
   bool BrowseFileName(TStringFld* Field);
   // The output file is open.
   bool OutputFileOpen() const { return FOutFile.IsOpen(); }
+  // The field that input row ARow drives, found without a message; nullptr
+  // when the row names none.
+  TNumFld* DrivenField(int32_t ARow) {
+    TFieldForm* form = nullptr;
+    return QuietNumFld(ARow, form);
+  }
 
 private:
   void TakeModelPath();

@@ -96,12 +96,13 @@ struct TOptions {
 struct TFailure {
   std::string Message;
   int Status;
-  // A command line that is wrong in its form is followed by the usage; one
-  // whose values cannot run is the one line alone.
-  bool ShowUsage = true;
+  // A command line that is wrong in its form is followed by a pointer to
+  // the help (the whole help would bury the one line that says what is
+  // wrong); one whose values cannot run is the one line alone.
+  bool PointToHelp = true;
 };
 
-// The usage: on stdout when asked for, on stderr after a wrong command line.
+// The usage, on stdout when asked for.
 void Usage(std::FILE* To) {
   std::fputs(
       "usage: zolrun PROJECT [--case ID] [--design | --steady | --run | --transient T1 DT TMAX]\n"
@@ -1268,6 +1269,48 @@ void CheckOutputNames(const TOutputs& Out) {
   if (const std::string why = UnknownOutputs(Out); !why.empty()) throw TFailure{why, 1};
 }
 
+// The output database answers to zolrun: a case-table row, an opening or a
+// save's clean-up that fails is not the library's warning that the run goes
+// on without case tables (zolrun's output then misses what was asked for)
+// but a failure of the command, reported once, naming the file, after the
+// rows are printed.
+struct TDatabaseFailures {
+  std::string File;   // the database the failures are of
+  std::string Reason; // the first failure's
+  long Count = 0;
+  void Start(const std::string& AFile) {
+    File = AFile;
+    Reason.clear();
+    Count = 0;
+  }
+  void Add(const std::string& Why) {
+    if (Count++ == 0) Reason = Why;
+  }
+  // Throws when a failure was recorded since Start.
+  void Check(const std::string& Before = std::string()) const {
+    if (Count == 0) return;
+    throw TFailure{Before + "cannot write the output database " + File + ": " + OneLine(Reason) +
+                       (Count > 1 ? " (" + std::to_string(Count) + " failed writes)" : ""),
+                   1};
+  }
+  // The engine's reason, which spans lines, as one.
+  static std::string OneLine(std::string Text) {
+    for (char& c : Text)
+      if (c == '\n' || c == '\r') c = ' ';
+    while (!Text.empty() && Text.back() == ' ')
+      Text.pop_back();
+    std::string joined;
+    for (char c : Text)
+      if (!(c == ' ' && !joined.empty() && joined.back() == ' ')) joined += c;
+    return joined;
+  }
+} DatabaseFailures;
+
+void AnswerForTheDatabase() {
+  if (TModelform* m = ZOLapiModel(); m && m->Dmod)
+    m->Dmod->OnDatabaseFailure = [](const std::string& Why) { DatabaseFailures.Add(Why); };
+}
+
 // --db: the case tables switched on, into the output database File (opened,
 // or made with its schema when it is not there) in place of the project's
 // own: every point the run stores goes into the focused case's table, one
@@ -1282,8 +1325,10 @@ void OpenOutputDatabase(const std::string& File) {
     std::free(cwd);
   }
   // The store opens the database named like a project file with ".fdb".
+  DatabaseFailures.Start(File);
   if (!m->Dmod->OpenOrCreateProjectDbase(path))
-    throw TFailure{"cannot open the output database " + File + ": " + m->Dmod->DatabaseMessage(),
+    throw TFailure{"cannot open the output database " + File + ": " +
+                       TDatabaseFailures::OneLine(m->Dmod->DatabaseFailureReason()),
                    1};
   m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
 }
@@ -1506,6 +1551,7 @@ void Run(TLibrary& L, const TOptions& o) {
     }
   }
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
+  AnswerForTheDatabase();
   // Without a host interface there is nothing to set and nothing to print.
   int32_t outputRows = 0;
   if (!L.GetOutputDataParameterArraySize(&outputRows))
@@ -1528,8 +1574,10 @@ void Run(TLibrary& L, const TOptions& o) {
       throw TFailure{unused + "the " + focused.Mode + " case '" + focused.ID +
                          "' takes it from its point table",
                      1};
+    // The library refuses a value that the field the input drives would
+    // refuse in the run, with that field's message (printed above).
     if (!L.SetInputControlParameterByIndex(row.Row, value))
-      throw TFailure{"cannot set the host input '" + name + "'", 1};
+      throw TFailure{"--set " + name + "=" + FormatValue(value) + " is refused", 1};
   }
   CheckSeriesInput(ZOLapiModel(), o, caseName);
   // A host interface switched off in the case captures no outputs: the run
@@ -1669,6 +1717,8 @@ void Run(TLibrary& L, const TOptions& o) {
     csv.Finish();
   }
   std::fflush(stdout);
+  // The case tables that --db, --table or --graph asked for, whole.
+  DatabaseFailures.Check();
   if (!o.Report.empty()) WriteReport(o.Report);
   if (!o.Table.empty()) WriteTable(o.Table);
   for (const TOptions::TGraph& g : o.Graphs)
@@ -1689,7 +1739,21 @@ void Run(TLibrary& L, const TOptions& o) {
   mapOutputs.Restore();
   if (!failedPoint.empty()) throw TFailure{failedPoint, 1};
   if (!unknownOutputs.empty()) throw TFailure{unknownOutputs, 1};
-  if (o.Save && !L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
+  if (o.Save) {
+    // The project's own database beside it, which the save opens or makes
+    // and cleans (unless --db put another one in its place).
+    if (o.Db.empty()) {
+      const std::string& project = o.Original.empty() ? o.Project : o.Original;
+      const size_t dot = project.find_last_of('.'), slash = project.find_last_of('/');
+      DatabaseFailures.Start(
+          (dot == std::string::npos || (slash != std::string::npos && dot < slash)
+               ? project
+               : project.substr(0, dot)) +
+          ".fdb");
+    }
+    if (!L.SaveModel(0)) throw TFailure{"the project was not saved", 1};
+    DatabaseFailures.Check("the project was saved, but ");
+  }
 }
 
 // A case's host inputs as --list shows them: name, unit and value, one per
@@ -1728,6 +1792,12 @@ void List(TLibrary& L, const TOptions& O) {
     if (rows.empty()) PrintLine("  none");
     PrintRows(rows);
   }
+  // What a run without --case runs, as the host functions do: the case the
+  // project was saved with focused.
+  const std::string focusedID = FocusedCase(xml).ID;
+  PrintLine("runs without --case: " +
+            (focusedID.empty() ? std::string("the project's model (no case is focused)")
+                               : "'" + focusedID + "' (focused when the project was saved)"));
   // Loads a case (the project as it opens when ID is empty); messages of
   // the load go to stderr.
   auto load = [&](const std::string& ID) {
@@ -1798,7 +1868,7 @@ int main(int argc, char** argv) {
     o = ParseArgs(argc, argv, help);
   } catch (const TFailure& f) {
     std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
-    if (f.ShowUsage) Usage(stderr);
+    if (f.PointToHelp) std::fputs("see zolrun --help\n", stderr);
     return f.Status;
   }
   if (help) {

@@ -8,7 +8,8 @@
 //
 // The database is a service to the run, never a reason for it to fail: when
 // it is missing or refuses a write the run goes on without table output and
-// the message says why.
+// the message says why (a host that answers for the database is told
+// instead, and may fail its command).
 #include <cmath>
 #include <algorithm>
 #include <map>
@@ -242,6 +243,8 @@ bool TModelform::TCaseTables::OpenProjectDbase() {
 }
 
 void TModelform::TCaseTables::ReportDatabaseFailure(const std::exception& E) {
+  // A host that answers for the database hears of every failed write.
+  if (M.Dmod && M.Dmod->HostTakesFailure(E.what())) return;
   if (FFailureReported) return;
   FFailureReported = true;
   M.ModelMessageDlg(Format("Writing the case output table failed:\r\n%s\r\nThe calculation goes "

@@ -349,6 +349,7 @@ void TModelform::CleanUpdateDbaseActionExecute() {
   try {
     Dmod->Clean_And_UpdateDBase(names);
   } catch (const std::exception& e) {
+    if (Dmod->HostTakesFailure(e.what())) return;
     ModelMessageDlg(
         Format("The output database could not be cleaned up:\r\n%s", {std::string(e.what())}),
         mtWarning, TMsgDlgButtons{mbOK}, 0);

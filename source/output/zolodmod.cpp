@@ -233,6 +233,16 @@ void RemoveStaleTemporaries(const std::string& Path) {
   }
 }
 
+// Why a database could not be opened. The embedded engine opens a file for
+// one process at a time: another run that has it open makes the engine
+// speak of incompatible engine instances, which says nothing to a user.
+std::string OpenFailureReason(const std::exception& E) {
+  const std::string what = E.what();
+  if (what.find("already opened with engine instance") != std::string::npos)
+    return "the database is in use by another run";
+  return what;
+}
+
 } // namespace
 
 TOutputDataModule::TOutputDataModule()
@@ -303,17 +313,25 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     }
     ZOL_FDConnection.Open();
     FDatabaseMessage.clear();
+    FDatabaseReason.clear();
     return true;
   } catch (const std::exception& e) {
     ZOL_FDConnection.Close();
     ::unlink(tmp.c_str());
     ZOL_FDConnection.Database = path;
-    FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
-                              "The calculation goes on without output to case tables.",
-                              {path, std::string(e.what())});
-    Warn(FDatabaseMessage);
+    const std::string reason = OpenFailureReason(e);
+    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
+                      "The calculation goes on without output to case tables.",
+                      {path, reason}),
+               reason);
     return false;
   }
+}
+
+void TOutputDataModule::OpenFailed(const std::string& Message, const std::string& Reason) {
+  FDatabaseMessage = Message;
+  FDatabaseReason = Reason;
+  if (!HostTakesFailure(Reason)) Warn(Message);
 }
 
 void TOutputDataModule::CloseDatabase() {
@@ -352,10 +370,10 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
     for (TOutputDataModule* m : closed)
       m->Reopen();
     if (!copied) {
-      FDatabaseMessage = Format("The output database \"%s\" cannot be copied to \"%s\".\n"
-                                "The calculation goes on without output to case tables.",
-                                {oldPath, newPath});
-      Warn(FDatabaseMessage);
+      OpenFailed(Format("The output database \"%s\" cannot be copied to \"%s\".\n"
+                        "The calculation goes on without output to case tables.",
+                        {oldPath, newPath}),
+                 "it cannot be copied from " + oldPath);
       return false;
     }
   }
@@ -367,10 +385,11 @@ void TOutputDataModule::Reopen() {
   try {
     ZOL_FDConnection.Open();
   } catch (const std::exception& e) {
-    FDatabaseMessage = Format("The output database \"%s\" cannot be opened:\n%s\n"
-                              "The calculation goes on without output to case tables.",
-                              {ZOL_FDConnection.Database, std::string(e.what())});
-    Warn(FDatabaseMessage);
+    const std::string reason = OpenFailureReason(e);
+    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
+                      "The calculation goes on without output to case tables.",
+                      {ZOL_FDConnection.Database, reason}),
+               reason);
   }
 }
 

@@ -66,6 +66,18 @@ public:
   std::function<std::vector<std::string>()> CaseTableNamesForSQL;
   // Where warnings go (the model's error log); unset, to a warning dialog.
   std::function<void(const std::string& Msg)> OnLogWarning;
+  // A host that answers for the database itself (one whose run fails when
+  // its output cannot be written): every failure to open, make, copy or
+  // write the database goes to it, with the reason, in place of the warning
+  // that the calculation goes on without case tables.
+  std::function<void(const std::string& Reason)> OnDatabaseFailure;
+  // Passes Reason to OnDatabaseFailure; false when none is set (the caller
+  // then warns as it would).
+  bool HostTakesFailure(const std::string& Reason) const {
+    if (!OnDatabaseFailure) return false;
+    OnDatabaseFailure(Reason);
+    return true;
+  }
 
   // Opens the project's database, creating it with its schema when the file
   // is missing. A database that cannot be opened or created is reported
@@ -76,6 +88,8 @@ public:
   bool Connected() const { return ZOL_FDConnection.Connected(); }
   // The message of the last failure to open the database, "" after success.
   const std::string& DatabaseMessage() const { return FDatabaseMessage; }
+  // Its reason alone (the engine's, or that another run has the file open).
+  const std::string& DatabaseFailureReason() const { return FDatabaseReason; }
   // Save-as: closes the connection, copies the database to the new project's
   // ".fdb" path (replacing a file there) and opens it. Every other store of
   // the process that has either file open lets go of it during the copy,
@@ -190,5 +204,8 @@ private:
   std::unique_ptr<TCalcColumnRowEvaluator> FRowEvaluator;
   std::vector<std::string> FQueryTables;
   std::set<std::string> FWarnedNames;
-  std::string FDatabaseMessage;
+  std::string FDatabaseMessage, FDatabaseReason;
+  // Records a failure to open or copy the database: its message, its
+  // reason, and the warning or the host's report.
+  void OpenFailed(const std::string& Message, const std::string& Reason);
 };

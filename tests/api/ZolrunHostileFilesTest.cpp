@@ -73,7 +73,9 @@ TEST(ZolrunHostileFiles, EachEndsInItsMessageAndLeavesTheFilesItNamesAlone) {
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     EXPECT_FALSE(SanitizerReport(r.Err)) << r.Err;
-    if (!c.Named.empty()) EXPECT_EQ(Look(dir.File(c.Named)), before);
+    if (!c.Named.empty()) {
+      EXPECT_EQ(Look(dir.File(c.Named)), before);
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // FIFO read while zolrun runs, a symbolic link, standard output, a full
 // device or a file over the size limit); a project in a folder zolrun cannot
 // write into; a transient's first row, the same whatever the step; and a
-// long transient stopped by a signal, which keeps the rows it has written.
+// long transient stopped by a signal, which keeps the rows it has written;
+// an output database that cannot be written or is in use by another run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -482,6 +483,80 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
     }
     EXPECT_EQ(entries, 2u); // the CSV and stderr
   }
+}
+
+// ---- the output database ----------------------------------------------------------------
+
+// The output database answers to zolrun: a database that cannot be opened
+// and a save whose database cannot be made fail the run, with one line
+// naming the file, never the library's note that the calculation goes on
+// without case tables. (A file size limit cannot stand for a full disk
+// here: the database engine's shared memory files fault under one.)
+TEST(ZolrunRuns, AnOutputDatabaseThatCannotBeOpenedFailsTheRunNamingIt) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "p.mxl");
+  const std::string damaged = dir.File("damaged.fdb"), folder = dir.File("folder.fdb");
+  WriteFileBytes(damaged, "damaged\n");
+  fs::create_directories(folder);
+  TResult r;
+  const struct {
+    std::vector<std::string> Args;
+    std::string File, Line; // the file named, the start of stderr's last line
+  } cases[] = {
+      {{project, "--db", damaged}, damaged, "zolrun: cannot open the output database "},
+      {{project, "--db", folder}, folder, "zolrun: cannot open the output database "},
+      // The project is saved; the database beside it cannot be made.
+      {{project, "--save"},
+       dir.File("p.fdb"),
+       "zolrun: the project was saved, but cannot write the output database "},
+  };
+  fs::create_directories(dir.File("p.fdb"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    r = RunZolrun(dir, c.Args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(LastLine(r.Err).rfind(c.Line + c.File + ": ", 0), 0u) << r.Err;
+    // Said once, by zolrun.
+    size_t named = 0;
+    for (const std::string& line : Lines(r.Err))
+      named += line.find(c.File) != std::string::npos;
+    EXPECT_EQ(named, 1u) << r.Err;
+    EXPECT_EQ(r.Err.find("goes on without"), std::string::npos) << r.Err;
+  }
+  EXPECT_EQ(ReadFileBytes(damaged), "damaged\n");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::exists(project));
+}
+
+// Two runs cannot share an output database: the engine opens the file for
+// one process at a time, and the second run is told that another has it.
+TEST(ZolrunRuns, ADatabaseInUseByAnotherRunIsSaidToBe) {
+  TempDir dir;
+  const std::string db = dir.File("shared.fdb");
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  TChild first;
+  first.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--db", db};
+  first.OutPipe = p[1];
+  first.ErrFile = dir.File("first-stderr");
+  const pid_t pid = Start(first);
+  ::close(p[1]);
+  // Its rows come once the database is open.
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; Lines(out).size() < 4 && (n = ::read(p[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<size_t>(n));
+  ASSERT_GE(Lines(out).size(), 4u) << ReadFileBytes(first.ErrFile);
+  const TResult second = RunZolrun(dir, {Sample, "--db", db});
+  ::kill(pid, SIGINT);
+  while (::read(p[0], buf, sizeof buf) > 0) {
+  }
+  ::close(p[0]);
+  EXPECT_EQ(Wait(pid), 130) << ReadFileBytes(first.ErrFile);
+  EXPECT_EQ(second.Status, 1) << second.Err;
+  EXPECT_EQ(LastLine(second.Err), "zolrun: cannot open the output database " + db +
+                                      ": the database is in use by another run")
+      << second.Err;
 }
 
 // ---- as a user the folder modes hold for ------------------------------------------------

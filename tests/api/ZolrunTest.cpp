@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -232,4 +233,55 @@ TEST(Zolrun, ADamagedLegacyModelFileIsNotLoaded) {
   EXPECT_NE(r.Err.find("Cannot complete reading ZOL model"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("zolrun: cannot load the project " + file), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
+}
+
+// What the run would not take is refused before anything runs, with the
+// message of the field concerned, and nothing is printed: a text where the
+// project stores a number (refused at load, naming field, component and
+// text) and a host input outside the range of the field it drives (a
+// negative inlet flow would otherwise fail the point in the middle of the
+// run).
+// --list names the case that a run without --case runs.
+TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
+  TempDir dir;
+  std::string xml = ReadFileBytes(Sample);
+  const std::string eta = "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>0.830<";
+  ASSERT_NE(xml.find(eta), std::string::npos);
+  xml.replace(xml.find(eta), eta.size(),
+              "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>abc<");
+  const std::string word = SampleCopy(dir, "word.mxl", xml);
+  const std::string inletNozzle = std::string(ZOL_API_DATA_DIR) + "/InletNozzle.mxl";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Said; // a line of stderr starts so
+    std::string Last; // stderr's last line
+  } cases[] = {
+      {{word},
+       "[Error] The field ",
+       "zolrun: cannot load the project " + word},
+      {{inletNozzle, "--set", "Inlet.W=-5", "--design"},
+       "[Error] Value of Wdes (=-5",
+       "zolrun: --set Inlet.W=-5 is refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    const TRun r = Zolrun(dir, c.Args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    const auto lines = Lines(r.Err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.Last) << r.Err;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(c.Said, 0) == 0; }))
+        << r.Err;
+  }
+  const TRun r = Zolrun(dir, {word});
+  EXPECT_NE(r.Err.find("of Compressor holds \"abc\", which is no number: Error parsing expression"),
+            std::string::npos)
+      << r.Err;
+  const TRun list = Zolrun(dir, {Sample, "--list"});
+  EXPECT_EQ(list.Status, 0) << list.Err;
+  EXPECT_NE(list.Out.find("\nruns without --case: 'Design' (focused when the project was saved)\n"),
+            std::string::npos)
+      << list.Out;
 }

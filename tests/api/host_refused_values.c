@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
        "<INumFld ID=\"Acrcy\" ClassName=\"TNumFld\"><Value>1E-7<", "[Error] Value of Acrcy (="},
       {Inlet, "<Row1>0;Inlet;W;20;Wdes", "<Row1>0;Inlet;W;2O;Wdes",
        "[Error] 2O is no valid numeric input. in"},
+      /* a text where a number is stored: no expression either, refused at
+         once with its field, component and text rather than in the run */
+      {Turbojet, "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>0.830<",
+       "<INumFld ID=\"ETAdes\" ClassName=\"TNumFld\"><Value>abc<",
+       "holds \"abc\", which is no number: Error parsing expression"},
   };
   char file[4096];
   size_t i;

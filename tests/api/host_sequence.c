@@ -58,9 +58,10 @@ static void CalculatingProject(const char* File) {
     CHECK(strcmp(names[1], "AmbientConditions.Mach") == 0 && rows[1] == 2 && values[1] == 0.5);
   }
   CHECK(zol.GetOutputDataListSize(&count, &maxLen) == 0);
-  CHECK(count == OutputRows && maxLen == 4);
+  /* names and units alike: "[kg/s]" is the longest */
+  CHECK(count == OutputRows && maxLen == 7);
   {
-    char names[OutputRows][4], units[OutputRows][16];
+    char names[OutputRows][7], units[OutputRows][7];
     char *namePtrs[OutputRows], *unitPtrs[OutputRows];
     double values[OutputRows];
     int32_t rows[OutputRows];
@@ -174,22 +175,33 @@ static void CalculatingProject(const char* File) {
   /* nothing waited for a person, nothing went wrong */
   CHECK(Said("[Error]") == 0 && Said("[Warning]") == 0 && Said("[Confirmation]") == 0);
 
-  /* a point that fails in batch mode logs its reason instead of showing it,
-     and the log reaches the host's stderr, once */
+  /* a value outside the range of the field its row drives (the inlet's
+     design flow, at least 0) would fail the point in the run: it is refused
+     when it is set, with that field's message, once, and nothing changes;
+     by array alike, where no row of the array is set */
   Mark();
-  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 1);
-  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
-  CHECK(Said("[Error] W (=-5) outside range") == 1);
-  /* the focused design case fails alike: no success with outputs left over */
-  CHECK(zol.RunModel(0, 0, 0, 0) == 0);
-  CHECK(Said("[Error] W (=-5) outside range") == 2);
+  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 0);
+  CHECK(Said("[Error] Value of Wdes (=-5") == 1);
+  CHECK(zol.GetInputControlParameterByIndex(1, NULL, &value) == 1 && value == 25);
+  {
+    DYNARRAY(in, 2);
+    in_header->RefCount = 1;
+    in_header->Length = 2;
+    in[0] = -5;
+    in[1] = 0.7;
+    CHECK(zol.SetInputControlArray(in) == 0);
+  }
+  CHECK(Said("[Error] Value of Wdes (=-5") == 2);
+  CHECK(zol.GetInputControlParameterByIndex(2, NULL, &value) == 1 && value == 0.6);
+  /* the point runs with the values kept */
+  CHECK(zol.RunModel(0, 0, 0, 0) == 1);
+  CHECK(zol.GetOutputDataParameterValueByIndex(oW2, &value, 0) == 1 && value == 25);
   CHECK(zol.CloseModel(1) == 1);
-  /* without the unattended settings the same message is a dialog: once */
+  /* without the unattended settings the same refusal */
   CHECK(zol.LoadModelAnsi(File, 0, 0) == 1);
   Mark();
-  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 1);
-  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
-  CHECK(Said("[Error] W (=-5) outside range") == 1);
+  CHECK(zol.SetInputControlParameterByIndex(1, -5) == 0);
+  CHECK(Said("[Error] Value of Wdes (=-5") == 1);
   CHECK(zol.CloseModel(1) == 1);
   CHECK(zol.ModelLoaded(0, 0) == 0);
 }
@@ -296,7 +308,9 @@ int main(int argc, char** argv) {
     CHECK(count == 1 && maxLen == 3);
     CHECK(zol.GetInputControlParameterArraySize(&n) == 1 && n == 3);
 
-    /* inputs: a dynamic array shorter than the table sets its own length */
+    /* inputs: a dynamic array shorter than the table sets its own length;
+       row 2 is not active, and takes nothing but the value it holds (6):
+       another value there refuses the whole array */
     {
       double block[(sizeof(ZOLDynArrayHeader) + 2 * sizeof(double)) / sizeof(double) + 1];
       ZOLDynArrayHeader* h = (ZOLDynArrayHeader*)block;
@@ -305,6 +319,11 @@ int main(int argc, char** argv) {
       h->Length = 2;
       data[0] = 11;
       data[1] = 12;
+      Mark();
+      CHECK(zol.SetInputControlArray(data) == 0);
+      CHECK(Said("[Error] Input row 2 (Host.Other) is not active in the case 'DP'") == 1);
+      CHECK(zol.GetInputControlParameterByIndex(1, NULL, &value) == 1 && value == 5);
+      data[1] = 6;
       CHECK(zol.SetInputControlArray(data) == 1);
       CHECK(h->RefCount == 12345 && h->Length == 2);
     }
@@ -312,7 +331,11 @@ int main(int argc, char** argv) {
       char name[64];
       CHECK(zol.GetInputControlParameterByIndex(1, name, &value) == 1 && value == 11);
       CHECK(strcmp(name, "Host.Dummy") == 0);
-      CHECK(zol.GetInputControlParameterByIndex(2, name, &value) == 1 && value == 12);
+      /* the inactive row by its index: refused, unchanged */
+      Mark();
+      CHECK(zol.SetInputControlParameterByIndex(2, 12) == 0);
+      CHECK(Said("[Error] Input row 2 (Host.Other) is not active in the case 'DP'") == 1);
+      CHECK(zol.GetInputControlParameterByIndex(2, name, &value) == 1 && value == 6);
       CHECK(zol.GetInputControlParameterByIndex(3, name, &value) == 1 && value == 0.5);
       CHECK(strcmp(name, "Jet Pipe.Area") == 0);
       CHECK(zol.SetInputControlParameterByIndex(3, 0.75) == 1);
