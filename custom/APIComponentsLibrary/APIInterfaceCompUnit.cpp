@@ -8,6 +8,7 @@
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "custom/APIComponentsLibrary/TextRounding.h"
+#include "source/engine/RunEnd.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/ModelForm.h"
 #include "source/options/TransOptions.h"
@@ -346,10 +347,14 @@ TSeriesInputCheck TAPIInterfaceCompForm::CheckSeriesInput() {
   c = ReadSeriesFile(values);
   if (auto* m = dynamic_cast<TModelform*>(OwningModelForm); m && m->TransOptions)
     c.CaseEnd = static_cast<double>(m->TransOptions->Tmax->Value());
+  // A row runs while the row before it lies before the end: the last row
+  // used is the first at or past the end, as the run's last point is.
   if (c.Ok() && (c.CaseType == ctpStStSeries || c.CaseType == ctpTransient) &&
-      c.LastPoint > c.CaseEnd + 1e-9) {
+      !std::isnan(c.CaseEnd) && !PointBeforeEnd(c.LastPoint - 1, c.CaseEnd, 1)) {
     c.Fault = TSeriesInputCheck::sfRowsPastEnd;
-    c.Row = std::max(1, static_cast<int32_t>(std::floor(c.CaseEnd - c.FirstPoint + 1e-9)) + 2);
+    c.Row = PointBeforeEnd(c.FirstPoint - 1, c.CaseEnd, 1)
+                ? static_cast<int32_t>(PointsToEnd(c.FirstPoint, c.CaseEnd, 1)) + 1
+                : 1;
     c.Message = Format(APISeriesPastEndMsg, {c.FileName, c.Rows, FloatToStr(c.CaseEnd), c.Row});
   }
   return c;

@@ -89,9 +89,9 @@ struct TSeriesInputCheck {
   // and the last row get in the point table; every row in between one more.
   double FirstPoint = 0, LastPoint = 0;
   // The case's end (the series/transient option Tmax; NaN without one): a
-  // steady-state series or transient stops there, so rows past it would
-  // never run (sfRowsPastEnd, found by the check alone: a run takes what
-  // the end lets it).
+  // steady-state series or transient stops at the first point at or past
+  // it, so rows after that one would never run (sfRowsPastEnd, found by the
+  // check alone: a run takes what the end lets it).
   double CaseEnd = NAN;
   std::string Message; // names the file and row; empty without a fault
   bool Ok() const { return Fault == sfNone; }

@@ -34,6 +34,7 @@
 #include "ZOLapi.h"
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 #include "include/zolapi.h"
+#include "source/engine/RunEnd.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ModelOPReport.h"
 #include "source/output/OutputOptions.h"
@@ -1198,12 +1199,12 @@ void CheckSeriesInput(TModelform* M, const TOptions& O, const std::string& CaseN
   std::string rule;
   if (c.CaseType == ctpTransient) {
     if (end < 1e15 && end >= c.FirstPoint) {
-      want = static_cast<long>(std::ceil(end - c.FirstPoint - 1e-9)) + 1;
+      want = PointsToEnd(c.FirstPoint, end, 1);
       rule = "its rows are the times " + FormatValue(c.FirstPoint) + ", " +
              FormatValue(c.FirstPoint + 1) + ", ... s up to the end " + FormatValue(end);
     }
   } else if (step > 0 && end < 1e15 && end >= start) {
-    want = static_cast<long>(std::floor((end - start) / step + 1e-9)) + 1;
+    want = PointsToEnd(start, end, step);
     rule = "one per point from " + FormatValue(start) + " to " + FormatValue(end);
   }
   if (want >= 0 && c.Rows != want)
@@ -1680,7 +1681,7 @@ void Run(TLibrary& L, const TOptions& o) {
     // One step per time point from T1 to TMAX: a step calculates the point at
     // its start time, then moves the model on by DT. Each row is written as
     // it is calculated.
-    const long steps = std::lround(std::ceil((o.TMax - o.T1) / o.DT - 1e-9));
+    const long steps = PointsToEnd(o.T1, o.TMax, o.DT) - 1;
     {
       TStoppableLoop stoppable;
       for (long i = 0; i <= steps && !StopSignal; ++i) {

@@ -14,9 +14,9 @@
 //   - Design-point series: K calculation steps between two rows of the case
 //     control's point table, points q = r - 1 + j/K; only whole points stored.
 //   - Steady-state series and transients: points from the start time (or
-//     point) while TransTime <= TransEnd + dt, the step dt returning to the
-//     default once the solver's reduced step has been held long enough and the
-//     time is back on the default step grid.
+//     point) up to the first point at or past the end (RunEnd.h), the step
+//     dt returning to the default once the solver's reduced step has been
+//     held long enough and the time is back on the default step grid.
 //   - The host's transient: one time point per call, each call ending with
 //     CalcFinish and CalcFinally; CalcStart runs only at its initialisation.
 // A time or point step that does not advance the model time stops the run
@@ -28,6 +28,7 @@
 
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
+#include "source/engine/RunEnd.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -635,7 +636,10 @@ void TModelform::Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDl
   const double tmax = Opt(TransOptions->Tmax);
   bool stopped = false;
   int32_t retries = 0;
-  while (!stopped && TransTime <= TransEnd + dt - 1e-14 && TransTime <= tmax + dt - 1e-14) {
+  // The point before this one (TransTime - dt: dt is the step just taken)
+  // still lay before the end.
+  while (!stopped && PointBeforeEnd(TransTime - dt, TransEnd, dt) &&
+         PointBeforeEnd(TransTime - dt, tmax, dt)) {
     UpdateModelProgressBox();
     OPointComment.clear();
     if (!CalcNewStateStart(CalcMode)) return; // ends without CalcFinish
@@ -728,7 +732,7 @@ bool TModelform::InitTime(bool StartTimeDlg, bool ProgrBox, TCalcMode AMode) {
     return false;
   }
   StartTime = TransTime;
-  if (TransTime > TransEnd - 1e-14) {
+  if (!PointBeforeEnd(TransTime, TransEnd, Opt(TransOptions->dtdef))) {
     MessageDlg(Format("Start %0:s (=" + FloatToStr(TransTime) + ") exceeds end %0:s " +
                           FloatToStr(TransEnd),
                       {noun}),
@@ -797,7 +801,7 @@ bool TModelform::TransientStepCalcInit(TCalcMode TheMode, bool StabilizeDlg, boo
   TransOptions->ShowDecreasedTimeSteps->SetChecked(false);
   TransEnd = Opt(TransOptions->Tmax);
   TransTime = StartTime = TransStepStartTime;
-  if (TransTime > TransEnd - 1e-14) {
+  if (!PointBeforeEnd(TransTime, TransEnd, TimeStep)) {
     MessageDlg(Format("Start %0:s (=" + FloatToStr(TransTime) + ") exceeds end %0:s " +
                           FloatToStr(TransEnd),
                       {std::string("time")}),

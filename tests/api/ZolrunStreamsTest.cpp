@@ -259,6 +259,67 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
   }
 }
 
+// A series or a transient ends at the first point at or past its end, also
+// from an end of 128 on, where an allowance of a fixed 1e-14 is lost in the
+// rounding of the end plus a step: no point past the end runs, and a series
+// input file takes exactly one row per point.
+TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "long.mxl", [](std::string& Xml) {
+    auto edit = [&Xml](const char* Case,
+                       const std::vector<std::pair<std::string, std::string>>& Changes) {
+      const size_t at = Xml.find(std::string("<Case ID=\"") + Case + "\"");
+      ASSERT_NE(at, std::string::npos);
+      const size_t end = Xml.find("</Case>", at);
+      std::string c = Xml.substr(at, end - at);
+      for (const auto& [from, to] : Changes) {
+        ASSERT_NE(c.find(from), std::string::npos) << from;
+        c.replace(c.find(from), from.size(), to);
+      }
+      Xml.replace(at, end - at, c);
+    };
+    const std::string tmax = "<INumFld ID=\"Tmax\" ClassName=\"TNumFld\"><Value>";
+    edit("Part power",
+         {{"<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False",
+           "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True"},
+          {"<Value>ZOLinput.txt<", "<Value>series.txt<"},
+          {tmax + "4<", tmax + "128<"}});
+    edit("Fuel step", {{"<Value>0.02</Value>", "<Value>1</Value>"}, {tmax + "5<", tmax + "128<"}});
+  });
+  // Fuel flows from 1.2 kg/s down in steps of 0.001 kg/s.
+  auto rows = [](int Count) {
+    std::string text;
+    char line[32];
+    for (int i = 0; i < Count; ++i) {
+      std::snprintf(line, sizeof line, "%.3f\n", 1.2 - 0.001 * i);
+      text += line;
+    }
+    return text;
+  };
+  const std::string file = dir.File("series.txt");
+  WriteFileBytes(file, rows(129));
+  TResult r = RunZolrun(dir, {project, "--case", "Part power"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "zolrun: the series input file " + file +
+                       " of the case 'Part power' has 129 rows; the run takes 128 (one per point "
+                       "from 1 to 128)\n");
+
+  WriteFileBytes(file, rows(128));
+  r = RunZolrun(dir, {project, "--case", "Part power"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  auto printed = PrintedRows(r.Out);
+  ASSERT_EQ(printed.size(), 128u) << r.Out;
+  EXPECT_EQ(printed.back()[0], (std::pair<std::string, double>{"point", 128}));
+  EXPECT_NEAR(PrintedValue(r.Out, "WF"), 1.2 - 0.001 * 127, 1e-9) << r.Out;
+
+  // The transient in steps of 1 s from 0 to 128 s.
+  r = RunZolrun(dir, {project, "--case", "Fuel step"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  printed = PrintedRows(r.Out);
+  ASSERT_EQ(printed.size(), 129u) << r.Out;
+  EXPECT_EQ(printed.back()[0], (std::pair<std::string, double>{"time", 128}));
+}
+
 // The printed point table as CSV rows, for comparison with a file.
 std::vector<std::string> PointTableAsCsv(const std::string& Out) {
   std::vector<std::string> rows;

@@ -43,6 +43,7 @@ bool TRunsEqComp::CalcStart(TCalcMode CalcMode) {
 }
 bool TRunsEqComp::CalcNewStateStart(TCalcMode CalcMode) {
   Log("CalcNewStateStart", CalcMode);
+  if (OnNewStateStart) OnNewStateStart(*Model());
   Points.push_back({Model()->CalcMode, Model()->TransTime});
   return TEquationComp::CalcNewStateStart(CalcMode);
 }

@@ -40,6 +40,9 @@ public:
   std::function<bool(TModelform& Model)> FailPassWhen;
   // Called by CalcInit (after the model reset), e.g. to register bleeds.
   std::function<void(TModelform& Model)> OnCalcInit;
+  // Called by CalcNewStateStart before the point is logged, e.g. to reduce
+  // the time step as the solver does when a point will not converge.
+  std::function<void(TModelform& Model)> OnNewStateStart;
 
   bool CalcInit() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;

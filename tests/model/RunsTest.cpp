@@ -463,6 +463,117 @@ TEST_F(Runs, ATransientWithoutAnEndOrBeyondItsEndDoesNotStart) {
   }
 }
 
+// The last point is the first one at or past the end, whatever the size of
+// the numbers: a sum of steps that lands on the end (or misses it by a
+// rounding) is the last point, never followed by one more. A series ends at
+// its table's last point, a transient at the option's end.
+TEST_F(Runs, TheLastPointIsTheFirstAtOrPastTheEnd) {
+  struct Row {
+    const char* name;
+    TCalcMode mode;
+    double start, step, end;
+    size_t points;
+    double last;
+  };
+  for (const Row& r : {
+           Row{"series to 4", cmStStSeries, 1, 1, 4, 4, 4},
+           Row{"series to 127", cmStStSeries, 1, 1, 127, 127, 127},
+           Row{"series to 128", cmStStSeries, 1, 1, 128, 128, 128},
+           Row{"series to 1000", cmStStSeries, 1, 1, 1000, 1000, 1000},
+           Row{"series to 10000", cmStStSeries, 1, 1, 10000, 10000, 10000},
+           Row{"series in half points to 128", cmStStSeries, 1, 0.5, 128, 255, 128},
+           Row{"transient to 4", cmTransient, 0, 1, 4, 5, 4},
+           Row{"transient to 127", cmTransient, 0, 1, 127, 128, 127},
+           Row{"transient to 128", cmTransient, 0, 1, 128, 129, 128},
+           Row{"transient to 1000", cmTransient, 0, 1, 1000, 1001, 1000},
+           Row{"transient to 10000", cmTransient, 0, 1, 10000, 10001, 10000},
+           // Ten sums of 0.1 fall short of 1 by a rounding.
+           Row{"transient in tenths to 1", cmTransient, 0, 0.1, 1, 11, 1},
+           Row{"transient in tenths to 200", cmTransient, 0, 0.1, 200, 2001, 200},
+           Row{"step 0.3 does not divide 1", cmTransient, 0, 0.3, 1, 5, 1.2},
+           Row{"step 3 does not divide 1000", cmTransient, 0, 3, 1000, 335, 1002},
+           Row{"step 0.7 does not divide 128", cmTransient, 127, 0.7, 128, 3, 128.4},
+       }) {
+    SCOPED_TRACE(r.name);
+    TRunsTestModel model;
+    TModelform* mf = model.Model;
+    TTransoptions* o = mf->TransOptions;
+    o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+    o->tstartdef->SetValue(r.start);
+    o->dtdef->SetValue(r.step);
+    if (r.mode == cmStStSeries) {
+      // A point table of one row per point from 1 to the end, as a series
+      // input file gives.
+      TRunsSeriesCtrl* ctrl = model.AddSeriesControl("Ctrl");
+      TTimeSeriesGrid* g = ctrl->TransGrid;
+      const auto rows = static_cast<int32_t>(r.end);
+      g->SetRowCount(rows + 1);
+      for (int32_t p = 1; p <= rows; ++p)
+        g->SetDValues(0, p, p);
+      ctrl->TransEnable->SetChecked(true);
+      o->Tmax->SetValue(1e20);
+      model.FocusCase(ctpStStSeries);
+    } else {
+      o->Tmax->SetValue(r.end);
+      model.FocusCase(ctpTransient);
+    }
+    zol::ClearDialogLog();
+    mf->RunSimulationExecute(false, false, false, false);
+
+    std::vector<double> times;
+    for (const TRunPoint& p : model.Eq->Points)
+      if (p.Mode == r.mode) times.push_back(p.Time);
+    EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
+    ASSERT_EQ(times.size(), r.points);
+    EXPECT_NEAR(times.back(), r.last, 1e-9 * std::max(1.0, r.last));
+    EXPECT_NEAR(times.front(), r.start, 1e-12);
+  }
+}
+
+// A step reduced during the run (as the solver reduces it for a point that
+// will not converge) ends by the same rule, on the step then in use.
+TEST_F(Runs, AReducedStepEndsAtTheFirstPointAtOrPastTheEnd) {
+  struct Row {
+    const char* name;
+    double end, reduceAt;
+    std::vector<double> lastTimes;
+  };
+  for (const Row& r : {
+           Row{"reduced just before the end", 128, 128, {126, 127, 127.5, 128}},
+           Row{"held, then back to the default step", 130, 128, {127.5, 128, 128.5, 129, 130}},
+           Row{"reduced below 128", 5, 4, {3, 3.5, 4, 4.5, 5}},
+       }) {
+    SCOPED_TRACE(r.name);
+    TRunsTestModel model;
+    TModelform* mf = model.Model;
+    TTransoptions* o = mf->TransOptions;
+    o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+    o->tstartdef->SetValue(0);
+    o->dtdef->SetValue(1);
+    o->Tmax->SetValue(r.end);
+    mf->IterOptions->HalvedTimestepmaintaintime->SetValue(1);
+    model.FocusCase(ctpTransient);
+    bool reduced = false;
+    model.Eq->OnNewStateStart = [&](TModelform& M) {
+      if (!reduced && M.CalcMode == cmTransient && std::fabs(M.TransTime - r.reduceAt) < 1e-9) {
+        reduced = true;
+        M.ResetTimeStep(M.dt / 2);
+      }
+    };
+    zol::ClearDialogLog();
+    mf->RunSimulationExecute(false, false, false, false);
+
+    EXPECT_TRUE(reduced);
+    std::vector<double> times;
+    for (const TRunPoint& p : model.Eq->Points)
+      if (p.Mode == cmTransient) times.push_back(p.Time);
+    ASSERT_GE(times.size(), r.lastTimes.size());
+    ExpectTimes(std::vector<double>(times.end() - static_cast<std::ptrdiff_t>(r.lastTimes.size()),
+                                    times.end()),
+                r.lastTimes);
+  }
+}
+
 TEST_F(Runs, AStepTooSmallToAdvanceTheTimeStopsTheRun) {
   DesignPoint();
   SeriesOptions(1e9, 1e-9, 2e9);
