@@ -71,7 +71,7 @@ void TDBGraph::PrintGraph() {
   } catch (...) {
     FPrinting = false;
     TheCanvas = Canvas();
-    pr->EndDoc();
+    pr->Abort(); // no half-drawn page is written
     throw;
   }
   FPrinting = false;

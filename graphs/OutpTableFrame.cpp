@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "graphs/Dbxygrf.h"
 #include "graphs/XYGraphFrameUnit.h"
@@ -713,8 +714,16 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
     MessageDlg("Cannot write " + FileName + ": " + e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
-  const std::string tmp = FileName + ".tmp";
-  lxw_workbook* wb = xl->workbook_new(tmp.c_str());
+  // Written as every file is: the workbook goes to a temporary file of this
+  // process beside the target (a link's target) and replaces it when whole.
+  std::unique_ptr<TReplacedFile> out;
+  try {
+    out = std::make_unique<TReplacedFile>(FileName);
+  } catch (const Exception& e) {
+    MessageDlg("Cannot write " + FileName + ": " + e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  lxw_workbook* wb = xl->workbook_new(out->WriteName().c_str());
   if (!wb) {
     MessageDlg("Cannot write " + FileName, mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
@@ -753,14 +762,18 @@ bool TOutpTableFrame::ExportToXLSX(const std::string& FileName, bool SelectionOn
   }
   if (!cancelled && !rows.empty() && !progress.RowDone()) cancelled = true;
   if (cancelled) {
-    // No file is written.
+    // No file is written: the temporary goes with out.
     xl->workbook_close(wb);
-    std::remove(tmp.c_str());
     return false;
   }
-  if (xl->workbook_close(wb) != LXW_NO_ERROR || !RenameFile(tmp, FileName)) {
-    std::remove(tmp.c_str());
+  if (xl->workbook_close(wb) != LXW_NO_ERROR) {
     MessageDlg("Cannot write " + FileName, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  try {
+    out->Commit();
+  } catch (const Exception& e) {
+    MessageDlg("Cannot write " + FileName + ": " + e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
     return false;
   }
   return true;

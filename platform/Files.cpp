@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "platform/Exceptions.h"
 #include "platform/TextCase.h"
@@ -273,19 +275,149 @@ bool OutputFileMayBeReplaced(const std::string& fileName, const std::string& hea
   return first.size() == headerLine.size() || first.back() == '\r' || first.back() == '\n';
 }
 
-void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode) {
+std::string FollowLinks(const std::string& fileName) {
   std::string path = NormalizePath(fileName);
-  struct stat st;
-  mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(newMode);
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + fileName + "\"");
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return path;
+    std::string target(buf.data(), static_cast<size_t>(n));
+    if (target.empty() || target[0] != '/') {
+      const size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = target;
   }
+  return path; // a loop: opening it reports ELOOP
+}
+
+std::string TemporaryNameFor(const std::string& target) {
+  return target + ".tmp" + std::to_string(::getpid());
+}
+
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix,
+                            const std::string& suffix) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir.empty() ? "." : dir, ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+    const long id = std::stol(pid);
+    if (id > 0 && id != ::getpid() && ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH)
+      ::unlink(it->path().c_str());
+  }
+}
+
+namespace {
+[[noreturn]] void CannotCreate(const std::string& fileName, int err) {
+  throw EFCreateError("Cannot create file \"" + fileName + "\": " + std::strerror(err));
+}
+
+// A FIFO or character device opened for writing without waiting for a
+// reader; written like a file from there on.
+int OpenStream(const std::string& fileName, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENXIO)
+      throw EFCreateError("Cannot create file \"" + fileName + "\": no process reads it");
+    CannotCreate(fileName, errno);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// Makes a rename in a folder durable.
+void SyncFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+} // namespace
+
+TReplacedFile::TReplacedFile(const std::string& fileName)
+    : FName(fileName), FTarget(FollowLinks(fileName)) {
+  struct stat st {};
+  if (::stat(FTarget.c_str(), &st) == 0) {
+    FStream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+    if (!FStream && !S_ISREG(st.st_mode))
+      CannotCreate(FName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    FExisted = true;
+    FMode = st.st_mode & 07777;
+  }
+  if (FStream) {
+    FTemporary = TemporaryNameFor(zol::TempFolder() + "zol-stream");
+  } else {
+    const size_t slash = FTarget.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : FTarget.substr(0, slash);
+    RemoveStaleTemporaries(slash == 0 ? "/" : dir, FTarget.substr(slash + 1) + ".tmp");
+    FTemporary = TemporaryNameFor(FTarget);
+  }
+  ::unlink(FTemporary.c_str());
+}
+
+TReplacedFile::~TReplacedFile() {
+  if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+}
+
+void TReplacedFile::Commit() {
+  if (FTemporary.empty()) throw EFCreateError("Cannot create file \"" + FName + "\"");
+  if (FStream) {
+    const std::string bytes = ReadFileBytes(FTemporary);
+    const int fd = OpenStream(FName, FTarget);
+    errno = 0;
+    bool ok = WriteAll(fd, bytes);
+    const int err = errno;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) CannotCreate(FName, err ? err : ENOSPC);
+  } else {
+    // Flushed before the rename, so that a crash leaves the old file or the
+    // whole new one.
+    const int fd = ::open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      CannotCreate(FName, err);
+    }
+    ::close(fd);
+    if (FExisted) ::chmod(FTemporary.c_str(), static_cast<mode_t>(FMode));
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) CannotCreate(FName, errno);
+    SyncFolder(FTarget);
+  }
+  ::unlink(FTemporary.c_str());
+  FTemporary.clear();
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode) {
+  TReplacedFile file(fileName);
+  if (file.IsStream()) {
+    const int fd = OpenStream(fileName, file.Target());
+    errno = 0;
+    bool ok = WriteAll(fd, bytes);
+    const int err = errno;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) CannotCreate(fileName, err ? err : ENOSPC);
+    return;
+  }
+  const int fd = ::open(file.WriteName().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                        static_cast<mode_t>(newMode));
+  if (fd < 0) CannotCreate(fileName, errno);
+  errno = 0;
+  bool ok = WriteAll(fd, bytes);
+  const int err = errno;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) CannotCreate(fileName, err ? err : ENOSPC);
+  file.Commit();
 }
 
 namespace zol {

@@ -44,10 +44,54 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 // Reads or writes a whole file as bytes; ReadFileBytes raises EFOpenError.
 std::string ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);
-// Writes through a temporary file in the same folder, flushed to disk and then
-// renamed over the target: the target is either the old file or the complete
-// new one, also after a full disk or a crash. A new file gets newMode (less
-// the umask); a rewritten one keeps its mode. Raises EFCreateError.
+// Writing a file: one rule for every file the system writes. A symbolic link
+// is followed to its end (the last link possibly dangling: its target is
+// created) and the link stays. A regular file, or a path where nothing is, is
+// written under a temporary name in the target's folder (the target's name,
+// ".tmp" and the process ID), flushed to disk and renamed over the target: the
+// target is either the old file or the complete new one, also after a full
+// disk, a crash or a kill. A FIFO or character device is written directly,
+// opened without waiting for a reader. Anything else (a folder, a socket) is
+// refused.
+//
+// The file a name leads to: symbolic links followed to their end.
+std::string FollowLinks(const std::string& fileName);
+// The temporary name under which this process writes target.
+std::string TemporaryNameFor(const std::string& target);
+// Removes the files "PREFIX<PID>SUFFIX" in dir whose process is gone: the
+// temporaries of writers that were killed.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix,
+                            const std::string& suffix = std::string());
+
+// A file being written by the rule above, for writers that need a file name
+// to write to (a library that opens the file itself): write to WriteName(),
+// then Commit(). An uncommitted temporary is removed with the object. A
+// stream target gets a temporary in the temporary folder whose bytes Commit
+// copies to it. The constructor removes the stale temporaries of the target
+// and raises EFCreateError for a target that is neither a file nor a stream.
+class TReplacedFile {
+public:
+  explicit TReplacedFile(const std::string& fileName);
+  ~TReplacedFile();
+  TReplacedFile(const TReplacedFile&) = delete;
+  TReplacedFile& operator=(const TReplacedFile&) = delete;
+
+  const std::string& Target() const { return FTarget; }
+  const std::string& WriteName() const { return FTemporary; }
+  // A FIFO or character device (written directly by WriteFileAtomically).
+  bool IsStream() const { return FStream; }
+  // Renames the temporary over the target (a rewritten file keeps its mode)
+  // or copies it to the stream; raises EFCreateError with the reason.
+  void Commit();
+
+private:
+  std::string FName, FTarget, FTemporary;
+  bool FStream = false, FExisted = false;
+  unsigned FMode = 0;
+};
+
+// The rule above for bytes at hand. A new file gets newMode (less the umask);
+// a rewritten one keeps its mode. Raises EFCreateError.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode = 0666);
 // What stands at a path that a project names for a run's output file.
 enum TOutputPathKind {

@@ -4,6 +4,8 @@
 
 #include "platform/Files.h"
 
+#include <memory>
+
 namespace {
 // A4: 210 x 297 mm.
 constexpr double kA4WidthPt = 595.275590551;
@@ -54,11 +56,18 @@ void TPrinter::BeginDoc() {
   std::string file = FileName.empty() ? DefaultDocumentFile(Title) : FileName;
   double w = Orientation == poPortrait ? kA4WidthPt : kA4HeightPt;
   double h = Orientation == poPortrait ? kA4HeightPt : kA4WidthPt;
-  cairo_surface_t* s = Cairo().cairo_pdf_surface_create(file.c_str(), w, h);
+  std::unique_ptr<TReplacedFile> out;
+  try {
+    out = std::make_unique<TReplacedFile>(file);
+  } catch (const Exception& e) {
+    throw EPrinter("Cannot create the print file " + file + ": " + e.Message);
+  }
+  cairo_surface_t* s = Cairo().cairo_pdf_surface_create(out->WriteName().c_str(), w, h);
   if (Cairo().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     Cairo().cairo_surface_destroy(s);
     throw EPrinter("Cannot create the print file " + file);
   }
+  FFile = std::move(out);
   if (!Title.empty())
     Cairo().cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, Title.c_str());
   FSurface = s;
@@ -83,7 +92,13 @@ void TPrinter::EndDoc() {
   cairo_status_t st = Cairo().cairo_surface_status(FSurface);
   Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
+  std::unique_ptr<TReplacedFile> out = std::move(FFile);
   if (st != CAIRO_STATUS_SUCCESS) throw EPrinter("The print file could not be written");
+  try {
+    out->Commit();
+  } catch (const Exception& e) {
+    throw EPrinter("The print file could not be written: " + e.Message);
+  }
 }
 
 void TPrinter::Abort() {
@@ -93,7 +108,7 @@ void TPrinter::Abort() {
   Cairo().cairo_surface_destroy(FSurface);
   FSurface = nullptr;
   FAborted = true;
-  DeleteFile(FDocumentFile);
+  FFile.reset(); // the temporary goes; the file stays as it was
 }
 
 TPrinter* Printer() {

@@ -13,6 +13,8 @@
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 
+class TReplacedFile;
+
 class TPrinter {
 public:
   TPrinter();
@@ -31,7 +33,9 @@ public:
   int32_t PageHeight() const;
 
   // Raises EPrinter when a document is already open or the file cannot be
-  // created.
+  // created. The document is written as every file is (see Files.h): under a
+  // temporary name that EndDoc renames over the file (a link's target), so
+  // that a failed or aborted document leaves the file as it was.
   void BeginDoc();
   void NewPage();
   void EndDoc();
@@ -47,6 +51,7 @@ public:
 private:
   void AttachPage();
   _cairo_surface* FSurface = nullptr;
+  std::unique_ptr<TReplacedFile> FFile; // the document's temporary until EndDoc
   TCanvas FCanvas;
   bool FAborted = false;
   int FPageNumber = 0;

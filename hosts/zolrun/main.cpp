@@ -44,6 +44,7 @@
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/DataSource.h"
 #include "platform/Database.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SanitizerDefaults.h"
@@ -646,26 +647,6 @@ void PrintLine(const std::string& Line) {
                    false};
 }
 
-// The file a name leads to: symbolic links followed to their end, the last
-// one possibly dangling (it is then created).
-std::string FollowLinks(const std::string& Name) {
-  std::string path = Name;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
-    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
-    if (n < 0) return path;
-    std::string target(buf.data(), static_cast<size_t>(n));
-    if (target.empty() || target[0] != '/') {
-      const size_t slash = path.find_last_of('/');
-      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
-    }
-    path = target;
-  }
-  return path; // a loop: opening it reports ELOOP
-}
-
 // The CSV destination (and that of the other files zolrun writes). A regular file, or a name where
 // nothing is, is written under a temporary name beside it and renamed over it when the run ends (or
 // stops with the rows so far), so that a failure leaves the old file as it was; a symbolic link is
@@ -704,7 +685,12 @@ public:
       if (flags >= 0) ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK);
       return;
     }
-    FTemporary = FTarget + ".tmp" + std::to_string(::getpid());
+    // Those of runs killed while writing it go first.
+    const size_t slash = FTarget.find_last_of('/');
+    RemoveStaleTemporaries(slash == std::string::npos ? std::string()
+                                                      : FTarget.substr(0, slash + 1),
+                           FTarget.substr(slash + 1) + ".tmp");
+    FTemporary = TemporaryNameFor(FTarget);
     SetPendingRemoval(prCsv, FTemporary);
     FFd = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FFd < 0) {
@@ -1127,6 +1113,8 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
   const size_t slash = Project.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : Project.substr(0, slash);
   std::string name = dir + "/" + base;
+  // The copies of runs killed before they removed theirs go first.
+  RemoveStaleTemporaries(dir, ".zolrun-", "-case.mxl");
   int err = write(name, xml);
   if (err == EACCES || err == EPERM || err == EROFS) {
     // A folder zolrun cannot write into: the copy goes to the temporary
@@ -1138,7 +1126,9 @@ std::string ProjectWithFocusedCase(const std::string& Project, const std::string
     std::free(real);
     MakeFileNamesAbsolute(xml, folder);
     const char* tmp = std::getenv("TMPDIR");
-    name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + base;
+    const std::string folder2 = tmp && *tmp ? tmp : "/tmp";
+    RemoveStaleTemporaries(folder2, ".zolrun-", "-case.mxl");
+    name = folder2 + "/" + base;
     err = write(name, xml);
   }
   if (err) {
@@ -1339,8 +1329,10 @@ void OpenOutputDatabase(const std::string& File) {
 std::string TemporaryDbName;
 std::string TemporaryDatabase() {
   const char* tmp = std::getenv("TMPDIR");
-  TemporaryDbName = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolrun-" +
-                    std::to_string(::getpid()) + "-tables.fdb";
+  const std::string folder = tmp && *tmp ? tmp : "/tmp";
+  // Those of runs that were killed go first.
+  RemoveStaleTemporaries(folder, "zolrun-", "-tables.fdb");
+  TemporaryDbName = folder + "/zolrun-" + std::to_string(::getpid()) + "-tables.fdb";
   ::unlink(TemporaryDbName.c_str());
   return TemporaryDbName;
 }
@@ -1371,19 +1363,27 @@ void WriteGraphFile(TDBXYGraph* G, const std::string& File) {
     out.Open(File);
     out.Text(b->SaveToPngBytes());
     out.Finish();
-  } else if (ext == ".emf") {
-    G->CopyMetaFileToFile(File, true);
-  } else {
-    TPrinter* printer = Printer();
-    const std::string before = printer->FileName;
-    printer->FileName = File;
-    try {
-      G->PrintGraph();
-    } catch (...) {
+    return;
+  }
+  // Failures of the metafile's and the printer's writers are the run's
+  // failure, as a PNG's is: nothing is left behind.
+  try {
+    if (ext == ".emf") {
+      G->CopyMetaFileToFile(File, true);
+    } else {
+      TPrinter* printer = Printer();
+      const std::string before = printer->FileName;
+      printer->FileName = File;
+      try {
+        G->PrintGraph();
+      } catch (...) {
+        printer->FileName = before;
+        throw;
+      }
       printer->FileName = before;
-      throw;
     }
-    printer->FileName = before;
+  } catch (const std::exception& e) {
+    throw TFailure{"cannot write " + File + ": " + e.what(), 1};
   }
 }
 
@@ -1904,6 +1904,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
     status = f.Status;
+  } catch (const std::exception& e) {
+    // Whatever else went wrong ends the run as a failure, with the
+    // temporary files removed below, never as an abort.
+    std::fflush(stdout);
+    std::fprintf(stderr, "zolrun: %s\n", e.what());
+    status = 1;
   }
   lib.Close();
   // The library's units stop here, as an unloaded libzol.so stops them:

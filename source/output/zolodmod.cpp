@@ -218,21 +218,6 @@ void SyncFolderOf(const std::string& FileName) {
   ::close(fd);
 }
 
-// Removes the temporary databases that runs killed while making Path's
-// database left beside it ("NAME.fdb.tmpPID" of a process that is gone).
-void RemoveStaleTemporaries(const std::string& Path) {
-  const std::string dir = ExtractFilePath(Path), prefix = ExtractFileName(Path) + ".tmp";
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string pid = name.substr(prefix.size());
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
-    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
-      ::unlink(e.path().c_str());
-  }
-}
-
 // Why a database could not be opened. The embedded engine opens a file for
 // one process at a time: another run that has it open makes the engine
 // speak of incompatible engine instances, which says nothing to a user.
@@ -291,9 +276,10 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   // A new database is made complete, schema and all, under a temporary name
   // beside its place and only then linked into place: a run killed while it
   // is made leaves no half database that the engine could not open later.
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  const std::string tmp = TemporaryNameFor(path);
   try {
-    RemoveStaleTemporaries(path);
+    // Those of runs killed while making it ("NAME.fdb.tmpPID").
+    RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
     if (!FileExists(path)) {
       ::unlink(tmp.c_str());
       ZOL_FDConnection.Database = tmp;
@@ -360,7 +346,7 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
       }
     // Copied beside the target, flushed and checked, then renamed over it: a
     // failed copy leaves what was there.
-    const std::string tmp = newPath + ".tmp" + std::to_string(::getpid());
+    const std::string tmp = TemporaryNameFor(newPath);
     const bool copied =
         CopyFileFlushed(oldPath, tmp) && ::rename(tmp.c_str(), newPath.c_str()) == 0;
     if (copied)

@@ -14,6 +14,8 @@
 #include "platform/MessageEcho.h"
 #include "platform/Startup.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -305,6 +307,74 @@ TEST(Paths, FindsStoredFilesIgnoringCase) {
   EXPECT_EQ(ReadFileBytes(dir.File("x.txt")), "two");
   EXPECT_EQ(ListFiles(dir.Path(), "*.TXT"), std::vector<std::string>{"x.txt"});
   EXPECT_THROW(ReadFileBytes(dir.File("missing")), EFOpenError);
+}
+
+// A process that has ended: its ID names no running process.
+pid_t DeadProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+// Every file is written by one rule: a link is followed and its target
+// replaced whole (the link stays, a rewritten file keeps its mode), a
+// dangling link's target is created, a FIFO is written directly and never
+// waited for, a folder is refused; temporaries of killed writers are removed
+// and nothing of the writer's own is left.
+TEST(Paths, AFileIsReplacedWholeThroughLinksAndStreamsAreWrittenDirectly) {
+  namespace fs = std::filesystem;
+  zol::test::TempDir dir;
+  WriteFileBytes(dir.File("real.txt"), "old");
+  ::chmod(dir.File("real.txt").c_str(), 0640);
+  fs::create_symlink("real.txt", dir.File("link.txt"));
+  fs::create_symlink("link.txt", dir.File("chain.txt"));
+  fs::create_symlink("new.txt", dir.File("dangling.txt"));
+  const std::string dead = std::to_string(DeadProcess());
+  WriteFileBytes(dir.File("real.txt.tmp") + dead, "killed writer");
+  WriteFileBytes(dir.File("real.txtx.tmp") + dead, "another file's");
+  struct Case {
+    const char* name;
+    const char* target;
+  } cases[] = {{"link.txt", "real.txt"}, {"chain.txt", "real.txt"}, {"dangling.txt", "new.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomically(dir.File(c.name), std::string("through ") + c.name);
+    EXPECT_TRUE(fs::is_symlink(dir.File(c.name)));
+    EXPECT_EQ(ReadFileBytes(dir.File(c.target)), std::string("through ") + c.name);
+  }
+  EXPECT_EQ(fs::status(dir.File("real.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(FileExists(dir.File("real.txt.tmp") + dead));
+  EXPECT_TRUE(FileExists(dir.File("real.txtx.tmp") + dead));
+  // A temporary of a writer that runs is not touched.
+  const std::string parent = std::to_string(::getppid());
+  WriteFileBytes(dir.File("x.txt.tmp") + parent, "of a writer that runs");
+  {
+    TReplacedFile f(dir.File("x.txt"));
+    WriteFileBytes(f.WriteName(), "never committed");
+  }
+  EXPECT_FALSE(FileExists(dir.File("x.txt")));
+  EXPECT_EQ(ListFiles(dir.Path(), "*.tmp*"),
+            (std::vector<std::string>{"real.txtx.tmp" + dead, "x.txt.tmp" + parent}));
+
+  // A FIFO with no reader: refused at once rather than waited for.
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  try {
+    WriteFileAtomically(dir.File("fifo"), "rows");
+    ADD_FAILURE() << "written to a FIFO without a reader";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message.find("no process reads it"), std::string::npos) << e.Message;
+  }
+  EXPECT_FALSE(fs::is_regular_file(dir.File("fifo")));
+  // A character device is written, not replaced.
+  WriteFileAtomically("/dev/null", "discarded");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A folder is no file.
+  ForceDirectories(dir.File("folder"));
+  EXPECT_THROW(WriteFileAtomically(dir.File("folder"), "x"), EFCreateError);
+  EXPECT_TRUE(DirectoryExists(dir.File("folder")));
 }
 
 // Whole files come back byte for byte whatever their size (empty, one read's
