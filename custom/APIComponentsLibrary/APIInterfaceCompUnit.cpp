@@ -1,8 +1,14 @@
 #include "custom/APIComponentsLibrary/APIInterfaceCompUnit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -51,6 +57,145 @@ std::vector<std::string> SplitItems(const std::string& Line) {
   if (inItem) items.push_back(cur);
   return items;
 }
+
+// A text file read a line at a time through a block buffer, so that no more
+// than one line is held: a byte order mark decides the encoding (UTF-8,
+// UTF-16 LE or BE); without one a line is kept when it is valid UTF-8, else
+// read as Windows-1252. CR, LF and CR LF end a line. Only a regular file is
+// opened for reading; anything else is refused without waiting on it.
+class TSeriesLineReader {
+public:
+  enum TOpen { opOk, opMissing, opNotRegular, opUnreadable };
+  enum TRead { rdLine, rdEnd, rdLineTooLong, rdTooBig, rdError };
+  TSeriesLineReader() = default;
+  TSeriesLineReader(const TSeriesLineReader&) = delete;
+  TSeriesLineReader& operator=(const TSeriesLineReader&) = delete;
+  ~TSeriesLineReader() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TOpen Open(const std::string& Name, std::string& Error) {
+    const std::string path = NormalizePath(Name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      Error = std::strerror(errno);
+      return errno == ENOENT || errno == ENOTDIR ? opMissing : opUnreadable;
+    }
+    // Looked at before opening: opening a device may already do something.
+    if (!S_ISREG(st.st_mode)) return opNotRegular;
+    // Never waits, should the name have become a FIFO since.
+    FFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (FFd < 0) {
+      Error = std::strerror(errno);
+      return errno == ENOENT ? opMissing : opUnreadable;
+    }
+    if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) return opNotRegular;
+    FSize = st.st_size;
+    return opOk;
+  }
+  // The size the file had when opened.
+  int64_t Size() const { return FSize; }
+  const std::string& Error() const { return FError; }
+  // The next line, without its end, as UTF-8.
+  TRead Next(std::string& Line) {
+    Line.clear();
+    FRaw.clear();
+    FWide.clear();
+    if (FFirst && !Start()) return rdError;
+    bool any = false;
+    for (;;) {
+      int32_t u = Unit();
+      if (u == -2) return rdError;
+      if (u == -3) return rdTooBig;
+      if (u < 0) {
+        if (!any) return rdEnd;
+        break;
+      }
+      if (FSkipLF) {
+        FSkipLF = false;
+        if (u == '\n') continue;
+      }
+      any = true;
+      if (u == '\r') {
+        FSkipLF = true;
+        break;
+      }
+      if (u == '\n') break;
+      if (FWideText)
+        FWide += static_cast<char16_t>(u);
+      else
+        FRaw += static_cast<char>(u);
+      if (FRaw.size() + 2 * FWide.size() > static_cast<size_t>(MaxSeriesLineBytes))
+        return rdLineTooLong;
+    }
+    Line = FWideText ? Utf16ToUtf8(FWide) : IsValidUtf8(FRaw) ? FRaw : Win1252ToUtf8(FRaw);
+    return rdLine;
+  }
+
+private:
+  int FFd = -1;
+  int64_t FSize = 0, FRead = 0;
+  char FBuf[16384];
+  size_t FPos = 0, FLen = 0;
+  bool FFirst = true, FEof = false, FSkipLF = false;
+  bool FWideText = false, FBigEndian = false;
+  std::string FRaw, FError;
+  std::u16string FWide;
+  // The bytes looked at for a byte order mark that were none.
+  int32_t FKeptBytes[3] = {};
+  int32_t FKeptCount = 0, FKept = 0;
+
+  // The next byte, -1 at the end, -2 after a read error, -3 past the bound.
+  int32_t Byte() {
+    if (FKept < FKeptCount) return FKeptBytes[FKept++];
+    if (FPos == FLen) {
+      if (FEof) return -1;
+      ssize_t n;
+      do
+        n = ::read(FFd, FBuf, sizeof FBuf);
+      while (n < 0 && errno == EINTR);
+      if (n < 0) {
+        FError = std::strerror(errno);
+        return -2;
+      }
+      if (n == 0) {
+        FEof = true;
+        return -1;
+      }
+      FRead += n;
+      if (FRead > MaxSeriesFileBytes) return -3;
+      FPos = 0;
+      FLen = static_cast<size_t>(n);
+    }
+    return static_cast<unsigned char>(FBuf[FPos++]);
+  }
+  // The byte order mark read and dropped.
+  bool Start() {
+    FFirst = false;
+    int32_t b[3] = {Byte(), -1, -1};
+    if (b[0] == 0xEF || b[0] == 0xFF || b[0] == 0xFE) b[1] = Byte();
+    if (b[0] == 0xEF && b[1] == 0xBB) b[2] = Byte();
+    if (b[0] < -1 || b[1] < -1 || b[2] < -1) return false;
+    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return true;
+    if ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)) {
+      FWideText = true;
+      FBigEndian = b[0] == 0xFE;
+      return true;
+    }
+    // No mark: the bytes looked at are the text's first.
+    for (int32_t i : b)
+      if (i >= 0) FKeptBytes[FKeptCount++] = i;
+    return true;
+  }
+  // The next code unit: a byte, or a UTF-16 unit after its mark.
+  int32_t Unit() {
+    const int32_t a = Byte();
+    if (a < 0 || !FWideText) return a;
+    const int32_t b = Byte();
+    if (b == -1) return -1; // an odd last byte is dropped
+    if (b < 0) return b;
+    return FBigEndian ? (a << 8 | b) : (b << 8 | a);
+  }
+};
 
 // The project file of the model when the model keeps one (the window's
 // saving code may not be part of the build yet).
@@ -283,17 +428,51 @@ TSeriesInputCheck TAPIInterfaceCompForm::ReadSeriesFile(std::vector<double>& Val
     c.Message = Message;
     return c;
   };
-  if (!FileExists(c.FileName))
-    return fault(TSeriesInputCheck::sfMissing, Format(APISeriesMissingMsg, {c.FileName}));
   c.Params = CaseCtrlParCount();
-  TStringList lines;
-  try {
-    lines.LoadFromFile(c.FileName);
-  } catch (const Exception& e) {
-    return fault(TSeriesInputCheck::sfUnreadable, e.Message);
+  TSeriesLineReader reader;
+  std::string error;
+  switch (reader.Open(c.FileName, error)) {
+  case TSeriesLineReader::opOk:
+    break;
+  case TSeriesLineReader::opMissing:
+    return fault(TSeriesInputCheck::sfMissing, Format(APISeriesMissingMsg, {c.FileName}));
+  case TSeriesLineReader::opNotRegular:
+    return fault(TSeriesInputCheck::sfNotRegular, Format(APISeriesNotRegularMsg, {c.FileName}));
+  case TSeriesLineReader::opUnreadable:
+    return fault(TSeriesInputCheck::sfUnreadable,
+                 "Cannot open file \"" + c.FileName + "\". " + error);
   }
-  for (int32_t l = 0; l < lines.Count(); ++l) {
-    const std::string line = TrimLeft(lines.Strings(l));
+  // Where a bound is passed: the row that would come next and its line.
+  auto bound = [&](TSeriesInputCheck::TFault F, const char* Msg, int64_t Limit, int32_t Line) {
+    Values.clear();
+    c.Row = c.Rows + 1;
+    c.Line = Line;
+    c.Rows = 0;
+    if (BadItems) BadItems->clear();
+    return fault(F, Format(Msg, {c.FileName, Limit, c.Row, c.Line}));
+  };
+  if (reader.Size() > MaxSeriesFileBytes)
+    return bound(TSeriesInputCheck::sfTooBig, APISeriesTooBigMsg, MaxSeriesFileBytes, 1);
+  std::string raw;
+  for (int32_t l = 0;; ++l) {
+    using R = TSeriesLineReader;
+    const R::TRead read = reader.Next(raw);
+    if (read == R::rdEnd) break;
+    if (read == R::rdLineTooLong)
+      return bound(TSeriesInputCheck::sfLineTooLong, APISeriesLineTooLongMsg, MaxSeriesLineBytes,
+                   l + 1);
+    if (read == R::rdTooBig)
+      return bound(TSeriesInputCheck::sfTooBig, APISeriesTooBigMsg, MaxSeriesFileBytes, l + 1);
+    if (read == R::rdError) {
+      Values.clear();
+      c.Rows = 0;
+      return fault(TSeriesInputCheck::sfUnreadable,
+                   "Cannot read file \"" + c.FileName + "\". " + reader.Error());
+    }
+    if (l >= MaxSeriesFileLines)
+      return bound(TSeriesInputCheck::sfTooManyLines, APISeriesTooManyLinesMsg, MaxSeriesFileLines,
+                   l + 1);
+    const std::string line = TrimLeft(raw);
     if (line.rfind("//", 0) == 0 || Trim(line).empty()) continue;
     if (c.Rows >= MaxSeriesFileRows) {
       Values.clear();
@@ -366,7 +545,8 @@ bool TAPIInterfaceCompForm::LoadSeriesFromFile(bool Strict) {
   const TSeriesInputCheck c = ReadSeriesFile(values, &badItems);
   using F = TSeriesInputCheck;
   const bool refused =
-      c.Fault == F::sfUnreadable || c.Fault == F::sfTooLong ||
+      c.Fault == F::sfUnreadable || c.Fault == F::sfTooLong || c.Fault == F::sfNotRegular ||
+      c.Fault == F::sfLineTooLong || c.Fault == F::sfTooBig || c.Fault == F::sfTooManyLines ||
       (Strict && (c.Fault == F::sfMissing || c.Fault == F::sfBadItem || c.Fault == F::sfNoRows));
   if (c.Fault == F::sfMissing && !refused) return true;
   if (refused) {

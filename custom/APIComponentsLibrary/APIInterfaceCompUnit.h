@@ -48,6 +48,24 @@ inline constexpr const char* APIConvertMsg =
 inline constexpr int32_t MaxSeriesFileRows = 100000;
 inline constexpr const char* APISeriesTooLongMsg =
     "Input file %s has more than %d data rows: it is not read.";
+// The file is read as a stream, a line at a time, and refused as soon as it
+// passes one of these bounds: a file of one endless line or of nothing but
+// blank lines costs no more than a long series would.
+inline constexpr int32_t MaxSeriesLineBytes = 64 * 1024;
+inline constexpr int64_t MaxSeriesFileBytes = int64_t{64} * 1024 * 1024;
+// Blank and comment lines count here, data rows too.
+inline constexpr int32_t MaxSeriesFileLines = 4 * MaxSeriesFileRows;
+inline constexpr const char* APISeriesLineTooLongMsg =
+    "Input file %s has a line longer than %d bytes (row %d, line %d): it is not read.";
+inline constexpr const char* APISeriesTooBigMsg =
+    "Input file %s is larger than %d bytes (row %d, line %d): it is not read.";
+inline constexpr const char* APISeriesTooManyLinesMsg =
+    "Input file %s has more than %d lines (blank and comment lines included; row %d, line %d): "
+    "it is not read.";
+// A folder, FIFO, device or socket is never read (a FIFO would wait for a
+// writer, a device may never end).
+inline constexpr const char* APISeriesNotRegularMsg =
+    "Input file %s is not a regular file: it is not read.";
 // What a run through the host functions refuses, where the application
 // goes on (a person sees the series table before running it).
 inline constexpr const char* APISeriesMissingMsg =
@@ -64,14 +82,18 @@ inline constexpr const char* APISeriesNoRowsMsg =
 // table (see TAPIInterfaceCompForm::CheckSeriesInput).
 struct TSeriesInputCheck {
   enum TFault {
-    sfNone,       // nothing to refuse (or input from file is off)
-    sfMissing,    // the file does not exist
-    sfUnreadable, // it exists but cannot be read
-    sfTooLong,    // more than MaxSeriesFileRows data rows
-    sfItemCount,  // a row whose item count is not the number of parameters
-    sfBadItem,    // a row with an item that is no number
-    sfNoRows,     // no data row at all
-    sfRowsPastEnd // rows whose point or time lies past the case's end
+    sfNone,         // nothing to refuse (or input from file is off)
+    sfMissing,      // the file does not exist
+    sfUnreadable,   // it exists but cannot be read
+    sfTooLong,      // more than MaxSeriesFileRows data rows
+    sfNotRegular,   // it exists but is a folder, FIFO, device or socket
+    sfLineTooLong,  // a line of more than MaxSeriesLineBytes bytes
+    sfTooBig,       // more than MaxSeriesFileBytes bytes
+    sfTooManyLines, // more than MaxSeriesFileLines lines
+    sfItemCount,    // a row whose item count is not the number of parameters
+    sfBadItem,      // a row with an item that is no number
+    sfNoRows,       // no data row at all
+    sfRowsPastEnd   // rows whose point or time lies past the case's end
   };
   // Input from file is on, and the focused case is a series case (the only
   // cases that run the point table).
@@ -82,7 +104,8 @@ struct TSeriesInputCheck {
   int32_t Params = 0; // parameter columns of the point table
   int32_t Rows = 0;   // data rows read (up to the fault)
   // The row at fault (from 1), its line in the file (from 1) and, for
-  // sfItemCount, its number of items; for sfBadItem the item.
+  // sfItemCount, its number of items; for sfBadItem the item. A bound
+  // passed names the row and line being read when it was.
   int32_t Row = 0, Line = 0, Items = 0;
   std::string Item;
   // The point number (steady-state series) or time (transient) that row 1

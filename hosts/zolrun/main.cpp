@@ -1166,8 +1166,18 @@ void CheckSeriesInput(TModelform* M, const TOptions& O, const std::string& CaseN
   }
   case F::sfUnreadable:
     throw TFailure{"cannot read " + what + ": " + c.Message, 1};
+  case F::sfNotRegular:
+    throw TFailure{what + " is not a regular file", 1};
   case F::sfTooLong:
     throw TFailure{what + " has more than " + std::to_string(MaxSeriesFileRows) + " rows", 1};
+  case F::sfLineTooLong:
+    throw TFailure{at + " is longer than " + std::to_string(MaxSeriesLineBytes) + " bytes", 1};
+  case F::sfTooBig:
+    throw TFailure{what + " is larger than " + std::to_string(MaxSeriesFileBytes) + " bytes", 1};
+  case F::sfTooManyLines:
+    throw TFailure{what + " has more than " + std::to_string(MaxSeriesFileLines) +
+                       " lines (blank and comment lines included)",
+                   1};
   case F::sfItemCount:
     throw TFailure{at + ": " + std::to_string(c.Items) + " values where " + CaseName + " takes " +
                        std::to_string(c.Params) + " (one per active host input)",

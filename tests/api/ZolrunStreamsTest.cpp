@@ -257,6 +257,36 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
       EXPECT_EQ(r.Err, c.LastErr + "\n");
     }
   }
+  // Files that would hold the run or its memory are refused at once: what
+  // exists but is no regular file is not even opened (a FIFO that nobody
+  // writes, an endless device), and reading stops at the first line past
+  // its bound. Each run is stopped after 60 s, far beyond any of them.
+  const std::string ofPart = named + " of the case 'Part power'";
+  const struct {
+    const char* What;
+    std::function<void()> Make;
+    std::string Err;
+  } hostile[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       ofPart + " is not a regular file"},
+      {"folder", [&] { fs::create_directory(file); }, ofPart + " is not a regular file"},
+      {"endless device", [&] { fs::create_symlink("/dev/zero", file); },
+       ofPart + " is not a regular file"},
+      {"one endless line", [&] { WriteFileBytes(file, "1.2\n" + std::string(1 << 20, '1')); },
+       named + ", line 2 is longer than 65536 bytes"},
+      {"blank lines", [&] { WriteFileBytes(file, "1.2\n" + std::string(400000, '\n')); },
+       ofPart + " has more than 400000 lines (blank and comment lines included)"},
+  };
+  for (const auto& h : hostile) {
+    SCOPED_TRACE(h.What);
+    fs::remove(file);
+    h.Make();
+    const TRun r = Zolrun(dir, {project, "--case", "Part power"}, 60);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, h.Err + "\n");
+  }
+  fs::remove(file);
 }
 
 // A series or a transient ends at the first point at or past its end, also

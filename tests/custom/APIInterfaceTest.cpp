@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
@@ -424,6 +427,110 @@ TEST_F(APIInterface, AHostRunRefusesAMissingFileAndARowThatIsNoNumbers) {
   const TSeriesInputCheck k = api->CheckSeriesInput();
   EXPECT_FALSE(k.FromFile);
   EXPECT_TRUE(k.Ok());
+}
+
+// The file is read as a stream: what would hold a run or its memory is
+// refused at once, by the application and a host alike, with the file and
+// the row and line reached, and the table is left as it was. What exists but
+// is no regular file is not opened at all.
+TEST_F(APIInterface, AHostileInputFileIsRefusedAtOnceWithItsRowAndLine) {
+  m.SetCase(ctpStStSeries);
+  SetInputRow(api, 2, "Comp", comp->T, "300");
+  api->InputFromFileCheckFld->SetChecked(true);
+  api->FirstPointNrNumFld->SetValue(1);
+  const std::string file = dir.File("ZOLinput.txt");
+  using F = TSeriesInputCheck;
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+    F::TFault Fault;
+    int32_t Row, Line;
+    std::string Message;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, F::sfNotRegular, 0, 0,
+       "ZOLinput.txt is not a regular file: it is not read."},
+      {"folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(file)); }, F::sfNotRegular, 0,
+       0, "is not a regular file"},
+      {"endless device", [&] { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); },
+       F::sfNotRegular, 0, 0, "is not a regular file"},
+      // Past the line bound in the second data row, whatever follows.
+      {"endless line",
+       [&] {
+         WriteText(file, "// P T\n1 2\n" + std::string(MaxSeriesLineBytes + 1, '3') + "\n5 6\n");
+       },
+       F::sfLineTooLong, 2, 3, "ZOLinput.txt has a line longer than 65536 bytes (row 2, line 3)"},
+      // Blank and comment lines count.
+      {"blank lines",
+       [&] { WriteText(file, "1 2\n// c\n" + std::string(MaxSeriesFileLines, '\n') + "3 4\n"); },
+       F::sfTooManyLines, 2, MaxSeriesFileLines + 1, "has more than 400000 lines"},
+      // Refused by its size before a byte is read (a sparse file).
+      {"too big",
+       [&] {
+         WriteText(file, "1 2\n");
+         ASSERT_EQ(::truncate(file.c_str(), MaxSeriesFileBytes + 1), 0);
+       },
+       F::sfTooBig, 1, 1, "is larger than 67108864 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(file);
+    c.Make();
+    const TSeriesInputCheck k = api->CheckSeriesInput();
+    EXPECT_EQ(k.Fault, c.Fault);
+    EXPECT_EQ(k.Rows, 0);
+    EXPECT_EQ(k.Row, c.Row);
+    EXPECT_EQ(k.Line, c.Line);
+    EXPECT_NE(k.Message.find(c.Message), std::string::npos) << k.Message;
+    EXPECT_NE(k.Message.find(file), std::string::npos) << k.Message;
+    api->TransGrid->SetRowCount(2);
+    api->TransGrid->SetDValues(2, 1, 7e5);
+    for (bool host : {false, true}) {
+      api->OpenedByHost = host;
+      EXPECT_FALSE(api->LoadSeriesFromFile(host));
+      EXPECT_TRUE(Contains(MessageTexts(), c.Message));
+      EXPECT_EQ(api->TransGrid->RowCount(), 2);
+      EXPECT_DOUBLE_EQ(static_cast<double>(api->TransGrid->DValues(2, 1)), 7e5);
+      zol::ClearDialogLog();
+    }
+  }
+  std::filesystem::remove(file);
+}
+
+// Read a line at a time, the file still decodes as a whole file did: a byte
+// order mark decides, CR, LF and CR LF all end a line.
+TEST_F(APIInterface, TheStreamedInputFileKeepsItsEncodingsAndLineEnds) {
+  SetInputRow(api, 2, "Comp", comp->T, "300");
+  api->FirstPointNrNumFld->SetValue(1);
+  auto utf16 = [](const std::string& Text, bool Big) {
+    std::string b = Big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char ch : Text) {
+      b += Big ? '\0' : ch;
+      b += Big ? ch : '\0';
+    }
+    return b;
+  };
+  const std::string text = "// P T\r1 2\r\n\r\n3 4\n5\t6";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"plain", text},
+      {"utf-8 mark", "\xEF\xBB\xBF" + text},
+      {"utf-16 le", utf16(text, false)},
+      {"utf-16 be", utf16(text, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteText(dir.File("ZOLinput.txt"), c.Bytes);
+    ASSERT_TRUE(api->LoadSeriesFromFile());
+    TTimeSeriesGrid* g = api->TransGrid;
+    ASSERT_EQ(g->RowCount() - 1, 3);
+    for (int32_t r = 1; r <= 3; ++r) {
+      EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(2, r)), 2 * r - 1);
+      EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(3, r)), 2 * r);
+    }
+    EXPECT_TRUE(dialogs.Log().empty());
+  }
 }
 
 TEST_F(APIInterface, AnInactiveComponentSkipsEverythingAtTheStart) {
