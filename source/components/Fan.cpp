@@ -677,7 +677,7 @@ bool TFan::Calc(TCalcMode Mode) {
   // (as the compressor does): with the bleeds left in, the exits would carry
   // the bleed flow a second time.
   if (Voldyn->Checked()) {
-    const double tKept = Ttoutmean, hKept = Houtmean;
+    const double hKept = Houtmean;
     Wouttot = Wcomp - Wtotbleed;
     RHinvoldyn = Wouttot > 1e-14
                      ? (CompositionDeltaH298(In1.Composition, In1.Tt) * Wcomp - WRHbleed) / Wouttot
@@ -697,13 +697,20 @@ bool TFan::Calc(TCalcMode Mode) {
       return false;
     Mdot = mdot;
     Estored = VdynEstored;
-    const double rt = tKept != 0 ? tout / tKept : 1, rh = hKept != 0 ? hout / hKept : 1;
+    // Each exit takes the mean's change of enthalpy as a difference, and its
+    // temperature from its new enthalpy. Enthalpies are absolute and cross
+    // zero near 300 K: scaled by the ratio of the new mean to the old one,
+    // they blew up near a mean of zero and moved enthalpy between the
+    // streams elsewhere, while the temperatures, scaled on their own, no
+    // longer matched the enthalpies. The mass-weighted mean is the same
+    // either way.
+    const double dh = hout - hKept;
     // Both exits keep their share of the flow (the core's after its bleeds;
     // without bleeds that is 1 / (BPR + 1)).
     const double w1 = Wout > 1e-14 ? Out1.W / Wout : 1 / (BPR + 1);
     for (TGasconditions* o : {&Out1, &Out2}) {
-      o->Tt *= rt;
-      o->H *= rh;
+      o->H += dh;
+      if (!GetT(o->Composition, o->Tt, loc, {.H = o->H, .Acc = acc})) return false;
     }
     Out1.W = w1 * Wouttot;
     Out2.W = Wouttot - Out1.W;

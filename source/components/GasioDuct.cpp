@@ -359,7 +359,9 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
   TNumGrid* sinkGrid = A.Flownr == 2 ? Flow2HeatSinkNumGrid : Flow1HeatSinkNumGrid;
   TCheckFld* sinkOn = A.Flownr == 2 ? HeatSinkFlow2EnabledCheckFld : HeatSinkFlow1EnabledCheckFld;
   double& Qsink = A.Flownr == 2 ? Qheatsinkflow2 : Qheatsinkflow1;
-  const bool sinks = sinkOn->Checked();
+  // Coupled to heat sinks only where the heat-sink tab is shown: a heat
+  // exchanger hides it and takes none, whatever a stored project ticked.
+  const bool sinks = sinkOn->Checked() && HeatSinkTSheet->TabVisible();
   if (!sinks) Qsink = 0;
   // With nothing acting in the loop every pass repeats the first.
   const bool onePass = ExitLoopShortcut && !A.CalcHeatSoakage && !sinks && !A.CalcVdyn;
@@ -418,8 +420,14 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
                   .FARin = Incond.FARat,
                   .Pout = Outcond.Pt,
                   .FARout = Outcond.FARat};
+      // A negative exit flow is refused on the pass that settles the loop, as
+      // the turbomachines refuse it: set to 0 with the storage rate kept, it
+      // made mass and energy out of nothing in a pass that reported success.
+      // The passes before it may go through one on their way.
+      const bool lastPass = converged;
       if (!CalcVdynamics(aMode, A.VoldTFnr1, A.VoldTFnr2, v, Incond.Composition,
-                         Outcond.Composition, Outcond.Tt, Outcond.H, Outcond.W, *R.AnMdot, true))
+                         Outcond.Composition, Outcond.Tt, Outcond.H, Outcond.W, *R.AnMdot,
+                         !lastPass))
         return false;
       if (Outcond.W < 0) Outcond.W = 0;
       if (A.Flownr == 2)
@@ -648,7 +656,11 @@ bool TGasioductform::CalcFlowOf(TCalcMode Mode, int32_t Flow, double Qhx, double
   a.HsTFnr = two ? HeatSoakTFnr_2 : HeatSoakTFnr;
   a.VoldTFnr1 = two ? VoldynTFnr1_2 : VoldynTFnr1;
   a.VoldTFnr2 = two ? VoldynTFnr2_2 : VoldynTFnr2;
-  a.CalcHeatSoakage = (two ? HeatX_2 : HeatX)->Checked();
+  // Heat soak only where its controls are shown: a heat exchanger hides
+  // them (its wall between the flows stores heat of its own) and takes none,
+  // whatever a stored project ticked.
+  a.CalcHeatSoakage = two ? HeatSoakPanel2->Visible() && HeatX_2->Checked()
+                          : HeatSoakPanel1->Visible() && HeatX->Checked();
   a.CalcDpfund = (two ? CalcDp2Fund : CalcDp1Fund)->Checked();
   a.CalcVdyn = (two ? Voldyn2 : Voldyn)->Checked();
   a.DpOptions = (two ? DpOptions2 : DpOptions1)->ItemIndex();

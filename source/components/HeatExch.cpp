@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
@@ -121,6 +122,17 @@ TMap2in_1out* THeatExchangerform::HXMap() const {
   return static_cast<TMap2in_1out*>(Map.get());
 }
 
+namespace {
+// The heat-soak controls go, not their tab: it holds the volume dynamics,
+// which heat exchangers use. Hidden, they switch the heat soak off in the
+// calculation whatever a stored project ticked.
+void HideOuterWallHeatSoak(THeatExchangerform& F) {
+  for (TControl* c :
+       std::initializer_list<TControl*>{F.HeatSoakActiveLabel, F.HeatSoakPanel1, F.HeatSoakPanel2})
+    c->SetVisible(false);
+}
+} // namespace
+
 THeatExchangerform::THeatExchangerform(TComponent* AOwner) : TGasioductform(AOwner) {
   SetName("HeatExchangerform");
   SetCaption("HeatExchangerform");
@@ -141,6 +153,7 @@ THeatExchangerform::THeatExchangerform(TComponent* AOwner) : TGasioductform(AOwn
   // Heat exchangers have their own wall between the flows: no outer-wall
   // heat soak and no heat-sink coupling.
   if (HeatSinkTSheet) HeatSinkTSheet->SetTabVisible(false);
+  HideOuterWallHeatSoak(*this);
 }
 
 void THeatExchangerform::FormCreate(TObject* Sender) {
@@ -153,6 +166,7 @@ void THeatExchangerform::FormCreate(TObject* Sender) {
 
 void THeatExchangerform::FormShow(TObject* Sender) {
   TGasioductform::FormShow(Sender);
+  HideOuterWallHeatSoak(*this); // the base shows flow 2's panel for two flows
   Map1ControlFrame->InitializeMapControlFrame(
       this, Map.get(), {"WCp" + InStatstr1, "WCp" + InStatstr2, "E" + CompParID(), "", ""},
       {"WCp1", "WCp2", "Eff.", "", ""}, "HeatExch.map", {ptNone, ptNone, ptRatio, ptNone, ptNone},
@@ -628,6 +642,8 @@ bool THeatExchangerform::Calc(TCalcMode Mode) {
 
 void THeatExchangerform::AfterLoad() {
   TGasioductform::AfterLoad();
+  // The calculation takes neither from a heat exchanger (their controls are
+  // hidden), so switching them off changes no result of a stored project.
   HeatSinkFlow1EnabledCheckFld->SetChecked(false);
   HeatSinkFlow2EnabledCheckFld->SetChecked(false);
   HeatX->SetChecked(false);

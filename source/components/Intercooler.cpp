@@ -60,7 +60,24 @@ TIntCoolForm::TIntCoolForm(TComponent* AOwner) : THeatExchangerform(AOwner) {
     if (Visible()) InitializeControlStates();
   };
   CoolantTypeRGrpFld->OnClick = refresh;
-  IntCoolerExternalControl->OnClick = refresh;
+  IntCoolerExternalControl->OnClick = [this](TObject* Sender) {
+    IntCoolerExternalControlClick(Sender);
+  };
+}
+
+void TIntCoolForm::IntCoolerExternalControlClick(TObject*) {
+  const bool ext = IntCoolerExternalControl->Checked();
+  UseIntCoolCtrlLabel->SetVisible(ext);
+  CoolantCtrlGB->SetEnabled(!ext);
+  WCoolantFld->SetEnabled(!ext);
+  TinCoolantFld->SetEnabled(!ext);
+  // The control link point only where an intercooler control sets the
+  // coolant; a point shown or hidden changes what the model can link.
+  TZOLcomp* b = Block();
+  TZOLLink* l = b ? b->GetLink(ltCtrlin) : nullptr;
+  if (!l || l->Visible() == ext) return;
+  l->SetVisible(ext);
+  if (OwningModelForm && !OwningModelForm->LoadingProject) OwningModelForm->TryAlllinks();
 }
 
 void TIntCoolForm::FormCreate(TObject* Sender) {
@@ -183,7 +200,9 @@ bool TIntCoolForm::Calc(TCalcMode Mode) {
                    TMsgDlgButtons{mbOK}, 0);
     return false;
   }
-  const double Qn = std::fabs(Val(Qdes)) < 1e-14 ? 500000 * In1des.W : Val(Qdes);
+  // The loop's measure of heat, taken as a size: a negative design heat
+  // flux (the gas heated) made every change look converged.
+  const double Qn = std::fabs(Val(Qdes)) < 1e-14 ? 500000 * In1des.W : std::fabs(Val(Qdes));
   Out1 = In1;
   Out2 = In2;
   const bool sink = HeatX_internal->Checked();
@@ -200,39 +219,61 @@ bool TIntCoolForm::Calc(TCalcMode Mode) {
   const bool other = OtherCoolant();
   const double cp = Val(CpcoolantFld);
   const double acc = Acrcy();
-  Q2 = -Qstate1;
-  bool converged = false;
-  for (int32_t i = 0; !converged;) {
-    const double Qprev = Q2;
+  // The coolant exit after taking the heat Q.
+  auto coolantExit = [&](double Q) {
     if (Out2.W >= 1e-14) {
-      Out2.H = (In2.H * In2.W + Q2) / Out2.W;
+      Out2.H = (In2.H * In2.W + Q) / Out2.W;
       if (other) {
         Out2.Tt = (Out2.H - In2.H) / cp + In2.Tt;
-      } else if (!GetT(Out2.Composition, Out2.Tt, CompIDText(), {.H = Out2.H, .Acc = acc})) {
-        return false;
+        return true;
       }
-    } else {
-      Out2.Tt = In1.Tt;
-      Out2.H = other ? 0 : GetH(Out2.Composition, Out2.Tt);
+      return GetT(Out2.Composition, Out2.Tt, CompIDText(), {.H = Out2.H, .Acc = acc});
     }
-    // Each pass takes the heat flows at the new coolant exit; the exits
-    // themselves keep what the gas balance (with the heat of the first pass)
-    // and the coolant's own balance gave them. The heat-flux step also takes
-    // the wall's share of a transient from both exits, which these balances
-    // already counted: repeated at every pass it took that share from the gas
-    // again and again, and energy was lost.
-    const TGasconditions gasExit = Out1, coolantExit = Out2;
+    Out2.Tt = In1.Tt;
+    Out2.H = other ? 0 : GetH(Out2.Composition, Out2.Tt);
+    return true;
+  };
+  Q2 = -Qstate1;
+  double Qcoolant = Q2; // the heat the coolant exit took
+  bool converged = false;
+  for (int32_t i = 0; !converged;) {
+    Qcoolant = Q2;
+    if (!coolantExit(Qcoolant)) return false;
+    // Each pass takes the heat flows at the new exits; the exits themselves
+    // keep what the gas balance and the coolant's own balance gave them. The
+    // heat-flux step also takes the wall's share of a transient from both
+    // exits, which these balances already counted: repeated at every pass it
+    // took that share from the gas again and again, and energy was lost.
+    const TGasconditions gasExit = Out1, coolant = Out2;
     if (!fluxes()) return false;
     Out1 = gasExit;
-    Out2 = coolantExit;
+    Out2 = coolant;
+    // The gas takes the loop's heat, as the coolant does. With the wall
+    // storing heat in a transient, Q1 moves with the exit temperatures away
+    // from the first pass's (taken with the exits at the inlet states): the
+    // gas kept that first heat, Q1 reported another, and gas, coolant and
+    // wall together lost the difference. Without storage Q1 does not move
+    // and the gas side is not computed again.
+    const bool gasSettled = std::fabs(Q1 - Qstate1) / Qn < acc;
+    if (!gasSettled) {
+      Qstate1 = Q1;
+      if (!CalcFlowOf(Mode, 1, Qstate1)) return false;
+    }
     if (++i >= MaxCoolantPasses) break;
-    converged = std::fabs(Qprev - Q2) / Qn < acc;
+    converged = gasSettled && std::fabs(Qcoolant - Q2) / Qn < acc;
   }
   if (!converged) {
     CompMessageDlg("No convergence in Intercooler end temperature iteration\r\n" + CompIDText(),
                    mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpCoolantLoop);
     return false;
   }
+  // Both exits take the heats the loop ended with, so that Q1 and Q2 are
+  // what gas and coolant received and the wall stores the rest.
+  if (Q1 != Qstate1) {
+    Qstate1 = Q1;
+    if (!CalcFlowOf(Mode, 1, Qstate1)) return false;
+  }
+  if (Q2 != Qcoolant && !coolantExit(Q2)) return false;
   dTt = Out1.Tt - In1.Tt;
   dPt = Out1.Pt - In1.Pt;
   dH = Out1.H - In1.H;
@@ -290,11 +331,7 @@ void TIntCoolForm::SetUnits() {
 void TIntCoolForm::InitializeControlStates() {
   THeatExchangerform::InitializeControlStates();
   CpcoolantFld->SetEnabled(OtherCoolant());
-  const bool ext = IntCoolerExternalControl->Checked();
-  UseIntCoolCtrlLabel->SetVisible(ext);
-  CoolantCtrlGB->SetEnabled(!ext);
-  WCoolantFld->SetEnabled(!ext);
-  TinCoolantFld->SetEnabled(!ext);
+  IntCoolerExternalControlClick(IntCoolerExternalControl);
 }
 
 void TIntCoolForm::GeneralDataToLines(TStrings* Lines) {

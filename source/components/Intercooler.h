@@ -30,6 +30,10 @@ public:
 
   bool OtherCoolant() const;
 
+  // The check box's click: the note, the coolant inputs' group and the
+  // control link point follow it, and the model links its blocks again.
+  void IntCoolerExternalControlClick(TObject* Sender);
+
   // ---- overrides
   double MaxHeatFlow() override;
   bool CalcEffdes() override;

@@ -49,6 +49,7 @@ const TInputDecl THXForm::Inputs[] = {
     {ZOL_INPUT(THXForm, VarTypeRGB), .Label = "Variable", .Tag = 4, .Parent = "CustomGB",
      .Items = "W/Vol    (Massflow/HX Volume)\nRc           (Wc*Cpc/Wh*Cph)"},
     {.ID = "CustomEffGrid", .Kind = ikCustom, .Make = MakeCustomEffGrid},
+    {ZOL_INPUT(THXForm, CustomGraphButton), .Label = "&Show graph", .Parent = "CustomGB"},
 };
 ZOL_DECLARED_INPUTS_OF(THXForm)
 
@@ -67,6 +68,22 @@ THXForm::THXForm(TComponent* AOwner) : THeatExchangerform(AOwner) {
     if (Visible()) InitializeControlStates();
   };
   VarTypeRGB->OnClick = refresh;
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  auto item = [this](const char* Name, const char* Caption, bool (THXForm::*Command)()) {
+    auto* i = new TMenuItem(this);
+    i->SetName(Name);
+    i->SetCaption(Caption);
+    i->OnClick = [this, Command](TObject*) { (this->*Command)(); };
+    PopupMenu1->Items()->Add(i);
+    return i;
+  };
+  PasteFromClipboard1 =
+      item("PasteFromClipboard1", "&Paste from clipboard", &THXForm::PasteFromClipboard1Click);
+  CopyToClipboard1 =
+      item("CopyToClipboard1", "&Copy to clipboard", &THXForm::CopyToClipboard1Click);
+  CustomEffGrid->SetPopupMenu(PopupMenu1);
+  CustomGraphButton->OnClick = [this](TObject*) { CustomGraphButtonClick(); };
 }
 
 THXrecupDynForm::THXrecupDynForm(TComponent* AOwner) : THXForm(AOwner) {
@@ -294,6 +311,7 @@ void THXForm::InitializeControlStates() {
   CustomGB->SetEnabled(opt == 3);
   VarTypeRGB->SetEnabled(opt == 3);
   CustomEffGrid->SetEnabled(opt == 3);
+  CustomGraphButton->SetEnabled(opt == 3);
   HXVolumeNumFld->SetEnabled(opt == 2 || (opt == 3 && VarTypeRGB->ItemIndex() == 0));
   CustomEffGridColumns0UnitSystemChange();
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "platform/Menus.h"
 #include "source/components/HeatExch.h"
 
 class THXForm : public THeatExchangerform {
@@ -30,6 +31,10 @@ public:
   TRadioGrpFld *HXTypeRG = nullptr, *VarTypeRGB = nullptr;
   TGroupBox* CustomGB = nullptr;
   TNumGrid* CustomEffGrid = nullptr;
+  TButton* CustomGraphButton = nullptr; // "&Show graph": CustomGraphButtonClick
+  // The custom table's pop-up menu.
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem *PasteFromClipboard1 = nullptr, *CopyToClipboard1 = nullptr;
 
   // ---- run-time fields
   int32_t istate2 = 0, ierror2 = 0;

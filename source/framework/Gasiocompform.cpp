@@ -1283,8 +1283,11 @@ void TGasiocompform::GasDynHXToLines(TStrings* Lines) {
       TEditToLines(Lines, Format("Effective component volume %s", {Flow2IDstr}), "V [m3]", Volume2);
     Lines->Add(RuleLine('-'));
   }
+  // Heat soak of a flow whose controls a component hides (a heat
+  // exchanger's) is not calculated, nor reported.
+  const bool hx1 = HeatSoakPanel1->Visible() && HeatX->Checked();
   const bool hx2 = HeatSoakPanel2->Visible() && HeatX_2->Checked();
-  if (HeatX->Checked() || HeatX_2->Checked()) {
+  if (hx1 || hx2) {
     Lines->Add(" ");
     Lines->Add("Heat soakage data:");
     Lines->Add(RuleLine('-'));
@@ -1296,7 +1299,7 @@ void TGasiocompform::GasDynHXToLines(TStrings* Lines) {
       TEditToLines(Lines, "Eff. length heat transfer", "Lmtl", L);
       TEditToLines(Lines, "Thermal conductivity", "Kmtl", K);
     };
-    if (HeatX->Checked()) {
+    if (hx1) {
       if (!Flow1IDstr.empty()) Lines->Add(Flow1IDstr + ":");
       six(AGmtl, FCds, Mmtl, CPmtl, Lmtl, Kmtl);
     }

@@ -31,7 +31,11 @@
 // intercooler's coolant flow, temperature and effectiveness) sets them there.
 //
 // Every row must conserve mass and energy, from its own numbers and
-// independently of the tabled values (see TBalance below).
+// independently of the tabled values (see TBalance below); a heat
+// exchanger's flows must each have taken the heat the exchanger reports for
+// them, and its wall what the flows gave off and neither received. At every
+// station the enthalpy must be the gas model's at its temperature and
+// composition.
 //
 // To add a case, add a row with its inputs and regenerate; to regenerate
 // every table from the code as it is (after a deliberate change of results,
@@ -148,6 +152,12 @@ struct TBalance {
   // The heat a heat exchanger's flows received beyond what it exchanged: the
   // pass leaves it to the exchanger's heat-flow error equations.
   double Eopen = 0;
+  // The heat a heat exchanger's wall between the flows stored: what the
+  // flows gave off and neither received (-(Q1 + Q2)).
+  double Ewall = 0;
+  // A heat exchanger's flows one by one: the heat each took by the
+  // component's own figures (NaN: not checked).
+  double FlowHeat[2] = {NAN, NAN};
   // What the heat sinks named in the component's heat-sink tables booked:
   // minus the heat the gas received from them (NaN without a sink).
   double SinkBooked = NAN;
@@ -288,10 +298,14 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
     SecondExit = true;
     // The flows receive the heat of the exchanger's states; what they
     // exchange (Q1 + Q2, the wall's storage apart) closes at convergence.
+    // One pass at given states leaves the difference to the heat-flow
+    // error equations.
     return [](TGasiocompform& c, TBalance& b) {
       auto& r = dynamic_cast<THXForm&>(c);
-      b.Q += c.Q1 + c.Q2;
+      b.Ewall = -(c.Q1 + c.Q2);
       b.Eopen = (r.Qstate1 - c.Q1) + (r.Qstate2 - c.Q2);
+      b.FlowHeat[0] = r.Qstate1;
+      b.FlowHeat[1] = r.Qstate2;
     };
   }
   // A nozzle passes what its throat passes; the rest of its entry flow is
@@ -301,12 +315,19 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
       b.Wopen = dynamic_cast<TExhNozzleForm&>(c).Werror *
                 (c.In1des.W > 1e-14 ? c.In1des.W : (c.In1.W > 1e-14 ? c.In1.W : 1.0));
     };
-  // The intercooler's Q2 goes to its coolant, outside the gas path. The gas
-  // takes the heat flow of the coolant loop's first pass (Qstate1); later
-  // passes move Q1 only by the wall's share at the new coolant exit.
+  // The intercooler's coolant (In2 to Out2) is outside the gas path but
+  // inside the balance: the gas takes Q1, the coolant Q2 (the heats its
+  // loop converged), the wall the rest.
   if (Table == "intercooler")
-    return
-        [](TGasiocompform& c, TBalance& b) { b.Q += dynamic_cast<THeatExchangerform&>(c).Qstate1; };
+    return [](TGasiocompform& c, TBalance& b) {
+      b.Win += c.In2.W;
+      b.WHin += c.In2.W * c.In2.H;
+      b.Wout += c.Out2.W;
+      b.WHout += c.Out2.W * c.Out2.H;
+      b.Ewall = -(c.Q1 + c.Q2);
+      b.FlowHeat[0] = c.Q1;
+      b.FlowHeat[1] = c.Q2;
+    };
   if (Table == "splitter") SecondExit = true;
   // The fuel-mix duct burns nothing: the fuel enters with the enthalpy the
   // duct mixes it with, the gas model's for the fuel's composition at the
@@ -558,6 +579,14 @@ struct TRowResult {
   TBalance Bal;
   double SinkHeat = 0; // the heat the gas received from heat sinks
   double MassTol = 0, EnergyTol = 0;
+  // A heat exchanger's flows: what each one's enthalpy change missed of its
+  // heat, and by how much it may (unchecked where FlowHeat is NaN).
+  double FlowMiss[2] = {0, 0}, FlowMissTol[2] = {0, 0};
+  // Heat a heat exchanger took from outer-wall heat soak or heat sinks,
+  // which it has no use for.
+  double HXouterHeat = 0;
+  // Stations whose enthalpy is not the gas model's at their temperature.
+  std::vector<std::string> Inconsistent;
 };
 
 // Up to this many states and errors are tabled.
@@ -775,6 +804,42 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     r.Values.push_back({"Win.total", bal.Win});
     r.Values.push_back({"Qin.total", bal.Q});
     r.EnergyTol = 1e-9 * scale + iterations + openEnergy + 1e-6;
+    // A heat exchanger's flows one by one. Flow 1 gives off the bleeds
+    // (flow 2 has none); each stores in its own volume and takes its own
+    // heat soak and heat-sink heat.
+    for (int f = 0; f < 2; ++f) {
+      if (std::isnan(bal.FlowHeat[f])) continue;
+      const TGasconditions& in = f ? comp->In2 : comp->In1;
+      const TGasconditions& out = f ? comp->Out2 : comp->Out1;
+      const double taken =
+          out.W * out.H - in.W * in.H + (f ? comp->Estored_2 : comp->Estored) + (f ? 0.0 : whb);
+      const double outer =
+          f ? comp->Qhsoak_2 + comp->Qheatsinkflow2 : comp->Qhsoak + comp->Qheatsinkflow1;
+      r.FlowMiss[f] = taken - bal.FlowHeat[f] - outer;
+      r.FlowMissTol[f] =
+          1e-9 * (std::fabs(out.W * out.H) + std::fabs(in.W * in.H) + std::fabs(bal.FlowHeat[f])) +
+          iterations + 1e-6;
+    }
+    if (dynamic_cast<THeatExchangerform*>(comp))
+      r.HXouterHeat = std::fabs(comp->Qhsoak) + std::fabs(comp->Qhsoak_2) +
+                      std::fabs(comp->Qheatsinkflow1) + std::fabs(comp->Qheatsinkflow2);
+    // Every station's enthalpy is the gas model's at its temperature, judged
+    // against the larger of |H| and Cp T as the gas model's own temperature
+    // search judges it (absolute enthalpies cross zero near 300 K), to 1e-6
+    // or to what that search leaves at the accuracy (0.01 of it), if more.
+    const double hTol = std::max(1e-6, 0.01 * acc);
+    std::vector<std::pair<const char*, const TGasconditions*>> stations = {{"In1", &comp->In1},
+                                                                           {"Out1", &comp->Out1}};
+    if (B.SecondSource) stations.push_back({"In2", &comp->In2});
+    if (secondExit) stations.push_back({"Out2", &comp->Out2});
+    for (const auto& [name, st] : stations) {
+      const double h = GetH(st->Composition, st->Tt);
+      const double size = std::max(std::fabs(st->H), GetCp(st->Composition, st->Tt) * st->Tt);
+      if (!(std::fabs(st->H - h) <= hTol * size))
+        r.Inconsistent.push_back(std::string(name) + ": H " + NumberText(st->H) + " J/kg at Tt " +
+                                 NumberText(st->Tt) + " K, where the gas model gives " +
+                                 NumberText(h));
+    }
   } else {
     r.Values.push_back({"Win.total", NAN});
     r.Values.push_back({"Qin.total", NAN});
@@ -793,7 +858,14 @@ void ExpectBalanced(const std::string& Id, const TRowResult& R) {
         << NumberText(R.SinkHeat) << " W into the gas";
   }
   const double mass = b.Win - b.Wout - b.Mdot - b.Wopen;
-  const double energy = b.WHin + b.PW + b.Q + b.Eopen - b.WHout - b.Estored;
+  const double energy = b.WHin + b.PW + b.Q + b.Eopen - b.WHout - b.Estored - b.Ewall;
+  for (int f = 0; f < 2; ++f)
+    EXPECT_LE(std::fabs(R.FlowMiss[f]), R.FlowMissTol[f])
+        << Id << ": flow " << f + 1 << " took " << NumberText(R.FlowMiss[f])
+        << " W beside the heat reported for it (" << NumberText(b.FlowHeat[f]) << " W)";
+  EXPECT_EQ(R.HXouterHeat, 0) << Id << ": a heat exchanger took outer-wall or heat-sink heat";
+  for (const std::string& s : R.Inconsistent)
+    ADD_FAILURE() << Id << ": " << s;
   EXPECT_LE(std::fabs(mass), R.MassTol)
       << Id << ": mass not conserved by " << NumberText(mass) << " kg/s (in " << NumberText(b.Win)
       << ", out and bleeds " << NumberText(b.Wout) << ", stored " << NumberText(b.Mdot)
@@ -801,8 +873,8 @@ void ExpectBalanced(const std::string& Id, const TRowResult& R) {
   EXPECT_LE(std::fabs(energy), R.EnergyTol)
       << Id << ": energy not conserved by " << NumberText(energy) << " W (in " << NumberText(b.WHin)
       << ", power " << NumberText(b.PW) << ", heat " << NumberText(b.Q) << ", out and bleeds "
-      << NumberText(b.WHout) << ", stored " << NumberText(b.Estored)
-      << ", left to the error equations " << NumberText(b.Eopen) << ")";
+      << NumberText(b.WHout) << ", stored " << NumberText(b.Estored) << ", in the wall "
+      << NumberText(b.Ewall) << ", left to the error equations " << NumberText(b.Eopen) << ")";
 }
 
 bool Regenerating() {

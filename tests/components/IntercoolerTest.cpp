@@ -13,6 +13,9 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/Inlet.h"
 #include "source/components/Intercooler.h"
+#include "source/controls/CompInputCtrls.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -270,5 +273,43 @@ TEST_F(IntercoolerBench, MapDesignRatesHaveTheCoolantSidesUnits) {
       EXPECT_EQ(f->CustomUnitStr(), c.unit);
       EXPECT_DOUBLE_EQ(static_cast<double>(f->CustomScale()), c.scale);
     }
+  }
+}
+
+// The external-control box as a person clicks it: the note, the coolant
+// inputs' group, the control link point and the model's links follow it.
+TEST(IntercoolerForm, ExternalControlShowsTheControlLinkPointAndRelinks) {
+  TNozzleTestModel t;
+  DialogScope dialogs;
+  auto* ic = dynamic_cast<TIntCoolForm*>(t.Add("TIntCoolForm", "IC"));
+  ASSERT_NE(ic, nullptr);
+  auto* ctrl = t.Add<TICCtrlForm>("ICC", {{ltCtrlout, -1}});
+  TZOLLink* point = ic->Block()->GetLink(ltCtrlin);
+  ASSERT_NE(point, nullptr);
+  ic->InitializeControlStates();
+  EXPECT_FALSE(point->Visible()) << "no external control: no control link point";
+  TCheckFld* box = ic->IntCoolerExternalControl;
+  ASSERT_EQ(box->Caption(), "External control of coolant flow");
+  box->UserClick();
+  ASSERT_TRUE(box->Checked());
+  ASSERT_TRUE(point->Visible());
+  t.Model->GenOptions->WarnIfNotLinkedCheckFld->SetChecked(false);
+  ASSERT_TRUE(t.Builder.Connect(ctrl, ltCtrlout, ic, ltCtrlin));
+  ASSERT_TRUE(t.Builder.Link()) << AllMessages();
+  ASSERT_EQ(ic->Block()->Cctrl, ctrl->Block());
+  struct {
+    bool External;
+    bool LabelShown, InputsEnabled, PointShown, Linked;
+  } const clicks[] = {{false, false, true, false, false}, {true, true, false, true, true}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.External);
+    box->UserClick();
+    ASSERT_EQ(box->Checked(), c.External);
+    EXPECT_EQ(ic->UseIntCoolCtrlLabel->Visible(), c.LabelShown);
+    EXPECT_EQ(ic->CoolantCtrlGB->Enabled(), c.InputsEnabled);
+    EXPECT_EQ(ic->WCoolantFld->Enabled(), c.InputsEnabled);
+    EXPECT_EQ(ic->TinCoolantFld->Enabled(), c.InputsEnabled);
+    EXPECT_EQ(point->Visible(), c.PointShown);
+    EXPECT_EQ(ic->Block()->Cctrl, c.Linked ? ctrl->Block() : nullptr);
   }
 }

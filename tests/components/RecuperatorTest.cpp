@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "NozzleTestComps.h"
@@ -290,6 +291,41 @@ TEST(RecuperatorProjectXml, FieldsAndCustomTableRoundTripAndTheOuterWallStaysOff
   EXPECT_FALSE(other->HeatSinkFlow2EnabledCheckFld->Checked());
 }
 
+// Heat exchangers hide the outer-wall heat-soak controls (the wall between
+// their flows stores heat of its own), not their tab, which holds the volume
+// dynamics they use; a heat soak ticked all the same (a stored project) is
+// neither calculated (the regression tables' transient rows with it hold
+// Qhsoak 0) nor reported. A duct keeps it.
+TEST(HeatExchangerForms, HideTheOuterWallHeatSoakButNotTheVolumeDynamics) {
+  struct {
+    const char* Class;
+    bool HeatExchanger;
+  } const forms[] = {{"THXform", true}, {"TIntCoolForm", true}, {"TDuctform", false}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.Class);
+    TGasioTestModel t;
+    DialogScope dialogs;
+    auto* g = dynamic_cast<TGasioductform*>(t.Add(f.Class, "C"));
+    ASSERT_NE(g, nullptr);
+    g->HeatX->SetChecked(true);
+    g->HeatX_2->SetChecked(true);
+    g->FormShow(g);
+    EXPECT_TRUE(g->GasDynTSheet->TabVisible());
+    EXPECT_TRUE(g->Voldyn->Visible());
+    EXPECT_TRUE(g->VolFlow1GBox->Visible());
+    for (TControl* c : std::initializer_list<TControl*>{g->HeatSoakActiveLabel, g->HeatSoakPanel1})
+      EXPECT_EQ(c->Visible(), !f.HeatExchanger) << c->Name();
+    if (f.HeatExchanger) {
+      EXPECT_FALSE(g->HeatSoakPanel2->Visible());
+    }
+    EXPECT_EQ(g->HeatSinkTSheet->TabVisible(), !f.HeatExchanger);
+    TStringList lines;
+    g->GasDynHXToLines(&lines);
+    EXPECT_EQ(lines.Text().find("Heat soakage data:") != std::string::npos, !f.HeatExchanger)
+        << lines.Text();
+  }
+}
+
 TEST(RecuperatorForm, EnabledStatesByOption) {
   TGasioTestModel t;
   DialogScope dialogs;
@@ -413,16 +449,27 @@ TEST(RecuperatorForm, CustomTableClipboardGraphAndUnits) {
   ASSERT_NE(rec, nullptr);
   rec->ModelOpt->SetItemIndex(3);
   TNumGrid* g = rec->CustomEffGrid;
-  // Pasted below the title line, copied back out.
+  // Pasted below the title line, copied back out, through the table's
+  // pop-up menu.
+  ASSERT_NE(g->PopupMenu(), nullptr);
+  auto popupItem = [g](const std::string& Caption) -> TMenuItem* {
+    TMenuItem* items = g->PopupMenu()->Items();
+    for (int i = 0; i < items->Count(); ++i)
+      if (items->Items(i)->Caption() == Caption) return items->Items(i);
+    return nullptr;
+  };
+  TMenuItem* paste = popupItem("&Paste from clipboard");
+  TMenuItem* copy = popupItem("&Copy to clipboard");
+  ASSERT_TRUE(paste && copy);
   Clipboard()->SetAsText("W/Vol\tEff\r\n0\t0.95\r\n10\t0.9\r\n20\t0.8");
   g->SetCol(0);
   g->SetRow(1);
-  ASSERT_TRUE(rec->PasteFromClipboard1Click());
+  paste->Click();
   ASSERT_EQ(g->RowCount(), 4);
   EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(0, 3)), 20);
   EXPECT_DOUBLE_EQ(static_cast<double>(g->DValues(1, 2)), 0.9);
   Clipboard()->SetAsText("");
-  ASSERT_TRUE(rec->CopyToClipboard1Click());
+  copy->Click();
   const std::string copied = Clipboard()->AsText();
   EXPECT_NE(copied.find("0.95"), std::string::npos) << copied;
   EXPECT_NE(copied.find("0.8"), std::string::npos) << copied;

@@ -396,7 +396,16 @@ TEST_F(NumGridGraphTest, ARecuperatorsCustomEffectivenessTableInItsGraph) {
       title = w->NumGridGraphFrame->Graph->Title1();
     }
   });
-  EXPECT_TRUE(rec->CustomGraphButtonClick());
+  // The form's "&Show graph" button, found by its caption and clicked.
+  TButton* button = nullptr;
+  for (int i = 0; i < rec->ComponentCount() && !button; ++i)
+    if (auto* b = dynamic_cast<TButton*>(rec->Components(i)); b && b->Caption() == "&Show graph")
+      button = b;
+  ASSERT_NE(button, nullptr);
+  rec->ModelOpt->SetItemIndex(3);
+  rec->InitializeControlStates();
+  EXPECT_TRUE(button->Enabled());
+  button->UserClick();
   EXPECT_EQ(caption, "HX Effectiveness Graph");
   EXPECT_EQ(title, "Custom HX Effectiveness Graph");
   EXPECT_EQ(shown, grid);
