@@ -190,6 +190,9 @@ const TInputDecl TCombustor::Inputs[] = {
      .ParType = ptMassflow, .Tag = 11, .Parent = "Design"},
     {ZOL_INPUT(TCombustor, CalcDpFund), .Label = "Calculate fundamental pressure loss",
      .Parent = "General"},
+    {.ID = "dPlossMapControlFrame",
+     .Kind = ikCustom,
+     .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildMapFrames(); }},
     {ZOL_INPUT(TCombustor, DpMapFilenameFld), .Parent = "BackwCompatibleControlsTabSheet",
      .Text = ""},
     {ZOL_INPUT(TCombustor, ETAABfarMapFileNameFld), .Parent = "BackwCompatibleControlsTabSheet",
@@ -377,6 +380,19 @@ void TCombustor::BuildEmissionsTab() {
   EmissDesTabSheet = tab("EmissDesTabSheet", "Design");
 }
 
+void TCombustor::BuildMapFrames() {
+  auto frame = [this](TWinControl* Parent, const char* Name) {
+    return Make<TMapControlFrame>(this, Parent, Name);
+  };
+  dPlossMapControlFrame =
+      frame(dynamic_cast<TWinControl*>(FindComponent("General")), "dPlossMapControlFrame");
+  ABmapTSheet = Make<TTabSheet>(this, PageControl1, "ABmapTSheet");
+  ABmapTSheet->SetCaption("Afterburner maps");
+  EtaABFARMapControlFrame = frame(ABmapTSheet, "EtaABFARMapControlFrame");
+  EtaABMachMapControlFrame = frame(ABmapTSheet, "EtaABMachMapControlFrame");
+  EtaABPressMapControlFrame = frame(ABmapTSheet, "EtaABPressMapControlFrame");
+}
+
 void TCombustor::BuildICAOgrid() {
   ICAOgrid = Make<TNumGrid>(this, ICAOtableTSheet, "ICAOgrid");
   // The two extrapolation switches limit the factor; the table itself
@@ -447,7 +463,12 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
       InitializeControlStates();
     }
   };
-  MapTSheet->SetTabVisible(true);
+  DpMapOptions->OnClick = [this](TObject*) {
+    if (!Visible()) return;
+    InitDpMapFrame(DpOptions->ItemIndex() == 2);
+    InitializeControlStates();
+  };
+  ShowMapTabs();
 }
 
 void TCombustor::FormCreate(TObject* Sender) {
@@ -1374,6 +1395,8 @@ void TCombustor::InitializeControlStates() {
   Wcmapdes->EditLabel()->SetCaption(DpMapOptions->ItemIndex() == 0
                                         ? "map design corrected mass flow"
                                         : "map design fuel mass flow");
+  ShowMapTabs();
+  InitializeMapControls();
   EnableDesSpecFields();
   EmissionModelTypeRGrpClick(EmissionModelTypeRGrp);
 }
@@ -1399,13 +1422,32 @@ void TCombustor::KeepNOxmethodIf(bool AlreadyThere) {
   if (keep) NOxmethodStored = true;
 }
 
+void TCombustor::KeepMapFramesIf(TXmlNode Node) {
+  // A frame's fields join a project once they say more than a project
+  // without them reads (a map file, no name, scaled, linear); once there,
+  // they stay. Projects that never chose keep their fields as they are.
+  for (TMapControlFrame* f : {dPlossMapControlFrame, EtaABFARMapControlFrame,
+                              EtaABMachMapControlFrame, EtaABPressMapControlFrame}) {
+    const bool keep =
+        f->IsLocal() || !f->MapFileNameFld->Text().empty() || f->NoMapScalingCheckFld->Checked() ||
+        f->MapInterPolTypeComboBoxFld->ItemIndex() > 0 ||
+        (Node && Node.NodeByAttribute("INumFld", "ID", f->Name() + ".MapFileRadioBtnFld"));
+    for (INumFld* fld : std::initializer_list<INumFld*>{
+             f->MapFileRadioBtnFld, f->MapLocalRadioBtnFld, f->MapFileNameFld,
+             f->NoMapScalingCheckFld, f->MapInterPolTypeComboBoxFld})
+      fld->SetNoSaveWrite(!keep);
+  }
+}
+
 void TCombustor::WritetoStream(TWriter* Writer) {
   KeepNOxmethodIf(false);
+  KeepMapFramesIf(TXmlNode());
   TGasiocompform::WritetoStream(Writer);
 }
 
 void TCombustor::WriteToXML(TXmlNode Node) {
   KeepNOxmethodIf(static_cast<bool>(Node.NodeByAttribute("INumFld", "ID", "NOxmethod")));
+  KeepMapFramesIf(Node);
   if (DesSpecOpt->ItemIndex() != LastDesSpecItem) {
     TNumFld* f = Wfdes;
     switch (DesSpecOption()) {

@@ -111,6 +111,13 @@ public:
                *ETAABprelMapLocalRadioBtnFld = nullptr, *ETAABprelMapFileRadioBtnFld = nullptr;
   std::unique_ptr<TMap1in_1out> MapDp, MapETAABfar, MapETAABm, MapETAABp;
   int32_t iSFdP = 2;
+  // Where each of those maps comes from (a map file or the project): the
+  // pressure-loss map on the general tab, the afterburner maps on their own
+  // tab, shown with the afterburner efficiency option only.
+  TMapControlFrame* dPlossMapControlFrame = nullptr;
+  TTabSheet* ABmapTSheet = nullptr;
+  TMapControlFrame *EtaABFARMapControlFrame = nullptr, *EtaABMachMapControlFrame = nullptr,
+                   *EtaABPressMapControlFrame = nullptr;
 
   // ---- working values of the calculation (SI)
   TCombustorPerfoSpecType Specoption = cpstWf;
@@ -210,8 +217,13 @@ public:
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool UseStdMap() override;
   void FormCreate(TObject* Sender) override;
-  // Refuses a fuel definition that cannot be burnt; the form stays open.
+  // Refuses a fuel definition that cannot be burnt and keeps the maps'
+  // choices; the form stays open on a refusal.
   void OKbtnClick(TObject* Sender) override;
+  // The pressure-loss map's frame goes back to what it held when shown.
+  void CancelbtnClick(TObject* Sender) override;
+  // The map frames with the names and quantities of the maps' parameters.
+  void FormShow(TObject* Sender) override;
 
   // ---- the fuel controls' and the turbine's view
   double Wf_des() const override { return Wf_desv; }
@@ -302,6 +314,9 @@ public:
   // The project holds "NOxmethod" (read from it or written to it).
   bool NOxmethodStored = false;
   void KeepNOxmethodIf(bool AlreadyThere);
+  // The map frames' fields are written when they hold a choice or Node
+  // already holds them.
+  void KeepMapFramesIf(TXmlNode Node);
 
 protected:
   // The widgets the declared inputs make by hand: a fuel tab with its fields
@@ -309,6 +324,16 @@ protected:
   void BuildFuelInputs(bool Des);
   void BuildEmissionsTab();
   void BuildICAOgrid();
+  void BuildMapFrames();
+  // The pressure-loss map's frame, over corrected entry flow or fuel flow
+  // as DpMapOptions says.
+  void InitDpMapFrame(bool DoLoadMap);
+  // The efficiency-map tab with the efficiency map, the afterburner tab
+  // with the afterburner maps.
+  void ShowMapTabs();
+  // The map choices of projects from before the frames: a file name kept
+  // in its own field, and the Local/File choice (or an embedded map).
+  void TakeOlderMapStorage(TXmlNode Node);
   bool Fail(const std::string& Msg, int32_t HelpCtx);
   bool ShowCalcMessages();
   bool StaticsFromArea(const char* Sep);

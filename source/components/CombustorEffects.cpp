@@ -9,6 +9,7 @@
 #include "source/components/Combustor.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "source/maps/MapControlFrame.h"
 
 void TCombustor::CalcETAfromMap(TCalcMode Mode, double adT, TGasconditions& anIncond) {
   const bool need = OwningModelForm && OwningModelForm->NeedODmaps();
@@ -143,48 +144,139 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
 
 bool TCombustor::InitMaps() {
   if (!TGasiocompform::InitMaps()) return false;
-  // The pressure-loss and afterburner maps live in the project (no frames of
-  // their own): they must hold data when they are used.
-  auto loaded = [this](TMap* m) {
-    if (m->MapLoaded) return true;
-    CompMessageDlg("Map " + m->NameStr + " not loaded in " + IDstr(), mtError, TMsgDlgButtons{mbOK},
-                   0);
+  if (ModelOpt->ItemIndex() == 2 && !(EtaABFARMapControlFrame->InitMap(this, MapETAABfar.get()) &&
+                                      EtaABMachMapControlFrame->InitMap(this, MapETAABm.get()) &&
+                                      EtaABPressMapControlFrame->InitMap(this, MapETAABp.get())))
     return false;
-  };
-  if (ModelOpt->ItemIndex() == 2)
-    for (TMap* m : {static_cast<TMap*>(MapETAABfar.get()), static_cast<TMap*>(MapETAABm.get()),
-                    static_cast<TMap*>(MapETAABp.get())})
-      if (!loaded(m)) return false;
-  if (DpOptions->ItemIndex() == 2 && !loaded(MapDp.get())) return false;
-  return true;
+  return DpOptions->ItemIndex() != 2 || dPlossMapControlFrame->InitMap(this, MapDp.get());
 }
 
 void TCombustor::InitializeMapControls() {
-  const bool effMap = ModelOpt->ItemIndex() == 1;
+  const bool effMap = ModelOpt->ItemIndex() == 1, abMaps = ModelOpt->ItemIndex() == 2,
+             dpMap = DpOptions->ItemIndex() == 2;
   Map1ControlFrame->EnableDisableMapControl(effMap);
   Map1ControlFrame->SetNoScalingOptionEnabled(effMap);
   Map1ControlFrame->SetInterpolationOptionEnabled(effMap);
-  DpMapOptions->SetEnabled(DpOptions->ItemIndex() == 2);
+  dPlossMapControlFrame->EnableDisableMapControl(dpMap);
+  dPlossMapControlFrame->SetInterpolationOptionEnabled(dpMap);
+  for (TMapControlFrame* f :
+       {EtaABFARMapControlFrame, EtaABMachMapControlFrame, EtaABPressMapControlFrame})
+    f->EnableDisableMapControl(abMaps);
+  DpMapOptions->SetEnabled(dpMap);
   Dprel->SetEnabled(DpOptions->ItemIndex() == 1);
+}
+
+void TCombustor::ShowMapTabs() {
+  MapTSheet->SetTabVisible(ModelOpt->ItemIndex() == 1);
+  ABmapTSheet->SetTabVisible(ModelOpt->ItemIndex() == 2);
+}
+
+void TCombustor::InitDpMapFrame(bool DoLoadMap) {
+  const std::string input = DpMapOptions->ItemIndex() == 0 ? "Wc" : "Wf";
+  dPlossMapControlFrame->InitializeMapControlFrame(
+      this, MapDp.get(), {input + InStatstr1, "dPtrelaerodyn" + CompParID(), "", "", ""},
+      {input, "dPtrel", "", "", ""}, "dP-" + input + " map",
+      {ptMassflow, ptRatio, ptNone, ptNone, ptNone}, Wcmapdes, nullptr, true, DoLoadMap);
+}
+
+void TCombustor::FormShow(TObject* Sender) {
+  TGasiocompform::FormShow(Sender);
+  const std::string id = CompParID();
+  const bool effMap = ModelOpt->ItemIndex() == 1, abMaps = ModelOpt->ItemIndex() == 2;
+  Map1ControlFrame->InitializeMapControlFrame(
+      this, Map.get(), {"dTt" + RatioStr1, "Delta" + InStatstr1, "Eta" + id, "", ""},
+      {"dT", "Delta", "Eta", "", ""}, "Etac map", {ptTemp, ptRatio, ptFraction, ptNone, ptNone},
+      nullptr, nullptr, true, effMap);
+  // The efficiency map's design point is where the last design point put
+  // it; the user cannot drag it.
+  auto* eff = static_cast<TMap2in_1out*>(Map.get());
+  TCalcContext* m = OwningModelForm;
+  const bool designed = m && m->CalcMode >= cmDesign;
+  if (designed) {
+    eff->Xindesign = dTtdes;
+    eff->Yindesign = In1des.Delta;
+  }
+  eff->ShowDesignPointShape(designed);
+  eff->EnableDisableDesignPointShapeMove(false);
+  InitDpMapFrame(DpOptions->ItemIndex() == 2);
+  struct TABFrame {
+    TMapControlFrame* Frame;
+    TMap1in_1out* Map;
+    const char *Name, *In, *Out, *InOutput, *OutOutput;
+  };
+  for (const TABFrame& a : {TABFrame{EtaABFARMapControlFrame, MapETAABfar.get(), "EtaAB-FAR map",
+                                     "FAR/FARdes", "ETA/ETAdes", "FARoutrel", "ETAfarrel"},
+                            TABFrame{EtaABMachMapControlFrame, MapETAABm.get(), "EtaAB-Mach map",
+                                     "Ma/Mades", "dETArel", "Minrel", "dETAmrel"},
+                            TABFrame{EtaABPressMapControlFrame, MapETAABp.get(), "EtaAB-P map",
+                                     "P/Pdes", "dETArel", "Ptinrel", "dETAprel"}}) {
+    a.Frame->InitializeMapControlFrame(
+        this, a.Map, {a.InOutput + id, a.OutOutput + id, "", "", ""}, {a.In, a.Out, "", "", ""},
+        a.Name, {ptRatio, ptRatio, ptNone, ptNone, ptNone}, nullptr, nullptr, true, abMaps);
+    a.Map->EnableDisableDesignPointShapeMove(false);
+  }
+  InitializeControlStates();
+}
+
+void TCombustor::CancelbtnClick(TObject* Sender) {
+  if (!dPlossMapControlFrame->RevertMapDataFromModel()) {
+    SetModalResult(mrNone);
+    return;
+  }
+  TGasiocompform::CancelbtnClick(Sender);
+}
+
+void TCombustor::TakeOlderMapStorage(TXmlNode Node) {
+  struct TOlder {
+    TMapControlFrame* Frame;
+    TStringFld* FileName;
+    TRadioBtnFld* Local;
+    const char* MapNode;
+  };
+  for (const TOlder& o :
+       {TOlder{dPlossMapControlFrame, DpMapFilenameFld, DpMapLocalRadioBtnFld, "MapDp"},
+        TOlder{EtaABFARMapControlFrame, ETAABfarMapFileNameFld, ETAABfarMapLocalRadioBtnFld,
+               "MapETAABfar"},
+        TOlder{EtaABMachMapControlFrame, ETAABmMapFileNameFld, ETAABmrelMapLocalRadioBtnFld,
+               "MapETAABm"},
+        TOlder{EtaABPressMapControlFrame, ETAABpMapFileNameFld, ETAABprelMapLocalRadioBtnFld,
+               "MapETAABp"}}) {
+    // Only what the document itself holds: the older fields' defaults are
+    // no choice of the user's.
+    if (Node.NodeByAttribute("INumFld", "ID", o.FileName->Name()) &&
+        !Trim(o.FileName->Text()).empty())
+      o.Frame->MapFileNameFld->SetText(o.FileName->Text());
+    if (Node.NodeByAttribute("INumFld", "ID", o.Frame->Name() + ".MapLocalRadioBtnFld")) continue;
+    bool local = false;
+    if (Node.NodeByAttribute("INumFld", "ID", o.Local->Name()))
+      local = o.Local->Checked();
+    else if (Node.NodeByAttribute("TMap", "ID", o.MapNode))
+      local = true; // embedded before the frames held the choice
+    else
+      continue;
+    o.Frame->MapLocalRadioBtnFld->SetChecked(local);
+    o.Frame->MapFileRadioBtnFld->SetChecked(!local);
+  }
 }
 
 void TCombustor::CustomReadFromXML(TXmlNode Node) {
   TGasiocompform::CustomReadFromXML(Node);
   if (!Node) return;
-  if (DpMapLocalRadioBtnFld->Checked()) MapDp->ReadMapFromXml(Node, "MapDp");
-  if (ETAABfarMapLocalRadioBtnFld->Checked()) MapETAABfar->ReadMapFromXml(Node, "MapETAABfar");
-  if (ETAABmrelMapLocalRadioBtnFld->Checked()) MapETAABm->ReadMapFromXml(Node, "MapETAABm");
-  if (ETAABprelMapLocalRadioBtnFld->Checked()) MapETAABp->ReadMapFromXml(Node, "MapETAABp");
+  TakeOlderMapStorage(Node);
+  if (dPlossMapControlFrame->IsLocal()) MapDp->ReadMapFromXml(Node, "MapDp");
+  if (EtaABFARMapControlFrame->IsLocal()) MapETAABfar->ReadMapFromXml(Node, "MapETAABfar");
+  if (EtaABMachMapControlFrame->IsLocal()) MapETAABm->ReadMapFromXml(Node, "MapETAABm");
+  if (EtaABPressMapControlFrame->IsLocal()) MapETAABp->ReadMapFromXml(Node, "MapETAABp");
   LastDesSpecItem = DesSpecOpt->ItemIndex();
 }
 
 void TCombustor::CustomWriteToXML(TXmlNode Node) {
   TGasiocompform::CustomWriteToXML(Node);
   if (!Node) return;
-  MapDp->WriteMapToXml(Node, "MapDp", DpMapLocalRadioBtnFld->Checked());
-  MapETAABfar->WriteMapToXml(Node, "MapETAABfar", ETAABfarMapLocalRadioBtnFld->Checked());
-  MapETAABm->WriteMapToXml(Node, "MapETAABm", ETAABmrelMapLocalRadioBtnFld->Checked());
-  MapETAABp->WriteMapToXml(Node, "MapETAABp", ETAABprelMapLocalRadioBtnFld->Checked());
+  MapDp->WriteMapToXml(Node, "MapDp", dPlossMapControlFrame->IsLocal());
+  MapETAABfar->WriteMapToXml(Node, "MapETAABfar", EtaABFARMapControlFrame->IsLocal());
+  MapETAABm->WriteMapToXml(Node, "MapETAABm", EtaABMachMapControlFrame->IsLocal());
+  MapETAABp->WriteMapToXml(Node, "MapETAABp", EtaABPressMapControlFrame->IsLocal());
   LastDesSpecItem = DesSpecOpt->ItemIndex();
 }
 

@@ -346,5 +346,11 @@ void TCombustor::OKbtnClick(TObject* Sender) {
         return refuse(std::string(c.Label) + " temperature must be between 220 and 550 K", 85507);
     }
   }
+  for (TMapControlFrame* f : {dPlossMapControlFrame, EtaABFARMapControlFrame,
+                              EtaABMachMapControlFrame, EtaABPressMapControlFrame})
+    if (!f->SaveMapDataToModel()) {
+      SetModalResult(mrNone);
+      return;
+    }
   TGasiocompform::OKbtnClick(Sender);
 }

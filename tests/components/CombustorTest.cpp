@@ -407,6 +407,8 @@ TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
     map->OutC1.Writable()[i] = 0.02 * i;
   }
   map->MapLoaded = true;
+  // A map held in the project.
+  comb->dPlossMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
   comb->DpOptions->SetItemIndex(2);
   comb->Wcmapdes->SetValue(2);
   comb->dpreldes->SetValue(0.05);
@@ -448,6 +450,9 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   fill(comb->MapETAABfar.get(), {0.9, 0.98, 0.95});
   fill(comb->MapETAABm.get(), {0.01, 0, -0.01});
   fill(comb->MapETAABp.get(), {-0.02, 0, 0.01});
+  for (TMapControlFrame* f : {comb->EtaABFARMapControlFrame, comb->EtaABMachMapControlFrame,
+                              comb->EtaABPressMapControlFrame})
+    f->MapLocalRadioBtnFld->SetChecked(true);
   comb->ModelOpt->SetItemIndex(2);
   comb->ETAdes->SetValue(0.95);
   EXPECT_EQ(comb->DefaultCompColor(), static_cast<TColor>(0xA5C3FF));
@@ -470,6 +475,96 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   ASSERT_TRUE(OffDesign()) << AllMessages();
   EXPECT_NEAR(comb->ETAfarrel, 0.9, 1e-3);
   EXPECT_NEAR(comb->ETA, 0.95 * 0.9 / 0.98, 2e-3);
+}
+
+TEST_F(CombustorBench, TheMapTabsFollowTheEfficiencyOption) {
+  const struct {
+    int32_t Option;
+    bool EfficiencyTab, AfterburnerTab;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+  for (const auto& c : cases) {
+    comb->ModelOpt->SetItemIndex(c.Option);
+    comb->InitializeControlStates();
+    EXPECT_EQ(comb->MapTSheet->TabVisible(), c.EfficiencyTab) << c.Option;
+    EXPECT_EQ(comb->ABmapTSheet->TabVisible(), c.AfterburnerTab) << c.Option;
+    EXPECT_EQ(comb->EtaABFARMapControlFrame->MapGroupBox->Enabled(), c.AfterburnerTab);
+  }
+  comb->DpOptions->SetItemIndex(2);
+  comb->InitializeControlStates();
+  EXPECT_TRUE(comb->dPlossMapControlFrame->MapGroupBox->Enabled());
+  comb->DpOptions->SetItemIndex(0);
+  comb->InitializeControlStates();
+  EXPECT_FALSE(comb->dPlossMapControlFrame->MapGroupBox->Enabled());
+}
+
+TEST_F(CombustorBench, OlderProjectsKeepTheirMapFilesAndEmbeddedMaps) {
+  // A pressure-loss map kept in the project, written as a project of today.
+  TMap1in_1out* map = comb->MapDp.get();
+  map->Nrows = 2;
+  map->InC1.Writable()[1] = 1;
+  map->InC1.Writable()[2] = 2;
+  map->OutC1.Writable()[1] = 0.01;
+  map->OutC1.Writable()[2] = 0.04;
+  map->MapLoaded = true;
+  map->SaveMapToLocalModelXml();
+  comb->dPlossMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
+  comb->dPlossMapControlFrame->MapFileRadioBtnFld->SetChecked(false);
+  comb->EtaABFARMapControlFrame->MapFileNameFld->SetText("far today.map");
+  TXmlDocument doc;
+  TXmlNode today = doc.New("CompForm");
+  comb->WriteToXML(today);
+  auto drop = [](TXmlNode Node, const std::string& ID) {
+    while (TXmlNode n = Node.NodeByAttribute("INumFld", "ID", ID))
+      n.Parent().NodeRemove(n);
+  };
+  auto field = [](TXmlNode Node, const char* ID, const char* Class, const char* Value) {
+    TXmlNode n = Node.NodeNew("INumFld");
+    n.SetAttribute("ID", ID);
+    n.SetAttribute("ClassName", Class);
+    n.WriteString("Value", Value);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TXmlNode)> Age;
+    bool DpLocal;
+    const char* DpFile;
+    const char* FarFile;
+  } cases[] = {
+      // The frames' own fields hold; the older fields' defaults are no choice.
+      {"today", [](TXmlNode) {}, true, "", "far today.map"},
+      // Written before the frames: the embedded map alone says Local.
+      {"embedded before the frames",
+       [&](TXmlNode n) {
+         for (const char* f : {"dPlossMapControlFrame", "EtaABFARMapControlFrame"})
+           for (const char* c : {".MapLocalRadioBtnFld", ".MapFileRadioBtnFld", ".MapFileNameFld"})
+             drop(n, std::string(f) + c);
+       },
+       true, "", ""},
+      // The older storage fields themselves: a map file by name.
+      {"older fields",
+       [&](TXmlNode n) {
+         for (const char* c : {".MapLocalRadioBtnFld", ".MapFileRadioBtnFld", ".MapFileNameFld"})
+           drop(n, std::string("dPlossMapControlFrame") + c);
+         field(n, "DpMapLocalRadioBtnFld", "TRadioBtnFld", "False");
+         field(n, "DpMapFileRadioBtnFld", "TRadioBtnFld", "True");
+         field(n, "DpMapFilenameFld", "TStringFld", "maps/old dp.map");
+         if (TXmlNode m = n.NodeByAttribute("TMap", "ID", "MapDp")) m.Parent().NodeRemove(m);
+       },
+       false, "maps/old dp.map", "far today.map"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TXmlDocument copy;
+    copy.ReadFromString(today.WriteToString(false));
+    c.Age(copy.Root());
+    auto* other = t.Add<TCombustor>("Burner" + std::to_string(++n), {});
+    other->ReadFromXML(copy.Root(), false);
+    EXPECT_EQ(other->dPlossMapControlFrame->IsLocal(), c.DpLocal);
+    EXPECT_EQ(other->MapDp->MapLoaded, c.DpLocal);
+    EXPECT_EQ(other->dPlossMapControlFrame->MapFileNameFld->Text(), c.DpFile);
+    EXPECT_EQ(other->EtaABFARMapControlFrame->MapFileNameFld->Text(), c.FarFile);
+  }
 }
 
 TEST_F(CombustorBench, OKRefusesFuelsThatCannotBeBurnt) {
