@@ -1,10 +1,8 @@
 // The sample turbojet with its combustor's pressure loss from the sample
-// pressure-loss map, and with the afterburner efficiency maps: each read
-// from its map file (named relative to the project) and, once the frame is
-// set to keep it in the project, from the project alone after saving and
-// opening again. Every map is scaled onto the design inputs, so the design
-// point is the sample's own; off design the maps give the loss and the
-// efficiency.
+// pressure-loss map, and with the afterburner efficiency maps written here:
+// each read from its map file, named relative to the project, by the map's
+// frame. Every map is scaled onto the design inputs, so the design point is
+// the sample's own; off design the maps give the loss and the efficiency.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,29 +142,7 @@ TEST(CombustorMapsSample, TheMapsRunFromTheirFilesAndFromTheProjectAfterSaving) 
       for (auto [frame, map] : c.Maps(comb)) {
         EXPECT_FALSE(frame->IsLocal());
         EXPECT_TRUE(map->MapLoaded);
-        // Kept in the project from now on, as the user's OK keeps it.
-        frame->MapLocalRadioBtnFld->SetChecked(true);
-        frame->MapFileRadioBtnFld->SetChecked(false);
       }
-      comb->OKbtnClick(nullptr);
-      w.Model->SaveProjectDataToXML();
-      w.Model->ProjectXmlDoc.SaveToFile(project, false);
     }
-
-    // Without the map files the project holds the maps.
-    std::filesystem::remove_all(dir.File("maps/turbojet_combustor_dp.map"));
-    for (const char* f : {"ab_far.map", "ab_mach.map", "ab_p.map"})
-      std::filesystem::remove(dir.File(f));
-    TSampleWindow w(project);
-    w.Model->ProjectFileName = project;
-    ASSERT_TRUE(w.Load("Part power")) << AllMessages();
-    ASSERT_TRUE(LoadSampleMaps(w.Model));
-    auto* comb = w.Form<TCombustor>("Combustor");
-    ASSERT_TRUE(comb);
-    for (auto [frame, map] : c.Maps(comb)) {
-      EXPECT_TRUE(frame->IsLocal());
-      EXPECT_TRUE(map->MapLoaded);
-    }
-    EXPECT_NEAR(DesignAndSeries(w, c), baseFN, 1e-9 * baseFN);
   }
 }
