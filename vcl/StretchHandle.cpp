@@ -18,16 +18,20 @@ constexpr int32_t IdleSize = 24;
 // A control's bounds grown to the handle's: 2 pixels left and top, 3 right
 // and bottom.
 TRect HandleBoundsOf(const TControl* c) {
-  return Bounds(c->Left() - 2, c->Top() - 2, c->Width() + 5, c->Height() + 5);
+  return Bounds(ClampToInt32(int64_t{c->Left()} - 2), ClampToInt32(int64_t{c->Top()} - 2),
+                c->Width() + 5, c->Height() + 5);
 }
 
 // The union rule: the handle's bounds r grown to take in control c.
+// Worked out in 64 bits: controls far apart at the ends of the range give
+// a handle as large as the range allows.
 TRect GrowToInclude(const TRect& r, const TControl* c) {
-  const int32_t left = std::min(r.Left, c->Left() - 2);
-  const int32_t top = std::min(r.Top, c->Top() - 2);
-  const int32_t right = std::max(r.Right - 3, c->Left() + c->Width());
-  const int32_t bottom = std::max(r.Bottom - 3, c->Top() + c->Height());
-  return Bounds(left, top, right - left + 3, bottom - top + 3);
+  const int64_t left = std::min<int64_t>(r.Left, int64_t{c->Left()} - 2);
+  const int64_t top = std::min<int64_t>(r.Top, int64_t{c->Top()} - 2);
+  const int64_t right = std::max<int64_t>(int64_t{r.Right} - 3, int64_t{c->Left()} + c->Width());
+  const int64_t bottom = std::max<int64_t>(int64_t{r.Bottom} - 3, int64_t{c->Top()} + c->Height());
+  return Bounds(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right - left + 3),
+                ClampToInt32(bottom - top + 3));
 }
 
 // Grid snapping: grid x round-half-up(V / grid), less the part of the scroll

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/DragDrop.h"
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "source/framework/ZOLcompform.h"
@@ -272,6 +273,8 @@ TCompLib::TCompLib(TComponent* AOwner) : TComponent(AOwner) {
       b->SetName(cls == "Linkbar" ? cls : cls.substr(1));
       b->SetHint(d.Hint);
       b->SetShowHint(true);
+      // A press on a palette block starts dragging it to a diagram.
+      zol::DragEvents(b).DragMode = dmAutomatic;
       b->SetCompType(d.Kind);
       b->SetModelConfigType(d.Cfg);
       b->SetModelCompGroup(d.Group);
@@ -343,6 +346,8 @@ TZOLcomp* CopyZOLcompForModel(TZOLcomp* Source, TComponent* AOwner) {
   auto* b = new TZOLcomp(AOwner);
   try {
     b->CopyProperties(Source);
+    // A diagram block is moved by its handles, not dragged as a whole.
+    if (zol::FindDragEvents(b)) zol::DragEvents(b).DragMode = dmManual;
     b->SetTag(1);
     for (int i = 0; i < Source->ControlCount(); ++i) {
       TControl* c = Source->Controls(i);

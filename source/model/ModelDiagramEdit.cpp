@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Docking.h"
+#include "platform/DragDrop.h"
 #include "platform/ActnList.h"
 #include "platform/Clipbrd.h"
 #include "platform/ExtCtrls.h"
@@ -152,13 +153,14 @@ bool TModelform::AddZOLcompToDiagram(TZOLcomp* Template, TZOLcomp*& NewBlock, in
   b->SetParent(ModelBox);
   AttachZOLcompEvents(b);
   if (b->Compform) b->Compform->AfterLoad();
+  // In 64 bits: a block may stand anywhere in the range a document keeps.
   int32_t left = 0, top = 0;
   if (PlacementMode == 1) {
-    left = X - b->Width() / 2;
-    top = Y - b->Height() / 2;
+    left = ClampToInt32(int64_t{X} - b->Width() / 2);
+    top = ClampToInt32(int64_t{Y} - b->Height() / 2);
   } else {
-    left = b->Left() + X;
-    top = b->Top() + Y;
+    left = ClampToInt32(int64_t{b->Left()} + X);
+    top = ClampToInt32(int64_t{b->Top()} + Y);
   }
   left = std::max(0, StretchHandle1->XGridAdjust(left));
   top = std::max(0, StretchHandle1->YGridAdjust(top));
@@ -352,8 +354,11 @@ void TModelform::ModelBoxDragDrop(TObject* /*Sender*/, TObject* Source, int32_t 
   std::vector<TZOLcomp*> placed;
   for (TZOLcomp* b : blocks) {
     if (!CheckAllowOnlyOneComp(b) || !CheckCompCfgType(b, nodeType, true)) break;
-    const int32_t cx = std::max(X, off.X) + b->Left() + b->Width() / 2 - off.X - hr.Left;
-    const int32_t cy = std::max(Y, off.Y) + b->Top() + b->Height() / 2 - off.Y - hr.Top;
+    // In 64 bits: the blocks and the handles may stand far out.
+    const int32_t cx =
+        ClampToInt32(int64_t{std::max(X, off.X)} + b->Left() + b->Width() / 2 - off.X - hr.Left);
+    const int32_t cy =
+        ClampToInt32(int64_t{std::max(Y, off.Y)} + b->Top() + b->Height() / 2 - off.Y - hr.Top);
     if (AddZOLcompToDiagram(b, added, cy, cx, 1)) placed.push_back(b);
   }
   if (h->DragShiftState.Contains(ssShift) && source) {
@@ -660,6 +665,8 @@ void TModelform::StretchHandle1MouseDown(TObject* /*Sender*/, TMouseButton Butto
   if (Button == mbLeft && ShiftOrCtrl(Shift) && StretchHandle1->Attached()) {
     SelectionDragging = true;
     StretchHandle1->SetLocked(!CanMoveRotateSelection());
+    // The selection can go to another window's canvas as well.
+    zol::BeginDrag(StretchHandle1);
   }
   JustAttached = false;
   DetachClickEnabled = true;
@@ -860,12 +867,16 @@ void TModelform::LeftTopAlignComponentsActionExecute() {
       left = std::min(left, b->Left());
       top = std::min(top, b->Top());
     }
-    const int32_t dx = StretchHandle1->GridX() - left, dy = StretchHandle1->GridY() - top;
+    // In 64 bits: the offset from a block far out does not fit 32 bits; a
+    // block it would carry past the end of the range stops there.
+    const int64_t dx = int64_t{StretchHandle1->GridX()} - left;
+    const int64_t dy = int64_t{StretchHandle1->GridY()} - top;
     // The handles go with their blocks.
     const std::vector<TZOLcomp*> selected = SelectedBlocks();
     StretchHandle1->Detach();
     for (TZOLcomp* b : blocks)
-      b->SetBounds(b->Left() + dx, b->Top() + dy, b->Width(), b->Height());
+      b->SetBounds(ClampToInt32(b->Left() + dx), ClampToInt32(b->Top() + dy), b->Width(),
+                   b->Height());
     for (TZOLcomp* b : selected)
       StretchHandle1->Attach(b);
   }

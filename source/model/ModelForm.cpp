@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Docking.h"
+#include "platform/DragDrop.h"
 #include "platform/StdCtrls.h"
 #include "platform/TextCase.h"
 #include "source/options/GenOptions.h"
@@ -74,6 +75,14 @@ TModelform::TModelform(TComponent* AOwner)
                                      int32_t Y) { StretchHandle1MouseUp(S, B, Sh, X, Y); };
   StretchHandle1->OnEndDrag = [this](TObject* S, TObject* T, int32_t X, int32_t Y) {
     StretchHandle1EndDrag(S, T, X, Y);
+  };
+  // Palette blocks and selections (of this or another window) dropped on
+  // the canvas.
+  TDragEvents& drops = zol::DragEvents(ModelBox);
+  drops.OnDragOver = [this](TObject* S, TObject* Source, int32_t X, int32_t Y, TDragState,
+                            bool& Accept) { ModelBoxDragOver(S, Source, X, Y, Accept); };
+  drops.OnDragDrop = [this](TObject* S, TObject* Source, int32_t X, int32_t Y) {
+    ModelBoxDragDrop(S, Source, X, Y);
   };
   CreateDiagramEditObjects();
   InvisibleCompsFrame();

@@ -2,6 +2,7 @@
 // and custom layouts, the captions that carry the project's security marking,
 // the output graph held back from redrawing while its pane is resized, and
 // which edit actions work in which pane.
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -358,6 +359,15 @@ TAction* TModelform::ModelAction(const std::string& Name) const {
   return ModelActionList ? ModelActionList->FindAction(Name) : nullptr;
 }
 
+namespace {
+// The iteration option "show the progress box" of the runs started from the
+// menu.
+bool ShowProgress(TModelform& M) {
+  return M.IterOptions && M.IterOptions->cfShowProgrBox->Checked();
+}
+void CreateModelMenu(TModelform& M);
+} // namespace
+
 void TModelform::CreateModelActions() {
   if (ModelActionList) return;
   ModelActionList = new TActionList(this);
@@ -368,6 +378,13 @@ void TModelform::CreateModelActions() {
   };
   const auto options = [](auto Form) {
     return [Form](TModelform& M) { M.ShowOptionsForm(Form(M)); };
+  };
+  const auto series = [](TCalcMode Mode) {
+    return [Mode](TModelform& M) {
+      const bool startTimeDlg =
+          M.TransOptions && M.TransOptions->ShowStartTimeDlgCheckFld->Checked();
+      M.Transient_or_StStSeriesCalc(Mode, startTimeDlg, true, false, ShowProgress(M));
+    };
   };
   const TDef defs[] = {
       // options
@@ -443,7 +460,74 @@ void TModelform::CreateModelActions() {
        [](TModelform& M) { M.CopyFromCompClipBoard(); }},
       {"SelectAllAction", "Select &All", "Ctrl+A",
        [](TModelform& M) { M.SelectAllActionExecute(); }},
+      // runs and the project file
+      {"InitAction", "&Init", "", [](TModelform& M) { M.ModelInitButtonClick(); }},
+      {"AmbientConditionsAction", "Ambient &Conditions", "",
+       [](TModelform& M) { M.EditFlightConditions(); }},
+      {"DesignAction", "&Design", "",
+       [](TModelform& M) { M.CalcDesign("Design Point", true, false, false); }},
+      {"SteadyStateAction", "&Steady State", "",
+       [](TModelform& M) { M.CalcSteadyState(ShowProgress(M), true); }},
+      {"StStSeriesAction", "St.St. Ser&ies", "", series(cmStStSeries)},
+      {"TransientAction", "&Transient", "", series(cmTransient)},
+      {"ResetODtoDPAction", "Reset OD to DP input", "",
+       [](TModelform& M) { M.ResetODinputtoDP(true); }},
+      {"SaveProjectAction", "&Save Project", "", [](TModelform& M) { M.SaveProject(false); }},
+      {"SaveProjectAsAction", "Save Project &As...", "",
+       [](TModelform& M) { M.SaveProject(true); }},
   };
   AddActions(ModelActionList, *this, defs);
   ModelAction("UnhideAllTabsAction")->SetHint("Unhide all docking tabs");
+  CreateModelMenu(*this);
 }
+
+namespace {
+
+void CreateModelMenu(TModelform& M) {
+  // The window's menu: every action of the list under the heading a user
+  // looks for it.
+  auto* menu = new TMainMenu(&M);
+  menu->SetName("ModelMainMenu");
+  M.Menu = menu;
+  const auto submenu = [&M](TMenuItem* Parent, const char* Caption) {
+    auto* item = new TMenuItem(&M);
+    item->SetCaption(Caption);
+    Parent->Add(item);
+    return item;
+  };
+  const auto items = [&M](TMenuItem* Parent, std::initializer_list<const char*> Actions) {
+    for (const char* name : Actions) {
+      auto* item = new TMenuItem(&M);
+      if (*name)
+        item->SetAction(M.ModelAction(name));
+      else
+        item->SetCaption("-");
+      Parent->Add(item);
+    }
+  };
+  TMenuItem* root = menu->Items();
+  items(submenu(root, "&File"), {"SaveProjectAction", "SaveProjectAsAction", "", "PrintAction",
+                                 "PrintSetupAction", "", "CloseAction"});
+  items(submenu(root, "&Edit"),
+        {"ComponentCutAction", "ComponentCopyAction", "ComponentDeleteAction",
+         "ComponentPasteAction", "SelectAllAction"});
+  items(submenu(root, "&Run"),
+        {"InitAction", "AmbientConditionsAction", "", "DesignAction", "SteadyStateAction",
+         "StStSeriesAction", "TransientAction", "", "ResetODtoDPAction", "SaveNewTablesAction"});
+  items(submenu(root, "&Options"),
+        {"GeneralOptionsAction", "ThermoDynOptionsAction", "IterOptionsAction",
+         "TransOptionsAction", "OutputOptionsAction", "ProjectOptionsAction",
+         "GraphOptionsAction"});
+  TMenuItem* view = submenu(root, "&View");
+  items(view, {"StdWindowLayoutAction", "CustomizeLayoutAction", "ListDockingPanelsAction",
+               "SaveCustomLayoutAction", "LoadCustomLayoutAction", "UnhideAllTabsAction", "",
+               "ShowModelPanelAction", "ShowLogDataAction", "ShowModelNotesAction",
+               "ShowReportEditorAction", "ShowDetailTreeAction", "", "ConvergenceAction"});
+  TMenuItem* reports = submenu(root, "Re&ports");
+  items(reports, {"ModelDataReportAction", "StatesErrorsReportAction", "OPReportAction"});
+  items(submenu(reports, "&Steady-State"), {"StStTableAction", "StStGraphAction"});
+  items(submenu(reports, "&Transient"), {"TransTableAction", "TransGraphAction"});
+  items(submenu(root, "&Help"), {"AboutAction"});
+}
+
+} // namespace

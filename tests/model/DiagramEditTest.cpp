@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "CaptionFinder.h"
 #include "GasioTestComps.h"
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
 #include "platform/Clipbrd.h"
+#include "platform/DragDrop.h"
 #include "platform/Menus.h"
 #include "source/controls/CtrlForm.h"
 #include "source/framework/CompLib.h"
@@ -521,6 +523,74 @@ TEST_F(DiagramEditTest, AShiftDragIntoAnotherWindowMovesTheSelectionThere) {
   EXPECT_EQ(src->Top(), 10);
   EXPECT_EQ(snk->Left(), 70);
   EXPECT_TRUE(snk->GetLink(ltIn1)->Linked);
+  EXPECT_EQ(other->SelectedBlocks().size(), 2u);
+}
+
+// Realigning works out its offset in 64 bits: blocks at the ends of the
+// range a document keeps move without overflow, and one the offset would
+// carry past the end stops there.
+TEST_F(DiagramEditTest, RealigningBlocksAtTheEndsOfTheRangeStaysInRange) {
+  constexpr int32_t Far = 2147483646, Max = 2147483647;
+  const struct {
+    int32_t srcLeft, srcTop, snkLeft, snkTop;
+    int32_t srcLeftAfter, srcTopAfter, snkLeftAfter, snkTopAfter;
+  } rows[] = {
+      {-Far, -Far, 170, 50, 10, 10, Max, Max},
+      {Far, Far, 500, 500, 2147483156, 2147483156, 10, 10},
+      {-Far, Far, Far, -Far, 10, Max, Max, 10},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.srcLeft);
+    ASSERT_TRUE(p.Load("Base"));
+    for (TZOLcomp* b : m()->DiagramBlocks())
+      b->SetBounds(1000, 1000, b->Width(), b->Height());
+    TZOLcomp* src = p.Block("Src");
+    TZOLcomp* snk = p.Block("Snk");
+    src->SetBounds(r.srcLeft, r.srcTop, src->Width(), src->Height());
+    snk->SetBounds(r.snkLeft, r.snkTop, snk->Width(), snk->Height());
+    ASSERT_TRUE(zol::test::TCaptionFinder(m()).Fire("ModelBox popup > Realign all top-left"));
+    EXPECT_EQ(src->Left(), r.srcLeftAfter);
+    EXPECT_EQ(src->Top(), r.srcTopAfter);
+    EXPECT_EQ(snk->Left(), r.snkLeftAfter);
+    EXPECT_EQ(snk->Top(), r.snkTopAfter);
+  }
+}
+
+// The same drops reached as a user makes them: pressing a palette block and
+// releasing it over the canvas, pressing the selection with Shift and
+// releasing it over another window's canvas.
+TEST_F(DiagramEditTest, BlocksAndSelectionsArriveByDragAndDrop) {
+  ASSERT_TRUE(p.Load("Base"));
+  TZOLcomp* tmpl = m()->GetZOLcompFromCompLib("TPDSinkForm");
+  ASSERT_TRUE(tmpl);
+  const size_t before = m()->DiagramBlocks().size();
+  ASSERT_TRUE(zol::DragAndDrop(tmpl, m()->ModelBox, 335, 235));
+  ASSERT_EQ(m()->DiagramBlocks().size(), before + 1);
+  TZOLcomp* placed = m()->DiagramBlocks().back();
+  EXPECT_EQ(placed->Left(), 300);
+  EXPECT_EQ(placed->Top(), 200);
+  // A diagram block moves with its handles; it is no drag source itself.
+  EXPECT_FALSE(zol::PressToDrag(placed, 5, 5));
+
+  std::unique_ptr<TModelform> other(new TModelform(nullptr));
+  Select({"Src", "Snk"});
+  TStretchHandle* h = m()->StretchHandle1;
+  const TRect hr = h->BoundsRect();
+  // Without Shift or Ctrl the press moves the selection in its own window.
+  EXPECT_FALSE(zol::PressToDrag(h, 110 - hr.Left, 60 - hr.Top));
+  h->MouseUp(mbLeft, {}, 110 - hr.Left, 60 - hr.Top);
+  ASSERT_TRUE(zol::PressToDrag(h, 110 - hr.Left, 60 - hr.Top, {ssShift}));
+  EXPECT_TRUE(zol::DragOverControl(other->ModelBox, 10, 20));
+  EXPECT_TRUE(zol::DropDrag());
+  EXPECT_FALSE(h->Dragging());
+  EXPECT_EQ(zol::DragSource(), nullptr);
+  EXPECT_FALSE(m()->SelectionDragging);
+  EXPECT_FALSE(p.Block("Src"));
+  EXPECT_FALSE(p.Block("Snk"));
+  TZOLcomp* src = other->FindZOLcomp("Src");
+  ASSERT_TRUE(src);
+  EXPECT_EQ(src->Left(), 0);
+  EXPECT_EQ(src->Top(), 10);
   EXPECT_EQ(other->SelectedBlocks().size(), 2u);
 }
 
