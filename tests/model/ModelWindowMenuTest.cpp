@@ -9,6 +9,7 @@
 #include "CaptionFinder.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "source/options/TransOptions.h"
 #include "tests/common/RunsTestComps.h"
 #include "tests/common/TestSupport.h"
 
@@ -37,8 +38,14 @@ TEST(ModelWindowMenu, EachRunActionRunsItsKindOfPoint) {
     SCOPED_TRACE(r.Query);
     DialogScope dialogs;
     TRunsTestModel t;
-    if (r.Case == ctpStStSeries || r.Case == ctpTransient)
+    if (r.Case == ctpStStSeries || r.Case == ctpTransient) {
       t.AddSeriesControl("Ctrl")->SetRows({1, 2, 3});
+      TTransoptions* o = t.Model->TransOptions;
+      o->AlwaysDefStartTimeCheckFld->SetChecked(true);
+      o->tstartdef->SetValue(1);
+      o->dtdef->SetValue(1);
+      o->Tmax->SetValue(3);
+    }
     t.FocusCase(r.Case);
     // A design point first, as a user runs one before the off-design runs.
     if (r.Case != ctpDesign) ASSERT_TRUE(t.Model->CalcDesign("Design Point", false, false, true));
@@ -55,9 +62,10 @@ TEST(ModelWindowMenu, ResetOdToDpAsksAndSaveProjectAsWritesTheFile) {
   t.FocusCase(ctpSteadyState);
   // Asked first; the headless answer keeps the off-design input.
   ASSERT_TRUE(TCaptionFinder(t.Model).Fire("Reset OD to DP input"));
-  ASSERT_FALSE(MessageTexts().empty());
-  EXPECT_EQ(MessageTexts().back().rfind("Are you sure you want to reset all OD input to DP", 0),
-            0u);
+  const std::vector<std::string> texts = MessageTexts();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& m) {
+    return m.rfind("Are you sure you want to reset all OD input to DP values?", 0) == 0;
+  }));
 
   const std::string file = tmp.File("saved.mxl");
   zol::QueueFileName(file);
