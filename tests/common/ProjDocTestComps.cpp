@@ -1,5 +1,6 @@
 #include "ProjDocTestComps.h"
 
+#include "platform/DragDrop.h"
 #include "source/model/ProjectDoc.h"
 
 namespace projdoc_test {
@@ -27,6 +28,8 @@ TZOLcomp* Template(TComponent* Owner, const char* Name, const char* FormClass, T
   b->SetCompType(Kind);
   b->SetModelConfigType(Cfg);
   b->SetBounds(0, 0, 70, 70);
+  // Dragged from its palette as the library's own palette blocks are.
+  zol::DragEvents(b).DragMode = dmAutomatic;
   for (auto [type, station] : Links) {
     auto* l = new TZOLLink(b);
     l->SetParent(b);

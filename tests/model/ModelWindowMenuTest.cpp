@@ -57,7 +57,7 @@ TEST(ModelWindowMenu, EachRunActionRunsItsKindOfPoint) {
 
 TEST(ModelWindowMenu, ResetOdToDpAsksAndSaveProjectAsWritesTheFile) {
   DialogScope dialogs;
-  TempDir tmp;
+  zol::test::TempDir tmp;
   TRunsTestModel t;
   t.FocusCase(ctpSteadyState);
   // Asked first; the headless answer keeps the off-design input.
