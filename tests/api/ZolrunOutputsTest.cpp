@@ -199,7 +199,7 @@ TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
   const auto rows = CsvRows(csv);
   ASSERT_EQ(rows.size(), 1u + 5u) << ReadFileBytes(csv);
   // Outputs the host interface does not print are there too.
-  for (const char* name : {"FN", "WF", "Wf_c", "FARstoich_c"})
+  for (const char* name : {"FN", "WF", "Wf_cc", "FARstoich_cc"})
     EXPECT_GE(Column(rows[0], name), 0) << name << "\n" << ReadFileBytes(csv);
   // The workbook's first sheet, read as its XML: the same rows, the header's
   // captions among its shared strings.

@@ -34,6 +34,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/model/CfgTree.h"
+#include "source/model/ModelBuilder.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/options/EnvOptions.h"
@@ -174,6 +175,9 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
   TModelform* org = SampleDesign();
   ASSERT_NE(org, nullptr) << (Messages().empty() ? "" : Messages().front());
   ASSERT_NE(org->FindZOLcompform("Host"), nullptr);
+  // Compressor and combustor of one ID, as older models have them: the
+  // reader makes the later one unique.
+  ASSERT_TRUE(TModelBuilder::SetText(org->FindZOLcompform("Combustor"), "ID", "c"));
   const std::string file =
       Write("turbojet.mdl",
             TLegacyModelWriter::ModelFile(org, "ZOL 9.0.0.0", true, "First line\r\nsecond line"));
@@ -217,7 +221,7 @@ TEST_F(LegacyModelReaderTest, TheSampleDesignCaseReadsBackWholeAndCalculatesTheD
     EXPECT_EQ(r.Stations, o.Stations);
     EXPECT_EQ(r.Linked, o.Linked);
     EXPECT_EQ(Difference(r.Fields, o.Fields), "");
-    // The sample gives compressor and combustor the ID "c".
+    // Compressor and combustor were given the ID "c".
     EXPECT_EQ(r.ID, name == "Combustor" ? "c1" : o.ID);
   }
   const std::vector<std::string> readOptions = {
@@ -288,17 +292,9 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
   const int raw = std::system(command.c_str());
   const std::string out = ReadFileBytes(dir.File("out"));
   const std::string err = ReadFileBytes(dir.File("err"));
-  // The sample gives compressor and combustor the ID "c"; read, the
-  // combustor's is made unique ("c1"), so its exit FAR is no longer the
-  // output the host row names: zolrun prints the table with that value
-  // missing and then fails, naming the row and the outputs there are.
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << out << err;
-  EXPECT_NE(err.find("zolrun: the host interface prints 'FARexit_c', which is not an output of "
-                     "the model (its outputs: "),
-            std::string::npos)
-      << err;
-  EXPECT_NE(err.find("'FARexit_c1'"), std::string::npos) << err;
-
+  // The sample's components have IDs of their own: read, they keep them,
+  // and zolrun prints the design table as the project itself gives it.
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << err;
   const std::map<std::string, double> expected = ExpectedDesignTable();
   ASSERT_TRUE(expected.count("FN"));
   // The rows below the table's header: name, value, unit.
@@ -316,11 +312,6 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
     if (name.find_first_not_of('-') == std::string::npos) continue; // the rule below the header
     SCOPED_TRACE(name);
     printed.push_back(name);
-    // (the combustor's exit FAR, named as before it was made unique)
-    if (name == "FARexit_c") {
-      EXPECT_EQ(value, "-");
-      continue;
-    }
     ASSERT_TRUE(expected.count(name));
     const double e = expected.at(name);
     char* end = nullptr;
@@ -328,7 +319,11 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
     ASSERT_TRUE(end && *end == 0) << out;
     EXPECT_NEAR(v, e, 1e-6 * std::fabs(e));
   }
-  EXPECT_NE(std::find(printed.begin(), printed.end(), "FN"), printed.end()) << out;
+  // Every output of the table is printed (the flight condition above it).
+  for (const auto& [name, value] : expected)
+    if (name != "Zp" && name != "Macha" && name != "dTsa")
+      EXPECT_NE(std::find(printed.begin(), printed.end(), name), printed.end()) << name << "\n"
+                                                                                << out;
 }
 
 namespace {

@@ -142,7 +142,7 @@ TEST_F(OPReport, OffDesignPointIsReportedFromTheOutputArray) {
     EXPECT_NE(Lines()[at + 2].find(" ="), std::string::npos) << Lines()[at + 2];
     prev = at;
   }
-  EXPECT_TRUE(inSection("FARexit_c", IndexOfLine(e.Comb->IDstr()), Lines().Count()));
+  EXPECT_TRUE(inSection("FARexit_cc", IndexOfLine(e.Comb->IDstr()), Lines().Count()));
   // The nozzle has no selected output: no part.
   EXPECT_EQ(IndexOfLine(e.Nozzle->IDstr()), -1);
 }

@@ -192,8 +192,19 @@ TTurbofanModel::TTurbofanModel(const TTurbofanDesign& D) {
     t->NGVCoolingFlowGrid->SetCells(ncFrac, 1, "1");
     t->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
   }
-  TModelBuilder::SetText(CoreNozzle, "ID", "core");
-  TModelBuilder::SetText(BypassNozzle, "ID", "byp");
+  // IDs and stations of their own, so that no output of one hides another's.
+  for (auto [f, id] : {std::pair<TZOLcompform*, const char*>{Booster, "lpc"},
+                       {Hpc, "hpc"},
+                       {Comb, "cc"},
+                       {Hpt, "hpt"},
+                       {Lpt, "lpt"},
+                       {CoreNozzle, "core"},
+                       {BypassNozzle, "byp"}})
+    TModelBuilder::SetText(f, "ID", id);
+  if (Fan) TModelBuilder::SetText(Fan, "ID", "fan");
+  TModelBuilder::SetText(Lpt, "NGVexitstationID", "46");
+  TModelBuilder::SetText(BypassNozzle, "ExhaustThroatStationStringFld", "18");
+  TModelBuilder::SetText(BypassNozzle, "ExhaustExitStationStringFld", "19");
   // The bypass ratio as a calculated column.
   Bpr = dynamic_cast<TAddOutpValForm*>(Add("TAddOutpValForm", "BPR"));
   if (!Bpr) return;

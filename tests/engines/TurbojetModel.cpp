@@ -30,6 +30,8 @@ TTurbojetModel::TTurbojetModel(const TTurbojetDesign& D, const std::string& Cont
       !Builder.Connect(Control, ltCtrlout, Comb, ltCtrlin) || !Builder.Link())
     return;
 
+  // IDs of their own, so that no output of one hides another's.
+  TModelBuilder::SetText(Comb, "ID", "cc");
   SetDesignFlight(0, 0);
   SetOffDesignFlight(0, 0);
   Comb->SetDesSpecOption(cpstTIT);

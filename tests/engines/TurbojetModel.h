@@ -23,7 +23,7 @@ namespace zol::test {
 // deviation), after them so that hosts find the engine's rows where they were.
 inline const std::vector<std::string> SampleHostOutputs = {
     "FN",        "TSFC", "WF", "W1", "OPR",   "Tt3", "Tt4",
-    "FARexit_c", "PR_t", "N1", "Zp", "Macha", "dTsa"};
+    "FARexit_cc", "PR_t", "N1", "Zp", "Macha", "dTsa"};
 
 struct TTurbojetDesign {
   double W = 66.83;     // inlet mass flow, kg/s

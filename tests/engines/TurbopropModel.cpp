@@ -58,6 +58,11 @@ TTurbopropModel::TTurbopropModel(const TTurbopropDesign& D) : Des(D) {
   Builder.PlaceBelow(Psfc, PtSpeed);
   if (!Builder.Link()) return;
 
+  // IDs and stations of their own, so that no output of one hides another's.
+  TModelBuilder::SetText(Comb, "ID", "cc");
+  TModelBuilder::SetText(Ggt, "ID", "ggt");
+  TModelBuilder::SetText(Pt, "ID", "pt");
+  TModelBuilder::SetText(Pt, "NGVexitstationID", "46");
   SetDesignFlight(D.Zp, D.Mach);
   SetOffDesignFlight(D.Zp, D.Mach);
   Comb->SetDesSpecOption(cpstTIT);
