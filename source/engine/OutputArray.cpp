@@ -403,6 +403,8 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
   int32_t i = repeated ? -1 : IndexOf(ANameStr);
   const bool appended = i < 0;
+  if (!appended && FEntries[i].OwningForm != aOwningForm && CalcMode > cmInit)
+    SharedName(FEntries[i], aOwningForm, ANameStr, AValue / FEntries[i].Scale);
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
@@ -459,6 +461,18 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   e.Scale = 1;
   e.OwningForm = aOwningForm;
   return true;
+}
+
+void TOutputParameterArray::SharedName(const TOutputParameter& Entry, TObject* Owner,
+                                       std::string_view Name, double Value) {
+  // Only a full rebuild gets here with a name already in the array, and only
+  // for a name given twice: nothing of this runs for a model whose names are
+  // its own. One quantity that several components post (the speed of the
+  // shaft they share) hides nothing: the same value is no second output.
+  if (!OnSharedName || Entry.OwningForm == Owner) return;
+  if (Entry.Value == Value || (std::isnan(Entry.Value) && std::isnan(Value))) return;
+  if (!FSharedNames.insert(zol::UpperCaseAscii(Name)).second) return;
+  OnSharedName(Entry.S_name, Entry.OwningForm, Owner);
 }
 
 void TOutputParameterArray::AddCompositionDataToArrays(

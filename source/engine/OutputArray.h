@@ -82,6 +82,10 @@ inline constexpr int32_t DuplicateOutputNameHelpCtx = 81328;
 // Receives the duplicate-name warning (the text, formatted, and its help
 // context). The model routes it through its message routine.
 using TOutputWarningEvent = std::function<void(const std::string& Msg, int32_t HelpCtx)>;
+// A name that a second poster gives to an output a first poster made: hosts,
+// tables and expressions then find one value where two were meant.
+using TSharedOutputNameEvent =
+    std::function<void(const std::string& Name, TObject* First, TObject* Second)>;
 
 class TOutputParameterArray {
 public:
@@ -115,6 +119,13 @@ public:
   // Where duplicate-name warnings go. Without a handler they are shown
   // through the dialog service (warning, OK and Help).
   TOutputWarningEvent OnDuplicateNameWarning;
+  // Told once per name until ResetDuplicateNameWarnings when a poster gives
+  // by type a name that another poster's output has, with another value
+  // (after cmInit): the later value hides the earlier without a word
+  // otherwise. (A formatted one is refused with the duplicate-name warning.)
+  // Nothing is told without a handler, for one poster repeating its own
+  // name, nor for the same value posted twice (a shared shaft's speed).
+  TSharedOutputNameEvent OnSharedName;
 
   // ---- posting
   // An SI value by parameter type in a unit system. A new name gets the
@@ -169,7 +180,10 @@ public:
   // rebuild can update them in place.
   void ClearOutputDataArrays();
   // Starts a new run: each duplicate name is warned about once again.
-  void ResetDuplicateNameWarnings() { FWarnedNames.clear(); }
+  void ResetDuplicateNameWarnings() {
+    FWarnedNames.clear();
+    FSharedNames.clear();
+  }
 
   // ---- values-only rebuilds
   // Starts a rebuild that repeats the postings of the last full rebuild
@@ -350,6 +364,12 @@ private:
   int32_t FIndexed = 0;
   // Upper-cased names already warned about in this run.
   std::unordered_set<std::string> FWarnedNames;
+  // The names told to OnSharedName since the last reset (upper case).
+  std::unordered_set<std::string> FSharedNames;
+  // Tells OnSharedName of Name, once, when Owner is not the entry's poster
+  // and Value (in the entry's unit) is not the entry's.
+  void SharedName(const TOutputParameter& Entry, TObject* Owner, std::string_view Name,
+                  double Value);
   // Scratch for names built here (composition outputs).
   std::string FNameBuf;
 };

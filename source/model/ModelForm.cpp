@@ -9,6 +9,7 @@
 #include "platform/Docking.h"
 #include "platform/DragDrop.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/options/GenOptions.h"
 #include "source/options/IterOptions.h"
@@ -103,6 +104,24 @@ TModelform::TModelform(TComponent* AOwner)
   OutputParameterArray.OnDuplicateNameWarning = [this](const std::string& Msg, int32_t HelpCtx) {
     if (!IgnoreDuplicateOutputParamWarnings)
       ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
+  };
+  // Two outputs of one name (two components of one ID, two exits numbered
+  // alike): whoever reads the name gets one of them, so both posters are
+  // named, once a run, under the same switch as the refused names.
+  OutputParameterArray.OnSharedName = [this](const std::string& Name, TObject* First,
+                                             TObject* Second) {
+    if (IgnoreDuplicateOutputParamWarnings) return;
+    auto poster = [this](TObject* o) -> std::string {
+      if (auto* f = dynamic_cast<TZOLcompform*>(o); f && f->CompName)
+        return "component \"" + f->CompName->Text() + "\"";
+      return o == this ? std::string("the model's performance outputs")
+                       : std::string("the flight condition");
+    };
+    ModelMessageDlg(Format("The output name \"%s\" is given by %s and by %s:\r\nonly one of "
+                           "their values can be read under that name.\r\nPlease give the "
+                           "components different IDs or station numbers.",
+                           {Name, poster(First), poster(Second)}),
+                    mtWarning, TMsgDlgButtons{mbOK}, 0);
   };
 
   ModelPerfParameters.SetOwnsObjects(true);

@@ -3,10 +3,12 @@
 // warning of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestComponents.h"
 #include "TestSupport.h"
+#include "source/model/ModelBuilder.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
@@ -201,6 +203,59 @@ TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
   EXPECT_TRUE(dialogs.Log().empty());
   EXPECT_EQ(m.Model->LastErrorMessage, "");
   EXPECT_EQ(m.Model->OutputParameterArray.Length(), 10);
+}
+
+// Two components of one ID post outputs of one name and other values; the
+// later value hides the earlier. The run's check names the name and both
+// components, once a run whatever the passes; the array keeps one entry per
+// name; the output option that silences duplicate names silences this too.
+// The same value posted twice (a shaft's speed) is no second output.
+TEST_F(ModelOutput, AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
+  // (A test component names its outputs anew when their number changes.)
+  for (TZOLcomp* c : {compressor, inlet}) {
+    ASSERT_TRUE(TModelBuilder::SetText(m.Form(c), "ID", "x"));
+    m.Form(c)->Behaviour.Outputs = 3;
+  }
+  m.Form(inlet)->Behaviour.OutputValue = 100000;
+  auto shared = [](const std::string& Name) {
+    // The diagram's order: the compressor posts first.
+    return "The output name \"" + Name +
+           "\" is given by component \"Compressor\" and by component \"Inlet\":\r\nonly one "
+           "of their values can be read under that name.\r\nPlease give the components "
+           "different IDs or station numbers.";
+  };
+  const Names warnings{shared("P1_x"), shared("P2_x"), shared("P3_x")};
+  // (Values are posted from the design point on.)
+  m.Model->CalcMode = cmDesign;
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  for (int pass = 0; pass < 3; ++pass)
+    ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(), warnings);
+  const Names names = OutputNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "P1_x"), 1);
+
+  // The next run says it again.
+  zol::ClearDialogLog();
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(), warnings);
+
+  // Switched off (taken at the model reset): nothing is said.
+  zol::ClearDialogLog();
+  m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(false);
+  m.Model->ResetModel();
+  m.Model->CalcMode = cmDesign;
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(), Names{});
+
+  m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(true);
+  m.Model->ResetModel();
+  m.Model->CalcMode = cmDesign;
+  m.Form(inlet)->Behaviour.OutputValue = m.Form(compressor)->Behaviour.OutputValue;
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(), Names{});
 }
 
 TEST_F(ModelOutput, TheListForSelectionKeepsTheSectionsOfThePass) {
