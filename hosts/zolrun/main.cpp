@@ -40,10 +40,12 @@
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 #include "graphs/Dbxygrf.h"
+#include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/DataSource.h"
 #include "platform/Database.h"
+#include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
@@ -132,8 +134,10 @@ void Usage(std::FILE* To) {
       "  --no-stabilize     start a transient from the states as the previous\n"
       "                     calculation left them, not from the steady state at T1\n"
       "  --set NAME=VALUE   give the case's host input NAME (see --list) its value\n"
-      "  --csv FILE         write the printed rows to FILE as comma-separated values\n"
-      "                     (--csv -: to standard output instead of the table)\n"
+      "  --csv FILE         write the printed rows to FILE as comma-separated values,\n"
+      "                     the flight condition named above the table a column of\n"
+      "                     every row (--csv -: to standard output instead of the\n"
+      "                     table)\n"
       "  --db FILE.fdb      switch the case tables on and store every point of the\n"
       "                     run in the output database FILE.fdb (made when it is not\n"
       "                     there): a table per case, a row per point; read it with\n"
@@ -146,13 +150,14 @@ void Usage(std::FILE* To) {
       "                     FILE.csv or FILE.xlsx: every stored output, in bands by\n"
       "                     component, with each row's type, time and comment; --csv\n"
       "                     writes the printed rows instead (the host interface's\n"
-      "                     outputs)\n"
+      "                     outputs); once a run\n"
       "  --graph xy:X,Y[,Y2...] FILE\n"
       "                     draw the XY graph of the case table, up to four Y columns\n"
       "                     against X (column names as --list and the table show\n"
       "                     them, e.g. xy:WF,FN), as the output graph view draws it,\n"
       "                     to FILE.png, FILE.pdf or FILE.emf; may be given more than\n"
-      "                     once\n"
+      "                     once; the names are checked once the design point gave\n"
+      "                     the outputs, before a series or transient runs\n"
       "  --graph map:COMPONENT FILE\n"
       "                     draw the map of the component COMPONENT (e.g. map:Compressor)\n"
       "                     as the map graph view draws it, scaled to the model's design\n"
@@ -286,7 +291,11 @@ TOptions ParseArgs(int argc, char** argv, bool& Help) {
       if (o.Db.size() < 5 || o.Db.compare(o.Db.size() - 4, 4, ".fdb") != 0)
         throw TFailure{"--db needs a file name ending in .fdb, not '" + o.Db + "'", 2};
     } else if (std::strcmp(a, "--table") == 0) {
-      o.Table = value(i, "the name of the table file (.csv or .xlsx)");
+      // One table per run: a second would silently replace the first.
+      const std::string table = value(i, "the name of the table file (.csv or .xlsx)");
+      if (!o.Table.empty())
+        throw TFailure{"--table may be given once, not again ('" + table + "')", 2};
+      o.Table = table;
       auto endsWith = [&](const char* Ext) {
         const size_t n = std::strlen(Ext);
         return o.Table.size() > n && o.Table.compare(o.Table.size() - n, n, Ext) == 0;
@@ -790,6 +799,19 @@ TTable PointTable(const TOutputs& Out) {
   return t;
 }
 
+// The point's rows as CSV: each row has the flight condition that the screen
+// names above the table as columns of its own, so that a row read on its own
+// (or the rows of many runs put together) still says where it was flown.
+std::vector<std::vector<std::string>> PointCsvRows(const TOutputs& Out, const TTable& Table) {
+  std::vector<std::vector<std::string>> rows = Table.Rows;
+  for (size_t i = 0; i < Out.Names.size(); ++i) {
+    if (!IsFlightCondition(Out.Names[i])) continue;
+    for (size_t r = 0; r < rows.size(); ++r)
+      rows[r].push_back(r == 0 ? Quantity(Out.Names[i], Out.Units[i]) : FormatValue(Out.Values[i]));
+  }
+  return rows;
+}
+
 // A transient or series, row by row as its points are calculated: time (or
 // the point of a series) first, one column per output. The flight condition is named above the
 // table (from the first row) unless the case drives it from its point table: then it gets a column.
@@ -807,7 +829,12 @@ public:
     for (size_t i : FColumns)
       row.push_back(FormatValue(Out.Values[i]));
     if (!FCsv.ToStdout()) PrintLine(Line(row));
-    FCsv.Row(row);
+    // The CSV has every output as a column, the flight condition named
+    // above the printed table included.
+    std::vector<std::string> csv{row.front()};
+    for (double v : Out.Values)
+      csv.push_back(FormatValue(v));
+    FCsv.Row(csv);
     ++FRows;
     FLastTime = Time;
   }
@@ -835,7 +862,10 @@ private:
       if (!heading.empty()) PrintLine(heading);
       PrintLine(Line(header));
     }
-    FCsv.Row(header);
+    std::vector<std::string> csv{FFirst};
+    for (size_t i = 0; i < Out.Names.size(); ++i)
+      csv.push_back(Quantity(Out.Names[i], Out.Units[i]));
+    FCsv.Row(csv);
   }
 
   std::string Line(const std::vector<std::string>& Row) const {
@@ -1397,6 +1427,35 @@ void WriteGraphFile(TDBXYGraph* G, const std::string& File) {
   }
 }
 
+// The columns that --graph xy: may name, known once the design point has
+// posted the outputs: the case table's own columns and every output of the
+// model. A name that is none of them is refused then, before a series or
+// transient spends its time on a graph that cannot be drawn.
+void CheckXYGraphColumns(const std::vector<TOptions::TGraph>& Graphs) {
+  std::vector<std::string> columns;
+  for (const TOptions::TGraph& g : Graphs) {
+    if (g.Kind != TOptions::TGraph::gkXY) continue;
+    if (columns.empty()) {
+      columns = {"ID", "CASENAME", "POINTTIME", "POINTTYPE", "IDCURVE", "IDGROUP", "COMMENT"};
+      if (TModelform* m = ZOLapiModel()) {
+        const TOutputParameterArray& a = m->OutputParameterArray;
+        for (int32_t i = 0; i < a.Length(); ++i)
+          if (!a.Entry(i).S_name.empty()) columns.push_back(a.Entry(i).S_name);
+      }
+    }
+    for (const std::string& n : g.Names)
+      if (std::find(columns.begin(), columns.end(), n) == columns.end())
+        throw TFailure{"--graph: the case table has no column '" + n +
+                           "' (its columns: " + QuotedList(columns) + ")",
+                       1};
+  }
+}
+
+bool HasXYGraph(const std::vector<TOptions::TGraph>& Graphs) {
+  return std::any_of(Graphs.begin(), Graphs.end(),
+                     [](const TOptions::TGraph& g) { return g.Kind == TOptions::TGraph::gkXY; });
+}
+
 // --graph xy:X,Y[,Y2...] FILE: the XY graph of the focused case's table, Y
 // (up to four) against X, as the output graph view draws it, in a window of
 // 800 x 600 pixels. A name that is no column of the table is refused with
@@ -1430,6 +1489,18 @@ void WriteXYGraph(const std::vector<std::string>& Names, const std::string& File
   auto y = [&](size_t i) { return i < Names.size() ? Names[i] : std::string("None"); };
   graph->SetItemIndices(Names[0], y(1), y(2), y(3), y(4), "", "");
   graph->NamesChanged(graph->Xname);
+  // The graph draws lines between points and marks none (its line styles
+  // have no symbol): a table of one point (a design point's) would show an
+  // empty frame. Its point gets a mark on each curve, as a person would
+  // give the line styles a symbol in the graph's settings.
+  TDBQuery& rows = m->Dmod->qryCase;
+  int points = 0;
+  if (TField* x = rows.FindField(Names[0]))
+    for (rows.First(); !rows.Eof(); rows.Next())
+      if (!x->IsNull()) ++points;
+  if (points == 1 && graph->GraphSetsForm && graph->GraphSetsForm->LineStylesNumGrid)
+    for (int32_t r = 1; r <= TGraphSetsForm::NumLineStyles; ++r)
+      graph->GraphSetsForm->LineStylesNumGrid->SetCells(3, r, "+");
   graph->RefreshGraph();
   WriteGraphFile(graph->Graph, File);
 }
@@ -1638,10 +1709,12 @@ void Run(TLibrary& L, const TOptions& o) {
   switch (o.Run) {
   case rkDesign:
     if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
+    CheckXYGraphColumns(o.Graphs);
     break;
   case rkSteady:
     // An off-design point starts from the design point.
     if (!L.CalculateDesignPoint(store, 0, 1)) throw TFailure{"the design point failed", 1};
+    CheckXYGraphColumns(o.Graphs);
     if (!L.CalculateSteadyStatePoint(progress, store)) throw TFailure{"the steady state failed", 1};
     break;
   case rkCase: {
@@ -1666,9 +1739,35 @@ void Run(TLibrary& L, const TOptions& o) {
         }
       };
     }
+    // The graphs' columns are checked as soon as the run's design point
+    // has stored its outputs; a name the table will not have ends the run
+    // there (silently: zolrun says why).
+    std::optional<TFailure> graphFailure;
+    struct TDesignHook {
+      TModelform* Model;
+      decltype(TModelform::TRunOutputHooks::SaveOperatingPointResults) Saved;
+      ~TDesignHook() {
+        if (Model && ZOLapiModel() == Model) Model->RunOutput.SaveOperatingPointResults = Saved;
+      }
+    } designHook{HasXYGraph(o.Graphs) ? model : nullptr, {}};
+    if (designHook.Model) {
+      designHook.Saved = model->RunOutput.SaveOperatingPointResults;
+      model->RunOutput.SaveOperatingPointResults =
+          [&, saved = designHook.Saved](bool Confirm, const std::string& Comment, TCalcMode Mode) {
+            if (saved) saved(Confirm, Comment, Mode);
+            if (Mode != cmDesign || graphFailure) return;
+            try {
+              CheckXYGraphColumns(o.Graphs);
+            } catch (const TFailure& f) {
+              graphFailure = f;
+              Abort();
+            }
+          };
+    }
     watch.emplace();
     const bool ran = L.RunModel(0, 0, o.Stabilize, 1) != 0;
     watch->Stop();
+    if (graphFailure) throw *graphFailure;
     if (printer) {
       if (TModelform* m = ZOLapiModel()) m->OnCaseTablePoint = nullptr;
       if (printFailure) throw *printFailure;
@@ -1685,6 +1784,7 @@ void Run(TLibrary& L, const TOptions& o) {
   case rkTransient: {
     if (!L.InitTransient(0, o.Stabilize, 0, o.T1, o.DT))
       throw TFailure{"the transient could not be started", 1};
+    CheckXYGraphColumns(o.Graphs);
     // The flight conditions that the case's point table drives change from
     // row to row.
     TRowPrinter printer(csv, DrivenFlightConditions(L, focused));
@@ -1723,7 +1823,7 @@ void Run(TLibrary& L, const TOptions& o) {
     if (failedPoint.empty()) unknownOutputs = UnknownOutputs(out);
     const TTable table = PointTable(out);
     if (!out.Names.empty() && !csv.ToStdout()) PrintTable(table);
-    for (const auto& row : table.Rows)
+    for (const auto& row : PointCsvRows(out, table))
       csv.Row(row);
     csv.Finish();
   }

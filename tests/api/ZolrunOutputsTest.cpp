@@ -250,8 +250,10 @@ const char* const PngPixels =
 // --graph xy:X,Y FILE: the XY graph of the case table as PNG, PDF or EMF by
 // the extension. The PNG, decoded, shows the curve in its pen's colour (a
 // blue line across the plot); the PDF is one page; the EMF starts with its
-// header record. A column the table does not have is refused with those it
-// has, and a kind zolrun does not draw is a wrong command line.
+// header record. A table of one point shows that point, marked. A column
+// the table does not have is refused with those it has as soon as the
+// design point gave the outputs, before a series or transient prints a
+// row; a kind zolrun does not draw is a wrong command line.
 TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
   if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
   TempDir dir;
@@ -266,13 +268,22 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
                              "and G < 80)\n"
                              "print('width=%d' % w)\n"
                              "print('blue=%d' % blue)\n");
-  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(png));
-  ASSERT_EQ(run.Status, 0) << run.Output;
-  EXPECT_NE(run.Output.find("width=800\n"), std::string::npos) << run.Output;
-  const size_t at = run.Output.find("blue=");
-  ASSERT_NE(at, std::string::npos) << run.Output;
-  EXPECT_GT(std::strtol(run.Output.c_str() + at + 5, nullptr, 10), 300) << run.Output;
+  // The blue pixels of a PNG.
+  auto blue = [&](const std::string& File) {
+    const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(File));
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("width=800\n"), std::string::npos) << run.Output;
+    const size_t at = run.Output.find("blue=");
+    return at == std::string::npos ? -1L : std::strtol(run.Output.c_str() + at + 5, nullptr, 10);
+  };
+  EXPECT_GT(blue(png), 300);
   ExpectPdfAndEmf(pdf, emf);
+
+  // The design point alone: one point, marked in the curve's colour.
+  const std::string one = dir.File("one.png");
+  const TRun point = Zolrun(dir, {Sample, "--design", "--graph", "xy:WF,FN", one});
+  ASSERT_EQ(point.Status, 0) << point.Err;
+  EXPECT_GT(blue(one), 5);
 
   const struct {
     std::vector<std::string> Args;
@@ -282,6 +293,15 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
       {{Sample, "--case", "Part power", "--graph", "xy:WF,FNX", png},
        1,
        "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
+      {{Sample, "--case", "Fuel step", "--graph", "xy:WF,FN", png, "--graph", "xy:time,FN", pdf},
+       1,
+       "zolrun: --graph: the case table has no column 'time' (its columns: 'ID', "},
+      {{Sample, "--case", "Fuel step", "--transient", "0", "0.5", "1", "--graph", "xy:WF,FNX", png},
+       1,
+       "zolrun: --graph: the case table has no column 'FNX' (its columns: 'ID', "},
+      {{Sample, "--design", "--graph", "xy:WFX,FN", png},
+       1,
+       "zolrun: --graph: the case table has no column 'WFX' (its columns: 'ID', "},
       {{Sample, "--graph", "contour", png},
        2,
        "zolrun: --graph contour is no graph kind (xy:X,Y[,Y2...], map:COMPONENT, envelope and "
@@ -295,6 +315,8 @@ TEST(ZolrunOutputs, AnXYGraphOfTheCaseTableGoesToPngPdfOrEmf) {
     const TRun bad = Zolrun(dir, c.Args);
     EXPECT_EQ(bad.Status, c.Status) << bad.Err;
     EXPECT_NE(bad.Err.find(c.Start), std::string::npos) << bad.Err;
+    // Refused before a row of the run is printed.
+    EXPECT_EQ(bad.Out, "") << bad.Out;
   }
 }
 

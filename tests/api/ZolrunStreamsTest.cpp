@@ -350,17 +350,29 @@ TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
   EXPECT_EQ(printed.back()[0], (std::pair<std::string, double>{"time", 128}));
 }
 
-// The printed point table as CSV rows, for comparison with a file.
+// The printed point table as CSV rows, for comparison with a file: each
+// row followed by the flight condition named above the table ("Zp 0 [m]"),
+// the header by its names and units, the others by its values.
 std::vector<std::string> PointTableAsCsv(const std::string& Out) {
   std::vector<std::string> rows;
+  std::string names, values;
+  const std::string heading = "flight condition: ";
   for (const std::string& line : Lines(Out)) {
-    if (line.rfind("flight condition: ", 0) == 0) continue;
+    if (line.rfind(heading, 0) == 0) {
+      for (const std::string& item : Lines(line.substr(heading.size()), ", ")) {
+        const auto w = Words(item);
+        if (w.size() < 2) continue;
+        names += "," + w[0] + (w.size() > 2 ? " " + w[2] : "");
+        values += "," + w[1];
+      }
+      continue;
+    }
     const auto w = Words(line);
     if (w.size() < 3) continue;
     std::string unit = w[2];
     for (size_t i = 3; i < w.size(); ++i)
       unit += " " + w[i];
-    rows.push_back(w[0] + "," + w[1] + "," + unit);
+    rows.push_back(w[0] + "," + w[1] + "," + unit + (rows.empty() ? names : values));
   }
   return rows;
 }
@@ -491,6 +503,11 @@ TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
   }
   ASSERT_NE(zp, 0u) << rows[0];
   ASSERT_NE(mach, 0u) << rows[0];
+  // The temperature deviation named above the printed table is a column of
+  // every CSV row too.
+  ASSERT_EQ(header.back(), "dTsa [K]") << rows[0];
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_EQ(Lines(rows[i], ",").back(), "0") << rows[i];
   // The first point at sea level and standing, the next ones higher and
   // faster.
   EXPECT_EQ(Lines(rows[1], ",")[zp], "0");

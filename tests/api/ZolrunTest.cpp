@@ -62,6 +62,10 @@ TEST(Zolrun, EachInvocationGivesItsStatusAndFirstLine) {
        "--transient T1 DT TMAX]"},
       {{}, 2, "zolrun: no project given"},
       {{Sample, "--csv"}, 2, "zolrun: --csv needs the name of the CSV file"},
+      // One table a run: the second would silently replace the first.
+      {{Sample, "--table", dir.File("a.csv"), "--table", dir.File("b.xlsx")},
+       2,
+       "zolrun: --table may be given once, not again ('" + dir.File("b.xlsx") + "')"},
       {{Sample}, 0, FlightCondition},
       {{Sample, "--case", "Fuel step", "--transient", "0", "0.02", "0.04"}, 0, FlightCondition},
       // The off-design point takes the fuel flow from the host.
@@ -138,10 +142,14 @@ TEST(Zolrun, ATransientPrintsOneRowPerTimeAndTheCsvHoldsEveryPrintedRow) {
     ASSERT_NE(wf, 0u) << rows[0];
   }
   const char* const times[] = {"0", "0.02", "0.04", "0.06", "0.08", "0.1"};
+  // The flight condition named above the printed table ends every row.
+  EXPECT_TRUE(rows[0].ends_with(",Zp [m],Macha [-],dTsa [K]")) << rows[0];
   for (size_t i = 1; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i]);
     const auto fields = Lines(rows[i], ",");
-    EXPECT_EQ(fields, Words(printed[i + 1]));
+    auto shown = Words(printed[i + 1]);
+    shown.insert(shown.end(), {"0", "0", "0"});
+    EXPECT_EQ(fields, shown);
     ASSERT_GT(fields.size(), wf);
     EXPECT_EQ(fields[0], times[i - 1]);
     // The point table steps the fuel flow down to 80 % at 0.02 s: the row
@@ -183,8 +191,8 @@ TEST(Zolrun, AnOutputTheModelDoesNotMakeIsPrintedMissingAndRefused) {
     if (args.back() == "--list") continue;
     const auto rows = Lines(ReadFileBytes(dir.File("point.csv")), "\r\n");
     ASSERT_GE(rows.size(), 3u);
-    EXPECT_EQ(rows[0], "name,value,unit");
-    EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,");
+    EXPECT_EQ(rows[0], "name,value,unit,Zp [m],Macha [-],dTsa [K]");
+    EXPECT_EQ(rows[1], "\"Thrust, \"\"net\"\"\",,,0,0,0");
     EXPECT_EQ(rows[2].substr(0, 5), "TSFC,");
   }
 }
