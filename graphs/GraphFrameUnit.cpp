@@ -179,6 +179,15 @@ TGraphFrame::TGraphFrame(TComponent* AOwner) : TFrame(AOwner) {
   RefreshItem = item(nullptr, "RefreshItem", "", RefreshAction);
   HelpItem = item(nullptr, "HelpItem", "", Help);
   HelpItem->SetShortCut(VK_F1);
+  // The toolbar's menu holds its submenus and items, as its buttons show
+  // them; opening it brings them up to date.
+  MainTBToolbarMenu = new TPopupMenu(this);
+  MainTBToolbarMenu->SetName("MainTBToolbarMenu");
+  for (TMenuItem* m :
+       {SaveSubmenu, CopySubmenu, PrinterSubmenu, ToolsSubmenu, RefreshItem, HelpItem})
+    MainTBToolbarMenu->Items()->Add(m);
+  MainTBToolbarMenu->OnPopup = [this](TObject*) { ToolbarMenuPopup(); };
+  MainTBToolbar->SetPopupMenu(MainTBToolbarMenu);
 }
 
 // ---- set-up --------------------------------------------------------------------------------

@@ -85,6 +85,11 @@ public:
   TMenuItem* ToolsSubmenu = nullptr;
   TMenuItem* RefreshItem = nullptr;
   TMenuItem* HelpItem = nullptr;
+  // The toolbar's menu: the submenus and items above, in that order.
+  TPopupMenu* MainTBToolbarMenu = nullptr;
+  // The toolbar's menu opens: a frame with menus whose items follow the
+  // model's state brings them up to date; the base has none.
+  virtual void ToolbarMenuPopup() {}
   TAction* SaveBMP = nullptr;
   TAction* SaveMetaFile = nullptr;
   TAction* CopyBMPtoClipBoard1 = nullptr;

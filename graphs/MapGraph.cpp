@@ -240,6 +240,8 @@ TMapGraphFrame::TMapGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
   MapTBSubmenuItem = new TMenuItem(this);
   MapTBSubmenuItem->SetName("MapTBSubmenuItem");
   MapTBSubmenuItem->SetCaption("Map");
+  // Opening the menu brings its items up to the model's state.
+  MapTBSubmenuItem->OnClick = [this](TObject*) { MapTBSubmenuItemPopup(); };
   auto item = [this](TMenuItem* Parent, TAction* A) {
     auto* m = new TMenuItem(this);
     m->SetName(A->Name() + "Item");
@@ -291,6 +293,8 @@ TMapGraphFrame::TMapGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
   DrawStStpoints->OnExecute = [this](TObject*) { DrawPointsExecute(); };
   DrawTransient->OnExecute = [this](TObject*) { DrawPointsExecute(); };
   Yparameter->OnClick = [this](TObject*) { Yparameter1Click(); };
+  // The map's menu comes first on the toolbar.
+  MainTBToolbarMenu->Items()->Insert(0, MapTBSubmenuItem);
 }
 
 TMapGraphFrame::~TMapGraphFrame() {

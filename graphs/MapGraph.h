@@ -146,6 +146,7 @@ public:
 
   // ---- handlers
   void MapTBSubmenuItemPopup();
+  void ToolbarMenuPopup() override { MapTBSubmenuItemPopup(); }
   void Yparameter1Click();
   void StdMapExecute();
   void PplotExecute(TAction* Chosen);

@@ -21,6 +21,7 @@
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
+#include "vcl/ControlHelpers.h"
 #include "vcl/NumFlds.h"
 #include "vcl/ZOLutils.h"
 
@@ -234,6 +235,8 @@ TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
       });
   DeleteSelectedRecordsItem->SetShortCut(VK_DELETE);
 
+  BuildControls();
+
   Bands.push_back({"General", clDefault});
   for (const FixedColumn& f : kFixedColumns) {
     TOutpTableColumn c;
@@ -247,6 +250,66 @@ TOutpTableFrame::TOutpTableFrame(TComponent* AOwner) : TFrame(AOwner) {
 }
 
 TOutpTableFrame::~TOutpTableFrame() = default;
+
+void TOutpTableFrame::BuildControls() {
+  TableToolBar = zolctl::Make<TPanel>(this, this, "TableToolBar");
+  TableToolBar->SetCaption("");
+  TableToolBar->SetAlign(alTop);
+  TableToolBar->SetHeight(29);
+  int32_t left = 2;
+  auto button = [this, &left](const char* Name, TAction* Action) {
+    auto* b = zolctl::Make<TButton>(this, TableToolBar, Name);
+    b->SetBounds(left, 2, 110, 25);
+    b->SetAction(Action);
+    left += 112;
+    return b;
+  };
+  button("BreakInsertButton", otBreakInsertAction);
+  button("BreakAppendButton", otBreakAppendAction);
+  button("InsertGroupBreakButton", otInsertGroupBreakAction);
+  button("AppendGroupBreakButton", otAppendGroupBreakAction);
+  button("CopyToClipboardButton", otCopyToClipboardAction);
+  button("CopyAllToClipboardButton", otCopyAllToClipBoardAction);
+  TButton* csv = button("SaveAsCsvButton", otSaveAsCsvAction);
+  csv->SetHint("Export the result table as a CSV File. Press Shift key to export selection only.");
+  ExportToExcelToolButton =
+      zolctl::AddButton(this, TableToolBar, "ExportToExcelToolButton", "Export to Excel...", left,
+                        2, 110, [this](TObject* S) { ExportToExcelToolButtonClick(S); });
+  ExportToExcelToolButton->SetHint(
+      "Export the result table as an Excel File. Press Shift key to export selection only.");
+  left += 112;
+  button("ClearTableButton", otClearTableAction);
+  button("ResetColumnsButton", ResetTableAction);
+  button("ResetTableLayoutButton", ResetTableLayoutAction);
+  button("TableCurveInfoButton", otTableCurveInfoAction);
+  button("RenumberCurvesButton", RenumberCurvesAction);
+
+  TableNavigator = zolctl::Make<TPanel>(this, this, "TableNavigator");
+  TableNavigator->SetCaption("");
+  TableNavigator->SetAlign(alBottom);
+  TableNavigator->SetHeight(25);
+  const struct {
+    const char* Name;
+    const char* Caption;
+    int32_t Index;
+  } navButtons[] = {{"NavPriorButton", "Prior", NavigatorPriorButton},
+                    {"NavDeleteButton", "Delete", NavigatorDeleteButton},
+                    {"NavRefreshButton", "Refresh", NavigatorRefreshButton}};
+  left = 0;
+  for (const auto& n : navButtons) {
+    const int32_t index = n.Index;
+    zolctl::AddButton(this, TableNavigator, n.Name, n.Caption, left, 0, 60,
+                      [this, index](TObject*) { NavigatorButtonClick(index); });
+    left += 62;
+  }
+
+  TableView = zolctl::Make<TCustomControl>(this, this, "TableView");
+  TableView->SetAlign(alClient);
+  TableView->SetPopupMenu(TablePopupMenu);
+  TableView->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
+    if (TableKeyDown(Key, Shift)) Key = 0;
+  };
+}
 
 void TOutpTableFrame::FrameInit(TXYGraphFrame* AnXYGraphFrame, TForm* AnOwningModelForm,
                                 TOutputDataModule* AnOwningDataModule, TDataSource* ADataSource) {
@@ -789,14 +852,14 @@ void TOutpTableFrame::otSaveAsCsvActionExecute(TObject*) {
   SaveDialog1->Filter = "csv [*.csv]|*.CSV|All files [*.*]|*.*";
   SaveDialog1->DefaultExt = ".CSV";
   if (!SaveDialog1->Execute() || !MayWrite(SaveDialog1->FileName)) return;
-  ExportToCSV(SaveDialog1->FileName, ShiftPressed && ShiftPressed());
+  ExportToCSV(SaveDialog1->FileName, zol::KeyIsDown(VK_SHIFT));
 }
 
 void TOutpTableFrame::ExportToExcelToolButtonClick(TObject*) {
   SaveDialog1->Filter = "Excel [*.xlsx]|*.XLSX|All files [*.*]|*.*";
   SaveDialog1->DefaultExt = ".xlsx";
   if (!SaveDialog1->Execute() || !MayWrite(SaveDialog1->FileName)) return;
-  ExportToXLSX(SaveDialog1->FileName, ShiftPressed && ShiftPressed());
+  ExportToXLSX(SaveDialog1->FileName, zol::KeyIsDown(VK_SHIFT));
 }
 
 void TOutpTableFrame::otClearTableActionExecute(TObject*) {
@@ -821,7 +884,20 @@ bool TOutpTableFrame::TableKeyDown(uint16_t Key, TShiftState Shift) {
 }
 
 void TOutpTableFrame::NavigatorButtonClick(int32_t AButtonIndex) {
-  if (AButtonIndex == NavigatorDeleteButton) DeleteSelectedRecords();
+  TDataSet* d = Data();
+  switch (AButtonIndex) {
+  case NavigatorPriorButton:
+    if (d && d->Active() && d->RecNo() > 0) FocusRow(d->RecNo() - 1);
+    break;
+  case NavigatorDeleteButton:
+    DeleteSelectedRecords();
+    break;
+  case NavigatorRefreshButton:
+    if (d && d->Active() && TheOutputDataModule) TheOutputDataModule->qryCase.Refresh();
+    if (DataSource) DataSource->DataChanged();
+    UpdateStatusBar(true);
+    break;
+  }
 }
 
 void TOutpTableFrame::DeleteSelectedRecords() {

@@ -20,6 +20,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DataSource.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Streams.h"
@@ -144,12 +145,25 @@ public:
   // A key in the table or its cell editor: Ctrl+Del deletes the selected
   // records; True when the key was taken.
   bool TableKeyDown(uint16_t Key, TShiftState Shift);
-  // A button of the table's navigator; the delete button deletes the
-  // selected records, the others move or edit as the table does itself.
+  // A button of the table's navigator (its index among the navigator's
+  // buttons): prior moves the focus one row up, delete deletes the selected
+  // records, refresh reads the case table again.
+  static constexpr int32_t NavigatorPriorButton = 2;
   static constexpr int32_t NavigatorDeleteButton = 8;
+  static constexpr int32_t NavigatorRefreshButton = 12;
   void NavigatorButtonClick(int32_t AButtonIndex);
   // The tag of the actions that change the case table.
   static constexpr int32_t TableChangeActionTag = 1;
+
+  // ---- controls
+  // The toolbar: a button per action and the XLSX export. A click with
+  // Shift held exports the selection only.
+  TPanel* TableToolBar = nullptr;
+  TButton* ExportToExcelToolButton = nullptr;
+  // The table itself: its menu is TablePopupMenu, its keys go to
+  // TableKeyDown.
+  TCustomControl* TableView = nullptr;
+  TPanel* TableNavigator = nullptr;
 
   // ---- popup menus
   TPopupMenu* TablePopupMenu = nullptr;
@@ -180,8 +194,6 @@ public:
       OnGetCategory;
   // The flight conditions' category, placed right after "General".
   std::string FlightConditionsCategory;
-  // Whether Shift is held while an export starts (selection only).
-  std::function<bool()> ShiftPressed;
   // Asked before records are deleted (Deleting) or the table is otherwise
   // changed; False (the owner said why) leaves the table as it is.
   std::function<bool(bool Deleting)> OnAllowTableChange;
@@ -219,6 +231,7 @@ public:
 
 private:
   class TRowProgress;
+  void BuildControls();
   // The grid text of the rows; false when the progress box was cancelled.
   bool BuildGridText(bool AllRows, std::string& Text, TRowProgress* Progress) const;
   TDataSet* Data() const;

@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "graphs/GrfSets.h"
+#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "source/options/GraphTemplates.h"
 #include "source/model/ModelForm.h"
+#include "vcl/ControlHelpers.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumInp.h"
 
@@ -106,6 +109,10 @@ TXYGraphFrame::TXYGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
   TemplateComboBox->SetSorted(true);
   TemplateComboBox->SetWidth(150);
   TemplateComboBox->SetHint("Load graph template");
+  TemplateComboBox->OnSelect = [this](TObject* S) { TemplateComboBoxChange(S); };
+  AddNewTemplTBItem = zolctl::AddButton(this, TBToolbar2, "AddNewTemplTBItem", "Add new...", 0, 0,
+                                        75, [this](TObject* S) { AddNewTemplTBItemClick(S); });
+  AddNewTemplTBItem->SetHint("Create template from current graph settings");
 
   auto action = [this](const char* Name, const char* Caption, void (TXYGraphFrame::*H)(TObject*)) {
     auto* a = new TAction(this);
@@ -121,6 +128,17 @@ TXYGraphFrame::TXYGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
       action("AllCurvesInSingleGraphAction", "&All curves in single graph",
              &TXYGraphFrame::AllCurvesInSingleGraphExecute);
   CarpetAction = action("CarpetAction", "&Carpet", &TXYGraphFrame::CarpetExecute);
+  // The Tools submenu: the two modes and the template item, each group
+  // after a separator.
+  zolctl::AddMenuItem(this, ToolsSubmenu, "ToolsSeparator1", "-");
+  zolctl::AddMenuItem(this, ToolsSubmenu, "AllCurvesInSingleGraphItem", "")
+      ->SetAction(AllCurvesInSingleGraphAction);
+  zolctl::AddMenuItem(this, ToolsSubmenu, "CarpetItem", "")->SetAction(CarpetAction);
+  zolctl::AddMenuItem(this, ToolsSubmenu, "ToolsSeparator2", "-");
+  SaveTemplateTBItem =
+      zolctl::AddMenuItem(this, ToolsSubmenu, "SaveTemplateTBItem", "&Store graph as template",
+                          [this](TObject* S) { SaveTemplateTBItemClick(S); });
+  LoadTemplateNames();
 
   Graph->SetLegOption(loBelow);
   Graph->SetLegColors(true);
@@ -251,6 +269,52 @@ void TXYGraphFrame::FrameActivate(bool DoRefreshGraph) {
 void TXYGraphFrame::NamesChanged(TObject* Sender) {
   TemplateComboBox->SetText("");
   TGraphFrame::NamesChanged(Sender);
+}
+
+void TXYGraphFrame::LoadTemplateNames() {
+  TStrings* items = TemplateComboBox->Items();
+  items->Clear();
+  for (const TGraphTemplate& t : ReadGraphTemplates())
+    items->Add(t.ID);
+}
+
+void TXYGraphFrame::StoreTemplate() {
+  std::string name = "Graph Template";
+  if (!InputQuery("Save graph settings", "Input template name ", name)) return;
+  TGraphTemplate t;
+  t.ID = Trim(name);
+  t.X_FLDNAME = Xname->Text();
+  for (size_t i = 0; i < 4; ++i)
+    t.Y_FLDNAME[i] = Yname[i]->Text();
+  t.Z1_FLDNAME = Zname->Text();
+  t.Z2_FLDNAME = Z2name->Text();
+  t.ONEGRAPH = AllCurvesInSingleGraphAction->Checked();
+  t.CARPETPLOT = CarpetAction->Checked();
+  if (!StoreGraphTemplate(t)) {
+    MessageDlg("Cannot store graph template \"" + name + "\"", mtError, TMsgDlgButtons{mbOK}, 0);
+    return;
+  }
+  LoadTemplateNames();
+  TemplateComboBox->SetItemIndex(TemplateComboBox->Items()->IndexOf(t.ID));
+}
+
+void TXYGraphFrame::AddNewTemplTBItemClick(TObject*) {
+  StoreTemplate();
+}
+
+void TXYGraphFrame::SaveTemplateTBItemClick(TObject*) {
+  StoreTemplate();
+}
+
+void TXYGraphFrame::TemplateComboBoxChange(TObject*) {
+  TGraphTemplate t;
+  if (!FindGraphTemplate(TemplateComboBox->Text(), t)) return;
+  SetItemIndices(t.X_FLDNAME, t.Y_FLDNAME[0], t.Y_FLDNAME[1], t.Y_FLDNAME[2], t.Y_FLDNAME[3],
+                 t.Z1_FLDNAME, t.Z2_FLDNAME);
+  AllCurvesInSingleGraphAction->SetChecked(t.ONEGRAPH);
+  CarpetAction->SetChecked(t.CARPETPLOT);
+  // The base: the dialog and the plot follow, the box keeps the name.
+  TGraphFrame::NamesChanged(this);
 }
 
 void TXYGraphFrame::SelectNone(TObject* Sender) {

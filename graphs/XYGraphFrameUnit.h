@@ -5,8 +5,9 @@
 // at its breaks. The picks live in the boxes and in the settings dialog;
 // the operations below keep the two equal.
 //
-// Graph templates are not offered: the template box stays empty and its
-// commands do nothing.
+// Graph templates (source/options/GraphTemplates.h) keep the picks and the
+// two modes under a name: "Add new..." and "&Store graph as template" store
+// the current ones, choosing a name in the template box loads them.
 #pragma once
 
 #include <array>
@@ -36,9 +37,15 @@ public:
   void Yname1KeyPress(TObject* Sender, char32_t& Key);
   void CarpetExecute(TObject* Sender);
   void AllCurvesInSingleGraphExecute(TObject* Sender);
-  void TemplateComboBoxChange(TObject*) {}
-  void AddNewTemplTBItemClick(TObject*) {}
-  void SaveTemplateTBItemClick(TObject*) {}
+  // The template chosen in the box: its picks into the boxes, its modes
+  // into the Tools actions, and the graph follows.
+  void TemplateComboBoxChange(TObject* Sender);
+  // Both ask for a name ("Save graph settings") and store the current picks
+  // under it.
+  void AddNewTemplTBItemClick(TObject* Sender);
+  void SaveTemplateTBItemClick(TObject* Sender);
+  // The template box lists the stored templates' names.
+  void LoadTemplateNames();
 
   void GraphBeforePaint(TObject* Sender);
   void GraphAfterSetDisplayNames(TObject* Sender, int32_t igraph);
@@ -57,8 +64,12 @@ public:
   TComboBox* TemplateComboBox = nullptr;
   TAction* AllCurvesInSingleGraphAction = nullptr;
   TAction* CarpetAction = nullptr;
+  TButton* AddNewTemplTBItem = nullptr;  // "Add new..."
+  TMenuItem* SaveTemplateTBItem = nullptr; // "&Store graph as template"
+
 
 private:
+  void StoreTemplate();
   // The display format of an output parameter of the model, or the
   // scientific default.
   std::string OutputFormatOf(const std::string& Name) const;

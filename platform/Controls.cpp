@@ -1340,8 +1340,35 @@ bool TypeText(TWinControl* target, const std::string& text) {
   return ok;
 }
 
+namespace {
+// The modifier keys of a click are down while it happens, so that a handler
+// asking whether Shift (or Ctrl, Alt) is held sees the click's own state.
+class THeldModifiers {
+public:
+  explicit THeldModifiers(TShiftState shift) {
+    const std::pair<TShiftStateItem, uint16_t> keys[] = {
+        {ssShift, VK_SHIFT}, {ssCtrl, VK_CONTROL}, {ssAlt, VK_MENU}};
+    for (const auto& [state, key] : keys)
+      if (shift.Contains(state) && !KeyIsDown(key)) {
+        SetKeyDown(key, true);
+        FHeld.push_back(key);
+      }
+  }
+  ~THeldModifiers() {
+    for (uint16_t key : FHeld)
+      SetKeyDown(key, false);
+  }
+  THeldModifiers(const THeldModifiers&) = delete;
+  THeldModifiers& operator=(const THeldModifiers&) = delete;
+
+private:
+  std::vector<uint16_t> FHeld;
+};
+} // namespace
+
 bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShiftState shift) {
   if (!Reachable(c)) return false;
+  THeldModifiers held(shift);
   auto* w = dynamic_cast<TWinControl*>(c);
   if (w && c->FocusOnClick() && button == mbLeft) {
     gMouseFocusing = true;

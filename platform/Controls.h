@@ -594,7 +594,8 @@ bool TypeText(TWinControl* target, const std::string& text);
 // A left click as a user makes it: mouse down (which focuses a control that
 // takes the focus on a click), mouse up, then the control's click behaviour.
 // Nothing happens to a control that is disabled or not showing; returns
-// whether the click was made.
+// whether the click was made. The modifier keys of shift are held down
+// while the click happens (KeyIsDown sees them), as a user holds them.
 bool ClickControl(TControl* c, TShiftState shift = {});
 // A click with another button, at a point in client coordinates.
 bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShiftState shift = {});

@@ -12,6 +12,30 @@
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
 
+namespace zolctl {
+
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const char* Name,
+                       const std::string& Caption, TNotifyEvent OnClick) {
+  auto* m = new TMenuItem(Owner);
+  m->SetName(Name);
+  m->SetCaption(Caption);
+  if (OnClick) m->OnClick = std::move(OnClick);
+  if (Parent) Parent->Add(m);
+  return m;
+}
+
+TButton* AddButton(TComponent* Owner, TWinControl* Parent, const char* Name,
+                   const std::string& Caption, int32_t Left, int32_t Top, int32_t Width,
+                   TNotifyEvent OnClick) {
+  auto* b = Make<TButton>(Owner, Parent, Name);
+  b->SetCaption(Caption);
+  b->SetBounds(Left, Top, Width, 25);
+  b->OnClick = std::move(OnClick);
+  return b;
+}
+
+} // namespace zolctl
+
 void EnableControlTree(TControl* Control, bool Enable, bool Recurse, bool IncludeSelf) {
   if (!Control) return;
   if (IncludeSelf) Control->SetEnabled(Enable);

@@ -12,6 +12,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Grids.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
@@ -28,6 +29,15 @@ template <typename T> T* Make(TComponent* Owner, TWinControl* Parent, const char
   c->SetParent(Parent);
   return c;
 }
+// A menu item captioned Caption, owned by Owner and added under Parent (a
+// menu's root or a submenu), whose click runs OnClick (none for a submenu).
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const char* Name,
+                       const std::string& Caption, TNotifyEvent OnClick = nullptr);
+// A button captioned Caption on Parent (25 high), owned by Owner, whose click
+// runs OnClick.
+TButton* AddButton(TComponent* Owner, TWinControl* Parent, const char* Name,
+                   const std::string& Caption, int32_t Left, int32_t Top, int32_t Width,
+                   TNotifyEvent OnClick);
 } // namespace zolctl
 
 // The control itself (with IncludeSelf) and each of its child controls get

@@ -69,12 +69,20 @@ std::vector<std::string> ComponentsWithMaps(TModelform* M) {
   return names;
 }
 
+std::vector<std::string> ComponentsWithMapPoints(TModelform* M) {
+  std::vector<std::string> names;
+  for (const std::string& name : ComponentsWithMaps(M))
+    if (dynamic_cast<TCheckFld*>(MapComponent(M, name)->FindNumFld("Omappars")))
+      names.push_back(name);
+  return names;
+}
+
 int PrepareMapGraph(TModelform* M, const std::string& Name) {
   TZOLcompform* f = MapComponent(M, Name);
   if (!f) return -1;
   // "Map operating curve par.s": the map's coordinates of every point go
-  // into the case table, where the graph reads them. A component without
-  // the option has its map drawn without points.
+  // into the case table, where the graph reads them (a component without
+  // the option is refused before the run).
   auto* option = dynamic_cast<TCheckFld*>(f->FindNumFld("Omappars"));
   const int before = option && option->Checked() ? 1 : 0;
   TModelBuilder::Set(f, "Omappars", 1);

@@ -23,6 +23,11 @@ namespace zolrun {
 // diagram's order.
 std::vector<std::string> ComponentsWithMaps(TModelform* M);
 
+// Those of them whose map can show the run's points: their forms have the
+// map operating-curve output ("Omappars"), which puts each point's map
+// coordinates into the case table.
+std::vector<std::string> ComponentsWithMapPoints(TModelform* M);
+
 // Before the run: switches on the component's map operating-curve outputs,
 // so that the case table gets each point's map coordinates. Returns the
 // option as it was (0 or 1), for RestoreMapGraph; -1 when the model has no

@@ -163,7 +163,8 @@ void Usage(std::FILE* To) {
       "                     as the map graph view draws it, scaled to the model's design\n"
       "                     point, with the points of the run's case table over it (the\n"
       "                     component's map operating-curve outputs are switched on for\n"
-      "                     the run); to FILE.png, FILE.pdf or FILE.emf\n"
+      "                     the run; a component without them is refused); to FILE.png,\n"
+      "                     FILE.pdf or FILE.emf\n"
       "  --graph envelope FILE\n"
       "                     draw the operating envelope graph of an envelope case (a\n"
       "                     St.St. Series case with an operating envelope scheduler):\n"
@@ -1553,6 +1554,17 @@ void CheckModelGraph(const TOptions::TGraph& G, const TFocusedCase& Focused,
     const std::vector<std::string> maps = zolrun::ComponentsWithMaps(m);
     if (std::find(maps.begin(), maps.end(), G.Component) == maps.end())
       refuse("map", G.Component, "map", maps);
+    // The points over the map are the case table's map coordinates, which
+    // only a component with the map operating-curve output writes.
+    const std::vector<std::string> points = zolrun::ComponentsWithMapPoints(m);
+    if (std::find(points.begin(), points.end(), G.Component) == points.end())
+      throw TFailure{"--graph map: the component '" + G.Component +
+                         "' has no map operating-curve output to put the run's points on its "
+                         "map (" +
+                         (points.empty() ? std::string("no component has one")
+                                         : "components that have: " + QuotedList(points)) +
+                         ")",
+                     1};
     break;
   }
   case TOptions::TGraph::gkSchedule: {

@@ -325,6 +325,8 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
   };
   TransGrid->OnRowEdit = [this](TObject*, int32_t) { EditTransRow(); };
+  TransGrid->OnDblClick = [this](TObject*) { EditTransRow(); };
+  BuildButtonsAndMenus();
   OnEditTransRow = [this](int32_t r) { OpenTransRowEditor(r); };
 
   // A change of option re-enables the fields of its page; on the
@@ -1250,6 +1252,60 @@ void TFormFlyCon::WarnIfEnvelopeScheduled(bool SpeedTypeChanged) {
 
 void TFormFlyCon::ResetToDefaultColor() {
   ZOLcomponentColor = DefaultFlyConColor;
+  ColorBox->SetColorValue(ZOLcomponentColor);
+}
+
+void TFormFlyCon::BuildButtonsAndMenus() {
+  using zolctl::AddButton;
+  using zolctl::AddMenuItem;
+  ApplyBtn = AddButton(this, BottomButtonsPanel, "ApplyBtn", "Apply", 460, 9, 93,
+                       [this](TObject*) { Apply(); });
+  auto* top = static_cast<TWinControl*>(FindComponent("TopPanel"));
+  RevertToParentBtn =
+      AddButton(this, top, "RevertToParentBtn", "Revert to parent case/configuration", 316, 4, 210,
+                [this](TObject*) { RevertToParentBtnClick(); });
+  CopyToParentBtn = AddButton(this, top, "CopyToParentBtn", "Copy to parent case/configuration",
+                              316, 31, 210, [this](TObject*) { CopyToParentBtnClick(); });
+  ColorPopupMenu = new TPopupMenu(this);
+  ColorPopupMenu->SetName("ColorPopupMenu");
+  AddMenuItem(this, ColorPopupMenu->Items(), "ResetToDefaultColorItem", "Reset to Default Color",
+              [this](TObject*) { ResetToDefaultColor(); });
+  ColorBox = zolctl::Make<TZOLColorBox>(this, top, "ColorBox");
+  ColorBox->SetBounds(534, 8, 90, 21);
+  ColorBox->SetColorValue(ZOLcomponentColor);
+  ColorBox->SetPopupMenu(ColorPopupMenu);
+  ColorBox->OnColorChanged = [this](TObject*) { ZOLcomponentColor = ColorBox->ColorValue(); };
+  ResetToDesignBtn =
+      AddButton(this, OffDesignTSheet, "ResetToDesignBtn", "Reset to Design conditions", 316, 8,
+                180, [this](TObject*) { ResetToDesign(); });
+
+  // The table's row operations on its menu.
+  TransGridPopupMenu = new TPopupMenu(this);
+  TransGridPopupMenu->SetName("TransGridPopupMenu");
+  TMenuItem* root = TransGridPopupMenu->Items();
+  TTimeSeriesGrid* g = TransGrid;
+  AddMenuItem(this, root, "EditItem", "&Edit", [this](TObject*) { EditTransRow(); });
+  AddMenuItem(this, root, "EditTimeItem", "Edit &Point/Time",
+              [g](TObject*) { g->TimeEditDialog(g->Row()); });
+  AddMenuItem(this, root, "InsertItem", "&Insert", [g](TObject*) { g->InsertRow(g->Row()); });
+  AddMenuItem(this, root, "AddItem", "&Add", [g](TObject*) { g->InsertRow(g->RowCount()); });
+  AddMenuItem(this, root, "DeleteItem", "&Delete", [g](TObject*) { g->DeleteARow(g->Row()); });
+  AddMenuItem(this, root, "PasteItem", "&Paste from  clipboard",
+              [g](TObject*) { g->PasteFromClipboard(); });
+  AddMenuItem(this, root, "CopyItem", "&Copy to clipboard",
+              [g](TObject*) { g->CopyToClipboard(); });
+  ToggleBrkItem =
+      AddMenuItem(this, root, "ToggleBrkItem", "&Toggle Brk", [this](TObject*) { ToggleBreak(); });
+  AddMenuItem(this, root, "EnableAllItem", "&Enable All", [this](TObject*) { EnableAllBreaks(); });
+  AddMenuItem(this, root, "DisableAllItem", "&Disable All",
+              [this](TObject*) { DisableAllBreaks(); });
+  AddMenuItem(this, root, "InvertAllItem", "&Invert All", [this](TObject*) { InvertAllBreaks(); });
+  TransGridPopupMenu->OnPopup = [this](TObject*) {
+    const int32_t r = TransGrid->Row();
+    ToggleBrkItem->SetChecked(r >= TransGrid->FixedRows() && r < TransGrid->RowCount() &&
+                              BreakActive(r));
+  };
+  TransGrid->SetPopupMenu(TransGridPopupMenu);
 }
 
 void TFormFlyCon::RevertToParentBtnClick() {
@@ -1305,6 +1361,10 @@ void TFormFlyCon::FormShow(TObject* Sender) {
   EnableDisableControlsbyCaseTypeandCfg();
   TZOLFieldForm::FormShow(Sender);
   OutputColorOnShow = ZOLcomponentColor;
+  ColorBox->SetColorValue(ZOLcomponentColor);
+  // The colour is a configuration's: a case shows it without its chooser.
+  IFlyConModel* m = Model();
+  ColorBox->ShowButtons = !m || m->IsConfig();
   FUnitsOnShow = UnitsCBoxFld->ItemIndex();
   InitializeControlStates();
   RefreshOffDesignCond();

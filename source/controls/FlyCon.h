@@ -41,10 +41,12 @@
 #include "platform/StringList.h"
 #include "source/gas/Atmosphere.h"
 #include "source/framework/ZOLglobals.h"
+#include "source/framework/ZOLmodelcompform.h"
 #include "vcl/FormBuilder.h"
 #include "source/gas/CalcMode.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
+#include "vcl/NumGridNavigator.h"
 #include "vcl/TimeSeriesGrid.h"
 #include "vcl/ZOLFldForm.h"
 #include "vcl/ZOLutils.h"
@@ -197,6 +199,16 @@ public:
   TCheckFld* TransEnable = nullptr;
   TTimeSeriesGrid* TransGrid = nullptr;
 
+  // ---- buttons and menus
+  TButton* ApplyBtn = nullptr;                 // "Apply"
+  TButton* ResetToDesignBtn = nullptr;         // "Reset to Design conditions"
+  TButton* RevertToParentBtn = nullptr;        // "Revert to parent case/configuration"
+  TButton* CopyToParentBtn = nullptr;          // "Copy to parent case/configuration"
+  TZOLColorBox* ColorBox = nullptr;            // shows ZOLcomponentColor
+  TPopupMenu* ColorPopupMenu = nullptr;        // "Reset to Default Color"
+  TPopupMenu* TransGridPopupMenu = nullptr;    // the table's row operations
+  TMenuItem* ToggleBrkItem = nullptr;          // checked while the current row breaks
+
   // ---- output page
   TCheckFld* Ozp = nullptr;
   TCheckFld* Odts = nullptr;
@@ -317,6 +329,9 @@ public:
   // "Reset to Default Color", "Revert to parent case/configuration" and
   // "Copy to parent case/configuration" (the option set of these conditions).
   void ResetToDefaultColor();
+  // Puts the buttons, the colour box and the table's navigator and menu on
+  // the pages the declared inputs built.
+  void BuildButtonsAndMenus();
   void RevertToParentBtnClick();
   void CopyToParentBtnClick();
 

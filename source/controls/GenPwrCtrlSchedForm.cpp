@@ -1,5 +1,7 @@
 #include "source/controls/GenPwrCtrlSchedForm.h"
 
+#include "vcl/ControlHelpers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -130,6 +132,17 @@ TGenPwrCtrlSchedForm::TGenPwrCtrlSchedForm(TComponent* AOwner) : TSchedEqCtrlFor
   };
   SchedMapsNumGrid->OnClick = [this](TObject* s) { SchedMapsNumGridClick(s); };
   SchedMapsNumGrid->OnDblClick = [this](TObject* s) { GraphButtonClick(s); };
+  // The modes are the grid's columns: added, deleted and renamed from its menu.
+  ModesPopupMenu = new TPopupMenu(this);
+  ModesPopupMenu->SetName("ModesPopupMenu");
+  AddModeItem = zolctl::AddMenuItem(this, ModesPopupMenu->Items(), "AddModeItem", "&Add mode",
+                                    [this](TObject* s) { AddModeClick(s); });
+  DeleteModeItem = zolctl::AddMenuItem(this, ModesPopupMenu->Items(), "DeleteModeItem",
+                                       "&Delete mode", [this](TObject* s) { DeleteModeClick(s); });
+  EditModeDescItem =
+      zolctl::AddMenuItem(this, ModesPopupMenu->Items(), "EditModeDescItem",
+                          "&Edit mode description", [this](TObject* s) { EditModeDescClick(s); });
+  SchedMapsNumGrid->SetPopupMenu(ModesPopupMenu);
   SFsched->OnChange = [this](TObject* s) { SFschedChange(s); };
   ScheduleValue->OnGetNumText = [this](TObject* s, Extended v, Extended sv, std::string& t) {
     ScheduleValueGetNumtext(s, v, sv, t);
@@ -728,6 +741,8 @@ void TGenPwrCtrlSchedForm::InitializeControlStates() {
   for (int32_t c = 0; c < SchedMapsNumGrid->Columns()->Count(); ++c)
     SchedMapsNumGrid->Columns()->Items(c)->SetReadOnly(caseNode);
   SchedMapsNumGrid->RowCountFixed = caseNode;
+  for (TMenuItem* i : {AddModeItem, DeleteModeItem, EditModeDescItem})
+    i->SetEnabled(!caseNode);
   // A case node moves through the schedule but does not change its rows.
   SchedMapsNumGridNavigator->SetVisibleButtons(
       caseNode ? TButtonSet{ngbFirst, ngbPrior, ngbNext, ngbLast} : AllNumGridBtns);

@@ -48,6 +48,10 @@ public:
   TTabSheet* ScheduleTabSheet = nullptr;
   TNumGrid* SchedMapsNumGrid = nullptr; // "Power code", "Mode 1", ...
   TNumGridNavigator* SchedMapsNumGridNavigator = nullptr;
+  // The grid's menu: "&Add mode", "&Delete mode", "&Edit mode description"
+  // (disabled in a case node, whose schedule is not changed).
+  TPopupMenu* ModesPopupMenu = nullptr;
+  TMenuItem *AddModeItem = nullptr, *DeleteModeItem = nullptr, *EditModeDescItem = nullptr;
   TComboBoxFld* PowerModeComboBoxFld = nullptr;
   TComboBoxFld* DesPowerModeComboBoxFld = nullptr;
   TComboBoxFld* FuelctrlCompnameComboBoxFld = nullptr;

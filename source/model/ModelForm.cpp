@@ -1,5 +1,7 @@
 #include "source/model/ModelForm.h"
 
+#include "platform/Files.h"
+
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -51,6 +53,7 @@ TModelform::TModelform(TComponent* AOwner)
     : TForm(AOwner), ModelNotesMemo(new TMemo(nullptr)), NotesMemo(*ModelNotesMemo->Lines()) {
   InsertComponent(ModelNotesMemo);
   SetName("Modelform");
+  ReportFrame1.ProjectFolder = [this] { return ExtractFilePath(ProjectFilePath()); };
   ModelBox = new TScrollingPaintBox(this);
   ModelBox->SetName("ModelBox");
   ModelBox->SetParent(this);

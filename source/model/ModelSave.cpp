@@ -375,6 +375,14 @@ void TModelform::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   const bool noDialogs = GenOptions->NoMdlSaveDlgCheckFld->Checked();
+  // The report editor's text, when the output options ask for it. Headless
+  // answer No: the report is made again from the results, and a window
+  // closed by a host is not kept open by its report.
+  if (!noDialogs && OutpOptions && OutpOptions->ConfirmSaveOnexitCheckFld->Checked() &&
+      !ReportFrame1.CheckFileSave(mbNo)) {
+    CanClose = false;
+    return;
+  }
   if (!(Modified || ProjectModified) || noDialogs) return;
   if (!CheckConfigSave(XmlTree()->FocusedNode)) {
     CanClose = false;

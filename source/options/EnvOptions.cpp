@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "source/options/GraphTemplates.h"
 #include "source/options/OptionForms.h"
 #include "source/options/QZReg.h"
 #include "vcl/ControlHelpers.h"
@@ -226,6 +228,13 @@ TEnvOptionsForm::TEnvOptionsForm(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   PD_CalcMapSFsinDPcases->SetNoSaveWrite(true);
 
   GraphTemplatesTab = b.Tab(PageControl, "GraphTemplatesTab", "Graph templates");
+  GraphTemplatesGrid = new TStringGrid(this);
+  GraphTemplatesGrid->SetName("GraphTemplatesGrid");
+  GraphTemplatesGrid->SetParent(GraphTemplatesTab);
+  GraphTemplatesGrid->SetAlign(alClient);
+  GraphTemplatesGrid->SetColCount(static_cast<int32_t>(GraphTemplateColumns.size()));
+  GraphTemplatesGrid->SetFixedCols(0);
+  ShowGraphTemplates();
 
   PageControl->SetActivePage(GeneralTab);
 
@@ -401,8 +410,26 @@ void TEnvOptionsForm::FormCreate(TObject* Sender) {
   TZOLFieldForm::FormCreate(Sender);
 }
 
+void TEnvOptionsForm::ShowGraphTemplates() {
+  const std::vector<TGraphTemplate> templates = ReadGraphTemplates();
+  TStringGrid* g = GraphTemplatesGrid;
+  // A grid keeps one row below its title row: without templates it is empty.
+  g->SetRowCount(std::max<int32_t>(static_cast<int32_t>(templates.size()) + 1, 2));
+  g->SetFixedRows(1);
+  for (int32_t c = 0; c < g->ColCount(); ++c)
+    g->SetCells(c, 1, "");
+  for (int32_t c = 0; c < g->ColCount(); ++c)
+    g->SetCells(c, 0, GraphTemplateColumns[static_cast<size_t>(c)]);
+  for (size_t r = 0; r < templates.size(); ++r) {
+    const auto cells = templates[r].Cells();
+    for (size_t c = 0; c < cells.size(); ++c)
+      g->SetCells(static_cast<int32_t>(c), static_cast<int32_t>(r) + 1, cells[c]);
+  }
+}
+
 void TEnvOptionsForm::FormShow(TObject* Sender) {
   LoadOptions();
+  ShowGraphTemplates();
   TZOLFieldForm::FormShow(Sender); // the snapshot of what the dialog opens with
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Grids.h"
 #include "platform/StdCtrls.h"
 #include "vcl/NumFlds.h"
 #include "vcl/ZOLFldForm.h"
@@ -93,6 +94,10 @@ public:
   TCheckFld* PD_CalcMapSFsinDPcases = nullptr;
 
   TTabSheet* GraphTemplatesTab = nullptr;
+  // The stored graph templates, one row each under the table's column names
+  // (source/options/GraphTemplates.h); filled each time the dialog is shown.
+  TStringGrid* GraphTemplatesGrid = nullptr;
+  void ShowGraphTemplates();
 
   TButton* RevertToDefaultBtn = nullptr;
   TButton* RevertAllBtn = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/ExtCtrls.h"
 #include "platform/TextCase.h"
+#include "source/options/OptionForms.h"
 #include "vcl/ControlHelpers.h"
 
 ZOL_REGISTER_CLASS(TOutputOptions, TZOLFieldForm)
@@ -263,6 +264,14 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
   TTabSheet* standards = Tab(this, Pages, "OutputStandardsTabSheet", "Output Standards");
   StationLabelNumGrid =
       Grid(this, standards, "StationLabelNumGrid", {"Current", "Alternative"}, {});
+  // The grid's refresh, as a plain button: the dialog is made with every
+  // model window, and a glyph navigator would draw its glyphs at once.
+  StationLabelNumGrid->OnRefresh = [this](TObject*, int32_t) { StationLabelNumGridRefresh(); };
+  StationLabelRefreshBtn =
+      zolctl::AddButton(this, standards, "StationLabelRefreshBtn", "Refresh", 36, 4, 60,
+                        [this](TObject*) { StationLabelNumGridRefresh(); });
+  ClearStationLabelsBtn = zolctl::AddButton(this, standards, "ClearStationLabelsBtn", "X", 8, 4, 25,
+                                            [this](TObject*) { ClearStationLabels(); });
   AltStationOutput =
       Check(this, standards, "AltStationOutput", "Alternative station output", false);
   AltStationOutput->SetHint("Alternate Numbering System for Reduced Ambiguity");
@@ -328,6 +337,31 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     CalcColGridModified = true;
   };
   DataFieldComboBox = Make<TComboBox>(this, calc, "DataFieldComboBox");
+  DataFieldComboBox->OnSelect = [this](TObject*) {
+    const int32_t i = DataFieldComboBox->ItemIndex();
+    if (i < 0) return;
+    std::string name = DataFieldComboBox->Items()->Strings(i);
+    std::replace(name.begin(), name.end(), '.', '$');
+    InsertIntoExpression(name);
+  };
+  {
+    int32_t i = 0;
+    for (const char* op : {"+", "-", "*", "/", "^", "(", ")"}) {
+      const std::string text = op;
+      zolctl::AddButton(this, calc, ("InsertOperator" + std::to_string(i) + "Btn").c_str(), text,
+                        8 + 28 * i, 4, 25, [this, text](TObject*) { InsertIntoExpression(text); });
+      ++i;
+    }
+  }
+  CalcColPopupMenu = new TPopupMenu(this);
+  CalcColPopupMenu->SetName("CalcColPopupMenu");
+  zolctl::AddMenuItem(this, CalcColPopupMenu->Items(), "CalcColCopyItem", "Copy to clipboard",
+                      [this](TObject*) { CalcColGrid->CopyToClipboard(); });
+  zolctl::AddMenuItem(this, CalcColPopupMenu->Items(), "CalcColMoveUpItem", "Move row up",
+                      [this](TObject*) { MoveCalcColRow(-1); });
+  zolctl::AddMenuItem(this, CalcColPopupMenu->Items(), "CalcColMoveDownItem", "Move row down",
+                      [this](TObject*) { MoveCalcColRow(1); });
+  CalcColGrid->SetPopupMenu(CalcColPopupMenu);
 
   // ---- Debug
   TTabSheet* debug = Tab(this, Pages, "DebugTabSheet", "Debug");
@@ -340,6 +374,29 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
       Check(this, debug, "LogErrorsinTextReport", "Log errors in model text report", true);
   ChemEqCalcCheckFld =
       Check(this, debug, "ChemEqCalcCheckFld", "Chem. Equilibrium calc. errors ", true);
+
+  // The option set's own buttons, under the pages.
+  auto* setButtons = Make<TPanel>(this, this, "OptionSetButtonsPanel");
+  setButtons->SetCaption("");
+  setButtons->SetAlign(alBottom);
+  setButtons->SetHeight(31);
+  RevertToDefaultBtn =
+      zolctl::AddButton(this, setButtons, "RevertToDefaultBtn", "Revert To Default", 6, 3, 110,
+                        [this](TObject*) { ResetToCreateFormState(false); });
+  RevertAllBtn = zolctl::AddButton(this, setButtons, "RevertAllBtn", "Revert All", 120, 3, 80,
+                                   [this](TObject*) { ResetToCreateFormState(true); });
+  RevertToParentBtn =
+      zolctl::AddButton(this, setButtons, "RevertToParentBtn",
+                        "Revert to parent case/configuration", 204, 3, 210, [this](TObject*) {
+                          if (IModelOptionServices* m = OptionServicesOf(this))
+                            m->RevertOptionsSetToParent(this);
+                        });
+  CopyToParentBtn =
+      zolctl::AddButton(this, setButtons, "CopyToParentBtn", "Copy to parent case/configuration",
+                        418, 3, 210, [this](TObject*) {
+                          if (IModelOptionServices* m = OptionServicesOf(this))
+                            m->CopyOptionsSetToParent(this);
+                        });
 
   // The state rules follow the fields they depend on.
   for (TCheckFld* f : {StStOutput, DesignOutput, Oinstalled, OutputToDbaseTablesActiveCheckFld,
@@ -440,6 +497,25 @@ void TOutputOptions::StationLabelNumGridRefresh() {
     g->SetCells(1, r, it != labels.end() && !Trim(it->second).empty() ? it->second : stations[i]);
   }
   g->EndUpdate();
+}
+
+void TOutputOptions::InsertIntoExpression(const std::string& Text) {
+  TNumGrid* g = CalcColGrid;
+  const int32_t r = g->Row();
+  if (r < g->FixedRows() || r >= g->RowCount()) return;
+  g->SetCells(ccExpression, r, g->Cells(ccExpression, r) + Text);
+  CalcColGridModified = true;
+}
+
+void TOutputOptions::MoveCalcColRow(int32_t Delta) {
+  TNumGrid* g = CalcColGrid;
+  const int32_t r = g->Row();
+  const int32_t to = r + Delta;
+  if (r < g->FixedRows() || r >= g->RowCount() || to < g->FixedRows() || to >= g->RowCount())
+    return;
+  g->MoveRow(r, to);
+  g->SetRow(to);
+  CalcColGridModified = true;
 }
 
 void TOutputOptions::ClearStationLabels() {

@@ -28,6 +28,7 @@
 #include "vcl/FormBuilder.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
+#include "vcl/NumGridNavigator.h"
 #include "vcl/ZOLFldForm.h"
 
 // The model totals that the global system-performance section posts, in SI.
@@ -198,7 +199,24 @@ public:
 
   // ---- "Calculated Expressions"
   TNumGrid* CalcColGrid = nullptr;
+  // Choosing an output name inserts it into the current expression ("."
+  // as "$"), as do the operator buttons their captions.
   TComboBox* DataFieldComboBox = nullptr;
+  TPopupMenu* CalcColPopupMenu = nullptr; // "Copy to clipboard", "Move row up", "Move row down"
+  // Appends Text to the expression of the grid's current row.
+  void InsertIntoExpression(const std::string& Text);
+  // Moves the current row of the expressions one up (-1) or down (+1).
+  void MoveCalcColRow(int32_t Delta);
+
+  // ---- station labels: the navigator's refresh rebuilds the rows, "X"
+  // empties the labels
+  TButton* StationLabelRefreshBtn = nullptr;
+  TButton* ClearStationLabelsBtn = nullptr;
+
+  // ---- the option set: "Revert To Default" (the visible page), "Revert
+  // All", and the parent node's set through the model window
+  TButton *RevertToDefaultBtn = nullptr, *RevertAllBtn = nullptr, *RevertToParentBtn = nullptr,
+          *CopyToParentBtn = nullptr;
 
   // ---- "Debug"
   TCheckFld *DebugOutputConfirm = nullptr, *DebugOutput = nullptr, *StatesDebug = nullptr,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -403,6 +404,35 @@ TEST(ZolrunOutputs, AMapGraphShowsTheRunsOperatingPoints) {
     // Refused before the run: no point printed.
     EXPECT_EQ(bad.Out.find("FN"), std::string::npos) << bad.Out;
   }
+  // A control whose map is read from a file writes no map coordinates of
+  // the run's points: its map could not show them, so it is refused, naming
+  // the components whose maps can. (The envelope project's schedule control
+  // is given a map file.)
+  std::string project = ReadFileBytes(EnvelopeProject);
+  const size_t lapse = project.find("<TZOLcomp ID=\"ThrustLapse\"");
+  ASSERT_NE(lapse, std::string::npos);
+  const std::string field = "<INumFld ID=\"CtrlMapControlFrame.";
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"MapFileRadioBtnFld\" ClassName=\"TRadioBtnFld\"><Value>False",
+            "MapFileRadioBtnFld\" ClassName=\"TRadioBtnFld\"><Value>True"},
+           {"MapLocalRadioBtnFld\" ClassName=\"TRadioBtnFld\"><Value>True",
+            "MapLocalRadioBtnFld\" ClassName=\"TRadioBtnFld\"><Value>False"},
+           {"MapFileNameFld\" ClassName=\"TStringFld\"><Value/>",
+            "MapFileNameFld\" ClassName=\"TStringFld\"><Value>lapse.map</Value>"}}) {
+    const size_t at = project.find(field + from, lapse);
+    ASSERT_NE(at, std::string::npos) << from;
+    project.replace(at, field.size() + from.size(), field + to);
+  }
+  const std::string mapped = dir.File("LapseMap.mxl");
+  WriteFileBytes(mapped, project);
+  const TRun control = Zolrun(dir, {mapped, "--graph", "map:ThrustLapse", png});
+  EXPECT_EQ(control.Status, 1) << control.Err;
+  EXPECT_NE(control.Err.find("zolrun: --graph map: the component 'ThrustLapse' has no map "
+                             "operating-curve output to put the run's points on its map "
+                             "(components that have: 'Compressor', 'Turbine')\n"),
+            std::string::npos)
+      << control.Err;
+  EXPECT_EQ(control.Out.find("FN"), std::string::npos) << control.Out;
 }
 
 // --graph envelope FILE and --graph schedule:COMPONENT FILE: the graphs of

@@ -2,9 +2,15 @@
 // pass reads it, interpolation in time, the atmosphere type of an interval,
 // single-row tables, curve breaks, row data and the re-evaluation of pasted
 // rows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ClickSupport.h"
 #include "FlyConTestSupport.h"
 
 #include "platform/Clipbrd.h"
+#include "vcl/NumInpDlg.h"
 
 namespace flycon_test {
 namespace {
@@ -352,6 +358,146 @@ TEST_F(FlyConPasteTest, TheColumnsThePasteReachedDecideTheAtmosphereAndSpeed) {
   }
   for (const std::string& m : Messages())
     EXPECT_EQ(m.rfind("Paste from upper row?", 0), 0u) << m; // the paste's own question only
+}
+
+// ---- the dialog's buttons and menus, as a user reaches them ----------------------------------
+
+struct FlyConReachTest : FlyConFixture {
+  // A transient case shows the table page; three rows, row 2 current.
+  void Prepare() {
+    model->CaseType = ctpTransient;
+    model->Simulation = stOD;
+    model->Reverted.clear();
+    model->Copied.clear();
+    f->FormShow(nullptr);
+    TTimeSeriesGrid* g = f->TransGrid;
+    g->SetRowCount(4);
+    for (int r = 1; r <= 3; ++r) {
+      g->SetDValues(fcTime, r, 10.0 * (r - 1));
+      g->SetDValues(fcZp, r, 1000.0 * r);
+      g->SetCells(fcType, r, "ISA");
+      f->Set_or_ClearBreak(r, r == 1);
+    }
+    g->SetRow(2);
+    g->SetCol(fcZp);
+    f->PageControl->SetActivePage(f->TransTSheet);
+  }
+  std::vector<bool> Breaks() { return {f->BreakActive(1), f->BreakActive(2), f->BreakActive(3)}; }
+};
+
+// Every button and menu item of the dialog, pressed as a user presses it,
+// one effect each: the buttons by their captions, the items of the colour
+// box's and the table's menus after a right click has opened them.
+TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
+  const struct {
+    std::string Caption;
+    std::function<TControl*()> Owner; // the button, or the owner of the menu
+    bool Popup;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      {"Apply", [&] { return f->ApplyBtn; }, false,
+       [&] {
+         f->PageControl->SetActivePage(f->DesignTSheet);
+         Set(f->Zp, 2500);
+         f->TransGrid->SetRowCount(2);
+       },
+       [&] { EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 1)), 2500); }},
+      {"Reset to Design conditions", [&] { return f->ResetToDesignBtn; }, false,
+       [&] {
+         f->PageControl->SetActivePage(f->OffDesignTSheet);
+         Set(f->Zpdes, 1200);
+       },
+       [&] { EXPECT_DOUBLE_EQ(V(f->Zp), 1200); }},
+      {"Revert to parent case/configuration", [&] { return f->RevertToParentBtn; }, false, nullptr,
+       [&] { EXPECT_EQ(model->Reverted, std::vector<TFieldForm*>{f}); }},
+      {"Copy to parent case/configuration", [&] { return f->CopyToParentBtn; }, false, nullptr,
+       [&] { EXPECT_EQ(model->Copied, std::vector<TFieldForm*>{f}); }},
+      {"Reset to Default Color", [&] { return f->ColorBox; }, true,
+       [&] { f->ColorBox->SetColorValue(0x00FF00); },
+       [&] {
+         EXPECT_EQ(f->ZOLcomponentColor, TFormFlyCon::DefaultFlyConColor);
+         EXPECT_EQ(f->ColorBox->ColorValue(), TFormFlyCon::DefaultFlyConColor);
+       }},
+      {"&Enable All", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(Breaks(), (std::vector<bool>{1, 1, 1}));
+       }},
+      {"&Disable All", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(Breaks(), (std::vector<bool>{0, 0, 0}));
+       }},
+      {"&Invert All", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(Breaks(), (std::vector<bool>{0, 1, 1}));
+       }},
+      {"&Toggle Brk", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(Breaks(), (std::vector<bool>{1, 1, 0}));
+       }},
+      {"&Insert", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 5);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 2000); // a copy
+       }},
+      {"&Add", [&] { return f->TransGrid; }, true, nullptr,
+       [&] { EXPECT_EQ(f->TransGrid->RowCount(), 5); }},
+      {"&Delete", [&] { return f->TransGrid; }, true, nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 3);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), 3000);
+       }},
+      {"&Copy to clipboard", [&] { return f->TransGrid; }, true,
+       [&] { Clipboard()->SetAsText(""); },
+       [&] { EXPECT_NE(Clipboard()->AsText().find("2000"), std::string::npos); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    Prepare();
+    if (row.Before) row.Before();
+    if (row.Popup)
+      ASSERT_TRUE(zol::test::ClickPopupItem(row.Owner(), row.Caption));
+    else
+      ASSERT_TRUE(zol::test::ClickCaptioned(row.Owner(), row.Caption));
+    row.Check();
+  }
+}
+
+// "&Edit" and a double click open the row
+// editor on the current row, except in the break column, where they toggle
+// the row's break; the menu shows the current row's break checked.
+TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
+  Prepare();
+  std::vector<int> edited;
+  f->OnEditTransRow = [&](int r) { edited.push_back(r); };
+  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "&Edit"));
+  f->TransGrid->DblClick();
+  EXPECT_EQ(edited, (std::vector<int>{2, 2}));
+  f->TransGrid->SetCol(fcBrk);
+  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "&Edit"));
+  EXPECT_TRUE(f->BreakActive(2));
+  f->TransGrid->DblClick();
+  EXPECT_FALSE(f->BreakActive(2));
+  EXPECT_EQ(edited.size(), 2u);
+  f->TransGrid->SetRow(1);
+  ASSERT_TRUE(zol::ClickControlAt(f->TransGrid, mbRight, 5, 5));
+  EXPECT_TRUE(f->ToggleBrkItem->Checked());
+  f->TransGridPopupMenu->CloseMenu();
+}
+
+// "Edit &Point/Time" asks for the current row's time between its
+// neighbours'.
+TEST_F(FlyConReachTest, EditPointTimeAsksForTheRowsTime) {
+  Prepare();
+  zol::QueueModalAction([](TCustomForm* Form) {
+    auto* dlg = dynamic_cast<TNumInpDlgForm*>(Form);
+    ASSERT_NE(dlg, nullptr);
+    zol::TypeText(dlg->NumFld1, "15");
+    dlg->SetModalResult(mrOk);
+  });
+  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "Edit &Point/Time"));
+  zol::ClearModalActions();
+  EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcTime, 2)), 15);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // conditions completed by the standard atmosphere and written back on OK,
 // left alone on Cancel, the enabling by model and speed type, the caption
 // and the units of the conditions form.
+#include "ClickSupport.h"
 #include "FlyConTestSupport.h"
 
 #include <functional>
@@ -158,6 +159,41 @@ TEST_F(TransFlyConEditTest, WithoutTheEditorNothingOpens) {
   f->TransGrid->SetCol(fcZp);
   f->EditTransRow();
   EXPECT_EQ(Cells(), before);
+}
+
+// The editor opened as a user opens it, by a double click on a cell of the
+// row, and answered by its buttons: "Apply" completes the fields and keeps
+// the dialog open, "OK" writes the row, "Cancel" leaves it.
+TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
+  const struct {
+    const char* Caption;
+    TButton* TTransFlyConEditForm::*Button;
+    double Zp; // the row's altitude afterwards
+  } rows[] = {{"Apply", &TTransFlyConEditForm::ApplyBtn, 1000},
+              {"OK", &TTransFlyConEditForm::OKbtn, 3000},
+              {"Cancel", &TTransFlyConEditForm::Cancelbtn, 1000}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Caption);
+    Row("ISA", 1000, 0, 0, 0, 0.4);
+    f->TransGrid->SetRow(1);
+    f->TransGrid->SetCol(fcZp);
+    bool acted = false;
+    zol::QueueModalAction([&](TCustomForm*) {
+      acted = true;
+      Type(e()->Zptr, "3000");
+      ASSERT_TRUE(zol::test::ClickCaptioned(e()->*r.Button, r.Caption));
+      if (std::string(r.Caption) == "Apply") {
+        // Completed and still open: Cancel then leaves the row.
+        EXPECT_EQ(e()->ModalResult(), mrNone);
+        EXPECT_NEAR(double(e()->Tstr->Value()), IsaT(3000), 1e-6);
+        ASSERT_TRUE(zol::test::ClickCaptioned(e()->Cancelbtn, "Cancel"));
+      }
+    });
+    f->TransGrid->DblClick();
+    EXPECT_TRUE(acted);
+    zol::ClearModalActions();
+    EXPECT_EQ(Cell(fcZp), r.Zp);
+  }
 }
 
 } // namespace

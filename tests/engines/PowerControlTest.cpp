@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClickSupport.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
@@ -609,4 +610,38 @@ TEST_F(TurbojetLimiter, ThePowerControlsEquationIsReplacedForTheLimitedPointOnly
   ASSERT_TRUE(e.Model->CalcSteadyState(false, false)) << AllMessages();
   EXPECT_NEAR(e.Comp->N, 92 * 80.7, 2 * acc * 8070);
   EXPECT_LT(e.Comb->Out1.Tt, 1300);
+}
+
+// The schedule grid's menu, as a user reaches it on the "Schedule" page:
+// each item after a right click on the grid; in a case node, where the
+// schedule is not changed, the items are disabled.
+TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
+  SetGrid({{0, {"60"}}, {100, {"100"}}});
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  FocusConfiguration();
+  pc->PageControl1->SetActivePage(pc->ScheduleTabSheet);
+  const struct {
+    std::string Caption;
+    int32_t Col;
+    int32_t Cols;
+    std::string LastTitle;
+  } rows[] = {
+      {"&Add mode", 1, 3, "Mode 2"},
+      {"&Add mode", 1, 4, "Mode 3"},
+      {"&Edit mode description", 3, 4, "Climb"},
+      {"&Delete mode", 2, 3, "Climb"},
+  };
+  zol::QueueInputText("Climb");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Caption);
+    g->SetCol(r.Col);
+    ASSERT_TRUE(ClickPopupItem(g, r.Caption));
+    EXPECT_EQ(g->ColCount(), r.Cols);
+    EXPECT_EQ(g->Cells(g->ColCount() - 1, 0), r.LastTitle);
+  }
+  e.FocusCase(ctpSteadyState);
+  pc->InitializeControlStates();
+  for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
+    EXPECT_FALSE(ClickPopupItem(g, caption)) << caption;
+  EXPECT_EQ(g->ColCount(), 3);
 }

@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "source/model/ModelForm.h"
 #include "platform/Metafile.h"
+#include "ClickSupport.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/maps/maphnd.h"
 #include "vcl/NumFlds.h"
@@ -734,6 +735,26 @@ TEST(MapGraphClip, MetafileKeepsTheClipPolygonThroughRectangles) {
   EXPECT_NE(b.Pixel(5, 30), clRed);
   EXPECT_NE(b.Pixel(95, 30), clRed);
   EXPECT_FALSE(mf.SaveToEmfBytes().empty());
+}
+
+// The "Map" menu of the window's toolbar is brought up to the model's state
+// when it opens: without a calculated design point the items that need one
+// are unchecked and disabled, whatever they were.
+TEST_F(MapGraphTest, TheMapMenuIsBroughtUpToDateWhenItOpens) {
+  auto m = SampleCompressorMap();
+  Show(*m);
+  frame->ScaleToModel->SetEnabled(true);
+  frame->ScaleToModel->SetChecked(true);
+  frame->DrawStStpoints->SetEnabled(true);
+  frame->DrawStStpoints->SetChecked(true);
+  const bool limits = frame->DrawLimits->Checked();
+  ASSERT_TRUE(zol::test::ClickPopupItem(frame->MainTBToolbar, "Map > Draw Limits"));
+  EXPECT_NE(frame->DrawLimits->Checked(), limits);
+  EXPECT_FALSE(frame->ScaleToModel->Checked());
+  EXPECT_FALSE(frame->ScaleToModel->Enabled());
+  EXPECT_FALSE(frame->DrawStStpoints->Checked());
+  EXPECT_FALSE(
+      zol::test::ClickPopupItem(frame->MainTBToolbar, "Map > Scale to model design point"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // program reads them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -12,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ClickSupport.h"
+#include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
@@ -383,18 +387,25 @@ TEST_F(OutpTableFrameTest, CsvReadsBackWithEveryDigit) {
                                       "0.5|Off-design|0|0|design, \"first\"|52.12345678901234\n"
                                       "|<break>||||\n"
                                       "5|Off-design|0|0|second|-1.5e-07\n");
-  // Shift held: the selection only; an existing file is kept (headless No).
+  // Shift held on the toolbar button: the selection only; an existing file
+  // is kept (headless No).
   frame->SelectedRows = {1};
-  frame->ShiftPressed = [] { return true; };
+  auto* csvButton = dynamic_cast<TControl*>(frame->FindComponent("SaveAsCsvButton"));
+  ASSERT_NE(csvButton, nullptr);
   QueueFileName(file);
-  frame->otSaveAsCsvAction->Execute();
+  ASSERT_TRUE(zol::ClickControl(csvButton, TShiftState{ssShift}));
   EXPECT_EQ(Python(kCsvReader, file).substr(0, 12), "Point / time");
   EXPECT_NE(Python(kCsvReader, file).find("52.12345678901234"), std::string::npos);
   const std::string sel = tmp.File("sel.csv");
   QueueFileName(sel);
-  frame->otSaveAsCsvAction->Execute();
+  ASSERT_TRUE(zol::ClickControl(csvButton, TShiftState{ssShift}));
   EXPECT_EQ(Python(kCsvReader, sel), "Point / time|Type|curve #|group #|Comment|FN\n"
                                      "|<break>||||\n");
+  // Without Shift: every row.
+  const std::string all = tmp.File("all.csv");
+  QueueFileName(all);
+  ASSERT_TRUE(zol::ClickControl(csvButton));
+  EXPECT_NE(Python(kCsvReader, all).find("second"), std::string::npos);
 }
 
 TEST_F(OutpTableFrameTest, XlsxReadsBackWithNumbersAsNumbers) {
@@ -569,6 +580,180 @@ TEST(OutputCategoryTest, BandCaptionAndColourFollowTheFormThatPostedTheField) {
         << c.Field;
     EXPECT_EQ(color, c.Color) << c.Field;
   }
+}
+
+// The table as a user reaches it: every toolbar button, menu item and
+// navigator button found by its caption on the window that shows the table
+// and fired, one effect each; Ctrl+Del in the table deletes the selection.
+TEST_F(OutpTableFrameTest, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) {
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  frame->SetParent(host.get());
+  int resets = 0, calcColumns = 0, calcExpressions = 0;
+  frame->OnResetColumns = [&] { ++resets; };
+  frame->OnAddCalcColumn = [&] { ++calcColumns; };
+  frame->OnEditCalcExpressions = [&] {
+    ++calcExpressions;
+    return false;
+  };
+  // Rows: data, break, data, group, data; the data row 3 focused.
+  std::string table;
+  auto fill = [&](const std::string& Name) {
+    table = Name;
+    dm.CreateCaseTable(table);
+    Show(table);
+    for (int t : {D, B, D, G, D})
+      WriteRow(t);
+    dm.qryCase.Refresh();
+    frame->RefreshcxGrid1DBbandedTableView1Columns();
+    frame->FocusRow(2);
+    frame->SelectedRows = {2};
+  };
+  auto types = [&] { return Column(table, "POINTTYPE"); };
+  const std::string csv = tmp.File("rows.csv"), xlsx = tmp.File("rows.xlsx");
+  auto tb = [&](const char* Name) { return dynamic_cast<TControl*>(frame->FindComponent(Name)); };
+  TControl* view = frame->TableView;
+  const struct {
+    std::string Caption;
+    TControl* Owner; // the button, or the table view whose menu holds the item
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      {"Insert break", tb("BreakInsertButton"), nullptr, [&] { EXPECT_EQ(types().size(), 6u); }},
+      {"Append break", tb("BreakAppendButton"), nullptr, [&] { EXPECT_EQ(types().back(), B); }},
+      {"Insert group break", tb("InsertGroupBreakButton"), nullptr,
+       [&] { EXPECT_EQ(std::count(types().begin(), types().end(), G), 2); }},
+      {"Append group break", tb("AppendGroupBreakButton"), nullptr,
+       [&] { EXPECT_EQ(types().back(), G); }},
+      {"Copy selection to clipboard", tb("CopyToClipboardButton"),
+       [&] { Clipboard()->SetAsText(""); },
+       [&] { EXPECT_EQ(Clipboard()->AsText().find("<break>"), std::string::npos); }},
+      {"Copy all to clipboard", tb("CopyAllToClipboardButton"), [&] { Clipboard()->SetAsText(""); },
+       [&] { EXPECT_NE(Clipboard()->AsText().find("<group>"), std::string::npos); }},
+      {"Save as...", tb("SaveAsCsvButton"), [&] { QueueFileName(csv); },
+       [&] { EXPECT_TRUE(FileExists(csv)); }},
+#ifdef ZOL_HAVE_XLSXWRITER
+      {"Export to Excel...", frame->ExportToExcelToolButton, [&] { QueueFileName(xlsx); },
+       [&] { EXPECT_TRUE(FileExists(xlsx)); }},
+#endif
+      {"Clear table", tb("ClearTableButton"), [&] { QueueDialogAnswer(mrOk); },
+       [&] { EXPECT_TRUE(types().empty()); }},
+      {"Reset columns", tb("ResetColumnsButton"), nullptr, [&] { EXPECT_EQ(resets, 1); }},
+      {"Reset table layout", tb("ResetTableLayoutButton"),
+       [&] { frame->Columns[2].Visible = false; }, [&] { EXPECT_TRUE(frame->Columns[2].Visible); }},
+      {"Table curve info", tb("TableCurveInfoButton"), nullptr,
+       [&] { EXPECT_EQ(LastDialogText(), frame->CurveText()); }},
+      {"Renumber curves", tb("RenumberCurvesButton"), nullptr,
+       [&] {
+         EXPECT_EQ(Column(table, "IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3}));
+       }},
+      {"&Add Calc Column", view, nullptr, [&] { EXPECT_EQ(calcColumns, 1); }},
+      {"&Edit Calc Expressions", view, nullptr, [&] { EXPECT_EQ(calcExpressions, 1); }},
+      {"Delete &Breaks > A&ll breaks", view, nullptr,
+       [&] {
+         EXPECT_EQ(types(), (std::vector<int64_t>{D, D, D}));
+       }},
+      {"Delete &Breaks > All <&break>", view, nullptr,
+       [&] {
+         EXPECT_EQ(types(), (std::vector<int64_t>{D, D, G, D}));
+       }},
+      {"Delete &Breaks > All <&group>", view, nullptr,
+       [&] {
+         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, D, D}));
+       }},
+      {"Delete &Breaks > All <&auto-break>", view, nullptr, [&] { EXPECT_EQ(types().size(), 5u); }},
+      {"Delete &selected records", view, nullptr,
+       [&] {
+         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
+      {"Delete", tb("NavDeleteButton"), nullptr,
+       [&] {
+         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
+      {"Prior", tb("NavPriorButton"), nullptr, [&] { EXPECT_EQ(dm.qryCase.RecNo(), 1); }},
+      {"Refresh", tb("NavRefreshButton"),
+       [&] {
+         // Changed outside the query: the table shows it once read again.
+         dm.ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(table) + " WHERE POINTTYPE = ?",
+                                     {int64_t{G}});
+       },
+       [&] { EXPECT_EQ(dm.qryCase.RecordCount(), 4); }},
+  };
+  int k = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    // Each row on a table of its own.
+    fill("R" + std::to_string(k));
+    if (row.Before) row.Before();
+    if (row.Owner == view)
+      ASSERT_TRUE(ClickPopupItem(view, row.Caption));
+    else
+      ASSERT_TRUE(ClickCaptioned(row.Owner, row.Caption));
+    row.Check();
+    ++k;
+  }
+  fill("Keys");
+  ASSERT_TRUE(zol::PressKey(frame->TableView, VK_DELETE, TShiftState{ssCtrl}));
+  EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
+  frame->SetParent(nullptr);
+}
+
+// Graph templates as a user reaches them: the Tools items and "Add new..."
+// ask for a name and store the graph's picks and modes in the user's
+// template table, which the environment options show; choosing a name in
+// the template box brings its picks and modes back.
+TEST_F(OutpTableFrameTest, GraphTemplatesAreStoredShownAndLoaded) {
+  ExportFixture();
+  TSettingsStoreHolder stores;
+  std::unique_ptr<TForm> host(new TForm(nullptr));
+  auto* graph = NewComponent<TXYGraphFrame>(host.get());
+  graph->SetParent(host.get());
+  TOutpTableFrame view(nullptr);
+  view.FrameInit(graph, nullptr, &dm, &source);
+  view.ResetFieldCombos();
+  graph->SetItemIndices("POINTTIME", "FN", "None", "None", "None", "IDCURVE", "");
+  graph->NamesChanged(graph->Xname);
+  // The two modes from the Tools menu.
+  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &All curves in single graph"));
+  EXPECT_FALSE(graph->Graph->MultiGraph());
+  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Carpet"));
+  EXPECT_TRUE(graph->GraphSetsForm->CarpetLinesCBox->Checked());
+  QueueInputText("Thrust");
+  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Store graph as template"));
+  ASSERT_FALSE(DialogLog().empty());
+  EXPECT_EQ(DialogLog().back().Title, "Save graph settings");
+  EXPECT_EQ(DialogLog().back().Text, "Input template name ");
+  // Unanswered, "Add new..." stores under the proposed name.
+  graph->SetItemIndices("FN", "POINTTIME", "None", "None", "None", "", "");
+  graph->NamesChanged(graph->Xname);
+  ASSERT_TRUE(ClickCaptioned(graph->AddNewTemplTBItem, "Add new..."));
+  EXPECT_EQ(graph->TemplateComboBox->Items()->CommaText(), "\"Graph Template\",Thrust");
+
+  std::unique_ptr<TEnvOptionsForm> env(NewComponent<TEnvOptionsForm>(nullptr));
+  env->FormShow(nullptr);
+  TStringGrid* table = env->GraphTemplatesGrid;
+  ASSERT_EQ(table->RowCount(), 3);
+  std::vector<std::string> header, thrust;
+  for (int c = 0; c < table->ColCount(); ++c) {
+    header.push_back(table->Cells(c, 0));
+    thrust.push_back(table->Cells(c, 2));
+  }
+  EXPECT_EQ(header, (std::vector<std::string>{"ID", "X_FLDNAME", "Y1_FLDNAME", "Y2_FLDNAME",
+                                              "Y3_FLDNAME", "Y4_FLDNAME", "Z1_FLDNAME",
+                                              "Z2_FLDNAME", "ONEGRAPH", "CARPETPLOT"}));
+  EXPECT_EQ(thrust, (std::vector<std::string>{"Thrust", "POINTTIME", "FN", "None", "None", "None",
+                                              "IDCURVE", "", "1", "1"}));
+
+  // Loaded again from the box, after the picks and modes changed.
+  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Carpet"));
+  ASSERT_FALSE(graph->CarpetAction->Checked());
+  graph->TemplateComboBox->UserSelect(graph->TemplateComboBox->Items()->IndexOf("Thrust"));
+  EXPECT_EQ(graph->Xname->Text(), "POINTTIME");
+  EXPECT_EQ(graph->Yname[0]->Text(), "FN");
+  EXPECT_EQ(graph->Zname->Text(), "IDCURVE");
+  EXPECT_TRUE(graph->CarpetAction->Checked());
+  EXPECT_EQ(graph->TemplateComboBox->Text(), "Thrust");
+  EXPECT_EQ(graph->GraphSetsForm->X.name->Text(), "POINTTIME");
+  view.FrameFinal();
 }
 
 } // namespace

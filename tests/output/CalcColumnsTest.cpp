@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "ClickSupport.h"
 #include "TestSupport.h"
+#include "platform/Clipbrd.h"
 #include "source/output/CalcColumns.h"
 #include "source/output/OutputOptions.h"
+#include "tests/options/OptionFormsTestModel.h"
 
 namespace {
 
@@ -357,6 +362,150 @@ TEST_F(CalcColumnsTest, AColumnAddedFromTheTableIsCheckedAndDefined) {
   EXPECT_EQ(zol::LastDialogText(), "Must specify new field name");
   EXPECT_FALSE(AddCalcColumnFromTable(*o, q, "PT2", [](TColCalcDlgValues&) { return false; }));
   EXPECT_EQ(q.Refreshed, 2);
+}
+
+using namespace zol::test;
+
+// ---- the output options' own buttons and menus, as a user reaches them ----------------------
+
+// The model window as the dialog sees it: its option-set services, its
+// stations and its output names.
+class TOutputOptionsTestModel : public optionforms_test::TOptionsTestModel,
+                                public IOutputOptionsModel {
+public:
+  std::vector<std::string> OutputStationNrs() override { return {"3", "2", "45"}; }
+  void FillOutputNames(TStrings* Names) override {
+    for (const char* n : {"Wc2", "FN", "Pt.3"})
+      Names->Add(n);
+  }
+};
+
+class OutputOptionsReachTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    o = NewComponent<TOutputOptions>(&model);
+    o->FormShow(nullptr);
+  }
+  void Page(const char* Name) {
+    o->Pages->SetActivePage(dynamic_cast<TTabSheet*>(o->FindComponent(Name)));
+  }
+  // Three expressions, the second current.
+  void Expressions() {
+    Page("CalcExprTabSheet");
+    TNumGrid* g = o->CalcColGrid;
+    g->SetRowCount(4);
+    g->SetCells(ccName, 1, "A");
+    g->SetCells(ccExpression, 1, "FN");
+    g->SetCells(ccName, 2, "B");
+    g->SetCells(ccExpression, 2, "Wc2");
+    g->SetCells(ccName, 3, "C");
+    g->SetCells(ccExpression, 3, "PR");
+    g->SetRow(2);
+  }
+
+  DialogScope dialogs;
+  TOutputOptionsTestModel model;
+  TOutputOptions* o = nullptr;
+};
+
+TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
+  auto expr = [&](int r) { return o->CalcColGrid->Cells(ccExpression, r); };
+  auto button = [&](const char* Name) { return dynamic_cast<TControl*>(o->FindComponent(Name)); };
+  // The buttons by name; the expressions' menu (Owner: the grid) after a
+  // right click on the grid.
+  const struct {
+    std::string Caption;
+    TControl* Owner;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      {"Revert To Default", o->RevertToDefaultBtn,
+       [&] {
+         Page("DebugTabSheet");
+         o->DebugOutput->SetChecked(true);
+       },
+       [&] { EXPECT_FALSE(o->DebugOutput->Checked()); }},
+      {"Revert All", o->RevertAllBtn,
+       [&] {
+         o->AutoReport->SetChecked(true);
+         Page("DebugTabSheet");
+       },
+       [&] { EXPECT_FALSE(o->AutoReport->Checked()); }},
+      {"Revert to parent case/configuration", o->RevertToParentBtn, nullptr,
+       [&] { EXPECT_EQ(model.Reverted, std::vector<TFieldForm*>{o}); }},
+      {"Copy to parent case/configuration", o->CopyToParentBtn, nullptr,
+       [&] { EXPECT_EQ(model.Copied, std::vector<TFieldForm*>{o}); }},
+      {"X", o->ClearStationLabelsBtn,
+       [&] {
+         Page("OutputStandardsTabSheet");
+         o->StationLabelNumGrid->SetRowCount(2);
+         o->StationLabelNumGrid->SetCells(0, 1, "3");
+         o->StationLabelNumGrid->SetCells(1, 1, "HPC exit");
+       },
+       [&] { EXPECT_EQ(o->StationLabelNumGrid->Cells(1, 1), ""); }},
+      {"+", button("InsertOperator0Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2+"); }},
+      {"-", button("InsertOperator1Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2-"); }},
+      {"*", button("InsertOperator2Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2*"); }},
+      {"/", button("InsertOperator3Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2/"); }},
+      {"^", button("InsertOperator4Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2^"); }},
+      {"(", button("InsertOperator5Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2("); }},
+      {")", button("InsertOperator6Btn"), [&] { Expressions(); },
+       [&] { EXPECT_EQ(expr(2), "Wc2)"); }},
+      {"Copy to clipboard", o->CalcColGrid,
+       [&] {
+         Expressions();
+         Clipboard()->SetAsText("");
+       },
+       [&] { EXPECT_NE(Clipboard()->AsText().find("Wc2"), std::string::npos); }},
+      {"Move row up", o->CalcColGrid, [&] { Expressions(); },
+       [&] {
+         EXPECT_EQ(expr(1), "Wc2");
+         EXPECT_EQ(expr(2), "FN");
+         EXPECT_EQ(o->CalcColGrid->Row(), 1);
+       }},
+      {"Move row down", o->CalcColGrid, [&] { Expressions(); },
+       [&] {
+         EXPECT_EQ(expr(2), "PR");
+         EXPECT_EQ(expr(3), "Wc2");
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    model.Reverted.clear();
+    model.Copied.clear();
+    if (row.Before) row.Before();
+    if (row.Owner == o->CalcColGrid)
+      ASSERT_TRUE(ClickPopupItem(row.Owner, row.Caption));
+    else
+      ASSERT_TRUE(ClickCaptioned(row.Owner, row.Caption));
+    row.Check();
+  }
+}
+
+// Choosing an output name inserts it into the current expression, its "."
+// as "$"; the station labels' "Refresh" lists "a" and the model's stations
+// sorted, keeping the labels given.
+TEST_F(OutputOptionsReachTest, TheNameBoxAndTheStationRefreshDoTheirWork) {
+  Expressions();
+  ASSERT_EQ(o->DataFieldComboBox->Items()->IndexOf("Pt.3"), 2);
+  o->DataFieldComboBox->UserSelect(2);
+  EXPECT_EQ(o->CalcColGrid->Cells(ccExpression, 2), "Wc2Pt$3");
+  Page("OutputStandardsTabSheet");
+  TNumGrid* g = o->StationLabelNumGrid;
+  g->SetRowCount(2);
+  g->SetCells(0, 1, "3");
+  g->SetCells(1, 1, "HPC exit");
+  ASSERT_TRUE(ClickCaptioned(o->StationLabelRefreshBtn, "Refresh"));
+  std::vector<std::string> rows;
+  for (int r = 1; r < g->RowCount(); ++r)
+    rows.push_back(g->Cells(0, r) + "=" + g->Cells(1, r));
+  EXPECT_EQ(rows, (std::vector<std::string>{"a=a", "2=2", "3=HPC exit", "45=45"}));
 }
 
 } // namespace

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ClickSupport.h"
 #include "TestSupport.h"
+#include "platform/Clipbrd.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Printers.h"
 #include "platform/Files.h"
 #include "source/output/OutputOptions.h"
+#include "source/output/ReportFrame.h"
 #include "source/output/ReportGenerator.h"
 
 namespace {
@@ -235,6 +242,161 @@ TEST_F(ReportTest, SectionsFollowTheirOptions) {
   EXPECT_EQ(frame.Lines[n - 3], "Nozzle [2]");
   EXPECT_EQ(frame.Lines[n - 2], std::string(80, '='));
   EXPECT_EQ(frame.Lines[n - 1], std::string(80, '='));
+}
+
+using namespace zol::test;
+using zol::LastDialogText;
+using zol::QueueDialogAnswer;
+using zol::QueueFileName;
+using zol::QueueInputText;
+
+// ---- the report editor as a user reaches it ---------------------------------------------------
+
+class ReportEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host.reset(new TForm(nullptr));
+    frame = NewComponent<TReportFrame>(host.get());
+    frame->SetParent(host.get());
+    frame->ProjectFolder = [this] { return tmp.Path(); };
+    Text("FN = 40.0\nTSFC = 0.09\nFN again");
+  }
+  void Text(const std::string& T) {
+    frame->SetEditorText(T);
+    frame->Modified = true;
+    frame->SetSelection(0, 0);
+  }
+  // A toolbar button, by its action's name, pressed as a user presses it.
+  ::testing::AssertionResult Press(TAction* Action) {
+    auto* b = dynamic_cast<TControl*>(frame->FindComponent(Action->Name() + "Button"));
+    return ClickCaptioned(b, Action->Caption());
+  }
+  ::testing::AssertionResult New() { return ClickPopupItem(frame->Editor, "&New"); }
+
+  DialogScope dialogs;
+  TempDir tmp;
+  std::unique_ptr<TForm> host;
+  TReportFrame* frame = nullptr;
+};
+
+TEST_F(ReportEditorTest, EveryToolbarButtonAndMenuItemDoesItsWork) {
+  const std::string saved = tmp.File("saved.txt"), other = tmp.File("other.txt");
+  WriteFileBytes(other, "other report\nsecond line\n");
+  const std::string pdf = tmp.File("report.pdf");
+  // The toolbar's buttons by their actions; no action: the editor's menu
+  // item "&New", which the toolbar does not show.
+  const struct {
+    std::string Caption;
+    TAction* Action;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      // The changed text is first offered for saving: No drops it.
+      {"Editor popup > &New", nullptr, [] { QueueDialogAnswer(mrNo); },
+       [&] {
+         EXPECT_EQ(frame->Lines.Count(), 0);
+         EXPECT_EQ(frame->FileName(), "Untitled");
+         EXPECT_FALSE(frame->Modified);
+       }},
+      {"ReportTBToolbar > &Open...", frame->FileOpen,
+       [&] {
+         QueueDialogAnswer(mrNo);
+         QueueFileName(other);
+       },
+       [&] {
+         EXPECT_EQ(frame->Lines[0], "other report");
+         EXPECT_EQ(frame->FileName(), other);
+         EXPECT_EQ(frame->Caption(), "other.txt - ZOL Global Report Editor");
+       }},
+      // Unnamed, "&Save" is "Save &As...".
+      {"ReportTBToolbar > &Save", frame->FileSave, [&] { QueueFileName(saved); },
+       [&] { EXPECT_EQ(ReadFileBytes(saved).substr(0, 9), "FN = 40.0"); }},
+      {"ReportTBToolbar > Save &As...", frame->FileSaveAs,
+       [&] { QueueFileName(tmp.File("as.txt")); },
+       [&] {
+         EXPECT_EQ(frame->FileName(), tmp.File("as.txt"));
+         EXPECT_FALSE(frame->Modified);
+         EXPECT_EQ(frame->StatusBar->Panels(1)->Text, "");
+       }},
+      {"ReportTBToolbar > &Print", frame->FilePrint, [&] { Printer()->FileName = pdf; },
+       [&] { EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-"); }},
+      {"ReportTBToolbar > Select &All", frame->EditSelectAll, nullptr,
+       [&] { EXPECT_EQ(frame->SelText(), "FN = 40.0\nTSFC = 0.09\nFN again"); }},
+      {"ReportTBToolbar > Cu&t", frame->EditCut, [&] { frame->SetSelection(0, 10); },
+       [&] {
+         EXPECT_EQ(Clipboard()->AsText(), "FN = 40.0\n");
+         EXPECT_EQ(frame->Lines[0], "TSFC = 0.09");
+       }},
+      {"ReportTBToolbar > &Copy", frame->EditCopy, [&] { frame->SetSelection(10, 4); },
+       [&] { EXPECT_EQ(Clipboard()->AsText(), "TSFC"); }},
+      {"ReportTBToolbar > &Paste", frame->EditPaste, [&] { Clipboard()->SetAsText("X\r\nY"); },
+       [&] {
+         EXPECT_EQ(frame->Lines[0], "X");
+         EXPECT_EQ(frame->Lines[1], "YFN = 40.0");
+       }},
+      {"ReportTBToolbar > Clear report editor", frame->ClearReport, nullptr,
+       [&] {
+         EXPECT_EQ(frame->Lines.Count(), 0);
+         EXPECT_TRUE(frame->Modified);
+       }},
+      // The search starts after the selection and matches case.
+      {"ReportTBToolbar > &Find...", frame->FindAction,
+       [&] {
+         frame->SetSelection(0, 2);
+         QueueInputText("FN");
+       },
+       [&] {
+         EXPECT_EQ(frame->SelStart, 22);
+         EXPECT_EQ(frame->StatusBar->Panels(0)->Text, "Line:   3   Col:   3");
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    frame->SetFileName("Untitled");
+    Text("FN = 40.0\nTSFC = 0.09\nFN again");
+    if (row.Before) row.Before();
+    ASSERT_TRUE(row.Action ? Press(row.Action) : New());
+    row.Check();
+  }
+  Printer()->FileName.clear();
+}
+
+// Cut, Copy and Undo are offered only when they have something to act on;
+// Undo brings back what was cleared.
+TEST_F(ReportEditorTest, EditingItemsFollowTheSelectionAndUndoRestores) {
+  frame->UpdateStatusAndActions();
+  EXPECT_FALSE(Press(frame->EditCut));
+  EXPECT_FALSE(Press(frame->EditCopy));
+  EXPECT_FALSE(Press(frame->EditUndo));
+  ASSERT_TRUE(Press(frame->ClearReport));
+  ASSERT_TRUE(Press(frame->EditUndo));
+  EXPECT_EQ(frame->Lines[2], "FN again");
+  ASSERT_TRUE(Press(frame->EditSelectAll));
+  EXPECT_TRUE(frame->EditCopy->Enabled());
+  EXPECT_EQ(frame->StatusBar->Panels(1)->Text, "Modified");
+  // A text not found says so and leaves the selection.
+  QueueInputText("fn");
+  frame->SetSelection(0, 0);
+  ASSERT_TRUE(Press(frame->FindAction));
+  EXPECT_EQ(LastDialogText(), "Searchstring fn not found.");
+  EXPECT_EQ(frame->SelLength, 0);
+}
+
+// Before the text is dropped: Cancel (the answer when no one is there)
+// keeps it; Yes saves, and a save not made keeps it too.
+TEST_F(ReportEditorTest, AChangedTextIsOfferedForSavingFirst) {
+  ASSERT_TRUE(New());
+  EXPECT_EQ(LastDialogText(), "Save model report changes to Untitled?");
+  EXPECT_EQ(frame->Lines.Count(), 3);
+  QueueDialogAnswer(mrYes); // and the save dialog cancelled
+  ASSERT_TRUE(New());
+  EXPECT_EQ(frame->Lines.Count(), 3);
+  QueueDialogAnswer(mrYes);
+  QueueFileName(tmp.File("kept.txt"));
+  ASSERT_TRUE(New());
+  EXPECT_EQ(frame->Lines.Count(), 0);
+  EXPECT_EQ(ReadFileBytes(tmp.File("kept.txt")).substr(0, 9), "FN = 40.0");
+  EXPECT_TRUE(frame->CheckFileSave()); // nothing changed since: nothing asked
 }
 
 } // namespace
