@@ -71,7 +71,7 @@ void TDBGraph::PrintGraph() {
   } catch (...) {
     FPrinting = false;
     TheCanvas = Canvas();
-    pr->Abort(); // no half-drawn page is written
+    pr->EndDoc();
     throw;
   }
   FPrinting = false;
