@@ -43,6 +43,16 @@ std::string LastLine(const std::string& Text) {
   return lines.empty() ? std::string() : lines.back();
 }
 
+// A printed row as the CSV holds it: the CSV adds the flight condition that
+// zolrun prints above its table ("flight condition: Zp 0 [m], ...") to every
+// row, in the order printed.
+std::vector<std::string> CsvRowOf(const std::string& PrintedRow, const std::string& FlightLine) {
+  auto row = Words(PrintedRow);
+  const auto w = Words(FlightLine);
+  for (size_t i = 3; i + 1 < w.size(); i += 3) row.push_back(w[i]);
+  return row;
+}
+
 // How the child is started: its standard output and error go to files (or
 // stdout to a pipe the test reads), and before exec it may take another
 // user, a file size limit or SIGINT ignored.
@@ -450,7 +460,7 @@ TEST(ZolrunRuns, TheCsvGoesWhereItsNameLeads) {
   const auto printed = Lines(ReadFileBytes(c.OutFile));
   ASSERT_EQ(printed.size(), 2u + 6u);
   for (size_t i = 1; i < rows.size(); ++i)
-    EXPECT_EQ(Lines(rows[i], ","), Words(printed[i + 1]));
+    EXPECT_EQ(Lines(rows[i], ","), CsvRowOf(printed[i + 1], printed[0]));
 }
 
 // A transient starts settled at T1: its first row is the same whatever the
@@ -578,7 +588,7 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
     ASSERT_EQ(rows.size() + 1, printed.size()) << err;
     const size_t n = rows.size() - 1;
     for (size_t i = 1; i < rows.size(); ++i)
-      ASSERT_EQ(Lines(rows[i], ","), Words(printed[i + 1])) << i;
+      ASSERT_EQ(Lines(rows[i], ","), CsvRowOf(printed[i + 1], printed[0])) << i;
     EXPECT_EQ(LastLine(err), std::string("zolrun: stopped by ") + c.Name +
                                  " after the step at time " + Words(printed.back())[0] + " (" +
                                  std::to_string(n) + " rows written)")
