@@ -404,9 +404,10 @@ TEST(CompInputCtrls, TheServedComponentsTakeTheControlsFields) {
   ic->GetInputConditionsFromLinkedComponents(cmSteadyState);
   EXPECT_DOUBLE_EQ(Val(ic->WCoolantFld), 1) << "no external control";
   // Ticking the box shows the control link point and re-links the diagram,
-  // which drops hand-made links: link the control again after it.
+  // which drops hand-made links: link the controls again after it.
   ic->IntCoolerExternalControl->SetChecked(true);
   ic->Block()->Cctrl = icc->Block();
+  pv->Block()->Cctrl = pvc->Block();
   ic->GetInputConditionsFromLinkedComponents(cmSteadyState);
   EXPECT_DOUBLE_EQ(Val(ic->WCoolantFld), 4.5);
   EXPECT_DOUBLE_EQ(Val(ic->TinCoolantFld), 305);

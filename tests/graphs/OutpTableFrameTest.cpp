@@ -621,7 +621,10 @@ TEST_F(OutpTableFrameTest, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption
       {"Insert break", tb("BreakInsertButton"), nullptr, [&] { EXPECT_EQ(types().size(), 6u); }},
       {"Append break", tb("BreakAppendButton"), nullptr, [&] { EXPECT_EQ(types().back(), B); }},
       {"Insert group break", tb("InsertGroupBreakButton"), nullptr,
-       [&] { EXPECT_EQ(std::count(types().begin(), types().end(), G), 2); }},
+       [&] {
+         const auto t = types();
+         EXPECT_EQ(std::count(t.begin(), t.end(), G), 2);
+       }},
       {"Append group break", tb("AppendGroupBreakButton"), nullptr,
        [&] { EXPECT_EQ(types().back(), G); }},
       {"Copy selection to clipboard", tb("CopyToClipboardButton"),

@@ -48,7 +48,7 @@ TEST_F(ComponentHint, ABlockOrAControlOnItNamesTheComponentItsIDAndItsClass) {
       "Inlet  ID: i\r\nClass: Inlet",
       "Compressor  ID: c\r\nClass: Compressor",
       "FuelControl  ID: \r\nClass: Manual fuel control",
-      "Combustor  ID: c\r\nClass: Combustor or Afterburner",
+      "Combustor  ID: cc\r\nClass: Combustor or Afterburner",
       "Turbine  ID: t\r\nClass: Turbine",
       "Nozzle  ID: e\r\nClass: Convergent or Con-Di exhaust",
   };
