@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DeadProcess.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -52,14 +53,6 @@ std::vector<std::string> Temporaries(const std::string& Folder) {
       names.push_back(name);
   }
   return names;
-}
-
-pid_t DeadProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "DeadProcess.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +107,14 @@ WriteProtectedFile::~WriteProtectedFile() {
   if (switched_) ::setresuid(0, 0, 0);
   ::chmod(dir_.c_str(), dirMode_);
   ::chmod(file_.c_str(), fileMode_);
+}
+
+int DeadProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
 }
 
 } // namespace zol::test

@@ -46,6 +46,13 @@ protected:
     api->ModelPath = dir.Path();
     SetInputRow(api, 1, "Comp", comp->P, "2");
   }
+  // A series case whose points come from an input file, from its first row.
+  void SeriesFromFile() {
+    m.SetCase(ctpStStSeries);
+    SetInputRow(api, 2, "Comp", comp->T, "300");
+    api->InputFromFileCheckFld->SetChecked(true);
+    api->FirstPointNrNumFld->SetValue(1);
+  }
   // Output rows {enabled, name}.
   void SetOutputs(std::initializer_list<std::pair<bool, const char*>> Rows) {
     TNumGrid* g = api->OutputControlGrid;
@@ -353,10 +360,7 @@ TEST_F(APIInterface, ALongInputFileLoadsWholeAndOnePastTheBoundIsRefused) {
 // What a host's run refuses where the application goes on, and the check
 // that tells it before any run, file row and line included.
 TEST_F(APIInterface, AHostRunRefusesAMissingFileAndARowThatIsNoNumbers) {
-  m.SetCase(ctpStStSeries);
-  SetInputRow(api, 2, "Comp", comp->T, "300");
-  api->InputFromFileCheckFld->SetChecked(true);
-  api->FirstPointNrNumFld->SetValue(1);
+  SeriesFromFile();
   const std::string file = dir.File("ZOLinput.txt");
   using F = TSeriesInputCheck;
   const struct {
@@ -434,10 +438,7 @@ TEST_F(APIInterface, AHostRunRefusesAMissingFileAndARowThatIsNoNumbers) {
 // the row and line reached, and the table is left as it was. What exists but
 // is no regular file is not opened at all.
 TEST_F(APIInterface, AHostileInputFileIsRefusedAtOnceWithItsRowAndLine) {
-  m.SetCase(ctpStStSeries);
-  SetInputRow(api, 2, "Comp", comp->T, "300");
-  api->InputFromFileCheckFld->SetChecked(true);
-  api->FirstPointNrNumFld->SetValue(1);
+  SeriesFromFile();
   const std::string file = dir.File("ZOLinput.txt");
   using F = TSeriesInputCheck;
   const struct {

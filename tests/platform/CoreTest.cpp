@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DeadProcess.h"
 #include "TestSupport.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -309,15 +310,6 @@ TEST(Paths, FindsStoredFilesIgnoringCase) {
   EXPECT_THROW(ReadFileBytes(dir.File("missing")), EFOpenError);
 }
 
-// A process that has ended: its ID names no running process.
-pid_t DeadProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
-
 // Every file is written by one rule: a link is followed and its target
 // replaced whole (the link stays, a rewritten file keeps its mode), a
 // dangling link's target is created, a FIFO is written directly and never
@@ -331,7 +323,7 @@ TEST(Paths, AFileIsReplacedWholeThroughLinksAndStreamsAreWrittenDirectly) {
   fs::create_symlink("real.txt", dir.File("link.txt"));
   fs::create_symlink("link.txt", dir.File("chain.txt"));
   fs::create_symlink("new.txt", dir.File("dangling.txt"));
-  const std::string dead = std::to_string(DeadProcess());
+  const std::string dead = std::to_string(zol::test::DeadProcess());
   WriteFileBytes(dir.File("real.txt.tmp") + dead, "killed writer");
   WriteFileBytes(dir.File("real.txtx.tmp") + dead, "another file's");
   struct Case {
