@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Dialogs.h"
+#include "platform/DragDrop.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
 #include "platform/Startup.h"
@@ -231,6 +232,7 @@ TMapGraphFrame::TMapGraphFrame(TComponent* AOwner) : TGraphFrame(AOwner) {
   DesignpointShape->Pen()->SetWidth(2);
   DesignpointShape->SetShowHint(true);
   DesignpointShape->SetVisible(false);
+  zol::DragEvents(DesignpointShape).DragMode = dmAutomatic;
 
   StatusBar1->SimplePanel = false;
   StatusBar1->ClearPanels();
@@ -606,6 +608,27 @@ void TMapGraphFrame::SetDesignPointInfo() {
 
 void TMapGraphFrame::EnableDisableDesignPointShapeMove(bool DoEnable) {
   FDragBound = DoEnable;
+  // The marker can be let go over the plot control or over itself: both
+  // give the same pixel of the plot control.
+  TDragEvents& graph = zol::DragEvents(Graph);
+  TDragEvents& marker = zol::DragEvents(DesignpointShape);
+  if (DoEnable) {
+    graph.OnDragOver = [this](TObject*, TObject* Source, int32_t X, int32_t Y, TDragState,
+                              bool& Accept) { GraphDragOver(Source, X, Y, Accept); };
+    graph.OnDragDrop = [this](TObject*, TObject* Source, int32_t X, int32_t Y) {
+      GraphDragDrop(Source, X, Y);
+    };
+    marker.OnDragOver = [this](TObject*, TObject* Source, int32_t X, int32_t Y, TDragState,
+                               bool& Accept) { DesignpointShapeDragOver(Source, X, Y, Accept); };
+    marker.OnDragDrop = [this](TObject*, TObject* Source, int32_t X, int32_t Y) {
+      DesignpointShapeDragDrop(Source, X, Y);
+    };
+  } else {
+    graph.OnDragOver = nullptr;
+    graph.OnDragDrop = nullptr;
+    marker.OnDragOver = nullptr;
+    marker.OnDragDrop = nullptr;
+  }
   Graph->SetShowHint(DoEnable);
 }
 
@@ -627,6 +650,7 @@ void TMapGraphFrame::SetOperatingPointMenuLocks() {
 
 void TMapGraphFrame::SetDesignPointDragMode() {
   FMarkerDraggable = StdMap->Checked();
+  zol::DragEvents(DesignpointShape).DragMode = FMarkerDraggable ? dmAutomatic : dmManual;
   Graph->SetShowHint(FMarkerDraggable);
 }
 

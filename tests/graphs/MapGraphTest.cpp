@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "graphs/MapGraph.h"
 #include "platform/Database.h"
+#include "platform/DragDrop.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "source/model/ModelForm.h"
@@ -351,6 +352,73 @@ TEST_F(MapGraphTest, DraggingTheMarkerSetsBetaAndSpeedOfThePointDropped) {
     frame->GraphDragDrop(c.source, q.X, q.Y);
     EXPECT_NEAR(m->Xindesign, beta, 1e-9) << c.what;
     c.reset();
+  }
+}
+
+// The marker taken with the mouse in the map's own window: pressed, moved
+// over the plot control (the status shows the new point at once, the graph
+// waits) and let go over the plot control or over the marker itself.
+TEST_F(MapGraphTest, TheMouseDragsTheMarkerAndDropsItOnThePlotOrOnItself) {
+  struct Case {
+    const char* what;
+    bool table;  // the table view is shown instead of the map
+    bool off;    // the map's owner switched dragging off
+    bool onself; // let go over the marker rather than the plot control
+    bool moved;
+  };
+  for (const Case& c : {Case{"over the plot", false, false, false, true},
+                        Case{"over the marker", false, false, true, true},
+                        Case{"table view", true, false, false, false},
+                        Case{"dragging off", false, true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    auto m = ParallelogramMap();
+    m->EnableDisableDesignPointShapeMove(!c.off);
+    TPoint before{}, after{}, target{};
+    std::string statusBefore, statusDuring;
+    bool pressed = false, dropped = false, redrawn = false;
+    zol::QueueModalAction([&](TCustomForm* Form) {
+      TMapGraphFrame* f = dynamic_cast<TMapGraphForm*>(Form)->MapGraphFrame;
+      Form->SetBounds(0, 0, 800, 600);
+      if (c.table) {
+        f->StdMap->SetChecked(false);
+        f->SetDesignPointDragMode();
+      }
+      f->RefreshGraph();
+      f->Graph->PaintToBitmap();
+      TShape* marker = f->DesignpointShape;
+      before = Point(marker->Left(), marker->Top());
+      statusBefore = f->StatusBar1->Panels(0)->Text;
+      // Flow 18.6, pressure ratio 9.9: beta 0.3, speed 0.8.
+      target = Point(f->Graph->FpixX(18.6), f->Graph->FpixY(9.9));
+      pressed = zol::PressToDrag(marker, 4, 4);
+      zol::DragOverControl(f->Graph, target.X, target.Y);
+      statusDuring = f->StatusBar1->Panels(0)->Text;
+      redrawn = marker->Left() != before.X || marker->Top() != before.Y;
+      if (c.onself) {
+        // The pointer comes over the marker, which still lies at the old
+        // point: it is let go there, at the target's pixel.
+        zol::DragOverControl(marker, target.X - marker->Left(), target.Y - marker->Top());
+      }
+      dropped = zol::DropDrag();
+      f->Graph->PaintToBitmap();
+      after = Point(marker->Left() + marker->Width() / 2, marker->Top() + marker->Height() / 2);
+    });
+    m->ShowGraph();
+    EXPECT_EQ(pressed, !c.table);
+    EXPECT_EQ(dropped, c.moved);
+    EXPECT_FALSE(redrawn);
+    if (c.moved) {
+      EXPECT_NE(statusDuring, statusBefore);
+      EXPECT_NEAR(m->Xindesign, 0.3, 0.02);
+      EXPECT_NEAR(m->Yindesign, 0.8, 0.01);
+      EXPECT_NEAR(after.X, target.X, 1);
+      EXPECT_NEAR(after.Y, target.Y, 1);
+    } else {
+      EXPECT_EQ(statusDuring, statusBefore);
+      EXPECT_EQ(m->Xindesign, 0.5);
+      EXPECT_EQ(m->Yindesign, 0.75);
+    }
+    EXPECT_EQ(zol::DragSource(), nullptr);
   }
 }
 
