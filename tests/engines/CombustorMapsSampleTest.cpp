@@ -1,8 +1,10 @@
 // The sample turbojet with its combustor's pressure loss from the sample
 // pressure-loss map, and with the afterburner efficiency maps written here:
 // each read from its map file, named relative to the project, by the map's
-// frame. Every map is scaled onto the design inputs, so the design point is
-// the sample's own; off design the maps give the loss and the efficiency.
+// frame; then kept in the project ("Local") through the combustor's form in
+// the configuration, saved, and run from the reopened project alone. Every
+// map is scaled onto the design inputs, so the design point is the sample's
+// own; off design the maps give the loss and the efficiency.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +12,12 @@
 #include <functional>
 #include <string>
 
+#include "CaptionFinder.h"
 #include "SampleWindow.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "source/components/Combustor.h"
+#include "source/model/ProjectDoc.h"
 
 using namespace zol::test;
 
@@ -85,9 +89,13 @@ const TMapCase MapCases[] = {
      }},
 };
 
-// Design point and the part-power series of the loaded case; FN of the
-// design point and the combustor checked at the last point.
-double DesignAndSeries(TSampleWindow& W, const TMapCase& C) {
+// Design point and the part-power series of the loaded case: the gross
+// thrust of the design point and of the last point, with the combustor
+// checked at the last point.
+struct TThrusts {
+  double Design = 0, Last = 0;
+};
+TThrusts DesignAndSeries(TSampleWindow& W, const TMapCase& C) {
   EXPECT_TRUE(W.Model->CalcDesignPoint("", false, false, true, true)) << AllMessages();
   const double fn = W.Model->FGtotal;
   int points = 0;
@@ -98,7 +106,7 @@ double DesignAndSeries(TSampleWindow& W, const TMapCase& C) {
   W.Model->Transient_or_StStSeriesCalc(cmStStSeries, false, false, false, false);
   EXPECT_EQ(points, 4) << AllMessages();
   C.CheckPoint(W.Form<TCombustor>("Combustor"));
-  return fn;
+  return {fn, W.Model->FGtotal};
 }
 
 } // namespace
@@ -130,6 +138,7 @@ TEST(CombustorMapsSample, TheMapsRunFromTheirFilesAndFromTheProjectAfterSaving) 
 
     // The maps from their files, named relative to the project's folder.
     const std::string project = dir.File("turbojet maps.mxl");
+    TThrusts fromFiles;
     {
       TSampleWindow w(SampleFile());
       w.Model->ProjectFileName = project;
@@ -138,11 +147,60 @@ TEST(CombustorMapsSample, TheMapsRunFromTheirFilesAndFromTheProjectAfterSaving) 
       auto* comb = w.Form<TCombustor>("Combustor");
       ASSERT_TRUE(comb);
       c.Select(comb);
-      EXPECT_NEAR(DesignAndSeries(w, c), baseFN, 1e-9 * baseFN);
+      fromFiles = DesignAndSeries(w, c);
+      EXPECT_NEAR(fromFiles.Design, baseFN, 1e-9 * baseFN);
       for (auto [frame, map] : c.Maps(comb)) {
         EXPECT_FALSE(frame->IsLocal());
         EXPECT_TRUE(map->MapLoaded);
       }
     }
+
+    // The same choice made in the configuration, each map then kept in the
+    // project ("Local") and the configuration saved with the project.
+    {
+      TSampleWindow w(SampleFile());
+      w.Model->ProjectFileName = project;
+      ASSERT_TRUE(w.Load(BaseCfgName)) << AllMessages();
+      auto* comb = w.Form<TCombustor>("Combustor");
+      ASSERT_TRUE(comb);
+      c.Select(comb);
+      ASSERT_TRUE(w.Model->CalcDesignPoint("", false, false, true, true)) << AllMessages();
+      bool edited = false;
+      zol::QueueModalAction([&](TCustomForm* f) {
+        ASSERT_EQ(f, comb);
+        for (auto [frame, map] : c.Maps(comb)) {
+          ASSERT_TRUE(map->MapLoaded);
+          // The frame's tab picked, then its "Local".
+          comb->PageControl1->SetActivePage(dynamic_cast<TTabSheet*>(frame->Parent()));
+          ASSERT_TRUE(TCaptionFinder(comb).Fire(frame->Name() + " > MapGroupBox > Local"));
+          EXPECT_TRUE(frame->IsLocal());
+        }
+        ASSERT_TRUE(TCaptionFinder(comb).Fire("OK"));
+        edited = true;
+      });
+      w.Model->EditZOLcomp(comb->Block(), "");
+      ASSERT_TRUE(edited);
+      ASSERT_TRUE(w.Model->SaveNodeData()); // the tree's "Save node"
+      ASSERT_TRUE(TCaptionFinder(w.Model).Fire("&Save Project"));
+    }
+
+    // Without the map files the project holds the maps.
+    std::filesystem::remove_all(dir.File("maps/turbojet_combustor_dp.map"));
+    for (const char* f : {"ab_far.map", "ab_mach.map", "ab_p.map"})
+      std::filesystem::remove(dir.File(f));
+    TSampleWindow w(project);
+    w.Model->ProjectFileName = project;
+    ASSERT_TRUE(w.Load("Part power")) << AllMessages();
+    ASSERT_TRUE(LoadSampleMaps(w.Model));
+    auto* comb = w.Form<TCombustor>("Combustor");
+    ASSERT_TRUE(comb);
+    for (auto [frame, map] : c.Maps(comb)) {
+      EXPECT_TRUE(frame->IsLocal());
+      EXPECT_TRUE(map->MapLoaded);
+    }
+    // The same figures as from the files.
+    const TThrusts fromProject = DesignAndSeries(w, c);
+    EXPECT_NEAR(fromProject.Design, baseFN, 1e-9 * baseFN);
+    EXPECT_NEAR(fromProject.Last, fromFiles.Last, 1e-9 * fromFiles.Last);
   }
 }
