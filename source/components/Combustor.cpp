@@ -145,6 +145,8 @@ const TInputDecl TCombustor::Inputs[] = {
     {.ID = "FuelTabsheet",
      .Kind = ikCustom,
      .Make = [](TFieldForm& f) { static_cast<TCombustor&>(f).BuildFuelInputs(false); }},
+    {ZOL_INPUT(TCombustor, CopyDesignBitBtn), .Label = "Copy des. fuel",
+     .Parent = "ComposedFuelSpecGBox"},
     {ZOL_INPUT(TCombustor, ShaftID), .Parent = "General", .Text = "id"},
     {ZOL_INPUT(TCombustor, FuelPumpPowerCheckFld),
      .Label = "Account for fuel pump power from shaft with shaft nr./suffix", .Parent = "General"},
@@ -251,6 +253,10 @@ namespace {
 // fields under their own IDs and activity tags.
 template <bool Des> struct TFuelTab {
   static constexpr const char* Tab = Des ? "DesFuelTabSheet" : "FuelTabsheet";
+  static constexpr const char* StdGroup = Des ? "StdDesFuelSpecGBox" : "StdFuelSpecGBox";
+  static constexpr const char* ComposedGroup =
+      Des ? "ComposedDesFuelSpecGBox" : "ComposedFuelSpecGBox";
+  static constexpr const char* CxHyOzGroup = Des ? "CxHyOzdesgbox" : "CxHyOzgbox";
   static constexpr int32_t Tag = Des ? 11 : 22;
   static constexpr TCombustor::TFuelFields TCombustor::*Fuel =
       Des ? &TCombustor::DesFuel : &TCombustor::ODFuel;
@@ -284,21 +290,27 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
          }},
     {FUEL_INPUT("Tfueldes", "Tfuel", Tfuel), .Label = "Tfuel", .ParType = ptTemp, .Default = 288.15,
      .Min = 200, .Max = 6000, .Tag = Tag, .Parent = Tab},
-    {FUEL_INPUT("LHVdes", "LHV", LHV), .Label = "LHV", .ParType = ptH, .Default = 43031000,
-     .Tag = Tag, .Parent = Tab},
-    {FUEL_INPUT("HCratdes", "HCrat", HCrat), .Label = "H/C", .ParType = ptRatio, .Default = 1.9167,
-     .Tag = Tag, .Parent = Tab},
-    {FUEL_INPUT("OCratdes", "OCrat", OCrat), .Label = "O/C", .ParType = ptRatio, .Tag = Tag,
+    // A table fuel's data, or the user composition: one group shows.
+    {FUEL_INPUT("StdDesFuelSpecGBox", "StdFuelSpecGBox", StdGBox), .Label = "Standard fuel",
      .Parent = Tab},
+    {FUEL_INPUT("LHVdes", "LHV", LHV), .Label = "LHV", .ParType = ptH, .Default = 43031000,
+     .Tag = Tag, .Parent = StdGroup},
+    {FUEL_INPUT("HCratdes", "HCrat", HCrat), .Label = "H/C", .ParType = ptRatio, .Default = 1.9167,
+     .Tag = Tag, .Parent = StdGroup},
+    {FUEL_INPUT("OCratdes", "OCrat", OCrat), .Label = "O/C", .ParType = ptRatio, .Tag = Tag,
+     .Parent = StdGroup},
     {FUEL_INPUT("Cpfuelrefdes", "Cpfuelref", Cpfuelref), .Label = "Cp fuel", .ParType = ptCpS,
-     .Default = 2093, .Tag = Tag, .Parent = Tab},
+     .Default = 2093, .Tag = Tag, .Parent = StdGroup},
     {FUEL_INPUT("Trefhvcpdes", "Trefhvcp", Trefhvcp), .Label = "Tref", .ParType = ptTemp,
-     .Default = 298.15, .Min = 200, .Max = 6000, .Tag = Tag, .Parent = Tab},
+     .Default = 298.15, .Min = 200, .Max = 6000, .Tag = Tag, .Parent = StdGroup},
+    {FUEL_INPUT("ComposedDesFuelSpecGBox", "ComposedFuelSpecGBox", ComposedGBox),
+     .Label = "Fuel composition", .Parent = Tab, .Hidden = true},
     {.ID = Id("DesFuelCompGrid", "FuelCompGrid"),
      .Kind = ikCustom,
      .Make =
          [](TFieldForm& f) {
-           auto* g = zolctl::Make<TNumGrid>(&f, TabOf(f), Id("DesFuelCompGrid", "FuelCompGrid"));
+           auto* g = zolctl::Make<TNumGrid>(&f, Of(f).ComposedGBox,
+                                            Id("DesFuelCompGrid", "FuelCompGrid"));
            g->BeginUpdate();
            g->SetFixedCols(0);
            g->SetColCount(2);
@@ -311,18 +323,23 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
            g->ResetTitles();
            Of(f).CompGrid = g;
          }},
-    {FUEL_INPUT("DesSpecTypeRGroup", "SpecTypeRGroup", SpecType), .Tag = Tag, .Parent = Tab,
-     .Items = "Mass %\nVol %"},
+    {FUEL_INPUT("DesSpecTypeRGroup", "SpecTypeRGroup", SpecType), .Tag = Tag,
+     .Parent = ComposedGroup, .Items = "Mass %\nVol %"},
+    {FUEL_INPUT("DesFClab", "FCLab", TotalLabel), .Label = "100", .Parent = ComposedGroup},
+    {FUEL_INPUT("DesTotalCheckBtn", "TotalCheckBtn", TotalCheckBtn), .Label = "Total Check",
+     .Parent = ComposedGroup},
+    {FUEL_INPUT("CxHyOzdesgbox", "CxHyOzgbox", CxHyOzGBox), .Label = "CxHyOz",
+     .Parent = ComposedGroup},
     {FUEL_INPUT("CxHyOzxdes", "CxHyOzx", CxHyOzx), .Label = "x", .ParType = ptCount, .Default = 1,
-     .Min = 1, .Tag = Tag, .Parent = Tab},
+     .Min = 1, .Tag = Tag, .Parent = CxHyOzGroup},
     {FUEL_INPUT("CxHyOzydes", "CxHyOzy", CxHyOzy), .Label = "y", .ParType = ptCount, .Default = 1,
-     .Tag = Tag, .Parent = Tab},
+     .Tag = Tag, .Parent = CxHyOzGroup},
     {FUEL_INPUT("CxHyOzzdes", "CxHyOzz", CxHyOzz), .Label = "z", .ParType = ptCount, .Tag = Tag,
-     .Parent = Tab},
+     .Parent = CxHyOzGroup},
     {FUEL_INPUT("HformCxHyOzdes", "HformCxHyOz", HformCxHyOz), .Label = "Hform",
-     .ParType = ptEnergy, .Min = -1.7e308, .Tag = Tag, .Parent = Tab},
+     .ParType = ptEnergy, .Min = -1.7e308, .Tag = Tag, .Parent = CxHyOzGroup},
     {FUEL_INPUT("CpavgCxHyOzdes", "CpavgCxHyOz", CpavgCxHyOz), .Label = "Cp avg", .ParType = ptCpS,
-     .Tag = Tag, .Parent = Tab},
+     .Tag = Tag, .Parent = CxHyOzGroup},
     {FUEL_INPUT("FuelCompressiontypedes", "FuelCompressiontype", Compressiontype), .Tag = Tag,
      .Parent = Tab,
      .Items = "Incompressible (liquid) fuel flow\nCompressible with user specified ETAis"},
@@ -339,6 +356,7 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
      .Label = "Add fuel temperature rise due to compression", .Parent = Tab},
     {FUEL_INPUT("Fuelpumppowerdes", "Fuelpumppower", Fuelpumppower), .Label = "From shaft",
      .Parent = Tab},
+    {FUEL_INPUT("DesFuelPumpStatusLabel", "FuelPumpStatusLabel", PumpStatusLabel), .Parent = Tab},
     {FUEL_INPUT("DesWaterInjSpectype", "WaterInjSpectype", WaterInjSpectype),
      .Label = "Flow specification", .Tag = Tag, .Parent = Tab,
      .Items = "Mass % of fuel flow\nMass flow"},
@@ -364,6 +382,36 @@ void TCombustor::BuildFuelInputs(bool Des) {
     FuelTypeChanged(*pf);
     if (Visible()) InitializeControlStates();
   };
+  pf->Composition = TCompositionTab(
+      {pf->CompGrid, pf->SpecType, pf->TotalLabel, pf->TotalCheckBtn, pf->CxHyOzGBox},
+      {clNavy, 100.00000000000001, -1e-14});
+  pf->Composition.Connect();
+  pf->HformCxHyOz->OnUnitSystemChange = [this](TObject* s) { HformCxHyOzUnitSystemChange(s); };
+  HformCxHyOzUnitSystemChange(pf->HformCxHyOz);
+  auto initStates = [this](TObject*) {
+    if (Visible()) InitializeControlStates();
+  };
+  pf->Compressiontype->OnClick = initStates;
+  pf->WaterInjSpectype->OnClick = initStates;
+  pf->Fueltempincrease->OnClick = initStates;
+}
+
+void TCombustor::CopyDesignBitBtnClick(TObject*) {
+  ODFuel.Composition.CopyFrom(DesFuel.Composition);
+  for (TNumFld* TFuelFields::*f :
+       {&TFuelFields::CxHyOzx, &TFuelFields::CxHyOzy, &TFuelFields::CxHyOzz,
+        &TFuelFields::HformCxHyOz, &TFuelFields::CpavgCxHyOz})
+    (ODFuel.*f)->SetValue(Val(DesFuel.*f));
+}
+
+void TCombustor::HformCxHyOzUnitSystemChange(TObject* Sender) {
+  auto* f = dynamic_cast<TNumFld*>(Sender);
+  if (!f) return;
+  std::string unit = Trim(ParTypeUnits[ptEnergy][f->UnitSystem()]);
+  if (const size_t close = unit.rfind(']');
+      unit.find("/mole") == std::string::npos && close != std::string::npos)
+    unit.replace(close, 1, "/mole]");
+  f->SetCustomUnitStr(unit);
 }
 
 void TCombustor::BuildEmissionsTab() {
@@ -433,6 +481,7 @@ TCombustor::TCombustor(TComponent* AOwner) : TGasiocompform(AOwner) {
 
   BuildInputs(DeclaredInputs());
   UpdateDPinputBitBtn->OnClick = [this](TObject* s) { UpdateDPinputBitBtnClick(s); };
+  CopyDesignBitBtn->OnClick = [this](TObject* s) { CopyDesignBitBtnClick(s); };
   EmissionModelTypeRGrp->OnClick = [this](TObject* s) { EmissionModelTypeRGrpClick(s); };
   NOxmethod->OnAfterRead = [this](TObject*) { NOxmethodStored = true; };
   DesFuelCBox = DesFuel.FuelType;
@@ -493,7 +542,10 @@ void TCombustor::FormCreate(TObject* Sender) {
     SpecifyGasNamesInGrid(g);
     for (int32_t r = 1; r <= GasSpecieCount; ++r)
       g->SetDValues(1, r, StdAirComposition[r - 1] * 100);
-    PercentGridTotal(g, 1);
+  }
+  for (TFuelFields* F : {&DesFuel, &ODFuel}) {
+    F->Composition.CellChanged(1);
+    ShowFuelGroups(*F);
   }
   // The modes of the ICAO table, highest power first (the grid's cells are
   // reset when it is loaded).
@@ -1278,7 +1330,9 @@ void TCombustor::GeneralDataToLines(TStrings* Lines) {
     for (int32_t r = 1; r < FuelCompGrid->RowCount(); ++r)
       Lines->Add(Format("%-8s %10.4f", {FuelCompGrid->Cells(0, r),
                                         static_cast<double>(FuelCompGrid->DValues(1, r))}));
-    Lines->Add("Total check sum: " + FormatFloat("0.0##", PercentGridTotal(FuelCompGrid, 0)));
+    // The total as it stands: a report never rewrites the balance row.
+    Lines->Add("Total check sum: " +
+               FormatFloat("0.0##", PercentGridTotal(FuelCompGrid, FuelCompGrid->RowCount() - 1)));
   }
   TEditToLines(Lines, "Fuel temperature", "Tfuel", ODFuel.Tfuel);
   if (Val(ODFuel.WaterInjPerc) > 1e-14 || Val(ODFuel.WaterInjkgs) > 1e-14) {
@@ -1307,7 +1361,9 @@ void TCombustor::DesignDataToLines(TStrings* Lines) {
     for (int32_t r = 1; r < DesFuelCompGrid->RowCount(); ++r)
       Lines->Add(Format("%-8s %10.4f", {DesFuelCompGrid->Cells(0, r),
                                         static_cast<double>(DesFuelCompGrid->DValues(1, r))}));
-    Lines->Add("Total check sum: " + FormatFloat("0.0##", PercentGridTotal(DesFuelCompGrid, 0)));
+    Lines->Add(
+        "Total check sum: " +
+        FormatFloat("0.0##", PercentGridTotal(DesFuelCompGrid, DesFuelCompGrid->RowCount() - 1)));
   }
   TEditToLines(Lines, "Design Fuel temperature", "Tfueldes", DesFuel.Tfuel);
   switch (GetDesSpecType()) {
@@ -1388,7 +1444,15 @@ void TCombustor::InitializeControlStates() {
     const bool h2 = F->FuelType->ItemIndex() == ftHydrogen;
     F->HCrat->SetEnabled(!h2);
     F->OCrat->SetEnabled(!h2);
+    ShowFuelGroups(*F);
+    F->PumpStatusLabel->SetCaption(
+        std::string("Fuel pump compression effect on fuel temperature:\r\n") +
+        (F->Fueltempincrease->Checked() ? "ACTIVE" : "NOT ACTIVE"));
   }
+  // Premixed combustion takes its fuel from the fuel mixer duct upstream.
+  for (const char* tab : {"DesFuelTabSheet", "FuelTabsheet"})
+    if (auto* t = dynamic_cast<TTabSheet*>(FindComponent(tab)))
+      t->SetEnabled(!ZeroWfPremixCombusCheckFld->Checked());
   ShaftID->SetEnabled(FuelPumpPowerCheckFld->Checked());
   Dprel->SetEnabled(DpOptions->ItemIndex() == 1);
   DpMapOptions->SetEnabled(DpOptions->ItemIndex() == 2);

@@ -34,6 +34,7 @@
 
 #include "source/components/Turbine.h"
 #include "source/controls/FuelCtrlForm.h"
+#include "source/framework/CompositionGrid.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/gas/Combustion.h"
 
@@ -92,11 +93,25 @@ public:
     TCheckFld *Fueltempincrease = nullptr, *Fuelpumppower = nullptr;
     TRadioGrpFld *WaterInjSpectype = nullptr, *WaterInjPhase = nullptr;
     TNumFld *WaterTemp = nullptr, *WaterInjkgs = nullptr, *WaterInjPerc = nullptr;
+    // The table fuel's group, the composed fuel's group and, inside that,
+    // the user species' box; the total and "Total Check"; what the pump
+    // does to the fuel temperature.
+    TGroupBox *StdGBox = nullptr, *ComposedGBox = nullptr, *CxHyOzGBox = nullptr;
+    TLabel* TotalLabel = nullptr;
+    TButton* TotalCheckBtn = nullptr;
+    TLabel* PumpStatusLabel = nullptr;
+    // The composition grid's rules, with the combustor's look of the total.
+    TCompositionTab Composition;
   };
   TFuelFields DesFuel, ODFuel;
   // The fields named as the project document names them.
   TComboBoxFld *DesFuelCBox = nullptr, *FuelCBox = nullptr;
   TNumGrid *DesFuelCompGrid = nullptr, *FuelCompGrid = nullptr;
+  // "Copy des. fuel": the design composition into the off-design fuel.
+  TButton* CopyDesignBitBtn = nullptr;
+  void CopyDesignBitBtnClick(TObject* Sender);
+  // The formation enthalpy of CxHyOz is per mole in any unit system.
+  void HformCxHyOzUnitSystemChange(TObject* Sender);
 
   // ---- efficiency and pressure loss
   TRadioGrpFld *DpOptions = nullptr, *DpMapOptions = nullptr;
@@ -289,6 +304,9 @@ public:
   static void SpecifyGasNamesInGrid(TNumGrid* Grid);
   // A fuel type's table values into the fuel fields.
   void FuelTypeChanged(TFuelFields& F);
+  // The table fuel's group for a table fuel, the composed fuel's group for
+  // the user composition.
+  static void ShowFuelGroups(TFuelFields& F);
   const TFuelFields& FuelFieldsOf(TCalcMode Mode) const {
     return Mode == cmDesign ? DesFuel : ODFuel;
   }

@@ -181,6 +181,10 @@ void TCombustor::InitDpMapFrame(bool DoLoadMap) {
 
 void TCombustor::FormShow(TObject* Sender) {
   TGasiocompform::FormShow(Sender);
+  // The totals, the columns' kinds and the user species' boxes as the
+  // values read from the project stand.
+  DesFuel.Composition.Refresh();
+  ODFuel.Composition.Refresh();
   const std::string id = CompParID();
   const bool effMap = ModelOpt->ItemIndex() == 1, abMaps = ModelOpt->ItemIndex() == 2;
   Map1ControlFrame->InitializeMapControlFrame(

@@ -32,7 +32,14 @@ double TCombustor::PercentGridTotal(TNumGrid* Grid, int32_t CurrentRow) {
   return ::PercentGridTotal(Grid, CurrentRow);
 }
 
+void TCombustor::ShowFuelGroups(TFuelFields& F) {
+  const bool composed = F.FuelType->ItemIndex() == F.FuelType->Items()->Count() - 1;
+  F.StdGBox->SetVisible(!composed);
+  F.ComposedGBox->SetVisible(composed);
+}
+
 void TCombustor::FuelTypeChanged(TFuelFields& F) {
+  ShowFuelGroups(F);
   const int32_t i = F.FuelType->ItemIndex();
   if (i < 0 || i >= ftUserSpec) return;
   const TFuelTypeData& d = FuelTypeData[i];

@@ -99,17 +99,16 @@ TCustomCompositionInlet::TCustomCompositionInlet(TComponent* AOwner) : TInlet(AO
   SetHelpContext(103000);
   CompName->SetText("Custom gas comp. inlet");
   BuildInputs(DeclaredInputs());
-  for (TNumGrid* g : {DesCompGrid, CompGrid}) {
-    g->OnSetEditText = [this, g](TObject*, int32_t, int32_t ARow, const std::string&) {
-      UpdateTotal(g, ARow);
-    };
+  const TCompositionTab::TLook look{clWindowText, 100 + TotalTolerance, -1e-15};
+  FDesTab = TCompositionTab({DesCompGrid, DesSpecTypeRGroup, DesFClab, DesTotalCheckBtn}, look);
+  FODTab = TCompositionTab({CompGrid, SpecTypeRGroup, FClab, TotalCheckBtn}, look);
+  FDesTab.Connect();
+  FODTab.Connect();
+  for (TNumGrid* g : {DesCompGrid, CompGrid})
     g->OnSelectCell = [this, g](TObject*, int32_t, int32_t ARow, bool&) {
       (g == DesCompGrid ? DesAutoAdjustLabel : AutoAdjustLabel)
           ->SetVisible(ARow != g->RowCount() - 1);
     };
-  }
-  DesTotalCheckBtn->OnClick = [this](TObject*) { TotalCheck(DesCompGrid); };
-  TotalCheckBtn->OnClick = [this](TObject*) { TotalCheck(CompGrid); };
   CopyDesignBtn->OnClick = [this](TObject*) { CopyDesign(); };
 }
 
@@ -120,34 +119,21 @@ void TCustomCompositionInlet::FormCreate(TObject* Sender) {
     SpecifyGasNamesInGrid(g);
     for (int32_t r = 1; r <= GasSpecieCount; ++r)
       g->SetDValues(1, r, StdAirComposition[r - 1] * 100);
-    UpdateTotal(g, 1);
   }
+  FDesTab.CellChanged(1);
+  FODTab.CellChanged(1);
+}
+
+void TCustomCompositionInlet::FormShow(TObject* Sender) {
+  TInlet::FormShow(Sender);
+  FDesTab.Refresh();
+  FODTab.Refresh();
 }
 
 // ---- the grids ------------------------------------------------------------------------------
 
-TLabel* TCustomCompositionInlet::TotalLabelOf(TNumGrid* Grid) const {
-  return Grid == DesCompGrid ? DesFClab : FClab;
-}
-
-double TCustomCompositionInlet::UpdateTotal(TNumGrid* Grid, int32_t Row) {
-  const double total = PercentGridTotal(Grid, Row);
-  TLabel* l = TotalLabelOf(Grid);
-  l->SetCaption(FormatFloat("0.0#########", total));
-  l->Font()->SetColor(total > 100 + TotalTolerance || total < -1e-15 ? clRed : clWindowText);
-  return total;
-}
-
-void TCustomCompositionInlet::TotalCheck(TNumGrid* Grid) {
-  UpdateTotal(Grid, Grid->Row());
-  if (Grid->CanFocus()) Grid->SetFocus();
-}
-
 void TCustomCompositionInlet::CopyDesign() {
-  for (int32_t r = 1; r <= GasSpecieCount; ++r)
-    CompGrid->SetCells(1, r, DesCompGrid->Cells(1, r));
-  SpecTypeRGroup->SetItemIndex(DesSpecTypeRGroup->ItemIndex());
-  UpdateTotal(CompGrid, GasSpecieCount);
+  FODTab.CopyFrom(FDesTab);
 }
 
 std::string TCustomCompositionInlet::CompositionFault(TNumGrid* Grid, TRadioGrpFld* SpecType,

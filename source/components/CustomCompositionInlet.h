@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "source/components/Inlet.h"
+#include "source/framework/CompositionGrid.h"
 
 class TCustomCompositionInlet : public TInlet {
 public:
@@ -31,13 +32,8 @@ public:
   TLabel *DesAutoAdjustLabel = nullptr, *AutoAdjustLabel = nullptr;
   TButton *DesTotalCheckBtn = nullptr, *TotalCheckBtn = nullptr, *CopyDesignBtn = nullptr;
 
-  // The total of a grid in percent after an edit of row Row, with the
-  // balance row adjusted, shown in the grid's total label (red outside
-  // 0 .. 100 %).
-  double UpdateTotal(TNumGrid* Grid, int32_t Row);
-  // "Total Check": the total recomputed and the grid focused.
-  void TotalCheck(TNumGrid* Grid);
-  // "Copy Design": the design column into the off-design grid.
+  // "Copy Design": the design column and its mass/volume choice into the
+  // off-design grid.
   void CopyDesign();
   // Why a grid's composition cannot be used (empty: it can), with the help
   // context of the refusal.
@@ -45,6 +41,7 @@ public:
 
   // ---- overrides
   void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;
   bool CheckComponent(TCalcMode Mode) override;
@@ -65,5 +62,7 @@ private:
   bool FCompositionOK = true;
   const TGasComposition& GridComposition(TNumGrid* Grid, TRadioGrpFld* SpecType,
                                          TCompositionCache& Cache);
-  TLabel* TotalLabelOf(TNumGrid* Grid) const;
+  // The grids' rules, with the inlet's look of the total and no user
+  // species box (an inlet gas holds none).
+  TCompositionTab FDesTab, FODTab;
 };

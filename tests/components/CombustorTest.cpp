@@ -398,6 +398,34 @@ TEST_F(CombustorBench, UserOffDesignPressureLossAndReportLines) {
   EXPECT_NE(lines.Text().find("User specified rel. pressure loss"), std::string::npos);
 }
 
+TEST_F(CombustorBench, TheReportShowsAUserFuelsTotalWithoutChangingIt) {
+  // A composition that does not sum to 100 (a project may hold one): the
+  // report tells its total and leaves the balance row as it is.
+  const struct {
+    const char* Name;
+    std::function<void(TStrings*)> Report;
+    TComboBoxFld* Type;
+    TNumGrid* Grid;
+  } cases[] = {
+      {"design", [&](TStrings* l) { comb->DesignDataToLines(l); }, comb->DesFuelCBox,
+       comb->DesFuelCompGrid},
+      {"off-design", [&](TStrings* l) { comb->GeneralDataToLines(l); }, comb->FuelCBox,
+       comb->FuelCompGrid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Type->SetItemIndex(ftUserSpec);
+    for (int32_t r = 1; r <= GasSpecieCount; ++r)
+      c.Grid->SetDValues(1, r, 0);
+    c.Grid->SetDValues(1, 1 + gtCH4, 80);
+    c.Grid->SetDValues(1, 1 + gtN2, 10);
+    TStringList lines;
+    c.Report(&lines);
+    EXPECT_NE(lines.Text().find("Total check sum: 90.0"), std::string::npos) << lines.Text();
+    EXPECT_EQ(static_cast<double>(c.Grid->DValues(1, 1 + gtN2)), 10);
+  }
+}
+
 TEST_F(CombustorBench, PressureLossMapScaledOnTheDesignPoint) {
   // Relative loss 0.02 per unit of map corrected flow.
   TMap1in_1out* map = comb->MapDp.get();

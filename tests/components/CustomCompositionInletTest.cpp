@@ -29,14 +29,25 @@ void SetGrid(TNumGrid* G, TPercents P) {
     G->SetDValues(1, 1 + gas, pct);
 }
 
-// A cell typed by the user: its text, then the grid's edit event.
-void Type(TNumGrid* G, TGas Gas, double Pct) {
-  G->SetDValues(1, 1 + Gas, Pct);
-  G->OnSetEditText(G, 1, 1 + Gas, G->Cells(1, 1 + Gas));
-}
-
 double Pct(TNumGrid* G, TGas Gas) {
   return static_cast<double>(G->DValues(1, 1 + Gas));
+}
+
+// A cell typed by the user on the grid's page, then left for the row above
+// (the first row: below).
+void Type(TNumGrid* G, TGas Gas, double Value) {
+  auto* form = dynamic_cast<TCustomForm*>(G->Owner());
+  ASSERT_TRUE(form);
+  if (!form->Visible()) form->Show();
+  auto* sheet = dynamic_cast<TTabSheet*>(G->Parent());
+  ASSERT_TRUE(sheet);
+  sheet->PageControl()->SetActivePage(sheet);
+  G->SetFocus();
+  G->SetCol(1);
+  G->SetRow(1 + Gas);
+  ASSERT_TRUE(zol::TypeText(nullptr, FloatToStr(Value)));
+  ASSERT_TRUE(zol::PressKey(nullptr, Gas == 0 ? VK_DOWN : VK_UP));
+  ASSERT_EQ(Pct(G, Gas), Value);
 }
 
 // Custom inlet (exit 2) -> nozzle: one flow state, one flow error.
