@@ -686,9 +686,15 @@ bool TTurbin::Calc(TCalcMode Mode) {
     // flow error the solver drives to zero. At a converged point they are
     // the same flow and no mass is made or lost; in between the difference is
     // the error equation's, as without volume dynamics.
+    // What that flow brings is what the exit without storage would carry
+    // before the power (in Qin) is taken: the NGV exit's enthalpy and the
+    // cooling flows' as they enter the rotor, for their expansion work is
+    // part of dHWadiab. Referred to the NGV exit gas's enthalpy at 298.15 K,
+    // so that the volume sees the cooling air's and the recombining gas's
+    // formation enthalpy too.
+    const double Winvoldyn = NGVexit.W + Wcltot;
     RHinvoldyn =
-        (CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt) * NGVexit.W + Wcltot * RHcloutavg) /
-        Out1.W;
+        (NGVexit.W * NGVexit.H + WHclintot) / Winvoldyn - GetH(NGVexit.Composition, 298.15);
     double mdot = 0;
     if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2,
                        {.Vol = FieldValue(Volume),
@@ -696,7 +702,7 @@ bool TTurbin::Calc(TCalcMode Mode) {
                         .Tin = NGVexit.Tt,
                         .RHin = RHinvoldyn,
                         .Pin = NGVexit.Pt,
-                        .Win = NGVexit.W + Wcltot,
+                        .Win = Winvoldyn,
                         .FARin = NGVexit.FARat,
                         .Pout = Out1.Pt,
                         .FARout = Out1.FARat},

@@ -168,7 +168,12 @@ bool TGasiocompform::CalcVdynamics(TCalcMode Mode, int32_t TderivFnr1, int32_t T
   const double dPdt = dPdt_el->FTimederiv(Mode, dt, Pavg);
   const double a1 = dPdt * A.Vol / R;
   const double a2 = Pavg * A.Vol / R;
-  const double Ein = A.Win * A.RHin + A.Qin;
+  // The balance runs on sensible enthalpies, which leave the formation
+  // enthalpy out. Where the exit gas is not the inflow's (recombination of
+  // dissociated products as a turbine's gas cools, cooling air mixed in),
+  // the difference is heat released into the volume: referred to the exit
+  // gas, the inflow brings its own formation enthalpy less the exit's.
+  const double Ein = A.Win * (A.RHin + GetH(GCin, 298.15) - GetH(GCout, 298.15)) + A.Qin;
   if (!Finite({a1, a2, Ein})) {
     GasioError(failure, 81409);
     return false;

@@ -354,13 +354,14 @@ public:
                       const TGasComposition& AvgComposition, double& Wgashtdesign,
                       double& Cpgasavgdesign, double& U, double& FC);
   // Volume dynamics. Outside transients only Mdotx is set (0). VdynEstored
-  // receives the stored energy change of the call (absolute: RHin is taken
-  // as the inflow's enthalpy above the exit gas's enthalpy at 298.15 K).
+  // receives the stored energy change of the call, absolute: the inflow
+  // brings Win (RHin + formation enthalpy of GCin), the exit and the stored
+  // mass carry the formation enthalpy of GCout.
   struct TVdynArgs {
     double Vol;  // effective volume, m3
     double Qin;  // heat into the volume, W
     double Tin;  // inflow total temperature, K
-    double RHin; // inflow sensible enthalpy above 298.15 K, J/kg
+    double RHin; // inflow enthalpy above the formation enthalpy of GCin, J/kg
     double Pin;  // inlet total pressure, Pa
     double Win;  // inflow, kg/s
     double FARin;

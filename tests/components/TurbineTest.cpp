@@ -8,7 +8,9 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "source/components/Compressor.h"
+#include "source/components/Duct.h"
 #include "source/components/Turbine.h"
+#include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/model/ModelForm.h"
 #include "vcl/Numerics.h"
@@ -243,6 +245,102 @@ TEST_F(TurbineTest, CoolingFlowsConserveMassAndEnergyEntering) {
   // The map flow counts the effective cooling flows.
   EXPECT_NEAR(tur->Wdeseff, tur->In1des.W + tur->Wcl_NGVeff + tur->Wclefftot, 1e-12);
   EXPECT_NEAR(tur->Wclefftot, 0.25 * Wbleed, 1e-12);
+}
+
+// The turbine's volume in a transient step stores what the expansion does
+// not pass on, and nothing else: what enters (the entry flow, the cooling
+// air) equals what leaves, the power and what the volume stored, in
+// absolute enthalpies. The cases where the exit gas is not the entry gas:
+// cooling air mixed in, and combustion products whose dissociated species
+// (O, H, OH) recombine as the gas expands, releasing their formation
+// enthalpy; and rotor cooling flows, whose expansion work is part of the
+// turbine's power.
+TEST(TurbineVolumeDynamics, StepConservesEnergyWithCoolingAirAndRecombiningGas) {
+  // Lean kerosene products in equilibrium at 1800 K: O, H and OH present.
+  TGasComposition reactants, moles, products;
+  MixCompositions(PureCxHyOzComposition, StdAirComposition, reactants, 0.025, 1);
+  std::string msg;
+  int help = 0;
+  ASSERT_TRUE(CombEquilibrium(reactants, moles, products, {.T = 1800, .P = 1e6},
+                              {.HC = 1.9167, .OC = 0}, 1e-6, false, msg, help))
+      << msg;
+  ASSERT_GT(products[gtOH], 1e-5);
+  auto entry = [&](bool Products, double Tt, double Pt) {
+    TGasconditions s = AirState(Tt, Pt, 10);
+    if (Products) s.Composition = products;
+    s.H = GetH(s.Composition, Tt);
+    return s;
+  };
+  struct Case {
+    const char* Name;
+    bool Products;
+    const char* VaneFrac; // of the bleed
+    const char* RotorFrac;
+  };
+  const Case cases[] = {{"air, vane cooling", false, "1", "0"},
+                        {"recombining products, no cooling", true, "0", "0"},
+                        {"recombining products, vane cooling", true, "1", "0"},
+                        {"recombining products, vane and rotor cooling", true, "0.4", "0.6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DialogScope dialogs;
+    TGasioTestModel m;
+    // The cooling air: a bleed of an air duct beside the turbine's path.
+    auto* air = m.Source("Air", 2);
+    air->Delivered = AirState(750, 1.3e6, 10);
+    auto* bleeder = m.Add<TDuctForm>("Bleeder", {{ltIn1, 2}, {ltOut1, 3}});
+    auto* airSink = m.Add<TGasioTestDuct>("AirSink", {{ltIn1, 3}});
+    auto* src = m.Source("Burner", 4);
+    src->Delivered = entry(c.Products, 1800, 1e6);
+    auto* tur = m.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
+    auto* sink = m.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+    m.Connect(air, ltOut1, bleeder, ltIn1);
+    m.Connect(bleeder, ltOut1, airSink, ltIn1);
+    m.Connect(src, ltOut1, tur, ltIn1);
+    m.Connect(tur, ltOut1, sink, ltIn1);
+    ASSERT_TRUE(m.Prepare());
+    TNumGrid* bg = bleeder->BleedsGrid;
+    bg->SetCells(bcNr, 1, "1");
+    bg->SetCells(bcType, 1, "Fraction constant");
+    bg->SetCells(bcFrac, 1, "0.1");
+    tur->ShaftID->SetText("PT");
+    tur->Ndes->SetValue(10000);
+    tur->Betamapdes->SetValue(0.5);
+    tur->FreePower->SetChecked(true);
+    tur->PTOdes->SetValue(2e6);
+    tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
+    tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, c.VaneFrac);
+    tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
+    const char* rotor[6] = {"1", "1", c.RotorFrac, "0.5", "0.5", "0"};
+    for (int col = 0; col < 6; ++col)
+      tur->CoolingFlowsGrid->SetCells(col, 1, rotor[col]);
+    tur->Voldyn->SetChecked(true);
+    tur->Volume->SetValue(0.2);
+    ASSERT_TRUE(LoadTurbMap(tur, ExampleMapFile("turbojet_turbine.map")));
+    ASSERT_TRUE(RunDesignPass(m.Model)) << AllMessages();
+    ASSERT_TRUE(RunOffDesignPass(m.Model)) << AllMessages();
+    // A hotter, higher-pressure entry for one step.
+    m.Model->SetSteadyStateDynamics();
+    m.Model->dt = 0.02;
+    src->Delivered = entry(c.Products, 1850, 1.05e6);
+    ASSERT_TRUE(RunOffDesignPass(m.Model, cmTransient)) << AllMessages();
+    // Delivered what the map passes, as a converged step would be.
+    src->Delivered.W = tur->In1.W - tur->Werror * tur->In1des.Wgas;
+    ASSERT_TRUE(m.Model->Calc(cmTransient)) << AllMessages();
+    ASSERT_NEAR(tur->Werror, 0, 1e-12);
+
+    const TGasconditions& b = m.Model->Dynamics.GetBleedbyNr(1)->BleedFlowConditions;
+    const double Wcool = tur->Wcl_NGV + tur->Wcltot;
+    const double in = tur->In1.W * tur->In1.H + Wcool * b.H;
+    const double out = tur->Out1.W * tur->Out1.H + tur->dHWadiab + tur->Estored;
+    // The volume's exit temperature is found to 0.01 of the accuracy.
+    const TGasconditions& o = tur->Out1;
+    const double tol = 0.01 * tur->Acrcy() * o.W * GetCp(o.Composition, o.Tt) * o.Tt;
+    EXPECT_NEAR(tur->In1.W + Wcool, tur->Out1.W + tur->Mdot, 1e-9 * tur->In1.W);
+    EXPECT_NEAR(in, out, tol) << "stored " << tur->Estored << " W, " << tur->Mdot << " kg/s";
+    // Storage is at work, well beyond the tolerance.
+    EXPECT_GT(std::fabs(tur->Estored), 1e3 * tol);
+  }
 }
 
 TEST_F(TurbineTest, CoolingBeyondTheBleedIsRefusedAtInitialisation) {
