@@ -791,13 +791,11 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     if (dynamic_cast<TCombustor*>(comp) || dynamic_cast<TExhNozzleForm*>(comp))
       iterations += wcp * tout * acc;
     // The flow left to the error equation carries its enthalpy. With volume
-    // dynamics the turbine's volume receives the flow delivered to it (the
-    // compressor's and fan's the flow their maps pass): its exit then leaves
-    // no flow to the error equation, but its power still counts the map's.
-    // The two differ by the mass flow error alone, which a converged point
-    // has at zero: the solver's error term, not mass made or lost.
-    const double openEnergy = std::fabs(bal.Wopen * comp->In1.H);
-    if (transient && vdyn && dynamic_cast<TTurbin*>(comp)) bal.Wopen = 0;
+    // dynamics the turbine's volume receives the flow delivered to it and
+    // its enthalpy (the compressor's and fan's the flow their maps pass):
+    // its exit then leaves no flow, and no energy, to the error equation.
+    double openEnergy = std::fabs(bal.Wopen * comp->In1.H);
+    if (transient && vdyn && dynamic_cast<TTurbin*>(comp)) bal.Wopen = openEnergy = 0;
     const double scale = std::fabs(bal.WHin) + std::fabs(bal.WHout) + std::fabs(bal.PW) +
                          std::fabs(bal.Q) + std::fabs(bal.Estored) + wcp * tout;
     r.MassTol = 1e-9 * (bal.Win + bal.Wout + std::fabs(bal.Mdot)) + 1e-12;
