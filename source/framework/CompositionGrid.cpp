@@ -10,6 +10,10 @@
 
 void SpecifyGasNamesInGrid(TNumGrid* Grid) {
   Grid->SetRowCount(GasSpecieCount + 1);
+  // A row is a species: the grid's Delete and Insert keys (and pasting
+  // beyond the last row) would move every species below onto another's
+  // name.
+  Grid->RowCountFixed = true;
   for (int32_t r = 1; r <= GasSpecieCount; ++r)
     Grid->SetCells(0, r, SpecieNames[r - 1]);
 }

@@ -13,8 +13,8 @@ class TLabel;
 class TNumGrid;
 class TRadioGrpFld;
 
-// Sizes the grid to one row per species and writes the species names into
-// column 0.
+// Sizes the grid to one row per species, for good (no row is inserted or
+// deleted), and writes the species names into column 0.
 void SpecifyGasNamesInGrid(TNumGrid* Grid);
 
 // The total of column 1 after a cell of row CurrentRow was edited. When the

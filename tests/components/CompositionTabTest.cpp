@@ -143,6 +143,15 @@ TEST_F(CompositionTabs, BalanceTotalAndMassOrVolumeAlikeInBothForms) {
     TypeInCell(c.Grid, gtN2, "30.0000000001");
     EXPECT_EQ(c.Total->Caption(), "100.0000000001");
     EXPECT_EQ(c.Total->Font()->Color(), c.HairAboveIsRed ? clRed : c.InRange);
+    // Delete and Insert on a selected cell keep one row per species.
+    TypeInCell(c.Grid, gtCH4, "60");
+    c.Grid->SetRow(1 + gtCO2);
+    for (uint16_t key : {VK_DELETE, VK_INSERT}) {
+      ASSERT_TRUE(zol::PressKey(nullptr, key));
+      EXPECT_EQ(c.Grid->RowCount(), GasSpecieCount + 1);
+      EXPECT_EQ(c.Grid->Cells(0, 1 + gtCH4), "CH4");
+      EXPECT_DOUBLE_EQ(Pct(c.Grid, gtCH4), 60);
+    }
     // Mass or volume percent: the column's kind follows the choice.
     for (auto [item, type] : {std::pair{1, ptConcV}, std::pair{0, ptConcM}}) {
       c.SpecType->UserSelect(item);
