@@ -27,6 +27,7 @@
 #include "shell/MainFrm.h"
 #include "shell/ModelNotesForm.h"
 #include "source/controls/FlyCon.h"
+#include "source/framework/BlockGeometry.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
@@ -64,16 +65,6 @@ constexpr int32_t HelpSection = 81305;
 bool WarnUpgradeOption() {
   if (!EnvOptionsForm || !EnvOptionsForm->WarnUpgrade) return true;
   return EnvOptionsForm->WarnUpgrade->Checked();
-}
-
-// The icon fills the block less ten pixels on every side, whatever size the
-// file gave the block: a block stored smaller than its template would
-// otherwise show the template's icon running over its edges.
-void FitIconImages(TZOLcomp* b) {
-  for (int i = 0; i < b->ControlCount(); ++i)
-    if (auto* img = dynamic_cast<TImage*>(b->Controls(i)))
-      img->SetBounds(img->Left(), img->Top(), std::max(0, b->Width() - 20),
-                     std::max(0, b->Height() - 20));
 }
 
 bool LinktypeFromName(const std::string& Name, TLinktype& t) {

@@ -12,6 +12,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/controls/FlyCon.h"
+#include "source/framework/BlockGeometry.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
@@ -459,6 +460,29 @@ std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
   return blocks;
 }
 
+// A block's stored link point places, after its stored size. A node that
+// places its blocks but stores no size for this one had it palette-sized: a
+// block the window reuses from another node takes its template's shape back.
+void ApplyStoredGeometry(TXmlNode El, TZOLcomp* B, bool Placed) {
+  if (!El.NodeByName("Width") && !El.NodeByName("Height")) {
+    if (!Placed) return;
+    if (const TZOLcomp* tmpl = ::GetZOLcompFromCompLib(B->Formclassname());
+        tmpl && !HasGeometryOf(*B, *tmpl))
+      TakeGeometryOf(*B, *tmpl);
+    return;
+  }
+  std::vector<TLinktype> seen;
+  for (TZOLLink* l : B->Links()) {
+    if (std::find(seen.begin(), seen.end(), l->Ltype()) != seen.end()) continue;
+    seen.push_back(l->Ltype());
+    TXmlNode le = El.FindNode("Links").NodeByAttribute("TZOLLink", "ID", LinktypeName(l->Ltype()));
+    if (!le) continue;
+    l->SetLeft(StrToIntDef(le.ReadString("Left", ""), l->Left()));
+    l->SetTop(StrToIntDef(le.ReadString("Top", ""), l->Top()));
+  }
+  FitIconImages(B);
+}
+
 TFieldForm* AmbConditionsFieldForm(TModelform* m) {
   return dynamic_cast<TFieldForm*>(m->FlightConditions);
 }
@@ -544,8 +568,24 @@ void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
     }
   } else {
     el.SetAttribute("FormClassName", ZOLcomp->Formclassname());
+    // A block of another size than its template (one read from an older
+    // model file, or resized by its handles) keeps its size and the places
+    // of its link points, as line links keep their size: read back as a
+    // template copy, its points would no longer meet and the model would
+    // come back unlinked. Palette-sized blocks write neither, so their files
+    // stay as they were; case nodes never hold them, as they hold no place.
+    const TZOLcomp* tmpl = GetZOLcompFromCompLib(ZOLcomp->Formclassname());
+    const bool ownGeometry = WriteLocation_and_Size && tmpl && !HasGeometryOf(*ZOLcomp, *tmpl);
+    if (ownGeometry) {
+      el.WriteString("Width", std::to_string(ZOLcomp->Width()));
+      el.WriteString("Height", std::to_string(ZOLcomp->Height()));
+    } else {
+      DeleteXmlChildNode(el, "Width");
+      DeleteXmlChildNode(el, "Height");
+    }
     if (ZOLcomp->Compform) ZOLcomp->Compform->WriteToXML(el.NodeFindOrCreate("CompForm"));
     TXmlNode links = el.NodeFindOrCreate("Links");
+    std::vector<TXmlNode> placed;
     for (TZOLLink* l : ZOLcomp->Links()) {
       const std::string lid = LinktypeName(l->Ltype());
       TXmlNode le = links.NodeByAttribute("TZOLLink", "ID", lid);
@@ -554,6 +594,16 @@ void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
         le.SetAttribute("ID", lid);
       }
       le.WriteString("Station", StationNrToStr(l->Station()));
+      // One element per link type: the first point of a type gives its place.
+      if (std::find(placed.begin(), placed.end(), le) != placed.end()) continue;
+      placed.push_back(le);
+      if (ownGeometry) {
+        le.WriteString("Left", std::to_string(l->Left()));
+        le.WriteString("Top", std::to_string(l->Top()));
+      } else {
+        DeleteXmlChildNode(le, "Left");
+        DeleteXmlChildNode(le, "Top");
+      }
     }
     if (links.NodeCount() == 0) el.NodeRemove(links);
   }
@@ -766,6 +816,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
         if (rot != AbsentPosition) b->SetRotAngle(rot);
         b->SetWidth(StrToIntDef(el.ReadString("Width", ""), b->Width()));
         b->SetHeight(StrToIntDef(el.ReadString("Height", ""), b->Height()));
+        if (b->CompType() != ctLineLink) ApplyStoredGeometry(el, b, left != AbsentPosition);
         b->Wold = b->Width();
         b->Hold = b->Height();
         b->SavedXmlIDstr = id;

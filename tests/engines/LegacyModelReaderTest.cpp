@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,10 +27,13 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/XmlDoc.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
+#include "source/framework/BlockGeometry.h"
 #include "source/framework/CompLib.h"
+#include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/MapControlFrame.h"
@@ -461,6 +465,119 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirSizeAndLinks) {
   ASSERT_NE(m->BaseCfgXmlTreeNode(), nullptr);
   EXPECT_EQ(m->GetFocusedXmlNode(), m->BaseCfgXmlTreeNode()->Element);
   EXPECT_EQ(m->LastLoadedXmlNode, m->BaseCfgXmlTreeNode()->Element);
+  delete m;
+}
+
+namespace {
+
+// What the model's last point gave each gas path component: the exit's
+// mass flow, total pressure and total temperature.
+std::map<std::string, double> Outputs(TModelform* m) {
+  std::map<std::string, double> v;
+  for (const char* name : {"Inlet", "Nozzle"})
+    if (auto* g = dynamic_cast<TGasiocompform*>(m->FindZOLcompform(name))) {
+      v[std::string(name) + ".W"] = g->Out1.W;
+      v[std::string(name) + ".Pt"] = g->Out1.Pt;
+      v[std::string(name) + ".Tt"] = g->Out1.Tt;
+    }
+  return v;
+}
+
+// The elements of every block of the base configuration saved in File, as
+// text: what the project document keeps of the blocks' shape.
+std::string SavedBlockElements(const std::string& File) {
+  TXmlDocument doc;
+  doc.LoadFromFile(File);
+  std::string s;
+  std::function<void(TXmlNode)> walk = [&](TXmlNode n) {
+    for (TXmlNode c : n.Children()) {
+      if (c.Name() == "TZOLcomp" && c.AttributeByName("CompType") != "ctLineLink") {
+        s += c.AttributeByName("ID") + ":";
+        for (const char* e : {"Width", "Height"})
+          if (c.NodeByName(e)) s += std::string(" ") + e + "=" + c.ReadString(e, "");
+        for (TXmlNode l : c.FindNode("Links").ChildrenByName("TZOLLink"))
+          for (const char* e : {"Left", "Top"})
+            if (l.NodeByName(e))
+              s += " " + l.AttributeByName("ID") + "." + e + "=" + l.ReadString(e, "");
+        s += "\n";
+      } else {
+        walk(c);
+      }
+    }
+  };
+  walk(doc.Root());
+  return s;
+}
+
+} // namespace
+
+// What a legacy file gave its blocks survives a save: reopened from the
+// project document, the smaller blocks keep their size and link points, are
+// linked as before and calculate the same point. Blocks of the palette's
+// size, turned or not, store no shape, so their files stay as they were.
+TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
+  TZOLcomp* inlet = small->FindZOLcompform("Inlet")->Block();
+  TZOLcomp* noz = small->FindZOLcompform("Nozzle")->Block();
+  inlet->SetBounds(100, 100, 50, 50);
+  noz->SetBounds(300, 100, 50, 50);
+  const TZOLLink* out = inlet->GetLink(ltOut1);
+  const TZOLLink* in = noz->GetLink(ltIn1);
+  noz->SetBounds(inlet->Left() + out->Left() - in->Left(), inlet->Top() + out->Top() - in->Top(),
+                 50, 50);
+  small->TryAlllinks();
+  ASSERT_TRUE(out->Linked);
+
+  TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
+  ASSERT_NE(m, nullptr);
+  const auto readBlocks = Blocks(m);
+  ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true)) << Messages().back();
+  const auto readOutputs = Outputs(m);
+  ASSERT_GT(readOutputs.at("Nozzle.W"), 0);
+  zol::QueueFileName(dir.File("m.mxl"));
+  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
+  delete m;
+  const std::string saved = SavedBlockElements(dir.File("m.mxl"));
+  EXPECT_NE(saved.find("Inlet: Width=50 Height=50 ltOut1.Left="), std::string::npos) << saved;
+
+  zol::ClearDialogLog();
+  m = main->OpenProject(dir.File("m.mxl"), false, false);
+  ASSERT_NE(m, nullptr);
+  const auto reopened = Blocks(m);
+  ASSERT_EQ(reopened.size(), readBlocks.size());
+  for (const auto& [name, r] : readBlocks) {
+    SCOPED_TRACE(name);
+    const TBlockView& o = reopened.at(name);
+    EXPECT_EQ(std::tie(o.Left, o.Top, o.Width, o.Height, o.Rot),
+              std::tie(r.Left, r.Top, r.Width, r.Height, r.Rot));
+    EXPECT_EQ(o.Linked, r.Linked);
+    TZOLcomp* b = m->FindZOLcompform(name)->Block();
+    for (int i = 0; i < b->ControlCount(); ++i)
+      if (auto* img = dynamic_cast<TImage*>(b->Controls(i))) EXPECT_EQ(img->Width(), 30);
+  }
+  for (TZOLLink* l : m->FindZOLcompform("Inlet")->Block()->Links())
+    EXPECT_EQ(std::pair(l->Left(), l->Top()),
+              std::pair(inlet->GetLink(l->Ltype())->Left(), inlet->GetLink(l->Ltype())->Top()));
+  EXPECT_TRUE(m->ComponentsOverlapCheck(false));
+  ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true)) << Messages().back();
+  const auto outputs = Outputs(m);
+  ASSERT_EQ(outputs.size(), readOutputs.size());
+  for (const auto& [name, v] : readOutputs)
+    EXPECT_EQ(outputs.at(name), v) << name;
+  // Back to the palette's size (the nozzle turned): the shape goes from the
+  // file again.
+  for (const char* name : {"Inlet", "Nozzle"}) {
+    TZOLcomp* b = m->FindZOLcompform(name)->Block();
+    TZOLcomp* tmpl = m->GetZOLcompFromCompLib(b->Formclassname());
+    ASSERT_NE(tmpl, nullptr);
+    TakeGeometryOf(*b, *tmpl);
+    EXPECT_TRUE(HasGeometryOf(*b, *tmpl)) << name;
+  }
+  TZOLcomp* turned = m->FindZOLcompform("Nozzle")->Block();
+  turned->Rotate();
+  EXPECT_TRUE(HasGeometryOf(*turned, *m->GetZOLcompFromCompLib(turned->Formclassname())));
+  m->Modified = true;
+  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
+  EXPECT_EQ(SavedBlockElements(dir.File("m.mxl")), "Inlet:\nNozzle:\n");
   delete m;
 }
 
