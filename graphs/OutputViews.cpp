@@ -81,6 +81,17 @@ void AttachOutputViews(TModelform& M) {
     if (graph->Graph) graph->Graph->Resizing = v;
   };
   M.OutputGraph.Redraw = [graph] { graph->RefreshGraph(); };
+  if (M.Dmod) {
+    M.Dmod->OnShowGraph = [graph](bool) { graph->RefreshGraph(); };
+    M.Dmod->OnShowTable = [table](bool UpdateTablesCaptionsAndFormats) {
+      // Rows are read from the query as they are drawn: only the columns
+      // and the curve count need their rebuild.
+      if (!UpdateTablesCaptionsAndFormats) return;
+      table->RefreshcxGrid1DBbandedTableView1Columns();
+      table->ResetFieldCombos();
+      table->UpdateStatusBar(true);
+    };
+  }
   table->OnAllowTableChange = [&M](bool Deleting) {
     return M.OutputTableSingleCaseGuard(Deleting);
   };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Docking.h"
+#include "platform/ListView.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 
 ZOL_REGISTER_CLASS(TWListForm, TForm)
@@ -76,6 +78,25 @@ TDockWindowListForm::TDockWindowListForm(TComponent* AOwner, TDockingManager* Ma
   HelpBtn = NewButton(this, "HelpBtn", "&Help", mrNone);
   RefreshBtn = NewButton(this, "RefreshBtn", "Refresh", mrNone);
   RefreshBtn->OnClick = [this](TObject*) { FillList(); };
+  lvWindows = new TListView(this);
+  lvWindows->SetName("lvWindows");
+  lvWindows->SetParent(this);
+  lvWindows->Columns = {{"Name", 150}, {"State", 100}};
+  lvWindows->OnGetRowCount = [this] { return static_cast<int32_t>(Entries.size()); };
+  lvWindows->OnGetText = [this](int32_t Row, int32_t Column) {
+    const TEntry& e = Entries[static_cast<size_t>(Row)];
+    return Column == 0 ? e.Name : e.State;
+  };
+  lvWindows->OnClick = [this](TObject*) { SetSelected(lvWindows->ItemIndex()); };
+  lvWindows->OnDblClick = [this](TObject*) { EntryDblClick(lvWindows->ItemIndex()); };
+  lvPopupMenu = new TPopupMenu(this);
+  lvPopupMenu->SetName("lvPopupMenu");
+  ToggleShowHideItem = new TMenuItem(this);
+  ToggleShowHideItem->SetName("ToggleShowHideItem");
+  ToggleShowHideItem->SetCaption("&Toggle Show/Hide");
+  ToggleShowHideItem->OnClick = [this](TObject*) { ToggleShowHide(); };
+  lvPopupMenu->Items()->Add(ToggleShowHideItem);
+  lvWindows->SetPopupMenu(lvPopupMenu);
   FillList();
 }
 
@@ -96,6 +117,7 @@ void TDockWindowListForm::FillList() {
 void TDockWindowListForm::SetSelected(int32_t Index) {
   Selected = Index >= 0 && Index < static_cast<int32_t>(Entries.size()) ? Index : -1;
   OKBtn->SetEnabled(Selected >= 0);
+  if (lvWindows) lvWindows->SetItemIndex(Selected);
 }
 
 void TDockWindowListForm::EntryDblClick(int32_t Index) {

@@ -12,6 +12,9 @@
 
 class TDockingManager;
 class TDockPane;
+class TListView;
+class TPopupMenu;
+class TMenuItem;
 
 class TWListForm : public TForm {
 public:
@@ -45,6 +48,11 @@ public:
   std::vector<TEntry> Entries;
   int32_t Selected = -1;
   TButton *OKBtn = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr, *RefreshBtn = nullptr;
+  // The entries as the list shows them ("Name", "State"); a click selects
+  // one, a double click chooses it, the pop-up toggles it.
+  TListView* lvWindows = nullptr;
+  TPopupMenu* lvPopupMenu = nullptr;
+  TMenuItem* ToggleShowHideItem = nullptr;
 
   void FillList();
   void SetSelected(int32_t Index);

@@ -470,6 +470,10 @@ void TModelform::TCaseTables::SaveOperatingPointResults(bool Confirm, const std:
   try {
     EnsureCaseQuery();
     WritePointRow(Mode == cmDesign ? ptDesignPoint : ptOffDesign, comment);
+    // "Automatic table pop-up" of the run that wrote the row.
+    if ((On(o.SStableAuto) && M.CalcMode == cmSteadyState) ||
+        (On(o.DtableAuto) && M.CalcMode == cmDesign))
+      M.ShowOutputTable(false);
     PostTableOutputs();
   } catch (const std::exception& e) {
     if (M.Dmod->qryCase.State() == dsInsert) M.Dmod->qryCase.Cancel();
@@ -516,6 +520,9 @@ bool TModelform::TCaseTables::WriteCaseTablePoint(const std::string& Comment, TC
     if (breakPending || (M.FirstSeriesPoint && On(o.StartSeriesAddCheckFld))) AddBreakRowIfNeeded();
     M.AutoBreakPending = false;
     WritePointRow(pointType, comment);
+    // The series' first row rebuilds the table's columns, later ones only
+    // keep it in view.
+    if (On(o.TransTableAuto)) M.ShowOutputTable(M.FirstSeriesPoint);
     PostTableOutputs();
   } catch (const std::exception& e) {
     if (M.Dmod->qryCase.State() == dsInsert) M.Dmod->qryCase.Cancel();

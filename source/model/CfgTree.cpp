@@ -17,6 +17,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/maps/MapControlFrame.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/model/ProjectDoc.h"
@@ -265,6 +266,24 @@ void TModelform::UncheckOtherCases() {
 
 // ---- loading and storing nodes ---------------------------------------------------------
 
+namespace {
+
+void ClearMapsOf(TComponent* C) {
+  for (int i = 0; i < C->ComponentCount(); ++i) {
+    if (auto* frame = dynamic_cast<TMapControlFrame*>(C->Components(i))) frame->ClearMap();
+    ClearMapsOf(C->Components(i));
+  }
+}
+
+} // namespace
+
+void TModelform::ClearComponentMaps(const std::string& ACompID) {
+  for (TZOLcomp* b : DiagramBlocks()) {
+    auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform);
+    if (f && (ACompID.empty() || b->ShortIDstr() == ACompID)) ClearMapsOf(f);
+  }
+}
+
 bool TModelform::LoadModelDataFromTreeNode(TXmlTreeNode* ATreeNode, bool& Aborted,
                                            TProgressBox* AProgressBox,
                                            bool AlwaysReloadFromRefModel,
@@ -294,7 +313,10 @@ bool TModelform::LoadModelDataFromTreeNode(TXmlTreeNode* ATreeNode, bool& Aborte
     for (int i = ComponentCount() - 1; i >= 0; --i)
       if (auto* b = dynamic_cast<TZOLcomp*>(Components(i))) delete b;
   }
-  // Component maps: no component form holds a map yet.
+  // A component read again from the chain starts without its maps: a node
+  // that holds no map choice must not inherit the map the window showed.
+  // Reading only option sets reads no component, so no map is cleared.
+  if (CfgReadCompsSet.Empty()) ClearComponentMaps(ACompID);
 
   LastLoadedXmlNode = TXmlNode();
   bool ok = true;

@@ -5,6 +5,8 @@
 // to the form that holds a field.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/ActnList.h"
 #include "platform/Docking.h"
@@ -84,6 +86,22 @@ const TActionDef ActionDefs[] = {
      &TModelform::RefreshDetailsActionExecute},
 };
 
+// An item with a caption of its own: its action's changes (its enabled
+// state) reach it, its caption stays, as an item whose caption differs from
+// its action's is no longer tied to that caption.
+class TOwnCaptionMenuItem : public TMenuItem {
+public:
+  TOwnCaptionMenuItem(TComponent* AOwner, std::string Caption)
+      : TMenuItem(AOwner), FOwnCaption(std::move(Caption)) {}
+  void ActionChanged(TBasicAction* Sender) override {
+    TMenuItem::ActionChanged(Sender);
+    SetCaption(FOwnCaption);
+  }
+
+private:
+  std::string FOwnCaption;
+};
+
 bool HasChildNamed(TXmlNode n, const char* Name) {
   return n && n.NodeByName(Name);
 }
@@ -160,7 +178,7 @@ TPopupMenu* TModelform::XmlTreeGetPopupMenu(int32_t Column) {
       {"MoveUpAction", nullptr},
       {"MoveDownAction", nullptr}};
   for (const auto& [action, caption] : items) {
-    auto* item = new TMenuItem(menu);
+    TMenuItem* item = caption ? new TOwnCaptionMenuItem(menu, caption) : new TMenuItem(menu);
     if (action)
       item->SetAction(ConfigAction(action));
     else

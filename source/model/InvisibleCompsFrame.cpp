@@ -5,6 +5,9 @@
 #include <map>
 
 #include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "platform/ListView.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "source/components/Compressor.h"
 #include "source/components/Duct.h"
@@ -144,6 +147,79 @@ void TInvisibleCompsFrame::CreateAndInitObjects() {
   ModelShaftsXmlDoc->New("ShaftsInfo");
   ModelBleedsXmlDoc = std::make_unique<TXmlDocument>();
   ModelBleedsXmlDoc->New("BleedsInfo");
+}
+
+void TInvisibleCompsFrame::CreateControls() {
+  if (Panel) return;
+  Panel = new TPanel(FModel);
+  Panel->SetName("InvisibleCompsPanel");
+  Panel->SetCaption("");
+  Panel->SetParent(FModel);
+  Panel->SetBounds(0, 0, 600, 600);
+  auto view = [this](const char* Name, int32_t Top, const std::vector<std::string>& Columns) {
+    auto* v = new TListView(FModel);
+    v->SetName(Name);
+    v->SetParent(Panel);
+    v->SetBounds(0, Top, 600, 200);
+    for (const std::string& c : Columns)
+      v->Columns.push_back({c, 100});
+    return v;
+  };
+  // The trees' rows, depth first.
+  auto rows = [](const TTree& Tree, int32_t Row) -> const TTreeNode* {
+    const std::vector<const TTreeNode*> r = Tree.Rows();
+    return Row >= 0 && Row < static_cast<int32_t>(r.size()) ? r[static_cast<size_t>(Row)] : nullptr;
+  };
+  // Levels below the tree's top rows.
+  auto level = [](const TTree& Tree, const TTreeNode* Node) {
+    int32_t l = 0;
+    auto top = [&Tree](const TXmlNode& x) {
+      return std::any_of(Tree.Roots.begin(), Tree.Roots.end(),
+                         [&x](const TTreeNode& r) { return r.Xml == x; });
+    };
+    for (TXmlNode x = Node ? Node->Xml : TXmlNode(); x && !top(x); x = x.Parent())
+      ++l;
+    return l;
+  };
+
+  ShaftsView = view("ShaftsXMLTree", 0, ShaftsXMLTree.Columns);
+  ShaftsView->OnGetRowCount = [this] { return static_cast<int32_t>(ShaftsXMLTree.Rows().size()); };
+  ShaftsView->OnGetText = [this, rows](int32_t Row, int32_t Column) {
+    const TTreeNode* n = rows(ShaftsXMLTree, Row);
+    return n ? ShaftsXMLTreeGetText(*n, Column) : std::string();
+  };
+  ShaftsView->OnGetLevel = [this, rows, level](int32_t Row) {
+    return level(ShaftsXMLTree, rows(ShaftsXMLTree, Row));
+  };
+
+  BleedsView = view("BleedsXmlTree", 200, BleedsXmlTree.Columns);
+  BleedsView->OnGetRowCount = [this] { return static_cast<int32_t>(BleedsXmlTree.Rows().size()); };
+  BleedsView->OnGetText = [this, rows](int32_t Row, int32_t Column) {
+    const TTreeNode* n = rows(BleedsXmlTree, Row);
+    return n ? BleedsXmlTreeGetText(*n, Column) : std::string();
+  };
+  BleedsView->OnGetLevel = [this, rows, level](int32_t Row) {
+    return level(BleedsXmlTree, rows(BleedsXmlTree, Row));
+  };
+  BleedsView->OnColumnClick = [this](TObject*, int32_t Column) {
+    BleedsXmlTreeHeaderClick(Column);
+  };
+  BleedsPopupMenu = new TPopupMenu(FModel);
+  BleedsPopupMenu->SetName("BleedsPopupMenu");
+  miRenumberBleeds = new TMenuItem(FModel);
+  miRenumberBleeds->SetName("miRenumberBleeds");
+  miRenumberBleeds->SetCaption("&Renumber bleeds");
+  miRenumberBleeds->OnClick = [this](TObject*) { miRenumberBleedsClick(); };
+  BleedsPopupMenu->Items()->Add(miRenumberBleeds);
+  BleedsView->SetPopupMenu(BleedsPopupMenu);
+
+  DeletedView = view("ListView1", 400, {"Deleted Components", "Type"});
+  DeletedView->OnGetRowCount = [this] { return static_cast<int32_t>(DeletedItems.size()); };
+  DeletedView->OnGetText = [this](int32_t Row, int32_t Column) {
+    const TDeletedItem& d = DeletedItems[static_cast<size_t>(Row)];
+    return Column == 0 ? d.Caption : d.Type;
+  };
+  DeletedView->OnDblClick = [this](TObject*) { ListView1DblClick(DeletedView->ItemIndex()); };
 }
 
 void TInvisibleCompsFrame::DestroyObjects() {

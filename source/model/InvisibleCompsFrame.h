@@ -17,6 +17,10 @@
 #include "platform/XmlDoc.h"
 
 class TModelform;
+class TListView;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
 
 class TInvisibleCompsFrame {
 public:
@@ -43,6 +47,17 @@ public:
 
   // Made with the model window, freed with it.
   void CreateAndInitObjects();
+  // The pane's controls, owned by the model window: the shafts tree, the
+  // bleeds tree (a click on its header sorts, its pop-up renumbers) and the
+  // list of deleted components (a double click brings one back), on a
+  // panel that the pane shows.
+  void CreateControls();
+  TPanel* Panel = nullptr;
+  TListView* ShaftsView = nullptr;
+  TListView* BleedsView = nullptr;
+  TListView* DeletedView = nullptr;
+  TPopupMenu* BleedsPopupMenu = nullptr;
+  TMenuItem* miRenumberBleeds = nullptr;
   void DestroyObjects();
   // Everything rebuilt from the diagram (once the documents exist).
   void ShowItems();

@@ -474,6 +474,10 @@ public:
                   *OutputTableDockingControl = nullptr, *OutputGraphDockingControl = nullptr,
                   *ReportEditorDockingControl = nullptr, *ModelNotesaqDockingControl = nullptr,
                   *InvisibleComponentsaqDockingControl = nullptr;
+  // The project tree and the detail tree as the panes show them: a row per
+  // node, depth first; clicks, double clicks and the tree's pop-up go to
+  // the handlers below (XmlTreeClick and the detail tree's).
+  class TListView *XmlTreeView = nullptr, *DetailXmlTreeView = nullptr;
   // The design width of the project tree's tool bar; the standard layout
   // gives the "Project" pane this width.
   int32_t DesignFullpmTBToolbarWidth = 0;
@@ -493,6 +497,7 @@ public:
   // Where custom, temporary and main-window layouts are read and written.
   static std::string LayoutFolder();
   void CreatePanes();
+  void CreateTreeViews();
   // False (with its message) when the standard layout could not be loaded;
   // the current layout then stays.
   bool LoadStdProjectDockingLayoutXmlFile();
@@ -511,6 +516,10 @@ public:
   bool LoadCustomLayoutActionExecute(std::string FileName = "");
   void UnhideAllTabsActionExecute();
   void ShowPaneActionExecute(class TDockPane* Pane);
+  // The output table's and graph's panes shown (their views made when
+  // needed) and the output store's ShowTable or ShowGraph called on them.
+  void ShowOutputTable(bool UpdateTablesCaptionsAndFormats);
+  void ShowOutputGraph(bool Warn);
   // The pane layout into the project document's "Docking" element.
   void CopyDockingLayoutToDocument();
   // The component hint of a diagram block ("" when it has none).
@@ -799,6 +808,9 @@ public:
   TZOLcomp* ZOLcompOfControl(TControl* Control) const;
 
   // The configuration/case tree: loading, storing, propagation.
+  // Every map control frame of the model component forms (with ACompID
+  // only that component's) clears its map.
+  void ClearComponentMaps(const std::string& ACompID);
   bool LoadModelDataFromTreeNode(class TXmlTreeNode* ATreeNode, bool& Aborted,
                                  class TProgressBox* AProgressBox, bool AlwaysReloadFromRefModel,
                                  TCfgCaseOptionsElementSet CfgReadCompsSet,

@@ -13,6 +13,7 @@
 #include "platform/Menus.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
+#include "platform/ListView.h"
 #include "platform/SysUtils.h"
 #include "platform/XmlDoc.h"
 #include "source/framework/ZOLcomp.h"
@@ -31,6 +32,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
 #include "vcl/FldForm.h"
 
 namespace {
@@ -68,6 +70,10 @@ void TModelform::CreatePanes() {
     ModelNotesMemo->SetModified(false);
     SetChangeStatus(true, ctInput);
   };
+
+  CreateTreeViews();
+  InvisibleCompsFrame()->CreateControls();
+  InvisibleComponentsaqDockingControl->Content = InvisibleCompsFrame()->Panel;
 
   // The project tree's tool bar as designed.
   DesignFullpmTBToolbarWidth = 250;
@@ -118,9 +124,62 @@ void TModelform::CreatePanes() {
       RegenerateDetailXmlTree();
     else if (Pane == ReportEditorDockingControl)
       ReportPaneShown = true;
-    else if (Pane == OutputGraphDockingControl && OutputGraph.Redraw)
-      OutputGraph.Redraw();
+    else if (Pane == OutputGraphDockingControl && Dmod)
+      Dmod->ShowGraph(false);
   };
+}
+
+void TModelform::CreateTreeViews() {
+  // The project tree: the nodes in tree order, "Node" and "Mode".
+  XmlTreeView = new TListView(this);
+  XmlTreeView->SetName("XmlTree");
+  XmlTreeView->SetParent(this);
+  XmlTreeView->Columns = {{"Node", 200}, {"Mode", 100}};
+  const auto treeNode = [this](int32_t Row) -> TXmlTreeNode* {
+    const std::vector<TXmlTreeNode*> nodes = XmlTree()->AllNodes();
+    return Row >= 0 && Row < static_cast<int32_t>(nodes.size()) ? nodes[static_cast<size_t>(Row)]
+                                                                : nullptr;
+  };
+  XmlTreeView->OnGetRowCount = [this] {
+    return static_cast<int32_t>(XmlTree()->AllNodes().size());
+  };
+  XmlTreeView->OnGetText = [this, treeNode](int32_t Row, int32_t Column) {
+    return XmlTreeGetText(treeNode(Row), Column);
+  };
+  XmlTreeView->OnGetLevel = [treeNode](int32_t Row) {
+    int32_t level = 0;
+    for (TXmlTreeNode* n = treeNode(Row); n && n->Parent; n = n->Parent)
+      ++level;
+    return level;
+  };
+  XmlTreeView->OnClick = [this, treeNode](TObject*) {
+    XmlTreeClick(treeNode(XmlTreeView->ItemIndex()), XmlTreeView->ClickedColumn);
+  };
+  XmlTreeView->OnEnter = [this](TObject*) { XmlTreeEnter(); };
+  XmlTreeView->OnGetPopupMenu = [this](int32_t Column) { return XmlTreeGetPopupMenu(Column); };
+  XmlTreeView->SetPopupMenu(XmlTreeGetPopupMenu(0));
+  ProjectTreeDockingControl->Content = XmlTreeView;
+
+  // The detail tree: the focused node's stored elements and their values.
+  DetailXmlTreeView = new TListView(this);
+  DetailXmlTreeView->SetName("DetailXmlTree");
+  DetailXmlTreeView->SetParent(this);
+  DetailXmlTreeView->Columns = {{"Element", 200}, {"Value", 150}};
+  DetailXmlTreeView->OnGetRowCount = [this] {
+    return static_cast<int32_t>(DetailTreeNodes.size());
+  };
+  DetailXmlTreeView->OnGetText = [this](int32_t Row, int32_t Column) {
+    const TDetailTreeNode& d = DetailTreeNodes[static_cast<size_t>(Row)];
+    return Column == 0 ? d.Text : Column == 1 ? d.Value : std::string();
+  };
+  DetailXmlTreeView->OnGetLevel = [this](int32_t Row) {
+    return DetailTreeNodes[static_cast<size_t>(Row)].Level;
+  };
+  DetailXmlTreeView->OnClick = [this](TObject*) { DetailXmlTreeClick(); };
+  DetailXmlTreeView->OnDblClick = [this](TObject*) {
+    DetailXmlTreeDblClick(DetailXmlTreeView->ItemIndex());
+  };
+  ConfigTreeDockingControl->Content = DetailXmlTreeView;
 }
 
 bool TModelform::LoadStdProjectDockingLayoutXmlFile() {
@@ -241,6 +300,21 @@ void TModelform::ShowPaneActionExecute(TDockPane* Pane) {
   // "Show Detail Tree" has no effect.
   if (!Pane || Pane == ConfigTreeDockingControl) return;
   ProjectDockingManager->ShowPane(Pane, true);
+}
+
+void TModelform::ShowOutputTable(bool UpdateTablesCaptionsAndFormats) {
+  OutputTable();
+  ShowPaneActionExecute(OutputTableDockingControl);
+  if (Dmod) Dmod->ShowTable(UpdateTablesCaptionsAndFormats);
+}
+
+void TModelform::ShowOutputGraph(bool Warn) {
+  OutputTable();
+  const bool shown = OutputGraphDockingControl && OutputGraphDockingControl->Visible &&
+                     OutputGraphDockingControl->InLayout;
+  // Showing a hidden pane draws the graph already (see OnPaneShow).
+  ShowPaneActionExecute(OutputGraphDockingControl);
+  if (Dmod && shown) Dmod->ShowGraph(Warn);
 }
 
 void TModelform::CopyDockingLayoutToDocument() {
@@ -430,10 +504,10 @@ void TModelform::CreateModelActions() {
        [](TModelform& M) {
          if (M.RunOutput.ShowOPReport) M.RunOutput.ShowOPReport();
        }},
-      {"StStTableAction", "&Table", "", show(&TModelform::OutputTableDockingControl)},
-      {"StStGraphAction", "&Graph", "", show(&TModelform::OutputGraphDockingControl)},
-      {"TransTableAction", "&Table", "", show(&TModelform::OutputTableDockingControl)},
-      {"TransGraphAction", "&Graph", "", show(&TModelform::OutputGraphDockingControl)},
+      {"StStTableAction", "&Table", "", [](TModelform& M) { M.ShowOutputTable(true); }},
+      {"StStGraphAction", "&Graph", "", [](TModelform& M) { M.ShowOutputGraph(true); }},
+      {"TransTableAction", "&Table", "", [](TModelform& M) { M.ShowOutputTable(true); }},
+      {"TransGraphAction", "&Graph", "", [](TModelform& M) { M.ShowOutputGraph(true); }},
       {"SaveNewTablesAction", "Save/&New tables", "",
        [](TModelform& M) {
          if (M.Check_and_Prepare_Model(M.CalcMode, true, false))

@@ -61,6 +61,18 @@ public:
   std::string PrimaryOutputTableName;
   TStringList FieldsNotFound;
 
+  // The views of the case query as the window above gives them: the table
+  // (with UpdateTablesCaptionsAndFormats its columns and captions rebuilt
+  // too) and its graph. Nothing happens without them.
+  std::function<void(bool UpdateTablesCaptionsAndFormats)> OnShowTable;
+  std::function<void(bool Warn)> OnShowGraph;
+  void ShowTable(bool UpdateTablesCaptionsAndFormats) {
+    if (OnShowTable) OnShowTable(UpdateTablesCaptionsAndFormats);
+  }
+  void ShowGraph(bool Warn) {
+    if (OnShowGraph) OnShowGraph(Warn);
+  }
+
   // The case tables of the current query as the model lists them; GetNCurves
   // sums over these. Unset, the tables of the last DefineOutputQuery serve.
   std::function<std::vector<std::string>()> CaseTableNamesForSQL;

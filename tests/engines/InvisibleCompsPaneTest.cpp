@@ -4,9 +4,11 @@
 // renumbering must leave the design point as it was.
 #include <gtest/gtest.h>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
+#include "platform/ListView.h"
 #include "source/components/Duct.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelBuilder.h"
@@ -128,15 +130,26 @@ TEST(InvisibleCompsPane, RenumberedBleedsKeepEveryCoolingFlowOnItsBleed) {
   // Sorted by number; the inflow shows the bleed it takes.
   EXPECT_EQ(Shown(*pane, true),
             (std::vector<TRow>{outGroup, out("5"), out("9"), inGroup, in("1", "9")}));
-  pane->BleedsXmlTreeHeaderClick(0); // by component and grid row
+  // As a user reaches them: the pane shown by the output list's action, a
+  // click on a column's header, the item of the list's pop-up menu.
+  e.Model->ListInVisCompsAction->Execute();
+  TListView* view = pane->BleedsView;
+  auto header = [view](int32_t Column) {
+    const TPoint p = view->HeaderPoint(Column);
+    return zol::ClickControlAt(view, mbLeft, p.X, p.Y);
+  };
+  ASSERT_TRUE(header(0)); // by component and grid row
   EXPECT_EQ(Shown(*pane, true)[1], out("9"));
-  pane->BleedsXmlTreeHeaderClick(3); // nothing
+  EXPECT_EQ(view->Text(1, 1), "9"); // the list shows what the tree holds
+  ASSERT_TRUE(header(3));           // nothing
   EXPECT_EQ(Shown(*pane, true)[1], out("9"));
-  pane->BleedsXmlTreeHeaderClick(1); // by number
+  ASSERT_TRUE(header(1)); // by number
   EXPECT_EQ(Shown(*pane, true)[1], out("5"));
 
   e.Model->SetChangeStatus(false, TModelform::ctModel);
-  pane->miRenumberBleedsClick();
+  ASSERT_TRUE(TCaptionFinder(e.Model)
+                  .WithPanes(e.Model->ProjectDockingManager.get())
+                  .Fire("BleedsXmlTree popup > &Renumber bleeds"));
   EXPECT_EQ(Shown(*pane, true)[1][2], "1");
   EXPECT_EQ(Shown(*pane, true)[2][2], "2");
   EXPECT_EQ(Shown(*pane, true)[4], in("1", "2"));

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "platform/Docking.h"
 #include "platform/Files.h"
 #include "source/options/IterOptions.h"
 #include "source/options/TransOptions.h"
@@ -20,6 +21,7 @@
 #include "tests/common/CaseCtrlTestComps.h"
 #include "tests/common/RunsTestComps.h"
 #include "tests/common/TestSupport.h"
+#include "vcl/NumFlds.h"
 
 using namespace zol::test;
 
@@ -492,3 +494,51 @@ TEST_F(CaseTables, ARunGoesOnWithoutADatabaseOrWhenItRefusesAWrite) {
 }
 
 } // namespace
+
+// "Automatic table pop-up": a run that wrote its row brings the output table
+// into view when its kind of run asks for it, and a series rebuilds the
+// table's columns with its first row only.
+TEST_F(CaseTables, TheAutomaticTablePopUpShowsTheTableAfterTheRunsThatAskForIt) {
+  std::vector<bool> shown;
+  dm.OnShowTable = [&shown](bool UpdateTablesCaptionsAndFormats) {
+    shown.push_back(UpdateTablesCaptionsAndFormats);
+  };
+  TDockPane* pane = m->OutputTableDockingControl;
+  ASSERT_NE(pane, nullptr);
+  TRunsSeriesCtrl* ctrl = t.AddSeriesControl("Ctrl");
+  ctrl->SetRows({1, 2, 3});
+  SeriesOptions(1, 1, 1e20, 1);
+  const struct {
+    const char* Name;
+    TCaseType Case;
+    TCheckFld* TOutputOptions::*Option;
+    bool On;
+    std::vector<bool> Calls;
+  } rows[] = {
+      {"design, on", ctpDesign, &TOutputOptions::DtableAuto, true, {false}},
+      {"design, off", ctpDesign, &TOutputOptions::DtableAuto, false, {}},
+      {"steady state, on", ctpSteadyState, &TOutputOptions::SStableAuto, true, {false}},
+      {"steady state, off", ctpSteadyState, &TOutputOptions::SStableAuto, false, {}},
+      {"series, on", ctpStStSeries, &TOutputOptions::TransTableAuto, true, {true, false, false}},
+      {"series, off", ctpStStSeries, &TOutputOptions::TransTableAuto, false, {}},
+  };
+  t.FocusCase(ctpDesign);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    for (TCheckFld* TOutputOptions::*o : {&TOutputOptions::DtableAuto, &TOutputOptions::SStableAuto,
+                                          &TOutputOptions::TransTableAuto})
+      (Opts().*o)->SetChecked(o == r.Option && r.On);
+    t.FocusCase(r.Case);
+    m->ProjectDockingManager->RemoveFromLayout(pane);
+    shown.clear();
+    if (r.Case == ctpDesign)
+      ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+    else if (r.Case == ctpSteadyState)
+      ASSERT_TRUE(m->CalcSteadyState(false, true));
+    else
+      m->RunSimulationExecute(false, false, false, false);
+    EXPECT_EQ(pane->Visible && pane->InLayout, r.On);
+    EXPECT_EQ(shown, r.Calls);
+  }
+}

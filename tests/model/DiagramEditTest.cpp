@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "platform/Clipbrd.h"
 #include "platform/DragDrop.h"
+#include "platform/Docking.h"
+#include "platform/ListView.h"
 #include "platform/Menus.h"
 #include "source/controls/CtrlForm.h"
 #include "source/framework/CompLib.h"
@@ -806,13 +808,16 @@ TEST_F(DiagramEditTest, ADeletedInheritedControlIsListedAndRestoredByADoubleClic
   ASSERT_EQ(pane->DeletedItems.size(), 1u);
   EXPECT_EQ(pane->DeletedItems[0].Caption, "Ctl");
   EXPECT_EQ(pane->DeletedItems[0].Type, "TCtrlForm");
-  // Beside the items: only refreshed.
-  pane->ListView1DblClick(-1);
+  // Double-clicked in the pane's list as a user does, the pane shown;
+  // beside the items: only refreshed.
+  m()->ProjectDockingManager->ShowPane(m()->InvisibleComponentsaqDockingControl, true);
+  TListView* list = pane->DeletedView;
+  ASSERT_TRUE(zol::DoubleClickControlAt(list, 10, list->RowRect(1).Top + 2));
   EXPECT_TRUE(ctl->Deleted);
   ASSERT_EQ(pane->DeletedItems.size(), 1u);
 
   m()->SetChangeStatus(false, TModelform::ctModel);
-  pane->ListView1DblClick(0);
+  ASSERT_TRUE(zol::DoubleClickControlAt(list, 10, list->RowRect(0).Top + 2));
   EXPECT_FALSE(ctl->Deleted);
   EXPECT_TRUE(ctl->Visible());
   EXPECT_EQ(ctl->Left(), 0);
