@@ -4,10 +4,12 @@
 // program or asking the update server only ever goes through the hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "ShellTestEnv.h"
 #include "TestSupport.h"
 #include "platform/ActnList.h"
@@ -437,4 +439,91 @@ TEST_F(MainWindowActions, TheCommandLineProjectIsShownAtTheFirstActivation) {
   main->Hide();
   main->Show();
   DeleteFile(TMainFrm::MainLayoutFileName());
+}
+
+// Every item of the main window's menu, found by its caption among what the
+// window shows and pressed, with one effect each. Items that a user cannot
+// press now say why.
+TEST_F(MainWindowActions, EveryMenuItemIsFoundByItsCaptionAndDoesWhatItSays) {
+  TShellOpenRecorder shell;
+  TDockingManager& dm = *main->ZOLmainDockingManager;
+  TDockPane* library = dm.AddPane("GasPath", "Gas Path", true);
+  std::unique_ptr<TWListForm> own;
+  if (!WListForm) own = std::make_unique<TWListForm>(nullptr);
+  const std::string appDir = AppDir;
+  AppDir = dir.Path() + "app/"; // no reference copies of the samples there
+  // The form shown modally and its name (a list made for the call is gone
+  // once it returns).
+  TCustomForm* modal = nullptr;
+  std::string modalName;
+  auto recordModal = [&modal, &modalName] {
+    modal = nullptr;
+    modalName.clear();
+    zol::QueueModalAction([&modal, &modalName](TCustomForm* F) {
+      modal = F;
+      modalName = F->Name() + "/" + F->Caption();
+      F->SetModalResult(mrCancel);
+    });
+  };
+  int windows = 0;
+  struct TRow {
+    const char* Query;
+    std::function<void()> Before, Check;
+  };
+  const TRow rows[] = {
+      {"&File > &New project", [&] { windows = ModelWindowCount(*main); },
+       [&] { EXPECT_EQ(ModelWindowCount(*main), windows + 1); }},
+      {"&File > &Open project...",
+       [&] {
+         windows = ModelWindowCount(*main);
+         zol::QueueFileName(SampleCopy());
+       },
+       [&] { EXPECT_EQ(ModelWindowCount(*main), windows + 1); }},
+      {"&File > &Reopen", [&] { main->mfReOpenModelTBSubmenuItem->Clear(); },
+       [&] { EXPECT_GE(main->mfReOpenModelTBSubmenuItem->Count(), 1); }},
+      {"&File > Revert sample projects", [&] { zol::ClearDialogLog(); },
+       [&] { EXPECT_TRUE(AnyMessageContains("Could not locate the original model files!")); }},
+      {"&Window > &Window List...", recordModal,
+       [&] { EXPECT_EQ(modalName, "WListForm/ZOL Window List"); }},
+      {"&Window > &Library List...", recordModal,
+       [&] { EXPECT_EQ(modalName, "DockWindowListForm/Window List"); }},
+      {"&Window > &Hide all libraries", nullptr, [&] { EXPECT_FALSE(library->Visible); }},
+      {"&Window > Show all libraries", nullptr, [&] { EXPECT_TRUE(library->Visible); }},
+      {"&Window > &Std. Window Layout", [&] { main->SetBounds(0, 0, 100, 100); },
+       [&] { EXPECT_EQ(main->Width(), main->CreateWidth); }},
+      {"&Options > Environment &Options...", recordModal,
+       [&] { EXPECT_EQ(modal, EnvOptionsForm); }},
+      {"&Help > &Contents", nullptr, [&] { EXPECT_EQ(shell.Asked.back().Kind, skHelpContext); }},
+      {"&Help > ZOL &Home Page", nullptr, [&] { EXPECT_EQ(shell.Asked.back().Kind, skWebPage); }},
+      {"&Help > &About...", recordModal,
+       [&] { EXPECT_EQ(modalName.substr(modalName.find('/')), "/About ZOL API"); }},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Query);
+    if (r.Before) r.Before();
+    ASSERT_TRUE(TCaptionFinder(main.get()).Fire(r.Query));
+    r.Check();
+  }
+  zol::ClearModalActions();
+  AppDir = appDir;
+
+  // "Check for &update" asks the update server (tested with its fetcher
+  // above); here only that a user reaches it.
+  EXPECT_TRUE(TCaptionFinder(main.get()).CanFire("&Help > Check for &update"));
+  // Left out on purpose (README): "&Customize Layout" has no headless
+  // customisation dialog; it is shown and does nothing.
+  zol::ClearDialogLog();
+  ASSERT_TRUE(TCaptionFinder(main.get()).Fire("&Window > &Customize Layout"));
+  EXPECT_TRUE(zol::DialogLog().empty());
+  // Not for pressing: the forum item is hidden, the session file only opens
+  // while a session is audited, and "Default Window Position" is a hidden
+  // item reached by its key (Ctrl+Alt+W, tested above).
+  for (const char* hidden : {"&Help > ZOL &Forum", "&Options > Open &Session File...",
+                             "&Window > Default Window Position"})
+    EXPECT_FALSE(TCaptionFinder(main.get()).CanFire(hidden)) << hidden;
+  // "E&xit" closes only a shown main window (tested above): pressed here,
+  // the hidden one leaves its model windows alone.
+  windows = ModelWindowCount(*main);
+  ASSERT_TRUE(TCaptionFinder(main.get()).Fire("&File > E&xit"));
+  EXPECT_EQ(ModelWindowCount(*main), windows);
 }

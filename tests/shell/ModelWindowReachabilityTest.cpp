@@ -1,0 +1,484 @@
+// What a user can press on the model window, as a table: every item of its
+// menu, of its project tree's pop-up, of the docking window list and of the
+// invisible-components pane is found by its caption among what the window
+// shows (CaptionFinder) and pressed, and one effect of each is checked.
+// Items left out on purpose say why, as the README's "What ZOL does not do
+// (yet)" lists them; they must still not be pressable for something else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaptionFinder.h"
+#include "ShellTestEnv.h"
+#include "TestSupport.h"
+#include "TurboTestComps.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/ComCtrls.h"
+#include "platform/Docking.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/ListView.h"
+#include "platform/Printers.h"
+#include "platform/StdCtrls.h"
+#include "shell/MainFrm.h"
+#include "shell/WindowLists.h"
+#include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLcompform.h"
+#include "source/framework/ZOLglobals.h"
+#include "source/model/CfgTree.h"
+#include "source/model/ConvergenceForm.h"
+#include "source/model/ModelForm.h"
+#include "source/model/ProjectOptions.h"
+#include "source/options/EnvOptions.h"
+#include "source/options/GenOptions.h"
+#include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
+#include "source/options/TransOptions.h"
+#include "source/output/OutputOptions.h"
+#include "vcl/FldForm.h"
+#include "vcl/NumFlds.h"
+
+using namespace zol::test;
+
+namespace {
+
+class ModelWindowReachability : public ::testing::Test {
+protected:
+  TShellTestEnv env;
+  zol::test::TempDir dir;
+  DialogScope dialogs;
+  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
+  TModelform* m = nullptr;
+
+  void SetUp() override {
+    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
+    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
+    std::filesystem::create_directories(dir.File("maps"));
+    for (const char* map : {"turbojet_compressor.map", "turbojet_turbine.map"})
+      WriteFileBytes(dir.File(std::string("maps/") + map), ReadFileBytes(ExampleMapFile(map)));
+    WriteFileBytes(dir.File("turbojet.mxl"),
+                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
+    m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    ASSERT_NE(m, nullptr) << AllMessages();
+  }
+  void TearDown() override { EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt); }
+
+  TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
+  TXmlTreeNode* Node(const std::string& ID) {
+    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) return n;
+    return nullptr;
+  }
+  void Focus(const std::string& ID) {
+    TXmlTreeNode* n = Node(ID);
+    ASSERT_NE(n, nullptr) << ID;
+    // What the rows before changed is not kept.
+    m->Modified = false;
+    m->FocusXmlTreeNode(n, 0);
+    ASSERT_EQ(m->XmlTree()->FocusedNode, n);
+  }
+  // Blocks on the diagram that are not deleted.
+  size_t Live() const {
+    size_t n = 0;
+    for (TZOLcomp* b : m->DiagramBlocks())
+      if (!b->Deleted) ++n;
+    return n;
+  }
+  // The next modal form is recorded and cancelled.
+  void RecordModal() {
+    modal = nullptr;
+    modalName.clear();
+    zol::QueueModalAction([this](TCustomForm* F) {
+      modal = F;
+      modalName = F->Name();
+      F->SetModalResult(mrCancel);
+    });
+  }
+  bool Shown(TDockPane* P) const { return P->Visible && P->InLayout; }
+  std::string Status() const { return m->StatusBar->Panels(1)->Text; }
+
+  // The form shown modally and its name (a form made for the call is gone
+  // once it returns).
+  TCustomForm* modal = nullptr;
+  std::string modalName;
+  bool caseMgmnt = true;
+};
+
+struct TRow {
+  const char* Query;
+  // Sets up what the item needs (may be empty).
+  std::function<void()> Before;
+  // The one effect checked.
+  std::function<void()> Check;
+};
+
+void RunRows(TCaptionFinder Finder, const std::vector<TRow>& Rows) {
+  for (const TRow& r : Rows) {
+    SCOPED_TRACE(r.Query);
+    if (r.Before) r.Before();
+    ASSERT_TRUE(Finder.Fire(r.Query));
+    r.Check();
+  }
+}
+
+} // namespace
+
+TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
+  TDockingManager& dm = *m->ProjectDockingManager;
+  Focus("Base configuration");
+  const size_t blocks = Live();
+  TPrinter* printer = Printer();
+  const std::string printerFile = printer->FileName;
+  std::vector<TRow> rows = {
+      // File
+      {"&File > &Save Project", [&] { ASSERT_TRUE(DeleteFile(m->ProjectFileName)); },
+       [&] { EXPECT_TRUE(FileExists(dir.File("turbojet.mxl"))); }},
+      {"&File > &Print", [&] { printer->FileName = dir.File("model.pdf"); },
+       [&] {
+         printer->FileName = printerFile;
+         EXPECT_TRUE(FileExists(dir.File("model.pdf")));
+       }},
+      {"&File > P&rint Settings...", nullptr,
+       [&] { EXPECT_EQ(zol::DialogLog().back().Text, "Print Setup"); }},
+      {"&File > Save Project &As...", [&] { zol::QueueFileName(dir.File("as.mxl")); },
+       [&] { EXPECT_TRUE(FileExists(dir.File("as.mxl"))); }},
+      // Edit, in the diagram's pane
+      {"&Edit > &Copy",
+       [&] {
+         dm.SetActivePane(m->ModelWindowDockingControl);
+         // (the save under a new name read the node again)
+         m->SelectZOLcomp(m->FindZOLcompform("Nozzle")->Block(), false);
+       },
+       [&] { EXPECT_EQ(CompClipboard.size(), 1u); }},
+      {"&Edit > &Paste", nullptr, [&] { EXPECT_EQ(Live(), blocks + 1); }},
+      {"&Edit > &Delete", nullptr, [&] { EXPECT_EQ(Live(), blocks); }},
+      {"&Edit > Cu&t", [&] { m->CopyFromCompClipBoard(); },
+       [&] {
+         EXPECT_EQ(Live(), blocks);
+         EXPECT_EQ(CompClipboard.size(), 1u);
+       }},
+      {"&Edit > Select &All", nullptr, [&] { EXPECT_EQ(m->SelectedBlocks().size(), Live()); }},
+      // Run
+      {"&Run > &Init", nullptr, [&] { EXPECT_EQ(Status(), "Initialized"); }},
+      {"&Run > Ambient &Conditions", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->FlightConditionsForm()); }},
+      {"&Run > &Design", [&] { Focus("Design"); }, [&] { EXPECT_EQ(Status(), "Design Point"); }},
+      {"&Run > &Steady State", [&] { Focus("Steady state"); },
+       [&] { EXPECT_EQ(Status().rfind("Steady State after: ", 0), 0u) << Status(); }},
+      {"&Run > St.St. Ser&ies", [&] { Focus("Part power"); },
+       [&] { EXPECT_NE(Status().find("completed in: "), std::string::npos) << Status(); }},
+      {"&Run > &Transient", [&] { Focus("Fuel step"); },
+       [&] { EXPECT_NE(Status().find("completed in: "), std::string::npos) << Status(); }},
+      {"&Run > Reset OD to DP input", [&] { Focus("Steady state"); },
+       [&] {
+         EXPECT_EQ(MessageTexts().back().rfind(
+                       "Are you sure you want to reset all OD input to DP values?", 0),
+                   0u);
+       }},
+      {"&Run > Save/&New tables", [&] { m->StatusBar->Panels(1)->Text = ""; },
+       [&] { EXPECT_EQ(Status(), "Checked"); }},
+      // Options: each shows its dialog
+      {"&Options > &General...", [&] { RecordModal(); }, [&] { EXPECT_EQ(modal, m->GenOptions); }},
+      {"&Options > Thermo&dynamic...", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->ThermoDynOptionsForm()); }},
+      {"&Options > &Iteration...", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->IterOptions); }},
+      {"&Options > &Transient/Series...", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->TransOptions); }},
+      {"&Options > &Output...", [&] { RecordModal(); }, [&] { EXPECT_EQ(modal, m->OutpOptions); }},
+      {"&Options > &Project options...", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->ProjectOptions); }},
+      // "G&raph..." has no dialog of its own: nothing is shown.
+      {"&Options > G&raph...", [&] { RecordModal(); },
+       [&] {
+         EXPECT_EQ(modal, nullptr);
+         zol::ClearModalActions();
+       }},
+      // View
+      {"&View > Std &Window Layout", [&] { dm.ShowPane(m->OutputTableDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->OutputTableDockingControl)); }},
+      {"&View > List &Docking panels", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modalName, "DockWindowListForm"); }},
+      {"&View > &Save Custom Layout", [&] { zol::QueueFileName(dir.File("layout.xml")); },
+       [&] { EXPECT_TRUE(FileExists(dir.File("layout.xml"))); }},
+      {"&View > &Load Custom Layout",
+       [&] {
+         dm.ShowPane(m->OutputTableDockingControl, false);
+         zol::QueueFileName(dir.File("layout.xml"));
+       },
+       [&] { EXPECT_TRUE(Shown(m->OutputTableDockingControl)); }},
+      {"&View > &Unhide all tabs", nullptr,
+       [&] {
+         for (const auto& p : dm.Panes())
+           EXPECT_TRUE(Shown(p.get())) << p->Caption;
+       }},
+      {"&View > Show &Model panel", [&] { dm.ShowPane(m->ModelWindowDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->ModelWindowDockingControl)); }},
+      {"&View > &Log data", [&] { dm.ShowPane(m->LogDataDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->LogDataDockingControl)); }},
+      {"&View > Model &Notes", [&] { dm.ShowPane(m->ModelNotesaqDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->ModelNotesaqDockingControl)); }},
+      {"&View > &Report Editor", [&] { dm.ShowPane(m->ReportEditorDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->ReportEditorDockingControl)); }},
+      // "Show &Detail Tree" has no effect: the details pane stays as it was.
+      {"&View > Show &Detail Tree", [&] { dm.ShowPane(m->ConfigTreeDockingControl, false); },
+       [&] { EXPECT_FALSE(Shown(m->ConfigTreeDockingControl)); }},
+      {"&View > &Convergence", nullptr,
+       [&] { EXPECT_TRUE(m->ConvergenceForm && m->ConvergenceForm->Visible()); }},
+      // Reports
+      {"Re&ports > Model &Data Report", [&] { m->ReportLines.Clear(); },
+       [&] { EXPECT_GT(m->ReportLines.Count(), 0); }},
+      {"Re&ports > &States and Errors Report", [&] { m->ReportLines.Clear(); },
+       [&] { EXPECT_GT(m->ReportLines.Count(), 0); }},
+      {"Re&ports > Operating Point &Report",
+       [&] {
+         Focus("Design");
+         ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true));
+         m->ReportLines.Clear();
+       },
+       [&] { EXPECT_GT(m->ReportLines.Count(), 0); }},
+      {"Re&ports > &Steady-State > &Table",
+       [&] { dm.ShowPane(m->OutputTableDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->OutputTableDockingControl)); }},
+      {"Re&ports > &Steady-State > &Graph",
+       [&] { dm.ShowPane(m->OutputGraphDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->OutputGraphDockingControl)); }},
+      {"Re&ports > &Transient > &Table", [&] { dm.ShowPane(m->OutputTableDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->OutputTableDockingControl)); }},
+      {"Re&ports > &Transient > &Graph", [&] { dm.ShowPane(m->OutputGraphDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->OutputGraphDockingControl)); }},
+      // Help
+      {"&Help > About", [&] { zol::ClearDialogLog(); },
+       [&] { EXPECT_EQ(zol::DialogLog().back().Text, "About ZOL API"); }},
+  };
+  RunRows(Finder(), rows);
+
+  // Left out on purpose, as the README says: "&Customize Layout" (no
+  // headless customisation dialog) is shown and does nothing; the window
+  // has no "Help" and "Contents" items (no help files exist).
+  zol::ClearDialogLog();
+  ASSERT_TRUE(Finder().Fire("&View > &Customize Layout"));
+  EXPECT_TRUE(zol::DialogLog().empty());
+  EXPECT_FALSE(Finder().CanFire("&Help > Contents"));
+
+  // Last: "&Close" closes the window (nothing left to save), which goes
+  // once the messages are processed.
+  m->Modified = false;
+  m->ProjectModified = false;
+  m->OutpOptions->ConfirmSaveOnexitCheckFld->SetChecked(false);
+  auto windows = [this] {
+    int n = 0;
+    for (int i = 0; i < main->ComponentCount(); ++i)
+      if (dynamic_cast<TModelform*>(main->Components(i))) ++n;
+    return n;
+  };
+  const int open = windows();
+  ASSERT_TRUE(Finder().Fire("&File > &Close"));
+  Application->ProcessMessages();
+  EXPECT_EQ(windows(), open - 1);
+}
+
+namespace {
+
+// The row of the tree's view that shows the node of that ID.
+int32_t TreeRow(TModelform* m, const std::string& ID) {
+  const std::vector<TXmlTreeNode*> nodes = m->XmlTree()->AllNodes();
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]->Element.AttributeByName("ID") == ID) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool ClickRow(TListView* View, int32_t Row, int32_t Column = 0) {
+  const TPoint header = View->HeaderPoint(Column);
+  return Row >= 0 && zol::ClickControlAt(View, mbLeft, header.X, View->RowRect(Row).Top + 2);
+}
+
+} // namespace
+
+// The project tree as the "Project" pane shows it: a click on a node's row
+// focuses (and loads) it, a click on a case's mode starts its editor, the
+// options node opens the project options, and every item of the pop-up
+// menu does what it says on the focused node.
+TEST_F(ModelWindowReachability, TheProjectTreeIsClickedAndItsPopUpRunsTheNodeActions) {
+  TListView* tree = m->XmlTreeView;
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(Shown(m->ProjectTreeDockingControl));
+  ASSERT_TRUE(ClickRow(tree, TreeRow(m, "Design")));
+  EXPECT_EQ(m->XmlTree()->FocusedNode, Node("Design"));
+  EXPECT_EQ(tree->Text(TreeRow(m, "Design"), 0), m->XmlTreeGetText(Node("Design"), 0));
+  ASSERT_TRUE(ClickRow(tree, TreeRow(m, "Design"), 1));
+  EXPECT_TRUE(m->XmlTree()->IsEditing());
+  m->XmlTree()->CancelEditNode();
+  for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
+    if (n->Element.Name() == "Options") {
+      RecordModal();
+      m->Modified = false;
+      const std::vector<TXmlTreeNode*> all = m->XmlTree()->AllNodes();
+      const int32_t row = static_cast<int32_t>(std::find(all.begin(), all.end(), n) - all.begin());
+      ASSERT_TRUE(ClickRow(tree, row));
+      EXPECT_EQ(modal, m->ProjectOptions);
+    }
+
+  auto count = [this] { return m->XmlTree()->AllNodes().size(); };
+  size_t nodes = 0;
+  auto focusRow = [&](const std::string& ID) {
+    m->Modified = false;
+    ASSERT_TRUE(ClickRow(tree, TreeRow(m, ID))) << ID;
+    ASSERT_EQ(m->XmlTree()->FocusedNode, Node(ID)) << ID;
+    nodes = count();
+  };
+  std::vector<TRow> rows = {
+      {"XmlTree popup > Add Con&figuration",
+       [&] {
+         focusRow("Base configuration");
+         zol::QueueInputText("C1");
+       },
+       [&] {
+         EXPECT_EQ(count(), nodes + 1);
+         EXPECT_EQ(m->XmlTree()->FocusedNode, Node("C1"));
+       }},
+      {"XmlTree popup > Add C&ase", [&] { zol::QueueInputText("K1"); },
+       [&] {
+         m->XmlTree()->CancelEditNode();
+         EXPECT_TRUE(Node("K1") && Node("K1")->Parent == Node("C1"));
+       }},
+      {"XmlTree popup > Case to Configuration",
+       [&] {
+         focusRow("K1");
+         zol::QueueInputText("K1");
+       },
+       [&] { EXPECT_TRUE(Node("K1") && Node("K1")->Element.Name() == "Config"); }},
+      // The inserted nodes take names of their own, unasked.
+      {"XmlTree popup > Insert Child Confi&g", [&] { focusRow("C1"); },
+       [&] {
+         EXPECT_TRUE(Node("K1") && Node("K1")->Parent != Node("C1") &&
+                     Node("K1")->Parent->Parent == Node("C1"));
+       }},
+      {"XmlTree popup > Insert Child Cas&e", [&] { focusRow("K1"); },
+       [&] {
+         m->XmlTree()->CancelEditNode();
+         EXPECT_EQ(count(), nodes + 1);
+         EXPECT_EQ(m->XmlTree()->FocusedNode->Parent, Node("K1"));
+       }},
+      {"XmlTree popup > &Copy Node", [&] { focusRow("K1"); },
+       [&] { EXPECT_TRUE(static_cast<bool>(m->CopyOfXmlNode)); }},
+      {"XmlTree popup > &Paste Node",
+       [&] {
+         focusRow(Node("K1")->Parent->Element.AttributeByName("ID"));
+         zol::QueueInputText("K3");
+       },
+       [&] { EXPECT_TRUE(Node("K3") && Node("K3")->Parent == Node("K1")->Parent); }},
+      {"XmlTree popup > Move &Up", [&] { focusRow("K3"); },
+       [&] { EXPECT_LT(TreeRow(m, "K3"), TreeRow(m, "K1")); }},
+      {"XmlTree popup > Move D&own", nullptr,
+       [&] { EXPECT_GT(TreeRow(m, "K3"), TreeRow(m, "K1")); }},
+      {"XmlTree popup > Re&name Node", [&] { zol::QueueInputText("K4"); },
+       [&] { EXPECT_NE(Node("K4"), nullptr); }},
+      {"XmlTree popup > Save node", [&] { m->Modified = true; },
+       [&] { EXPECT_FALSE(m->Modified); }},
+      {"XmlTree popup > Revert changes",
+       [&] {
+         m->Modified = true;
+         zol::QueueDialogAnswer(mrOk);
+       },
+       [&] { EXPECT_FALSE(m->Modified); }},
+      {"XmlTree popup > Revert to Parent", [&] { m->LogMemo.Clear(); },
+       [&] { EXPECT_NE(m->LogMemo.Text().find("Reverted to parent"), std::string::npos); }},
+      {"XmlTree popup > Readonly", nullptr, [&] { EXPECT_TRUE(m->FocusedCfgXMLReadOnly()); }},
+      {"XmlTree popup > &Run",
+       [&] {
+         focusRow("Design");
+         m->StatusBar->Panels(1)->Text = "";
+       },
+       [&] { EXPECT_EQ(Status(), "Design Point"); }},
+      {"XmlTree popup > &Delete Node",
+       [&] {
+         focusRow("K4");
+         zol::QueueDialogAnswer(mrOk);
+       },
+       [&] {
+         EXPECT_EQ(Node("K4"), nullptr);
+         EXPECT_EQ(count(), nodes - 2); // with the case it holds
+       }},
+  };
+  RunRows(Finder(), rows);
+
+  // Shown only with the environment option that allows it.
+  EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(false);
+  m->InitializeControlStates();
+  EXPECT_FALSE(Finder().CanFire("XmlTree popup > Copy to Parent "));
+}
+
+// The docking window list as "List &Docking panels" shows it: a click
+// selects a pane's row, the row's pop-up toggles the pane, a double click
+// chooses a pane, which is shown.
+TEST_F(ModelWindowReachability, TheDockingWindowListIsClickedToggledAndDoubleClicked) {
+  TDockingManager& dm = *m->ProjectDockingManager;
+  dm.ShowPane(m->ModelNotesaqDockingControl, false);
+  dm.ShowPane(m->LogDataDockingControl, false);
+  bool listed = false;
+  zol::QueueModalAction([&](TCustomForm* F) {
+    auto* list = dynamic_cast<TDockWindowListForm*>(F);
+    ASSERT_NE(list, nullptr);
+    listed = true;
+    auto row = [list](const std::string& Caption) {
+      for (size_t i = 0; i < list->Entries.size(); ++i)
+        if (list->Entries[i].Name == Caption) return static_cast<int32_t>(i);
+      return -1;
+    };
+    TListView* lv = list->lvWindows;
+    EXPECT_EQ(lv->Text(row("Model notes"), 1), "Hidden");
+    ASSERT_TRUE(ClickRow(lv, row("Model notes")));
+    EXPECT_EQ(list->Selected, row("Model notes"));
+    ASSERT_TRUE(TCaptionFinder(F).Fire("&Toggle Show/Hide"));
+    EXPECT_TRUE(m->ModelNotesaqDockingControl->Visible);
+    EXPECT_EQ(lv->Text(row("Model notes"), 1), "Docked");
+    const int32_t log = row("Log data");
+    ASSERT_TRUE(zol::DoubleClickControlAt(lv, 5, lv->RowRect(log).Top + 2));
+    EXPECT_EQ(F->ModalResult(), mrOk);
+  });
+  ASSERT_TRUE(Finder().Fire("&View > List &Docking panels"));
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(Shown(m->LogDataDockingControl));
+}
+
+// The detail tree of the "Details" pane: a click on a row ends the
+// diagram's selection and empties the component clipboard, a double click
+// on a component's field opens that component's form at the field.
+TEST_F(ModelWindowReachability, TheDetailTreeIsClickedAndDoubleClicked) {
+  Focus("Base configuration");
+  m->ProjectDockingManager->ShowPane(m->ConfigTreeDockingControl, true);
+  m->RegenerateDetailXmlTree();
+  TListView* details = m->DetailXmlTreeView;
+  ASSERT_GT(details->RowCount(), 0);
+  int32_t field = -1;
+  std::string comp;
+  // A field of a component of the diagram ("Components/TZOLcomp:<name>/CompForm/...").
+  for (int32_t i = 0; i < static_cast<int32_t>(m->DetailTreeNodes.size()) && field < 0; ++i) {
+    const std::string& path = m->DetailTreeNodes[static_cast<size_t>(i)].Path;
+    const size_t at = path.find("/CompForm/");
+    const size_t name = path.find("TZOLcomp:");
+    if (at != std::string::npos && name != std::string::npos &&
+        m->FindZOLcompform(path.substr(name + 9, at - name - 9))) {
+      field = i;
+      comp = path.substr(name + 9, at - name - 9);
+    }
+  }
+  ASSERT_GE(field, 0);
+  m->SelectZOLcomp(m->FindZOLcompform("Nozzle")->Block(), false);
+  m->CopyToCompClipBoard();
+  ASSERT_FALSE(CompClipboard.empty());
+  ASSERT_TRUE(ClickRow(details, 0));
+  EXPECT_TRUE(CompClipboard.empty());
+  EXPECT_TRUE(m->SelectedBlocks().empty());
+  m->LastOpenedFieldForm = nullptr;
+  ASSERT_TRUE(zol::DoubleClickControlAt(details, 5, details->RowRect(field).Top + 2));
+  ASSERT_NE(m->LastOpenedFieldForm, nullptr) << m->DetailTreeNodes[static_cast<size_t>(field)].Path;
+  EXPECT_EQ(m->LastOpenedFieldForm, dynamic_cast<TFieldForm*>(m->FindZOLcompform(comp)));
+}
