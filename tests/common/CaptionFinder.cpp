@@ -179,6 +179,17 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   return ::testing::AssertionSuccess() << e.Path;
 }
 
+::testing::AssertionResult TCaptionFinder::FireOn(const TControl* Owner, const std::string& Query) {
+  TEntry e;
+  ::testing::AssertionResult r = One(Query, e);
+  if (!r) return r;
+  if (e.Control != Owner || (!e.Popup && e.Item))
+    return ::testing::AssertionFailure()
+           << "\"" << Query << "\" is \"" << e.Path << "\", not "
+           << (Owner ? Owner->Name() : std::string("nothing")) << " or its pop-up menu";
+  return Fire(Query);
+}
+
 ::testing::AssertionResult TCaptionFinder::Fire(const std::string& Query) {
   TEntry e;
   ::testing::AssertionResult r = One(Query, e);

@@ -45,6 +45,10 @@ public:
   // Fails, listing the captions it saw, when none or several match or the
   // item cannot be pressed (a pop-up that closed at once, a click refused).
   ::testing::AssertionResult Fire(const std::string& Query);
+  // The same, when what the query names is Owner itself (a button) or an
+  // item of Owner's pop-up menu: fails otherwise without pressing anything,
+  // so that a table row pins the control a caption belongs to.
+  ::testing::AssertionResult FireOn(const TControl* Owner, const std::string& Query);
   // Whether the query names one item a user could press now (nothing runs;
   // a pop-up item is judged by its state as it stands).
   ::testing::AssertionResult CanFire(const std::string& Query) const;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "FlyConTestSupport.h"
 
 #include "platform/Clipbrd.h"
@@ -455,10 +455,8 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
     SCOPED_TRACE(row.Caption);
     Prepare();
     if (row.Before) row.Before();
-    if (row.Popup)
-      ASSERT_TRUE(zol::test::ClickPopupItem(row.Owner(), row.Caption));
-    else
-      ASSERT_TRUE(zol::test::ClickCaptioned(row.Owner(), row.Caption));
+    // Found among what the dialog shows, on the control the row names.
+    ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(row.Owner(), row.Caption));
     row.Check();
   }
 }
@@ -470,11 +468,11 @@ TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
   Prepare();
   std::vector<int> edited;
   f->OnEditTransRow = [&](int r) { edited.push_back(r); };
-  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "&Edit"));
+  ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));
   f->TransGrid->DblClick();
   EXPECT_EQ(edited, (std::vector<int>{2, 2}));
   f->TransGrid->SetCol(fcBrk);
-  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "&Edit"));
+  ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));
   EXPECT_TRUE(f->BreakActive(2));
   f->TransGrid->DblClick();
   EXPECT_FALSE(f->BreakActive(2));
@@ -495,7 +493,7 @@ TEST_F(FlyConReachTest, EditPointTimeAsksForTheRowsTime) {
     zol::TypeText(dlg->NumFld1, "15");
     dlg->SetModalResult(mrOk);
   });
-  ASSERT_TRUE(zol::test::ClickPopupItem(f->TransGrid, "Edit &Point/Time"));
+  ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "Edit &Point/Time"));
   zol::ClearModalActions();
   EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcTime, 2)), 15);
 }

@@ -3,7 +3,7 @@
 // conditions completed by the standard atmosphere and written back on OK,
 // left alone on Cancel, the enabling by model and speed type, the caption
 // and the units of the conditions form.
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "FlyConTestSupport.h"
 
 #include <functional>
@@ -181,12 +181,12 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
     zol::QueueModalAction([&](TCustomForm*) {
       acted = true;
       Type(e()->Zptr, "3000");
-      ASSERT_TRUE(zol::test::ClickCaptioned(e()->*r.Button, r.Caption));
+      ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->*r.Button, r.Caption));
       if (std::string(r.Caption) == "Apply") {
         // Completed and still open: Cancel then leaves the row.
         EXPECT_EQ(e()->ModalResult(), mrNone);
         EXPECT_NEAR(double(e()->Tstr->Value()), IsaT(3000), 1e-6);
-        ASSERT_TRUE(zol::test::ClickCaptioned(e()->Cancelbtn, "Cancel"));
+        ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->Cancelbtn, "Cancel"));
       }
     });
     f->TransGrid->DblClick();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "TurbojetModel.h"
@@ -635,13 +635,13 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Caption);
     g->SetCol(r.Col);
-    ASSERT_TRUE(ClickPopupItem(g, r.Caption));
+    ASSERT_TRUE(TCaptionFinder(pc).FireOn(g, r.Caption));
     EXPECT_EQ(g->ColCount(), r.Cols);
     EXPECT_EQ(g->Cells(g->ColCount() - 1, 0), r.LastTitle);
   }
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
-    EXPECT_FALSE(ClickPopupItem(g, caption)) << caption;
+    EXPECT_FALSE(TCaptionFinder(pc).FireOn(g, caption)) << caption;
   EXPECT_EQ(g->ColCount(), 3);
 }

@@ -23,7 +23,7 @@
 #include "platform/Forms.h"
 #include "source/model/ModelForm.h"
 #include "platform/Metafile.h"
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/maps/maphnd.h"
 #include "vcl/NumFlds.h"
@@ -816,13 +816,14 @@ TEST_F(MapGraphTest, TheMapMenuIsBroughtUpToDateWhenItOpens) {
   frame->DrawStStpoints->SetEnabled(true);
   frame->DrawStStpoints->SetChecked(true);
   const bool limits = frame->DrawLimits->Checked();
-  ASSERT_TRUE(zol::test::ClickPopupItem(frame->MainTBToolbar, "Map > Draw Limits"));
+  ASSERT_TRUE(
+      zol::test::TCaptionFinder(form.get()).FireOn(frame->MainTBToolbar, "Map > Draw Limits"));
   EXPECT_NE(frame->DrawLimits->Checked(), limits);
   EXPECT_FALSE(frame->ScaleToModel->Checked());
   EXPECT_FALSE(frame->ScaleToModel->Enabled());
   EXPECT_FALSE(frame->DrawStStpoints->Checked());
-  EXPECT_FALSE(
-      zol::test::ClickPopupItem(frame->MainTBToolbar, "Map > Scale to model design point"));
+  EXPECT_FALSE(zol::test::TCaptionFinder(form.get())
+                   .FireOn(frame->MainTBToolbar, "Map > Scale to model design point"));
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
@@ -687,10 +687,7 @@ TEST_F(OutpTableFrameTest, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption
     // Each row on a table of its own.
     fill("R" + std::to_string(k));
     if (row.Before) row.Before();
-    if (row.Owner == view)
-      ASSERT_TRUE(ClickPopupItem(view, row.Caption));
-    else
-      ASSERT_TRUE(ClickCaptioned(row.Owner, row.Caption));
+    ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(row.Owner, row.Caption));
     row.Check();
     ++k;
   }
@@ -716,19 +713,21 @@ TEST_F(OutpTableFrameTest, GraphTemplatesAreStoredShownAndLoaded) {
   graph->SetItemIndices("POINTTIME", "FN", "None", "None", "None", "IDCURVE", "");
   graph->NamesChanged(graph->Xname);
   // The two modes from the Tools menu.
-  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &All curves in single graph"));
+  ASSERT_TRUE(TCaptionFinder(host.get())
+                  .FireOn(graph->MainTBToolbar, "Tools > &All curves in single graph"));
   EXPECT_FALSE(graph->Graph->MultiGraph());
-  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Carpet"));
+  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Carpet"));
   EXPECT_TRUE(graph->GraphSetsForm->CarpetLinesCBox->Checked());
   QueueInputText("Thrust");
-  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Store graph as template"));
+  ASSERT_TRUE(
+      TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Store graph as template"));
   ASSERT_FALSE(DialogLog().empty());
   EXPECT_EQ(DialogLog().back().Title, "Save graph settings");
   EXPECT_EQ(DialogLog().back().Text, "Input template name ");
   // Unanswered, "Add new..." stores under the proposed name.
   graph->SetItemIndices("FN", "POINTTIME", "None", "None", "None", "", "");
   graph->NamesChanged(graph->Xname);
-  ASSERT_TRUE(ClickCaptioned(graph->AddNewTemplTBItem, "Add new..."));
+  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->AddNewTemplTBItem, "Add new..."));
   EXPECT_EQ(graph->TemplateComboBox->Items()->CommaText(), "\"Graph Template\",Thrust");
 
   std::unique_ptr<TEnvOptionsForm> env(NewComponent<TEnvOptionsForm>(nullptr));
@@ -747,7 +746,7 @@ TEST_F(OutpTableFrameTest, GraphTemplatesAreStoredShownAndLoaded) {
                                               "IDCURVE", "", "1", "1"}));
 
   // Loaded again from the box, after the picks and modes changed.
-  ASSERT_TRUE(ClickPopupItem(graph->MainTBToolbar, "Tools > &Carpet"));
+  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Carpet"));
   ASSERT_FALSE(graph->CarpetAction->Checked());
   graph->TemplateComboBox->UserSelect(graph->TemplateComboBox->Items()->IndexOf("Thrust"));
   EXPECT_EQ(graph->Xname->Text(), "POINTTIME");

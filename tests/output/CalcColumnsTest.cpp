@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/Clipbrd.h"
 #include "source/output/CalcColumns.h"
@@ -480,10 +480,7 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
     model.Reverted.clear();
     model.Copied.clear();
     if (row.Before) row.Before();
-    if (row.Owner == o->CalcColGrid)
-      ASSERT_TRUE(ClickPopupItem(row.Owner, row.Caption));
-    else
-      ASSERT_TRUE(ClickCaptioned(row.Owner, row.Caption));
+    ASSERT_TRUE(TCaptionFinder(o).FireOn(row.Owner, row.Caption));
     row.Check();
   }
 }
@@ -501,7 +498,7 @@ TEST_F(OutputOptionsReachTest, TheNameBoxAndTheStationRefreshDoTheirWork) {
   g->SetRowCount(2);
   g->SetCells(0, 1, "3");
   g->SetCells(1, 1, "HPC exit");
-  ASSERT_TRUE(ClickCaptioned(o->StationLabelRefreshBtn, "Refresh"));
+  ASSERT_TRUE(TCaptionFinder(o).FireOn(o->StationLabelRefreshBtn, "Refresh"));
   std::vector<std::string> rows;
   for (int r = 1; r < g->RowCount(); ++r)
     rows.push_back(g->Cells(0, r) + "=" + g->Cells(1, r));

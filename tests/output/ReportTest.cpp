@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ClickSupport.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
@@ -269,9 +269,11 @@ protected:
   // A toolbar button, by its action's name, pressed as a user presses it.
   ::testing::AssertionResult Press(TAction* Action) {
     auto* b = dynamic_cast<TControl*>(frame->FindComponent(Action->Name() + "Button"));
-    return ClickCaptioned(b, Action->Caption());
+    return TCaptionFinder(host.get()).FireOn(b, "ReportTBToolbar > " + Action->Caption());
   }
-  ::testing::AssertionResult New() { return ClickPopupItem(frame->Editor, "&New"); }
+  ::testing::AssertionResult New() {
+    return TCaptionFinder(host.get()).FireOn(frame->Editor, "Editor popup > &New");
+  }
 
   DialogScope dialogs;
   TempDir tmp;
