@@ -64,9 +64,8 @@ public:
   TComboBox* TemplateComboBox = nullptr;
   TAction* AllCurvesInSingleGraphAction = nullptr;
   TAction* CarpetAction = nullptr;
-  TButton* AddNewTemplTBItem = nullptr;  // "Add new..."
+  TButton* AddNewTemplTBItem = nullptr;    // "Add new..."
   TMenuItem* SaveTemplateTBItem = nullptr; // "&Store graph as template"
-
 
 private:
   void StoreTemplate();

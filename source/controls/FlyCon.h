@@ -200,14 +200,14 @@ public:
   TTimeSeriesGrid* TransGrid = nullptr;
 
   // ---- buttons and menus
-  TButton* ApplyBtn = nullptr;                 // "Apply"
-  TButton* ResetToDesignBtn = nullptr;         // "Reset to Design conditions"
-  TButton* RevertToParentBtn = nullptr;        // "Revert to parent case/configuration"
-  TButton* CopyToParentBtn = nullptr;          // "Copy to parent case/configuration"
-  TZOLColorBox* ColorBox = nullptr;            // shows ZOLcomponentColor
-  TPopupMenu* ColorPopupMenu = nullptr;        // "Reset to Default Color"
-  TPopupMenu* TransGridPopupMenu = nullptr;    // the table's row operations
-  TMenuItem* ToggleBrkItem = nullptr;          // checked while the current row breaks
+  TButton* ApplyBtn = nullptr;              // "Apply"
+  TButton* ResetToDesignBtn = nullptr;      // "Reset to Design conditions"
+  TButton* RevertToParentBtn = nullptr;     // "Revert to parent case/configuration"
+  TButton* CopyToParentBtn = nullptr;       // "Copy to parent case/configuration"
+  TZOLColorBox* ColorBox = nullptr;         // shows ZOLcomponentColor
+  TPopupMenu* ColorPopupMenu = nullptr;     // "Reset to Default Color"
+  TPopupMenu* TransGridPopupMenu = nullptr; // the table's row operations
+  TMenuItem* ToggleBrkItem = nullptr;       // checked while the current row breaks
 
   // ---- output page
   TCheckFld* Ozp = nullptr;

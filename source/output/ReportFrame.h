@@ -111,9 +111,8 @@ public:
   TPrintDialog* PrintDialog = nullptr;
   TActionList* ActionList = nullptr;
   TAction *FileNew = nullptr, *FileOpen = nullptr, *FileSave = nullptr, *FileSaveAs = nullptr,
-          *FilePrint = nullptr, *EditSelectAll = nullptr, *EditCut = nullptr,
-          *EditCopy = nullptr, *EditPaste = nullptr, *EditUndo = nullptr, *FindAction = nullptr,
-          *ClearReport = nullptr;
+          *FilePrint = nullptr, *EditSelectAll = nullptr, *EditCut = nullptr, *EditCopy = nullptr,
+          *EditPaste = nullptr, *EditUndo = nullptr, *FindAction = nullptr, *ClearReport = nullptr;
   static constexpr const char* TextFileFilter = "Text Files (*.TXT)|*.TXT";
 
 private:
