@@ -1,8 +1,10 @@
 #include "CaptionFinder.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/ActnList.h"
+#include "platform/ComCtrls.h"
 #include "platform/Docking.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -132,6 +134,60 @@ std::vector<std::string> TCaptionFinder::Captions() const {
   return out;
 }
 
+namespace {
+
+void FindPageControls(const TControl* Parent, std::vector<TPageControl*>& Out) {
+  const TWinControl* w = Parent->AsWinControl();
+  if (!w) return;
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    TControl* c = w->Controls(i);
+    if (auto* pc = dynamic_cast<TPageControl*>(c)) Out.push_back(pc);
+    FindPageControls(c, Out);
+  }
+}
+
+} // namespace
+
+std::vector<std::string> TCaptionFinder::CaptionsOnEveryPage() const {
+  return OnEveryPage(false);
+}
+
+std::vector<std::string> TCaptionFinder::ButtonsAndItemsOnEveryPage() const {
+  return OnEveryPage(true);
+}
+
+std::vector<std::string> TCaptionFinder::OnEveryPage(bool CommandsOnly) const {
+  std::vector<std::string> out;
+  if (!FForm) return out;
+  std::vector<TPageControl*> pcs;
+  FindPageControls(FForm, pcs);
+  auto visit = [&](auto&& self, size_t i) -> void {
+    if (i == pcs.size()) {
+      for (const TEntry& e : Entries()) {
+        if (e.Popup && !ItemUsable(e.Item)) continue;
+        if (CommandsOnly && !e.Item && !dynamic_cast<const TButton*>(e.Control) &&
+            !dynamic_cast<const TSpeedButton*>(e.Control))
+          continue;
+        if (std::find(out.begin(), out.end(), e.Path) == out.end()) out.push_back(e.Path);
+      }
+      return;
+    }
+    TPageControl* pc = pcs[i];
+    TTabSheet* keep = pc->ActivePage();
+    bool any = false;
+    for (int p = 0; p < pc->PageCount(); ++p)
+      if (pc->Pages(p)->TabVisible()) {
+        any = true;
+        pc->SetActivePage(pc->Pages(p));
+        self(self, i + 1);
+      }
+    pc->SetActivePage(keep);
+    if (!any) self(self, i + 1);
+  };
+  visit(visit, 0);
+  return out;
+}
+
 std::string TCaptionFinder::Seen() const {
   std::ostringstream s;
   s << "captions seen on " << (FForm ? "\"" + FForm->Caption() + "\"" : "no window") << ":";
@@ -221,6 +277,21 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   e.Item->Click();
   if (e.Popup) e.Popup->CloseMenu();
   return ::testing::AssertionSuccess() << e.Path;
+}
+
+::testing::AssertionResult EveryPathNamed(const std::vector<std::string>& Seen,
+                                          const std::vector<std::string>& Queries) {
+  std::vector<std::string> missing;
+  for (const std::string& p : Seen)
+    if (std::none_of(Queries.begin(), Queries.end(),
+                     [&](const std::string& q) { return EndsWith(p, q); }))
+      missing.push_back(p);
+  if (missing.empty()) return ::testing::AssertionSuccess();
+  auto f = ::testing::AssertionFailure();
+  f << missing.size() << " of what the window offers has no row:";
+  for (const std::string& p : missing)
+    f << "\n  " << p;
+  return f;
 }
 
 } // namespace zol::test

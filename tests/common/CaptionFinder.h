@@ -41,6 +41,13 @@ public:
   // The paths of everything found that a user could press now, in the
   // order of the window (controls, menu, pop-ups).
   std::vector<std::string> Captions() const;
+  // The same with each page of the window's page controls shown in turn
+  // (every combination of pages whose tabs are visible), in the order first
+  // seen; the active pages are put back afterwards (no page-change events).
+  std::vector<std::string> CaptionsOnEveryPage() const;
+  // The same, buttons and menu items only (no check boxes or radio buttons,
+  // which are a dialog's fields rather than commands).
+  std::vector<std::string> ButtonsAndItemsOnEveryPage() const;
   // Presses the one reachable, visible and enabled item the query names.
   // Fails, listing the captions it saw, when none or several match or the
   // item cannot be pressed (a pop-up that closed at once, a click refused).
@@ -63,6 +70,7 @@ public:
   std::vector<TEntry> Matches(const std::string& Query) const;
 
 private:
+  std::vector<std::string> OnEveryPage(bool CommandsOnly) const;
   std::vector<TEntry> Entries() const;
   void AddControls(const TControl* Parent, const std::string& Prefix,
                    std::vector<TEntry>& Out) const;
@@ -73,5 +81,11 @@ private:
   TCustomForm* FForm;
   const TDockingManager* FPanes = nullptr;
 };
+
+// Whether each path of Seen is named by one of Queries (as Fire would match
+// it): fails listing the paths that none names, so that a window's table of
+// rows and reasoned omissions is shown to cover everything it offers.
+::testing::AssertionResult EveryPathNamed(const std::vector<std::string>& Seen,
+                                          const std::vector<std::string>& Queries);
 
 } // namespace zol::test

@@ -450,10 +450,32 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
       {"&Copy to clipboard", [&] { return f->TransGrid; }, true,
        [&] { Clipboard()->SetAsText(""); },
        [&] { EXPECT_NE(Clipboard()->AsText().find("2000"), std::string::npos); }},
+      // A value pasted below its title line lands in the table.
+      {"&Paste from  clipboard", [&] { return f->TransGrid; }, true,
+       [&] { Clipboard()->SetAsText("Zp\r\n4321"); },
+       [&] {
+         bool found = false;
+         for (int r = 1; r < f->TransGrid->RowCount(); ++r)
+           for (int c = 0; c < f->TransGrid->ColCount(); ++c)
+             found = found || f->TransGrid->Cells(c, r).find("4321") != std::string::npos;
+         EXPECT_TRUE(found);
+       }},
+      {"OK", [&] { return f->OKbtn; }, false, nullptr, [&] { EXPECT_EQ(f->ModalResult(), mrOk); }},
+      {"Cancel", [&] { return f->Cancelbtn; }, false, nullptr,
+       [&] { EXPECT_EQ(f->ModalResult(), mrCancel); }},
   };
+  // Everything else the dialog offers: the row editor's items (the tests
+  // below) and the help button, which has no help file to open.
+  std::vector<std::string> named = {"&Edit", "Edit &Point/Time", "&Help"};
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  Prepare();
+  EXPECT_TRUE(
+      zol::test::EveryPathNamed(zol::test::TCaptionFinder(f).ButtonsAndItemsOnEveryPage(), named));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Caption);
     Prepare();
+    f->SetModalResult(mrNone);
     if (row.Before) row.Before();
     // Found among what the dialog shows, on the control the row names.
     ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(row.Owner(), row.Caption));

@@ -639,6 +639,19 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     EXPECT_EQ(g->ColCount(), r.Cols);
     EXPECT_EQ(g->Cells(g->ColCount() - 1, 0), r.LastTitle);
   }
+  // The form's other commands, one effect each; its help button has no
+  // help file to open.
+  pc->ZOLcomponentColor->SetColorValue(clRed);
+  ASSERT_TRUE(TCaptionFinder(pc).FireOn(pc->ZOLcomponentColor, "&Reset to Default Color"));
+  EXPECT_EQ(pc->ZOLcomponentColor->ColorValue(), pc->DefaultCompColor());
+  for (const auto& [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
+    pc->SetModalResult(mrNone);
+    ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
+    EXPECT_EQ(pc->ModalResult(), result) << caption;
+  }
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
+                             {"&Add mode", "&Delete mode", "&Edit mode description",
+                              "&Reset to Default Color", "OK", "Cancel", "&Help"}));
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})

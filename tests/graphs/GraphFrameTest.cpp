@@ -3,19 +3,23 @@
 // title, numbering options by line-style row), the OK checks, the legend and
 // carpet lists from the output store's tags, rows of failed points, the
 // scaling shown after an autoscaled paint, manual refresh, the files a user
-// saves and prints through the dialogs, and the model window's change state.
+// saves and prints through the dialogs, the model window's change state, and
+// the toolbar's items as a user reaches them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "graphs/GraphFrameUnit.h"
 #include "graphs/GrfSets.h"
+#include "platform/Clipbrd.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DataSource.h"
 #include "platform/Forms.h"
@@ -536,6 +540,68 @@ TEST_F(GraphFrameTest, TheParameterListsOfferTheTaggedFields) {
   alone->FinalizeGraphFrame();
   frame->Graph->SetDataSource(nullptr);
   alone->Graph->SetDataSource(nullptr);
+}
+
+// Every item of the toolbar's menu, found by its caption on the window
+// that shows the graph and pressed, one effect each; "Help" has no help
+// file to open.
+TEST_F(GraphFrameTest, EveryToolbarItemIsReachedByItsCaption) {
+  Init();
+  for (double x : {1.0, 2.0, 3.0})
+    Row(x, x * x);
+  frame->RefreshGraph();
+  const std::string bmp = tmp.File("reach.bmp"), wmf = tmp.File("reach.wmf"),
+                    pdf = tmp.File("reach.pdf");
+  int64_t invalidated = 0;
+  bool optionsShown = false;
+  const struct {
+    const char* Query;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      {"Save > Save &bitmap to file", [&] { zol::QueueFileName(bmp); },
+       [&] { EXPECT_EQ(ReadFile(bmp).substr(0, 2), "BM"); }},
+      {"Save > Save to &Meta file", [&] { zol::QueueFileName(wmf); },
+       [&] { EXPECT_EQ(U32(ReadFile(wmf), 0), 0x9AC6CDD7u); }},
+      {"Copy > &Copy bitmap to clipboard", [] { Clipboard()->Clear(); },
+       [] { EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP)); }},
+      {"Copy > &Copy metafile to clipboard", [] { Clipboard()->Clear(); },
+       [] { EXPECT_EQ(Clipboard()->GetBuffer(CF_ENHMETAFILE).substr(40, 4), " EMF"); }},
+      {"Printer > Print", [&] { Printer()->FileName = pdf; },
+       [&] {
+         EXPECT_EQ(ReadFile(pdf).rfind("%PDF", 0), 0u);
+         Printer()->FileName.clear();
+       }},
+      {"Printer > Printer Setup", nullptr,
+       [] {
+         ASSERT_FALSE(zol::DialogLog().empty());
+         EXPECT_EQ(zol::DialogLog().back().Text, "Print Setup");
+       }},
+      {"Tools > &Options...",
+       [&] {
+         zol::QueueModalAction([&](TCustomForm* f) {
+           optionsShown = f == Dialog();
+           zol::ClickControl(Dialog()->Cancelbtn);
+         });
+       },
+       [&] { EXPECT_TRUE(optionsShown); }},
+      {"Tools > Auto-&refresh", nullptr, [&] { EXPECT_FALSE(Dialog()->Autorefresh->Checked()); }},
+      {"Tools > Always on &top", nullptr, [&] { EXPECT_TRUE(frame->AlwaysOnTop->Checked()); }},
+      {"Refresh", [&] { invalidated = frame->Graph->InvalidateCount(); },
+       [&] { EXPECT_GT(frame->Graph->InvalidateCount(), invalidated); }},
+  };
+  std::vector<std::string> named = {"Help"};
+  for (const auto& row : rows)
+    named.push_back(row.Query);
+  EXPECT_TRUE(zol::test::EveryPathNamed(
+      zol::test::TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(), named));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Query);
+    if (row.Before) row.Before();
+    ASSERT_TRUE(zol::test::TCaptionFinder(host.get()).FireOn(frame->MainTBToolbar, row.Query));
+    row.Check();
+  }
+  zol::ClearModalActions();
 }
 
 } // namespace

@@ -681,6 +681,11 @@ TEST_F(OutpTableFrameTest, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption
        },
        [&] { EXPECT_EQ(dm.qryCase.RecordCount(), 4); }},
   };
+  fill("All");
+  std::vector<std::string> named;
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(), named));
   int k = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Caption);

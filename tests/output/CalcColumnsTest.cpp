@@ -17,6 +17,9 @@
 #include "source/output/CalcColumns.h"
 #include "source/output/OutputOptions.h"
 #include "tests/options/OptionFormsTestModel.h"
+#include "vcl/FldForm.h"
+#include "vcl/NumFlds.h"
+#include "vcl/NumInp.h"
 
 namespace {
 
@@ -378,6 +381,21 @@ public:
     for (const char* n : {"Wc2", "FN", "Pt.3"})
       Names->Add(n);
   }
+  // The conditions dialog's output checks, every one ticked.
+  TFieldForm* FlightConditionsForm() override {
+    if (!FFlight) {
+      FFlight.reset(NewComponent<TFieldForm>(nullptr));
+      for (const TRemoteOutputCheck& c : FlightOutputChecks()) {
+        auto* f = new TCheckFld(FFlight.get());
+        f->SetName(c.Field ? c.Field : c.Name);
+        f->SetChecked(true);
+      }
+    }
+    return FFlight.get();
+  }
+
+private:
+  std::unique_ptr<TFieldForm> FFlight;
 };
 
 class OutputOptionsReachTest : public ::testing::Test {
@@ -386,8 +404,10 @@ protected:
     o = NewComponent<TOutputOptions>(&model);
     o->FormShow(nullptr);
   }
+  // A page of the dialog, or of its output parameters' page.
   void Page(const char* Name) {
-    o->Pages->SetActivePage(dynamic_cast<TTabSheet*>(o->FindComponent(Name)));
+    auto* t = dynamic_cast<TTabSheet*>(o->FindComponent(Name));
+    t->PageControl()->SetActivePage(t);
   }
   // Three expressions, the second current.
   void Expressions() {
@@ -474,11 +494,51 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
          EXPECT_EQ(expr(2), "PR");
          EXPECT_EQ(expr(3), "Wc2");
        }},
+      // The system performance checks cleared, as the radio button chooses.
+      {"&Clear", o->ClearBtn,
+       [&] {
+         Page("OutputParamsTabSheet");
+         Page("ComponentsTabSheet");
+         o->GlobalRadioButtonFld->SetChecked(true);
+         o->Owf->SetChecked(true);
+       },
+       [&] { EXPECT_FALSE(o->Owf->Checked()); }},
+      // The flight page reads the conditions dialog's checks again.
+      {"FlightCondTabSheet > Refresh", o->RefreshFlightBtn,
+       [&] {
+         Page("OutputParamsTabSheet");
+         Page("FlightCondTabSheet");
+         for (TCheckFld* f : o->FlightRemoteFlds)
+           f->SetChecked(false);
+       },
+       [&] {
+         for (TCheckFld* f : o->FlightRemoteFlds)
+           EXPECT_TRUE(f->Checked()) << f->Name();
+       }},
+      {"Reset to standard", o->ResetFormatsBtn,
+       [&] {
+         Page("FormatsTabSheet");
+         o->FormatsNumGrid->SetCells(1, 1, "0.0000 edited");
+       },
+       [&] { EXPECT_EQ(o->FormatsNumGrid->Cells(1, 1), DefaultParTypeFormats[0][usSI]); }},
+      {"OK", o->OKbtn, nullptr, [&] { EXPECT_EQ(o->ModalResult(), mrOk); }},
+      {"Cancel", o->Cancelbtn, nullptr, [&] { EXPECT_EQ(o->ModalResult(), mrCancel); }},
   };
+  // Everything the dialog offers has a row, but for the help button (no
+  // help file to open), the station labels' "Refresh" (the next test's row)
+  // and the component page's "Edit" and "Apply Changes" and the flight
+  // page's "Apply Changes", enabled only once a component or a check has
+  // been chosen (their rows are the remote output tests').
+  std::vector<std::string> named = {"&Help", "OutputStandardsTabSheet > Refresh", "Edit",
+                                    "Apply Changes"};
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(o).ButtonsAndItemsOnEveryPage(), named));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Caption);
     model.Reverted.clear();
     model.Copied.clear();
+    o->SetModalResult(mrNone);
     if (row.Before) row.Before();
     ASSERT_TRUE(TCaptionFinder(o).FireOn(row.Owner, row.Caption));
     row.Check();

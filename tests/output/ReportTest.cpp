@@ -3,6 +3,8 @@
 // and, against a stored file, a whole report appended to another.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -352,15 +354,40 @@ TEST_F(ReportEditorTest, EveryToolbarButtonAndMenuItemDoesItsWork) {
          EXPECT_EQ(frame->StatusBar->Panels(0)->Text, "Line:   3   Col:   3");
        }},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.Caption);
-    frame->SetFileName("Untitled");
-    Text("FN = 40.0\nTSFC = 0.09\nFN again");
-    if (row.Before) row.Before();
-    ASSERT_TRUE(row.Action ? Press(row.Action) : New());
-    row.Check();
-  }
+  // Each action from the toolbar, then from the editor's menu where that
+  // shows it too.
+  std::vector<std::string> fired;
+  for (const bool fromMenu : {false, true})
+    for (const auto& row : rows) {
+      const std::string menuPath =
+          "Editor popup > " + (row.Action ? row.Action->Caption() : std::string("&New"));
+      if (fromMenu && (!row.Action || TCaptionFinder(host.get()).Matches(menuPath).empty()))
+        continue;
+      SCOPED_TRACE(fromMenu ? menuPath : row.Caption);
+      // Files saved by the toolbar's rows are not there to be overwritten.
+      for (const std::string& f : {saved, tmp.File("as.txt"), pdf})
+        std::remove(f.c_str());
+      frame->SetFileName("Untitled");
+      Text("FN = 40.0\nTSFC = 0.09\nFN again");
+      if (row.Before) row.Before();
+      if (fromMenu) {
+        ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(frame->Editor, menuPath));
+        fired.push_back(menuPath);
+      } else {
+        ASSERT_TRUE(row.Action ? Press(row.Action) : New());
+        fired.push_back(row.Caption);
+      }
+      row.Check();
+    }
   Printer()->FileName.clear();
+  // Nothing else is offered with a selection and a changed text, but Undo
+  // (the next test's row).
+  frame->SetFileName("Untitled");
+  Text("FN = 40.0\nTSFC = 0.09\nFN again");
+  frame->SetSelection(0, 2);
+  frame->UpdateStatusAndActions();
+  fired.push_back("&Undo");
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(), fired));
 }
 
 // Cut, Copy and Undo are offered only when they have something to act on;
