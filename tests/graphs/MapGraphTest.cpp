@@ -826,4 +826,86 @@ TEST_F(MapGraphTest, TheMapMenuIsBroughtUpToDateWhenItOpens) {
                    .FireOn(frame->MainTBToolbar, "Map > Scale to model design point"));
 }
 
+// Every item of the map window's toolbar menu that the graph frames do not
+// share (their table is the graph frame's), found by its caption and
+// pressed, one effect each, on a compressor map of a model window with a
+// calculated design point.
+TEST_F(MapGraphTest, EveryMapMenuItemIsReachedByItsCaption) {
+  std::unique_ptr<TModelform> model{NewComponent<TModelform>(nullptr)};
+  model->CalcMode = cmDesign;
+  frame->OwningModelForm = model.get();
+  auto m = SampleCompressorMap();
+  Show(*m);
+  struct Row {
+    const char* Query;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  };
+  bool before = false;
+  auto flipped = [&](TAction* A) {
+    return Row{nullptr, [&before, A] { before = A->Checked(); },
+               [&before, A] { EXPECT_NE(A->Checked(), before); }};
+  };
+  std::vector<Row> rows;
+  auto add = [&](const char* Query, TAction* A) {
+    Row r = flipped(A);
+    r.Query = Query;
+    rows.push_back(r);
+  };
+  // The table view: the marker cannot be dragged there.
+  rows.push_back({"Map > Standard map", nullptr, [&] {
+                    EXPECT_FALSE(frame->Option(mgoStdMap));
+                    EXPECT_FALSE(frame->DesignPointDraggable());
+                  }});
+  rows.push_back({"Map > Y parameter > Eta", nullptr, [&] {
+                    EXPECT_TRUE(frame->Option(mgoP2plot));
+                    EXPECT_FALSE(frame->Option(mgoP1plot));
+                  }});
+  rows.push_back({"Map > Y parameter > PR", nullptr, [&] {
+                    EXPECT_TRUE(frame->Option(mgoP3plot));
+                    EXPECT_FALSE(frame->Option(mgoP2plot));
+                  }});
+  rows.push_back({"Map > Y parameter > Wc", nullptr, [&] {
+                    EXPECT_TRUE(frame->Option(mgoP1plot));
+                    EXPECT_FALSE(frame->Option(mgoP3plot));
+                  }});
+  add("Map > Swap Xin Yin", frame->SwapXY);
+  rows.push_back({"Map > Standard map", nullptr, [&] { EXPECT_TRUE(frame->Option(mgoStdMap)); }});
+  add("Map > Beta-lines", frame->DrawBetalines);
+  add("Map > Beta values", frame->DrawBetaValues);
+  add("Map > Curve values", frame->DrawCurveValues);
+  add("Map > Efficiency curves", frame->DrawEffyCurves);
+  add("Map > Draw Limits", frame->DrawLimits);
+  add("Map > Draw Outside Limits", frame->DrawOutsideLimits);
+  add("Map > Scale to model design point", frame->ScaleToModel);
+  // Drawing the operating points locks the standard, unswapped view.
+  rows.push_back({"Map > Draw St.St. Points", nullptr, [&] {
+                    EXPECT_TRUE(frame->DrawStStpoints->Checked());
+                    EXPECT_FALSE(frame->StdMap->Enabled());
+                  }});
+  rows.push_back({"Map > Draw Transient", nullptr, [&] {
+                    EXPECT_TRUE(frame->DrawTransient->Checked());
+                    EXPECT_FALSE(frame->SwapXY->Enabled());
+                  }});
+  // Everything the Map menu offers (in the table view, where the Y
+  // parameter is chosen) has a row.
+  std::vector<std::string> named, seen;
+  for (const Row& r : rows)
+    named.push_back(r.Query);
+  frame->StdMap->SetChecked(false);
+  frame->Yparameter->SetEnabled(true);
+  for (const std::string& c : zol::test::TCaptionFinder(form.get()).ButtonsAndItemsOnEveryPage())
+    if (c.find(" > Map > ") != std::string::npos) seen.push_back(c);
+  EXPECT_GE(seen.size(), 10u);
+  EXPECT_TRUE(zol::test::EveryPathNamed(seen, named));
+  frame->StdMap->SetChecked(true);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Query);
+    if (r.Before) r.Before();
+    ASSERT_TRUE(zol::test::TCaptionFinder(form.get()).FireOn(frame->MainTBToolbar, r.Query));
+    r.Check();
+  }
+  frame->OwningModelForm = nullptr;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OperEnvTestScheduler.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "graphs/GrfSets.h"
 #include "source/options/QZReg.h"
@@ -229,6 +230,32 @@ TEST_F(OperEnvGraphTest, UncheckingPointNrsRepaintsWithoutLabels) {
     EXPECT_TRUE(frame->Labels.empty());
     EXPECT_EQ(frame->Symbols.size(), 2u);
   }
+}
+
+// The envelope's own Tools items, found by their caption on its window and
+// pressed: each leaves out what it names from the next paint. The window
+// offers nothing else beyond what every graph frame shows (the graph
+// frame's table).
+TEST_F(OperEnvGraphTest, ItsToolsItemsAreReachedByTheirCaptions) {
+  sched->SetTable({{1, 1000, 0, 0.3}, {2, 5000, 0, 0.5}});
+  auto* window = dynamic_cast<TCustomForm*>(frame->Owner());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(zol::test::EveryPathNamed(
+      zol::test::TCaptionFinder(window).ButtonsAndItemsOnEveryPage(),
+      {"Save > Save &bitmap to file", "Save > Save to &Meta file",
+       "Copy > &Copy bitmap to clipboard", "Copy > &Copy metafile to clipboard", "Printer > Print",
+       "Printer > Printer Setup", "Tools > &Options...", "Tools > Auto-&refresh",
+       "Tools > Always on &top", "Refresh", "Help", "Tools > Point Nrs", "Tools > Point Symbols"}));
+  Paint();
+  ASSERT_EQ(frame->Labels.size(), 2u);
+  ASSERT_TRUE(zol::test::TCaptionFinder(window).FireOn(frame->MainTBToolbar, "Tools > Point Nrs"));
+  Paint();
+  EXPECT_TRUE(frame->Labels.empty());
+  EXPECT_EQ(frame->Symbols.size(), 2u);
+  ASSERT_TRUE(
+      zol::test::TCaptionFinder(window).FireOn(frame->MainTBToolbar, "Tools > Point Symbols"));
+  Paint();
+  EXPECT_TRUE(frame->Symbols.empty());
 }
 
 // The outline: up the minimum-speed side from (V1, Zpqmin0) to the top of

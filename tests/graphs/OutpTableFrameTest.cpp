@@ -717,6 +717,15 @@ TEST_F(OutpTableFrameTest, GraphTemplatesAreStoredShownAndLoaded) {
   view.ResetFieldCombos();
   graph->SetItemIndices("POINTTIME", "FN", "None", "None", "None", "IDCURVE", "");
   graph->NamesChanged(graph->Xname);
+  // Beyond the items every graph frame shows (the graph frame's table), the
+  // XY graph offers its Tools items and "Add new...": the rows below.
+  EXPECT_TRUE(EveryPathNamed(
+      TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(),
+      {"Save > Save &bitmap to file", "Save > Save to &Meta file",
+       "Copy > &Copy bitmap to clipboard", "Copy > &Copy metafile to clipboard", "Printer > Print",
+       "Printer > Printer Setup", "Tools > &Options...", "Tools > Auto-&refresh",
+       "Tools > Always on &top", "Refresh", "Help", "Tools > &All curves in single graph",
+       "Tools > &Carpet", "Tools > &Store graph as template", "Add new..."}));
   // The two modes from the Tools menu.
   ASSERT_TRUE(TCaptionFinder(host.get())
                   .FireOn(graph->MainTBToolbar, "Tools > &All curves in single graph"));
