@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "CaseCtrlTestComps.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
@@ -78,7 +79,8 @@ public:
 
 TEST_F(OperEnv, LimitedSweepsFollowTheStandardAtmosphere) {
   EXPECT_DOUBLE_EQ(es->ParTolerance, 1e-6);
-  ASSERT_TRUE(es->ApplyEnvelope());
+  // Generated as a user does it, by the button.
+  ASSERT_TRUE(zol::test::TCaptionFinder(es).FireOn(es->ApplyEnvelopeBtn, "&Generate Envelope"));
   EXPECT_EQ(Rows(), 19);
   EXPECT_NEAR(es->Zp_Vmaxlimit_intersect, 7086.7, 1);
   const std::map<double, std::vector<double>> sweeps = Sweeps();

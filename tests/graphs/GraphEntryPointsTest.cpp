@@ -11,6 +11,7 @@
 
 #include "CtrlTestComps.h"
 #include "GovTestComps.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
@@ -54,13 +55,15 @@ TEST(GraphEntryPoints, EachGraphButtonOpensItsWindow) {
     TCtrlForm* Form;
     TTabSheet* Tab;
     TButton* Button;
+    const char* Caption;
     std::string Window;
   } cases[] = {
-      {"series", fc, fc->TransTabSheet, fc->TransGraphBtn, "Transient input graph"},
-      {"table", sched, sched->TableTabSheet, sched->Ctrl1DScheduleGraphBtn,
+      {"series", fc, fc->TransTabSheet, fc->TransGraphBtn, "&Graph", "Transient input graph"},
+      {"table", sched, sched->TableTabSheet, sched->Ctrl1DScheduleGraphBtn, "&Graph",
        "Graph of scheduled parameter"},
-      {"governor", gov, gov->General, gov->ScheduleGraphBtn, "Governor schedules"},
-      {"pt-governor", pt, pt->PTcontrolTab, pt->PTscheduleGraphBtn,
+      {"governor", gov, gov->General, gov->ScheduleGraphBtn, "&Graph Schedules",
+       "Governor schedules"},
+      {"pt-governor", pt, pt->PTcontrolTab, pt->PTscheduleGraphBtn, "&Graph",
        "Power turbine governor schedule"},
   };
   for (const auto& c : cases) {
@@ -76,7 +79,7 @@ TEST(GraphEntryPoints, EachGraphButtonOpensItsWindow) {
       window = w->Caption();
       w->PaintToPngFile(png);
     });
-    ASSERT_TRUE(zol::ClickControl(c.Button));
+    ASSERT_TRUE(TCaptionFinder(c.Form).FireOn(c.Button, c.Tab->Name() + " > " + c.Caption));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(window, c.Window);
     EXPECT_EQ(FileStart(png, 8), std::string("\x89PNG\r\n\x1a\n", 8));

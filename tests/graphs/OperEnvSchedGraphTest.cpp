@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CaseCtrlTestComps.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "EnvelopeGraphProbe.h"
 #include "platform/Dialogs.h"
@@ -62,11 +63,11 @@ TEST(OperEnvSchedGraph, TheSchedulersWindowReadsTheScheduler) {
   // "&Graph" before the envelope is applied: headless, the question is
   // answered No and the graph shown over the tables as they are.
   dialogs.Log();
-  es->TransGraphBtnClick(nullptr);
+  ASSERT_TRUE(TCaptionFinder(es).FireOn(es->TransGraphBtn, "&Graph"));
   EXPECT_TRUE(AnyMessageContains(OperEnvApplyQuestion));
   EXPECT_FALSE(es->EnvelopeApplied);
   QueueDialogAnswer(mrYes);
-  es->TransGraphBtnClick(nullptr);
+  ASSERT_TRUE(TCaptionFinder(es).FireOn(es->TransGraphBtn, "&Graph"));
   EXPECT_TRUE(es->EnvelopeApplied);
   EXPECT_EQ(fc->TransGrid->RowCount() - 1, 19);
   EXPECT_TRUE(PaintEnvelopeGraph(window));
