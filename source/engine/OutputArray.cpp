@@ -304,7 +304,7 @@ void TOutputParameterArray::Record(int32_t Entry, TObject* Owner, TPostingKind K
   FPostings.push_back({Entry, Owner, Kind, Appended});
 }
 
-const TOutputParameterArray::TPosting*
+TOutputParameterArray::TPosting*
 TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name) {
   if (FValuesMismatch) return nullptr;
   // The name must be the entry's very name: a renamed output (a station
@@ -315,7 +315,7 @@ TOutputParameterArray::NextPosting(TObject* Owner, TPostingKind Kind, std::strin
     FValuesMismatch = true;
     return nullptr;
   }
-  const TPosting* p = &FPostings[FNextPosting++];
+  TPosting* p = &FPostings[FNextPosting++];
   // (A poster refreshed on its own posts into the array as it stands.)
   if (p->Appended && !FOwnerRefresh) ++FCount;
   return p;
@@ -385,9 +385,14 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
                                                   double AValue, TParType AParType,
                                                   TUnitSystem AUnitSystem) {
   if (FValuesOnly) {
-    const TPosting* p = NextPosting(aOwningForm, pkByType, ANameStr);
+    TPosting* p = NextPosting(aOwningForm, pkByType, ANameStr);
     if (!p) return;
     TOutputParameter& e = FEntries[p->Entry];
+    // A run begun since the full rebuild tells a shared name again, and a
+    // value that came to differ only now is told now. (A poster refreshed
+    // on its own finds its own last value in the entry.)
+    if (p->Shared && !p->Told && CalcMode > cmInit && !FOwnerRefresh)
+      SharedName(*p, e, aOwningForm, ANameStr, AValue / e.Scale);
     // A poster refreshed on its own may do so in a point's first pass, when
     // a rebuild would take the unit from the unit table anew.
     if (FOwnerRefresh && e.Scale != TableFactor(AParType, AUnitSystem)) {
@@ -403,8 +408,6 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
   int32_t i = repeated ? -1 : IndexOf(ANameStr);
   const bool appended = i < 0;
-  if (!appended && FEntries[i].OwningForm != aOwningForm && CalcMode > cmInit)
-    SharedName(FEntries[i], aOwningForm, ANameStr, AValue / FEntries[i].Scale);
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
     e.S_format = ParTypeFormats[AParType][AUnitSystem];
@@ -415,6 +418,12 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
     i = FCount - 1;
   }
   Record(i, aOwningForm, pkByType, appended);
+  if (!appended && FEntries[i].OwningForm != aOwningForm) {
+    TPosting& p = FPostings.back();
+    p.Shared = true;
+    if (CalcMode > cmInit)
+      SharedName(p, FEntries[i], aOwningForm, ANameStr, AValue / FEntries[i].Scale);
+  }
   // A second poster of the name converts with the entry's own scale, so that
   // Value * Scale is the SI value whoever posted last.
   if (CalcMode > cmInit) FEntries[i].Value = AValue / FEntries[i].Scale;
@@ -463,14 +472,15 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   return true;
 }
 
-void TOutputParameterArray::SharedName(const TOutputParameter& Entry, TObject* Owner,
-                                       std::string_view Name, double Value) {
-  // Only a full rebuild gets here with a name already in the array, and only
-  // for a name given twice: nothing of this runs for a model whose names are
-  // its own. One quantity that several components post (the speed of the
-  // shaft they share) hides nothing: the same value is no second output.
+void TOutputParameterArray::SharedName(TPosting& Posting, const TOutputParameter& Entry,
+                                       TObject* Owner, std::string_view Name, double Value) {
+  // Only a posting of a name given twice gets here: nothing of this runs for
+  // a model whose names are its own. One quantity that several components
+  // post (the speed of the shaft they share) hides nothing: the same value
+  // is no second output, until it differs.
   if (!OnSharedName || Entry.OwningForm == Owner) return;
   if (Entry.Value == Value || (std::isnan(Entry.Value) && std::isnan(Value))) return;
+  Posting.Told = true;
   if (!FSharedNames.insert(zol::UpperCaseAscii(Name)).second) return;
   OnSharedName(Entry.S_name, Entry.OwningForm, Owner);
 }

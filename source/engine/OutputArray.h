@@ -183,6 +183,8 @@ public:
   void ResetDuplicateNameWarnings() {
     FWarnedNames.clear();
     FSharedNames.clear();
+    for (TPosting& p : FPostings)
+      p.Told = false;
   }
 
   // ---- values-only rebuilds
@@ -284,11 +286,16 @@ private:
     TObject* Owner; // the poster
     TPostingKind Kind;
     bool Appended; // the posting added the entry
+    // The entry was another poster's: a name given twice. A rebuild that
+    // only repeats the postings still compares the two values, until the
+    // name has been told in this run (Told).
+    bool Shared = false;
+    bool Told = false;
   };
   void Record(int32_t Entry, TObject* Owner, TPostingKind Kind, bool Appended);
   // The recorded posting at this place when Owner, Kind and Name (when not
   // empty) match it; else nullptr, and the rebuild no longer matches.
-  const TPosting* NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name);
+  TPosting* NextPosting(TObject* Owner, TPostingKind Kind, std::string_view Name);
   std::vector<TPosting> FPostings;
   size_t FNextPosting = 0;
   // The end of the postings being repeated (a poster's refresh repeats a
@@ -366,10 +373,11 @@ private:
   std::unordered_set<std::string> FWarnedNames;
   // The names told to OnSharedName since the last reset (upper case).
   std::unordered_set<std::string> FSharedNames;
-  // Tells OnSharedName of Name, once, when Owner is not the entry's poster
-  // and Value (in the entry's unit) is not the entry's.
-  void SharedName(const TOutputParameter& Entry, TObject* Owner, std::string_view Name,
-                  double Value);
+  // Tells OnSharedName of Name, once a run, when Owner is not the entry's
+  // poster and Value (in the entry's unit) is not the entry's; marks the
+  // posting told once the name has been told.
+  void SharedName(TPosting& Posting, const TOutputParameter& Entry, TObject* Owner,
+                  std::string_view Name, double Value);
   // Scratch for names built here (composition outputs).
   std::string FNameBuf;
 };

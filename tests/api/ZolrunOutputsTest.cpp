@@ -752,3 +752,42 @@ TEST(ZolrunOutputs, AnInstallationRunsAndAHostBuildsAgainstIt) {
 }
 
 } // namespace
+
+// A copy of the sample whose turbine takes the compressor's ID and whose
+// compressor prints its pressure ratio: both give "PR_c". The run warns
+// once, naming the output and both components, and still runs.
+TEST(ZolrunOutputs, TwoComponentsGivingOneOutputNameAreBothNamed) {
+  TempDir dir;
+  std::string project = ReadFileBytes(Sample);
+  const auto edit = [&project](const std::string& Component, const std::string& From,
+                               const std::string& To) {
+    const size_t comp = project.find("<TZOLcomp ID=\"" + Component + "\"");
+    ASSERT_NE(comp, std::string::npos) << Component;
+    const size_t at = project.find(From, comp);
+    ASSERT_NE(at, std::string::npos) << From;
+    project.replace(at, From.size(), To);
+  };
+  edit("Turbine", "<INumFld ID=\"ID\" ClassName=\"TStringFld\"><Value>t</Value>",
+       "<INumFld ID=\"ID\" ClassName=\"TStringFld\"><Value>c</Value>");
+  edit("Compressor", "<INumFld ID=\"Opr\" ClassName=\"TCheckFld\"><Value>False</Value>",
+       "<INumFld ID=\"Opr\" ClassName=\"TCheckFld\"><Value>True</Value>");
+  // The host prints the turbine's ratio under its new name.
+  for (size_t at; (at = project.find(";PR_t;")) != std::string::npos;)
+    project.replace(at, 6, ";PR_c;");
+  std::filesystem::copy(Examples + "/maps", dir.File("maps"));
+  WriteFileBytes(dir.File("shared.mxl"), project);
+
+  const TRun r = Zolrun(dir, {dir.File("shared.mxl")});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string warning =
+      "The output name \"PR_c\" is given by component \"Compressor\" and by component "
+      "\"Turbine\": only one of their values can be read under that name. Please give the "
+      "components different IDs or station numbers.";
+  const size_t at = r.Err.find(warning);
+  EXPECT_NE(at, std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find(warning, at + 1), std::string::npos) << r.Err; // once
+  // The sample itself gives every output name once.
+  const TRun plain = Zolrun(dir, {Sample});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(plain.Err.find("is given by"), std::string::npos) << plain.Err;
+}

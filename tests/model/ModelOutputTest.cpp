@@ -209,11 +209,11 @@ TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
 // later value hides the earlier. The run's check names the name and both
 // components, once a run whatever the passes; the array keeps one entry per
 // name; the output option that silences duplicate names silences this too.
-// The same value posted twice (a shaft's speed) is no second output.
-// Disabled: the test components' postings do not yet reach the check (no
-// warning is recorded), while zolrun on a model with shared names does warn;
-// the fixture is to be mended, not the expectation.
-TEST_F(ModelOutput, DISABLED_AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
+// The same value posted twice (a shaft's speed) is no second output. A run
+// after the first repeats the recorded postings without rebuilding the
+// array, and still warns; so does a pass in which two values that agreed
+// come to differ.
+TEST_F(ModelOutput, AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
   // (A test component names its outputs anew when their number changes.)
   for (TZOLcomp* c : {compressor, inlet}) {
     ASSERT_TRUE(TModelBuilder::SetText(m.Form(c), "ID", "x"));
@@ -259,6 +259,11 @@ TEST_F(ModelOutput, DISABLED_AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
   ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
   ASSERT_TRUE(m.Model->Calc(cmDesign));
   EXPECT_EQ(MessageTexts(), Names{});
+
+  // The values part in a later pass of the same run: told then.
+  m.Form(inlet)->Behaviour.OutputValue += 1000;
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_EQ(MessageTexts(), warnings);
 }
 
 TEST_F(ModelOutput, TheListForSelectionKeepsTheSectionsOfThePass) {
