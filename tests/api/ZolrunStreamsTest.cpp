@@ -49,7 +49,8 @@ std::string LastLine(const std::string& Text) {
 std::vector<std::string> CsvRowOf(const std::string& PrintedRow, const std::string& FlightLine) {
   auto row = Words(PrintedRow);
   const auto w = Words(FlightLine);
-  for (size_t i = 3; i + 1 < w.size(); i += 3) row.push_back(w[i]);
+  for (size_t i = 3; i + 1 < w.size(); i += 3)
+    row.push_back(w[i]);
   return row;
 }
 
@@ -644,6 +645,77 @@ TEST(ZolrunRuns, AnOutputDatabaseThatCannotBeOpenedFailsTheRunNamingIt) {
   EXPECT_EQ(ReadFileBytes(damaged), "damaged\n");
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_TRUE(fs::exists(project));
+}
+
+// A disk that fills up while the database is written: the rows that could
+// not be written fail the run (exit 1, the database named once, the count of
+// failed writes), and a save whose project fits but whose database does not
+// fails alike, the project saved. Nothing else on the disk is touched and no
+// temporary file stays. The small disk is a size-limited file system that
+// the test mounts in a user namespace of its own, as an unprivileged user.
+TEST(ZolrunRuns, AFullDiskFailsTheRunNamingTheDatabase) {
+  if (!HaveProgram("unshare")) GTEST_SKIP() << MissingProgram("unshare", "util-linux");
+  TempDir dir;
+  SampleCopy(dir.Path(), "p.mxl");
+  const std::string disk = dir.File("disk"), out = dir.File("out");
+  fs::create_directories(disk);
+  fs::create_directories(out);
+  const std::string probe = "unshare -Urm sh -c " +
+                            ShellWord("mount -t tmpfs -o size=64k tmpfs " + ShellWord(disk)) +
+                            " >/dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0)
+    GTEST_SKIP() << "no small file system can be made: user namespaces (unshare -Urm) or a "
+                    "tmpfs mount inside one are not allowed here";
+  // The sample and its maps take 0.2 MB and an empty database 1.1 MB of the
+  // 1.5 MB; 2,000 rows do not fit in the rest. Then a filler leaves room for
+  // the project but not for its database.
+  const std::string script = R"(D="$1"; Z="$2"; P="$3"; O="$4"
+mount -t tmpfs -o size=1500k tmpfs "$D" || exit 99
+cp -r "$P/maps" "$P/p.mxl" "$D/" || exit 98
+"$Z" "$D/p.mxl" --case "Fuel step" --transient 0 0.001 2 --db "$D/runs.fdb" >"$O/db.out" 2>"$O/db.err"
+echo $? >"$O/db.rc"
+cmp -s "$D/p.mxl" "$P/p.mxl"; echo $? >"$O/db.same"
+ls -A "$D" >"$O/db.left"
+rm -f "$D/runs.fdb"
+head -c 1000000 /dev/zero >"$D/filler" || exit 97
+"$Z" "$D/p.mxl" --save >"$O/save.out" 2>"$O/save.err"
+echo $? >"$O/save.rc"
+ls -A "$D" >"$O/save.left"
+cp "$D/p.mxl" "$P/saved.mxl"
+)";
+  WriteFileBytes(dir.File("full.sh"), script);
+  const std::string command = "unshare -Urm sh " + ShellWord(dir.File("full.sh")) + " " +
+                              ShellWord(disk) + " " + ShellWord(ZOLRUN_EXE) + " " +
+                              ShellWord(dir.Path()) + " " + ShellWord(out);
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto read = [&](const std::string& Name) { return ReadFileBytes(out + "/" + Name); };
+
+  const std::string db = disk + "/runs.fdb";
+  EXPECT_EQ(read("db.rc"), "1\n") << read("db.err");
+  const std::string last = LastLine(read("db.err"));
+  EXPECT_EQ(last.rfind("zolrun: cannot write the output database " + db + ": ", 0), 0u)
+      << read("db.err");
+  EXPECT_NE(last.find("No space left on device"), std::string::npos) << last;
+  EXPECT_NE(last.find(" failed writes)"), std::string::npos) << last;
+  size_t naming = 0; // said once, by zolrun
+  for (const std::string& line : Lines(read("db.err")))
+    naming += line.find(db) != std::string::npos;
+  EXPECT_EQ(naming, 1u) << read("db.err");
+  EXPECT_EQ(read("db.same"), "0\n"); // the project untouched
+  EXPECT_EQ(read("db.left"), "maps\np.mxl\nruns.fdb\n");
+
+  const std::string saved = disk + "/p.fdb";
+  EXPECT_EQ(read("save.rc"), "1\n") << read("save.err");
+  EXPECT_EQ(LastLine(read("save.err"))
+                .rfind("zolrun: the project was saved, but cannot write the output database " +
+                           saved + ": ",
+                       0),
+            0u)
+      << read("save.err");
+  EXPECT_EQ(read("save.left"), "filler\nmaps\np.mxl\n");
+  // The saved project is whole: it runs.
+  const TResult again = RunZolrun(dir, {dir.File("saved.mxl")});
+  EXPECT_EQ(again.Status, 0) << again.Err;
 }
 
 // Two runs cannot share an output database: the engine opens the file for
