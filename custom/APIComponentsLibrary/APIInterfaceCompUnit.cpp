@@ -711,6 +711,12 @@ bool TAPIInterfaceCompForm::CaptureOutputs(bool WriteLine) {
       p = {true, true, 0};
       continue;
     }
+    // A point that was not solved leaves every output empty: a host must
+    // not read the last point's figures as this one's.
+    if (m && !m->PointSolved) {
+      p = {true, true, 0};
+      continue;
+    }
     const int32_t i = m ? OutputIndex(*k, m->OutputParameterArray) : -1;
     if (i < 0) {
       FUnwrittenRows.push_back(r);

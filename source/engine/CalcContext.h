@@ -248,6 +248,10 @@ public:
   // Why the last pass or point failed (seNone: it did not).
   virtual TSimulationError SimError() const = 0;
   virtual void SetSimError(TSimulationError Value) = 0;
+  // Whether the point whose end the components are told (CalcNewStateEnd)
+  // was solved: the output array of a point that was not holds no figures
+  // of that point.
+  bool PointSolved = true;
   // Rebuilds the output array from the values the pass computed.
   virtual void UpdateOutputParameterArray() = 0;
   // The same at the end of an evaluation pass, where a model may post only

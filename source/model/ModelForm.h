@@ -658,6 +658,35 @@ public:
   // matrix refined at every step, and the one detail level alone when no
   // component's pass depends on the level.
   bool HostSolve() const { return (HostPoint || HostStep) && ReuseHostJacobian; }
+  // A host's point or step is solved with the shortcuts first, as a trial
+  // whose failure the solver does not report. When the trial fails (and was
+  // not cancelled) the point is solved once more as every other point is:
+  // Restart puts back what the trial moved besides the states (a step's
+  // time), and the solve starts from the last converged point with a fresh
+  // Jacobian, at both detail levels. A point never fails for the shortcuts
+  // alone, and every failure it reports is that of the second solve.
+  template <class F, class R> bool SolveWithHostShortcuts(F&& Solve, R&& Restart) {
+    if (!HostSolve()) return Solve();
+    struct TFlag {
+      bool& B;
+      const bool Kept;
+      TFlag(bool& AB, bool Value) : B(AB), Kept(AB) { B = Value; }
+      ~TFlag() { B = Kept; }
+    };
+    {
+      const TFlag trial(HostShortcutTrial, true);
+      if (Solve()) return true;
+    }
+    if (SimError() == seAbort) return false;
+    Restart();
+    const TFlag off(ReuseHostJacobian, false);
+    Solver.Jacinvpresent = false;
+    HostJacobianKey.Valid = false;
+    SetSimError(seNone);
+    return Solve();
+  }
+  // The solve under way is a host's trial with the shortcuts (above).
+  bool HostShortcutTrial = false;
   // Whether a component of the calculation list calculates differently at
   // the low detail level.
   bool PassesDependOnDetailLevel() const;

@@ -119,6 +119,63 @@ private:
   bool FArmed = true;
 };
 
+// Where a host's transient step starts: the time, the step and the history
+// of the dynamic elements, which the solver's halving of the step moves. A
+// step solved once more starts from here again. (Kept in reused storage:
+// a host steps many times.)
+class TStepStart {
+public:
+  void Take(const TModelform& M) {
+    FTime = M.TransTime;
+    Fdt = M.dt;
+    FNewStepStart = M.t_newtimestepstart;
+    FJacobianTime = M.JacobianTime;
+    FConvergedJacobianTime = M.ConvergedJacobianTime;
+    FShafts.clear();
+    for (const auto& s : M.Dynamics.Shafts)
+      FShafts.push_back({s->Nt, s->Ntprev, s->Ntprev2, s->Nperc});
+    FElements.clear();
+    for (const auto& e : M.Dynamics.TransFunctions)
+      FElements.push_back({e->F, e->Fprev, e->Fprev2, e->Varin, e->Varinprev, e->Varinprev2});
+  }
+  void Put(TModelform& M) const {
+    M.TransTime = FTime;
+    M.dt = Fdt;
+    M.t_newtimestepstart = FNewStepStart;
+    M.JacobianTime = FJacobianTime;
+    M.ConvergedJacobianTime = FConvergedJacobianTime;
+    const auto& shafts = M.Dynamics.Shafts;
+    for (size_t i = 0; i < shafts.size() && i < FShafts.size(); ++i) {
+      const TShaftHistory& h = FShafts[i];
+      shafts[i]->Nt = h.Nt;
+      shafts[i]->Ntprev = h.Ntprev;
+      shafts[i]->Ntprev2 = h.Ntprev2;
+      shafts[i]->Nperc = h.Nperc;
+    }
+    const auto& elements = M.Dynamics.TransFunctions;
+    for (size_t i = 0; i < elements.size() && i < FElements.size(); ++i) {
+      const TElementHistory& h = FElements[i];
+      elements[i]->F = h.F;
+      elements[i]->Fprev = h.Fprev;
+      elements[i]->Fprev2 = h.Fprev2;
+      elements[i]->Varin = h.Varin;
+      elements[i]->Varinprev = h.Varinprev;
+      elements[i]->Varinprev2 = h.Varinprev2;
+    }
+  }
+
+private:
+  struct TShaftHistory {
+    double Nt, Ntprev, Ntprev2, Nperc;
+  };
+  struct TElementHistory {
+    double F, Fprev, Fprev2, Varin, Varinprev, Varinprev2;
+  };
+  double FTime = 0, Fdt = 0, FNewStepStart = 0, FJacobianTime = 0, FConvergedJacobianTime = 0;
+  std::vector<TShaftHistory> FShafts;
+  std::vector<TElementHistory> FElements;
+};
+
 // The series table of a component that has one: its "TransEnable" box and
 // its "TransGrid" time-series grid.
 TTimeSeriesGrid* ActiveSeriesTable(TComponent* Form) {
@@ -430,14 +487,8 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   if (CheckOrSetDeteriorationState(false, false) > 0)
     OPointComment = "Deteriorated " + OPointComment;
 
-  bool converged = CalcNewState(cmSteadyState, ProgrBox);
-  if (!converged && reuse && IterationFailure(SimError())) {
-    // Not converged from the kept Jacobian: the point once more from a fresh
-    // one (a component's failure would only repeat).
-    Jacinvpresent = false;
-    SetSimError(seNone);
-    converged = CalcNewState(cmSteadyState, ProgrBox);
-  }
+  const bool converged =
+      SolveWithHostShortcuts([&] { return CalcNewState(cmSteadyState, ProgrBox); }, [] {});
   if (converged && HostPoint) HostJacobianKey = CurrentHostJacobianKey();
   if (converged) {
     StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
@@ -837,7 +888,11 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   if (CalcNewStateStart(CalcMode)) {
     if (CheckOrSetDeteriorationState(false, false) > 0)
       OPointComment = "Deteriorated " + OPointComment;
-    converged = CalcNewState(CalcMode, ProgrBox);
+    // (One step runs at a time: the storage is shared and reused.)
+    static TStepStart start;
+    if (HostSolve()) start.Take(*this);
+    converged = SolveWithHostShortcuts([&] { return CalcNewState(CalcMode, ProgrBox); },
+                                       [this] { start.Put(*this); });
     accepted = converged || (SimError() != seAbort && ContinueOnError());
   }
   if (accepted) {
@@ -865,6 +920,13 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
                           CalcMode, true);
     }
   }
+  // A step taken on although it was not solved (the run goes on after
+  // errors) told nobody: the host hears that its outputs are none.
+  if (accepted && !converged)
+    MessageDlg(
+        Format("Transient step from %s s not converged (%s): it has no outputs.",
+               {FloatToStr(TransStepStartTime), std::string(SimulationErrorTexts[SimError()])}),
+        mtError, TMsgDlgButtons{mbOK}, 0);
   StatusBar->Panels(1)->Text = std::string(accepted ? "completed in: " : "stopped after: ") +
                                IntToStr(isteptr) + " steps  " + IntToStr(ibroydentr) +
                                " Broyden  " + IntToStr(ijacobiantr) +

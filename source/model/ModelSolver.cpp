@@ -297,7 +297,9 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   };
 
   ok = solve();
+  PointSolved = ok;
   CalcNewStateEnd(Mode);
+  PointSolved = true;
   if (!ok) CalcMode = savedMode;
   Screen->SetCursor(savedCursor);
   const bool wasEnabled = Enabled();
@@ -369,7 +371,7 @@ void TModelform::TSolverLink::BeginLevel(int32_t Level) {
 }
 
 void TModelform::TSolverLink::LevelPassFailed() {
-  if (M.ContinueOnError())
+  if (M.ContinueOnError() && !M.HostShortcutTrial)
     M.LogErrorMessage(M.LastErrorMessage, M.LastErrorHelpCtx, M.LogErrorsInTextReport());
 }
 
@@ -428,6 +430,8 @@ void TModelform::TSolverLink::JacobianReady() {
 }
 
 TSolverRetry TModelform::TSolverLink::AskRetry(const std::string& Msg) {
+  // A host's trial is solved once more when it fails: nobody is asked yet.
+  if (M.HostShortcutTrial) return srNo;
   // Headless answer No: Yes resets the counters that bound the iteration, so a
   // failure that repeats would be retried for ever.
   TModalResult r = MessageDlg(Msg, mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbAbort}, 0, mbNo);
@@ -444,6 +448,7 @@ TSolverRetry TModelform::TSolverLink::AskRetry(const std::string& Msg) {
 }
 
 void TModelform::TSolverLink::StepPassFailed() {
+  if (M.HostShortcutTrial) return;
   if (M.ContinueOnError())
     M.LogErrorMessage(M.LastErrorMessage, M.LastErrorHelpCtx, M.LogErrorsInTextReport());
   else
@@ -454,6 +459,7 @@ void TModelform::TSolverLink::StepPassFailed() {
 }
 
 void TModelform::TSolverLink::Aborted(bool Cancelled) {
+  if (M.HostShortcutTrial && !Cancelled) return;
   // A person cancelled (the progress box, or Abort to the step-limit
   // question); in batch mode the step limit alone ends the point.
   const bool byUser = Cancelled || !M.ContinueOnError();
@@ -461,12 +467,14 @@ void TModelform::TSolverLink::Aborted(bool Cancelled) {
 }
 
 void TModelform::TSolverLink::JacobianLimitReached(int32_t Njacmax) {
+  if (M.HostShortcutTrial) return;
   M.ModelMessageDlg("Max. nr. of " + IntToStr(Njacmax) + "\r\n" +
                         "Jacobian calculations encountered",
                     mtError, TMsgDlgButtons{mbOK, mbHelp}, JacobianLimitHelpCtx);
 }
 
 void TModelform::TSolverLink::BroydenFailed() {
+  if (M.HostShortcutTrial) return;
   MessageDlg("Error in Broyden update: Division by zero", mtError, TMsgDlgButtons{mbOK, mbHelp},
              BroydenHelpCtx);
 }

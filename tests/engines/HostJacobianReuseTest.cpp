@@ -24,6 +24,8 @@
 #include "source/components/ExhNozzle.h"
 #include "source/components/Turbine.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/options/IterOptions.h"
+#include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 
 using namespace zol::test;
@@ -144,6 +146,45 @@ TEST(HostJacobianReuse, HostTransientStepsGiveWhatStepsWithoutTheShortcutsGive) 
   }
   EXPECT_NEAR(on.W.Model->TransTime, off.W.Model->TransTime, 1e-12);
   EXPECT_LT(stepsOn, stepsOff) << stepsOn << " vs " << stepsOff;
+}
+
+// A host's transient step that is not solved (its iteration cut short, the
+// run going on after errors) says so through the messages, and a host reads
+// no figures from it: neither that step's unconverged ones nor the step
+// before's. With or without the shortcuts, and the next step solves again.
+TEST(HostJacobianReuse, AStepThatIsNotSolvedSaysSoAndHasNoOutputs) {
+  for (bool reuse : {true, false}) {
+    SCOPED_TRACE(reuse ? "shortcuts" : "no shortcuts");
+    DialogScope dialogs;
+    THostLoop l;
+    l.Open(reuse, "Fuel step");
+    if (HasFatalFailure()) return;
+    TModelform* m = l.W.Model;
+    std::vector<double> a;
+    ASSERT_TRUE(m->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02))
+        << AllMessages();
+    ASSERT_TRUE(l.Step(0, 1.0, a)) << AllMessages();
+    TNumGrid* out = l.Host->OutputControlGrid;
+    const int32_t first = out->FixedRows(), rows = out->RowCount();
+    ASSERT_GT(rows, first);
+    EXPECT_TRUE(std::isfinite(l.Host->OutputCellValue(first)));
+
+    m->TransOptions->ContinueOnError->SetChecked(true);
+    m->IterOptions->Njacmax->SetValue(1);
+    m->IterOptions->Fnstepmax->SetValue(1);
+    m->IterOptions->StateCorrLimit->SetValue(1e-4);
+    zol::ClearDialogLog();
+    EXPECT_FALSE(l.Step(0.02, 0.2, a));
+    EXPECT_TRUE(AnyMessageContains("Transient step from 0.02 s not converged")) << AllMessages();
+    for (int32_t r = first; r < rows; ++r)
+      EXPECT_TRUE(std::isnan(l.Host->OutputCellValue(r))) << r;
+
+    m->IterOptions->Njacmax->SetValue(50);
+    m->IterOptions->Fnstepmax->SetValue(50);
+    m->IterOptions->StateCorrLimit->SetValue(0.05);
+    ASSERT_TRUE(l.Step(0.04, 0.2, a)) << AllMessages();
+    EXPECT_TRUE(std::isfinite(l.Host->OutputCellValue(first)));
+  }
 }
 
 TEST(HostJacobianReuse, APointAfterAnOptionSwitchedTakesAFreshJacobian) {
