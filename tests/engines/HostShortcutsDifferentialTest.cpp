@@ -1,0 +1,196 @@
+// A host's point must not depend on the solver's shortcuts for host calls
+// (the Jacobian kept from the host's point before, refined at every step,
+// one detail level): sequences of host inputs (fuel flow, altitude, Mach
+// number, temperature offset, with sudden jumps) driven through two copies
+// of a sample, one with the shortcuts and one without, converge point for
+// point in both and agree within the iteration's accuracy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "SampleWindow.h"
+#include "TestSupport.h"
+#include "TurbopropModel.h"
+#include "source/components/Combustor.h"
+#include "source/controls/FlyCon.h"
+#include "source/controls/PropertyCtrlForm.h"
+
+using namespace zol::test;
+
+namespace {
+
+// One host input set: fuel flow as a fraction of the design flow, altitude
+// [m], flight Mach number, temperature offset from the standard atmosphere [K].
+struct TInputs {
+  double Wf, Zp, Mach, dTs;
+};
+
+const std::vector<std::string> Compared = {"FN", "TSFC", "WF", "W1", "Tt4", "N1"};
+
+// A sample's "Steady state" (or "Fuel step") case as a host drives it: its
+// host interface takes the fuel flow in row 1 and, in rows 2 to 4, the
+// altitude, Mach number and temperature offset of the flight condition.
+struct THost {
+  TSampleWindow W;
+  TAPIInterfaceCompForm* Host = nullptr;
+  double Wfdes = 0;
+
+  THost(const std::string& Sample, const std::string& Case, bool Reuse)
+      : W(DataFile("../../examples/" + Sample)) {
+    W.Model->ReuseHostJacobian = Reuse;
+    Open(Case);
+  }
+  void Open(const std::string& Case) {
+    ASSERT_TRUE(W.Load(Case)) << AllMessages();
+    ASSERT_TRUE(LoadSampleMaps(W.Model));
+    Host = W.Form<TAPIInterfaceCompForm>("Host");
+    ASSERT_TRUE(Host);
+    auto* fc = dynamic_cast<TFormFlyCon*>(W.Model->FlightConditions);
+    ASSERT_TRUE(fc);
+    fc->AtmosModelType->SetItemIndex(atISAplusC);
+    TNumGrid* in = Host->InputControlGrid;
+    in->SetRowCount(5);
+    const std::pair<int32_t, TNumFld*> flight[] = {{2, fc->Zp}, {3, fc->Mach}, {4, fc->Dts}};
+    for (auto [r, f] : flight) {
+      in->InitRow(r);
+      in->SetCells(igcIndex, r, std::to_string(r));
+      Host->UpdateSeriesColumns();
+      Host->ChooseComponent(r, PropertyCtrlAmbientName);
+      Host->ShowCellEditor(2, r);
+      Host->ChooseParameter(r, f->GetIDstring());
+      Host->HideCellEditors();
+      in->SetDValues(igcValue, r, f->Value());
+      in->SetCells(igcActive, r, "TRUE");
+    }
+    ASSERT_TRUE(W.Prepare()) << AllMessages();
+    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+    Wfdes = in->DValues(igcValue, 1);
+    ASSERT_GT(Wfdes, 0);
+  }
+  void Set(const TInputs& I) {
+    TNumGrid* in = Host->InputControlGrid;
+    in->SetDValues(igcValue, 1, I.Wf * Wfdes);
+    in->SetDValues(igcValue, 2, I.Zp);
+    in->SetDValues(igcValue, 3, I.Mach);
+    in->SetDValues(igcValue, 4, I.dTs);
+  }
+  bool Point(const TInputs& I) {
+    Set(I);
+    return W.Model->CalcHostSteadyState(false, false);
+  }
+  bool Step(const TInputs& I, double Time, double Dt) {
+    Set(I);
+    return W.Model->TransientStepCalc(cmTransient, false, Time, Dt);
+  }
+  std::vector<double> Outputs() const {
+    std::vector<double> v;
+    W.OutputValues(Compared, v);
+    return v;
+  }
+  double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
+};
+
+std::string Text(const TInputs& I) {
+  char b[160];
+  std::snprintf(b, sizeof b, "{%.6g, %.6g, %.6g, %.6g}", I.Wf, I.Zp, I.Mach, I.dTs);
+  return b;
+}
+
+} // namespace
+
+namespace {
+
+// Outputs compared on the scale of their design values: two solutions whose
+// errors are within the accuracy differ by a few times the accuracy there.
+// The fuel consumption per thrust is allowed what the thrust's allowance
+// gives it: near zero net thrust a tiny thrust difference is a large
+// relative one.
+void ExpectAgree(const THost& On, const THost& Off, const std::vector<double>& Design,
+                 const std::string& Where) {
+  const std::vector<double> a = On.Outputs(), b = Off.Outputs();
+  ASSERT_EQ(a.size(), Compared.size()) << Where;
+  ASSERT_EQ(b.size(), Compared.size()) << Where;
+  const double tol = 3 * On.Accuracy();
+  for (size_t i = 0; i < a.size(); ++i) {
+    double allowed = tol * std::fabs(Design[i]);
+    if (Compared[i] == "TSFC") allowed += std::fabs(b[i]) * tol * std::fabs(Design[0] / b[0]);
+    EXPECT_NEAR(a[i], b[i], allowed) << Compared[i] << Where;
+  }
+}
+
+struct TSequence {
+  const char* Sample;
+  std::vector<TInputs> Points;
+};
+
+} // namespace
+
+// Steady host points: sequences with sudden jumps of fuel flow and flight
+// condition, among them jumps on which the shortcuts once failed where a
+// fresh Jacobian converged, and a point near zero net thrust.
+TEST(HostShortcutsDifferential, SteadyPointsConvergeAndAgreeWithAndWithoutTheShortcuts) {
+  const std::vector<TSequence> table = {
+      {"turbojet.mxl",
+       {{0.9, 0, 0.2, 0},
+        {0.6, 3000, 0.5, 10},
+        {1.0, 3000, 0.5, 10},
+        {0.3, 8000, 0.7, -20},
+        {0.8, 8000, 0.7, -20},
+        {1.05, 1000, 0.3, 25},
+        {1.02356, 2720.64, 0.885075, 4.57272},
+        {0.0865478, 2720.64, 0.885075, 4.57272}}},
+      {"turbofan.mxl",
+       {{0.9, 0, 0.2, 0},
+        {0.6, 3000, 0.5, 10},
+        {1.0, 3000, 0.5, 10},
+        {0.8, 8000, 0.7, -20},
+        {0.231676, 9458.53, 0.659714, -37.9619},
+        {0.856964, 9458.53, 0.659714, -37.9619},
+        {0.832947, 8900.02, 0.845279, -26.4796},
+        {0.832947, 938.602, 0.650512, -26.4796}}},
+  };
+  DialogScope dialogs;
+  for (const TSequence& s : table) {
+    THost on(s.Sample, "Steady state", true), off(s.Sample, "Steady state", false);
+    if (HasFatalFailure()) return;
+    const std::vector<double> design = off.Outputs();
+    for (size_t k = 0; k < s.Points.size(); ++k) {
+      const std::string where = std::string(" of ") + s.Sample + " at " + Text(s.Points[k]);
+      zol::ClearDialogLog();
+      ASSERT_TRUE(on.Point(s.Points[k])) << where << AllMessages();
+      // A point that converged reports no failure of a trial before.
+      EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << where;
+      ASSERT_TRUE(off.Point(s.Points[k])) << where << AllMessages();
+      ExpectAgree(on, off, design, where);
+    }
+  }
+}
+
+// Host transient steps: a fuel flow that jumps up and down and a flight
+// condition that moves, stepped with and without the shortcuts.
+TEST(HostShortcutsDifferential, TransientStepsConvergeAndAgreeWithAndWithoutTheShortcuts) {
+  const std::vector<TInputs> steps = {
+      {1.0, 0, 0, 0},      {0.6, 0, 0, 0},       {0.6, 500, 0.1, 0},  {1.1, 500, 0.1, 0},
+      {1.1, 1000, 0.3, 5}, {0.4, 1000, 0.3, 5},  {0.4, 2000, 0.5, 5}, {0.9, 2000, 0.5, 5},
+      {0.9, 2000, 0.5, 5}, {0.25, 2500, 0.6, 5}, {1.0, 2500, 0.6, 5}, {1.0, 2500, 0.6, 5},
+  };
+  DialogScope dialogs;
+  for (const char* sample : {"turbojet.mxl", "turbofan.mxl"}) {
+    THost on(sample, "Fuel step", true), off(sample, "Fuel step", false);
+    if (HasFatalFailure()) return;
+    const std::vector<double> design = off.Outputs();
+    for (THost* h : {&on, &off})
+      ASSERT_TRUE(h->W.Model->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.05))
+          << AllMessages();
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const std::string where = std::string(" of ") + sample + " at step " + std::to_string(k);
+      const double t = 0.05 * static_cast<double>(k);
+      ASSERT_TRUE(on.Step(steps[k], t, 0.05)) << where << AllMessages();
+      ASSERT_TRUE(off.Step(steps[k], t, 0.05)) << where << AllMessages();
+      ExpectAgree(on, off, design, where);
+    }
+  }
+}
