@@ -35,7 +35,9 @@ void BM_CustomInletEntryCellChanged(benchmark::State& state) {
   for (auto _ : state) {
     co2 = co2 == 0.03 ? 0.04 : 0.03;
     b.Inlet->CompGrid->SetDValues(1, 1 + gtCO2, co2);
-    b.Inlet->UpdateTotal(b.Inlet->CompGrid, 1 + gtCO2);
+    // The user leaves the edited cell: the tab balances the last row and
+    // shows the total.
+    b.Inlet->CompGrid->OnCellChange(b.Inlet->CompGrid, 1, 1 + gtCO2 + 1, 1, 1 + gtCO2);
     b.Run();
     benchmark::DoNotOptimize(b.Inlet->In1.H);
   }
