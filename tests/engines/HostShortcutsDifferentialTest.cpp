@@ -16,7 +16,6 @@
 #include "TurbopropModel.h"
 #include "source/components/Combustor.h"
 #include "source/controls/FlyCon.h"
-#include "source/controls/PropertyCtrlForm.h"
 
 using namespace zol::test;
 
@@ -54,17 +53,7 @@ struct THost {
     TNumGrid* in = Host->InputControlGrid;
     in->SetRowCount(5);
     const std::pair<int32_t, TNumFld*> flight[] = {{2, fc->Zp}, {3, fc->Mach}, {4, fc->Dts}};
-    for (auto [r, f] : flight) {
-      in->InitRow(r);
-      in->SetCells(igcIndex, r, std::to_string(r));
-      Host->UpdateSeriesColumns();
-      Host->ChooseComponent(r, PropertyCtrlAmbientName);
-      Host->ShowCellEditor(2, r);
-      Host->ChooseParameter(r, f->GetIDstring());
-      Host->HideCellEditors();
-      in->SetDValues(igcValue, r, f->Value());
-      in->SetCells(igcActive, r, "TRUE");
-    }
+    SetHostFlightInputs(Host, flight);
     ASSERT_TRUE(W.Prepare()) << AllMessages();
     ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
     Wfdes = in->DValues(igcValue, 1);

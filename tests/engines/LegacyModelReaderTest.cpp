@@ -342,6 +342,22 @@ protected:
   }
   void TearDown() override { delete small; }
 
+  // The small model's inlet and nozzle made 50x50 as by the handles (the
+  // link points follow), then side by side with the joined points on each
+  // other and re-linked; True when they link.
+  bool JoinSmallBlocks() {
+    TZOLcomp* inlet = small->FindZOLcompform("Inlet")->Block();
+    TZOLcomp* noz = small->FindZOLcompform("Nozzle")->Block();
+    inlet->SetBounds(100, 100, 50, 50);
+    noz->SetBounds(300, 100, 50, 50);
+    const TZOLLink* out = inlet->GetLink(ltOut1);
+    const TZOLLink* in = noz->GetLink(ltIn1);
+    noz->SetBounds(inlet->Left() + out->Left() - in->Left(), inlet->Top() + out->Top() - in->Top(),
+                   50, 50);
+    small->TryAlllinks();
+    return out->Linked;
+  }
+
   // A whole file of the small model, the writer's steps adjustable.
   std::string File(const std::string& Version, bool Notes, int32_t N = -1, bool Blocks = true,
                    int32_t Left = 40, uint8_t FlightCode = 0x19) {
@@ -430,18 +446,7 @@ TEST_F(LegacyEdgeTest, TheWindowKeepsToTheScreen) {
 // links the file gives them: the window is not reloaded from the project
 // document made of it (which keeps sizes of line links only).
 TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirSizeAndLinks) {
-  TZOLcomp* inlet = small->FindZOLcompform("Inlet")->Block();
-  TZOLcomp* noz = small->FindZOLcompform("Nozzle")->Block();
-  // Resized as by the handles (the link points follow), then side by side
-  // with the joined points on each other.
-  inlet->SetBounds(100, 100, 50, 50);
-  noz->SetBounds(300, 100, 50, 50);
-  const TZOLLink* out = inlet->GetLink(ltOut1);
-  const TZOLLink* in = noz->GetLink(ltIn1);
-  noz->SetBounds(inlet->Left() + out->Left() - in->Left(), inlet->Top() + out->Top() - in->Top(),
-                 50, 50);
-  small->TryAlllinks();
-  ASSERT_TRUE(out->Linked);
+  ASSERT_TRUE(JoinSmallBlocks());
   ASSERT_TRUE(small->ComponentsOverlapCheck(false));
 
   TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
@@ -516,16 +521,8 @@ std::string SavedBlockElements(const std::string& File) {
 // linked as before and calculate the same point. Blocks of the palette's
 // size, turned or not, store no shape, so their files stay as they were.
 TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
+  ASSERT_TRUE(JoinSmallBlocks());
   TZOLcomp* inlet = small->FindZOLcompform("Inlet")->Block();
-  TZOLcomp* noz = small->FindZOLcompform("Nozzle")->Block();
-  inlet->SetBounds(100, 100, 50, 50);
-  noz->SetBounds(300, 100, 50, 50);
-  const TZOLLink* out = inlet->GetLink(ltOut1);
-  const TZOLLink* in = noz->GetLink(ltIn1);
-  noz->SetBounds(inlet->Left() + out->Left() - in->Left(), inlet->Top() + out->Top() - in->Top(),
-                 50, 50);
-  small->TryAlllinks();
-  ASSERT_TRUE(out->Linked);
 
   TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
   ASSERT_NE(m, nullptr);

@@ -2,6 +2,7 @@
 
 #include "TurboTestComps.h"
 #include "platform/Files.h"
+#include "source/controls/PropertyCtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ProjectDoc.h"
@@ -213,6 +214,22 @@ bool TSampleEngineModel::WriteProject(const std::string& File, const std::string
     return false;
   }
   return true;
+}
+
+void SetHostFlightInputs(TAPIInterfaceCompForm* Host,
+                         std::span<const std::pair<int32_t, TNumFld*>> Rows) {
+  TNumGrid* in = Host->InputControlGrid;
+  for (auto [r, f] : Rows) {
+    in->InitRow(r);
+    in->SetCells(igcIndex, r, std::to_string(r));
+    Host->UpdateSeriesColumns();
+    Host->ChooseComponent(r, PropertyCtrlAmbientName);
+    Host->ShowCellEditor(2, r);
+    Host->ChooseParameter(r, f->GetIDstring());
+    Host->HideCellEditors();
+    in->SetDValues(igcValue, r, f->Value());
+    in->SetCells(igcActive, r, "TRUE");
+  }
 }
 
 } // namespace zol::test

@@ -104,4 +104,11 @@ protected:
                     const std::vector<TSampleCase>& Cases, const TProjectInput& Input);
 };
 
+// Makes rows of the host interface's input grid drive fields of the flight
+// condition, each chosen as a person would (component, then the field in the
+// box that opens over the row's parameter cell) and active at the field's
+// value. The grid must already have the rows.
+void SetHostFlightInputs(TAPIInterfaceCompForm* Host,
+                         std::span<const std::pair<int32_t, TNumFld*>> Rows);
+
 } // namespace zol::test

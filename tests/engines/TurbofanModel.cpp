@@ -1,7 +1,6 @@
 #include "TurbofanModel.h"
 
 #include "TurboTestComps.h"
-#include "source/controls/PropertyCtrlForm.h"
 #include "source/framework/CompLib.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/model/CfgTree.h"
@@ -260,19 +259,7 @@ void TTurbofanModel::SetAltitudeSeries(bool On) {
   SetHostFuelInput(AltitudeFuel[0]);
   in->SetRowCount(4);
   const std::pair<int32_t, TNumFld*> flight[] = {{2, FlyCon->Zp}, {3, FlyCon->Mach}};
-  for (auto [r, f] : flight) {
-    in->InitRow(r);
-    in->SetCells(igcIndex, r, std::to_string(r));
-    Host->UpdateSeriesColumns();
-    // Chosen as a person would: component, then the field in the box that
-    // opens over the row's parameter cell.
-    Host->ChooseComponent(r, PropertyCtrlAmbientName);
-    Host->ShowCellEditor(2, r);
-    Host->ChooseParameter(r, f->GetIDstring());
-    Host->HideCellEditors();
-    in->SetDValues(igcValue, r, f->Value());
-    in->SetCells(igcActive, r, "TRUE");
-  }
+  SetHostFlightInputs(Host, flight);
   TTimeSeriesGrid* g = Host->TransGrid;
   const int32_t wf = Host->TransGridValStarCol;
   g->SetRowCount(6);
