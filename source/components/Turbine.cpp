@@ -651,7 +651,9 @@ bool TTurbin::Calc(TCalcMode Mode) {
     Out1.W = Wcomp + Wcltot + Wcl_NGV;
     dHWadiab += dHWcltot - dHWkincltot;
     Out1.FARat = NGVexit.W * NGVexit.FARat / (NGVexit.W + (NGVexit.FARat + 1) * Wcltot);
-    Out1.H = (NGVexit.W * NGVexit.H + WHclintot - dHWadiab) / Out1.W;
+    // The pumping work that WHclintot holds comes from the rotor, and so is
+    // already in dHWadiab: the cooling air enters as its bleeds deliver it.
+    Out1.H = (NGVexit.W * NGVexit.H + (WHclintot - dHWkincltot) - dHWadiab) / Out1.W;
     if (!GetT(Out1.Composition, Out1.Tt, loc, {.H = Out1.H, .Acc = acc})) return false;
   } else {
     Out1.W = Wcomp + Wcl_NGV;
@@ -688,13 +690,13 @@ bool TTurbin::Calc(TCalcMode Mode) {
     // the error equation's, as without volume dynamics.
     // What that flow brings is what the exit without storage would carry
     // before the power (in Qin) is taken: the NGV exit's enthalpy and the
-    // cooling flows' as they enter the rotor, for their expansion work is
-    // part of dHWadiab. Referred to the NGV exit gas's enthalpy at 298.15 K,
-    // so that the volume sees the cooling air's and the recombining gas's
-    // formation enthalpy too.
+    // cooling flows' as their bleeds deliver them, for their pumping and
+    // expansion work are part of dHWadiab. Referred to the NGV exit gas's
+    // enthalpy at 298.15 K, so that the volume sees the cooling air's and the
+    // recombining gas's formation enthalpy too.
     const double Winvoldyn = NGVexit.W + Wcltot;
-    RHinvoldyn =
-        (NGVexit.W * NGVexit.H + WHclintot) / Winvoldyn - GetH(NGVexit.Composition, 298.15);
+    RHinvoldyn = (NGVexit.W * NGVexit.H + (WHclintot - dHWkincltot)) / Winvoldyn -
+                 GetH(NGVexit.Composition, 298.15);
     double mdot = 0;
     if (!CalcVdynamics(Mode, VoldynTFnr1, VoldynTFnr2,
                        {.Vol = FieldValue(Volume),

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TurboTestComps.h"
@@ -247,14 +250,109 @@ TEST_F(TurbineTest, CoolingFlowsConserveMassAndEnergyEntering) {
   EXPECT_NEAR(tur->Wclefftot, 0.25 * Wbleed, 1e-12);
 }
 
+// In steady state the turbine makes and loses no energy: the entry flow and
+// the cooling air as their bleed delivers it equal the exit flow and the
+// power. The rotor pumps a cooling flow that leaves at a radius: that work
+// goes from the shaft to the cooling air, so it lowers the power and raises
+// the air's enthalpy, once.
+TEST(TurbineCoolingBalance, SteadyStateConservesEnergyWithPumpedCoolingFlows) {
+  struct Row {
+    const char* Frac; // of the bleed
+    const char* Radius;
+  };
+  struct Case {
+    const char* Name;
+    const char* VaneFrac;
+    std::vector<Row> Rotor;
+  };
+  const Case cases[] = {
+      {"rotor cooling at radius 0", "0", {{"0.5", "0"}}},
+      {"rotor cooling leaving at 0.3 m", "0", {{"0.5", "0.3"}}},
+      {"vane cooling and two rotor rows at 0.2 and 0.35 m",
+       "0.3",
+       {{"0.3", "0.2"}, {"0.4", "0.35"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DialogScope dialogs;
+    TGasioTestModel m;
+    // The cooling air: a bleed of an air duct beside the turbine's path.
+    auto* air = m.Source("Air", 2);
+    air->Delivered = AirState(750, 1.3e6, 10);
+    auto* bleeder = m.Add<TDuctForm>("Bleeder", {{ltIn1, 2}, {ltOut1, 3}});
+    auto* airSink = m.Add<TGasioTestDuct>("AirSink", {{ltIn1, 3}});
+    auto* src = m.Source("Burner", 4);
+    src->Delivered = AirState(1400, 1e6, 10);
+    auto* tur = m.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
+    auto* sink = m.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+    m.Connect(air, ltOut1, bleeder, ltIn1);
+    m.Connect(bleeder, ltOut1, airSink, ltIn1);
+    m.Connect(src, ltOut1, tur, ltIn1);
+    m.Connect(tur, ltOut1, sink, ltIn1);
+    ASSERT_TRUE(m.Prepare());
+    TNumGrid* bg = bleeder->BleedsGrid;
+    bg->SetCells(bcNr, 1, "1");
+    bg->SetCells(bcType, 1, "Fraction constant");
+    bg->SetCells(bcFrac, 1, "0.1");
+    tur->ShaftID->SetText("PT");
+    tur->Ndes->SetValue(10000);
+    tur->Betamapdes->SetValue(0.5);
+    tur->FreePower->SetChecked(true);
+    tur->PTOdes->SetValue(2e6);
+    tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
+    tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, c.VaneFrac);
+    tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
+    TNumGrid* cg = tur->CoolingFlowsGrid;
+    cg->SetRowCount(int32_t(c.Rotor.size()) + 1);
+    for (size_t r = 0; r < c.Rotor.size(); ++r) {
+      const std::string nr = std::to_string(r + 1);
+      const char* row[6] = {nr.c_str(), "1", c.Rotor[r].Frac, "0.5", "0.5", c.Rotor[r].Radius};
+      for (int col = 0; col < 6; ++col)
+        cg->SetCells(col, int32_t(r) + 1, row[col]);
+    }
+    ASSERT_TRUE(LoadTurbMap(tur, ExampleMapFile("turbojet_turbine.map")));
+
+    auto bleed = [&]() -> const TGasconditions& {
+      return m.Model->Dynamics.GetBleedbyNr(1)->BleedFlowConditions;
+    };
+    auto expectBalanced = [&](const char* Point) {
+      SCOPED_TRACE(Point);
+      const TGasconditions& b = bleed();
+      ASSERT_NEAR(tur->Werror, 0, 1e-12);
+      const double Wcool = tur->Wcl_NGV + tur->Wcltot;
+      EXPECT_NEAR(tur->In1.W + Wcool, tur->Out1.W, 1e-12 * tur->In1.W);
+      const double in = tur->In1.W * tur->In1.H + Wcool * b.H;
+      const double out = tur->Out1.W * tur->Out1.H + tur->dHWadiab;
+      EXPECT_NEAR(in, out, 1e-9 * std::fabs(in))
+          << "pumping " << tur->dHWkincltot << " W, power " << tur->dHWadiab << " W";
+    };
+    ASSERT_TRUE(RunDesignPass(m.Model)) << AllMessages();
+    expectBalanced("design");
+    // The pumping is the rotor's: half the square of the exit radius's speed.
+    double pumping = 0;
+    const double u2 = std::pow(10000 * kPi / 30, 2);
+    for (const Row& r : c.Rotor)
+      pumping += std::atof(r.Frac) * bleed().W * std::pow(std::atof(r.Radius), 2) * u2 / 2;
+    EXPECT_NEAR(tur->dHWkincltot, pumping, 1e-9 * (pumping + 1));
+    // Off design, a hotter entry at a higher pressure, with the flow the map
+    // passes delivered, as a converged point has it.
+    ASSERT_TRUE(RunOffDesignPass(m.Model)) << AllMessages();
+    src->Delivered = AirState(1450, 1.03e6, 10);
+    ASSERT_TRUE(m.Model->Calc(cmSteadyState)) << AllMessages();
+    src->Delivered.W = tur->In1.W - tur->Werror * tur->In1des.Wgas;
+    ASSERT_TRUE(m.Model->Calc(cmSteadyState)) << AllMessages();
+    expectBalanced("off design");
+  }
+}
+
 // The turbine's volume in a transient step stores what the expansion does
 // not pass on, and nothing else: what enters (the entry flow, the cooling
 // air) equals what leaves, the power and what the volume stored, in
 // absolute enthalpies. The cases where the exit gas is not the entry gas:
 // cooling air mixed in, and combustion products whose dissociated species
 // (O, H, OH) recombine as the gas expands, releasing their formation
-// enthalpy; and rotor cooling flows, whose expansion work is part of the
-// turbine's power.
+// enthalpy; and rotor cooling flows, whose expansion work and pumping are
+// part of the turbine's power.
 TEST(TurbineVolumeDynamics, StepConservesEnergyWithCoolingAirAndRecombiningGas) {
   // Lean kerosene products in equilibrium at 1800 K: O, H and OH present.
   TGasComposition reactants, moles, products;
@@ -276,11 +374,14 @@ TEST(TurbineVolumeDynamics, StepConservesEnergyWithCoolingAirAndRecombiningGas) 
     bool Products;
     const char* VaneFrac; // of the bleed
     const char* RotorFrac;
+    const char* RotorRadius = "0"; // where the rotor's cooling flow leaves
   };
-  const Case cases[] = {{"air, vane cooling", false, "1", "0"},
-                        {"recombining products, no cooling", true, "0", "0"},
-                        {"recombining products, vane cooling", true, "1", "0"},
-                        {"recombining products, vane and rotor cooling", true, "0.4", "0.6"}};
+  const Case cases[] = {
+      {"air, vane cooling", false, "1", "0"},
+      {"recombining products, no cooling", true, "0", "0"},
+      {"recombining products, vane cooling", true, "1", "0"},
+      {"recombining products, vane and rotor cooling", true, "0.4", "0.6"},
+      {"recombining products, rotor cooling pumped to 0.3 m", true, "0.4", "0.6", "0.3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     DialogScope dialogs;
@@ -311,7 +412,7 @@ TEST(TurbineVolumeDynamics, StepConservesEnergyWithCoolingAirAndRecombiningGas) 
     tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
     tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, c.VaneFrac);
     tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
-    const char* rotor[6] = {"1", "1", c.RotorFrac, "0.5", "0.5", "0"};
+    const char* rotor[6] = {"1", "1", c.RotorFrac, "0.5", "0.5", c.RotorRadius};
     for (int col = 0; col < 6; ++col)
       tur->CoolingFlowsGrid->SetCells(col, 1, rotor[col]);
     tur->Voldyn->SetChecked(true);

@@ -147,9 +147,11 @@ protected:
     }
     for (TGasiocompform* g : GasPath(W)) {
       if (auto* t = dynamic_cast<TTurbin*>(g)) {
-        // The vanes' cooling air joins the entry flow, the rotor's the exit.
+        // The vanes' cooling air joins the entry flow, the rotor's the exit,
+        // as the bleeds deliver it (the rotor's pumping is in its power).
         b.Wout -= t->NGVexit.W - t->In1.W + t->Wcltot;
-        b.WHout -= t->NGVexit.W * t->NGVexit.H - t->In1.W * t->In1.H + t->WHclintot;
+        b.WHout -=
+            t->NGVexit.W * t->NGVexit.H - t->In1.W * t->In1.H + t->WHclintot - t->dHWkincltot;
       }
       if (auto* d = dynamic_cast<TDuctForm*>(g)) {
         b.Wout -= d->Wbleedintot;

@@ -121,9 +121,11 @@ TStepBalance Balance(TModelform* M) {
     if (auto* t = dynamic_cast<TTurbin*>(g)) {
       b.PWout += t->dHWadiab;
       // The cooling air the turbine takes in: the vanes' joins the entry
-      // flow, the rotor's the exit.
+      // flow, the rotor's the exit, as the bleeds deliver it (the rotor's
+      // pumping is in its power).
       const double Wcool = t->NGVexit.W - t->In1.W + t->Wcltot;
-      const double WHcool = t->NGVexit.W * t->NGVexit.H - t->In1.W * t->In1.H + t->WHclintot;
+      const double WHcool =
+          t->NGVexit.W * t->NGVexit.H - t->In1.W * t->In1.H + t->WHclintot - t->dHWkincltot;
       b.Wout -= Wcool;
       b.WHout -= WHcool;
       c.Miss += WHcool - t->dHWadiab;
