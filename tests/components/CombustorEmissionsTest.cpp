@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "CombustorTestComps.h"
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
@@ -47,11 +48,7 @@ protected:
   TCombustor* comb = nullptr;
 
   void SetUp() override {
-    auto* src = t.Source("Src", 3);
-    comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
-    auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 4}});
-    t.Connect(src, ltOut1, comb, ltIn1);
-    t.Connect(comb, ltOut1, sink, ltIn1);
+    comb = AddCombustorPath(t).Comb;
     ASSERT_TRUE(t.Prepare()) << AllMessages();
     for (int32_t r = 0; r < 4; ++r) {
       const TICAORow& row = Table[r];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "CombustorTestComps.h"
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
@@ -38,11 +39,10 @@ protected:
   TGasioTestDuct* sink = nullptr;
 
   void SetUp() override {
-    src = t.Source("Src", 3);
-    comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
-    sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 4}});
-    t.Connect(src, ltOut1, comb, ltIn1);
-    t.Connect(comb, ltOut1, sink, ltIn1);
+    const TCombustorPath p = AddCombustorPath(t);
+    src = p.Src;
+    comb = p.Comb;
+    sink = p.Sink;
     ASSERT_TRUE(t.Prepare()) << AllMessages();
     src->Delivered = AirState(700, 2e6, 20);
   }
@@ -527,14 +527,7 @@ TEST_F(CombustorBench, TheMapTabsFollowTheEfficiencyOption) {
 
 TEST_F(CombustorBench, OlderProjectsKeepTheirMapFilesAndEmbeddedMaps) {
   // A pressure-loss map kept in the project, written as a project of today.
-  TMap1in_1out* map = comb->MapDp.get();
-  map->Nrows = 2;
-  map->InC1.Writable()[1] = 1;
-  map->InC1.Writable()[2] = 2;
-  map->OutC1.Writable()[1] = 0.01;
-  map->OutC1.Writable()[2] = 0.04;
-  map->MapLoaded = true;
-  map->SaveMapToLocalModelXml();
+  EmbedTwoRowLossMap(*comb->MapDp);
   comb->dPlossMapControlFrame->MapLocalRadioBtnFld->SetChecked(true);
   comb->dPlossMapControlFrame->MapFileRadioBtnFld->SetChecked(false);
   comb->EtaABFARMapControlFrame->MapFileNameFld->SetText("far today.map");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CaptionFinder.h"
+#include "CombustorTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Controls.h"
@@ -66,11 +67,7 @@ protected:
   TCustomCompositionInlet* inlet = nullptr;
 
   void SetUp() override {
-    auto* src = t.Source("Src", 3);
-    comb = t.Add<TCombustor>("Burner", {{ltIn1, 3}, {ltOut1, 4}});
-    auto* sink = t.Add<TGasioTestDuct>("Sink", {{ltIn1, 4}});
-    t.Connect(src, ltOut1, comb, ltIn1);
-    t.Connect(comb, ltOut1, sink, ltIn1);
+    comb = AddCombustorPath(t).Comb;
     inlet = t.Add<TCustomCompositionInlet>("GasInlet", {});
     ASSERT_TRUE(t.Prepare()) << AllMessages();
   }

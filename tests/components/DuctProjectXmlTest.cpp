@@ -3,6 +3,7 @@
 // pressure-loss maps under their own nodes.
 #include <gtest/gtest.h>
 
+#include "CombustorTestComps.h"
 #include "NozzleTestComps.h"
 #include "TestSupport.h"
 #include "platform/XmlDoc.h"
@@ -40,14 +41,7 @@ TEST(DuctProjectXml, RotatingDuctFieldsAndLossMapsRoundTrip) {
   rd->Ndes->SetValue(12000);
   rd->ShaftID->SetText("HP");
   rd->Opw->SetChecked(true);
-  TMap1in_1out* map = rd->MapDp1.get();
-  map->Nrows = 2;
-  map->InC1.Writable()[1] = 1;
-  map->InC1.Writable()[2] = 2;
-  map->OutC1.Writable()[1] = 0.01;
-  map->OutC1.Writable()[2] = 0.04;
-  map->MapLoaded = true;
-  map->SaveMapToLocalModelXml();
+  EmbedTwoRowLossMap(*rd->MapDp1);
   rd->PressLossMapFlow1ControlFrame->MapLocalRadioBtnFld->SetChecked(true);
 
   TXmlDocument doc;
