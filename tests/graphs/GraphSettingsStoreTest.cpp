@@ -1,16 +1,21 @@
 // Graph settings kept in the project tree: "Copy to parent" writes a graph's
 // dialog into the parent node, a graph opens with the settings stored
 // nearest to the focused node, "Revert to parent" drops the node's own, and
-// stored line styles are read against their ranges (they come from a file).
+// stored line styles are read against their ranges (they come from a file);
+// and every button of the dialog, as a user reaches it from the graph.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "graphs/Dbgraph.h"
 #include "graphs/GraphFrameUnit.h"
 #include "graphs/GrfSets.h"
+#include "platform/CommonDialogs.h"
 #include "platform/Forms.h"
 #include "source/model/CfgTree.h"
 #include "source/model/ModelForm.h"
@@ -178,6 +183,93 @@ TEST_F(GraphSettingsStore, StoredLineStylesAreReadAgainstTheirRanges) {
     EXPECT_EQ(l.Width, c.WantWidth);
     EXPECT_EQ(l.Style, c.WantStyle);
   }
+}
+
+// Every button of the dialog, found by its caption once "Tools > &Options..."
+// has opened it from the graph and pressed, one effect each, checked while
+// the dialog is open; the dialog then closes with Cancel (which keeps what
+// went into the project tree). "&Help" has no help file to open.
+TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
+  using zol::test::TCaptionFinder;
+  Focus("A1");
+  TOpenGraph g(p.Model);
+  const struct {
+    const char* Caption;
+    TButton* TGraphSetsForm::*Button;
+    std::function<void(TGraphSetsForm*)> Before, Check;
+  } rows[] = {
+      // Only the visible tab's options: the axes, not the titles.
+      {"Revert To Default", &TGraphSetsForm::RevertToDefaultBtn,
+       [](TGraphSetsForm* d) {
+         d->Title3->SetText("kept");
+         d->PageControl1->SetActivePage(d->AxesTab);
+         d->X.autosc->SetChecked(false);
+       },
+       [](TGraphSetsForm* d) {
+         EXPECT_TRUE(d->X.autosc->Checked());
+         EXPECT_EQ(d->Title3->Text(), "kept");
+       }},
+      {"Revert All", &TGraphSetsForm::RevertAllBtn,
+       [](TGraphSetsForm* d) {
+         d->Title3->SetText("gone");
+         d->LineStylesNumGrid->SetCells(0, 3, "255");
+       },
+       [](TGraphSetsForm* d) {
+         EXPECT_EQ(d->Title3->Text(), "");
+         EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 3), "32768");
+       }},
+      // The colour of the selected line style.
+      {"&Select Color", &TGraphSetsForm::SelectColorBtn,
+       [](TGraphSetsForm* d) {
+         d->PageControl1->SetActivePage(d->LineStylesTab);
+         d->LineStylesDrawGrid->SetRow(1);
+         d->ShowLineStyleRow(2);
+         zol::QueueColor(0x00FF00);
+       },
+       [](TGraphSetsForm* d) {
+         EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 2), std::to_string(0x00FF00));
+       }},
+      {"&Font...", &TGraphSetsForm::FontButton,
+       [](TGraphSetsForm* d) {
+         d->PageControl1->SetActivePage(d->GeneralTab);
+         zol::QueueFont("DejaVu Sans", 17);
+       },
+       [](TGraphSetsForm* d) { EXPECT_EQ(d->FontSampleMemo->Font()->Size(), 17); }},
+      // "A" has two cases: the question is answered Yes.
+      {"Copy to parent case/configuration", &TGraphSetsForm::CopyToParentBtn,
+       [](TGraphSetsForm*) { zol::QueueDialogAnswer(mrYes); },
+       [&](TGraphSetsForm*) { EXPECT_TRUE(El("A").FindNode("Options/XYGraphSets")); }},
+      {"Revert to parent case/configuration", &TGraphSetsForm::RevertToParentBtn,
+       [&](TGraphSetsForm* d) { Store(d, "A1"); },
+       [&](TGraphSetsForm*) { EXPECT_FALSE(El("A1").FindNode("Options/XYGraphSets")); }},
+      {"OK", &TGraphSetsForm::OKbtn, nullptr,
+       [](TGraphSetsForm* d) { EXPECT_EQ(d->ModalResult(), mrOk); }},
+      {"Cancel", &TGraphSetsForm::Cancelbtn, nullptr,
+       [](TGraphSetsForm* d) { EXPECT_EQ(d->ModalResult(), mrCancel); }},
+  };
+  std::vector<std::string> named = {"&Help"};
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    bool shown = false;
+    zol::QueueModalAction([&](TCustomForm* f) {
+      auto* d = dynamic_cast<TGraphSetsForm*>(f);
+      ASSERT_EQ(d, g.Dialog());
+      shown = true;
+      if (&row == &rows[0])
+        EXPECT_TRUE(
+            zol::test::EveryPathNamed(TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      if (row.Before) row.Before(d);
+      EXPECT_TRUE(TCaptionFinder(d).FireOn(d->*row.Button, row.Caption));
+      row.Check(d);
+      if (d->ModalResult() == mrNone) zol::ClickControl(d->Cancelbtn);
+    });
+    ASSERT_TRUE(TCaptionFinder(g.Host.get()).FireOn(g.Frame->MainTBToolbar, "Tools > &Options..."));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(zol::ModalActionQueued());
+  }
+  zol::ClearModalActions();
 }
 
 } // namespace

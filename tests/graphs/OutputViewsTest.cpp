@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
+#include "tests/common/CaptionFinder.h"
 #include "tests/common/CaseCtrlTestComps.h"
 #include "tests/common/RunsTestComps.h"
 #include "tests/common/TestSupport.h"
@@ -313,6 +315,67 @@ TEST_F(OutputViews, AnExistingDefinitionIsRecalculatedOnlyWhenTheWarningIsConfir
   EXPECT_EQ(std::count_if(table->Columns.begin(), table->Columns.end(),
                           [](const TOutpTableColumn& c) { return c.FieldName == "FN_PER_N1"; }),
             1);
+}
+
+// Every button of "Specify New Calculated Column", found by its caption on
+// the dialog that "&Add Calc Column" opens over the focused column "FN" and
+// pressed, one effect each: an operator goes in behind the caret of the
+// expression, OK adds the definition, Cancel adds nothing. "Help" has no
+// help file to open.
+TEST_F(OutputViews, EveryButtonOfTheNewColumnDialogIsReachedByItsCaption) {
+  TOutpTableFrame* table = RunSeriesIntoTable();
+  ASSERT_NE(table, nullptr);
+  table->FocusColumn("FN");
+  TNumGrid* g = m->OutpOptions->CalcColGrid;
+  auto defined = [&](const std::string& Name) {
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+      if (g->Cells(ccName, r) == Name) return true;
+    return false;
+  };
+  struct Row {
+    std::string Caption;
+    TButton* TColCalcDlgForm::*Button;
+    int Operator; // the operator button's index, or -1
+    std::function<void(TColCalcDlgForm*)> Check;
+  };
+  std::vector<Row> rows;
+  const char* const ops[] = {"+", "-", "*", "/", "^", "(", ")"};
+  for (int i = 0; i < 7; ++i)
+    rows.push_back({ops[i], nullptr, i, [op = std::string(ops[i])](TColCalcDlgForm* d) {
+                      EXPECT_EQ(d->ExpressionEdit->Text(), "FN" + op);
+                      EXPECT_EQ(d->ExpressionEdit->SelStart(), 3);
+                    }});
+  rows.push_back({"OK", &TColCalcDlgForm::OKBtn, -1,
+                  [](TColCalcDlgForm* d) { EXPECT_EQ(d->ModalResult(), mrOk); }});
+  rows.push_back({"Cancel", &TColCalcDlgForm::CancelBtn, -1,
+                  [](TColCalcDlgForm* d) { EXPECT_EQ(d->ModalResult(), mrCancel); }});
+  std::vector<std::string> named = {"Help"};
+  for (const Row& row : rows)
+    named.push_back(row.Caption);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    const std::string name = "C_" + std::to_string(&row - rows.data());
+    bool shown = false;
+    zol::QueueModalAction([&](TCustomForm* form) {
+      auto* d = dynamic_cast<TColCalcDlgForm*>(form);
+      ASSERT_NE(d, nullptr);
+      shown = true;
+      if (&row == rows.data())
+        EXPECT_TRUE(EveryPathNamed(TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      d->NewNameEdit->SetText(name);
+      TButton* b = row.Operator >= 0 ? d->OperatorButtons[row.Operator] : d->*row.Button;
+      EXPECT_TRUE(TCaptionFinder(d).FireOn(b, row.Caption));
+      row.Check(d);
+      if (d->ModalResult() == mrNone) zol::ClickControl(d->CancelBtn);
+    });
+    // The table's pop-up item that calls this is a row of the table's own
+    // reach test.
+    table->OnAddCalcColumn();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(zol::ModalActionQueued());
+    EXPECT_EQ(defined(name), row.Caption == "OK");
+  }
+  zol::ClearModalActions();
 }
 
 } // namespace
