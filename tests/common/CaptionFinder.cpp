@@ -294,4 +294,10 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   return f;
 }
 
+void ShowPagesOf(const TControl* Control) {
+  for (const TControl* c = Control; c; c = c->Parent())
+    if (auto* t = dynamic_cast<const TTabSheet*>(c))
+      if (TPageControl* pc = t->PageControl()) pc->SetActivePage(const_cast<TTabSheet*>(t));
+}
+
 } // namespace zol::test

@@ -88,4 +88,8 @@ private:
 ::testing::AssertionResult EveryPathNamed(const std::vector<std::string>& Seen,
                                           const std::vector<std::string>& Queries);
 
+// Shows the pages that hold Control, as a user picks the tabs before
+// pressing something on a page (no page-change events).
+void ShowPagesOf(const TControl* Control);
+
 } // namespace zol::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "source/output/OutputOptions.h"
 
@@ -97,6 +98,11 @@ protected:
     o->ComponentsComboBoxFld->SetItemIndex(o->ComponentsComboBoxFld->Items()->IndexOf(entry));
     o->ComponentsComboBoxChange();
   }
+  // Presses a button of the dialog by its caption on the page that holds it.
+  ::testing::AssertionResult Press(TButton* Button, const char* Caption) {
+    zol::test::ShowPagesOf(Button);
+    return zol::test::TCaptionFinder(o.get()).FireOn(Button, Caption);
+  }
   zol::test::DialogScope dialogs;
   TRemoteModel model;
   std::unique_ptr<TOutputOptions> o{NewComponent<TOutputOptions>(nullptr)};
@@ -119,8 +125,7 @@ TEST_F(OutputRemoteTest, AGroupShowsGreyWhereItsComponentsDifferAndApplyLeavesTh
 
   Remote("Owin")->SetChecked(true); // the user's click
   EXPECT_TRUE(o->OutputOptionsChanged);
-  EXPECT_TRUE(o->ApplyCompChangesBtn->Enabled());
-  o->ApplyCompChangesBtn->Click();
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   EXPECT_EQ(model.Central.IndexOf("Oeta=True"), -1);
   EXPECT_EQ(model.Central.IndexOf("Oeta=False"), -1);
   EXPECT_GE(model.Central.IndexOf("Owin=True"), 0);
@@ -139,11 +144,10 @@ TEST_F(OutputRemoteTest, ASingleComponentIsReadAppliedAndOpenedForEditing) {
   Choose("Bypass duct");
   EXPECT_FALSE(Remote("Opr")->Checked());
   EXPECT_TRUE(Remote("Odp")->Checked());
-  EXPECT_TRUE(o->EditCompBtn->Enabled());
-  o->EditCompBtn->Click();
+  ASSERT_TRUE(Press(o->EditCompBtn, "Edit"));
   EXPECT_EQ(model.Opened, "Bypass duct/Ocompnrs");
   Remote("Opr")->SetChecked(true);
-  o->ApplyComponentChanges();
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   EXPECT_TRUE(model.Duct.Checked("Opr"));
   EXPECT_EQ(model.Duct.Aligned, 1);
   EXPECT_EQ(model.Compressor.Applied, "");
@@ -151,13 +155,19 @@ TEST_F(OutputRemoteTest, ASingleComponentIsReadAppliedAndOpenedForEditing) {
   // All gas-path components: the model aligns the couplings at once; the
   // control is no gas-path component and is left alone.
   Choose("All Gas Path Components");
-  o->ApplyComponentChanges();
+  Remote("Owin")->SetChecked(true);
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   EXPECT_EQ(model.AllAligned, 1);
   EXPECT_NE(model.Compressor.Applied, "");
   EXPECT_EQ(model.Control.Applied, "");
 }
 
 TEST_F(OutputRemoteTest, ApplyWithoutAComponentSaysSo) {
+  // On the shown dialog the button waits for a component's change; the
+  // routine says why it does nothing.
+  o->FormShow(o.get());
+  EXPECT_FALSE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
+  zol::ClearDialogLog();
   o->ApplyComponentChanges();
   EXPECT_EQ(zol::LastDialogText(), "No component has been set!");
   EXPECT_EQ(zol::DialogLog()[0].Type, mtInformation);
@@ -196,7 +206,7 @@ TEST_F(OutputRemoteTest, TheFlightPageMirrorsTheFlightConditions) {
   Choose("HPC");
   Remote("Ott")->SetChecked(true);
   EXPECT_TRUE(o->FlAmbOutputOptionsChanged);
-  o->ApplyFlightConditionChanges();
+  ASSERT_TRUE(Press(o->ApplyFlightChangesBtn, "Apply Changes"));
   EXPECT_TRUE(model.FlightCheck("Ozp")->Checked());
   EXPECT_TRUE(model.FlightCheck("Ott")->Checked());
   EXPECT_TRUE(model.FlightCheck("Omach")->Checked());

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Files.h"
@@ -145,13 +146,18 @@ TEST_F(FlyConWire, TheOutputOptionsSetTheConditionsOutputsThatTheNextPassPosts) 
   // conditions form.
   TOutputOptions* o = m->OutpOptions;
   ASSERT_EQ(o->ModelServices()->FlightConditionsForm(), fly);
-  o->ReadFlightConditionFields();
+  // Shown, the dialog reads the conditions; a click counts once a
+  // component entry is chosen, and "Apply Changes" writes them back.
+  o->FormShow(o);
+  o->ComponentsComboBoxFld->SetItemIndex(0);
+  o->ComponentsComboBoxChange();
   for (TCheckFld* f : o->FlightRemoteFlds)
     if (f->Name() == "Ozp" || f->Name() == "Omn") {
       EXPECT_FALSE(f->Checked()) << f->Name();
       f->SetChecked(true);
     }
-  o->ApplyFlightConditionChanges();
+  zol::test::ShowPagesOf(o->ApplyFlightChangesBtn);
+  ASSERT_TRUE(zol::test::TCaptionFinder(o).FireOn(o->ApplyFlightChangesBtn, "Apply Changes"));
   EXPECT_TRUE(fly->Ozp->Checked());
   EXPECT_TRUE(fly->Omach->Checked());
 

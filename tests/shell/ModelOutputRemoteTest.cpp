@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Files.h"
@@ -48,6 +49,11 @@ protected:
   // The user clicks the remote's field into the state (a change raises
   // its click).
   void Click(const char* Name, bool Checked) { Remote(Name)->SetChecked(Checked); }
+  // Presses a button of the dialog by its caption on the page that holds it.
+  ::testing::AssertionResult Press(TButton* Button, const char* Caption) {
+    zol::test::ShowPagesOf(Button);
+    return zol::test::TCaptionFinder(o).FireOn(Button, Caption);
+  }
 
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   zol::test::TempDir dir;
@@ -99,8 +105,7 @@ TEST_F(ModelOutputRemote, ApplyingReachesTheComponentsAndTheNextPassPostsTheirOu
   Choose("All Turbo Components");
   Click("Odp", true);
   Click("Onrpm", true);
-  ASSERT_TRUE(o->ApplyCompChangesBtn->Enabled());
-  o->ApplyComponentChanges();
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   // The lines went through the model's own list.
   TStrings* central = m->CentralOutputOptions();
   EXPECT_EQ(central->Values("Odp"), "True");
@@ -144,7 +149,7 @@ TEST_F(ModelOutputRemote, ASingleComponentAlignsItsEntryStationWithTheComponentU
   inlet->Optout->SetChecked(false);
   Choose("Compressor");
   Click("Optin", true);
-  o->ApplyComponentChanges();
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   EXPECT_TRUE(comp->Optin->Checked());
   EXPECT_TRUE(inlet->Optout->Checked());
   // Read again, the compressor's entry follows the inlet's exit.
@@ -156,7 +161,7 @@ TEST_F(ModelOutputRemote, ASingleComponentAlignsItsEntryStationWithTheComponentU
   // "All Gas Path Components" aligns every component with the one upstream.
   Choose("All Gas Path Components");
   Click("Optin", true);
-  o->ApplyComponentChanges();
+  ASSERT_TRUE(Press(o->ApplyCompChangesBtn, "Apply Changes"));
   EXPECT_TRUE(inlet->Optout->Checked());
   EXPECT_TRUE(comp->Optout->Checked()); // the combustor's entry
 }
@@ -196,7 +201,7 @@ TEST_F(ModelOutputRemote, ClearingUnchecksTheOutputPageOfEveryComponent) {
 TEST_F(ModelOutputRemote, EditOpensTheChosenComponentOnItsOutputPage) {
   Choose("Turbine");
   zol::ClearDialogLog();
-  o->EditComponent();
+  ASSERT_TRUE(Press(o->EditCompBtn, "Edit"));
   ASSERT_FALSE(zol::DialogLog().empty());
   EXPECT_EQ(zol::DialogLog().back().Kind, zol::dkForm);
 }
