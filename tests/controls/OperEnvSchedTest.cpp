@@ -347,6 +347,87 @@ TEST_F(OperEnv, OnlySteadyStateSeriesCasesAndHeadlessOKKeepsTheTables) {
   EXPECT_TRUE(es->EnvelopeApplied);
 }
 
+// Every button of the shown scheduler, found by its caption and pressed, one
+// effect each: a group's "Refresh" rebuilds its list from start, end and
+// increment, "&Generate Envelope" writes the tables, the colour's pop-up
+// resets it, OK and Cancel close; "&Help" has no help file to open.
+TEST_F(OperEnv, EveryButtonOfTheSchedulerIsReachedByItsCaption) {
+  es->SetVisible(true);
+  struct TGroupRow {
+    TNumFld *Start, *End, *Incr;
+    TNumGrid* List;
+  };
+  auto refresh = [&](TGroupRow G) {
+    return [=] {
+      G.Start->SetValue(1);
+      G.End->SetValue(3);
+      G.Incr->SetValue(1);
+    };
+  };
+  auto listed = [](TNumGrid* G) {
+    return [G] {
+      std::vector<double> v;
+      for (int32_t r = G->FixedRows(); r < G->RowCount(); ++r)
+        v.push_back(static_cast<double>(G->DValues(0, r)));
+      EXPECT_EQ(v, (std::vector<double>{1, 2, 3}));
+    };
+  };
+  const TGroupRow p{es->EnvPstart, es->EnvPend, es->EnvPincr, es->PNumGrid},
+      t{es->EnvTstart, es->EnvTend, es->EnvTincr, es->TempNumGrid},
+      v{es->EnvVstart, es->EnvVend, es->EnvVincr, es->VNumGrid},
+      c{es->Ctrlstart, es->Ctrlend, es->Ctrlincr, es->CtrlNumGrid};
+  const struct {
+    std::string Caption;
+    TControl* Owner;
+    std::function<void()> Before, Check;
+  } rows[] = {
+      {"Env1GroupBox > Refresh", es->Env1SpeedButton, refresh(p), listed(p.List)},
+      // The temperature list needs an atmosphere with a deviation.
+      {"Env2GroupBox > Refresh", es->Env2SpeedButton,
+       [&, r = refresh(t)] {
+         fc->AtmosModelType->SetItemIndex(atISAplusC);
+         es->EnvTactive->SetChecked(true);
+         es->InitializeControlStates();
+         r();
+       },
+       listed(t.List)},
+      {"Env3GroupBox > Refresh", es->Env3SpeedButton, refresh(v), listed(v.List)},
+      {"CtrlGroupBox > Refresh", es->CtrlSpeedButton, refresh(c), listed(c.List)},
+      {"&Generate Envelope", es->ApplyEnvelopeBtn,
+       [&] {
+         fc->AtmosModelType->SetItemIndex(atISA);
+         es->InitializeControlStates();
+         List(es->PNumGrid, {0, 3000, 6000, 9000});
+         List(es->VNumGrid, {0, 0.2, 0.4, 0.6, 0.8});
+         Table()->SetRowCount(2);
+       },
+       [&] {
+         EXPECT_EQ(Rows(), 19);
+         EXPECT_TRUE(es->EnvelopeApplied);
+       }},
+      {"&Reset to Default Color", es->ZOLcomponentColor,
+       [&] { es->ZOLcomponentColor->SetColorValue(clRed); },
+       [&] { EXPECT_EQ(es->ZOLcomponentColor->ColorValue(), es->DefaultCompColor()); }},
+      {"OK", es->OKbtn, nullptr, [&] { EXPECT_EQ(es->ModalResult(), mrOk); }},
+      {"Cancel", es->Cancelbtn, nullptr, [&] { EXPECT_EQ(es->ModalResult(), mrCancel); }},
+  };
+  // "&Graph" shows a window of the graph library, which this program does
+  // not link: its row is the envelope graph's test.
+  std::vector<std::string> named = {"&Help", "&Graph"};
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(es).ButtonsAndItemsOnEveryPage(), named));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    es->SetModalResult(mrNone);
+    if (row.Before) row.Before();
+    ShowPagesOf(row.Owner);
+    ASSERT_TRUE(TCaptionFinder(es).FireOn(row.Owner, row.Caption));
+    row.Check();
+  }
+  es->SetVisible(false);
+}
+
 TEST(OperEnvLists, RowHelpers) {
   DialogScope dialogs;
   std::unique_ptr<TForm> owner = std::make_unique<TForm>(nullptr);

@@ -163,7 +163,8 @@ TEST_F(TransFlyConEditTest, WithoutTheEditorNothingOpens) {
 
 // The editor opened as a user opens it, by a double click on a cell of the
 // row, and answered by its buttons: "Apply" completes the fields and keeps
-// the dialog open, "OK" writes the row, "Cancel" leaves it.
+// the dialog open, "OK" writes the row, "Cancel" leaves it; no other button
+// but help is offered.
 TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
   const struct {
     const char* Caption;
@@ -180,6 +181,10 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
     bool acted = false;
     zol::QueueModalAction([&](TCustomForm*) {
       acted = true;
+      // The three are all the editor offers, but for "&Help" (no help file).
+      EXPECT_TRUE(
+          zol::test::EveryPathNamed(zol::test::TCaptionFinder(e()).ButtonsAndItemsOnEveryPage(),
+                                    {"Apply", "OK", "Cancel", "&Help"}));
       Type(e()->Zptr, "3000");
       ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->*r.Button, r.Caption));
       if (std::string(r.Caption) == "Apply") {

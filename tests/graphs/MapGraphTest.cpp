@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "graphs/MapGraph.h"
+#include "platform/CommonDialogs.h"
 #include "platform/Database.h"
 #include "platform/DragDrop.h"
 #include "platform/ExtCtrls.h"
@@ -906,6 +907,75 @@ TEST_F(MapGraphTest, EveryMapMenuItemIsReachedByItsCaption) {
     r.Check();
   }
   frame->OwningModelForm = nullptr;
+}
+
+// Every button of the map window's graph options, found by its caption once
+// "Tools > &Options..." has opened the dialog and pressed, one effect each,
+// checked while it is open: the operating points' "&Select Color" colours
+// the selected row of their own line styles, the curves' that of the
+// curves. The parent case buttons need a project tree (their rows are the
+// graph options' table); "&Help" has no help file to open.
+TEST_F(MapGraphTest, EveryButtonOfTheMapGraphOptionsIsReachedByItsCaption) {
+  auto m = SampleCompressorMap();
+  Show(*m);
+  TMapGraphSetsForm* d = frame->SetsForm();
+  ASSERT_NE(d, nullptr);
+  const struct {
+    const char* Caption;
+    TButton* Button;
+    std::function<void()> Before, Check;
+  } rows[] = {
+      {"TransLineStylesTab > &Select Color", d->ColorButtonTrans,
+       [&] {
+         d->LineStylesDrawGridTrans->SetRow(2);
+         d->ShowTransLineStyleRow(2);
+         zol::QueueColor(0x0000FF);
+       },
+       [&] { EXPECT_EQ(d->LineStylesNumGridTrans->Cells(0, 3), std::to_string(0x0000FF)); }},
+      {"LineStylesTab > &Select Color", d->SelectColorBtn,
+       [&] {
+         d->LineStylesDrawGrid->SetRow(0);
+         d->ShowLineStyleRow(1);
+         zol::QueueColor(0x00FF00);
+       },
+       [&] { EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 1), std::to_string(0x00FF00)); }},
+      {"&Font...", d->FontButton, [] { zol::QueueFont("DejaVu Sans", 15); },
+       [&] { EXPECT_EQ(d->FontSampleMemo->Font()->Size(), 15); }},
+      {"Revert To Default", d->RevertToDefaultBtn,
+       [&] {
+         d->PageControl1->SetActivePage(d->AxesTab);
+         d->X.autosc->SetChecked(false);
+       },
+       [&] { EXPECT_TRUE(d->X.autosc->Checked()); }},
+      {"Revert All", d->RevertAllBtn, [&] { d->Title4->SetText("gone"); },
+       [&] { EXPECT_EQ(d->Title4->Text(), ""); }},
+      {"OK", d->OKbtn, nullptr, [&] { EXPECT_EQ(d->ModalResult(), mrOk); }},
+      {"Cancel", d->Cancelbtn, nullptr, [&] { EXPECT_EQ(d->ModalResult(), mrCancel); }},
+  };
+  std::vector<std::string> named = {"&Help", "Revert to parent case/configuration",
+                                    "Copy to parent case/configuration"};
+  for (const auto& row : rows)
+    named.push_back(row.Caption);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Caption);
+    bool shown = false;
+    zol::QueueModalAction([&](TCustomForm* f) {
+      ASSERT_EQ(f, d);
+      shown = true;
+      if (&row == &rows[0])
+        EXPECT_TRUE(zol::test::EveryPathNamed(
+            zol::test::TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      if (row.Before) row.Before();
+      zol::test::ShowPagesOf(row.Button);
+      EXPECT_TRUE(zol::test::TCaptionFinder(d).FireOn(row.Button, row.Caption));
+      row.Check();
+      if (d->ModalResult() == mrNone) zol::ClickControl(d->Cancelbtn);
+    });
+    ASSERT_TRUE(
+        zol::test::TCaptionFinder(form.get()).FireOn(frame->MainTBToolbar, "Tools > &Options..."));
+    EXPECT_TRUE(shown);
+  }
+  zol::ClearModalActions();
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "graphs/GrfSets.h"
 #include "graphs/NumGridGraphForms.h"
@@ -340,6 +342,62 @@ TEST_F(NumGridGraphTest, TablesOpenTheirWindows) {
   EXPECT_EQ(TransInputGraphForm, nullptr);
   EXPECT_EQ(GovScheduleGraphForm, nullptr);
   EXPECT_EQ(PTGovScheduleGraphForm, nullptr);
+}
+
+// Each table graph window offers the graph frame's toolbar and nothing else
+// (the frame's own table presses every item); its "Refresh" repaints.
+TEST_F(NumGridGraphTest, TheTableGraphWindowsOfferTheGraphToolbar) {
+  TNumGrid* grid = Grid({{"Ndem"}, {"P gain"}, {"Wf/Pb"}, {"I gain"}, {"D gain"}},
+                        {{"0.5", "1", "2", "3", "4"}, {"1.0", "2", "3", "5", "7"}});
+  TNumGrid* accel =
+      Grid({{"N acc"}, {"Wf/Pb min"}, {"Wf/Pb max"}}, {{"0.3", "0.5", "6"}, {"1.1", "1.5", "9"}});
+  FreeGridGraphWindows();
+  CreateGridGraphWindows(owner.get());
+  const std::vector<std::string> toolbar = {"Save > Save &bitmap to file",
+                                            "Save > Save to &Meta file",
+                                            "Copy > &Copy bitmap to clipboard",
+                                            "Copy > &Copy metafile to clipboard",
+                                            "Printer > Print",
+                                            "Printer > Printer Setup",
+                                            "Tools > &Options...",
+                                            "Tools > Auto-&refresh",
+                                            "Tools > Always on &top",
+                                            "Refresh",
+                                            "Help"};
+  const struct {
+    const char* Window;
+    std::function<void()> Show;
+  } windows[] = {
+      {"Graph of scheduled parameter", [&] { ShowGridGraph(ggkSchedule, nullptr, grid); }},
+      {"Transient input graph", [&] { ShowGridGraph(ggkTransInput, nullptr, grid); }},
+      {"governor",
+       [&] {
+         GovScheduleGraphForm->GovScheduleGraphFrame->ShowGovSchedulesinGraph(nullptr, grid, grid,
+                                                                              accel);
+       }},
+      {"power turbine governor",
+       [&] { PTGovScheduleGraphForm->PTGovScheduleGraphFrame->ShowGraph(nullptr, grid); }},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.Window);
+    bool shown = false;
+    zol::QueueModalAction([&](TCustomForm* form) {
+      TGraphFrame* frame = nullptr;
+      for (int i = 0; i < form->ComponentCount() && !frame; ++i)
+        frame = dynamic_cast<TGraphFrame*>(form->Components(i));
+      ASSERT_NE(frame, nullptr);
+      shown = true;
+      EXPECT_TRUE(zol::test::EveryPathNamed(
+          zol::test::TCaptionFinder(form).ButtonsAndItemsOnEveryPage(), toolbar));
+      const int64_t before = frame->Graph->InvalidateCount();
+      EXPECT_TRUE(zol::test::TCaptionFinder(form).FireOn(frame->MainTBToolbar, "Refresh"));
+      EXPECT_GT(frame->Graph->InvalidateCount(), before);
+    });
+    w.Show();
+    EXPECT_TRUE(shown);
+  }
+  zol::ClearModalActions();
+  FreeGridGraphWindows();
 }
 
 // A control's buttons: the series table in the transient input graph, the
