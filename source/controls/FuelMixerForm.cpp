@@ -65,7 +65,7 @@ template <int P> struct TMixPage {
     static const std::string lhv = Name("LHV"), cx = Name("CxHyOzx"), cy = Name("CxHyOzy"),
                              cz = Name("CxHyOzz"), hf = Name("HformCxHyOz"),
                              cp = Name("CpavgCxHyOz"), spec = Name("", "SpecTypeRGroup"),
-                             total = Name("", "TotalLabel");
+                             total = Name("", "TotalLabel"), check = Name("", "TotalCheckBtn");
     const TPageNames& n = PageNames[P];
     const char* tab = Tab().c_str();
     static const TInputDecl rows[] = {
@@ -182,6 +182,11 @@ template <int P> struct TMixPage {
          .Label = "100.000",
          .Parent = tab,
          .Bounds = {8, 420, 100, 17}},
+        {.ID = check.c_str(),
+         .Slot = Slot<&TPage::TotalCheckBtn>(),
+         .Label = "Total Check",
+         .Parent = tab,
+         .Bounds = {110, 416, 90, 25}},
     };
     static const TInputDecls d{rows, std::size(rows)};
     return d;
@@ -270,6 +275,15 @@ TFuelMixerForm::TFuelMixerForm(TComponent* AOwner) : TFuelCtrlForm(AOwner) {
     TMixFuelPage& page = *p;
     page.CBox->OnChange = [this, &page](TObject*) { FuelCBoxChange(page); };
     page.SpecTypeRGroup->OnClick = [this, &page](TObject*) { SpecTypeRGroupClick(page); };
+    // On leaving an edited cell, not on every key, as the other composition
+    // grids do; "Total Check" takes the row the user stands on.
+    page.CompGrid->OnCellChange = [this, &page](TObject*, int32_t, int32_t, int32_t,
+                                                int32_t OldRow) {
+      CompGridCellChange(page, OldRow);
+    };
+    page.TotalCheckBtn->OnClick = [this, &page](TObject*) {
+      CompGridCellChange(page, page.CompGrid->Row());
+    };
     page.HformCxHyOz->OnUnitSystemChange = [this](TObject* s) { HformCxHyOzUnitSystemChange(s); };
     HformCxHyOzUnitSystemChange(page.HformCxHyOz);
     CompGridCellChange(page, 1);

@@ -34,6 +34,7 @@ public:
     TNumFld *CxHyOzx = nullptr, *CxHyOzy = nullptr, *CxHyOzz = nullptr, *HformCxHyOz = nullptr,
             *CpavgCxHyOz = nullptr;
     TLabel* TotalLabel = nullptr;
+    TButton* TotalCheckBtn = nullptr; // "Total Check": the total for the grid's current row
   };
 
   // ---- fields

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "CaptionFinder.h"
 #include "GovTestComps.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
@@ -196,6 +197,46 @@ TEST_F(FuelMixer, OnlyUserCompositionsCanBeMixed) {
   // N2 takes the balance.
   EXPECT_NEAR(Row(mix->FuelA.CompGrid, gtN2), 10, 1e-12);
   EXPECT_EQ(mix->FuelA.TotalLabel->Caption(), "100.00000");
+}
+
+// On each of the four fuel pages, as a user edits the grid: leaving an
+// edited cell puts the balance into N2 and shows the total (navy on the
+// design pages); "Total Check", found by its caption on the page, shows the
+// total for the row the user stands on, red above 100 %.
+TEST_F(FuelMixer, LeavingACellAndTotalCheckShowTheTotalOnEveryFuelPage) {
+  struct TPageCase {
+    const char* Tab;
+    TFuelMixerForm::TMixFuelPage* Page;
+    TColor InRange;
+  } pages[] = {{"DesFuelATabSheet", &mix->DesFuelA, clNavy},
+               {"DesFuelBTabSheet", &mix->DesFuelB, clNavy},
+               {"FuelATabSheet", &mix->FuelA, clWindowText},
+               {"FuelBTabSheet", &mix->FuelB, clWindowText}};
+  mix->Show();
+  for (const TPageCase& c : pages) {
+    SCOPED_TRACE(c.Tab);
+    TNumGrid* g = c.Page->CompGrid;
+    Compose(*c.Page, {});
+    ShowPagesOf(g);
+    ASSERT_TRUE(g->CanFocus());
+    g->SetFocus();
+    g->SetCol(1);
+    g->SetRow(1 + gtCH4);
+    ASSERT_TRUE(zol::TypeText(nullptr, "60"));
+    ASSERT_TRUE(zol::PressKey(nullptr, VK_UP));
+    EXPECT_DOUBLE_EQ(Row(g, gtN2), 40);
+    EXPECT_EQ(c.Page->TotalLabel->Caption(), "100.00000");
+    EXPECT_EQ(c.Page->TotalLabel->Font()->Color(), c.InRange);
+    // N2 typed and not left: the total changes only by "Total Check".
+    g->SetRow(1 + gtN2);
+    ASSERT_TRUE(zol::TypeText(nullptr, "45"));
+    EXPECT_EQ(c.Page->TotalLabel->Caption(), "100.00000");
+    ASSERT_TRUE(
+        TCaptionFinder(mix).FireOn(c.Page->TotalCheckBtn, std::string(c.Tab) + " > Total Check"));
+    EXPECT_EQ(c.Page->TotalLabel->Caption(), "105.00000");
+    EXPECT_EQ(c.Page->TotalLabel->Font()->Color(), clRed);
+  }
+  mix->Hide();
 }
 
 TEST_F(FuelMixer, EnthalpyOfFormationIsLabelledPerMoleInEitherUnitSystem) {
