@@ -202,7 +202,8 @@ TEST_F(FuelMixer, OnlyUserCompositionsCanBeMixed) {
 // On each of the four fuel pages, as a user edits the grid: leaving an
 // edited cell puts the balance into N2 and shows the total (navy on the
 // design pages); "Total Check", found by its caption on the page, shows the
-// total for the row the user stands on, red above 100 %.
+// total for the row the user stands on, red above 100 %. OK and Cancel
+// close the form.
 TEST_F(FuelMixer, LeavingACellAndTotalCheckShowTheTotalOnEveryFuelPage) {
   struct TPageCase {
     const char* Tab;
@@ -235,6 +236,14 @@ TEST_F(FuelMixer, LeavingACellAndTotalCheckShowTheTotalOnEveryFuelPage) {
         TCaptionFinder(mix).FireOn(c.Page->TotalCheckBtn, std::string(c.Tab) + " > Total Check"));
     EXPECT_EQ(c.Page->TotalLabel->Caption(), "105.00000");
     EXPECT_EQ(c.Page->TotalLabel->Font()->Color(), clRed);
+  }
+  // The form offers nothing else but OK, Cancel and help (no help file).
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(mix).ButtonsAndItemsOnEveryPage(),
+                             {"Total Check", "OK", "Cancel", "&Help"}));
+  for (auto [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
+    mix->SetModalResult(mrNone);
+    ASSERT_TRUE(TCaptionFinder(mix).Fire(caption)) << caption;
+    EXPECT_EQ(mix->ModalResult(), result) << caption;
   }
   mix->Hide();
 }
