@@ -848,6 +848,39 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, Stat, V, Pt, us);
   };
+  // A station's entropy, heat capacity and Reynolds index are set by the
+  // additional outputs, which a pass makes after it posts its outputs: till
+  // then a station holds those of the pass before, or of the station it was
+  // copied from (a combustor's exit those of its entry). They are posted as
+  // the additional outputs set them, from the station's own temperature,
+  // pressure and composition, so that the figures are the station's whether
+  // the rebuild runs before the additional outputs (in the pass) or after
+  // them (deferred to a reader, or for a table after the point). Each
+  // station at most once per call, from the gas model's memo.
+  TZOLcomp* const block = Block();
+  const bool ownProps = block && m->CalcMode >= cmDesign;
+  const bool withRNI = PostsReynoldsIndex();
+  struct TOwnProps {
+    bool Known = false;
+    double S = 0, Cp = 0, RNI = 0;
+  } own[4];
+  auto props = [&](const TStation& s) -> const TOwnProps& {
+    const int i = GasLinkIndex(s.Link);
+    TOwnProps& p = own[i];
+    if (p.Known) return p;
+    p = {true, s.S->S, s.S->Cp, s.S->RNI};
+    if (!ownProps) return p;
+    // The stations the additional outputs set: those linked in the diagram.
+    const TZOLcomp* linkedTo[4] = {block->Cin1, block->Cin2, block->Cout1, block->Cout2};
+    if (!linkedTo[i] || CompositionEmpty(s.S->Composition) || !(s.S->Tt > 0) || !(s.S->Pt > 0))
+      return p;
+    TGasconditions c = *s.S;
+    withRNI ? SetSCpRNI(c) : SetSCp(c);
+    p.S = c.S;
+    p.Cp = c.Cp;
+    if (withRNI) p.RNI = c.RNI;
+    return p;
+  };
   // One group of station values for the stations of one side.
   auto side = [&](const TStation(&Stations)[2], bool In) {
     TCheckFld* tt = In ? Ottin : Ottout;
@@ -868,7 +901,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     each(ts, glpTs, [&](const TStation& s) { post("Ts", *s.ID, s.S->Ts, ptTemp); });
     each(hs, glpHS, [&](const TStation& s) {
       post("H", *s.ID, s.S->H, ptH);
-      post("S", *s.ID, s.S->S, ptCpS);
+      post("S", *s.ID, props(s).S, ptCpS);
     });
     if (In && ORH->Checked()) {
       for (const TStation* list : {ins, outs})
@@ -878,15 +911,19 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
                            CompositionDeltaH298(list[i].S->Composition, list[i].S->Tt), ptH, us);
     }
     each(cp, glpCpGmRhoR, [&](const TStation& s) {
-      post("Cp", *s.ID, s.S->Cp, ptCpS);
+      post("Cp", *s.ID, props(s).Cp, ptCpS);
       post("Gamma", *s.ID, GetStationGamma(*s.S), ptRatio);
       post("Rho", *s.ID, GetStationRho(*s.S), ptRho);
       post("R", *s.ID, GetR(s.S->Composition), ptCpS);
       post("Mu", *s.ID, GetStationMu(*s.S), ptMu);
     });
     each(rni, glpRNIRe, [&](const TStation& s) {
-      post("RNI", *s.ID, s.S->RNI, ptRatio);
-      post("Re", *s.ID, GetStationRe(*s.S), ptNone);
+      const TOwnProps& p = props(s);
+      post("RNI", *s.ID, p.RNI, ptRatio);
+      // (Its index as posted: a copy of the state with it, for the formula.)
+      TGasconditions c = *s.S;
+      c.RNI = p.RNI;
+      post("Re", *s.ID, GetStationRe(c), ptNone);
     });
     each(pt, glpPt, [&](const TStation& s) { post("Pt", *s.ID, s.S->Pt, ptPress); });
     each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, s.S->Ps, ptPress); });

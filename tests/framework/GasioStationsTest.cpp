@@ -144,6 +144,50 @@ TEST_F(GasioModel, TheReynoldsIndexIsThereWhereverItIsReadOrPosted) {
   }
 }
 
+// A pass posts its outputs before its additional outputs set the stations'
+// entropy, heat capacity and Reynolds index, and a solve's deferred rebuild
+// (or a table's) posts them after: both must post the station's own, not
+// those an exit took over from its inlet (the duct's exit is a copy of its
+// inlet, heated) or kept from the pass before.
+TEST_F(GasioModel, EntropyHeatCapacityAndReynoldsIndexAreTheStationsOwnInThePassAndAfter) {
+  for (TCheckFld* f : {hpc->OHSin, hpc->OHSout, hpc->OCpGmRhoRin, hpc->OCpGmRhoRout, hpc->ORNIRein,
+                       hpc->ORNIReout})
+    f->SetChecked(true);
+  const std::vector<std::string> names = {"S2", "Cp2", "RNI2", "Re2", "S3", "Cp3", "RNI3", "Re3"};
+  struct TPoint {
+    TCalcMode Mode;
+    double Tt, Pt, W;
+  };
+  const TPoint points[] = {{cmDesign, 300, 2e5, 20},
+                           {cmSteadyState, 360, 1.5e5, 15},
+                           {cmSteadyState, 360, 1.5e5, 15},
+                           {cmSteadyState, 280, 3e5, 25}};
+  for (const TPoint& p : points) {
+    SCOPED_TRACE(testing::Message() << p.Tt << " K");
+    src->Delivered = AirState(p.Tt, p.Pt, p.W);
+    ASSERT_TRUE(t.Model->Calc(p.Mode));
+    std::vector<double> pass;
+    for (const std::string& n : names)
+      pass.push_back(SI(n));
+    // The gas model's figures of each station's total state.
+    for (const TGasconditions* s : {&hpc->In1, &hpc->Out1}) {
+      const std::string st = s == &hpc->In1 ? "2" : "3";
+      const TStatePoint total{.T = s->Tt, .P = s->Pt};
+      EXPECT_NEAR(SI("S" + st), GetS(s->Composition, total), 1e-9) << st;
+      EXPECT_NEAR(SI("Cp" + st), GetCp(s->Composition, s->Tt), 1e-9) << st;
+      EXPECT_NEAR(SI("RNI" + st), GetRNI(s->Composition, total), 1e-12) << st;
+    }
+    // 150 K hotter than its inlet at 4 times its pressure: another heat
+    // capacity and entropy.
+    EXPECT_GT(SI("Cp3") - SI("Cp2"), 5);
+    EXPECT_GT(std::fabs(SI("S3") - SI("S2")), 5);
+    // A rebuild after the additional outputs posts the same, to the bit.
+    t.Model->UpdateOutputParameterArray();
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(SI(names[i]), pass[i]) << names[i];
+  }
+}
+
 TEST_F(GasioModel, OutsideTransientsTheStorageAndSoakResultsAreZero) {
   hpc->Mdot = hpc->Mdot_2 = hpc->Qhsoak = hpc->Thsoak = 7;
   ASSERT_TRUE(t.Model->Calc(cmSteadyState));
