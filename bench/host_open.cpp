@@ -2,7 +2,8 @@
 // through zolapi.h alone. Each sample opened (LoadModelAnsi, nothing shown)
 // from a copy in a temporary folder beside a link to the samples' maps; a
 // project of as many components as a configuration may hold (the turbojet
-// with unlinked ducts added up to the bound, 70 bytes each in the file);
+// with unlinked ducts added up to the bound, 70 bytes each in the file), and
+// projects of linked chains of ducts and line links up to the bound;
 // and zolrun as a whole process on each sample (its start, the library's
 // loading and start-up, the opening, the focused case's run, the table).
 // ZOL_LIB names another build of the library and ZOLRUN another zolrun, to
@@ -64,6 +65,20 @@ std::string ManyComponents(benchmark::State& state, int Count) {
   return file.string();
 }
 
+// The turbojet with ducts in linked chains and line links added until its
+// base configuration holds Count components; empty after SkipWithError.
+std::string PlacedComponents(benchmark::State& state, int Count) {
+  if (!HostReady(state)) return std::string();
+  const std::string xml = zol::test::WithPlacedDucts(SampleText("turbojet"), Count);
+  if (xml.empty()) {
+    state.SkipWithError("the turbojet is not as expected");
+    return std::string();
+  }
+  const fs::path file = Host().Dir / ("placed-" + std::to_string(Count) + ".mxl");
+  std::ofstream(file, std::ios::binary) << xml;
+  return file.string();
+}
+
 // The heap in use by the process (the library's allocations included).
 size_t HeapInUse() {
   const struct mallinfo2 m = mallinfo2();
@@ -101,6 +116,13 @@ void BM_HostOpen(benchmark::State& state, const char* Name) {
 void BM_HostOpenManyComponents(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Opening(state, ManyComponents(state, count), count);
+}
+
+// Linking grows with the blocks near each block, not with all of them: the
+// time per component stays as the project grows.
+void BM_HostOpenPlacedComponents(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Opening(state, PlacedComponents(state, count), count);
 }
 
 // zolrun: ZOLRUN, else the one built beside this benchmark.
@@ -148,6 +170,11 @@ const bool Registered = [] {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_HostOpenManyComponents", BM_HostOpenManyComponents)
+      ->Arg(100)
+      ->Arg(zol::test::ComponentsBound)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_HostOpenPlacedComponents", BM_HostOpenPlacedComponents)
+      ->Arg(7)
       ->Arg(100)
       ->Arg(zol::test::ComponentsBound)
       ->Unit(benchmark::kMillisecond);

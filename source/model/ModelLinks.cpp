@@ -5,6 +5,8 @@
 // at every re-link.
 #include "source/model/ModelForm.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -74,6 +76,141 @@ bool TryLinksWith(TZOLcomp* Block, const std::vector<TZOLcomp*>& blocks) {
   return stationEntered;
 }
 
+// The blocks that own a link point near each block's. The diagram is cut
+// into square cells as wide as the farthest two points link (11 px), so the
+// points a point may link with lie in its own cell or the eight around it.
+// Built once per re-link: linking moves no block.
+class TNearBlocks {
+public:
+  // Red blocks link with nothing: they have no neighbours and are no one's.
+  explicit TNearBlocks(const std::vector<TZOLcomp*>& Blocks) : FNear(Blocks.size()) {
+    struct TPointCell {
+      int64_t X, Y;
+      uint32_t Block;
+      bool operator<(const TPointCell& o) const {
+        return X != o.X ? X < o.X : Y != o.Y ? Y < o.Y : Block < o.Block;
+      }
+      bool operator==(const TPointCell& o) const = default;
+    };
+    std::vector<TPointCell> cells;
+    for (uint32_t i = 0; i < Blocks.size(); ++i) {
+      if (IsRed(Blocks[i])) continue;
+      for (const TZOLLink* l : Blocks[i]->KeptLinks()) {
+        const TPoint64 p = l->DiagramPos();
+        cells.push_back({CellOf(p.X), CellOf(p.Y), i});
+      }
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const TPointCell& own : cells) {
+      std::vector<uint32_t>& near = FNear[own.Block];
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+          const TPointCell from{own.X + dx, own.Y + dy, 0};
+          for (auto c = std::lower_bound(cells.begin(), cells.end(), from);
+               c != cells.end() && c->X == from.X && c->Y == from.Y; ++c)
+            if (c->Block != own.Block) near.push_back(c->Block);
+        }
+    }
+    // In the blocks' order, as a re-link of every pair tries them.
+    for (std::vector<uint32_t>& near : FNear) {
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+    }
+  }
+  const std::vector<uint32_t>& Near(size_t Block) const { return FNear[Block]; }
+
+private:
+  static int64_t CellOf(int64_t v) {
+    // Rounded down, negative positions included.
+    return v >= 0 ? v / CellSize : -((-v + CellSize - 1) / CellSize);
+  }
+  static constexpr int64_t CellSize = 11;
+  std::vector<std::vector<uint32_t>> FNear;
+};
+
+// A re-link of the whole diagram through TNearBlocks: each block is tried
+// with the blocks near it only, which are all that a try with every block
+// could link, in the same order. What else a try with every block did is
+// kept: each try clears the circular-chain flag, so the flag ends the step
+// cleared unless the last block tried was the last one not red.
+class TNearRelink {
+public:
+  explicit TNearRelink(const std::vector<TZOLcomp*>& Blocks)
+      : FBlocks(Blocks), FNear(Blocks) {
+    for (size_t i = 0; i < Blocks.size(); ++i) {
+      if (IsRed(Blocks[i])) continue;
+      FLastTwo[1] = FLastTwo[0];
+      FLastTwo[0] = static_cast<int64_t>(i);
+    }
+    for (const TZOLcomp* b : Blocks)
+      if (b->CompType() == ctLineLink) FLineLinks = true;
+  }
+
+  // The block's step: True when a station number was entered.
+  bool Step(size_t Index) {
+    TZOLcomp* block = FBlocks[Index];
+    if (!block || IsRed(block)) return false;
+    const uint64_t changesBefore = LinkChangeCount();
+    const bool flagBefore = CircularLinkFound();
+    bool stationEntered = false;
+    FTouched.clear();
+    int64_t lastTried = -1;
+    for (const uint32_t j : FNear.Near(Index)) {
+      TZOLcomp* other = FBlocks[j];
+      if (IsRed(other)) continue;
+      const uint64_t before = LinkChangeCount();
+      bool modified = false;
+      block->TryLinkwithComp(other, modified);
+      if (modified) stationEntered = true;
+      if (LinkChangeCount() != before) FTouched.push_back(j);
+      lastTried = j;
+    }
+    const int64_t lastOther =
+        FLastTwo[0] != static_cast<int64_t>(Index) ? FLastTwo[0] : FLastTwo[1];
+    if (lastOther >= 0 && lastTried != lastOther) ClearCircularLinkFlag();
+    CheckAfter(Index, LinkChangeCount() != changesBefore || CircularLinkFound() != flagBefore);
+    return stationEntered;
+  }
+
+private:
+  // Every block's links checked, as after each block's step of a re-link of
+  // every pair, where that can change anything.
+  void CheckAfter(size_t Index, bool StepChanged) {
+    if (!FLineLinks) {
+      // Without line-link blocks a link's check looks at its two ends only,
+      // and every link was checked since it was made: only the links made
+      // in this step can fail theirs (and the circular-chain flag, set by
+      // a line-link chain only, stays as it is). They are checked in the
+      // blocks' order.
+      if (FTouched.empty()) return;
+      FTouched.push_back(static_cast<uint32_t>(Index));
+      std::sort(FTouched.begin(), FTouched.end());
+      FTouched.erase(std::unique(FTouched.begin(), FTouched.end()), FTouched.end());
+      for (const uint32_t j : FTouched)
+        FBlocks[j]->CheckLinks();
+      return;
+    }
+    // Through line links a check follows whole chains, and a circular chain
+    // met stops the checks after it: all are checked, unless neither the
+    // step nor the last check changed anything (checking again then finds
+    // what it found).
+    if (FCheckedClean && !StepChanged) return;
+    const uint64_t before = LinkChangeCount();
+    for (TZOLcomp* b : FBlocks)
+      b->CheckLinks();
+    FCheckedClean = LinkChangeCount() == before;
+  }
+
+  const std::vector<TZOLcomp*>& FBlocks;
+  TNearBlocks FNear;
+  // The last two blocks not red, the last first; -1 for none.
+  int64_t FLastTwo[2] = {-1, -1};
+  bool FLineLinks = false;
+  bool FCheckedClean = false;
+  std::vector<uint32_t> FTouched;
+};
+
 } // namespace
 
 void TModelform::TryAlllinks() {
@@ -90,9 +227,10 @@ void TModelform::TryAlllinks() {
     UnlinkAll();
     // Linking adds or removes no block: the list serves every block's turn.
     const std::vector<TZOLcomp*> blocks = DiagramBlocks();
+    TNearRelink relink(blocks);
     for (int pass = 0; pass < 2; ++pass)
-      for (TZOLcomp* b : blocks)
-        if (TryLinksWith(b, blocks)) SetModelChanged();
+      for (size_t i = 0; i < blocks.size(); ++i)
+        if (relink.Step(i)) SetModelChanged();
     CheckModelLinks(false);
   }
   FLinkStateAfter.Record(KeptDiagramBlocks());
