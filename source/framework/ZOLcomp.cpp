@@ -32,8 +32,6 @@ int CircularReportScopeDepth = 0;
 bool CircularReportedInScope = false;
 // Circular chains met and station numbers asked for.
 uint64_t LinkQuestions = 0;
-// Links made and broken.
-uint64_t LinkChanges = 0;
 
 bool IsInlet(TLinktype t) {
   return t == ltIn1 || t == ltIn2;
@@ -63,10 +61,6 @@ void ClearCircularLinkFlag() {
 
 uint64_t LinkQuestionCount() {
   return LinkQuestions;
-}
-
-uint64_t LinkChangeCount() {
-  return LinkChanges;
 }
 
 // The line-link blocks one search for the far model block passed; chains are
@@ -175,7 +169,6 @@ bool TZOLLink::CanLink(const TZOLLink* AnotherLink) const {
 void TZOLLink::SetLinked(TZOLLink* AnotherLink, bool& Changed) {
   Changed = false;
   if (!AnotherLink) return;
-  ++LinkChanges;
   Linked = true;
   OtherComp = AnotherLink->Comp();
   Otherlink = AnotherLink;
@@ -221,7 +214,6 @@ void TZOLLink::SettleStation(TZOLLink* Partner, bool& Changed) {
 
 void TZOLLink::Unlink() {
   TZOLLink* other = Otherlink;
-  if (Linked || other) ++LinkChanges;
   Linked = false;
   OtherComp = nullptr;
   Otherlink = nullptr;

@@ -256,9 +256,6 @@ void ClearCircularLinkFlag();
 // Counts the circular chains met and the station numbers asked for: a
 // re-link during which it did not change asked nothing and said nothing.
 uint64_t LinkQuestionCount();
-// Counts the links made and broken: a step of a re-link during which it did
-// not change linked and unlinked nothing.
-uint64_t LinkChangeCount();
 
 // The number of a station as text: decimal point, no thousands separator.
 std::string StationNrToStr(double Station);

@@ -55,6 +55,15 @@ TRect64 BlockRect(const TZOLcomp* c) {
   return Bounds64(c->Left(), c->Top(), c->Width(), c->Height());
 }
 
+// The block's link points that are linked; a try with another block links
+// points only, a check unlinks them only.
+size_t LinkedPoints(const TZOLcomp* Block) {
+  size_t n = 0;
+  for (const TZOLLink* l : Block->KeptLinks())
+    if (l->Linked) ++n;
+  return n;
+}
+
 bool RectsOverlap(const TRect64& a, const TRect64& b) {
   // Edges that only touch do not overlap.
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
@@ -136,8 +145,7 @@ private:
 // cleared unless the last block tried was the last one not red.
 class TNearRelink {
 public:
-  explicit TNearRelink(const std::vector<TZOLcomp*>& Blocks)
-      : FBlocks(Blocks), FNear(Blocks) {
+  explicit TNearRelink(const std::vector<TZOLcomp*>& Blocks) : FBlocks(Blocks), FNear(Blocks) {
     for (size_t i = 0; i < Blocks.size(); ++i) {
       if (IsRed(Blocks[i])) continue;
       FLastTwo[1] = FLastTwo[0];
@@ -151,7 +159,7 @@ public:
   bool Step(size_t Index) {
     TZOLcomp* block = FBlocks[Index];
     if (!block || IsRed(block)) return false;
-    const uint64_t changesBefore = LinkChangeCount();
+    const size_t linkedBefore = LinkedPoints(block);
     const bool flagBefore = CircularLinkFound();
     bool stationEntered = false;
     FTouched.clear();
@@ -159,17 +167,17 @@ public:
     for (const uint32_t j : FNear.Near(Index)) {
       TZOLcomp* other = FBlocks[j];
       if (IsRed(other)) continue;
-      const uint64_t before = LinkChangeCount();
+      const size_t before = LinkedPoints(other);
       bool modified = false;
       block->TryLinkwithComp(other, modified);
       if (modified) stationEntered = true;
-      if (LinkChangeCount() != before) FTouched.push_back(j);
+      if (LinkedPoints(other) != before) FTouched.push_back(j);
       lastTried = j;
     }
     const int64_t lastOther =
         FLastTwo[0] != static_cast<int64_t>(Index) ? FLastTwo[0] : FLastTwo[1];
     if (lastOther >= 0 && lastTried != lastOther) ClearCircularLinkFlag();
-    CheckAfter(Index, LinkChangeCount() != changesBefore || CircularLinkFound() != flagBefore);
+    CheckAfter(Index, LinkedPoints(block) != linkedBefore || CircularLinkFound() != flagBefore);
     return stationEntered;
   }
 
@@ -196,10 +204,14 @@ private:
     // step nor the last check changed anything (checking again then finds
     // what it found).
     if (FCheckedClean && !StepChanged) return;
-    const uint64_t before = LinkChangeCount();
+    size_t before = 0, after = 0;
+    for (const TZOLcomp* b : FBlocks)
+      before += LinkedPoints(b);
     for (TZOLcomp* b : FBlocks)
       b->CheckLinks();
-    FCheckedClean = LinkChangeCount() == before;
+    for (const TZOLcomp* b : FBlocks)
+      after += LinkedPoints(b);
+    FCheckedClean = after == before;
   }
 
   const std::vector<TZOLcomp*>& FBlocks;

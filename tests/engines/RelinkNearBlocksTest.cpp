@@ -8,6 +8,7 @@
 // by the product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,8 +65,8 @@ std::string Outcome(const TModelform& M) {
   std::string s = CircularLinkFound() ? "circular\n" : "\n";
   for (TZOLcomp* b : blocks) {
     s += b->Name() + " colour " + std::to_string(b->Color()) + " in " + at(b->Cin1) + " " +
-         at(b->Cin2) + " out " + at(b->Cout1) + " " + at(b->Cout2) + " ctrl " + at(b->Cctrl) +
-         " " + at(b->Cctrl2) + " sides " + std::to_string(b->In1othersidelinktype) +
+         at(b->Cin2) + " out " + at(b->Cout1) + " " + at(b->Cout2) + " ctrl " + at(b->Cctrl) + " " +
+         at(b->Cctrl2) + " sides " + std::to_string(b->In1othersidelinktype) +
          std::to_string(b->In2othersidelinktype) + std::to_string(b->Out1othersidelinktype) +
          std::to_string(b->Out2othersidelinktype) + " |";
     for (TZOLLink* l : b->KeptLinks())
@@ -79,14 +80,27 @@ std::string Outcome(const TModelform& M) {
   return s;
 }
 
+// The first line where two outcomes differ (an outcome runs to hundreds of
+// lines); empty when they agree.
+std::string FirstDifference(const std::string& A, const std::string& B) {
+  size_t a = 0, b = 0;
+  while (a < A.size() || b < B.size()) {
+    const size_t ea = std::min(A.find('\n', a), A.size()), eb = std::min(B.find('\n', b), B.size());
+    if (A.compare(a, ea - a, B, b, eb - b) != 0)
+      return A.substr(a, ea - a) + "\n  against\n" + B.substr(b, eb - b);
+    a = ea + 1;
+    b = eb + 1;
+  }
+  return std::string();
+}
+
 struct TRelinked {
   std::string Outcome;
   std::vector<std::string> Messages;
   bool Asked = false;
 };
 
-template <class TRelink>
-TRelinked Relinked(TModelform& M, TRelink&& Relink) {
+template <class TRelink> TRelinked Relinked(TModelform& M, TRelink&& Relink) {
   zol::ClearDialogLog();
   const uint64_t questions = LinkQuestionCount();
   Relink(M);
@@ -95,7 +109,7 @@ TRelinked Relinked(TModelform& M, TRelink&& Relink) {
 
 class RelinkNearBlocks : public ::testing::Test {
 protected:
-  TempDir dir;
+  zol::test::TempDir dir;
   DialogScope dialogs;
   std::unique_ptr<TMainFrm> reference{new TMainFrm(nullptr)};
   std::unique_ptr<TMainFrm> product{new TMainFrm(nullptr)};
@@ -112,9 +126,8 @@ TEST_F(RelinkNearBlocks, LinksAsTryingEveryPairDoes) {
   std::vector<std::pair<std::string, std::string>> projects;
   for (const char* sample : {"turbojet", "turbofan", "turboprop", "turbojet_governed"})
     projects.emplace_back(sample, ReadFileBytes(Examples() + "/" + sample + ".mxl"));
-  projects.emplace_back("placed",
-                        WithPlacedDucts(ReadFileBytes(Examples() + "/turbojet.mxl"),
-                                        ComponentsBound));
+  projects.emplace_back(
+      "placed", WithPlacedDucts(ReadFileBytes(Examples() + "/turbojet.mxl"), ComponentsBound));
   for (const auto& [name, xml] : projects) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(xml.empty());
@@ -124,7 +137,7 @@ TEST_F(RelinkNearBlocks, LinksAsTryingEveryPairDoes) {
     TModelform* b = product->OpenProject(file, false, false);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(Outcome(*a), Outcome(*b)) << "the two copies opened differently";
+    ASSERT_EQ(FirstDifference(Outcome(*a), Outcome(*b)), "") << "the two copies opened differently";
     // Twice: the second re-link starts from the station numbers the first
     // settled.
     for (int round = 0; round < 2; ++round) {
@@ -133,7 +146,7 @@ TEST_F(RelinkNearBlocks, LinksAsTryingEveryPairDoes) {
         M.UnlinkAll(); // a re-link from scratch
         M.TryAlllinks();
       });
-      EXPECT_EQ(near.Outcome, every.Outcome) << round;
+      EXPECT_EQ(FirstDifference(near.Outcome, every.Outcome), "") << round;
       EXPECT_EQ(near.Messages, every.Messages) << round;
       EXPECT_EQ(near.Asked, every.Asked) << round;
     }
