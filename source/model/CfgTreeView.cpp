@@ -150,6 +150,15 @@ TAction* TModelform::ConfigAction(const std::string& Name) {
   return dynamic_cast<TAction*>(FindComponent(Name));
 }
 
+std::vector<TAction*> TModelform::TreeToolBarActions() {
+  // The node actions in the form resource's order; refreshing the detail
+  // tree belongs to the "Details" pane (F5).
+  std::vector<TAction*> out;
+  for (const TActionDef& d : ActionDefs)
+    if (std::string(d.Name) != "RefreshDetailsAction") out.push_back(ConfigAction(d.Name));
+  return out;
+}
+
 TPopupMenu* TModelform::XmlTreeGetPopupMenu(int32_t Column) {
   if (Column != 0) return nullptr;
   if (auto* m = dynamic_cast<TPopupMenu*>(FindComponent("TreePopupMenu"))) return m;

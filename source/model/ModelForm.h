@@ -481,6 +481,9 @@ public:
   // The design width of the project tree's tool bar; the standard layout
   // gives the "Project" pane this width.
   int32_t DesignFullpmTBToolbarWidth = 0;
+  // The project tree's tool bar: a button for each node action.
+  class TPanel* pmTB = nullptr;
+  std::vector<class TAction*> TreeToolBarActions();
   // Started when the output graph's pane is resized while hidden or
   // floating; its tick ends the graph's resizing (see ProcessMessages).
   class TTimer* OutputGraphDockingControlResizeTimer = nullptr;

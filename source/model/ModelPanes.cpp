@@ -14,6 +14,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Files.h"
 #include "platform/ListView.h"
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "platform/XmlDoc.h"
 #include "source/framework/ZOLcomp.h"
@@ -158,7 +159,30 @@ void TModelform::CreateTreeViews() {
   XmlTreeView->OnEnter = [this](TObject*) { XmlTreeEnter(); };
   XmlTreeView->OnGetPopupMenu = [this](int32_t Column) { return XmlTreeGetPopupMenu(Column); };
   XmlTreeView->SetPopupMenu(XmlTreeGetPopupMenu(0));
-  ProjectTreeDockingControl->Content = XmlTreeView;
+  // The pane holds the tree below its tool bar "Project menu", which offers
+  // every node action, those the pop-up menu leaves out included.
+  auto* treePanel = new TPanel(this);
+  treePanel->SetName("ProjectTreePanel");
+  treePanel->SetCaption("");
+  treePanel->SetParent(this);
+  pmTB = new TPanel(this);
+  pmTB->SetName("pmTB");
+  pmTB->SetCaption("");
+  pmTB->SetHint("Project menu");
+  pmTB->SetParent(treePanel);
+  pmTB->SetAlign(alTop);
+  int32_t left = 0;
+  for (TAction* a : TreeToolBarActions()) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(a->Name() + "TBButton");
+    b->SetParent(pmTB);
+    b->SetBounds(left, 2, 24, 22);
+    left += 24;
+    b->SetAction(a);
+  }
+  XmlTreeView->SetParent(treePanel);
+  XmlTreeView->SetAlign(alClient);
+  ProjectTreeDockingControl->Content = treePanel;
 
   // The detail tree: the focused node's stored elements and their values.
   DetailXmlTreeView = new TListView(this);
@@ -572,8 +596,10 @@ void CreateModelMenu(TModelform& M) {
   const auto items = [&M](TMenuItem* Parent, std::initializer_list<const char*> Actions) {
     for (const char* name : Actions) {
       auto* item = new TMenuItem(&M);
+      // The output list's actions live in a list of their own.
       if (*name)
-        item->SetAction(M.ModelAction(name));
+        item->SetAction(M.ModelAction(name) ? M.ModelAction(name)
+                                            : dynamic_cast<TBasicAction*>(M.FindComponent(name)));
       else
         item->SetCaption("-");
       Parent->Add(item);
@@ -587,7 +613,8 @@ void CreateModelMenu(TModelform& M) {
          "ComponentPasteAction", "SelectAllAction"});
   items(submenu(root, "&Run"),
         {"InitAction", "AmbientConditionsAction", "", "DesignAction", "SteadyStateAction",
-         "StStSeriesAction", "TransientAction", "", "ResetODtoDPAction", "SaveNewTablesAction"});
+         "StStSeriesAction", "TransientAction", "", "ResetODtoDPAction", "SaveNewTablesAction",
+         "DropOutputTableAction"});
   items(submenu(root, "&Options"),
         {"GeneralOptionsAction", "ThermoDynOptionsAction", "IterOptionsAction",
          "TransOptionsAction", "OutputOptionsAction", "ProjectOptionsAction",
@@ -596,7 +623,8 @@ void CreateModelMenu(TModelform& M) {
   items(view, {"StdWindowLayoutAction", "CustomizeLayoutAction", "ListDockingPanelsAction",
                "SaveCustomLayoutAction", "LoadCustomLayoutAction", "UnhideAllTabsAction", "",
                "ShowModelPanelAction", "ShowLogDataAction", "ShowModelNotesAction",
-               "ShowReportEditorAction", "ShowDetailTreeAction", "", "ConvergenceAction"});
+               "ShowReportEditorAction", "ShowDetailTreeAction", "ListInVisCompsAction", "",
+               "ConvergenceAction"});
   TMenuItem* reports = submenu(root, "Re&ports");
   items(reports, {"ModelDataReportAction", "StatesErrorsReportAction", "OPReportAction"});
   items(submenu(reports, "&Steady-State"), {"StStTableAction", "StStGraphAction"});

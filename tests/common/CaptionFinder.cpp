@@ -236,20 +236,28 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
 }
 
 ::testing::AssertionResult TCaptionFinder::FireOn(const TControl* Owner, const std::string& Query) {
+  // Controls that share one pop-up menu (the diagram's blocks) and have no
+  // names of their own give the same paths: the owner tells them apart.
+  std::vector<TEntry> owned;
+  for (const TEntry& e : Entries())
+    if (e.Control == Owner && (e.Popup || !e.Item) && EndsWith(e.Path, Query)) owned.push_back(e);
+  if (owned.size() == 1) return Press(owned.front());
   TEntry e;
   ::testing::AssertionResult r = One(Query, e);
   if (!r) return r;
-  if (e.Control != Owner || (!e.Popup && e.Item))
-    return ::testing::AssertionFailure()
-           << "\"" << Query << "\" is \"" << e.Path << "\", not "
-           << (Owner ? Owner->Name() : std::string("nothing")) << " or its pop-up menu";
-  return Fire(Query);
+  return ::testing::AssertionFailure()
+         << "\"" << Query << "\" is \"" << e.Path << "\", not "
+         << (Owner ? Owner->Name() : std::string("nothing")) << " or its pop-up menu";
 }
 
 ::testing::AssertionResult TCaptionFinder::Fire(const std::string& Query) {
   TEntry e;
   ::testing::AssertionResult r = One(Query, e);
   if (!r) return r;
+  return Press(e);
+}
+
+::testing::AssertionResult TCaptionFinder::Press(const TEntry& e) {
   if (!e.Item) {
     if (!zol::ClickControl(e.Control))
       return ::testing::AssertionFailure() << "the click on \"" << e.Path << "\" was refused";

@@ -54,7 +54,9 @@ public:
   ::testing::AssertionResult Fire(const std::string& Query);
   // The same, when what the query names is Owner itself (a button) or an
   // item of Owner's pop-up menu: fails otherwise without pressing anything,
-  // so that a table row pins the control a caption belongs to.
+  // so that a table row pins the control a caption belongs to. Among
+  // several controls that show the same path (unnamed blocks sharing one
+  // pop-up menu), Owner's item is the one pressed.
   ::testing::AssertionResult FireOn(const TControl* Owner, const std::string& Query);
   // Whether the query names one item a user could press now (nothing runs;
   // a pop-up item is judged by its state as it stands).
@@ -77,6 +79,7 @@ private:
   bool PaneHidden(const TControl* c) const;
   std::string Seen() const;
   ::testing::AssertionResult One(const std::string& Query, TEntry& Found) const;
+  ::testing::AssertionResult Press(const TEntry& Found);
 
   TCustomForm* FForm;
   const TDockingManager* FPanes = nullptr;

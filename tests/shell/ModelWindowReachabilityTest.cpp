@@ -18,6 +18,8 @@
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Application.h"
+#include "platform/Clipbrd.h"
+#include "platform/DragDrop.h"
 #include "platform/Dialogs.h"
 #include "platform/ComCtrls.h"
 #include "platform/Docking.h"
@@ -26,8 +28,10 @@
 #include "platform/ListView.h"
 #include "platform/Printers.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
 #include "shell/WindowLists.h"
+#include "source/controls/CtrlForm.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLglobals.h"
@@ -183,6 +187,16 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
        }},
       {"&Run > Save/&New tables", [&] { m->StatusBar->Panels(1)->Text = ""; },
        [&] { EXPECT_EQ(Status(), "Checked"); }},
+      // The case's output table goes with only the focused case checked.
+      {"&Run > &Drop Output Table",
+       [&] {
+         Focus("Design");
+         Node("Steady state")->Checked = true;
+       },
+       [&] {
+         EXPECT_FALSE(Node("Steady state")->Checked);
+         EXPECT_TRUE(Node("Design")->Checked);
+       }},
       // Options: each shows its dialog
       {"&Options > &General...", [&] { RecordModal(); }, [&] { EXPECT_EQ(modal, m->GenOptions); }},
       {"&Options > Thermo&dynamic...", [&] { RecordModal(); },
@@ -229,6 +243,9 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
       // "Show &Detail Tree" has no effect: the details pane stays as it was.
       {"&View > Show &Detail Tree", [&] { dm.ShowPane(m->ConfigTreeDockingControl, false); },
        [&] { EXPECT_FALSE(Shown(m->ConfigTreeDockingControl)); }},
+      {"&View > Show Invisible Components",
+       [&] { dm.ShowPane(m->InvisibleComponentsaqDockingControl, false); },
+       [&] { EXPECT_TRUE(Shown(m->InvisibleComponentsaqDockingControl)); }},
       {"&View > &Convergence", nullptr,
        [&] { EXPECT_TRUE(m->ConvergenceForm && m->ConvergenceForm->Visible()); }},
       // Reports
@@ -481,4 +498,132 @@ TEST_F(ModelWindowReachability, TheDetailTreeIsClickedAndDoubleClicked) {
   ASSERT_TRUE(zol::DoubleClickControlAt(details, 5, details->RowRect(field).Top + 2));
   ASSERT_NE(m->LastOpenedFieldForm, nullptr) << m->DetailTreeNodes[static_cast<size_t>(field)].Path;
   EXPECT_EQ(m->LastOpenedFieldForm, dynamic_cast<TFieldForm*>(m->FindZOLcompform(comp)));
+}
+
+namespace {
+
+// The paths of what the window offers now whose path holds Part.
+std::vector<std::string> PathsWith(const TCaptionFinder& Finder, const std::string& Part) {
+  std::vector<std::string> out;
+  for (const std::string& p : Finder.Captions())
+    if (p.find(Part) != std::string::npos) out.push_back(p);
+  return out;
+}
+
+} // namespace
+
+// The diagram's pop-up menus: a block's (opened by a right click on the
+// block, which selects it) and the canvas's. Every item is pressed on the
+// block it belongs to, one effect each, and the two menus offer nothing
+// else.
+TEST_F(ModelWindowReachability, TheDiagramsPopUpMenusRunTheirItems) {
+  Focus("Base configuration");
+  auto blockNamed = [this](const std::string& Name) -> TZOLcomp* {
+    for (TZOLcomp* b : m->DiagramBlocks())
+      if (b->Compform && b->Compform->CompName && Trim(b->Compform->CompName->Text()) == Name)
+        return b;
+    ADD_FAILURE() << "no block " << Name;
+    return nullptr;
+  };
+  // Where a block lies among the canvas's blocks: the calculation order of
+  // the unlinked ones.
+  auto place = [this](TZOLcomp* b) {
+    const std::vector<TZOLcomp*> all = m->DiagramBlocks();
+    return std::find(all.begin(), all.end(), b) - all.begin();
+  };
+  // An unlinked control component, placed from the palette as a user does.
+  TZOLcomp* extra = nullptr;
+  auto extraForm = [&] { return dynamic_cast<TCtrlForm*>(extra->Compform); };
+  size_t blocks = Live();
+  bool active = false;
+  int32_t angle = blockNamed("FuelControl")->RotAngle();
+  TZOLcomp* pasted = nullptr;
+  const std::string block = " popup > ";
+  struct TBlockRow {
+    std::function<TZOLcomp*()> On; // the block whose menu is opened (none: the canvas)
+    const char* Query;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  };
+  const std::vector<TBlockRow> rows = {
+      // A gas-path block of the base configuration.
+      {[&] { return blockNamed("FuelControl"); }, "&Edit", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, blockNamed("FuelControl")->Compform); }},
+      {[&] { return blockNamed("FuelControl"); }, "&Rotate", nullptr,
+       [&] { EXPECT_NE(blockNamed("FuelControl")->RotAngle(), angle); }},
+      {nullptr, "ModelBox popup > &Paste",
+       [&] {
+         m->SelectZOLcomp(blockNamed("FuelControl"), false);
+         m->CopyToCompClipBoard();
+       },
+       [&] {
+         EXPECT_EQ(Live(), blocks + 1);
+         ASSERT_EQ(m->SelectedBlocks().size(), 1u);
+         pasted = m->SelectedBlocks().front();
+       }},
+      // The pasted copy: the base node holds it alone, so it goes unasked.
+      {[&] { return pasted; }, "&Delete", nullptr, [&] { EXPECT_EQ(Live(), blocks); }},
+      {nullptr, "ModelBox popup > Copy model panel bmp to clipboard", [&] { Clipboard()->Clear(); },
+       [&] { EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP)); }},
+      {nullptr, "ModelBox popup > Realign all top-left",
+       [&] {
+         TZOLcomp* b = blockNamed("FuelControl");
+         b->SetBounds(-500, -700, b->Width(), b->Height());
+       },
+       [&] {
+         int32_t left = 0, top = 0;
+         bool first = true;
+         for (TZOLcomp* b : m->DiagramBlocks())
+           if (!b->Deleted) {
+             left = first ? b->Left() : std::min(left, b->Left());
+             top = first ? b->Top() : std::min(top, b->Top());
+             first = false;
+           }
+         EXPECT_EQ(left, m->StretchHandle1->GridX());
+         EXPECT_EQ(top, m->StretchHandle1->GridY());
+       }},
+      // The unlinked control component.
+      {[&] { return extra; }, "&Active",
+       [&] {
+         TZOLcomp* tmpl = m->GetZOLcompFromCompLib("TAddOutpValForm");
+         ASSERT_NE(tmpl, nullptr);
+         ASSERT_TRUE(zol::DragAndDrop(tmpl, m->ModelBox, 600, 400));
+         ASSERT_EQ(m->SelectedBlocks().size(), 1u);
+         extra = m->SelectedBlocks().front();
+         active = extraForm()->ActiveCheckFld->Checked();
+       },
+       [&] { EXPECT_NE(extraForm()->ActiveCheckFld->Checked(), active); }},
+      {[&] { return extra; }, "Move to start of calc order", nullptr,
+       [&] { EXPECT_EQ(place(extra), 0); }},
+      {[&] { return extra; }, "Move to end of calc order", nullptr,
+       [&] { EXPECT_EQ(place(extra), static_cast<long>(m->DiagramBlocks().size()) - 1); }},
+  };
+  std::vector<std::string> named;
+  for (const TBlockRow& r : rows) {
+    SCOPED_TRACE(r.Query);
+    if (r.Before) r.Before();
+    if (r.On) {
+      TZOLcomp* b = r.On();
+      ASSERT_NE(b, nullptr);
+      ASSERT_TRUE(Finder().FireOn(b, block + r.Query));
+    } else {
+      ASSERT_TRUE(Finder().FireOn(m->ModelBox, r.Query));
+    }
+    r.Check();
+    named.push_back(r.On ? block + r.Query : r.Query);
+  }
+  // Nothing else on either menu, with the block's items as a control
+  // component's menu shows them (all of them).
+  ASSERT_TRUE(zol::ClickControlAt(extra, mbRight, 5, 5));
+  m->ZOLCompPopupMenu->CloseMenu();
+  std::vector<std::string> seen = PathsWith(Finder(), " popup > ");
+  seen.erase(std::remove_if(seen.begin(), seen.end(),
+                            [](const std::string& p) { return p.rfind("XmlTree", 0) == 0; }),
+             seen.end());
+  EXPECT_TRUE(EveryPathNamed(seen, named));
+  // A gas-path block's menu has no "&Active" item and does not move it in
+  // the calculation order.
+  TZOLcomp* nozzle = blockNamed("Nozzle");
+  EXPECT_FALSE(Finder().FireOn(nozzle, block + "&Active"));
+  EXPECT_FALSE(Finder().FireOn(nozzle, block + "Move to start of calc order"));
 }
