@@ -757,6 +757,9 @@ void TModelform::ComponentRotateActionExecute() {
 }
 
 void TModelform::ZOLCompPopupMenuPopup(TObject* /*Sender*/) {
+  // The node actions that depend on the selection (copy, revert or move a
+  // component) follow the block the menu opened on.
+  InitializeControlStates();
   const std::vector<TZOLcomp*> selected = SelectedBlocks();
   if (selected.empty()) {
     ZOLCompPopupMenu->CloseMenu();

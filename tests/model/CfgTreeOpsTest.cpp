@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <regex>
+#include <string>
+#include <tuple>
 
 #include "ProjDocTestComps.h"
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/ActnList.h"
 #include "platform/Forms.h"
@@ -449,6 +452,32 @@ TEST(ConfirmOptionAndSetTest, AnswersAndTheOptionTheBoxSets) {
     EXPECT_EQ(ShowConfirmOptionAndSet("Title", "Question?", "Never again", &group), r.yes);
     EXPECT_EQ(group.ItemIndex(), r.item);
     EXPECT_EQ(zol::DialogLog().back().Text, "Title");
+  }
+}
+
+// The question as a user answers it: "Yes" or "No" found by caption and
+// pressed with the box checked; the dialog offers nothing else.
+TEST(ConfirmOptionAndSetTest, YesAndNoArePressedByTheirCaptions) {
+  zol::test::DialogScope dialogs;
+  TRadioGroup group(nullptr);
+  for (const char* item : {"ask", "yes", "no"})
+    group.Items()->Add(item);
+  for (const auto& [caption, yes, item] :
+       {std::tuple{"Yes", true, 1}, std::tuple{"No", false, 2}}) {
+    SCOPED_TRACE(caption);
+    group.SetItemIndex(-1);
+    bool pressed = false;
+    zol::QueueModalAction([&, caption = std::string(caption)](TCustomForm* f) {
+      auto* q = dynamic_cast<TConfirmOptionAndSetForm*>(f);
+      ASSERT_NE(q, nullptr);
+      q->SetOptionCheckBox->SetChecked(true);
+      zol::test::TCaptionFinder finder(f);
+      EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), {"Yes", "No"}));
+      pressed = finder.FireOn(caption == "Yes" ? q->YesBtn : q->NoBtn, caption);
+    });
+    EXPECT_EQ(ShowConfirmOptionAndSet("Title", "Question?", "Never again", &group), yes);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(group.ItemIndex(), item);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "platform/Graphics.h"
 #include "source/options/QZReg.h"
 #include "source/model/ConvergenceForm.h"
+#include "tests/common/CaptionFinder.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -226,6 +229,36 @@ TEST_F(ConvergenceMonitorTest, TheMonitorCanBeSavedAsAPicture) {
   TPicture pic;
   pic.LoadFromFile(dir.File("monitor.png"));
   EXPECT_EQ(pic.Width(), form->Width());
+}
+
+} // namespace
+
+namespace {
+
+// What a user can press on the monitor, found by its caption, one effect
+// each; "&Help" is left out with the help files (see the README), and
+// nothing else is offered.
+TEST_F(ConvergenceMonitorTest, EveryButtonIsFoundByItsCaptionAndPressed) {
+  auto action = std::make_unique<TAction>(nullptr);
+  action->SetChecked(true);
+  form->SetShowAction(action.get());
+  bool report = false;
+  form->OnShowStatesAndErrors = [&] { report = true; };
+  form->Show();
+  zol::test::TCaptionFinder finder(form.get());
+  const std::vector<std::string> named = {"&Apply", "&States and Errors", "OK", "Cancel", "&Help"};
+  EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), named));
+  form->CM_ErrorRange->SetValue(0.04);
+  ASSERT_TRUE(finder.FireOn(form->ApplyBtn, "&Apply"));
+  EXPECT_DOUBLE_EQ(Reg->ReadFloat("CM_ErrorRange", 0), 0.04);
+  ASSERT_TRUE(finder.FireOn(form->StatesErrorsBtn, "&States and Errors"));
+  EXPECT_TRUE(report);
+  ASSERT_TRUE(finder.FireOn(form->OKbtn, "OK"));
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(action->Checked());
+  form->Show();
+  ASSERT_TRUE(finder.FireOn(form->Cancelbtn, "Cancel"));
+  EXPECT_EQ(form->ModalResult(), mrCancel);
 }
 
 } // namespace

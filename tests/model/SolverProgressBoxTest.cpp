@@ -4,9 +4,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/ActnList.h"
 #include "platform/Application.h"
@@ -148,6 +151,40 @@ TEST_F(ProgressBoxTest, ConvTogglesTheMonitorAndItsAction) {
   EXPECT_EQ(box->ShowConvMonitorAction(), nullptr);
   box->Show();
   EXPECT_TRUE(zol::ClickControl(box->ConvMonitorBtn));
+}
+
+} // namespace
+
+namespace {
+
+// What a user can press on the calculation's box, found by its caption:
+// Cancel, Pause and Continue (shown for series and transients) and "Conv.",
+// one effect each; the box offers nothing else.
+TEST_F(ProgressBoxTest, EveryButtonIsFoundByItsCaptionAndPressed) {
+  auto monitor = std::unique_ptr<TConvergenceForm>(NewComponent<TConvergenceForm>(nullptr));
+  auto action = std::make_unique<TAction>(nullptr);
+  box->SetConvergenceMonitor(monitor.get(), action.get());
+  box->ShowPlayPauseButtons();
+  box->Show();
+  zol::test::TCaptionFinder finder(box.get());
+  const struct {
+    const TControl* Button;
+    const char* Caption;
+    std::function<bool()> Done;
+  } rows[] = {
+      {box->PauseBtn, "Pause", [&] { return box->PauseBtn->Down() && !box->PlayBtn->Down(); }},
+      {box->PlayBtn, "Continue", [&] { return box->PlayBtn->Down(); }},
+      {box->ConvMonitorBtn, "Conv.", [&] { return monitor->Visible() && action->Checked(); }},
+      {box->CancelBtn, "Cancel", [&] { return box->ExitLoop; }},
+  };
+  std::vector<std::string> named;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Caption);
+    ASSERT_TRUE(finder.FireOn(r.Button, r.Caption));
+    EXPECT_TRUE(r.Done());
+    named.push_back(r.Caption);
+  }
+  EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), named));
 }
 
 } // namespace

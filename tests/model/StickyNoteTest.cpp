@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "source/framework/CompLib.h"
@@ -250,4 +252,30 @@ TEST_F(StickyNoteTest, ADiagramWithANoteRendersTheNoteBelowItsHeaderBandWithGrip
   for (TPoint p : {Point(r.Left + 2, r.Top + 2), Point(r.Right - 3, r.Top + 2),
                    Point(r.Left + 2, r.Bottom - 3), Point(r.Right - 3, r.Bottom - 3)})
     EXPECT_EQ(bmp->Pixel(p.X, p.Y), clBlack) << p.X << "," << p.Y;
+}
+
+// What a user can press on the note's form, found by its caption on any of
+// its pages and pressed, one effect each; "&Help" is left out with the help
+// files (see the README), and nothing else is offered.
+TEST_F(StickyNoteTest, EveryButtonIsFoundByItsCaptionAndPressed) {
+  TStickyNoteForm* f = AddNote();
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  zol::test::TCaptionFinder finder(f);
+  EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
+                                        {"...", "A", "OK", "Cancel", "&Help"}));
+  f->tsNoteFormat->PageControl()->SetActivePage(f->tsNoteFormat);
+  zol::QueueFont("DejaVu Sans", 10);
+  ASSERT_TRUE(finder.FireOn(f->btnSelectFontLeft, "..."));
+  EXPECT_EQ(f->StoredFontStringFld->Text().rfind("DejaVu Sans,10", 0), 0u);
+  zol::QueueFont("DejaVu Serif", 12);
+  ASSERT_TRUE(finder.FireOn(f->btnSelectFontRight, "A"));
+  EXPECT_EQ(f->StoredFontStringFld->Text().rfind("DejaVu Serif,12", 0), 0u);
+  f->NoteSizeButtons->SetItemIndex(4);
+  f->NoteSizeButtonsClick(f->NoteSizeButtons);
+  ASSERT_TRUE(finder.FireOn(f->OKbtn, "OK"));
+  EXPECT_EQ(f->StoredButtonNrNumFld->Value(), 4);
+  f->Show();
+  ASSERT_TRUE(finder.FireOn(f->Cancelbtn, "Cancel"));
+  EXPECT_EQ(f->ModalResult(), mrCancel);
 }

@@ -627,3 +627,167 @@ TEST_F(ModelWindowReachability, TheDiagramsPopUpMenusRunTheirItems) {
   EXPECT_FALSE(Finder().FireOn(nozzle, block + "&Active"));
   EXPECT_FALSE(Finder().FireOn(nozzle, block + "Move to start of calc order"));
 }
+
+// The project pane's tool bar: every node action has a button, found by its
+// caption and pressed on the node it works on, one effect each, including
+// "Copy to Parent " and "Copy component to Parent" with the environment
+// option that shows them on, and the actions the pop-up menu leaves out.
+TEST_F(ModelWindowReachability, TheProjectToolBarRunsEveryNodeAction) {
+  const bool copyToParent = EnvOptionsForm->AllowCopyToParenTCheckFld->Checked();
+  EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(true);
+  auto count = [this] { return m->XmlTree()->AllNodes().size(); };
+  size_t nodes = 0;
+  auto focus = [&](const std::string& ID) {
+    Focus(ID);
+    nodes = count();
+  };
+  auto id = [](TXmlTreeNode* n) { return n->Element.AttributeByName("ID"); };
+  auto log = [](TXmlTreeNode* n) {
+    TXmlNode l = n->Element.NodeByName("Log");
+    return l ? l.Value() : std::string();
+  };
+  // A right click selects the block and opens its menu, which brings the
+  // node actions up to date with the selection.
+  auto select = [this](const char* Name) {
+    ASSERT_TRUE(zol::ClickControlAt(m->FindZOLcompform(Name)->Block(), mbRight, 5, 5));
+    m->ZOLCompPopupMenu->CloseMenu();
+  };
+  TZOLcomp* placed = nullptr;
+  std::vector<TRow> rows = {
+      {"pmTB > Add Con&fig",
+       [&] {
+         focus("Base configuration");
+         zol::QueueInputText("T1");
+       },
+       [&] { EXPECT_TRUE(Node("T1") && Node("T1")->Parent == Node("Base configuration")); }},
+      {"pmTB > Add C&ase", [&] { zol::QueueInputText("TK"); },
+       [&] {
+         m->XmlTree()->CancelEditNode();
+         EXPECT_TRUE(Node("TK") && Node("TK")->Parent == Node("T1"));
+       }},
+      {"pmTB > Case to Configuration",
+       [&] {
+         focus("TK");
+         zol::QueueInputText("TK");
+       },
+       [&] { EXPECT_EQ(Node("TK")->Element.Name(), "Config"); }},
+      {"pmTB > Insert Child Confi&g", [&] { focus("T1"); },
+       [&] {
+         EXPECT_NE(Node("TK")->Parent, Node("T1"));
+         EXPECT_EQ(Node("TK")->Parent->Parent, Node("T1"));
+       }},
+      {"pmTB > Insert Child Cas&e", [&] { focus("TK"); },
+       [&] {
+         m->XmlTree()->CancelEditNode();
+         EXPECT_EQ(count(), nodes + 1);
+         EXPECT_EQ(m->XmlTree()->FocusedNode->Parent, Node("TK"));
+       }},
+      {"pmTB > &Copy Node", [&] { focus("TK"); },
+       [&] { EXPECT_TRUE(static_cast<bool>(m->CopyOfXmlNode)); }},
+      {"pmTB > &Paste Node",
+       [&] {
+         focus(id(Node("TK")->Parent));
+         zol::QueueInputText("TK3");
+       },
+       [&] { EXPECT_TRUE(Node("TK3") && Node("TK3")->Parent == Node("TK")->Parent); }},
+      {"pmTB > Move &Up", [&] { focus("TK3"); },
+       [&] { EXPECT_LT(TreeRow(m, "TK3"), TreeRow(m, "TK")); }},
+      {"pmTB > Move D&own", nullptr, [&] { EXPECT_GT(TreeRow(m, "TK3"), TreeRow(m, "TK")); }},
+      {"pmTB > Re&name Node", [&] { zol::QueueInputText("TK4"); },
+       [&] { EXPECT_NE(Node("TK4"), nullptr); }},
+      {"pmTB > Save node", [&] { m->Modified = true; }, [&] { EXPECT_FALSE(m->Modified); }},
+      {"pmTB > Revert changes",
+       [&] {
+         m->Modified = true;
+         zol::QueueDialogAnswer(mrOk);
+       },
+       [&] { EXPECT_FALSE(m->Modified); }},
+      {"pmTB > Revert to Parent", [&] { m->LogMemo.Clear(); },
+       [&] { EXPECT_NE(m->LogMemo.Text().find("Reverted to parent"), std::string::npos); }},
+      // A configuration below a configuration: its data goes to the parent,
+      // which has another child (asked, Yes).
+      {"pmTB > Copy to Parent ", [&] { zol::QueueDialogAnswer(mrYes); },
+       [&] {
+         EXPECT_NE(log(Node("TK4")->Parent).find("Changed by \"Copy to parent\" (from child"),
+                   std::string::npos);
+       }},
+      {"pmTB > Copy component to Parent",
+       [&] {
+         select("Nozzle");
+         zol::QueueDialogAnswer(mrYes);
+       },
+       [&] {
+         EXPECT_NE(log(Node("TK4")->Parent).find("Changed by Copy component to parent of child"),
+                   std::string::npos);
+       }},
+      {"pmTB > Revert component to &Parent",
+       [&] {
+         focus("TK4");
+         select("Nozzle");
+         m->Modified = false;
+       },
+       [&] { EXPECT_TRUE(m->Modified); }},
+      // A block the configuration holds alone goes to its child configurations.
+      {"pmTB > Move component to child configs/cases",
+       [&] {
+         focus("T1");
+         TZOLcomp* tmpl = m->GetZOLcompFromCompLib("TAddOutpValForm");
+         ASSERT_NE(tmpl, nullptr);
+         ASSERT_TRUE(zol::DragAndDrop(tmpl, m->ModelBox, 600, 400));
+         ASSERT_EQ(m->SelectedBlocks().size(), 1u);
+         placed = m->SelectedBlocks().front();
+         ASSERT_TRUE(m->SaveNodeData());
+         m->Modified = false;
+         ASSERT_TRUE(zol::ClickControlAt(placed, mbRight, 5, 5));
+         m->ZOLCompPopupMenu->CloseMenu();
+       },
+       [&] {
+         for (TZOLcomp* b : m->DiagramBlocks())
+           EXPECT_NE(b, placed);
+       }},
+      {"pmTB > Readonly", [&] { focus("TK4"); },
+       [&] {
+         EXPECT_TRUE(m->FocusedCfgXMLReadOnly());
+         m->ReadOnlyActionExecute(false);
+       }},
+      {"pmTB > &Delete Node", [&] { zol::QueueDialogAnswer(mrOk); },
+       [&] { EXPECT_EQ(Node("TK4"), nullptr); }},
+      {"pmTB > &Init",
+       [&] {
+         focus("Base configuration");
+         m->StatusBar->Panels(1)->Text = "";
+       },
+       [&] { EXPECT_EQ(Status(), "Initialized"); }},
+      {"pmTB > Ambient &Conditions", [&] { RecordModal(); },
+       [&] { EXPECT_EQ(modal, m->FlightConditionsForm()); }},
+      {"pmTB > Reset option sets",
+       [&] {
+         m->IterOptions->Acrcy->SetValue(0.01);
+         zol::QueueDialogAnswer(mrOk);
+       },
+       [&] { EXPECT_DOUBLE_EQ(m->IterOptions->Acrcy->Value(), 0.001); }},
+      {"pmTB > &Run",
+       [&] {
+         focus("Design");
+         m->StatusBar->Panels(1)->Text = "";
+       },
+       [&] { EXPECT_EQ(Status(), "Design Point"); }},
+      // "R&un Models" has no run of its own: nothing happens.
+      {"pmTB > R&un Models",
+       [&] {
+         m->StatusBar->Panels(1)->Text = "";
+         zol::ClearDialogLog();
+         RecordModal();
+       },
+       [&] {
+         EXPECT_EQ(Status(), "");
+         EXPECT_TRUE(zol::DialogLog().empty());
+         EXPECT_EQ(modal, nullptr);
+         zol::ClearModalActions();
+       }},
+  };
+  RunRows(Finder(), rows);
+  // Every button of the tool bar has its row.
+  EXPECT_EQ(m->TreeToolBarActions().size(), rows.size());
+  EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(copyToParent);
+}
