@@ -5,15 +5,18 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CaptionFinder.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
+#include "platform/StdCtrls.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
 
@@ -521,3 +524,103 @@ TEST_F(EnvOptionsTest, AFormThatNeverReadTheOptionsDoesNotOverwriteThem) {
 }
 
 } // namespace
+
+// What a user can press in the dialog, as a table: each button is found by
+// its caption on the tab that holds it and pressed, one effect each; the
+// dialog is shown to offer nothing else. The three "Add" buttons of the
+// security markings are bound to no data and do nothing; "&Help" is left
+// out with the help files (README).
+TEST_F(EnvOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
+  using zol::test::TCaptionFinder;
+  Reg->WriteBool("IntroSound", true);
+  Reg->WriteInteger("SaveMinutesInterval", 40);
+  TEnvOptionsForm* f = Start();
+  struct TRow {
+    const char* Query;
+    std::function<void()> Before, Check;
+  };
+  auto browse = [&](TCheckFld* enabling, TCustomEdit* edit, const char* folder) {
+    return TRow{folder,
+                [=] {
+                  enabling->SetChecked(enabling != f->UseLastMdlPath);
+                  zol::test::ShowPagesOf(edit);
+                  zol::QueueFileName(folder);
+                },
+                [=] { EXPECT_EQ(edit->Text(), std::string(folder) + "/"); }};
+  };
+  std::vector<TRow> rows = {
+      {"Revert To Default",
+       [&] {
+         f->PageControl->SetActivePage(f->GeneralTab);
+         f->IntroSoundCheckBox->SetChecked(false);
+         f->SaveIntervalNumFld->SetValue(20);
+       },
+       [&] {
+         EXPECT_TRUE(f->IntroSoundCheckBox->Checked());
+         EXPECT_EQ(f->SaveIntervalNumFld->Value(), 20); // another tab
+       }},
+      {"Revert All", [&] { f->SaveIntervalNumFld->SetValue(20); },
+       [&] { EXPECT_EQ(f->SaveIntervalNumFld->Value(), 40); }},
+      {"Check for update now",
+       [&] {
+         zol::ClearDialogLog();
+         EnvUpdateCheck = [] { return ucNoUpdate; };
+       },
+       [&] {
+         ASSERT_EQ(zol::DialogLog().size(), 1u);
+         EXPECT_EQ(zol::DialogLog()[0].Text, "Currently, there are no updates available.");
+       }},
+  };
+  const std::vector<TRow> browseRows = {
+      browse(f->UseAlternativeSessionDirCheckBox, f->AlternativeSessionDirEdit, "/srv/sessions"),
+      browse(f->UseLastMdlPath, f->StdModelPath, "/srv/projects"),
+      browse(f->AutoSaveEnabledCheckFld, f->AutoSaveAltDirEdit, "/srv/autosave")};
+  const std::vector<TButton*> browseButtons = {
+      f->AlternativeSessionDirBrowseBtn, f->StdModelPathBrowseBtn, f->AutoSaveAltDirBrowseBtn};
+  zol::QueueModalAction([&](TCustomForm*) {
+    TCaptionFinder finder(f);
+    EXPECT_TRUE(
+        zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
+                                  {"Revert To Default", "Revert All", "Check for update now", "...",
+                                   "Add", "OK", "Cancel", "&Help"}));
+    for (const TRow& r : rows) {
+      SCOPED_TRACE(r.Query);
+      r.Before();
+      ASSERT_TRUE(finder.Fire(r.Query));
+      r.Check();
+    }
+    // The three "..." share their caption: each is pressed as the button
+    // beside its folder field.
+    for (size_t i = 0; i < browseRows.size(); ++i) {
+      SCOPED_TRACE(browseRows[i].Query);
+      browseRows[i].Before();
+      ASSERT_TRUE(finder.FireOn(browseButtons[i], "..."));
+      browseRows[i].Check();
+    }
+    // The name lists' "Add" buttons are bound to no data: pressing one adds
+    // nothing.
+    for (const char* list : {"Classifications", "Codewords", "Caveats"}) {
+      SCOPED_TRACE(list);
+      auto* add = dynamic_cast<TButton*>(f->FindComponent(std::string("Add") + list + "Btn"));
+      ASSERT_NE(add, nullptr);
+      zol::test::ShowPagesOf(add);
+      ASSERT_TRUE(finder.FireOn(add, "Add"));
+      auto* names = dynamic_cast<TListBox*>(f->FindComponent(std::string(list) + "ListBox"));
+      ASSERT_NE(names, nullptr);
+      EXPECT_EQ(names->Items()->Count(), 0);
+    }
+    // OK stores what the dialog shows.
+    f->IntroSoundCheckBox->SetChecked(false);
+    ASSERT_TRUE(finder.Fire("OK"));
+  });
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_FALSE(Reg->ReadBool("IntroSound", true));
+  // Cancel brings back what the dialog opened with.
+  zol::QueueModalAction([&](TCustomForm*) {
+    f->IntroSoundCheckBox->SetChecked(true);
+    ASSERT_TRUE(TCaptionFinder(f).Fire("Cancel"));
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_FALSE(f->IntroSoundCheckBox->Checked());
+  EXPECT_FALSE(Reg->ReadBool("IntroSound", true));
+}
