@@ -4,9 +4,11 @@
 // the field XML.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "CaptionFinder.h"
 #include "OptionFormsTestModel.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
@@ -300,3 +302,73 @@ TEST_F(GenOptionsTest, TheLockKeepsItsElementMarkedAndTheOptionSetRoundTrips) {
 }
 
 } // namespace
+
+// What a user can press in the dialog, as a table: each button is found by
+// its caption on the tab that holds it and pressed, one effect each; the
+// dialog is shown to offer nothing else but help (README: no help files).
+TEST_F(GenOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
+  using zol::test::TCaptionFinder;
+  TGenOptions* f = NewForm();
+  model_->Transient = true;
+  auto switched = [&](const char* what) {
+    return [this, what] {
+      ASSERT_FALSE(model_->Switches.empty());
+      EXPECT_EQ(model_->Switches.back(), what);
+    };
+  };
+  const struct {
+    const char* Query;
+    std::function<void()> Before, Check;
+  } rows[] = {
+      {"Activate all transient inputs", [&] { f->PageControl->SetActivePage(f->InputTab); },
+       switched("series on")},
+      {"De-activate all transient inputs", nullptr, switched("series off")},
+      {"Activate in all components", nullptr, switched("deterioration on")},
+      {"De-activate in all components", nullptr, switched("deterioration off")},
+      {"Clear value in all components", nullptr, switched("clear")},
+      {"Revert To Default",
+       [&] {
+         f->PageControl->SetActivePage(f->OutputTab);
+         f->ConfirmGridRowDel->SetChecked(true);
+         f->ReadOnlyCheckFld->SetChecked(true);
+       },
+       [&] {
+         EXPECT_FALSE(f->ConfirmGridRowDel->Checked());
+         EXPECT_TRUE(f->ReadOnlyCheckFld->Checked()); // another tab
+       }},
+      {"Revert All", nullptr, [&] { EXPECT_FALSE(f->ReadOnlyCheckFld->Checked()); }},
+      {"Revert to parent case/configuration",
+       [&] { f->PageControl->SetActivePage(f->CaseMgmntTab); },
+       [&] { EXPECT_EQ(model_->Reverted, std::vector<TFieldForm*>{f}); }},
+      {"Copy to parent case/configuration", nullptr,
+       [&] { EXPECT_EQ(model_->Copied, std::vector<TFieldForm*>{f}); }},
+  };
+  zol::QueueModalAction([&](TCustomForm*) {
+    TCaptionFinder finder(f);
+    EXPECT_TRUE(zol::test::EveryPathNamed(
+        finder.ButtonsAndItemsOnEveryPage(),
+        {"Activate all transient inputs", "De-activate all transient inputs",
+         "Activate in all components", "De-activate in all components",
+         "Clear value in all components", "Revert To Default", "Revert All",
+         "Revert to parent case/configuration", "Copy to parent case/configuration", "OK", "Cancel",
+         "&Help"}));
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.Query);
+      if (r.Before) r.Before();
+      ASSERT_TRUE(finder.Fire(r.Query));
+      r.Check();
+    }
+    // OK hands the station labels to the model.
+    ASSERT_TRUE(finder.Fire("OK"));
+  });
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_EQ(model_->StationLabelRefreshes, 1);
+  // Cancel brings back what the dialog opened with.
+  zol::QueueModalAction([&](TCustomForm*) {
+    f->ConfirmGridRowDel->SetChecked(true);
+    ASSERT_TRUE(TCaptionFinder(f).Fire("Cancel"));
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_FALSE(f->ConfirmGridRowDel->Checked());
+  EXPECT_EQ(model_->StationLabelRefreshes, 1);
+}

@@ -3,15 +3,18 @@
 // and parent buttons, and the option sets through the field XML.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "CaptionFinder.h"
 #include "OptionFormsTestModel.h"
 #include "TestSupport.h"
 #include "platform/Forms.h"
 #include "platform/XmlDoc.h"
 #include "source/options/IterOptions.h"
+#include "source/options/ThermoDynOptions.h"
 #include "source/options/TransOptions.h"
 
 using optionforms_test::TOptionsTestModel;
@@ -358,3 +361,52 @@ TEST_F(OptionFormsTest, OptionSetsRoundTripThroughTheFieldXml) {
 }
 
 } // namespace
+
+// What a user can press in the iteration, series/transient and
+// thermodynamic options, as a table per form: each button is found by its
+// caption and pressed, one effect each, and each form is shown to offer
+// nothing else but help (README: no help files).
+TEST_F(OptionFormsTest, EveryButtonOfTheThreeFormsIsFoundByItsCaptionAndPressed) {
+  using zol::test::TCaptionFinder;
+  auto* thermo = NewComponent<TThermoDynOptionsForm>(model_.get());
+  const struct {
+    TOptionSetForm* Form;
+    std::function<void()> Edit;   // changes a field away from its designed value
+    std::function<bool()> Edited; // whether the change is there
+  } forms[] = {
+      {iter_, [&] { iter_->Njacmax->SetValue(120); },
+       [&] { return iter_->Njacmax->Value() == 120; }},
+      {trans_, [&] { trans_->Tmax->SetValue(30); }, [&] { return trans_->Tmax->Value() == 30; }},
+      {thermo, [&] { thermo->RealGas->SetChecked(false); },
+       [&] { return !thermo->RealGas->Checked(); }},
+  };
+  for (const auto& c : forms) {
+    SCOPED_TRACE(c.Form->Caption());
+    model_->Reverted.clear();
+    model_->Copied.clear();
+    zol::QueueModalAction([&](TCustomForm*) {
+      TCaptionFinder finder(c.Form);
+      EXPECT_TRUE(zol::test::EveryPathNamed(
+          finder.ButtonsAndItemsOnEveryPage(),
+          {"Revert To Default", "Revert to parent case/configuration",
+           "Copy to parent case/configuration", "OK", "Cancel", "&Help"}));
+      c.Edit();
+      ASSERT_TRUE(finder.Fire("Revert To Default"));
+      EXPECT_FALSE(c.Edited());
+      ASSERT_TRUE(finder.Fire("Revert to parent case/configuration"));
+      EXPECT_EQ(model_->Reverted, std::vector<TFieldForm*>{c.Form});
+      ASSERT_TRUE(finder.Fire("Copy to parent case/configuration"));
+      EXPECT_EQ(model_->Copied, std::vector<TFieldForm*>{c.Form});
+      c.Edit();
+      ASSERT_TRUE(finder.Fire("OK"));
+    });
+    EXPECT_EQ(c.Form->ShowModal(), mrOk);
+    EXPECT_TRUE(c.Edited()); // OK keeps the edit
+    zol::QueueModalAction([&](TCustomForm*) {
+      c.Form->ResetToCreateFormState(true);
+      ASSERT_TRUE(TCaptionFinder(c.Form).Fire("Cancel"));
+    });
+    EXPECT_EQ(c.Form->ShowModal(), mrCancel);
+    EXPECT_TRUE(c.Edited()); // Cancel brings back what the form opened with
+  }
+}
