@@ -3,8 +3,10 @@
 // the security marking of the project options.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "CaptionFinder.h"
 #include "ProjDocTestComps.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
@@ -297,4 +299,80 @@ TEST(ProjectOptionsTest, SecurityMarkingAndDefaults) {
   opts.ClearMarkingsBtnClick(opts.ClearMarkingsBtn);
   EXPECT_EQ(opts.SecurityMarkingString(), "");
   EXPECT_EQ(opts.SecCodewordComboBoxFld->Text(), "");
+}
+
+// What a user can press in a model window's project options, as a table:
+// each button is found by its caption on the tab that holds it and pressed,
+// one effect each; the dialog is shown to offer nothing else but help
+// (README: no help files).
+TEST_F(CipherProjectTest, EveryButtonOfTheProjectOptionsIsFoundByItsCaptionAndPressed) {
+  using zol::test::TCaptionFinder;
+  WriteFileBytes(dir.File("p.mxl"), ReadFileBytes(zol::test::DataFile("projects/TwoSpool.mxl")));
+  std::unique_ptr<TModelform> m(Open(dir.File("p.mxl")));
+  ASSERT_NE(m, nullptr);
+  TProjectOptions* o = m->ProjectOptions;
+  const struct {
+    const char* Query;
+    std::function<void()> Before, Check;
+  } rows[] = {
+      {"&Set",
+       [&] {
+         o->PageControl->SetActivePage(o->AdvancedTab);
+         o->EncryptOnSaveCheckFld->SetChecked(true);
+         o->UseDefPassCheckFld->SetChecked(true);
+         o->InitializeControlStates();
+         TypePassPhrase("typed");
+       },
+       [&] {
+         EXPECT_EQ(DecryptStr(StoredDefaultPassPhrase(), MasterKey()), "typed");
+         EXPECT_EQ(o->PassSetLabel->Caption(), "Password set!");
+       }},
+      {"&UnSet", nullptr,
+       [&] {
+         EXPECT_EQ(StoredDefaultPassPhrase(), "");
+         EXPECT_FALSE(o->UseDefPassCheckFld->Checked());
+       }},
+      {"Clear",
+       [&] {
+         o->PageControl->SetActivePage(o->SecurityTab);
+         o->SecClassifComboBoxFld->SetText("SECRET");
+       },
+       [&] { EXPECT_EQ(o->SecurityMarkingString(), ""); }},
+      {"Revert To Default",
+       [&] {
+         o->PageControl->SetActivePage(o->GeneralTab);
+         o->ShowNodeIndexCheckFld->SetChecked(false);
+         o->AdvancedCheckFld->SetChecked(true);
+       },
+       [&] {
+         EXPECT_TRUE(o->ShowNodeIndexCheckFld->Checked());
+         EXPECT_TRUE(o->AdvancedCheckFld->Checked()); // another tab
+       }},
+      {"Revert All", nullptr, [&] { EXPECT_FALSE(o->AdvancedCheckFld->Checked()); }},
+  };
+  zol::QueueModalAction([&](TCustomForm*) {
+    TCaptionFinder finder(o);
+    EXPECT_TRUE(zol::test::EveryPathNamed(
+        finder.ButtonsAndItemsOnEveryPage(),
+        {"&Set", "&UnSet", "Clear", "Revert To Default", "Revert All", "OK", "Cancel", "&Help"}));
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.Query);
+      if (r.Before) r.Before();
+      ASSERT_TRUE(finder.Fire(r.Query));
+      r.Check();
+    }
+    // OK shows the security marking in the window's caption.
+    o->SecClassifComboBoxFld->SetText("SECRET");
+    ASSERT_TRUE(finder.Fire("OK"));
+  });
+  EXPECT_EQ(o->ShowModal(), mrOk);
+  EXPECT_NE(m->Caption().find("SECRET"), std::string::npos) << m->Caption();
+  // Cancel brings back what the dialog opened with (a marking field's
+  // snapshot is its item index, so a check field shows it).
+  zol::QueueModalAction([&](TCustomForm*) {
+    o->ShowNodeIndexCheckFld->SetChecked(false);
+    ASSERT_TRUE(TCaptionFinder(o).Fire("Cancel"));
+  });
+  EXPECT_EQ(o->ShowModal(), mrCancel);
+  EXPECT_TRUE(o->ShowNodeIndexCheckFld->Checked());
 }
