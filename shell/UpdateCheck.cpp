@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 #include "platform/XmlDoc.h"
 #include "shell/MainFrm.h"
+#include "shell/ShellOpen.h"
 
 ZOL_REGISTER_CLASS(TUpdateCheckForm, TForm)
 
@@ -50,6 +51,9 @@ TUpdateCheckForm::TUpdateCheckForm(TComponent* AOwner) : TForm(AOwner) {
   DownloadBtn->SetCaption("Download");
   DownloadBtn->SetEnabled(false);
   DownloadBtn->ModalResult = mrOk;
+  // The new version is fetched by the user in the browser; the dialog then
+  // closes with OK.
+  DownloadBtn->OnClick = [](TObject*) { ShellOpen({skWebPage, DownloadPageURL, 0}); };
   OKBtn = new TButton(this);
   OKBtn->SetName("OKBtn");
   OKBtn->SetParent(this);

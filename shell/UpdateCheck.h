@@ -33,6 +33,9 @@ public:
   std::string CurrentVersion = "12.0.0.10";
   // The attribute of the version file's root that holds the latest version.
   static constexpr const char* VersionAttribute = "Version";
+  // The update server's download page, which "Download" opens in the
+  // browser.
+  static constexpr const char* DownloadPageURL = "https://zol.example.org/download/";
 
   // 1 when a newer version exists ("Download" enabled), 0 when not, -1 when
   // a file could not be fetched (its message shown).

@@ -527,3 +527,100 @@ TEST_F(MainWindowActions, EveryMenuItemIsFoundByItsCaptionAndDoesWhatItSays) {
   ASSERT_TRUE(TCaptionFinder(main.get()).Fire("&File > E&xit"));
   EXPECT_EQ(ModelWindowCount(*main), windows);
 }
+
+// The small dialogs the main window opens, each a table of what a user can
+// press in it, found by its caption and pressed, one effect each, and shown
+// to offer nothing else; "&Help" is left out with the help files (README).
+TEST_F(MainWindowActions, TheSmallDialogsButtonsAreFoundByTheirCaptionsAndPressed) {
+  TShellOpenRecorder shell;
+  // The About box: OK closes it.
+  TModalResult closedWith = mrNone;
+  zol::QueueModalAction([&](TCustomForm* F) {
+    TCaptionFinder finder(F);
+    EXPECT_TRUE(EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), {"OK", "&Help"}));
+    ASSERT_TRUE(finder.Fire("OK"));
+    closedWith = F->ModalResult();
+  });
+  ASSERT_TRUE(TCaptionFinder(main.get()).Fire("&About..."));
+  EXPECT_EQ(closedWith, mrOk);
+
+  // The window list: OK brings the chosen window to the front, Cancel
+  // leaves the active one.
+  std::unique_ptr<TForm> a(new TForm(nullptr)), b(new TForm(nullptr));
+  a->SetCaption("Window A");
+  b->SetCaption("Window B");
+  a->Show();
+  b->Show();
+  std::unique_ptr<TWListForm> own;
+  if (!WListForm) own = std::make_unique<TWListForm>(nullptr);
+  for (const char* button : {"Cancel", "OK"}) {
+    SCOPED_TRACE(button);
+    zol::QueueModalAction([button](TCustomForm* F) {
+      auto* list = dynamic_cast<TWListForm*>(F);
+      ASSERT_TRUE(list);
+      TCaptionFinder finder(F);
+      EXPECT_TRUE(EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), {"OK", "Cancel", "&Help"}));
+      list->WlistBox->SetItemIndex(list->WlistBox->Items()->IndexOf("Window A"));
+      ASSERT_TRUE(finder.Fire(button));
+    });
+    main->ShowWindowList();
+    EXPECT_EQ(Screen->ActiveForm(), std::string(button) == "OK" ? static_cast<TForm*>(a.get())
+                                                                : static_cast<TForm*>(b.get()));
+  }
+
+  // The docking window list: "Refresh" lists a pane added while it is open,
+  // OK shows the chosen pane, Cancel nothing; its pop-up's "&Toggle
+  // Show/Hide" has its row in the model window's table.
+  TDockingManager dm;
+  TDockPane* hidden = dm.AddPane("Log", "Log data", false);
+  dm.AddPane("Model", "Model", true);
+  for (const char* button : {"Cancel", "OK"}) {
+    SCOPED_TRACE(button);
+    zol::QueueModalAction([&dm, button](TCustomForm* F) {
+      auto* list = dynamic_cast<TDockWindowListForm*>(F);
+      ASSERT_TRUE(list);
+      TCaptionFinder finder(F);
+      list->SetSelected(0); // "Log data"
+      EXPECT_TRUE(EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
+                                 {"OK", "Cancel", "&Help", "Refresh", "&Toggle Show/Hide"}));
+      if (!dm.FindPane("Notes")) {
+        dm.AddPane("Notes", "Notes", true);
+        ASSERT_TRUE(finder.Fire("Refresh"));
+        EXPECT_EQ(list->Entries.size(), 3u);
+        list->SetSelected(0);
+      }
+      ASSERT_TRUE(finder.Fire(button));
+    });
+    EXPECT_EQ(ShowDockWindowList(&dm), std::string(button) == "OK" ? mrOk : mrCancel);
+    EXPECT_EQ(hidden->Visible, std::string(button) == "OK");
+  }
+
+  // The update check's dialog, shown when the server has a newer version:
+  // "Download" opens the download page and closes it with OK; OK closes it.
+  UpdateFetcher = [](const std::string& Path, const std::string& LocalFile) {
+    WriteFileBytes(LocalFile,
+                   Path == "/update/version.xml" ? "<Versions Version=\"13.0\"/>" : "What is new");
+    return true;
+  };
+  for (const char* button : {"Download", "OK"}) {
+    SCOPED_TRACE(button);
+    shell.Asked.clear();
+    closedWith = mrNone;
+    zol::QueueModalAction([&](TCustomForm* F) {
+      TCaptionFinder finder(F);
+      EXPECT_TRUE(EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), {"Download", "OK"}));
+      ASSERT_TRUE(finder.Fire(button));
+      closedWith = F->ModalResult();
+    });
+    EXPECT_EQ(RunUpdateCheck(), 1);
+    EXPECT_EQ(closedWith, mrOk);
+    if (std::string(button) == "Download") {
+      ASSERT_EQ(shell.Asked.size(), 1u);
+      EXPECT_EQ(shell.Asked[0].Kind, skWebPage);
+      EXPECT_EQ(shell.Asked[0].Target, TUpdateCheckForm::DownloadPageURL);
+    } else {
+      EXPECT_TRUE(shell.Asked.empty());
+    }
+  }
+  UpdateFetcher = nullptr;
+}
