@@ -101,6 +101,9 @@ public:
   bool EndEditNode();
   void CancelEditNode();
   bool IsEditing() const { return EditLink != nullptr; }
+  // Frees the editors, running or retired, without ending an edit: the tree
+  // view they lie in is about to go, and it would free them too.
+  void DropEditors();
   // Up or Down from the editor: the edit moves to the neighbouring node.
   void MoveEdit(TModelform* Model, bool Down);
 

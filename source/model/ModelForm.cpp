@@ -146,6 +146,10 @@ TInvisibleCompsFrame* TModelform::InvisibleCompsFrame() {
 TModelform::~TModelform() {
   if (FShowHintHookId && Application) Application->RemoveShowHintHook(FShowHintHookId);
   if (FInvisibleCompsFrame) FInvisibleCompsFrame->DestroyObjects();
+  // The tree editors lie in the tree view, which the window frees before the
+  // trees that own them.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* tree = dynamic_cast<TProjectTree*>(Components(i))) tree->DropEditors();
   // The clipboard's copies outlive the window; its identity must not.
   if (CompClipboardModelForm == this) CompClipboardModelForm = nullptr;
 }

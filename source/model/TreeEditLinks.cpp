@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ComCtrls.h"
+#include "platform/ListView.h"
 #include "platform/SysUtils.h"
 #include "source/engine/CalcTypes.h"
 #include "source/model/CfgTree.h"
@@ -292,6 +293,9 @@ bool TProjectTree::EditCell(TModelform* Model, TXmlTreeNode* Node, int32_t Colum
   if (EditLink) EndEditNode();
   auto link = std::make_unique<TGridEditLink>(Model);
   if (!link->PrepareEdit(this, Node, Column)) return false;
+  // The editor lies over the cell of the tree the window shows, where the
+  // user types or picks from its list.
+  if (Model && Model->XmlTreeView) link->Editor()->SetParent(Model->XmlTreeView);
   link->OnTreeEndEdit = [this] { EndEditNode(); };
   link->OnTreeCancelEdit = [this] { CancelEditNode(); };
   link->OnTreeMoveFocus = [this, Model](bool Down) { MoveEdit(Model, Down); };
@@ -317,6 +321,13 @@ void TProjectTree::CancelEditNode() {
   EditNode = nullptr;
   EditColumn = -1;
   FRetiredLink->CancelEdit();
+}
+
+void TProjectTree::DropEditors() {
+  EditLink.reset();
+  FRetiredLink.reset();
+  EditNode = nullptr;
+  EditColumn = -1;
 }
 
 void TProjectTree::MoveEdit(TModelform* Model, bool Down) {

@@ -318,6 +318,32 @@ bool ClickRow(TListView* View, int32_t Row, int32_t Column = 0) {
 
 } // namespace
 
+// The case type of a case is chosen as a user does: a click on its mode
+// starts the editor over the cell, and the type is picked by its text from
+// the list the tree view shows (one visible, enabled list, holding the five
+// case types and nothing else); the case takes the type.
+TEST_F(ModelWindowReachability, ACaseTypeIsPickedFromTheListTheTreeShowsOverTheModeCell) {
+  TListView* tree = m->XmlTreeView;
+  ASSERT_TRUE(ClickRow(tree, TreeRow(m, "Design")));
+  ASSERT_TRUE(ClickRow(tree, TreeRow(m, "Design"), 1));
+  std::vector<TComboBox*> shown;
+  for (int i = 0; i < tree->ControlCount(); ++i)
+    if (auto* c = dynamic_cast<TComboBox*>(tree->Controls(i)); c && c->Visible() && c->Enabled())
+      shown.push_back(c);
+  ASSERT_EQ(shown.size(), 1u);
+  TComboBox* list = shown[0];
+  std::vector<std::string> items;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    items.push_back(list->Items()->Strings(i));
+  EXPECT_EQ(items, (std::vector<std::string>{"Design", "Design Series", "Steady-State",
+                                             "St.St. Series", "Transient"}));
+  EXPECT_EQ(list->Text(), "Design");
+  list->UserSelect(list->Items()->IndexOf("Steady-State"));
+  EXPECT_EQ(Node("Design")->Element.AttributeByName("Mode"), "Steady-State");
+  EXPECT_EQ(tree->Text(TreeRow(m, "Design"), 1), "Steady-State");
+  m->XmlTree()->CancelEditNode();
+}
+
 // The project tree as the "Project" pane shows it: a click on a node's row
 // focuses (and loads) it, a click on a case's mode starts its editor, the
 // options node opens the project options, and every item of the pop-up
