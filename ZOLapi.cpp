@@ -40,6 +40,7 @@
 #include "shell/MainFrm.h"
 #include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/framework/ZOLmodelcompform.h"
 #include "source/model/ConvergenceForm.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
@@ -741,10 +742,25 @@ bool SetInputValuesChecked(TAPIInterfaceCompForm* Api,
     SetInputValue(Api, row, value);
   }
   for (const auto& [row, value] : Values) {
-    TNumFld* f = InputRowActive(Api, row) ? Api->DrivenField(row) : nullptr;
+    TFieldForm* form = nullptr;
+    TNumFld* f = InputRowActive(Api, row) ? Api->DrivenField(row, form) : nullptr;
     if (!f) continue;
     const Extended si = Api->PointValue(row);
-    if (si >= f->Min() && si <= f->Max()) continue;
+    // A component may take less from a host than its field takes from the
+    // model (the manual fuel control's input: no negative fuel flow from a
+    // host, while a linear model's deviations pass through it).
+    auto* comp = dynamic_cast<TZOLmodelcompform*>(form);
+    const double hostMin = comp ? comp->HostInputMin(f) : -HUGE_VAL;
+    if (si >= f->Min() && si <= f->Max()) {
+      if (!(si < hostMin)) continue;
+      ErrorDlg(Format("Input row %d (%s): %s is refused: %s of %s takes no value below %s "
+                      "from a host.",
+                      {row, InputFullName(Api, row), FloatToStr(value), f->Name(),
+                       comp->ShortIDstr(), f->GetValueString(hostMin)}));
+      for (size_t i = 0; i < Values.size(); ++i)
+        g->SetCells(igcValue, Values[i].first, before[i]);
+      return false;
+    }
     // The field's message; a field that does not validate its input has
     // none of its own, but the run refuses the value all the same.
     if (f->Valid(si))

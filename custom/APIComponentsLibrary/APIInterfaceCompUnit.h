@@ -201,6 +201,8 @@ public:
     TFieldForm* form = nullptr;
     return QuietNumFld(ARow, form);
   }
+  // The same, with the form that holds the field.
+  TNumFld* DrivenField(int32_t ARow, TFieldForm*& AForm) { return QuietNumFld(ARow, AForm); }
 
 private:
   void TakeModelPath();

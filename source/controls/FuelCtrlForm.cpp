@@ -153,6 +153,14 @@ TFuelCtrlForm::TFuelCtrlForm(TComponent* AOwner) : TGenFuelCtrlForm(AOwner) {
   Oinput1cmd->SetVisible(true);
 }
 
+// Whichever option Input1 specifies (fuel flow, exit temperature, fuel-air
+// ratio or SOT), a negative value means nothing, and a host's would leave
+// the solver to fail on it. The field itself keeps no lower bound: a linear
+// model shows its negative deviations through it.
+double TFuelCtrlForm::HostInputMin(const TNumFld* Field) {
+  return Field == Input1 ? 0.0 : TGenFuelCtrlForm::HostInputMin(Field);
+}
+
 void TFuelCtrlForm::FormCreate(TObject* Sender) {
   TGenFuelCtrlForm::FormCreate(Sender);
   ModelOpt->SetVisible(true);

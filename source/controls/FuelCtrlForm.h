@@ -128,6 +128,7 @@ public:
   void StateErrorInfoToLines(TStrings* Lines) override;
   void ModelOptClick(TObject* Sender) override;
   void FormCreate(TObject* Sender) override;
+  double HostInputMin(const TNumFld* Field) override;
 
 private:
   bool SOTSelected() const { return ModelOpt->ItemIndex() == SOTOption; }

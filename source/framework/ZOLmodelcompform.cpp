@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/KindCast.h"
@@ -251,6 +252,10 @@ void TZOLmodelcompform::CompCaseTypeChanged(bool, bool&) {
 
 bool TZOLmodelcompform::BeforeWriteToXmlCheck() {
   return true;
+}
+
+double TZOLmodelcompform::HostInputMin(const TNumFld* /*Field*/) {
+  return -std::numeric_limits<double>::infinity();
 }
 
 TStringList* TZOLmodelcompform::GetMapList() {

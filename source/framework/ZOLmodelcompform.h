@@ -113,6 +113,12 @@ public:
   // One entry per map control frame: the frame's name with its map as
   // object. The caller frees the list.
   virtual TStringList* GetMapList();
+  // The lowest value that a host may give Field through an input row, where
+  // it lies above the field's own minimum: a field that the model itself
+  // sets below what a host may ask for (a linear model's deviations pass
+  // through some) keeps its wider range, and a host's value is checked
+  // against this one. -infinity where the field's own range is the host's.
+  virtual double HostInputMin(const TNumFld* Field);
 
   // ---- overrides
   void Assign(TPersistent* Source) override;

@@ -246,9 +246,10 @@ TEST(Zolrun, ADamagedLegacyModelFileIsNotLoaded) {
 // What the run would not take is refused before anything runs, with the
 // message of the field concerned, and nothing is printed: a text where the
 // project stores a number (refused at load, naming field, component and
-// text) and a host input outside the range of the field it drives (a
+// text), a host input outside the range of the field it drives (a
 // negative inlet flow would otherwise fail the point in the middle of the
-// run).
+// run) and one below what the driven component takes from a host (a
+// negative fuel flow failed in the solver after its Jacobian limit).
 // --list names the case that a run without --case runs.
 TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
   TempDir dir;
@@ -264,12 +265,13 @@ TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
     std::string Said; // a line of stderr starts so
     std::string Last; // stderr's last line
   } cases[] = {
-      {{word},
-       "[Error] The field ",
-       "zolrun: cannot load the project " + word},
+      {{word}, "[Error] The field ", "zolrun: cannot load the project " + word},
       {{inletNozzle, "--set", "Inlet.W=-5", "--design"},
        "[Error] Value of Wdes (=-5",
        "zolrun: --set Inlet.W=-5 is refused"},
+      {{Sample, "--case", "Steady state", "--set", "FuelControl.Wf=-0.5"},
+       "[Error] Input row 1 (FuelControl.Wf): -0.5 is refused",
+       "zolrun: --set FuelControl.Wf=-0.5 is refused"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.back());
@@ -279,9 +281,9 @@ TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
     const auto lines = Lines(r.Err);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), c.Last) << r.Err;
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.rfind(c.Said, 0) == 0; }))
-        << r.Err;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind(c.Said, 0) == 0;
+    })) << r.Err;
   }
   const TRun r = Zolrun(dir, {word});
   EXPECT_NE(r.Err.find("of Compressor holds \"abc\", which is no number: Error parsing expression"),

@@ -45,6 +45,13 @@
   X(GetStStTableSize)                                                                              \
   X(GetStStTable)
 
+/* A dynamic array of n doubles as a host runtime lays it out: the header,
+   then the values. */
+#define DYNARRAY(name, n)                                                                          \
+  double name##_block[(sizeof(ZOLDynArrayHeader) + (n) * sizeof(double)) / sizeof(double) + 1];    \
+  ZOLDynArrayHeader* name##_header = (ZOLDynArrayHeader*)name##_block;                             \
+  double* name = ZOL_DYNARRAY_DATA(name##_block)
+
 /* The library's functions, called as zol.Name(...). */
 #define ZOL_HOST_MEMBER(name) name##_fn name;
 typedef struct ZOLHost {

@@ -18,13 +18,6 @@ static const char* NoModel = "No Model loaded";
 static const char* NoAPIComp = "API Input Ctrl Component not found in model!";
 static const char* NoInlet = "No Inlet component found!";
 
-/* A dynamic array of n doubles as a host runtime lays it out: the header,
-   then the values. */
-#define DYNARRAY(name, n)                                                                          \
-  double name##_block[(sizeof(ZOLDynArrayHeader) + (n) * sizeof(double)) / sizeof(double) + 1];    \
-  ZOLDynArrayHeader* name##_header = (ZOLDynArrayHeader*)name##_block;                             \
-  double* name = ZOL_DYNARRAY_DATA(name##_block)
-
 static int Near(double a, double b, double tol) {
   return fabs(a - b) <= tol;
 }
