@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "source/engine/CalcContext.h"
+#include "source/gas/GasProps.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ bool TCalcPass::Calc(TCalcMode Mode) {
   FAdditionalWaiting = false;
   C.PassStarting();
   C.SetSimError(seNone);
+  FGasDataExcess = {};
+  ClearGasDataExcess();
   // The entry and the step that run, for the report of an exception.
   ICalcProtocol* current = nullptr;
   TPassStep step = psModel;
@@ -84,6 +87,8 @@ bool TCalcPass::Calc(TCalcMode Mode) {
       if (!e->Calc(Mode)) return FailPass(seCompCalc);
       step = psCalcEnd;
       if (!e->CalcEnd(Mode)) return FailPass(seCalcEnd);
+      if (GasDataExcess() > 0) [[unlikely]]
+        NoteGasDataExcess(e);
     }
     step = psModel;
 
@@ -113,6 +118,11 @@ bool TCalcPass::Calc(TCalcMode Mode) {
     ReportPassException(step, current);
     return false;
   }
+}
+
+void TCalcPass::NoteGasDataExcess(ICalcProtocol* Entry) {
+  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess()};
+  ClearGasDataExcess();
 }
 
 bool TCalcPass::FailPass(TSimulationError Error) {
@@ -174,6 +184,17 @@ void TCalcPass::MakeWaitingAdditionalOutputs() {
 
 bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   FAdditionalWaiting = false;
+  // The gas model's answers above its data are extrapolations, no state: a
+  // step on the way may pass through them, the converged point may not.
+  if (Converged && FGasDataExcess.Entry) {
+    C.SetSimError(seOutput);
+    C.ModelMessageDlg(Format("Temperature of %s K is beyond the range of the gas property data "
+                             "(up to %s K): no gas state there in\r\n%s",
+                             {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
+                              FGasDataExcess.Entry->IDstr()}),
+                      mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
   if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});
   for (size_t k = 0; k < List.size(); ++k) {
     ICalcProtocol* e = List[k];

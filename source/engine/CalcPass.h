@@ -132,6 +132,15 @@ private:
   // Shows the exception being handled in a broadcast that goes on.
   void ShowBroadcastException(ICalcProtocol* Entry);
 
+  // The first component of the pass that asked the gas model for a state
+  // above its data (GasDataTmax), and the highest temperature it asked for:
+  // a converged point that rests on such a state is no result.
+  struct TGasDataExcess {
+    ICalcProtocol* Entry = nullptr;
+    double T = 0;
+  } FGasDataExcess;
+  void NoteGasDataExcess(ICalcProtocol* Entry);
+
   TCalcContext& C;
   // Counts the passes. An entry whose additional outputs of the pass that
   // converged depend on that pass alone keeps them for the converged point:

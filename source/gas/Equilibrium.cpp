@@ -262,6 +262,7 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   key.Args[4] = Acc;
   key.Mixture = GasMixtureSerial(Reactants);
   if (const double* r = memo.Find(key)) {
+    CheckGasDataTemperature(State.T);
     std::copy(r, r + GasSpecieCount, MoleFractions.begin());
     std::copy(r + GasSpecieCount, r + 2 * GasSpecieCount, Composition.begin());
     return true;

@@ -95,8 +95,12 @@ double StdAirR = MakeStdAirR();
 namespace {
 
 inline int RangeOf(double T) {
-  return T > kSplitT ? 1 : 0;
+  if (T <= kSplitT) return 0;
+  CheckGasDataTemperature(T);
+  return 1;
 }
+
+thread_local double GasDataExcessT = 0;
 
 // 1 / molar mass of species i as the property routines count it.
 inline double InvMolemass(int i) {
@@ -470,6 +474,20 @@ void InitGasProps() {
 
 ZOL_UNIT_INIT("GasProps", zol::uoGas, InitGasProps, nullptr)
 
+// ---- Temperatures beyond the data ----
+
+double GasDataExcess() {
+  return GasDataExcessT;
+}
+
+void ClearGasDataExcess() {
+  GasDataExcessT = 0;
+}
+
+void NoteGasDataExcess(double T) {
+  if (T > GasDataExcessT) GasDataExcessT = T;
+}
+
 // ---- Species level ----
 
 double SpecieCp(const TGasProperties& Props, double T) {
@@ -552,7 +570,10 @@ double SOf(TGasCache& cache, TMixture& mix, const TGasComposition& m, TStatePoin
   key.Args[0] = State.T;
   key.Args[1] = State.P;
   key.Mixture = mix.Serial;
-  if (const double* r = cache.S.Find(key)) return r[0];
+  if (const double* r = cache.S.Find(key)) {
+    CheckGasDataTemperature(State.T);
+    return r[0];
+  }
   const int range = RangeOf(State.T);
   const TEntropyParts& e = MixtureS(mix, m);
   const double S = Dot(e.Coefs[range], STerms(State.T)) + EntropyConst(e, State.P);
@@ -866,6 +887,7 @@ void SetTotalProps(TGasconditions& State, TGasCache& cache, TMemo& Memo) {
   key.Args[1] = State.Pt;
   key.Mixture = mix.Serial;
   if (const double* r = Memo.Find(key)) {
+    CheckGasDataTemperature(State.Tt);
     State.S = r[0];
     State.Cp = r[1];
     if constexpr (WithRNI) State.RNI = r[2];

@@ -134,6 +134,27 @@ void CondenseWater(const TGasComposition& Composition, TGasComposition& Result,
 // 0.5 gamma P Mach^2 at the static state; 0 when T or P is at most 1e-15.
 double DynamicPressure(const TGasComposition& Composition, double Mach, TStatePoint StaticState);
 
+// The property data end at GasDataTmax (the upper NASA Glenn ranges, 1000 to
+// 6000 K). Above it the polynomials are extrapolated far from what they were
+// fitted to and give no state worth the name (at 23,000 K a nozzle expands to
+// a negative thrust of millions of kN). The property routines answer there
+// all the same, since a solver's step may pass through such a temperature on
+// its way to a sound point; each notes the highest temperature above the
+// data it was asked for, and the calculation pass fails a converged point
+// that a component reached only so.
+inline constexpr double GasDataTmax = 6000;
+// The highest temperature above GasDataTmax that the property routines were
+// asked for on this thread since ClearGasDataExcess; 0 when none.
+double GasDataExcess();
+void ClearGasDataExcess();
+// Notes T when it lies above the data (also for an answer a routine kept
+// from an earlier call: the call is the same ask).
+void NoteGasDataExcess(double T);
+inline void CheckGasDataTemperature(double T) {
+  if (T > GasDataTmax) [[unlikely]]
+    NoteGasDataExcess(T);
+}
+
 // The arguments of GetT: the enthalpy sought (J/kg) and the accuracy.
 struct TGetTArgs {
   double H;

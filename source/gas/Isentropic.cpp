@@ -64,6 +64,8 @@ bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, T
   TIsentropicMemo& memo = ThreadKept<TIsentropicMemo, struct TGetTisSite>();
   const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.P2, a.Acc);
   if (const double* r = memo.Find(key)) {
+    CheckGasDataTemperature(a.T1);
+    CheckGasDataTemperature(r[0]);
     T2 = r[0];
     return true;
   }
@@ -76,6 +78,8 @@ bool GetPis(const TGasComposition& C, double& P2, const std::string& Location, T
   TIsentropicMemo& memo = ThreadKept<TIsentropicMemo, struct TGetPisSite>();
   const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.T2, a.Acc);
   if (const double* r = memo.Find(key)) {
+    CheckGasDataTemperature(a.T1);
+    CheckGasDataTemperature(a.T2);
     P2 = r[0];
     return true;
   }
@@ -544,6 +548,7 @@ void SetCorrectionFactors(TGasconditions& State, bool RealGas, bool WithRNI) {
   key.Args[2] = (RealGas ? 1.0 : 0.0) + (WithRNI ? 0.0 : 2.0);
   key.Mixture = GasMixtureSerial(State.Composition);
   if (const double* r = memo.Find(key)) {
+    CheckGasDataTemperature(State.Tt);
     State.RTtheta = r[kRTtheta];
     State.Delta = r[kDelta];
     State.FlowCorrectionFactor = r[kFlowFactor];

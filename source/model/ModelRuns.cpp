@@ -334,7 +334,13 @@ bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
   NstatesDP = 0;
   if (On(OutpOptions->StatesDebug) || On(OutpOptions->JacobianDebug))
     InitIterDebugOutput(cmSteadyState, true);
+  // A design point whose additional outputs fail (a nozzle flow that failed,
+  // a state beyond the gas model's data) is no result, as an off-design
+  // point is not. An output end that only warns (an output file with an
+  // empty row) leaves the point standing, as it always has.
+  SetSimError(seNone);
   CalcAdditionalOutputPass(cmDesign, true);
+  if (SimError() != seNone) return false;
   StatusBar->Panels(1)->Text = statusText.empty() ? CommentText : statusText;
 
   if (Do_Output) {

@@ -295,3 +295,42 @@ TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
             std::string::npos)
       << list.Out;
 }
+
+// Flight conditions whose ram temperature lies beyond the gas model's data
+// (6000 K) have no gas state: the point fails naming the temperature and
+// the component, and nothing is printed (Mach 20 gave a gross thrust of
+// -6.4e6 kN and exit 0, Mach 50 a ram temperature of 144,363 K). A sound
+// flight condition of the same project runs as before.
+TEST(Zolrun, AFlightConditionBeyondTheGasDataFailsThePoint) {
+  TempDir dir;
+  const std::string inletNozzle = std::string(ZOL_API_DATA_DIR) + "/InletNozzle.mxl";
+  const struct {
+    std::string Mach;
+    int Status;
+    std::string Said; // a line of stderr starts so; empty: stderr is empty
+  } cases[] = {
+      {"0.8", 0, ""},
+      {"20", 1, "[Error] Temperature of 23340 K is beyond the range of the gas property data"},
+      {"50", 1, "[Error] Temperature of 144363 K is beyond the range of the gas property data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mach);
+    for (const char* mode : {"--design", "--steady"}) {
+      SCOPED_TRACE(mode);
+      const TRun r = Zolrun(dir, {inletNozzle, "--set", "AmbientConditions.Mach=" + c.Mach, mode});
+      EXPECT_EQ(r.Status, c.Status) << r.Err;
+      const auto lines = Lines(r.Err);
+      if (c.Status == 0) {
+        EXPECT_EQ(r.Err, "");
+        EXPECT_NE(r.Out.find("\nFG "), std::string::npos) << r.Out;
+        continue;
+      }
+      EXPECT_EQ(r.Out, "");
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(c.Said, 0) == 0 && l.find("Inlet") != std::string::npos;
+      })) << r.Err;
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().rfind("zolrun: ", 0), 0u) << r.Err;
+    }
+  }
+}

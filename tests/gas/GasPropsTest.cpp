@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -844,6 +845,49 @@ TEST(GasProps, WilkePhi) {
   EXPECT_DOUBLE_EQ(WilkePhi(2, 32, 90, 200),
                    0.25 * std::pow(1 + std::sqrt(90.0 / 200) * std::pow(16.0, 0.25), 2) *
                        std::sqrt(64.0 / 34));
+}
+
+// A temperature above the data (6000 K) is noted by every routine asked for
+// it, also when the answer comes from what an earlier call kept: the pass
+// that reads the note must see the same ask the same way every time. Asks
+// within the data note nothing.
+TEST(GasProps, TemperaturesAboveTheDataAreNoted) {
+  const TGasComposition& air = StdAirComposition;
+  ClearGasDataExcess();
+  GetH(air, 200);
+  GetCp(air, 3000);
+  GetS(air, {.T = 6000, .P = 101325});
+  double T2 = 0;
+  ASSERT_TRUE(GetTis(air, T2, "here", {.P1 = 2e6, .T1 = 1500, .P2 = 1e5, .Acc = 1e-5}));
+  EXPECT_EQ(GasDataExcess(), 0);
+  for (int ask = 0; ask < 2; ++ask) { // the second from what the first kept
+    SCOPED_TRACE(ask);
+    const struct {
+      const char* Routine;
+      std::function<void()> Ask;
+    } rows[] = {
+        {"GetH", [&] { GetH(air, 7000); }},
+        {"GetS", [&] { GetS(air, {.T = 7000, .P = 101325}); }},
+        {"SetSCp",
+         [&] {
+           TGasconditions g;
+           g.Composition = air;
+           g.Tt = 7000;
+           g.Pt = 101325;
+           SetSCp(g);
+         }},
+        {"GetTis",
+         [&] { GetTis(air, T2, "here", {.P1 = 2e6, .T1 = 7000, .P2 = 1e6, .Acc = 1e-5}); }},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.Routine);
+      ClearGasDataExcess();
+      r.Ask();
+      EXPECT_EQ(GasDataExcess(), 7000);
+    }
+  }
+  ClearGasDataExcess();
+  EXPECT_EQ(GasDataExcess(), 0);
 }
 
 } // namespace
