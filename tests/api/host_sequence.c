@@ -17,6 +17,9 @@
 static const char* NoModel = "No Model loaded";
 static const char* NoAPIComp = "API Input Ctrl Component not found in model!";
 static const char* NoInlet = "No Inlet component found!";
+/* the ram temperature of Mach 20 at sea level (288.15 K x 81) */
+static const char* Beyond =
+    "[Error] Temperature of 23340 K is beyond the range of the gas property data (up to 6000 K)";
 
 static int Near(double a, double b, double tol) {
   return fabs(a - b) <= tol;
@@ -189,12 +192,29 @@ static void CalculatingProject(const char* File) {
   /* the point runs with the values kept */
   CHECK(zol.RunModel(0, 0, 0, 0) == 1);
   CHECK(zol.GetOutputDataParameterValueByIndex(oW2, &value, 0) == 1 && value == 25);
+
+  /* a point that fails in batch mode logs its reason instead of showing it,
+     and the log reaches the host's stderr, once: Mach 20 is a flight Mach
+     number the field takes, but its ram temperature lies beyond the gas
+     model's data */
+  Mark();
+  CHECK(zol.SetInputControlParameterByIndex(2, 20) == 1);
+  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
+  CHECK(Said(Beyond) == 1);
+  /* the focused design case fails alike: no success with outputs left over */
+  CHECK(zol.RunModel(0, 0, 0, 0) == 0);
+  CHECK(Said(Beyond) == 2);
   CHECK(zol.CloseModel(1) == 1);
-  /* without the unattended settings the same refusal */
+  /* without the unattended settings the same refusal, and the same failure
+     as a dialog: once */
   CHECK(zol.LoadModelAnsi(File, 0, 0) == 1);
   Mark();
   CHECK(zol.SetInputControlParameterByIndex(1, -5) == 0);
   CHECK(Said("[Error] Value of Wdes (=-5") == 1);
+  Mark();
+  CHECK(zol.SetInputControlParameterByIndex(2, 20) == 1);
+  CHECK(zol.CalculateDesignPoint(0, 0, 1) == 0);
+  CHECK(Said(Beyond) == 1);
   CHECK(zol.CloseModel(1) == 1);
   CHECK(zol.ModelLoaded(0, 0) == 0);
 }
