@@ -250,6 +250,39 @@ TEST_F(TurbineTest, CoolingFlowsConserveMassAndEnergyEntering) {
   EXPECT_NEAR(tur->Wclefftot, 0.25 * Wbleed, 1e-12);
 }
 
+// A turbine on a free power shaft whose cooling air is a tenth of an air
+// duct's flow, bled beside its path: Air (2) -> Bleeder -> AirSink, and
+// Burner (4) -> HPT -> Sink. VaneFrac of the bleed cools the vanes.
+bool AddCooledTurbine(TGasioTestModel& m, const TGasconditions& Entry, const char* VaneFrac,
+                      TGasioTestSource*& src, TTurbin*& tur) {
+  auto* air = m.Source("Air", 2);
+  air->Delivered = AirState(750, 1.3e6, 10);
+  auto* bleeder = m.Add<TDuctForm>("Bleeder", {{ltIn1, 2}, {ltOut1, 3}});
+  auto* airSink = m.Add<TGasioTestDuct>("AirSink", {{ltIn1, 3}});
+  src = m.Source("Burner", 4);
+  src->Delivered = Entry;
+  tur = m.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
+  auto* sink = m.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
+  m.Connect(air, ltOut1, bleeder, ltIn1);
+  m.Connect(bleeder, ltOut1, airSink, ltIn1);
+  m.Connect(src, ltOut1, tur, ltIn1);
+  m.Connect(tur, ltOut1, sink, ltIn1);
+  if (!m.Prepare()) return false;
+  TNumGrid* bg = bleeder->BleedsGrid;
+  bg->SetCells(bcNr, 1, "1");
+  bg->SetCells(bcType, 1, "Fraction constant");
+  bg->SetCells(bcFrac, 1, "0.1");
+  tur->ShaftID->SetText("PT");
+  tur->Ndes->SetValue(10000);
+  tur->Betamapdes->SetValue(0.5);
+  tur->FreePower->SetChecked(true);
+  tur->PTOdes->SetValue(2e6);
+  tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
+  tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, VaneFrac);
+  tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
+  return true;
+}
+
 // In steady state the turbine makes and loses no energy: the entry flow and
 // the cooling air as their bleed delivers it equal the exit flow and the
 // power. The rotor pumps a cooling flow that leaves at a radius: that work
@@ -276,32 +309,9 @@ TEST(TurbineCoolingBalance, SteadyStateConservesEnergyWithPumpedCoolingFlows) {
     SCOPED_TRACE(c.Name);
     DialogScope dialogs;
     TGasioTestModel m;
-    // The cooling air: a bleed of an air duct beside the turbine's path.
-    auto* air = m.Source("Air", 2);
-    air->Delivered = AirState(750, 1.3e6, 10);
-    auto* bleeder = m.Add<TDuctForm>("Bleeder", {{ltIn1, 2}, {ltOut1, 3}});
-    auto* airSink = m.Add<TGasioTestDuct>("AirSink", {{ltIn1, 3}});
-    auto* src = m.Source("Burner", 4);
-    src->Delivered = AirState(1400, 1e6, 10);
-    auto* tur = m.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
-    auto* sink = m.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
-    m.Connect(air, ltOut1, bleeder, ltIn1);
-    m.Connect(bleeder, ltOut1, airSink, ltIn1);
-    m.Connect(src, ltOut1, tur, ltIn1);
-    m.Connect(tur, ltOut1, sink, ltIn1);
-    ASSERT_TRUE(m.Prepare());
-    TNumGrid* bg = bleeder->BleedsGrid;
-    bg->SetCells(bcNr, 1, "1");
-    bg->SetCells(bcType, 1, "Fraction constant");
-    bg->SetCells(bcFrac, 1, "0.1");
-    tur->ShaftID->SetText("PT");
-    tur->Ndes->SetValue(10000);
-    tur->Betamapdes->SetValue(0.5);
-    tur->FreePower->SetChecked(true);
-    tur->PTOdes->SetValue(2e6);
-    tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
-    tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, c.VaneFrac);
-    tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
+    TGasioTestSource* src = nullptr;
+    TTurbin* tur = nullptr;
+    ASSERT_TRUE(AddCooledTurbine(m, AirState(1400, 1e6, 10), c.VaneFrac, src, tur));
     TNumGrid* cg = tur->CoolingFlowsGrid;
     cg->SetRowCount(int32_t(c.Rotor.size()) + 1);
     for (size_t r = 0; r < c.Rotor.size(); ++r) {
@@ -386,32 +396,9 @@ TEST(TurbineVolumeDynamics, StepConservesEnergyWithCoolingAirAndRecombiningGas) 
     SCOPED_TRACE(c.Name);
     DialogScope dialogs;
     TGasioTestModel m;
-    // The cooling air: a bleed of an air duct beside the turbine's path.
-    auto* air = m.Source("Air", 2);
-    air->Delivered = AirState(750, 1.3e6, 10);
-    auto* bleeder = m.Add<TDuctForm>("Bleeder", {{ltIn1, 2}, {ltOut1, 3}});
-    auto* airSink = m.Add<TGasioTestDuct>("AirSink", {{ltIn1, 3}});
-    auto* src = m.Source("Burner", 4);
-    src->Delivered = entry(c.Products, 1800, 1e6);
-    auto* tur = m.Add<TTurbin>("HPT", {{ltIn1, 4}, {ltOut1, 5}});
-    auto* sink = m.Add<TGasioTestDuct>("Sink", {{ltIn1, 5}});
-    m.Connect(air, ltOut1, bleeder, ltIn1);
-    m.Connect(bleeder, ltOut1, airSink, ltIn1);
-    m.Connect(src, ltOut1, tur, ltIn1);
-    m.Connect(tur, ltOut1, sink, ltIn1);
-    ASSERT_TRUE(m.Prepare());
-    TNumGrid* bg = bleeder->BleedsGrid;
-    bg->SetCells(bcNr, 1, "1");
-    bg->SetCells(bcType, 1, "Fraction constant");
-    bg->SetCells(bcFrac, 1, "0.1");
-    tur->ShaftID->SetText("PT");
-    tur->Ndes->SetValue(10000);
-    tur->Betamapdes->SetValue(0.5);
-    tur->FreePower->SetChecked(true);
-    tur->PTOdes->SetValue(2e6);
-    tur->NGVCoolingFlowGrid->SetCells(ncBleed, 1, "1");
-    tur->NGVCoolingFlowGrid->SetCells(ncFrac, 1, c.VaneFrac);
-    tur->NGVCoolingFlowGrid->SetCells(ncEffFrac, 1, "1");
+    TGasioTestSource* src = nullptr;
+    TTurbin* tur = nullptr;
+    ASSERT_TRUE(AddCooledTurbine(m, entry(c.Products, 1800, 1e6), c.VaneFrac, src, tur));
     const char* rotor[6] = {"1", "1", c.RotorFrac, "0.5", "0.5", c.RotorRadius};
     for (int col = 0; col < 6; ++col)
       tur->CoolingFlowsGrid->SetCells(col, 1, rotor[col]);
