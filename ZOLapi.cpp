@@ -751,22 +751,20 @@ bool SetInputValuesChecked(TAPIInterfaceCompForm* Api,
     // host, while a linear model's deviations pass through it).
     auto* comp = dynamic_cast<TZOLmodelcompform*>(form);
     const double hostMin = comp ? comp->HostInputMin(f) : -HUGE_VAL;
-    if (si >= f->Min() && si <= f->Max()) {
-      if (!(si < hostMin)) continue;
+    const bool inRange = si >= f->Min() && si <= f->Max();
+    if (inRange && !(si < hostMin)) continue;
+    if (inRange) {
       ErrorDlg(Format("Input row %d (%s): %s is refused: %s of %s takes no value below %s "
                       "from a host.",
                       {row, InputFullName(Api, row), FloatToStr(value), f->Name(),
                        comp->ShortIDstr(), f->GetValueString(hostMin)}));
-      for (size_t i = 0; i < Values.size(); ++i)
-        g->SetCells(igcValue, Values[i].first, before[i]);
-      return false;
-    }
-    // The field's message; a field that does not validate its input has
-    // none of its own, but the run refuses the value all the same.
-    if (f->Valid(si))
+    } else if (f->Valid(si)) {
+      // The field's message; a field that does not validate its input has
+      // none of its own, but the run refuses the value all the same.
       ErrorDlg(Format("Input row %d (%s): %s is outside the range of %s (%s to %s).",
                       {row, InputFullName(Api, row), FloatToStr(value), f->Name(),
                        f->GetValueString(f->Min()), f->GetValueString(f->Max())}));
+    }
     for (size_t i = 0; i < Values.size(); ++i)
       g->SetCells(igcValue, Values[i].first, before[i]);
     return false;

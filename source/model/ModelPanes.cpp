@@ -597,10 +597,10 @@ void CreateModelMenu(TModelform& M) {
     for (const char* name : Actions) {
       auto* item = new TMenuItem(&M);
       // The output list's actions live in a list of their own.
-      if (*name)
-        item->SetAction(M.ModelAction(name) ? M.ModelAction(name)
-                                            : dynamic_cast<TBasicAction*>(M.FindComponent(name)));
-      else
+      if (*name) {
+        TBasicAction* action = M.ModelAction(name);
+        item->SetAction(action ? action : dynamic_cast<TBasicAction*>(M.FindComponent(name)));
+      } else
         item->SetCaption("-");
       Parent->Add(item);
     }
