@@ -81,11 +81,25 @@ bool ValidStatePoint(double T, double P) {
   return std::isfinite(T) && std::isfinite(P) && T > 0 && P > 0;
 }
 
+// The square root of x, the same bits as std::sqrt, without the library's
+// errno path for negative x (the amounts here are never negative, and a NaN
+// stays a NaN either way): the composition iteration takes six roots per
+// evaluation.
+inline double Sqrt(double x) {
+#if defined(__x86_64__)
+  double r;
+  asm("sqrtsd %1, %0" : "=x"(r) : "x"(x));
+  return r;
+#else
+  return std::sqrt(x);
+#endif
+}
+
 // The positive root of a Y^2 + b Y - c = 0 (a > 0, b >= 0, c >= 0), in the
 // form that loses no digits when b^2 dominates 4 a c.
 inline double PositiveRoot(double a, double b, double c) {
   if (!(c > 0)) return 0;
-  return 2 * c / (b + std::sqrt(b * b + 4 * a * c));
+  return 2 * c / (b + Sqrt(b * b + 4 * a * c));
 }
 
 // The O2 amount at which the line through (x1, y1) and (x2, y2) of the oxygen
@@ -116,20 +130,20 @@ struct TEquilibriumSystem {
   // total.
   double Evaluate(double nO2, double n) {
     const double pO2 = nO2 * Pbar / n;
-    const double sqrtpO2 = std::sqrt(pO2);
+    const double sqrtpO2 = Sqrt(pO2);
     CO = C / (1 + sqrtpO2 / KCO2);
     CO2 = C - CO;
-    Oat = KO * std::sqrt(nO2 * n / Pbar);
+    Oat = KO * Sqrt(nO2 * n / Pbar);
     // Nitrogen: 2 N2 + NO + 2 N2O = N with N2 = Y^2.
     const double Pn = Pbar / n;
-    const double sqrtPn = std::sqrt(Pn);
+    const double sqrtPn = Sqrt(Pn);
     const double Y = PositiveRoot(2 + 2 * KN2O * Pn * Oat, KNO * sqrtPn * Oat, N);
     N2 = Y * Y;
     NO = KNO * sqrtPn * Oat * Y;
     N2O = KN2O * Pn * Oat * N2;
     // Hydrogen: 2 H2 + 2 H2O + H + OH = H with H2 = Z^2.
     const double g = sqrtpO2 / KH2O;
-    const double h = KH * std::sqrt(n / Pbar);
+    const double h = KH * Sqrt(n / Pbar);
     const double Z = PositiveRoot(2 * g + 2, h + KOH * Pn * Oat * h, H);
     H2 = Z * Z;
     Hat = h * Z;
