@@ -265,8 +265,9 @@ bool CombEquilibrium(const TGasComposition& Reactants, TGasComposition& MoleFrac
   // not reach the combustor, outputs after the pass): a converged answer is
   // kept by the exact bits of every input. A failure is never kept, so its
   // message comes every time. A combustor asks several times per pass: the
-  // table holds the answers of a Jacobian pass.
-  using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 128>;
+  // table holds the answers of a Jacobian pass, two to a set, so that the few
+  // answers of a step do not push each other out.
+  using TEquilibriumMemo = TPropertyMemo<5, 2 * GasSpecieCount, 128, 2>;
   TEquilibriumMemo& memo = ThreadKept<TEquilibriumMemo, struct TEquilibriumSite>();
   TEquilibriumMemo::TKey key;
   key.Args[0] = State.T;

@@ -69,8 +69,13 @@ template <class T, class Site> T& ThreadKept() {
   return *own;
 }
 
-template <int NArgs, int NResults, int Slots = 64> class TPropertyMemo {
+// Ways = 2 makes the table two-way: a key may sit in either slot of its set
+// and a new answer replaces the one used less recently, so that two keys of
+// one pass that fall on the same set do not push each other out.
+template <int NArgs, int NResults, int Slots = 64, int Ways = 1> class TPropertyMemo {
   static_assert(Slots > 1 && (Slots & (Slots - 1)) == 0, "a power of two");
+  static_assert(Ways == 1 || Ways == 2, "direct-mapped or two-way");
+  static constexpr int Sets = Slots / Ways;
 
 public:
   struct TKey {
@@ -84,14 +89,29 @@ public:
     uint64_t h = Key.Mixture;
     for (int k = 0; k < NArgs; ++k)
       h = ((h << 23) | (h >> 41)) ^ w[k];
-    FSlot = &FSlots[(h * 0x9E3779B97F4A7C15ull) >> (64 - Log2(Slots))];
-    uint64_t d = FSlot->Mixture ^ Key.Mixture;
-    for (int k = 0; k < NArgs; ++k)
-      d |= FSlot->Args[k] ^ w[k];
-    return d == 0 ? FSlot->Results : nullptr;
+    unsigned set = 0; // a table of one set has no index
+    if constexpr (Sets > 1)
+      set = static_cast<unsigned>((h * 0x9E3779B97F4A7C15ull) >> (64 - Log2(Sets)));
+    TSlot* ways = &FSlots[set * Ways];
+    for (int v = 0; v < Ways; ++v) {
+      uint64_t d = ways[v].Mixture ^ Key.Mixture;
+      for (int k = 0; k < NArgs; ++k)
+        d |= ways[v].Args[k] ^ w[k];
+      if (d == 0) {
+        if constexpr (Ways == 2) FVictim[set] = static_cast<unsigned char>(1 - v);
+        FSlot = &ways[v];
+        return FSlot->Results;
+      }
+    }
+    FSlot = Ways == 2 ? &ways[FVictim[set]] : ways;
+    return nullptr;
   }
   // Stores the results of the Key last given to Find.
   void Store(const TKey& Key, const double (&Results)[NResults]) {
+    if constexpr (Ways == 2) {
+      const auto slot = FSlot - FSlots;
+      FVictim[slot / 2] = static_cast<unsigned char>(1 - slot % 2);
+    }
     std::memcpy(FSlot->Args, Key.Args, sizeof FSlot->Args);
     FSlot->Mixture = Key.Mixture;
     std::memcpy(FSlot->Results, Results, sizeof Results);
@@ -108,4 +128,5 @@ private:
   // on each access.
   TSlot FSlots[Slots];
   TSlot* FSlot;
+  unsigned char FVictim[Ways == 2 ? Sets : 1]; // the way a new answer takes
 };

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CombustionTestSupport.h"
 #include "TestSupport.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
+#include "source/gas/PropertyMemo.h"
 #include "vcl/Numerics.h"
 
 using namespace combustion_test;
@@ -282,6 +286,111 @@ TEST(CombEquilibrium, RepeatedQuestionsGiveTheirOwnAnswers) {
       EXPECT_NE(m, m0) << c.Name;
     }
   }
+}
+
+// Many equilibria asked in one thread, more than the kept answers hold and
+// in an order that goes back to earlier ones, give to the last bit the
+// answers of a thread that asks each question once and has kept nothing;
+// a failure gives its message every time.
+TEST(CombEquilibrium, AnswersAfterOthersAreTheFreshAnswers) {
+  struct TQuestion {
+    TGasComposition Reactants;
+    TStatePoint State;
+    TFuelRatios Fuel;
+    double Acc;
+  };
+  std::vector<TQuestion> questions;
+  for (double far : {0.01, 0.02, 0.03, 0.045})
+    for (double T = 1400; T < 2700; T += 97.3)
+      for (double P : {1e5, 7e5, 2e6})
+        questions.push_back({Reactants(PureCxHyOzComposition, far), {.T = T, .P = P}, kKerosene,
+                             far < 0.02 ? 1e-5 : 1e-4});
+  questions.push_back({Reactants(PureCH4Composition, 0.02), {.T = 1900, .P = 1e6}, {.HC = 4, .OC = 0},
+                       1e-4});
+  // Too rich for the oxygen to be found: no answer is kept.
+  questions.push_back({Reactants(PureCxHyOzComposition, 0.3), {.T = 1000, .P = 1e6}, kKerosene,
+                       1e-4});
+  ASSERT_GT(questions.size(), 128u); // more than the table holds
+
+  struct TAnswer {
+    bool Ok;
+    TGasComposition Y, M;
+    std::string Message;
+    bool operator==(const TAnswer& o) const {
+      return Ok == o.Ok && Message == o.Message &&
+             std::memcmp(Y.data(), o.Y.data(), sizeof Y) == 0 &&
+             std::memcmp(M.data(), o.M.data(), sizeof M) == 0;
+    }
+  };
+  auto ask = [](const TQuestion& q) {
+    TAnswer a;
+    a.Y.fill(NAN);
+    a.M.fill(NAN);
+    int help = 0;
+    a.Ok = CombEquilibrium(q.Reactants, a.Y, a.M, q.State, q.Fuel, q.Acc, false, a.Message, help);
+    return a;
+  };
+  // This thread keeps answers from the first round on.
+  std::vector<TAnswer> first;
+  for (const TQuestion& q : questions)
+    first.push_back(ask(q));
+  std::vector<TAnswer> fresh;
+  std::thread([&] {
+    for (const TQuestion& q : questions)
+      fresh.push_back(ask(q));
+  }).join();
+  ASSERT_FALSE(fresh.back().Ok);
+  EXPECT_NE(fresh.back().Message, "");
+  for (size_t i = 0; i < questions.size(); ++i)
+    EXPECT_TRUE(first[i] == fresh[i]) << "question " << i;
+  // Back and forth: the last ones again, each with its neighbours.
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = questions.size(); i-- > 0;) {
+      EXPECT_TRUE(ask(questions[i]) == fresh[i]) << "round " << round << ", question " << i;
+      if (i > 0) {
+        EXPECT_TRUE(ask(questions[i - 1]) == fresh[i - 1]) << "question " << i - 1;
+      }
+    }
+}
+
+// A two-way table keeps two keys of one set; a third replaces the one used
+// less recently. A direct-mapped table keeps one per slot.
+TEST(PropertyMemo, TwoWaySetsKeepTheKeyUsedLast) {
+  using TMemo = TPropertyMemo<1, 1, 2, 2>; // a single set of two
+  static TMemo memo;                        // zero-filled, as kept memos are
+  auto key = [](double x) {
+    TMemo::TKey k;
+    k.Args[0] = x;
+    k.Mixture = 7;
+    return k;
+  };
+  auto found = [&](double x) -> double {
+    const double* r = memo.Find(key(x));
+    return r ? r[0] : -1;
+  };
+  auto store = [&](double x) {
+    ASSERT_EQ(memo.Find(key(x)), nullptr);
+    memo.Store(key(x), {10 * x});
+  };
+  store(1);
+  store(2);
+  EXPECT_EQ(found(1), 10);
+  EXPECT_EQ(found(2), 20);
+  EXPECT_EQ(found(1), 10); // 1 used last: 3 replaces 2
+  store(3);
+  EXPECT_EQ(found(2), -1);
+  EXPECT_EQ(found(1), 10);
+  EXPECT_EQ(found(3), 30);
+  store(2); // 3 used last: 2 replaces 1
+  EXPECT_EQ(found(1), -1);
+  EXPECT_EQ(found(3), 30);
+  EXPECT_EQ(found(2), 20);
+  // Another mixture, or an argument one bit away, is another key.
+  TMemo::TKey other = key(2);
+  other.Mixture = 8;
+  EXPECT_EQ(memo.Find(other), nullptr);
+  EXPECT_EQ(found(std::nextafter(2.0, 3.0)), -1);
+  EXPECT_EQ(found(3), 30);
 }
 
 // A gas state of lean kerosene products at static Ts, Ps.
