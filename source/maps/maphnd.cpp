@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "platform/Dialogs.h"
 #include "platform/KindCast.h"
 #include "platform/Files.h"
@@ -19,6 +21,16 @@ const char* const kMaptypeNames[] = {
     "mtAftBodyCoeffs", "mtMaxRHEff"};
 
 } // namespace
+
+void* maptables::AllocatePages(size_t Bytes) {
+  void* p = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+void maptables::FreePages(void* P, size_t Bytes) noexcept {
+  ::munmap(P, Bytes);
+}
 
 std::string MaptypeToStr(TMaptype t) {
   const int i = static_cast<int>(t);

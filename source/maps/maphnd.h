@@ -34,7 +34,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -65,6 +67,40 @@ using TCrossTable = std::array<TRowarray, MaxMapRows + 1>; // [row 1..150][col 1
 using TParnames = std::array<std::string, 6>;              // [1..5]
 using TParTypes = std::array<TParType, 6>;                 // [1..5]
 
+// Storage of a map's tables. A cross table (about 50 KB) is taken from the
+// system in whole pages, which read as zeros until written: a map writes only
+// the rows and columns its file holds, mostly a few pages of the table, and
+// the rest is never touched (a zero-filled block from the heap would be
+// written through). Smaller tables come from the heap.
+namespace maptables {
+inline constexpr size_t PagedBytes = 32 * 1024;
+void* AllocatePages(size_t Bytes); // zeroed; throws std::bad_alloc
+void FreePages(void* P, size_t Bytes) noexcept;
+template <class T> struct TDelete {
+  void operator()(T* P) const noexcept {
+    if constexpr (sizeof(T) >= PagedBytes)
+      FreePages(P, sizeof(T));
+    else
+      delete P;
+  }
+};
+template <class T> using TOwned = std::unique_ptr<T, TDelete<T>>;
+// A table of zeros.
+template <class T> TOwned<T> MakeZeroed() {
+  static_assert(std::is_trivially_destructible_v<T>);
+  if constexpr (sizeof(T) >= PagedBytes)
+    // Default-initialised in place: the pages' zeros are its values.
+    return TOwned<T>(new (AllocatePages(sizeof(T))) T);
+  else
+    return TOwned<T>(new T());
+}
+template <class T> TOwned<T> MakeCopy(const T& Values) {
+  TOwned<T> t = MakeZeroed<T>();
+  *t = Values;
+  return t;
+}
+} // namespace maptables
+
 // A fixed-size table of a map that takes memory only once written. Until then
 // it reads as zeros from one table shared by every map, so that a component
 // whose map is never loaded (a project read and not shown, a map option that
@@ -89,7 +125,7 @@ public:
     if (FOwn) {
       *FOwn = Values;
     } else {
-      FOwn = std::make_unique<T>(Values);
+      FOwn = maptables::MakeCopy<T>(Values);
       FShared.reset();
       FData = FOwn.get();
     }
@@ -106,7 +142,7 @@ public:
   // The table to write into, made on first need.
   T& Writable() {
     if (!FOwn) {
-      FOwn = FShared ? std::make_unique<T>(*FShared) : std::make_unique<T>();
+      FOwn = FShared ? maptables::MakeCopy<T>(*FShared) : maptables::MakeZeroed<T>();
       FShared.reset();
       FData = FOwn.get();
     }
@@ -143,7 +179,7 @@ private:
   // address: a program linking the library may hold a zero table of its own.
   static inline const T FZeros{};
   const T* FData = &FZeros;
-  std::unique_ptr<T> FOwn;
+  maptables::TOwned<T> FOwn;
   std::shared_ptr<const T> FShared;
 };
 

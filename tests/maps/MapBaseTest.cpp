@@ -200,6 +200,25 @@ TEST(MapBase, TablesTakeMemoryOnlyOnceWritten) {
   // Writing the whole table again replaces it, zeros included.
   a.Yin = TColarray{};
   EXPECT_EQ(a.Yin[2], 0);
+
+  // A table made writable reads zeros wherever it was not written, also when
+  // its memory is that of a table filled and freed before it.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TCompressorMap m(mtCompressor, nullptr, {"a", "b", "c"}, "", "M");
+    EXPECT_TRUE(AllZero(m.Ctable1.Writable()));
+    EXPECT_TRUE(AllZero(m.Yin.Writable()));
+    for (TRowarray& r : m.Ctable1.Writable())
+      r.fill(round + 1.5);
+    m.Yin.Writable().fill(round + 1.5);
+    // A copy from a shared table is the shared table's, zeros included.
+    TCompressorMap n(mtCompressor, nullptr, {"a", "b", "c"}, "", "N");
+    n.Ctable1.Adopt(m.Ctable1.Share());
+    n.Ctable1.Writable()[2][3] = -1;
+    EXPECT_EQ(n.Ctable1[2][3], -1);
+    EXPECT_EQ(n.Ctable1[150][40], round + 1.5);
+    EXPECT_EQ(m.Ctable1[2][3], round + 1.5);
+  }
 }
 
 TEST(MapBase, KindNamesReadBackWithoutRegardToCase) {
