@@ -270,10 +270,15 @@ struct TMixture {
 // Two ways per set, the one used less recently replaced. A solver's passes
 // go back to the mixtures of the base state after each Jacobian column: an
 // evicted mixture comes back with a new serial, and everything the memos kept
-// for it is lost, so the table holds a few passes' worth.
+// for it is lost, so the table holds a few passes' worth. A way points to its
+// entry in the pool (null: none yet), where entries are taken in the order the
+// mixtures first come: a model's few dozen mixtures lie together in a few
+// pages of the table's quarter megabyte, not one a page all over it.
 struct TMixtureTable {
   static constexpr int kSets = 128;
-  TMixture Slots[kSets][2];
+  TMixture* Ways[kSets][2];
+  TMixture Pool[kSets * 2];
+  int PoolUsed;
   unsigned char Victim[kSets];
   TMixture* Last;
   uint64_t LastSerial;
@@ -325,9 +330,10 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
                       Rotl(Bits(m[gtN2]), 43) ^ Rotl(Bits(m[gtCO]), 7) ^ fuelMolemass) *
                      0x9E3779B97F4A7C15ull;
   const unsigned set = static_cast<unsigned>(h >> 57);
-  TMixture* ways = table.Slots[set];
+  TMixture** ways = table.Ways[set];
   for (int w = 0; w < 2; ++w) {
-    TMixture& e = ways[w];
+    if (!ways[w]) continue;
+    TMixture& e = *ways[w];
     if ((e.Have & kUsed) && SameKey(e, m, fuelCp, fuelMolemass)) {
       table.Victim[set] = static_cast<unsigned char>(1 - w);
       table.Last = &e;
@@ -336,7 +342,9 @@ TMixture& FindMixture(TMixtureTable& table, const TGasComposition& m, uint64_t f
   }
   const int w = table.Victim[set];
   table.Victim[set] = static_cast<unsigned char>(1 - w);
-  TMixture& e = ways[w];
+  // Each way takes one entry, at most all of the pool.
+  if (!ways[w]) ways[w] = &table.Pool[table.PoolUsed++];
+  TMixture& e = *ways[w];
   table.Last = &e;
   std::memcpy(e.Key, m.data(), sizeof(double) * GasSpecieCount);
   e.Key[GasSpecieCount] = fuelCp;
