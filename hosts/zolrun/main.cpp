@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -1042,12 +1043,26 @@ private:
 
 // ---- the case to run ----------------------------------------------------------------------
 
-std::string ReadFile(const std::string& Name) {
+// The text of the file Name, with Room bytes to spare beyond it: a few edits
+// (the stored focus of a case) then do not move it to a block twice its size.
+std::string ReadFile(const std::string& Name, size_t Room = 0) {
   std::ifstream f(Name, std::ios::binary);
   if (!f) throw TFailure{"cannot read " + Name, 1};
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+  // At its size in one block, then whatever the size did not tell (a pipe
+  // tells none, a file may have grown meanwhile).
+  std::string text;
+  if (f.seekg(0, std::ios::end)) {
+    const std::streamoff size = f.tellg();
+    if (f.seekg(0, std::ios::beg) && size > 0) {
+      text.reserve(static_cast<size_t>(size) + Room);
+      text.resize(static_cast<size_t>(size));
+      f.read(text.data(), size);
+      text.resize(static_cast<size_t>(f.gcount()));
+    }
+  }
+  f.clear();
+  text.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return text;
 }
 
 bool IsAbsoluteFileName(const std::string& Name) {
@@ -1107,7 +1122,7 @@ std::string CaseList(const std::string& Xml) {
 
 // A temporary copy of the project whose stored focused node is CaseID.
 std::string ProjectWithFocusedCase(const std::string& Project, const std::string& CaseID) {
-  std::string xml = ReadFile(Project);
+  std::string xml = ReadFile(Project, 4096);
   // The stored focus first, so that the index path counts it among the
   // project's elements.
   const std::string tag = "<LastNodeIndexPath>", endTag = "</LastNodeIndexPath>";
@@ -1626,8 +1641,9 @@ void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
   // The case the project opens in decides what the host inputs drive.
-  const std::string xml = ReadFile(o.Project);
-  const TFocusedCase focused = FocusedCase(xml);
+  // The text goes before the library reads the project: it is not needed
+  // beyond this.
+  const TFocusedCase focused = FocusedCase(ReadFile(o.Project));
   const std::string caseName = focused.ID.empty() ? "the project" : "the case '" + focused.ID + "'";
   const bool loaded = L.LoadModelAnsi(o.Project.c_str(), 0, 0) && L.ModelLoaded(0, 0);
   if (!o.RemoveAfterLoad.empty()) {
