@@ -115,6 +115,11 @@ public:
   // keeps the list. Cleared by every failed preparation.
   std::vector<uint64_t> FPreparedKey;
   std::vector<TZOLcomp*> FPreparedList, FPreparedInlets; // as that preparation left them
+  bool FPreparedWarnings = false;                        // the key's Warnings
+  // The last Check_and_Prepare_Model ran to its end; the one running takes
+  // the diagram as that one left it.
+  bool FPreparationComplete = false;
+  bool FDiagramHeld = false;
   std::vector<uint64_t> PreparedKey(bool Warnings) const;
   bool CheckModelLinks(bool WarnIfNotLinked);
   void ResetMeasurementsAndConditions();

@@ -174,11 +174,22 @@ bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool For
   Last255PlusOutputParameter.clear();
   // A refused output name is warned about once in a run, not every pass.
   OutputParameterArray.ResetDuplicateNameWarnings();
-  TryAlllinks(); // does nothing while a configuration or case loads
+  // A host's point configured as the host's last one (nothing but input
+  // values and points asked for since, no window shown) finds the diagram
+  // as the last complete preparation left it: its links settled, its list,
+  // station check and station labels stand. The components still check
+  // their inputs, which a host may have set.
+  FDiagramHeld = HostConfigurationHeld && FPreparationComplete && FLinksSettled;
+  FPreparationComplete = false;
+  struct TDiagramHeldReset {
+    bool& Held;
+    ~TDiagramHeldReset() { Held = false; }
+  } heldReset{FDiagramHeld};
+  if (!FDiagramHeld) TryAlllinks(); // does nothing while a configuration or case loads
   ODinit = false;
   if (!PrepareModel(Mode, Warnings)) return false;
   RefreshCompLabs();
-  SetStationLabels();
+  if (!FDiagramHeld) SetStationLabels();
   StatusBar->Panels(1)->Text = "Checked";
   FirstSeriesPoint = true;
   // The focused case's table gets the columns of the outputs just defined.
@@ -189,6 +200,7 @@ bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool For
     if (Dmod) Dmod->ResetNameWarnings();
     CaseTables.SetupCaseTable(ForceTableRedefine);
   }
+  FPreparationComplete = true;
   return true;
 }
 
@@ -207,14 +219,22 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
     }
     if (!c->Compform->CheckComponent(Mode)) return false;
   }
-  if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
+  // (A diagram held as the last preparation left it passed the link check
+  // then and has the key it had.)
+  const bool held = FDiagramHeld && !kept.empty() && Warnings == FPreparedWarnings;
+  if (!held && !CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
   // The list and the station check follow from the diagram's blocks, their
   // neighbours, links, stations and inlet numbers alone: with all of these
   // as they were at the last successful preparation the list in place is
   // the one a new walk would make, and the stations passed their check.
-  std::vector<uint64_t> key = PreparedKey(Warnings);
+  std::vector<uint64_t> key;
+  if (held)
+    key.swap(kept);
+  else
+    key = PreparedKey(Warnings);
   // (A list someone else put in place since, e.g. for a report, is made anew.)
-  if (!kept.empty() && key == kept && CalcList == FPreparedList && InletList == FPreparedInlets) {
+  if ((held || (!kept.empty() && key == kept)) && CalcList == FPreparedList &&
+      InletList == FPreparedInlets) {
     for (size_t i = 0; i < CalcList.size(); ++i) {
       // Each block's calculation number is its first place in the list.
       TZOLcomp* c = CalcList[i];
@@ -251,6 +271,7 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
     }
   }
   FPreparedKey.swap(key);
+  FPreparedWarnings = Warnings;
   FPreparedList = CalcList;
   FPreparedInlets = InletList;
   return true;

@@ -24,6 +24,7 @@
 // bounded number of times only; headless, the retry is declined.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstring>
 
 #include "platform/Application.h"
@@ -78,7 +79,16 @@ bool IterationFailure(TSimulationError e) {
 }
 
 std::string CountsText(const char* Intro, int32_t Steps, int32_t Broyden, int32_t Jacobians) {
-  return Format("%s%d steps;  %d Broyden;  %d Jac.Inv.", {Intro, Steps, Broyden, Jacobians});
+  // Written at every point: put together directly, as "%s%d steps;  %d
+  // Broyden;  %d Jac.Inv." formats it.
+  std::string s(Intro);
+  s.append(std::to_string(Steps))
+      .append(" steps;  ")
+      .append(std::to_string(Broyden))
+      .append(" Broyden;  ")
+      .append(std::to_string(Jacobians))
+      .append(" Jac.Inv.");
+  return s;
 }
 
 // The model window disabled with the hourglass cursor while a run is in

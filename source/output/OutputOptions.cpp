@@ -410,16 +410,32 @@ TOutputOptions::TOutputOptions(TComponent* AOwner) : TZOLFieldForm(AOwner) {
 
 bool TOutputOptions::SpecieSelected(TGas ig) {
   TStrings* items = GCoutputlist->Items();
-  if (ig < 0 || ig >= items->Count()) return false;
-  return items->IndexOf(SpecieNames[ig]) >= 0 && GCoutputlist->Checked(ig);
+  if (ig < 0 || ig >= items->Count() || !GCoutputlist->Checked(ig)) return false;
+  // Asked for every species at every station a pass posts: the list holds
+  // the species in their own order, so item ig names the species as a rule
+  // and the search without regard to case is left for a list that differs.
+  return items->Get(ig) == SpecieNames[ig] || items->IndexOf(SpecieNames[ig]) >= 0;
+}
+
+void TOutputOptions::HoldCompositionSelection() {
+  ++FSelectionHolds;
+}
+
+void TOutputOptions::ReleaseCompositionSelection() {
+  if (FSelectionHolds > 0 && --FSelectionHolds == 0) FSelectionHeld = false;
 }
 
 TCompositionOutputSelection TOutputOptions::CompositionSelection() {
+  if (FSelectionHeld) return FHeldSelection;
   TCompositionOutputSelection s;
   s.FAR = GC_FAR->Checked();
   s.VolumePercent = M_or_V->ItemIndex() == 1;
   for (int g = 0; g < GasSpecieCount; ++g)
     s.Species[g] = SpecieSelected(TGas(g));
+  if (FSelectionHolds > 0) {
+    FHeldSelection = s;
+    FSelectionHeld = true;
+  }
   return s;
 }
 

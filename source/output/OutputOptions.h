@@ -244,7 +244,17 @@ public:
   bool SpecieSelected(TGas ig);
   // The fuel-air ratio, the concentration unit and the species selected.
   TCompositionOutputSelection CompositionSelection();
+  // While held (a rebuild of the output array, which changes no option),
+  // the selection is taken once for every station that posts its gas.
+  void HoldCompositionSelection();
+  void ReleaseCompositionSelection();
 
+private:
+  int FSelectionHolds = 0;
+  bool FSelectionHeld = false;
+  TCompositionOutputSelection FHeldSelection;
+
+public:
   // ---- units and formats
   // Copies the formats grid into the working unit tables. A row naming no
   // parameter type is skipped; so is a row whose SI or Imperial factor is

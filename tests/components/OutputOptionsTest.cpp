@@ -279,6 +279,35 @@ TEST_F(OutputOptionsTest, CompositionSelectionFollowsTheSpeciesList) {
   o->GCoutputlist->Items()->Insert(gtCO2, "Carbon dioxide");
   o->GCoutputlist->SetChecked(gtCO2, true);
   EXPECT_FALSE(o->SpecieSelected(gtCO2));
+  // The species' name in another case, or at another item, still selects it.
+  o->GCoutputlist->Items()->Put(gtCO2, "co2");
+  EXPECT_TRUE(o->SpecieSelected(gtCO2));
+  o->GCoutputlist->Items()->Put(gtCO2, "Carbon dioxide");
+  o->GCoutputlist->Items()->Put(gtN2, SpecieNames[gtCO2]);
+  EXPECT_TRUE(o->SpecieSelected(gtCO2));
+  o->GCoutputlist->SetChecked(gtCO2, false);
+  EXPECT_FALSE(o->SpecieSelected(gtCO2));
+}
+
+// A rebuild of the output array holds the selection it first took for all
+// its stations; the next one takes the selection as it then is.
+TEST_F(OutputOptionsTest, AHeldCompositionSelectionIsTakenAgainAfterTheHold) {
+  o->GCoutputlist->SetChecked(gtCO2, true);
+  o->HoldCompositionSelection();
+  o->HoldCompositionSelection(); // a rebuild within another
+  EXPECT_TRUE(o->CompositionSelection().Species[gtCO2]);
+  o->GCoutputlist->SetChecked(gtCO2, false);
+  o->GC_FAR->SetChecked(true);
+  EXPECT_TRUE(o->CompositionSelection().Species[gtCO2]);
+  o->ReleaseCompositionSelection();
+  EXPECT_FALSE(o->CompositionSelection().FAR);
+  o->ReleaseCompositionSelection();
+  const TCompositionOutputSelection s = o->CompositionSelection();
+  EXPECT_FALSE(s.Species[gtCO2]);
+  EXPECT_TRUE(s.FAR);
+  o->ReleaseCompositionSelection(); // unmatched: nothing held
+  o->GC_FAR->SetChecked(false);
+  EXPECT_FALSE(o->CompositionSelection().FAR);
 }
 
 TEST_F(OutputOptionsTest, StationRowsListTheAmbientStationFirstThenTheStationsAsText) {

@@ -263,6 +263,14 @@ TEST(HostPointOutputs, AChangeThatRenamesOutputsBetweenPointsShowsAtTheNextPoint
        },
        {"PRCompressor"},
        {"PR_C3"}},
+      {"a species' concentration switched on",
+       [](TSampleWindow& W) { W.Model->OutpOptions->GCoutputlist->SetChecked(gtCO2, true); },
+       {"[CO2]4"},
+       {}},
+      {"and off again",
+       [](TSampleWindow& W) { W.Model->OutpOptions->GCoutputlist->SetChecked(gtCO2, false); },
+       {},
+       {"[CO2]4"}},
   };
   compr(known.W)->ID->SetText("HPC");
   compr(built.W)->ID->SetText("HPC");
@@ -276,10 +284,15 @@ TEST(HostPointOutputs, AChangeThatRenamesOutputsBetweenPointsShowsAtTheNextPoint
         c.Apply(known.W);
         c.Apply(built.W);
       }
-      // (The compared outputs may be renamed here: the points alone.)
+      // (The compared outputs may be renamed here: the points alone.) The
+      // known names' points run as the host layer runs them: configured as
+      // the last one when nothing but the input value changed since.
       for (THostLoop* l : {&known, &built}) {
         l->Host->InputControlGrid->SetDValues(igcValue, 1, Fraction(k) * l->Wfdes);
-        ASSERT_TRUE(l->W.Model->CalcHostSteadyState(false, false)) << AllMessages();
+        l->W.Model->HostConfigurationHeld = l == &known && k > 0 && n != 1;
+        const bool solved = l->W.Model->CalcHostSteadyState(false, false);
+        l->W.Model->HostConfigurationHeld = false;
+        ASSERT_TRUE(solved) << AllMessages();
       }
       const TOutputParameterArray& x = known.W.Model->OutputParameterArray;
       const TOutputParameterArray& y = built.W.Model->OutputParameterArray;
@@ -303,19 +316,33 @@ TEST(HostPointOutputs, AChangeThatRenamesOutputsBetweenPointsShowsAtTheNextPoint
 
 // A point checks the host's input rows once, before it starts: a row made
 // invalid between two points stops the next point, and once mended the
-// points run again.
+// points run again. So it does when the host layer holds the model as
+// configured at the last point: the components check their inputs at every
+// point all the same.
 TEST(HostPointOutputs, AnInputRowMadeInvalidBetweenPointsStopsTheNextPoint) {
-  DialogScope dialogs;
-  THostLoop l;
-  l.Open(true);
-  if (HasFatalFailure()) return;
-  std::vector<double> a;
-  ASSERT_TRUE(l.Point(Fraction(0), a)) << AllMessages();
-  TNumGrid* rows = l.Host->InputControlGrid;
-  const std::string title = rows->Cells(igcParameter, 1);
-  rows->SetCells(igcParameter, 1, "Not a field");
-  EXPECT_FALSE(l.Point(Fraction(1), a));
-  EXPECT_TRUE(AnyMessageContains("Not a field")) << AllMessages();
-  rows->SetCells(igcParameter, 1, title);
-  EXPECT_TRUE(l.Point(Fraction(1), a)) << AllMessages();
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    DialogScope dialogs;
+    THostLoop l;
+    l.Open(true);
+    if (HasFatalFailure()) return;
+    auto point = [&](double Fraction) {
+      std::vector<double> a;
+      l.W.Model->HostConfigurationHeld = held;
+      const bool solved = l.Point(Fraction, a);
+      l.W.Model->HostConfigurationHeld = false;
+      return solved;
+    };
+    ASSERT_TRUE(point(Fraction(0))) << AllMessages();
+    ASSERT_TRUE(point(Fraction(1))) << AllMessages();
+    TNumGrid* rows = l.Host->InputControlGrid;
+    const std::string title = rows->Cells(igcParameter, 1);
+    rows->SetCells(igcParameter, 1, "Not a field");
+    EXPECT_FALSE(point(Fraction(2)));
+    EXPECT_TRUE(AnyMessageContains("Not a field")) << AllMessages();
+    rows->SetCells(igcParameter, 1, title);
+    // (After a failed preparation the next one prepares in full.)
+    EXPECT_TRUE(point(Fraction(2))) << AllMessages();
+    EXPECT_TRUE(point(Fraction(3))) << AllMessages();
+  }
 }
