@@ -114,6 +114,7 @@ bool TSolver::Iterate(int32_t& Halving) {
           FClient.JacobianLimitReached(njacmax);
           return false;
         }
+        bool restarted = false;
         if (FClient.Transient()) {
           const int32_t every = std::max(1, rnd(Options.Halvedtjacobians));
           // 2^30 already takes any step to nothing; the exponent is bounded.
@@ -121,6 +122,7 @@ bool TSolver::Iterate(int32_t& Halving) {
           if (g > Halving) {
             const double newStep = Options.dtdef / g;
             ResetIterationState(false);
+            restarted = true;
             Halving = g;
             if (FClient.ReduceTimeStep(newStep)) Jacinvpresent = false;
           } else {
@@ -129,9 +131,27 @@ bool TSolver::Iterate(int32_t& Halving) {
         } else {
           Jacinvpresent = false;
         }
-        CopyVector(State, SavedState, Nstates);
-        CopyVector(Error, SavedError, Nerrors);
-        if (ijacobian == rnd(Options.Njacmax / 2)) ResetIterationState(false);
+        if (!restarted) {
+          CopyVector(State, SavedState, Nstates);
+          CopyVector(Error, SavedError, Nerrors);
+        }
+        if (ijacobian == rnd(Options.Njacmax / 2)) {
+          ResetIterationState(false);
+          restarted = true;
+        }
+        // Back at the last converged point, whose errors are those of its
+        // own inputs and time: they are evaluated anew, or the next Jacobian
+        // would difference two problems and the next step would start from
+        // errors that are not this point's.
+        if (restarted) {
+          if (!FClient.Evaluate()) {
+            Jacinvpresent = false;
+            ResetIterationState(true);
+            FClient.StepPassFailed();
+            return false;
+          }
+          converged = StatesConverged();
+        }
       }
     }
     if (FClient.Progress(sbJacobians, (1 - ijacobian / Options.Njacmax) * 100)) {

@@ -87,6 +87,9 @@ public:
     Events.push_back("Jacobian limit " + std::to_string(Njacmax));
   }
   void BroydenFailed() override { Events.push_back("Broyden failed"); }
+  // The slope dError1/dState1 of each Jacobian, in order.
+  std::vector<double> Slopes;
+  void JacobianCalculated() override { Slopes.push_back(S.Jac[1][1]); }
   bool Transient() override { return IsTransient; }
   bool ReduceTimeStep(double NewStep) override {
     TimeSteps.push_back(NewStep);
@@ -420,6 +423,32 @@ TEST(EngineSolver, ACancelThroughTheProgressCallbackAbortsThePoint) {
     EXPECT_TRUE(m.Solve());
     EXPECT_EQ(m.S.Failure, sfNone);
   }
+}
+
+// ---- restarts ------------------------------------------------------------------------------
+
+// Halfway through the allowed Jacobians the iteration goes back to the last
+// converged point. Its errors there are evaluated anew: those it converged
+// with belong to that point's inputs, and a Jacobian taken from them would
+// difference two problems.
+TEST(EngineSolver, TheHalfwayRestartTakesItsJacobianFromTheErrorsOfThisPoint) {
+  double c = 1.21;
+  TResidualModel m(1, [&c](const double* x, double* e) { e[0] = x[0] * x[0] - c; });
+  ASSERT_TRUE(m.Solve()); // x = 1.1
+  // New inputs without a root: every Jacobian is followed by one more step.
+  c = -1;
+  m.S.Options.Fconvtest = 0;
+  m.S.Options.Njacmax = 12;
+  m.S.Options.Fnstepmax = 1000;
+  m.Slopes.clear();
+  m.Perturbations.clear();
+  EXPECT_FALSE(m.Solve());
+  ASSERT_GE(m.Slopes.size(), 13u);
+  // The seventh Jacobian is taken at the converged point x = 1.1 (full
+  // perturbation again): dE/dx = 2x - h.
+  EXPECT_NEAR(m.Perturbations[6], 0.001, 1e-12);
+  EXPECT_NEAR(m.Slopes[6], 2 * 1.1 - 0.001, 1e-9);
+  EXPECT_TRUE(m.Saw("Jacobian limit 12"));
 }
 
 // ---- transients ---------------------------------------------------------------------------
