@@ -22,6 +22,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/model/Finally.h"
 #include "source/model/ModelForm.h"
 #include "source/output/OutputOptions.h"
 
@@ -217,13 +218,10 @@ void TModelform::RebuildOutputArray(bool Bookkeeping, bool ValuesOnly) {
   a.CalcMode = CalcMode;
   // (A full rebuild begun within a values-only one ends that one unmatched.)
   if (!ValuesOnly) a.ClearOutputDataArrays();
-  struct TSelectionHold {
-    TOutputOptions* Options;
-    ~TSelectionHold() {
-      if (Options) Options->ReleaseCompositionSelection();
-    }
-  } selectionHold{OutpOptions};
   if (OutpOptions) OutpOptions->HoldCompositionSelection();
+  TFinally selectionRelease([this] {
+    if (OutpOptions) OutpOptions->ReleaseCompositionSelection();
+  });
   if (FlightConditions) FlightConditions->PostOutputs();
   if (Bookkeeping) a.ComponentOutputDataArrayFirst = a.Length();
   // The blocks as last listed: the model box's other children (station

@@ -29,6 +29,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/Gasiocompform.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/model/Finally.h"
 #include "source/model/ModelForm.h"
 #include "source/output/zolodmod.h"
 
@@ -181,10 +182,7 @@ bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool For
   // their inputs, which a host may have set.
   FDiagramHeld = HostConfigurationHeld && FPreparationComplete && FLinksSettled;
   FPreparationComplete = false;
-  struct TDiagramHeldReset {
-    bool& Held;
-    ~TDiagramHeldReset() { Held = false; }
-  } heldReset{FDiagramHeld};
+  TFinally heldReset([this] { FDiagramHeld = false; });
   if (!FDiagramHeld) TryAlllinks(); // does nothing while a configuration or case loads
   ODinit = false;
   if (!PrepareModel(Mode, Warnings)) return false;

@@ -24,8 +24,8 @@
 // bounded number of times only; headless, the retry is declined.
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstring>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
@@ -37,6 +37,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/CfgTree.h"
+#include "source/model/Finally.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
@@ -111,22 +112,6 @@ private:
   TModelform& FModel;
   bool FWasEnabled;
   TCursor FCursor;
-};
-
-// Runs an action when the scope ends, also when an exception passes.
-template <class F> class TFinally {
-public:
-  explicit TFinally(F Action) : FAction(std::move(Action)) {}
-  ~TFinally() {
-    if (FArmed) FAction();
-  }
-  void Disarm() { FArmed = false; }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
-private:
-  F FAction;
-  bool FArmed = true;
 };
 
 // Where a host's transient step starts: the time, the step and the history
