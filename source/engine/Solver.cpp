@@ -391,6 +391,67 @@ void TSolver::RefineMatrix() {
   if (BroydenRankOneUpdate(Jacinv, N, FdE, 1.0, LimDstate)) RefinedMatrix = true;
 }
 
+namespace {
+double LargestError(const Dvector& E, int32_t N) {
+  double m = 0;
+  for (int32_t i = 1; i <= N; ++i)
+    m = std::max(m, std::fabs(E[i]));
+  return m;
+}
+} // namespace
+
+bool TSolver::Polish(int32_t MaxSteps) {
+  const int32_t N = Nstates;
+  if (N == 0 || N != Nerrors) return true;
+  // The best point so far, from which the next step starts.
+  CopyVector(SavedState, State, N);
+  CopyVector(SavedError, Error, N);
+  double best = LargestError(Error, N);
+  if (!(best > 0)) return true;
+  const double h = PolishDev;
+  bool finite = true;
+  for (int32_t j = 1; j <= N && finite; ++j) {
+    State[j] = SavedState[j] - h;
+    finite = FClient.Evaluate();
+    for (int32_t i = 1; i <= N && finite; ++i) {
+      JacLU[i][j] = (SavedError[i] - Error[i]) / h;
+      finite = std::isfinite(JacLU[i][j]);
+    }
+    State[j] = SavedState[j];
+  }
+  // A row without a slope (an error no state moves) has no Newton step.
+  for (int32_t i = 1; i <= N && finite; ++i) {
+    double m = 0;
+    for (int32_t j = 1; j <= N; ++j)
+      m = std::max(m, std::fabs(JacLU[i][j]));
+    finite = m > 0;
+  }
+  Ivector ind;
+  double d = 1;
+  bool lastAtBest = false; // the last pass was at the best point
+  if (finite && LUDCMP(JacLU, N, ind, d)) {
+    for (int32_t k = 0; k < MaxSteps; ++k) {
+      for (int32_t i = 1; i <= N; ++i)
+        Dstate[i] = -SavedError[i];
+      LUBKSB(JacLU, N, ind, Dstate);
+      for (int32_t i = 1; i <= N; ++i)
+        State[i] = SavedState[i] + Dstate[i];
+      lastAtBest = false;
+      if (!FClient.Evaluate()) break;
+      const double e = LargestError(Error, N);
+      if (!(e <= 0.5 * best)) break;
+      best = e;
+      lastAtBest = true;
+      CopyVector(SavedState, State, N);
+      CopyVector(SavedError, Error, N);
+      if (best == 0) break;
+    }
+  }
+  if (lastAtBest) return true;
+  CopyVector(State, SavedState, N);
+  return FClient.Evaluate();
+}
+
 bool TSolver::StatesConverged() {
   const double acrcy = Options.Acrcy;
   bool conv = true;

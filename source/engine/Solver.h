@@ -165,6 +165,14 @@ public:
   // The refining update after a step (see above).
   void RefineMatrix();
   bool StatesConverged();
+  // Full Newton steps from a converged point, with a Jacobian taken there
+  // (perturbation PolishDev), for an output that needs the states closer
+  // than the accuracy holds them. Steps go on while each at least halves
+  // the largest error, at most MaxSteps; the states and errors end at the
+  // best point, evaluated last. The iteration matrix in use is kept. False
+  // only when the pass at the kept point failed.
+  static constexpr double PolishDev = 1e-6;
+  bool Polish(int32_t MaxSteps);
   // The point is solved: it becomes the last converged point.
   void AcceptPoint();
   void ResetIterationState(bool ResetCounters);

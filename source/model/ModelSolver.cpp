@@ -249,7 +249,15 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         // may, moves its converged figures in the repeated pass, and their
         // tables hold those figures.)
         const int32_t firstLevel = hostSolve && !PassesDependOnDetailLevel() ? 1 : 0;
-        const bool solved = Solver.SolvePoint(2, firstLevel);
+        bool solved = Solver.SolvePoint(2, firstLevel);
+        // Net thrust in flight is the difference of gross thrust and ram
+        // drag: it carries their error FG/|FN| times over, and the fuel
+        // consumption per thrust with it. Where it is a small difference
+        // (near zero net thrust) a host's point is taken on to the states'
+        // numerical limit, so that its answer does not depend on where
+        // within the accuracy the iteration stopped.
+        if (solved && HostPoint && FGtotal > 0 && std::fabs(FNtotal) < 0.1 * FGtotal)
+          solved = Solver.Polish(3);
         SettlePassOutputs();
         if (!solved) return false;
       }

@@ -531,3 +531,52 @@ TEST(EngineSolver, APointSolvedFromItsHighLevelAloneRunsOnlyThatLevel) {
 }
 
 } // namespace
+
+// Polishing a converged point: full Newton steps with a Jacobian taken there
+// take a loosely converged point to the root while each step at least halves
+// the largest error, leave the iteration matrix of the next point as it was,
+// and end with the states, errors and last pass at the best point, also when
+// no step helps (a residual whose noise is above its slope there).
+TEST(EngineSolver, PolishingTakesAConvergedPointToTheRootAndKeepsTheIterationMatrix) {
+  TResidualModel m(2, Curved);
+  m.S.Options.Acrcy = 1e-2;
+  ASSERT_TRUE(m.Solve());
+  const double loose = std::max(std::fabs(m.S.Error[1]), std::fabs(m.S.Error[2]));
+  ASSERT_GT(loose, 1e-9);
+  const Dmatrix matrix = m.S.Jacinv;
+  const int32_t jacobians = m.S.ijacobian;
+  m.Passes = 0;
+  ASSERT_TRUE(m.S.Polish(3));
+  EXPECT_LE(std::fabs(m.S.Error[1]), 1e-12);
+  EXPECT_LE(std::fabs(m.S.Error[2]), 1e-12);
+  double e[2];
+  const double x[2] = {m.S.State[1], m.S.State[2]};
+  Curved(x, e); // the errors are those of the states left
+  EXPECT_EQ(e[0], m.S.Error[1]);
+  EXPECT_EQ(e[1], m.S.Error[2]);
+  EXPECT_GE(m.Passes, 3); // two Jacobian columns and at least one step
+  EXPECT_LE(m.Passes, 2 + 3 + 1);
+  EXPECT_TRUE(m.S.Jacinv == matrix);
+  EXPECT_EQ(m.S.ijacobian, jacobians);
+  EXPECT_TRUE(m.Questions.empty());
+
+  // A residual whose noise, at the scale of the Jacobian's perturbation, is
+  // far above its slope: no step halves the error, and the point stays
+  // where it converged.
+  TResidualModel n(1, [](const double* x, double* e) {
+    const bool even = std::fmod(std::floor(x[0] * 1e6 + 0.5), 2.0) == 0;
+    e[0] = 1e-3 * (x[0] - 1.1) + (even ? 4e-4 : -4e-4);
+  });
+  n.S.Options.Acrcy = 1e-3;
+  n.S.State[1] = 1.1;
+  n.S.ConvState[1] = 1.1;
+  ASSERT_TRUE(n.Solve());
+  const double s = n.S.State[1], err = n.S.Error[1];
+  ASSERT_TRUE(n.S.Polish(3));
+  EXPECT_EQ(n.S.State[1], s);
+  EXPECT_EQ(n.S.Error[1], err);
+  double last;
+  const double xs[1] = {s};
+  n.F(xs, &last);
+  EXPECT_EQ(last, err);
+}

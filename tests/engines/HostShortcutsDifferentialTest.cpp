@@ -95,8 +95,9 @@ namespace {
 // Outputs compared on the scale of their design values: two solutions whose
 // errors are within the accuracy differ by a few times the accuracy there.
 // The fuel consumption per thrust is allowed what the thrust's allowance
-// gives it: near zero net thrust a tiny thrust difference is a large
-// relative one.
+// gives it (its relative difference is the thrust's), except near zero net
+// thrust (under a tenth of the design thrust), where a host's point is taken
+// to the states' numerical limit: there it holds the rule of the others.
 void ExpectAgree(const THost& On, const THost& Off, const std::vector<double>& Design,
                  const std::string& Where) {
   const std::vector<double> a = On.Outputs(), b = Off.Outputs();
@@ -105,7 +106,8 @@ void ExpectAgree(const THost& On, const THost& Off, const std::vector<double>& D
   const double tol = 3 * On.Accuracy();
   for (size_t i = 0; i < a.size(); ++i) {
     double allowed = tol * std::fabs(Design[i]);
-    if (Compared[i] == "TSFC") allowed += std::fabs(b[i]) * tol * std::fabs(Design[0] / b[0]);
+    if (Compared[i] == "TSFC" && std::fabs(b[0]) >= 0.1 * std::fabs(Design[0]))
+      allowed += std::fabs(b[i]) * tol * std::fabs(Design[0] / b[0]);
     EXPECT_NEAR(a[i], b[i], allowed) << Compared[i] << Where;
   }
 }
