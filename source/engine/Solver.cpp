@@ -449,7 +449,13 @@ bool TSolver::Polish(int32_t MaxSteps) {
   }
   if (lastAtBest) return true;
   CopyVector(State, SavedState, N);
-  return FClient.Evaluate();
+  if (FClient.Evaluate()) return true;
+  // The point's own pass failed where it had succeeded: it fails as a step
+  // whose pass failed does, back at the last converged point.
+  Jacinvpresent = false;
+  ResetIterationState(true);
+  FClient.StepPassFailed();
+  return false;
 }
 
 bool TSolver::StatesConverged() {

@@ -170,7 +170,8 @@ public:
   // than the accuracy holds them. Steps go on while each at least halves
   // the largest error, at most MaxSteps; the states and errors end at the
   // best point, evaluated last. The iteration matrix in use is kept. False
-  // only when the pass at the kept point failed.
+  // only when the pass at the kept point failed: then as when a step's pass
+  // fails (the last converged point, no matrix, StepPassFailed).
   static constexpr double PolishDev = 1e-6;
   bool Polish(int32_t MaxSteps);
   // The point is solved: it becomes the last converged point.

@@ -536,7 +536,8 @@ TEST(EngineSolver, APointSolvedFromItsHighLevelAloneRunsOnlyThatLevel) {
 // take a loosely converged point to the root while each step at least halves
 // the largest error, leave the iteration matrix of the next point as it was,
 // and end with the states, errors and last pass at the best point, also when
-// no step helps (a residual whose noise is above its slope there).
+// no step helps (a residual whose noise is above its slope there); a pass
+// that fails fails the point.
 TEST(EngineSolver, PolishingTakesAConvergedPointToTheRootAndKeepsTheIterationMatrix) {
   TResidualModel m(2, Curved);
   m.S.Options.Acrcy = 1e-2;
@@ -579,4 +580,15 @@ TEST(EngineSolver, PolishingTakesAConvergedPointToTheRootAndKeepsTheIterationMat
   const double xs[1] = {s};
   n.F(xs, &last);
   EXPECT_EQ(last, err);
+
+  // Passes that fail: the point fails as a step whose pass failed does,
+  // back at the last converged point and told so, never left at a probe.
+  TResidualModel f(1, Square);
+  ASSERT_TRUE(f.Solve());
+  f.S.State[1] = 1.0999;
+  f.FailPass = true;
+  EXPECT_FALSE(f.S.Polish(3));
+  EXPECT_TRUE(f.Saw("step pass failed"));
+  EXPECT_EQ(f.S.State[1], f.S.ConvState[1]);
+  EXPECT_FALSE(f.S.Jacinvpresent);
 }

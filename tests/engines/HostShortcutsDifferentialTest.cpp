@@ -80,6 +80,11 @@ struct THost {
     return v;
   }
   double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
+  // Whether the point last calculated is near zero net thrust: under a
+  // tenth of its gross thrust.
+  bool NearZeroThrust() const {
+    return std::fabs(W.Model->FNtotal) < 0.1 * W.Model->FGtotal;
+  }
 };
 
 std::string Text(const TInputs& I) {
@@ -95,18 +100,19 @@ namespace {
 // Outputs compared on the scale of their design values: two solutions whose
 // errors are within the accuracy differ by a few times the accuracy there.
 // The fuel consumption per thrust is allowed what the thrust's allowance
-// gives it (its relative difference is the thrust's), except near zero net
-// thrust (under a tenth of the design thrust), where a host's point is taken
-// to the states' numerical limit: there it holds the rule of the others.
+// gives it (its relative difference is the thrust's), except at a steady
+// host point near zero net thrust (under a tenth of the gross thrust), which
+// is taken to the states' numerical limit: there it holds the rule of the
+// others.
 void ExpectAgree(const THost& On, const THost& Off, const std::vector<double>& Design,
-                 const std::string& Where) {
+                 const std::string& Where, bool Steady) {
   const std::vector<double> a = On.Outputs(), b = Off.Outputs();
   ASSERT_EQ(a.size(), Compared.size()) << Where;
   ASSERT_EQ(b.size(), Compared.size()) << Where;
   const double tol = 3 * On.Accuracy();
   for (size_t i = 0; i < a.size(); ++i) {
     double allowed = tol * std::fabs(Design[i]);
-    if (Compared[i] == "TSFC" && std::fabs(b[0]) >= 0.1 * std::fabs(Design[0]))
+    if (Compared[i] == "TSFC" && !(Steady && Off.NearZeroThrust()))
       allowed += std::fabs(b[i]) * tol * std::fabs(Design[0] / b[0]);
     EXPECT_NEAR(a[i], b[i], allowed) << Compared[i] << Where;
   }
@@ -155,7 +161,7 @@ TEST(HostShortcutsDifferential, SteadyPointsConvergeAndAgreeWithAndWithoutTheSho
       // A point that converged reports no failure of a trial before.
       EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << where;
       ASSERT_TRUE(off.Point(s.Points[k])) << where << AllMessages();
-      ExpectAgree(on, off, design, where);
+      ExpectAgree(on, off, design, where, true);
     }
   }
 }
@@ -181,7 +187,7 @@ TEST(HostShortcutsDifferential, TransientStepsConvergeAndAgreeWithAndWithoutTheS
       const double t = 0.05 * static_cast<double>(k);
       ASSERT_TRUE(on.Step(steps[k], t, 0.05)) << where << AllMessages();
       ASSERT_TRUE(off.Step(steps[k], t, 0.05)) << where << AllMessages();
-      ExpectAgree(on, off, design, where);
+      ExpectAgree(on, off, design, where, false);
     }
   }
 }
