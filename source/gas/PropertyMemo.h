@@ -11,7 +11,9 @@
 // read, so that a key is a few words to hash and compare instead of twenty.
 //
 // One memo per routine and thread (ThreadKept below); a direct-mapped table
-// of Slots entries, the newer answer replacing the older in a slot.
+// of Slots entries, the newer answer replacing the older in a slot. A set
+// takes its slots when it is first filled, the next free ones: which key a
+// set keeps does not depend on where its slots lie.
 #pragma once
 
 #include <atomic>
@@ -92,22 +94,36 @@ public:
     unsigned set = 0; // a table of one set has no index
     if constexpr (Sets > 1)
       set = static_cast<unsigned>((h * 0x9E3779B97F4A7C15ull) >> (64 - Log2(Sets)));
-    TSlot* ways = &FSlots[set * Ways];
+    FSet = static_cast<TPlace>(set);
+    const unsigned place = FPlace[set];
+    if (place == 0) {
+      FSlot = nullptr; // the set holds nothing yet: Store gives it its slots
+      return nullptr;
+    }
+    const unsigned group = place - 1;
+    TSlot* ways = &FSlots[group * Ways];
     for (int v = 0; v < Ways; ++v) {
       uint64_t d = ways[v].Mixture ^ Key.Mixture;
       for (int k = 0; k < NArgs; ++k)
         d |= ways[v].Args[k] ^ w[k];
       if (d == 0) {
-        if constexpr (Ways == 2) FVictim[set] = static_cast<unsigned char>(1 - v);
+        if constexpr (Ways == 2) FVictim[group] = static_cast<unsigned char>(1 - v);
         FSlot = &ways[v];
         return FSlot->Results;
       }
     }
-    FSlot = Ways == 2 ? &ways[FVictim[set]] : ways;
+    FSlot = Ways == 2 ? &ways[FVictim[group]] : ways;
     return nullptr;
   }
   // Stores the results of the Key last given to Find.
   void Store(const TKey& Key, const double (&Results)[NResults]) {
+    if (!FSlot) {
+      // The slots are handed to the sets in the order the sets are first
+      // filled, so that the few dozen keys of a first point lie in a page
+      // or two of the table instead of one page each across all of it.
+      FPlace[FSet] = static_cast<TPlace>(++FPlaced);
+      FSlot = &FSlots[(FPlaced - 1) * Ways];
+    }
     if constexpr (Ways == 2) {
       const auto slot = FSlot - FSlots;
       FVictim[slot / 2] = static_cast<unsigned char>(1 - slot % 2);
@@ -126,7 +142,12 @@ private:
   };
   // No initialisers: a kept memo is zero-filled without a constructor to run
   // on each access.
-  TSlot FSlots[Slots];
+  using TPlace = std::conditional_t<(Sets < 256), uint8_t, uint16_t>;
+  TSlot FSlots[Slots]; // Ways to a set, the sets in the order they were filled
   TSlot* FSlot;
-  unsigned char FVictim[Ways == 2 ? Sets : 1]; // the way a new answer takes
+  // Where each set's slots lie in FSlots, plus one; 0 while it holds nothing.
+  TPlace FPlace[Sets];
+  TPlace FSet;                                 // the set of the key last given to Find
+  unsigned FPlaced;                            // sets given their slots so far
+  unsigned char FVictim[Ways == 2 ? Sets : 1]; // the way a new answer takes, by place
 };

@@ -303,13 +303,15 @@ TEST(CombEquilibrium, AnswersAfterOthersAreTheFreshAnswers) {
   for (double far : {0.01, 0.02, 0.03, 0.045})
     for (double T = 1400; T < 2700; T += 97.3)
       for (double P : {1e5, 7e5, 2e6})
-        questions.push_back({Reactants(PureCxHyOzComposition, far), {.T = T, .P = P}, kKerosene,
+        questions.push_back({Reactants(PureCxHyOzComposition, far),
+                             {.T = T, .P = P},
+                             kKerosene,
                              far < 0.02 ? 1e-5 : 1e-4});
-  questions.push_back({Reactants(PureCH4Composition, 0.02), {.T = 1900, .P = 1e6}, {.HC = 4, .OC = 0},
-                       1e-4});
+  questions.push_back(
+      {Reactants(PureCH4Composition, 0.02), {.T = 1900, .P = 1e6}, {.HC = 4, .OC = 0}, 1e-4});
   // Too rich for the oxygen to be found: no answer is kept.
-  questions.push_back({Reactants(PureCxHyOzComposition, 0.3), {.T = 1000, .P = 1e6}, kKerosene,
-                       1e-4});
+  questions.push_back(
+      {Reactants(PureCxHyOzComposition, 0.3), {.T = 1000, .P = 1e6}, kKerosene, 1e-4});
   ASSERT_GT(questions.size(), 128u); // more than the table holds
 
   struct TAnswer {
@@ -357,7 +359,7 @@ TEST(CombEquilibrium, AnswersAfterOthersAreTheFreshAnswers) {
 // less recently. A direct-mapped table keeps one per slot.
 TEST(PropertyMemo, TwoWaySetsKeepTheKeyUsedLast) {
   using TMemo = TPropertyMemo<1, 1, 2, 2>; // a single set of two
-  static TMemo memo;                        // zero-filled, as kept memos are
+  static TMemo memo;                       // zero-filled, as kept memos are
   auto key = [](double x) {
     TMemo::TKey k;
     k.Args[0] = x;
@@ -391,6 +393,54 @@ TEST(PropertyMemo, TwoWaySetsKeepTheKeyUsedLast) {
   EXPECT_EQ(memo.Find(other), nullptr);
   EXPECT_EQ(found(std::nextafter(2.0, 3.0)), -1);
   EXPECT_EQ(found(3), 30);
+}
+
+// Sets take their slots in the order they are first filled: the first keys
+// of a table lie together at its start, whichever sets they hash to. Every
+// key keeps its own answer as the table fills up, and a full table still
+// replaces within a set, in a direct-mapped table as in a two-way one.
+template <class TMemo, int Slots> void FillFromTheStart() {
+  static TMemo memo; // zero-filled, as kept memos are
+  auto key = [](int i) {
+    typename TMemo::TKey k;
+    k.Args[0] = 0.5 + i;
+    k.Args[1] = -3.0 * i;
+    k.Mixture = 11;
+    return k;
+  };
+  constexpr ptrdiff_t slotBytes = (2 + 1 + 1) * sizeof(double);
+  const char* start = reinterpret_cast<const char*>(&memo);
+  // Eight keys fill at most eight sets: the first slots, a set's worth after
+  // another (a key that pushed out another of its set took its slot).
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(memo.Find(key(i)), nullptr);
+    memo.Store(key(i), {10.0 * i});
+  }
+  int first = 0;
+  for (int i = 0; i < 8; ++i)
+    if (const double* r = memo.Find(key(i))) {
+      EXPECT_EQ(r[0], 10.0 * i);
+      EXPECT_LT(reinterpret_cast<const char*>(r) - start, 8 * 2 * slotBytes) << i;
+      ++first;
+    }
+  EXPECT_GE(first, 4);
+  // Many more keys than slots: each answer found is the key's own.
+  for (int i = 0; i < 4 * Slots; ++i)
+    if (!memo.Find(key(i))) memo.Store(key(i), {10.0 * i});
+  int found = 0;
+  for (int i = 0; i < 4 * Slots; ++i)
+    if (const double* r = memo.Find(key(i))) {
+      EXPECT_EQ(r[0], 10.0 * i) << i;
+      ++found;
+    }
+  EXPECT_GT(found, 0);
+  EXPECT_LE(found, Slots);
+}
+
+TEST(PropertyMemo, SetsTakeTheirSlotsInTheOrderTheyAreFilled) {
+  FillFromTheStart<TPropertyMemo<2, 1, 64>, 64>();
+  FillFromTheStart<TPropertyMemo<2, 1, 64, 2>, 64>();
+  FillFromTheStart<TPropertyMemo<2, 1, 512>, 512>(); // more sets than a byte counts
 }
 
 // A gas state of lean kerosene products at static Ts, Ps.
