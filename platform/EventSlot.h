@@ -1,13 +1,15 @@
-// An event of a control that most controls never set: a std::function kept
-// behind a pointer, made when a handler is first assigned, so that an unset
-// event costs one pointer instead of a whole std::function. It is set, tested,
-// called and copied as the std::function it holds.
+// An event of a control that most controls never set. A control has a dozen
+// or more of them and a model's forms some thousands of controls, nearly all
+// with no handler: an unset event costs one byte, a mark, and a handler once
+// assigned is kept apart, in a table of the handlers of this kind of event by
+// the address of the event that holds it. It is set, tested, called and
+// copied as the std::function it holds.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 template <typename Fn> class TEventSlot;
@@ -19,14 +21,23 @@ public:
   TEventSlot() = default;
   TEventSlot(std::nullptr_t) {}
   TEventSlot(const TEventSlot& o) { *this = o; }
-  TEventSlot(TEventSlot&&) noexcept = default;
+  TEventSlot(TEventSlot&& o) noexcept { TakeFrom(o); }
+  ~TEventSlot() {
+    if (FSet) Handlers().erase(this);
+  }
   TEventSlot& operator=(const TEventSlot& o) {
     if (this != &o) Set(o.Get());
     return *this;
   }
-  TEventSlot& operator=(TEventSlot&&) noexcept = default;
+  TEventSlot& operator=(TEventSlot&& o) noexcept {
+    if (this != &o) {
+      Clear();
+      TakeFrom(o);
+    }
+    return *this;
+  }
   TEventSlot& operator=(std::nullptr_t) {
-    FFn.reset();
+    Clear();
     return *this;
   }
   // Anything a std::function of this kind takes (a lambda, a bound member,
@@ -38,9 +49,10 @@ public:
     return *this;
   }
 
-  explicit operator bool() const { return FFn && *FFn; }
+  // No empty function is ever kept: the mark tells.
+  explicit operator bool() const { return FSet; }
   // The handler, or an empty function when none is set.
-  const TFunction& Get() const { return FFn ? *FFn : Empty(); }
+  const TFunction& Get() const { return FSet ? Handlers().find(this)->second : Empty(); }
   operator const TFunction&() const { return Get(); }
 
   // Calls the handler; as a std::function does, raises std::bad_function_call
@@ -50,19 +62,41 @@ public:
   friend bool operator==(const TEventSlot& e, std::nullptr_t) { return !e; }
 
 private:
+  using TTable = std::unordered_map<const TEventSlot*, TFunction>;
+  // Made once and never freed: a control that outlives the end of the
+  // program's statics may still drop its handlers.
+  static TTable& Handlers() {
+    static TTable* table = new TTable();
+    return *table;
+  }
   static const TFunction& Empty() {
     static const TFunction empty;
     return empty;
   }
   void Set(TFunction f) {
     if (!f) {
-      FFn.reset();
-    } else if (FFn) {
-      *FFn = std::move(f);
+      Clear();
+    } else if (FSet) {
+      Handlers().find(this)->second = std::move(f);
     } else {
-      FFn = std::make_unique<TFunction>(std::move(f));
+      Handlers().emplace(this, std::move(f));
+      FSet = true;
     }
   }
+  void Clear() {
+    if (!FSet) return;
+    Handlers().erase(this);
+    FSet = false;
+  }
+  // Takes o's handler over under this slot's address.
+  void TakeFrom(TEventSlot& o) {
+    if (!o.FSet) return;
+    auto node = Handlers().extract(&o);
+    node.key() = this;
+    Handlers().insert(std::move(node));
+    o.FSet = false;
+    FSet = true;
+  }
 
-  std::unique_ptr<TFunction> FFn;
+  bool FSet = false;
 };

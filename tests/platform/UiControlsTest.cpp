@@ -843,6 +843,47 @@ TEST(ControlEvents, SetCopiedClearedAndCalled) {
   EXPECT_FALSE(b->OnClick);
 }
 
+// A handler belongs to the one event of the one control it was given to: the
+// other events of the control and the same event of its neighbours stay
+// unset, and a control made where a freed one lay (the same address, as the
+// allocator likes to give it) starts with no handler and takes a new one.
+TEST(ControlEvents, AHandlerBelongsToItsEventAndGoesWithItsControl) {
+  TForm f(nullptr);
+  std::vector<std::string> calls;
+  std::vector<TEdit*> edits;
+  for (int i = 0; i < 40; ++i) {
+    auto* e = new TEdit(&f);
+    e->SetName("E" + std::to_string(i));
+    if (i % 3 == 0)
+      e->OnChange = [&calls, i](TObject*) { calls.push_back("change " + std::to_string(i)); };
+    edits.push_back(e);
+  }
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bool(edits[i]->OnChange), i % 3 == 0);
+    EXPECT_FALSE(edits[i]->OnClick);
+    EXPECT_FALSE(edits[i]->OnEnter);
+    edits[i]->SetText("x");
+  }
+  EXPECT_EQ(calls.size(), 14u);
+  EXPECT_EQ(calls.front(), "change 0");
+  EXPECT_EQ(calls.back(), "change 39");
+  // Freed with their handlers set, then made again, again and again.
+  for (int round = 0; round < 3; ++round) {
+    calls.clear();
+    for (TEdit*& e : edits) {
+      delete e;
+      e = new TEdit(&f);
+      EXPECT_FALSE(e->OnChange);
+      e->SetText("y");
+    }
+    EXPECT_TRUE(calls.empty());
+    edits[5]->OnChange = [&calls](TObject*) { calls.push_back("new"); };
+    edits[5]->SetText("z");
+    EXPECT_EQ(calls, std::vector<std::string>{"new"});
+  }
+}
+
 TEST(DateTimePicker, DatePartsAndUserChanges) {
   TDateTimePicker p(nullptr);
   p.SetDateTime(EncodeDate(2024, 2, 29) + EncodeTime(13, 30, 0, 0));
