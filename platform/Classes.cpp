@@ -90,41 +90,45 @@ constexpr uint8_t NameIndexMinLookups = 3;
 } // namespace
 
 void TComponent::BuildNameIndex() const {
+  const std::vector<TComponent*>& items = FOwned->Components;
+  std::vector<uint32_t>& slots = FOwned->NameSlots;
   size_t size = 64;
-  while (size < 2 * FComponents.size())
+  while (size < 2 * items.size())
     size *= 2;
-  FNameSlots.assign(size, 0);
+  slots.assign(size, 0);
   const size_t mask = size - 1;
-  for (size_t i = 0; i < FComponents.size(); ++i) {
-    const std::string& name = FComponents[i]->Name();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& name = items[i]->Name();
     if (name.empty()) continue;
     for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
-      uint32_t& slot = FNameSlots[s];
+      uint32_t& slot = slots[s];
       if (slot == 0) {
         slot = static_cast<uint32_t>(i + 1);
         break;
       }
       // The first of equal names is the one found, as a scan would.
-      if (SameName(FComponents[slot - 1]->Name(), name)) break;
+      if (SameName(items[slot - 1]->Name(), name)) break;
     }
   }
 }
 
 void TComponent::AddToNameIndex(size_t Pos) {
-  if (2 * FComponents.size() > FNameSlots.size()) {
+  const std::vector<TComponent*>& items = FOwned->Components;
+  std::vector<uint32_t>& slots = FOwned->NameSlots;
+  if (2 * items.size() > slots.size()) {
     BuildNameIndex();
     return;
   }
-  const std::string& name = FComponents[Pos]->Name();
+  const std::string& name = items[Pos]->Name();
   if (name.empty()) return;
-  const size_t mask = FNameSlots.size() - 1;
+  const size_t mask = slots.size() - 1;
   for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
-    uint32_t& slot = FNameSlots[s];
+    uint32_t& slot = slots[s];
     if (slot == 0) {
       slot = static_cast<uint32_t>(Pos + 1);
       return;
     }
-    if (SameName(FComponents[slot - 1]->Name(), name)) {
+    if (SameName(items[slot - 1]->Name(), name)) {
       // The first of equal names is the one found, as a scan would.
       if (slot - 1 > Pos) slot = static_cast<uint32_t>(Pos + 1);
       return;
@@ -133,44 +137,48 @@ void TComponent::AddToNameIndex(size_t Pos) {
 }
 
 void TComponent::OwnedComponentNamed(TComponent* c, bool OldEmpty) {
-  if (FNameSlots.empty()) return;
+  if (!FOwned || FOwned->NameSlots.empty()) return;
+  const std::vector<TComponent*>& items = FOwned->Components;
   // A name given up may still stand in the index: it is built again.
   if (!OldEmpty) {
     NamesChanged();
     return;
   }
   // Components are named mostly just after they were made, at the end.
-  auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
-  if (it != FComponents.rend())
-    AddToNameIndex(static_cast<size_t>(std::distance(it, FComponents.rend())) - 1);
+  auto it = std::find(items.rbegin(), items.rend(), c);
+  if (it != items.rend()) AddToNameIndex(static_cast<size_t>(std::distance(it, items.rend())) - 1);
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  if (FNameSlots.empty()) {
-    if (FComponents.size() < NameIndexMinComponents ||
-        ++FLookupsSinceChange < NameIndexMinLookups) {
-      for (TComponent* c : FComponents)
+  if (name.empty() || !FOwned) return nullptr;
+  const std::vector<TComponent*>& items = FOwned->Components;
+  const std::vector<uint32_t>& slots = FOwned->NameSlots;
+  if (slots.empty()) {
+    if (items.size() < NameIndexMinComponents ||
+        ++FOwned->LookupsSinceChange < NameIndexMinLookups) {
+      for (TComponent* c : items)
         if (SameName(c->Name(), name)) return c;
       return nullptr;
     }
     BuildNameIndex();
   }
-  const size_t mask = FNameSlots.size() - 1;
+  const size_t mask = slots.size() - 1;
   for (size_t s = NameHash(name) & mask;; s = (s + 1) & mask) {
-    const uint32_t slot = FNameSlots[s];
+    const uint32_t slot = slots[s];
     if (slot == 0) return nullptr;
-    TComponent* c = FComponents[slot - 1];
+    TComponent* c = items[slot - 1];
     if (SameName(c->Name(), name)) return c;
   }
 }
 
 void TComponent::InsertComponent(TComponent* c) {
   if (c->FOwner) c->FOwner->RemoveComponent(c);
+  if (!FOwned) FOwned = std::make_unique<TOwned>();
+  std::vector<TComponent*>& items = FOwned->Components;
   // Room for a few at the first: an input owns its two labels.
-  if (FComponents.capacity() == 0) FComponents.reserve(4);
-  FComponents.push_back(c);
-  if (!FNameSlots.empty()) AddToNameIndex(FComponents.size() - 1);
+  if (items.capacity() == 0) items.reserve(4);
+  items.push_back(c);
+  if (!FOwned->NameSlots.empty()) AddToNameIndex(items.size() - 1);
   c->FOwner = this;
   ++FOwnedChanges;
   Notification(c, opInsert);
@@ -179,21 +187,25 @@ void TComponent::InsertComponent(TComponent* c) {
 void TComponent::RemoveComponent(TComponent* c) {
   // A component is in the list once; looked for from the end, where the
   // components freed first (the last made) are.
-  auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
-  if (it == FComponents.rend()) return;
+  if (!FOwned) return;
+  std::vector<TComponent*>& items = FOwned->Components;
+  auto it = std::find(items.rbegin(), items.rend(), c);
+  if (it == items.rend()) return;
   Notification(c, opRemove);
   // Notification may have changed the list; look again.
-  it = std::find(FComponents.rbegin(), FComponents.rend(), c);
-  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  it = std::find(items.rbegin(), items.rend(), c);
+  if (it != items.rend()) items.erase(std::next(it).base());
   NamesChanged();
   ++FOwnedChanges;
   c->FOwner = nullptr;
 }
 
 void TComponent::DestroyComponents() {
-  while (!FComponents.empty()) {
-    TComponent* c = FComponents.back();
-    FComponents.pop_back();
+  // The list stays where it is while the components go: a component freed
+  // may still ask its owner (Notification) for the others.
+  while (FOwned && !FOwned->Components.empty()) {
+    TComponent* c = FOwned->Components.back();
+    FOwned->Components.pop_back();
     NamesChanged();
     c->FOwner = nullptr;
     Notification(c, opRemove);
@@ -219,23 +231,24 @@ bool TComponent::TNotifyList::contains(const TComponent* c) const {
 }
 
 void TComponent::TNotifyList::push_back(TComponent* c) {
-  if (FMore.empty() && FCount < std::size(FFew)) {
+  if (!More() && FCount < std::size(FFew)) {
     FFew[FCount++] = c;
     return;
   }
-  if (FMore.empty()) FMore.assign(FFew, FFew + FCount);
-  FMore.push_back(c);
+  if (!FMore) FMore = std::make_unique<std::vector<TComponent*>>();
+  if (FMore->empty()) FMore->assign(FFew, FFew + FCount);
+  FMore->push_back(c);
   ++FCount;
 }
 
 void TComponent::TNotifyList::remove(const TComponent* c) {
-  if (FMore.empty()) {
+  if (!More()) {
     // In place, in order.
-    FCount = static_cast<size_t>(std::remove(FFew, FFew + FCount, c) - FFew);
+    FCount = static_cast<uint32_t>(std::remove(FFew, FFew + FCount, c) - FFew);
     return;
   }
-  FMore.erase(std::remove(FMore.begin(), FMore.end(), c), FMore.end());
-  FCount = FMore.size();
+  FMore->erase(std::remove(FMore->begin(), FMore->end(), c), FMore->end());
+  FCount = static_cast<uint32_t>(FMore->size());
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

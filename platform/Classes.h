@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,8 +69,8 @@ public:
   bool IsControl() const { return FIsControl; }
   void SetComponentState(TComponentStateItem item, bool on);
 
-  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-  TComponent* Components(int index) const { return FComponents.at(index); }
+  int ComponentCount() const { return static_cast<int>(OwnedList().size()); }
+  TComponent* Components(int index) const { return OwnedList().at(index); }
   // Finds an owned component by name, without regard to case.
   TComponent* FindComponent(const std::string& name) const;
   void InsertComponent(TComponent* c);
@@ -88,33 +89,39 @@ public:
 
 protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
-  // Set by a control from the start of its constructor to the end of its
-  // destructor.
-  bool FIsControl = false;
 
 private:
-  uint64_t FOwnedChanges = 0;
   // Forgets the name index (a component went, or one was renamed).
   void NamesChanged() {
-    FNameSlots.clear();
-    FLookupsSinceChange = 0;
+    if (FOwned) {
+      FOwned->NameSlots.clear();
+      FOwned->LookupsSinceChange = 0;
+    }
   }
   void BuildNameIndex() const;
   // The component at Pos, just inserted or named, into a built index.
   void AddToNameIndex(size_t Pos);
   // An owned component took its name: OldEmpty when it had none before.
   void OwnedComponentNamed(TComponent* c, bool OldEmpty);
+  const std::vector<TComponent*>& OwnedList() const {
+    static const std::vector<TComponent*> none;
+    return FOwned ? FOwned->Components : none;
+  }
 
+  // A model's forms hold some thousands of components, few of which own
+  // any: the members are packed, and what only an owner needs lies apart.
+  uint64_t FOwnedChanges = 0;
   TComponent* FOwner = nullptr;
   std::string FName;
-  int32_t FTag = 0;
   TComponentState FComponentState;
-  // Lookups by name since the index was last forgotten. A form looks up
-  // its containers by name while it builds its controls and each field by
-  // name while it reads a file: after a few lookups the names are hashed,
-  // and the index then follows the components added and named.
-  mutable uint8_t FLookupsSinceChange = 0;
-  std::vector<TComponent*> FComponents;
+  int32_t FTag = 0;
+
+protected:
+  // Set by a control from the start of its constructor to the end of its
+  // destructor.
+  bool FIsControl = false;
+
+private:
   // The components that hear of this one's going (and it of theirs). Most
   // have one or two, an input's labels for one, which are held in place; a
   // longer list moves into a vector.
@@ -124,22 +131,34 @@ private:
     TComponent* back() const { return Items()[FCount - 1]; }
     void pop_back() {
       --FCount;
-      if (!FMore.empty()) FMore.pop_back();
+      if (More()) FMore->pop_back();
     }
     bool contains(const TComponent* c) const;
     void push_back(TComponent* c);
     void remove(const TComponent* c);
 
   private:
-    TComponent* const* Items() const { return FMore.empty() ? FFew : FMore.data(); }
+    bool More() const { return FMore && !FMore->empty(); }
+    TComponent* const* Items() const { return More() ? FMore->data() : FFew; }
     TComponent* FFew[2] = {};
-    std::vector<TComponent*> FMore; // all of them, once there were more than two
-    size_t FCount = 0;
+    uint32_t FCount = 0;
+    // All of them, once there were more than two.
+    std::unique_ptr<std::vector<TComponent*>> FMore;
   };
   TNotifyList FFreeNotifies;
-  // Open-addressing table of positions in FComponents (plus one, 0 = free)
-  // keyed by the name without regard to case; empty when not built.
-  mutable std::vector<uint32_t> FNameSlots;
+  // What an owner keeps of the components it owns: made with the first.
+  struct TOwned {
+    std::vector<TComponent*> Components;
+    // Open-addressing table of positions in Components (plus one, 0 =
+    // free) keyed by the name without regard to case; empty when not built.
+    std::vector<uint32_t> NameSlots;
+    // Lookups by name since the index was last forgotten. A form looks up
+    // its containers by name while it builds its controls and each field by
+    // name while it reads a file: after a few lookups the names are hashed,
+    // and the index then follows the components added and named.
+    uint8_t LookupsSinceChange = 0;
+  };
+  std::unique_ptr<TOwned> FOwned;
 };
 
 // ---- class registry -------------------------------------------------------
@@ -179,21 +198,20 @@ struct ConstructionScope {
 };
 template <typename T> struct ClassRegistrar {
   ClassRegistrar(const char* parent) {
-    RegisterClass(T::StaticClassName(), parent,
-                  [](TComponent* owner) -> TComponent* {
-                    T* obj = nullptr;
-                    {
-                      ConstructionScope scope;
-                      obj = new T(owner);
-                    }
-                    try {
-                      obj->AfterConstruction();
-                    } catch (...) {
-                      delete obj;
-                      throw;
-                    }
-                    return obj;
-                  });
+    RegisterClass(T::StaticClassName(), parent, [](TComponent* owner) -> TComponent* {
+      T* obj = nullptr;
+      {
+        ConstructionScope scope;
+        obj = new T(owner);
+      }
+      try {
+        obj->AfterConstruction();
+      } catch (...) {
+        delete obj;
+        throw;
+      }
+      return obj;
+    });
   }
 };
 } // namespace zol::detail

@@ -106,28 +106,34 @@ public:
 
 // A control's list of children or tab stops: read as the vector it holds;
 // Edit gives the vector to change, with room for a few made when the first
-// item comes. The vector is held in place: a list behind a pointer of its
-// own would cost a second allocation for every control with children.
+// item comes. Most controls of a form hold no children: the vector is made
+// with the first item, and an empty list is one pointer.
 template <typename T> class TPointerList {
 public:
   using TVector = std::vector<T*>;
-  bool empty() const { return FItems.empty(); }
-  size_t size() const { return FItems.size(); }
-  T* at(size_t i) const { return FItems.at(i); }
-  T* back() const { return FItems.back(); }
-  typename TVector::const_iterator begin() const { return FItems.begin(); }
-  typename TVector::const_iterator end() const { return FItems.end(); }
-  typename TVector::const_reverse_iterator rbegin() const { return FItems.rbegin(); }
-  typename TVector::const_reverse_iterator rend() const { return FItems.rend(); }
-  const TVector& Items() const { return FItems; }
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_t size() const { return FItems ? FItems->size() : 0; }
+  T* at(size_t i) const { return Items().at(i); }
+  T* back() const { return FItems->back(); }
+  typename TVector::const_iterator begin() const { return Items().begin(); }
+  typename TVector::const_iterator end() const { return Items().end(); }
+  typename TVector::const_reverse_iterator rbegin() const { return Items().rbegin(); }
+  typename TVector::const_reverse_iterator rend() const { return Items().rend(); }
+  const TVector& Items() const {
+    static const TVector none;
+    return FItems ? *FItems : none;
+  }
   TVector& Edit() {
     // Room is made for the first item; most lists that get one get a few.
-    if (FItems.capacity() == 0) FItems.reserve(16);
-    return FItems;
+    if (!FItems) {
+      FItems = std::make_unique<TVector>();
+      FItems->reserve(16);
+    }
+    return *FItems;
   }
 
 private:
-  TVector FItems;
+  std::unique_ptr<TVector> FItems;
 };
 
 class TControl : public TComponent, public IActionClient {

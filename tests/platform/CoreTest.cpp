@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,44 @@ TEST(Components, FreeNotificationClearsReferences) {
   TTracked owner(nullptr);
   delete new TTracked(&owner);
   EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+// A component watched by more than the two it holds in place, and by fewer
+// again: each watcher still there hears of its going once, those that gave
+// up watching do not. A component that owns nothing answers as an empty
+// owner and starts owning with the first.
+TEST(Components, FreeNotificationsBeyondTheFewHeldInPlace) {
+  for (int watchers : {1, 2, 3, 7}) {
+    SCOPED_TRACE(watchers);
+    std::vector<std::unique_ptr<TTracked>> w;
+    auto* watched = new TTracked(nullptr);
+    for (int i = 0; i < watchers; ++i) {
+      w.push_back(std::make_unique<TTracked>(nullptr));
+      w.back()->Watched = watched;
+      watched->FreeNotification(w.back().get());
+      watched->FreeNotification(w.back().get()); // once is enough
+    }
+    // Every second one gives up, then the first comes back.
+    for (int i = 0; i < watchers; i += 2)
+      watched->RemoveFreeNotification(w[i].get());
+    watched->FreeNotification(w[0].get());
+    // A watcher freed first is forgotten by the one it watched.
+    if (watchers > 1) w[1].reset();
+    delete watched;
+    for (int i = 0; i < watchers; ++i) {
+      if (!w[i]) continue;
+      const bool told = i == 0 || i % 2 == 1;
+      EXPECT_EQ(w[i]->Watched == nullptr, told) << i;
+    }
+  }
+  TTracked alone(nullptr);
+  EXPECT_EQ(alone.ComponentCount(), 0);
+  EXPECT_THROW(alone.Components(0), std::out_of_range);
+  EXPECT_EQ(alone.FindComponent("a"), nullptr);
+  auto* a = new TTracked(&alone);
+  a->SetName("a");
+  EXPECT_EQ(alone.FindComponent("A"), a);
+  EXPECT_EQ(alone.Components(0), a);
 }
 
 TEST(ClassRegistry, CreatesByNameIgnoringCaseAndKnowsAncestry) {
@@ -285,10 +325,17 @@ TEST(Paths, ExpandsToTheNormalAbsolutePath) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"/a/b/c.mxl", "/a/b/c.mxl"},   {"/a/b/", "/a/b/"},          {"/", "/"},
-      {"/a//b", "/a/b"},              {"//a/b", "/a/b"},           {"/a/./b", "/a/b"},
-      {"/a/b/.", "/a/b/"},            {"/a/../b", "/b"},           {"/a/b/..", "/a/"},
-      {"\\a\\b.map", "/a/b.map"}, {"/a/.b/..c/c..", "/a/.b/..c/c.."},
+      {"/a/b/c.mxl", "/a/b/c.mxl"},
+      {"/a/b/", "/a/b/"},
+      {"/", "/"},
+      {"/a//b", "/a/b"},
+      {"//a/b", "/a/b"},
+      {"/a/./b", "/a/b"},
+      {"/a/b/.", "/a/b/"},
+      {"/a/../b", "/b"},
+      {"/a/b/..", "/a/"},
+      {"\\a\\b.map", "/a/b.map"},
+      {"/a/.b/..c/c..", "/a/.b/..c/c.."},
       {"C:\\x\\y", "C:/x/y"},
   };
   for (const auto& c : cases)
