@@ -451,6 +451,7 @@ bool TFormFlyCon::RefreshPage(const TPage& Page) {
     return true;
   }
   Page.State->Valid = false;
+  FLastSet.Valid = false;
 
   TAmbConditions& r = *Page.Record;
   FieldsToAmbConditions(r, Page.Fields);
@@ -522,10 +523,40 @@ void TFormFlyCon::EnablePageFields(const TPage& Page) {
 
 // ---- the conditions of a pass -----------------------------------------------------------
 
+std::array<int32_t, 6> TFormFlyCon::PageChoices() const {
+  return {AtmosModelTypedes->ItemIndex(), SpeedTypedes->ItemIndex(), DesHumiditySpec->ItemIndex(),
+          AtmosModelType->ItemIndex(),    SpeedType->ItemIndex(),    HumiditySpec->ItemIndex()};
+}
+
+bool TFormFlyCon::PagesReadStored() {
+  // A field that computes its value when read gives no stored value to keep.
+  const zol::TOwnedControlsStamp now = zol::TOwnedControlsStamp::Of(*this);
+  for (const TPage& p : {DesignPage(), OffDesignPage()}) {
+    const TAmbConditionFields& f = p.Fields;
+    for (const TNumFld* fld : {f.Zp, f.dTs, f.Ps, f.Ts, f.Rho, f.Pt, f.Tt, f.Mach, f.Vt, f.Vc,
+                               p.HumMass, p.HumVol, p.HumRel, p.Liquid})
+      if (fld->OnGetNumValue) return false;
+    if (!p.Read->Valid || !(p.Read->Seen == now) || !p.State->Valid) return false;
+  }
+  return true;
+}
+
+bool TFormFlyCon::LastSetHolds(bool OffDesign) {
+  // (A reading handler set since counts no change: the pages are looked at.)
+  const TSetKey& k = FLastSet;
+  return k.Valid && k.OffDesign == OffDesign && k.Seen == zol::TOwnedControlsStamp::Of(*this) &&
+         k.Separator == FormatSettings.DecimalSeparator && k.Choices == PageChoices() &&
+         PagesReadStored();
+}
+
 bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
   const bool tableMode = CalcMode == cmStStSeries || CalcMode == cmTransient ||
                          CalcMode == cmTransInitStSt || CalcMode == cmCaseCtrl;
-  if (tableMode && TransEnable->Enabled() && TransEnable->Checked()) {
+  const bool offDesign = CalcMode > cmDesSeries;
+  const bool table = tableMode && TransEnable->Enabled() && TransEnable->Checked();
+  if (!table && LastSetHolds(offDesign)) return true;
+  FLastSet.Valid = false;
+  if (table) {
     try {
       if (!ConsultTable(AtTime)) return false;
     } catch (const Exception& e) {
@@ -538,7 +569,6 @@ bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
   }
   const bool offDesignOk = RefreshOffDesignCond();
   const bool designOk = RefreshDesignCond();
-  const bool offDesign = CalcMode > cmDesSeries;
   // A record whose atmosphere could not be calculated is not passed on.
   if (!(offDesign ? offDesignOk : designOk)) return false;
   if (offDesign) {
@@ -553,6 +583,11 @@ bool TFormFlyCon::SetAmbConditions(TCalcMode CalcMode, double AtTime) {
     Humrperc = static_cast<double>(DesHumRelPerc->Value());
   }
   Hummpercliq = AmbConditions.Composition[gtH2Ol] * 100;
+  // (Taken after the reads above: a read that commits a text counts as a
+  // change.)
+  if (!table && PagesReadStored())
+    FLastSet = {true, offDesign, zol::TOwnedControlsStamp::Of(*this),
+                FormatSettings.DecimalSeparator, PageChoices()};
   return true;
 }
 
@@ -645,6 +680,7 @@ bool TFormFlyCon::ConsultTable(double AtTime) {
 }
 
 void TFormFlyCon::ResetToDesign() {
+  FLastSet.Valid = false;
   RefreshDesignCond();
   OffDesignAmbConditions = DesignAmbConditions;
   AmbConditionsToFields(OffDesignAmbConditions, OffDesignPage().Fields);
@@ -671,6 +707,7 @@ void TFormFlyCon::ResetToDesign() {
 void TFormFlyCon::AfterModelLoad() {
   InitializeControlStates();
   SetUnits();
+  FLastSet.Valid = false;
   FieldsToAmbConditions(DesignAmbConditions, DesignPage().Fields);
   FieldsToAmbConditions(OffDesignAmbConditions, OffDesignPage().Fields);
 }
@@ -683,7 +720,11 @@ void PreserveFields(TFormFlyCon* Form, bool DesignFields, TPreserve What) {
   for (TNumFld* f : Form->OwnedNumFlds()) {
     if ((f->FontColor() == clNavy) != DesignFields) continue;
     if (What == TPreserve::Store) {
-      f->SetRefValue(f->Value());
+      // Stored again only when it differs: every store counts as a change
+      // of the form's fields, which would make each point read both pages
+      // anew.
+      const Extended v = f->Value(), ref = f->RefValue();
+      if (!(v == ref && std::signbit(v) == std::signbit(ref))) f->SetRefValue(v);
     } else {
       // A field that holds its input already is left as it is (every point
       // restores them all).

@@ -400,6 +400,22 @@ private:
   bool FReadingTable = false;
   TPageState FDesignState, FOffDesignState;
   TPageRead FDesignRead, FOffDesignRead;
+  // What the last SetAmbConditions that read no table left: both pages
+  // refreshed and read as stored, at these counts of the form's changes and
+  // focus moves, with these choices. The same again means that the records
+  // and humidity values it set stand as they are, so the passes of a point
+  // and the points of a host loop set them without reading a page.
+  struct TSetKey {
+    bool Valid = false;
+    bool OffDesign = false;
+    zol::TOwnedControlsStamp Seen;
+    char Separator = 0;
+    std::array<int32_t, 6> Choices{};
+  } FLastSet;
+  std::array<int32_t, 6> PageChoices() const;
+  // Both pages read as stored at the form's present counts, refreshed.
+  bool PagesReadStored();
+  bool LastSetHolds(bool OffDesign);
   // The table as last read at a time: the row found and the data cells.
   struct TTableRead {
     bool Valid = false;
