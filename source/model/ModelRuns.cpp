@@ -446,6 +446,27 @@ void TModelform::ModelInitButtonClick() {
 
 // ---- steady state ----------------------------------------------------------------------------
 
+namespace {
+// Whether the key kept at the host's last point is the current problem's:
+// what CurrentHostJacobianKey would make, compared where its parts are (a
+// key made for the comparison would copy every name at every point).
+bool HostJacobianKeyHolds(const TModelform& M) {
+  const TModelform::THostJacobianKey& k = M.HostJacobianKey;
+  if (!k.Valid || k.Choices != ChoiceChanges() || !(k.Case == M.LastLoadedXmlNode) ||
+      k.CaseType != M.GetCaseType() || k.Nstates != M.Nstates || k.Nerrors != M.Nerrors)
+    return false;
+  const int32_t n = std::min<int32_t>(std::max(M.Nstates, M.Nerrors), TModelform::MaxStates);
+  if (k.Names.size() != static_cast<size_t>(4 * std::max(n, 0))) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const size_t j = static_cast<size_t>(4 * (i - 1));
+    if (k.Names[j] != M.StateCompID[i] || k.Names[j + 1] != M.StateDescription[i] ||
+        k.Names[j + 2] != M.ErrorCompID[i] || k.Names[j + 3] != M.ErrorDescription[i])
+      return false;
+  }
+  return true;
+}
+} // namespace
+
 bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   TRunWindowScope window(*this, false);
   const TCaseTypeHold caseType(*this);
@@ -477,9 +498,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   // A host point keeps the Jacobian of the host point before it, as the
   // points of a series keep theirs, while that Jacobian was taken for the
   // same problem; every other point starts with a fresh one.
-  // (A current key is always valid, so it equals only a kept valid one.)
-  const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent &&
-                     CurrentHostJacobianKey() == HostJacobianKey;
+  const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKeyHolds(*this);
   HostJacobianKey.Valid = false;
   Jacinvpresent = reuse;
   UpdateModelProgressBox();
