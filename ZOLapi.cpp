@@ -745,7 +745,7 @@ bool SetInputValuesChecked(TAPIInterfaceCompForm* Api,
     TFieldForm* form = nullptr;
     TNumFld* f = InputRowActive(Api, row) ? Api->DrivenField(row, form) : nullptr;
     if (!f) continue;
-    const Extended si = Api->PointValue(row);
+    const Extended si = Api->PointValueOf(row, f);
     // A component may take less from a host than its field takes from the
     // model (the manual fuel control's input: no negative fuel flow from a
     // host, while a linear model's deviations pass through it).

@@ -203,7 +203,10 @@ bool TManualCaseCtrlForm::CaseInputsVersion(uint64_t& Version) {
 
 double TManualCaseCtrlForm::PointValue(int32_t i) {
   TFieldForm* form = nullptr;
-  TNumFld* f = QuietNumFld(i, form);
+  return PointValueOf(i, QuietNumFld(i, form));
+}
+
+double TManualCaseCtrlForm::PointValueOf(int32_t i, const TNumFld* f) {
   if (!f) return 0;
   const double v = CellNumber(InputControlGrid->Cells(igcValue, i));
   return static_cast<double>(

@@ -58,6 +58,8 @@ public:
   void ClearCaseCtrlPar(int32_t i) override;
   int32_t CaseCtrlParCount() override;
   double PointValue(int32_t i) override;
+  // The same for row i's field F, found already (nullptr: none).
+  double PointValueOf(int32_t i, const TNumFld* F);
   // The input table's and the point table's texts.
   bool CaseInputsVersion(uint64_t& Version) override;
   TNumFld* LoadParameterColumn(int32_t i) override;
