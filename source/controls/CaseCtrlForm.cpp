@@ -386,6 +386,7 @@ bool TCaseCtrlForm::AppliedInputsHold() {
     return false;
   const double t = OwningModelForm->TransTime;
   if (!(t == FAppliedTime || (std::isnan(t) && std::isnan(FAppliedTime)))) return false;
+  if (FInputFraction != FAppliedFraction) return false;
   for (const TAppliedInput& a : FApplied) {
     const Extended v = a.Fld->RawValue();
     if (a.Fld->TextStamp() != a.Stamp || !(v == a.Value || (std::isnan(v) && std::isnan(a.Value))))
@@ -410,6 +411,9 @@ bool TCaseCtrlForm::ApplyCaseInputs() {
   } applying(FApplying);
   const bool series = FocusedSeriesCase();
   const int32_t n = CaseCtrlParCount();
+  FPointInputs.assign(static_cast<size_t>(std::max(n, 0)) + 1, std::nan(""));
+  FPointFields.assign(FPointInputs.size(), nullptr);
+  const bool partWay = FInputFraction != 1 && FConvergedInputs.size() == FPointInputs.size();
   for (int32_t i = 1; i <= n; ++i) {
     if (!CaseCtrlParActive(i)) continue;
     UpdateSeriesColumn(i);
@@ -418,9 +422,13 @@ bool TCaseCtrlForm::ApplyCaseInputs() {
     TAppliedInput a;
     if (!series && col < TransGrid->ColCount() &&
         col < static_cast<int32_t>(TransGrid->TimeRow.size())) {
-      const double v = PointValue(i);
+      double v = PointValue(i);
+      FPointInputs[static_cast<size_t>(i)] = v;
+      const double kept = partWay ? FConvergedInputs[static_cast<size_t>(i)] : std::nan("");
+      if (std::isfinite(kept) && std::isfinite(v)) v = kept + FInputFraction * (v - kept);
       TransGrid->TimeRow[static_cast<size_t>(col)] = v;
       if (!ApplyCaseInput(i, series, &v, &a.Fld)) return false;
+      FPointFields[static_cast<size_t>(i)] = a.Fld;
       a.Col = col;
       a.RowValue = v;
     } else if (!ApplyCaseInput(i, series, nullptr, &a.Fld)) {
@@ -453,7 +461,36 @@ bool TCaseCtrlForm::ApplyCaseInputs() {
   if (!keep) return false;
   FAppliedValid = CaseInputsVersion(FAppliedVersion);
   FAppliedTime = OwningModelForm ? OwningModelForm->TransTime : 0;
+  FAppliedFraction = FInputFraction;
   return true;
+}
+
+void TCaseCtrlForm::KeepConvergedInputs() {
+  // Part of the way, the point table's row holds the values applied, not
+  // those asked for: only the end of the way is kept.
+  if (FInputFraction != 1) return;
+  FConvergedInputs = FPointInputs;
+  FConvergedFields = FPointFields;
+}
+
+bool TCaseCtrlForm::InputsApproachable() {
+  if (!Active() || FConvergedInputs.empty() || FocusedSeriesCase()) return false;
+  const int32_t n = CaseCtrlParCount();
+  if (static_cast<size_t>(n) + 1 != FConvergedInputs.size() || FPointFields != FConvergedFields)
+    return false;
+  bool moved = false;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!CaseCtrlParActive(i)) continue;
+    const double kept = FConvergedInputs[static_cast<size_t>(i)];
+    const double v = PointValue(i);
+    if (!std::isfinite(kept) || !std::isfinite(v)) return false;
+    if (v != kept) moved = true;
+  }
+  return moved;
+}
+
+void TCaseCtrlForm::SetInputFraction(double t) {
+  FInputFraction = t;
 }
 
 bool TCaseCtrlForm::CalcListBegin(TCalcMode Mode) {
@@ -585,6 +622,13 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
     if (OwningModelForm) OwningModelForm->RunTimeCaseControlActive = true;
   }
   return true;
+}
+
+bool TCaseCtrlForm::CalcNewStateEnd(TCalcMode CalcMode) {
+  // A converged steady state is where the next point's approach starts.
+  if (CalcMode == cmSteadyState && OwningModelForm && OwningModelForm->PointSolved)
+    KeepConvergedInputs();
+  return TCtrlForm::CalcNewStateEnd(CalcMode);
 }
 
 bool TCaseCtrlForm::CalcFinally(TCalcMode CalcMode) {

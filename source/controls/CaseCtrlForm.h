@@ -105,12 +105,16 @@ public:
   // a run (a title the parameter was chosen by); empty when none.
   virtual std::string CaseCtrlParCheckText(int32_t i);
   bool CaseControlActiveCheck() override;
+  void KeepConvergedInputs() override;
+  bool InputsApproachable() override;
+  void SetInputFraction(double t) override;
 
   // ---- overrides
   void InitializeControlStates() override;
   void AfterModelLoad() override;
   bool CalcStart(TCalcMode CalcMode) override;
   bool CalcNewStateStart(TCalcMode CalcMode) override;
+  bool CalcNewStateEnd(TCalcMode CalcMode) override;
   bool CalcFinally(TCalcMode CalcMode) override;
   bool CalcListBegin(TCalcMode Mode) override;
   void GeneralDataToLines(TStrings* Lines) override;
@@ -223,6 +227,14 @@ private:
   void MakeParsCheckKey(TCalcMode Mode, TParsCheckKey& Key);
   double FAppliedTime = 0;
   uint64_t FAppliedVersion = 0;
+  // The single-point values (SI) the last application of the inputs used,
+  // by parameter (NaN for one not applied as a single point); those of the
+  // last converged point; and the fraction of the way from the kept ones
+  // the passes apply (1: the inputs as they stand).
+  std::vector<double> FPointInputs, FConvergedInputs;
+  std::vector<const TNumFld*> FPointFields, FConvergedFields; // the fields they went to
+  double FInputFraction = 1;
+  double FAppliedFraction = 1;
   // The inputs as the point's first pass left them, nothing changed since.
   bool AppliedInputsHold();
 };

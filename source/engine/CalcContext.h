@@ -201,6 +201,15 @@ public:
   public:
     virtual ~IRunCaseControl() = default;
     virtual bool CaseControlActiveCheck() = 0;
+    // A point far from the last converged one can be approached through
+    // points part of the way there. The control keeps the single-point
+    // inputs of a converged point (KeepConvergedInputs); InputsApproachable
+    // says whether the current ones differ from those kept; and the passes
+    // after SetInputFraction(t) apply kept + t (current - kept), until
+    // SetInputFraction(1).
+    virtual void KeepConvergedInputs() {}
+    virtual bool InputsApproachable() { return false; }
+    virtual void SetInputFraction(double) {}
   };
 
   // ---- runs that a case control starts ----------------------------------------------

@@ -507,8 +507,30 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   if (CheckOrSetDeteriorationState(false, false) > 0)
     OPointComment = "Deteriorated " + OPointComment;
 
-  const bool converged =
-      SolveWithHostShortcuts([&] { return CalcNewState(cmSteadyState, ProgrBox); }, [] {});
+  auto solve = [&] { return CalcNewState(cmSteadyState, ProgrBox); };
+  bool converged = false;
+  if (!HostPoint) {
+    converged = SolveWithHostShortcuts(solve, [] {});
+  } else {
+    // Quiet first: a point that an approach reaches reports no failure.
+    {
+      const bool kept = HostShortcutTrial;
+      HostShortcutTrial = true;
+      TFinally restore([this, kept] { HostShortcutTrial = kept; });
+      converged = SolveWithHostShortcuts(solve, [] {});
+    }
+    if (!converged && SimError() != seAbort && !ApproachHostPoint(solve, converged)) {
+      // Nothing to approach from: the failure is that of a solve from the
+      // last converged point without shortcuts, said as such a solve says it.
+      const bool reuse = ReuseHostJacobian;
+      ReuseHostJacobian = false;
+      TFinally restore([this, reuse] { ReuseHostJacobian = reuse; });
+      Solver.Jacinvpresent = false;
+      HostJacobianKey.Valid = false;
+      SetSimError(seNone);
+      converged = solve();
+    }
+  }
   if (converged && HostPoint) HostJacobianKey = CurrentHostJacobianKey();
   if (converged) {
     StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
@@ -527,6 +549,53 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
                               cmSteadyState);
   }
   return false;
+}
+
+bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve, bool& Converged) {
+  std::vector<TCalcContext::IRunCaseControl*> controls;
+  for (TZOLcomp* c : CalcList)
+    if (auto* r = c->Compform ? dynamic_cast<TCalcContext::IRunCaseControl*>(c->Compform) : nullptr)
+      if (r->InputsApproachable()) controls.push_back(r);
+  if (controls.empty()) return false;
+  const bool reuse = ReuseHostJacobian, trial = HostShortcutTrial;
+  auto put = [&](double t) {
+    for (TCalcContext::IRunCaseControl* r : controls)
+      r->SetInputFraction(t);
+  };
+  TFinally restore([&] {
+    put(1);
+    ReuseHostJacobian = reuse;
+    HostShortcutTrial = trial;
+  });
+  ReuseHostJacobian = false;
+  HostJacobianKey.Valid = false;
+  auto solveAt = [&](double t, bool Quiet) {
+    put(t);
+    HostShortcutTrial = Quiet;
+    Solver.Jacinvpresent = false;
+    SetSimError(seNone);
+    return Solve();
+  };
+  // Halves of the remaining way while they converge, shorter parts where
+  // they do not, at most a few solves: then the point as asked, reported.
+  double reached = 0, part = 0.5;
+  for (int32_t solves = 0; solves < MaxApproachSolves && part >= MinApproachPart;) {
+    const double t = reached + part;
+    if (t >= 1) break;
+    ++solves;
+    if (solveAt(t, true)) {
+      reached = t;
+      part = std::max(part, (1 - reached) / 2);
+    } else {
+      if (SimError() == seAbort) {
+        Converged = false;
+        return true;
+      }
+      part /= 2;
+    }
+  }
+  Converged = solveAt(1, trial);
+  return true;
 }
 
 bool TModelform::CalcHostSteadyState(bool ProgrBox, bool TableOutput) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,58 @@ TEST(HostShortcutsDifferential, SteadyPointsConvergeAndAgreeWithAndWithoutTheSho
       ASSERT_TRUE(off.Point(s.Points[k])) << where << AllMessages();
       ExpectAgree(on, off, design, where, true);
     }
+  }
+}
+
+// Jumps that a fresh iteration from the point before could not make: up from
+// low fuel flow the errors have a minimum towards zero airflow that is no
+// solution, and the iteration without the shortcuts ran out of Jacobians
+// there. Each jump is made in both settings from its own starting point,
+// converges without a failure said, is no point near zero airflow, and
+// agrees with the other setting.
+TEST(HostShortcutsDifferential, BigJumpsConvergeWithAndWithoutTheShortcuts) {
+  struct TJump {
+    const char* Sample;
+    TInputs From, To;
+  };
+  const std::vector<TJump> table = {
+      {"turbojet.mxl", {0.0656057, 9400.6, 0.406542, -13.8396}, {0.536926, 9400.6, 0.406542, -13.8396}},
+      {"turbojet.mxl", {0.453567, 2453, 0.859674, 11.1092}, {0.993953, 9064.46, 0.364053, 0.00960124}},
+      {"turbojet.mxl", {0.159554, 7454.83, 0.458889, -2.73483}, {0.959318, 7454.83, 0.458889, -2.73483}},
+      {"turbojet.mxl", {0.104133, 5644.69, 0.468705, 22.7446}, {0.731472, 5644.69, 0.468705, 22.7446}},
+      {"turbojet.mxl", {0.440428, 1658.77, 0.749189, -10.5901}, {1.06372, 10227.3, 0.889947, -24.0744}},
+      {"turbojet.mxl", {0.172366, 4126.02, 0.013512, 27.5396}, {1.04578, 4126.02, 0.013512, 27.5396}},
+      {"turbojet.mxl", {0.10221, 4587.8, 0.229872, -33.1569}, {0.472317, 4587.8, 0.229872, -33.1569}},
+      {"turbojet.mxl", {0.0525248, 6801.72, 0.718482, 15.816}, {0.254117, 1785.02, 0.11556, 24.4727}},
+      {"turbojet.mxl", {0.23611, 1402.95, 0.0795668, -18.0695}, {0.868277, 4809.18, 0.192598, 27.4556}},
+      {"turbojet.mxl", {0.1573, 706.503, 0.582893, -12.1729}, {0.756263, 706.503, 0.582893, -12.1729}},
+      {"turbofan.mxl", {1.08194, 2401.93, 0.595939, -25.295}, {0.956521, 10931.7, 0.35078, 9.82852}},
+      {"turbofan.mxl", {0.186711, 1686.99, 0.282939, -18.0014}, {0.776547, 1686.99, 0.282939, -18.0014}},
+      {"turbofan.mxl", {0.22537, 1850.88, 0.355475, 23.4308}, {0.553401, 6057.47, 0.75609, -27.3749}},
+      {"turbofan.mxl", {0.707227, 604.636, 0.7773, 25.8109}, {0.185887, 604.636, 0.7773, 25.8109}},
+  };
+  DialogScope dialogs;
+  std::string sample;
+  std::unique_ptr<THost> on, off;
+  std::vector<double> design;
+  for (const TJump& j : table) {
+    if (sample != j.Sample) {
+      sample = j.Sample;
+      on = std::make_unique<THost>(sample, "Steady state", true);
+      off = std::make_unique<THost>(sample, "Steady state", false);
+      if (HasFatalFailure()) return;
+      design = off->Outputs();
+    }
+    const std::string where = std::string(" of ") + sample + " from " + Text(j.From) + " to " +
+                              Text(j.To);
+    ASSERT_TRUE(on->Point(j.From) && off->Point(j.From)) << where << AllMessages();
+    zol::ClearDialogLog();
+    ASSERT_TRUE(off->Point(j.To)) << where << AllMessages();
+    ASSERT_TRUE(on->Point(j.To)) << where << AllMessages();
+    EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << where;
+    ExpectAgree(*on, *off, design, where, true);
+    // An engine running at all moves air.
+    EXPECT_GT(off->Outputs()[3], 0.05 * design[3]) << where;
   }
 }
 
