@@ -695,15 +695,15 @@ public:
   }
   // The solve under way is a host's trial with the shortcuts (above).
   bool HostShortcutTrial = false;
-  // A host's steady point that failed from the last converged one, solved
-  // again through points part of the way there when a case control can put
-  // its inputs there: a fresh Newton iteration from a point far away can end
-  // in a minimum of the errors that is no solution (an engine from low to
-  // high fuel flow heading for zero airflow), while from half-way it finds
-  // the point. Solve solves a point as it stands. The points on the way are
-  // quiet trials; the last solve, at the inputs asked for, reports. False
-  // when no control can approach the point.
-  bool ApproachHostPoint(const std::function<bool()>& Solve, bool& Converged);
+  // A host's steady point that failed quietly from the last converged one,
+  // solved again without the shortcuts, through points part of the way there
+  // when a case control can put its inputs there: a fresh Newton iteration
+  // from a point far away can end in a minimum of the errors that is no
+  // solution (an engine from low to high fuel flow heading for zero
+  // airflow), while from half-way it finds the point. Solve solves a point as
+  // it stands. The points on the way are quiet trials; the last solve, at the
+  // inputs asked for, reports.
+  bool ApproachHostPoint(const std::function<bool()>& Solve);
   static constexpr int32_t MaxApproachSolves = 6;
   static constexpr double MinApproachPart = 1.0 / 16;
   // Whether a component of the calculation list calculates differently at

@@ -519,17 +519,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
       TFinally restore([this, kept] { HostShortcutTrial = kept; });
       converged = SolveWithHostShortcuts(solve, [] {});
     }
-    if (!converged && SimError() != seAbort && !ApproachHostPoint(solve, converged)) {
-      // Nothing to approach from: the failure is that of a solve from the
-      // last converged point without shortcuts, said as such a solve says it.
-      const bool reuse = ReuseHostJacobian;
-      ReuseHostJacobian = false;
-      TFinally restore([this, reuse] { ReuseHostJacobian = reuse; });
-      Solver.Jacinvpresent = false;
-      HostJacobianKey.Valid = false;
-      SetSimError(seNone);
-      converged = solve();
-    }
+    if (!converged && SimError() != seAbort) converged = ApproachHostPoint(solve);
   }
   if (converged && HostPoint) HostJacobianKey = CurrentHostJacobianKey();
   if (converged) {
@@ -551,12 +541,12 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   return false;
 }
 
-bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve, bool& Converged) {
+bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
+  // Without a control to approach with, only the reported solve is made.
   std::vector<TCalcContext::IRunCaseControl*> controls;
   for (TZOLcomp* c : CalcList)
     if (auto* r = c->Compform ? dynamic_cast<TCalcContext::IRunCaseControl*>(c->Compform) : nullptr)
       if (r->InputsApproachable()) controls.push_back(r);
-  if (controls.empty()) return false;
   const bool reuse = ReuseHostJacobian, trial = HostShortcutTrial;
   auto put = [&](double t) {
     for (TCalcContext::IRunCaseControl* r : controls)
@@ -579,7 +569,8 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve, bool& Con
   // Halves of the remaining way while they converge, shorter parts where
   // they do not, at most a few solves: then the point as asked, reported.
   double reached = 0, part = 0.5;
-  for (int32_t solves = 0; solves < MaxApproachSolves && part >= MinApproachPart;) {
+  for (int32_t solves = 0; !controls.empty() && solves < MaxApproachSolves &&
+                           part >= MinApproachPart;) {
     const double t = reached + part;
     if (t >= 1) break;
     ++solves;
@@ -587,15 +578,11 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve, bool& Con
       reached = t;
       part = std::max(part, (1 - reached) / 2);
     } else {
-      if (SimError() == seAbort) {
-        Converged = false;
-        return true;
-      }
+      if (SimError() == seAbort) return false;
       part /= 2;
     }
   }
-  Converged = solveAt(1, trial);
-  return true;
+  return solveAt(1, trial);
 }
 
 bool TModelform::CalcHostSteadyState(bool ProgrBox, bool TableOutput) {
