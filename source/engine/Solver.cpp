@@ -231,6 +231,23 @@ bool TSolver::CalcNewJacobian() {
 
 // ---- Newton steps -------------------------------------------------------------------------------
 
+void TSolver::NewtonCorrection(const Dvector& E) {
+  const int32_t N = Nstates;
+  if (JacinvExplicit) {
+    // dS = H (-E) with H = Jacinv^T.
+    for (int32_t i = 1; i <= N; ++i) {
+      double s = 0;
+      for (int32_t j = 1; j <= N; ++j)
+        s = s + Jacinv[j][i] * -E[j];
+      Dstate[i] = s;
+    }
+  } else {
+    for (int32_t i = 1; i <= N; ++i)
+      Dstate[i] = -E[i];
+    LUBKSB(Jacinv, N, Vind, Dstate);
+  }
+}
+
 bool TSolver::IterationStep(bool& Converged) {
   const int32_t N = Nstates;
   Converged = false;
@@ -243,19 +260,7 @@ bool TSolver::IterationStep(bool& Converged) {
     ++istepwithnewJacinv;
     FClient.StepStarted();
 
-    if (JacinvExplicit) {
-      // dS = H (-E) with H = Jacinv^T.
-      for (int32_t i = 1; i <= N; ++i) {
-        double s = 0;
-        for (int32_t j = 1; j <= N; ++j)
-          s = s + Jacinv[j][i] * -SavedError[j];
-        Dstate[i] = s;
-      }
-    } else {
-      for (int32_t i = 1; i <= N; ++i)
-        Dstate[i] = -SavedError[i];
-      LUBKSB(Jacinv, N, Vind, Dstate);
-    }
+    NewtonCorrection(SavedError);
     LimitStateCorrection();
     for (int32_t i = 1; i <= N; ++i)
       State[i] = SavedState[i] + LimDstate[i];
@@ -447,8 +452,11 @@ bool TSolver::Polish(int32_t MaxSteps) {
       if (best == 0) break;
     }
   }
-  if (lastAtBest) return true;
-  CopyVector(State, SavedState, N);
+  return lastAtBest || BackToSavedState();
+}
+
+bool TSolver::BackToSavedState() {
+  CopyVector(State, SavedState, Nstates);
   if (FClient.Evaluate()) return true;
   // The point's own pass failed where it had succeeded: it fails as a step
   // whose pass failed does, back at the last converged point.
@@ -456,6 +464,28 @@ bool TSolver::Polish(int32_t MaxSteps) {
   ResetIterationState(true);
   FClient.StepPassFailed();
   return false;
+}
+
+bool TSolver::SettleStates(double Limit, int32_t MaxSteps) {
+  const int32_t N = Nstates;
+  if (!Jacinvpresent || N == 0 || N != Nerrors) return true;
+  for (int32_t k = 0; k < MaxSteps; ++k) {
+    NewtonCorrection(Error);
+    if (!(LargestError(Dstate, N) > Limit)) return true;
+    const double before = LargestError(Error, N);
+    CopyVector(SavedState, State, N);
+    CopyVector(SavedError, Error, N);
+    for (int32_t i = 1; i <= N; ++i) {
+      LimDstate[i] = Dstate[i];
+      State[i] = SavedState[i] + Dstate[i];
+    }
+    // A step that leaves the errors outside the accuracy and larger than
+    // they were is not taken: the matrix does not hold this close to the root.
+    if (!FClient.Evaluate() || !(LargestError(Error, N) <= std::max(before, Options.Acrcy)))
+      return BackToSavedState();
+    if (Options.RefineOnSteps && JacinvExplicit) RefineMatrix();
+  }
+  return true;
 }
 
 bool TSolver::StatesConverged() {

@@ -159,6 +159,8 @@ public:
   bool Iterate(int32_t& Halving);
   bool CalcNewJacobian();
   bool IterationStep(bool& Converged);
+  // The Newton correction of the errors E with the matrix in use, into Dstate.
+  void NewtonCorrection(const Dvector& E);
   bool EvaluateStep(bool& Abort);
   void LimitStateCorrection();
   bool BroydenUpdate();
@@ -174,6 +176,13 @@ public:
   // fails (the last converged point, no matrix, StepPassFailed).
   static constexpr double PolishDev = 1e-6;
   bool Polish(int32_t MaxSteps);
+  // Newton steps with the matrix in use from a converged point, while the
+  // correction it gives moves a state by more than Limit, at most MaxSteps:
+  // the errors within the accuracy leave the states up to the matrix's
+  // conditioning times the accuracy from the root, and an ill-conditioned
+  // point is taken closer. A step that does not lower the largest error is
+  // taken back. False only when a pass at the kept point failed, as Polish.
+  bool SettleStates(double Limit, int32_t MaxSteps);
   // The point is solved: it becomes the last converged point.
   void AcceptPoint();
   void ResetIterationState(bool ResetCounters);
@@ -228,6 +237,9 @@ private:
     return d;
   }
   void Fail(TSolverFailure F);
+  // Back to SavedState, evaluated; False (as when a step's pass fails) when
+  // that pass failed.
+  bool BackToSavedState();
 
   ISolverClient& FClient;
   Dvector FdE;             // the error change of a Broyden update

@@ -258,6 +258,12 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         // within the accuracy the iteration stopped.
         if (solved && HostPoint && FGtotal > 0 && std::fabs(FNtotal) < 0.1 * FGtotal)
           solved = Solver.Polish(3);
+        // Elsewhere errors within the accuracy leave the states up to the
+        // matrix's conditioning times the accuracy from the root: at low
+        // power several times. A host's point, whose answer must not depend
+        // on where its iteration started, is taken to within the accuracy.
+        else if (solved && HostPoint)
+          solved = Solver.SettleStates(Solver.Options.Acrcy, 2);
         SettlePassOutputs();
         if (!solved) return false;
       }

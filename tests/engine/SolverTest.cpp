@@ -592,3 +592,57 @@ TEST(EngineSolver, PolishingTakesAConvergedPointToTheRootAndKeepsTheIterationMat
   EXPECT_EQ(f.S.State[1], f.S.ConvState[1]);
   EXPECT_FALSE(f.S.Jacinvpresent);
 }
+
+// Settling a converged point: errors within a loose accuracy leave a point
+// of small slope far from its root. Newton steps with the matrix in use take
+// it to within the limit, and stop there; a step that leaves the errors
+// outside the accuracy and larger than they were is taken back, to the
+// point as it converged and evaluated there; a pass that fails fails the
+// point.
+TEST(EngineSolver, SettlingTakesAConvergedPointWithinTheLimitOfItsRoot) {
+  const auto shallow = [](const double* x, double* e) { e[0] = 0.01 * (x[0] * x[0] - 1.21); };
+  TResidualModel m(1, shallow);
+  m.S.Options.Acrcy = 2e-3;
+  ASSERT_TRUE(m.Solve());
+  const double converged = m.S.State[1];
+  ASSERT_GT(std::fabs(converged - 1.1), 20 * m.S.Options.Acrcy);
+  const Dmatrix matrix = m.S.Jacinv;
+  m.Passes = 0;
+  ASSERT_TRUE(m.S.SettleStates(m.S.Options.Acrcy, 2));
+  EXPECT_LE(std::fabs(m.S.State[1] - 1.1), m.S.Options.Acrcy);
+  EXPECT_EQ(m.Passes, 2);
+  double e;
+  const double x = m.S.State[1];
+  shallow(&x, &e);
+  EXPECT_EQ(m.S.Error[1], e);
+  EXPECT_TRUE(m.S.Jacinv == matrix);
+  // Within the limit already: nothing is evaluated.
+  ASSERT_TRUE(m.S.SettleStates(m.S.Options.Acrcy, 2));
+  EXPECT_EQ(m.Passes, 2);
+
+  // The slope turned round: the matrix's step doubles the errors.
+  TResidualModel r(1, shallow);
+  r.S.Options.Acrcy = 2e-3;
+  ASSERT_TRUE(r.Solve());
+  ASSERT_EQ(r.S.State[1], converged);
+  r.F = [&](const double* x, double* e) {
+    shallow(x, e);
+    e[0] = -e[0];
+  };
+  r.Evaluate();
+  const double before = r.S.Error[1];
+  r.Passes = 0;
+  ASSERT_TRUE(r.S.SettleStates(r.S.Options.Acrcy, 2));
+  EXPECT_EQ(r.S.State[1], converged);
+  EXPECT_EQ(r.S.Error[1], before);
+  EXPECT_EQ(r.Passes, 2); // the step, and the point again
+
+  TResidualModel f(1, shallow);
+  f.S.Options.Acrcy = 2e-3;
+  ASSERT_TRUE(f.Solve());
+  f.FailPass = true;
+  EXPECT_FALSE(f.S.SettleStates(f.S.Options.Acrcy, 2));
+  EXPECT_TRUE(f.Saw("step pass failed"));
+  EXPECT_EQ(f.S.State[1], f.S.ConvState[1]);
+  EXPECT_FALSE(f.S.Jacinvpresent);
+}

@@ -209,6 +209,7 @@ TEST(HostShortcutsDifferential, BigJumpsConvergeWithAndWithoutTheShortcuts) {
     const std::string where = std::string(" of ") + sample + " from " + Text(j.From) + " to " +
                               Text(j.To);
     ASSERT_TRUE(on->Point(j.From) && off->Point(j.From)) << where << AllMessages();
+    ExpectAgree(*on, *off, design, where + " (its start)", true);
     zol::ClearDialogLog();
     ASSERT_TRUE(off->Point(j.To)) << where << AllMessages();
     ASSERT_TRUE(on->Point(j.To)) << where << AllMessages();
