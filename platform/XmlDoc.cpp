@@ -239,11 +239,13 @@ TXmlDocument::~TXmlDocument() = default;
 
 TXmlNode TXmlDocument::New(const std::string& rootName) {
   FDoc->reset();
+  FText = std::string();
   return H(FDoc->append_child(rootName.c_str()));
 }
 
 void TXmlDocument::Clear() {
   FDoc->reset();
+  FText = std::string();
 }
 
 TXmlNode TXmlDocument::Root() const {
@@ -252,13 +254,26 @@ TXmlNode TXmlDocument::Root() const {
 
 void TXmlDocument::ReadFromString(const std::string& text) {
   FDoc->reset();
+  FText = std::string();
+  Parse(text, false);
+}
+
+void TXmlDocument::ReadFromString(std::string&& text) {
+  // The document points into its text: it goes before the text does.
+  FDoc->reset();
+  FText = std::move(text);
+  Parse(FText, true);
+}
+
+void TXmlDocument::Parse(const std::string& text, bool inPlace) {
   // An element whose whole text is blanks keeps it (a field holding spaces
   // reads back as written); blanks between elements of indented text are
   // layout and stay out of the tree.
-  pugi::xml_parse_result r = FDoc->load_buffer(text.data(), text.size(),
-                                               pugi::parse_default | pugi::parse_declaration |
-                                                   pugi::parse_ws_pcdata_single,
-                                               pugi::encoding_auto);
+  const unsigned options =
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+  pugi::xml_parse_result r =
+      inPlace ? FDoc->load_buffer_inplace(FText.data(), FText.size(), options, pugi::encoding_auto)
+              : FDoc->load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!r && r.status == pugi::status_no_document_element) {
     FDoc->reset();
     throw EXmlError("XML error: the document has no root element");

@@ -103,6 +103,10 @@ public:
   // Reads a document; raises EXmlError with the position and reason when the
   // text is not well-formed XML or has no root element.
   void ReadFromString(const std::string& text);
+  // The same, parsed where the text lies: the document keeps the text (no
+  // copy of it is made), and a position reported is counted in the text as
+  // the parse left it.
+  void ReadFromString(std::string&& text);
   void LoadFromFile(const std::string& fileName);
   // Writes UTF-8 with an XML declaration; compact writes no line breaks or
   // indentation between elements.
@@ -112,5 +116,8 @@ public:
   pugi::xml_document& Doc() const { return *FDoc; }
 
 private:
+  void Parse(const std::string& text, bool inPlace);
   std::unique_ptr<pugi::xml_document> FDoc;
+  // The text a document parsed in place lies in.
+  std::string FText;
 };

@@ -221,7 +221,7 @@ TProjectOpening::TReadResult TProjectOpening::ReadDocument() {
     return rrFailed;
   }
   try {
-    M.ProjectXmlDoc.ReadFromString(bytes);
+    M.ProjectXmlDoc.ReadFromString(std::move(bytes));
   } catch (const std::exception&) {
     // A document that cannot be read is no project.
     Fail("Exception loading project from file");
@@ -243,7 +243,7 @@ bool TProjectOpening::Decipher(const TDecipher& DecipherText) {
   if (const std::string refusal = ProjectTextRefusal(FFileName, plain); !refusal.empty())
     return Fail(refusal);
   try {
-    M.ProjectXmlDoc.ReadFromString(plain);
+    M.ProjectXmlDoc.ReadFromString(std::move(plain));
   } catch (const std::exception&) {
     return Fail("Exception loading project from file");
   }

@@ -60,6 +60,31 @@ TEST(XmlDoc, WritesCompactAndIndentedUtf8AndReadsItBack) {
   EXPECT_EQ(fromFile.WriteToString(false), compact);
 }
 
+// A text handed over is parsed where it lies: the document keeps it, reads
+// and edits as one read from a copy, and lets it go for the next text.
+TEST(XmlDoc, ATextHandedOverIsKeptByTheDocumentItIsParsedIn) {
+  const std::string source = "<?xml version=\"1.0\"?>\n<Project ID=\"p\">\r\n"
+                             "  <Notes>a &amp; b\r\nc</Notes>\n  <Empty/>\n</Project>";
+  TXmlDocument copied;
+  copied.ReadFromString(source);
+  TXmlDocument doc;
+  {
+    std::string text = source;
+    doc.ReadFromString(std::move(text));
+    text.assign(source.size(), 'x'); // whatever the caller does with its variable
+  }
+  EXPECT_EQ(doc.Root().ReadString("Notes"), "a & b\nc");
+  EXPECT_EQ(doc.WriteToString(false), copied.WriteToString(false));
+  doc.Root().WriteString("Notes", "edited");
+  doc.Root().NodeNew("Added").SetValue("new");
+  EXPECT_EQ(doc.Root().ReadString("Notes"), "edited");
+  EXPECT_EQ(doc.Root().ReadString("Added"), "new");
+  doc.ReadFromString(std::string("<Other><Value>1</Value></Other>"));
+  EXPECT_EQ(doc.Root().ReadString("Value"), "1");
+  doc.ReadFromString(source);
+  EXPECT_EQ(doc.WriteToString(false), copied.WriteToString(false));
+}
+
 TEST(XmlDoc, TextOfBlanksOnlyReadsBackAsWritten) {
   // A value of spaces is data (a string field holding blanks), while the
   // blanks that indentation puts between elements are not.
