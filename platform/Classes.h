@@ -196,24 +196,6 @@ struct ConstructionScope {
   ConstructionScope(const ConstructionScope&) = delete;
   ConstructionScope& operator=(const ConstructionScope&) = delete;
 };
-template <typename T> struct ClassRegistrar {
-  ClassRegistrar(const char* parent) {
-    RegisterClass(T::StaticClassName(), parent, [](TComponent* owner) -> TComponent* {
-      T* obj = nullptr;
-      {
-        ConstructionScope scope;
-        obj = new T(owner);
-      }
-      try {
-        obj->AfterConstruction();
-      } catch (...) {
-        delete obj;
-        throw;
-      }
-      return obj;
-    });
-  }
-};
 } // namespace zol::detail
 
 // Creates a component and completes its construction (AfterConstruction), as
@@ -232,6 +214,15 @@ template <typename T, typename... Args> T* NewComponent(Args&&... args) {
   }
   return obj;
 }
+
+namespace zol::detail {
+template <typename T> struct ClassRegistrar {
+  ClassRegistrar(const char* parent) {
+    RegisterClass(T::StaticClassName(), parent,
+                  [](TComponent* owner) -> TComponent* { return ::NewComponent<T>(owner); });
+  }
+};
+} // namespace zol::detail
 
 // Registers class T (constructible from its owner) with its parent class name.
 // Place at namespace scope in the unit's .cpp.
