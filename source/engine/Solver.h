@@ -180,8 +180,9 @@ public:
   // correction it gives moves a state by more than Limit, at most MaxSteps:
   // the errors within the accuracy leave the states up to the matrix's
   // conditioning times the accuracy from the root, and an ill-conditioned
-  // point is taken closer. A step that does not lower the largest error is
-  // taken back. False only when a pass at the kept point failed, as Polish.
+  // point is taken closer. A step whose pass fails, or that leaves the
+  // largest error outside the accuracy and above what it was, is taken back.
+  // False only when a pass at the kept point failed, as Polish.
   bool SettleStates(double Limit, int32_t MaxSteps);
   // The point is solved: it becomes the last converged point.
   void AcceptPoint();
