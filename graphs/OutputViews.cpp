@@ -72,8 +72,10 @@ void AttachOutputViews(TModelform& M) {
   M.XYGraphFrame = graph;
   M.OutpTableFrame = table;
 
-  // The panes show the frames; the graph's redrawing is held back while its
-  // pane is resized.
+  // The panes show the frames, children of the window like every pane's
+  // content; the graph's redrawing is held back while its pane is resized.
+  graph->SetParent(&M);
+  table->SetParent(&M);
   if (M.OutputTableDockingControl) M.OutputTableDockingControl->Content = table;
   if (M.OutputGraphDockingControl) M.OutputGraphDockingControl->Content = graph;
   M.OutputGraph.Resizing = [graph] { return graph->Graph && graph->Graph->Resizing; };

@@ -142,7 +142,8 @@ private:
 
 // A row of a table that builds a form's action list: the action's name,
 // caption, shortcut text ("" for none) and what it does to the form. A row
-// without an effect gives a harmless action.
+// without an effect gives an action with no execute handler (connected to
+// nothing, which its clients show).
 template <class TForm> struct TFormActionDef {
   const char* Name;
   const char* Caption;
@@ -159,8 +160,6 @@ void AddActions(TActionList* List, TForm& Form, const TFormActionDef<TForm> (&De
     a->SetCaption(d.Caption);
     if (*d.Key) a->SetShortCut(TextToShortCut(d.Key));
     a->SetActionList(List);
-    a->OnExecute = [&Form, f = d.Execute](TObject*) {
-      if (f) f(Form);
-    };
+    if (d.Execute) a->OnExecute = [&Form, f = d.Execute](TObject*) { f(Form); };
   }
 }

@@ -546,7 +546,10 @@ public:
   TModalResult EditFlightConditions(const std::string& FocusCompName = "");
   // The "Cu&t", "&Copy", "&Delete" and "&Paste" actions, by pane.
   bool ComponentEditActionsEnabled = true;
+  // The report editor's actions (its action list) are active, and take the
+  // window's keys first, only while the "Report Editor" pane is active.
   bool ReportEditorActionsActive = false;
+  bool IsShortCut(uint16_t Key, TShiftState Shift) override;
   // The window's menu actions: the option dialogs, the layouts, the reports
   // and views, and the component edit actions; made with the panes.
   class TActionList* ModelActionList = nullptr;

@@ -65,6 +65,11 @@ void TModelform::CreatePanes() {
   ModelNotesMemo->SetName("NotesMemo");
   ModelNotesMemo->SetParent(this);
   ModelNotesaqDockingControl->Content = ModelNotesMemo;
+  // The report editor: its tool bar, editor and status panels in its pane;
+  // its keys work only while the pane is active.
+  ReportFrame1.SetParent(this);
+  ReportFrame1.ActionList->State = asSuspended;
+  ReportEditorDockingControl->Content = &ReportFrame1;
   // The notes are model data of the node: typing in them changes the node.
   ModelNotesMemo->OnExit = [this](TObject*) {
     if (!ModelNotesMemo->Modified()) return;
@@ -258,9 +263,17 @@ void TModelform::SetEditActionsForPane(TDockPane* ActivePane) {
   for (const char* name : {"ComponentCutAction", "ComponentDeleteAction", "ComponentCopyAction",
                            "ComponentPasteAction"})
     if (TAction* a = ModelAction(name)) a->SetEnabled(ComponentEditActionsEnabled);
+  ReportFrame1.ActionList->State = ReportEditorActionsActive ? asNormal : asSuspended;
   ModelPaneActive = ActivePane == ModelWindowDockingControl;
   // The tree's actions follow the focused node again.
   InitializeControlStates();
+}
+
+bool TModelform::IsShortCut(uint16_t Key, TShiftState Shift) {
+  // The editor's keys (Ctrl+A, Ctrl+C, Ctrl+S...) before the window's own
+  // while its pane is active: its list is suspended otherwise.
+  if (ReportFrame1.ActionList->IsShortCut(Key, Shift)) return true;
+  return TForm::IsShortCut(Key, Shift);
 }
 
 void TModelform::OutputGraphDockingControlResize() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <typeinfo>
 
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
@@ -58,6 +59,29 @@ bool ItemUsable(TMenuItem* Item) {
 bool Pressable(const TControl* c) {
   return dynamic_cast<const TButtonControl*>(c) || dynamic_cast<const TSpeedButton*>(c) ||
          static_cast<bool>(c->OnClick) || c->Action();
+}
+
+bool ActionConnected(const TBasicAction* a) {
+  return a && static_cast<bool>(a->OnExecute);
+}
+
+// Whether pressing the entry runs anything: a handler of its own or of its
+// action, a modal result, or a state the control or item toggles itself (a
+// check box, a grouped speed button, an auto-check item, a control class
+// whose click does its own work).
+bool Connected(const TCaptionFinder::TEntry& e) {
+  if (e.Item)
+    return static_cast<bool>(e.Item->OnClick) || ActionConnected(e.Item->Action()) ||
+           e.Item->AutoCheck;
+  const TControl* c = e.Control;
+  if (!c) return false;
+  if (c->OnClick || ActionConnected(c->Action())) return true;
+  if (typeid(*c) == typeid(TButton)) return static_cast<const TButton*>(c)->ModalResult != mrNone;
+  if (typeid(*c) == typeid(TSpeedButton)) {
+    const auto* b = static_cast<const TSpeedButton*>(c);
+    return b->ModalResult != mrNone || b->GroupIndex != 0;
+  }
+  return true;
 }
 
 // The items of a menu below Root, leaves only (lines left out), with their
@@ -235,6 +259,16 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   return ::testing::AssertionSuccess() << e.Path;
 }
 
+::testing::AssertionResult TCaptionFinder::LeftOut(const std::string& Query) const {
+  TEntry e;
+  ::testing::AssertionResult r = One(Query, e);
+  if (!r) return r;
+  if (Connected(e))
+    return ::testing::AssertionFailure()
+           << "\"" << e.Path << "\" is connected to a handler: it needs a row with its effect";
+  return ::testing::AssertionSuccess() << e.Path;
+}
+
 ::testing::AssertionResult TCaptionFinder::FireOn(const TControl* Owner, const std::string& Query) {
   // Controls that share one pop-up menu (the diagram's blocks) and have no
   // names of their own give the same paths: the owner tells them apart.
@@ -258,7 +292,12 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
 }
 
 ::testing::AssertionResult TCaptionFinder::Press(const TEntry& e) {
+  const auto unconnected = [&e] {
+    return ::testing::AssertionFailure()
+           << "\"" << e.Path << "\" is connected to nothing: pressing it does nothing";
+  };
   if (!e.Item) {
+    if (!Connected(e)) return unconnected();
     if (!zol::ClickControl(e.Control))
       return ::testing::AssertionFailure() << "the click on \"" << e.Path << "\" was refused";
     return ::testing::AssertionSuccess() << e.Path;
@@ -281,6 +320,11 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
     if (e.Popup) e.Popup->CloseMenu();
     return ::testing::AssertionFailure()
            << "\"" << e.Path << "\" is hidden or disabled when its menu is open; " << Seen();
+  }
+  // Judged as the menu stands open (a pop-up may set its items as it opens).
+  if (!Connected(e)) {
+    if (e.Popup) e.Popup->CloseMenu();
+    return unconnected();
   }
   e.Item->Click();
   if (e.Popup) e.Popup->CloseMenu();

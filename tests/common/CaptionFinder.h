@@ -16,6 +16,12 @@
 // the end of its path ("OK", "&Save Project", "&File > &Save Project");
 // each part is compared as it stands or with the "&" accelerator marks left
 // out ("Save Project").
+//
+// Pressing an item whose handler is connected to nothing (no click handler,
+// no action or an action without an execute handler, no modal result, no
+// state of its own to toggle) fails: a table row that presses it would pass
+// whatever the product did. Items left out on purpose are shown with
+// LeftOut instead, beside the reason the table gives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,6 +67,10 @@ public:
   // Whether the query names one item a user could press now (nothing runs;
   // a pop-up item is judged by its state as it stands).
   ::testing::AssertionResult CanFire(const std::string& Query) const;
+  // Whether the query names one item a user can reach now that is connected
+  // to nothing (left out on purpose): fails when it is not reachable, or
+  // when pressing it would run something (then it needs a row of its own).
+  ::testing::AssertionResult LeftOut(const std::string& Query) const;
 
   struct TEntry {
     std::string Path;

@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
 #include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
 #include "graphs/XYGraphFrameUnit.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
-#include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
 #include "platform/Clipbrd.h"
 #include "platform/Dialogs.h"
@@ -582,195 +580,9 @@ TEST(OutputCategoryTest, BandCaptionAndColourFollowTheFormThatPostedTheField) {
   }
 }
 
-// The table as a user reaches it: every toolbar button, menu item and
-// navigator button found by its caption on the window that shows the table
-// and fired, one effect each; Ctrl+Del in the table deletes the selection.
-TEST_F(OutpTableFrameTest, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) {
-  std::unique_ptr<TForm> host(new TForm(nullptr));
-  frame->SetParent(host.get());
-  int resets = 0, calcColumns = 0, calcExpressions = 0;
-  frame->OnResetColumns = [&] { ++resets; };
-  frame->OnAddCalcColumn = [&] { ++calcColumns; };
-  frame->OnEditCalcExpressions = [&] {
-    ++calcExpressions;
-    return false;
-  };
-  // Rows: data, break, data, group, data; the data row 3 focused.
-  std::string table;
-  auto fill = [&](const std::string& Name) {
-    table = Name;
-    dm.CreateCaseTable(table);
-    Show(table);
-    for (int t : {D, B, D, G, D})
-      WriteRow(t);
-    dm.qryCase.Refresh();
-    frame->RefreshcxGrid1DBbandedTableView1Columns();
-    frame->FocusRow(2);
-    frame->SelectedRows = {2};
-  };
-  auto types = [&] { return Column(table, "POINTTYPE"); };
-  const std::string csv = tmp.File("rows.csv"), xlsx = tmp.File("rows.xlsx");
-  auto tb = [&](const char* Name) { return dynamic_cast<TControl*>(frame->FindComponent(Name)); };
-  TControl* view = frame->TableView;
-  const struct {
-    std::string Caption;
-    TControl* Owner; // the button, or the table view whose menu holds the item
-    std::function<void()> Before;
-    std::function<void()> Check;
-  } rows[] = {
-      {"Insert break", tb("BreakInsertButton"), nullptr, [&] { EXPECT_EQ(types().size(), 6u); }},
-      {"Append break", tb("BreakAppendButton"), nullptr, [&] { EXPECT_EQ(types().back(), B); }},
-      {"Insert group break", tb("InsertGroupBreakButton"), nullptr,
-       [&] {
-         const auto t = types();
-         EXPECT_EQ(std::count(t.begin(), t.end(), G), 2);
-       }},
-      {"Append group break", tb("AppendGroupBreakButton"), nullptr,
-       [&] { EXPECT_EQ(types().back(), G); }},
-      {"Copy selection to clipboard", tb("CopyToClipboardButton"),
-       [&] { Clipboard()->SetAsText(""); },
-       [&] { EXPECT_EQ(Clipboard()->AsText().find("<break>"), std::string::npos); }},
-      {"Copy all to clipboard", tb("CopyAllToClipboardButton"), [&] { Clipboard()->SetAsText(""); },
-       [&] { EXPECT_NE(Clipboard()->AsText().find("<group>"), std::string::npos); }},
-      {"Save as...", tb("SaveAsCsvButton"), [&] { QueueFileName(csv); },
-       [&] { EXPECT_TRUE(FileExists(csv)); }},
-#ifdef ZOL_HAVE_XLSXWRITER
-      {"Export to Excel...", frame->ExportToExcelToolButton, [&] { QueueFileName(xlsx); },
-       [&] { EXPECT_TRUE(FileExists(xlsx)); }},
-#endif
-      {"Clear table", tb("ClearTableButton"), [&] { QueueDialogAnswer(mrOk); },
-       [&] { EXPECT_TRUE(types().empty()); }},
-      {"Reset columns", tb("ResetColumnsButton"), nullptr, [&] { EXPECT_EQ(resets, 1); }},
-      {"Reset table layout", tb("ResetTableLayoutButton"),
-       [&] { frame->Columns[2].Visible = false; }, [&] { EXPECT_TRUE(frame->Columns[2].Visible); }},
-      {"Table curve info", tb("TableCurveInfoButton"), nullptr,
-       [&] { EXPECT_EQ(LastDialogText(), frame->CurveText()); }},
-      {"Renumber curves", tb("RenumberCurvesButton"), nullptr,
-       [&] {
-         EXPECT_EQ(Column(table, "IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3}));
-       }},
-      {"&Add Calc Column", view, nullptr, [&] { EXPECT_EQ(calcColumns, 1); }},
-      {"&Edit Calc Expressions", view, nullptr, [&] { EXPECT_EQ(calcExpressions, 1); }},
-      {"Delete &Breaks > A&ll breaks", view, nullptr,
-       [&] {
-         EXPECT_EQ(types(), (std::vector<int64_t>{D, D, D}));
-       }},
-      {"Delete &Breaks > All <&break>", view, nullptr,
-       [&] {
-         EXPECT_EQ(types(), (std::vector<int64_t>{D, D, G, D}));
-       }},
-      {"Delete &Breaks > All <&group>", view, nullptr,
-       [&] {
-         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, D, D}));
-       }},
-      {"Delete &Breaks > All <&auto-break>", view, nullptr, [&] { EXPECT_EQ(types().size(), 5u); }},
-      {"Delete &selected records", view, nullptr,
-       [&] {
-         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
-       }},
-      {"Delete", tb("NavDeleteButton"), nullptr,
-       [&] {
-         EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
-       }},
-      {"Prior", tb("NavPriorButton"), nullptr, [&] { EXPECT_EQ(dm.qryCase.RecNo(), 1); }},
-      {"Refresh", tb("NavRefreshButton"),
-       [&] {
-         // Changed outside the query: the table shows it once read again.
-         dm.ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(table) + " WHERE POINTTYPE = ?",
-                                     {int64_t{G}});
-       },
-       [&] { EXPECT_EQ(dm.qryCase.RecordCount(), 4); }},
-  };
-  fill("All");
-  std::vector<std::string> named;
-  for (const auto& row : rows)
-    named.push_back(row.Caption);
-  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(), named));
-  int k = 0;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.Caption);
-    // Each row on a table of its own.
-    fill("R" + std::to_string(k));
-    if (row.Before) row.Before();
-    ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(row.Owner, row.Caption));
-    row.Check();
-    ++k;
-  }
-  fill("Keys");
-  ASSERT_TRUE(zol::PressKey(frame->TableView, VK_DELETE, TShiftState{ssCtrl}));
-  EXPECT_EQ(types(), (std::vector<int64_t>{D, B, G, D}));
-  frame->SetParent(nullptr);
-}
-
-// Graph templates as a user reaches them: the Tools items and "Add new..."
-// ask for a name and store the graph's picks and modes in the user's
-// template table, which the environment options show; choosing a name in
-// the template box brings its picks and modes back.
-TEST_F(OutpTableFrameTest, GraphTemplatesAreStoredShownAndLoaded) {
-  ExportFixture();
-  TSettingsStoreHolder stores;
-  std::unique_ptr<TForm> host(new TForm(nullptr));
-  auto* graph = NewComponent<TXYGraphFrame>(host.get());
-  graph->SetParent(host.get());
-  TOutpTableFrame view(nullptr);
-  view.FrameInit(graph, nullptr, &dm, &source);
-  view.ResetFieldCombos();
-  graph->SetItemIndices("POINTTIME", "FN", "None", "None", "None", "IDCURVE", "");
-  graph->NamesChanged(graph->Xname);
-  // Beyond the items every graph frame shows (the graph frame's table), the
-  // XY graph offers its Tools items and "Add new...": the rows below.
-  EXPECT_TRUE(EveryPathNamed(
-      TCaptionFinder(host.get()).ButtonsAndItemsOnEveryPage(),
-      {"Save > Save &bitmap to file", "Save > Save to &Meta file",
-       "Copy > &Copy bitmap to clipboard", "Copy > &Copy metafile to clipboard", "Printer > Print",
-       "Printer > Printer Setup", "Tools > &Options...", "Tools > Auto-&refresh",
-       "Tools > Always on &top", "Refresh", "Help", "Tools > &All curves in single graph",
-       "Tools > &Carpet", "Tools > &Store graph as template", "Add new..."}));
-  // The two modes from the Tools menu.
-  ASSERT_TRUE(TCaptionFinder(host.get())
-                  .FireOn(graph->MainTBToolbar, "Tools > &All curves in single graph"));
-  EXPECT_FALSE(graph->Graph->MultiGraph());
-  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Carpet"));
-  EXPECT_TRUE(graph->GraphSetsForm->CarpetLinesCBox->Checked());
-  QueueInputText("Thrust");
-  ASSERT_TRUE(
-      TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Store graph as template"));
-  ASSERT_FALSE(DialogLog().empty());
-  EXPECT_EQ(DialogLog().back().Title, "Save graph settings");
-  EXPECT_EQ(DialogLog().back().Text, "Input template name ");
-  // Unanswered, "Add new..." stores under the proposed name.
-  graph->SetItemIndices("FN", "POINTTIME", "None", "None", "None", "", "");
-  graph->NamesChanged(graph->Xname);
-  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->AddNewTemplTBItem, "Add new..."));
-  EXPECT_EQ(graph->TemplateComboBox->Items()->CommaText(), "\"Graph Template\",Thrust");
-
-  std::unique_ptr<TEnvOptionsForm> env(NewComponent<TEnvOptionsForm>(nullptr));
-  env->FormShow(nullptr);
-  TStringGrid* table = env->GraphTemplatesGrid;
-  ASSERT_EQ(table->RowCount(), 3);
-  std::vector<std::string> header, thrust;
-  for (int c = 0; c < table->ColCount(); ++c) {
-    header.push_back(table->Cells(c, 0));
-    thrust.push_back(table->Cells(c, 2));
-  }
-  EXPECT_EQ(header, (std::vector<std::string>{"ID", "X_FLDNAME", "Y1_FLDNAME", "Y2_FLDNAME",
-                                              "Y3_FLDNAME", "Y4_FLDNAME", "Z1_FLDNAME",
-                                              "Z2_FLDNAME", "ONEGRAPH", "CARPETPLOT"}));
-  EXPECT_EQ(thrust, (std::vector<std::string>{"Thrust", "POINTTIME", "FN", "None", "None", "None",
-                                              "IDCURVE", "", "1", "1"}));
-
-  // Loaded again from the box, after the picks and modes changed.
-  ASSERT_TRUE(TCaptionFinder(host.get()).FireOn(graph->MainTBToolbar, "Tools > &Carpet"));
-  ASSERT_FALSE(graph->CarpetAction->Checked());
-  graph->TemplateComboBox->UserSelect(graph->TemplateComboBox->Items()->IndexOf("Thrust"));
-  EXPECT_EQ(graph->Xname->Text(), "POINTTIME");
-  EXPECT_EQ(graph->Yname[0]->Text(), "FN");
-  EXPECT_EQ(graph->Zname->Text(), "IDCURVE");
-  EXPECT_TRUE(graph->CarpetAction->Checked());
-  EXPECT_EQ(graph->TemplateComboBox->Text(), "Thrust");
-  EXPECT_EQ(graph->GraphSetsForm->X.name->Text(), "POINTTIME");
-  view.FrameFinal();
-}
+// The table's and the XY graph's buttons and menu items, found by their
+// captions and pressed, are tested on the model window that shows them
+// (tests/shell/ModelWindowFramesTest.cpp).
 
 } // namespace
 } // namespace zol::test

@@ -195,6 +195,68 @@ TEST(CaptionFinder, AFailureListsTheCaptionsSeen) {
   EXPECT_NE(twice.find("names 2 items"), std::string::npos) << twice;
 }
 
+// What is connected to nothing is found but not pressed: a row pressing it
+// would pass whatever the product did; LeftOut shows it beside its reason.
+TEST(CaptionFinder, AnItemConnectedToNothingIsRefusedAndShownAsLeftOut) {
+  TFinderForm f(nullptr);
+  auto* bare = new TButton(&f);
+  bare->SetName("Bare");
+  bare->SetCaption("Bare");
+  bare->SetParent(&f);
+  auto* closes = new TButton(&f);
+  closes->SetName("Closes");
+  closes->SetCaption("Closes");
+  closes->SetParent(&f);
+  closes->ModalResult = mrOk;
+  auto* list = new TActionList(&f);
+  auto* idle = new TAction(&f);
+  idle->SetCaption("Idle action");
+  idle->SetActionList(list);
+  auto* viaIdle = new TMenuItem(&f);
+  viaIdle->SetAction(idle);
+  TMenuItem* file = f.Menu->Items()->Items(0);
+  file->Add(viaIdle);
+  auto* plain = new TMenuItem(&f);
+  plain->SetCaption("Plain item");
+  file->Add(plain);
+  auto* toggles = new TMenuItem(&f);
+  toggles->SetCaption("Toggles");
+  toggles->AutoCheck = true;
+  file->Add(toggles);
+  auto* check = new TCheckBox(&f);
+  check->SetName("Check");
+  check->SetCaption("Check");
+  check->SetParent(&f);
+
+  TCaptionFinder finder(&f);
+  const struct {
+    const char* Query;
+    bool Connected;
+  } rows[] = {
+      {"Bare", false},      {"Idle action", false}, {"Plain item", false},
+      {"Closes", true},     {"Toggles", true},      {"Check", true},
+      {"&File > &Save", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Query);
+    ASSERT_TRUE(finder.CanFire(r.Query));
+    const ::testing::AssertionResult fired = finder.Fire(r.Query);
+    EXPECT_EQ(static_cast<bool>(fired), r.Connected);
+    EXPECT_EQ(static_cast<bool>(finder.LeftOut(r.Query)), !r.Connected);
+    if (!r.Connected) {
+      EXPECT_NE(std::string(fired.message()).find("connected to nothing"), std::string::npos)
+          << fired.message();
+    }
+  }
+  // An item that is not there is not left out either.
+  EXPECT_FALSE(finder.LeftOut("Hidden"));
+  // The action gets its handler: pressed, it runs.
+  int ran = 0;
+  idle->OnExecute = [&ran](TObject*) { ++ran; };
+  EXPECT_TRUE(finder.Fire("Idle action"));
+  EXPECT_EQ(ran, 1);
+}
+
 TEST(CaptionFinder, ADisabledWindowOffersNothing) {
   TFinderForm f(nullptr);
   f.SetEnabled(false);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -498,6 +499,21 @@ TEST_F(MainWindowActions, EveryMenuItemIsFoundByItsCaptionAndDoesWhatItSays) {
       {"&Help > &About...", recordModal,
        [&] { EXPECT_EQ(modalName.substr(modalName.find('/')), "/About ZOL API"); }},
   };
+  // The menu offers nothing else: beside the rows, "Check for &update",
+  // "E&xit" and "&Customize Layout" below, and the recent projects of
+  // "&Reopen" (each reopens its file: the reopen tests).
+  {
+    std::vector<std::string> named = {"&Help > Check for &update", "&File > E&xit",
+                                      "&Window > &Customize Layout"};
+    for (const TRow& r : rows)
+      named.push_back(r.Query);
+    std::vector<std::string> menu;
+    for (const std::string& p : TCaptionFinder(main.get()).Captions())
+      for (const char* top : {"&File > ", "&Window > ", "&Options > ", "&Help > "})
+        if (p.rfind(top, 0) == 0 && p.rfind("&File > &Reopen > ", 0) != 0) menu.push_back(p);
+    EXPECT_GE(menu.size(), std::size(rows));
+    EXPECT_TRUE(EveryPathNamed(menu, named));
+  }
   for (const TRow& r : rows) {
     SCOPED_TRACE(r.Query);
     if (r.Before) r.Before();
@@ -511,10 +527,8 @@ TEST_F(MainWindowActions, EveryMenuItemIsFoundByItsCaptionAndDoesWhatItSays) {
   // above); here only that a user reaches it.
   EXPECT_TRUE(TCaptionFinder(main.get()).CanFire("&Help > Check for &update"));
   // Left out on purpose (README): "&Customize Layout" has no headless
-  // customisation dialog; it is shown and does nothing.
-  zol::ClearDialogLog();
-  ASSERT_TRUE(TCaptionFinder(main.get()).Fire("&Window > &Customize Layout"));
-  EXPECT_TRUE(zol::DialogLog().empty());
+  // customisation dialog; it is shown and connected to nothing.
+  EXPECT_TRUE(TCaptionFinder(main.get()).LeftOut("&Window > &Customize Layout"));
   // Not for pressing: the forum item is hidden, the session file only opens
   // while a session is audited, and "Default Window Position" is a hidden
   // item reached by its key (Ctrl+Alt+W, tested above).

@@ -208,12 +208,6 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
       {"&Options > &Output...", [&] { RecordModal(); }, [&] { EXPECT_EQ(modal, m->OutpOptions); }},
       {"&Options > &Project options...", [&] { RecordModal(); },
        [&] { EXPECT_EQ(modal, m->ProjectOptions); }},
-      // "G&raph..." has no dialog of its own: nothing is shown.
-      {"&Options > G&raph...", [&] { RecordModal(); },
-       [&] {
-         EXPECT_EQ(modal, nullptr);
-         zol::ClearModalActions();
-       }},
       // View
       {"&View > Std &Window Layout", [&] { dm.ShowPane(m->OutputTableDockingControl, false); },
        [&] { EXPECT_TRUE(Shown(m->OutputTableDockingControl)); }},
@@ -240,9 +234,6 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
        [&] { EXPECT_TRUE(Shown(m->ModelNotesaqDockingControl)); }},
       {"&View > &Report Editor", [&] { dm.ShowPane(m->ReportEditorDockingControl, false); },
        [&] { EXPECT_TRUE(Shown(m->ReportEditorDockingControl)); }},
-      // "Show &Detail Tree" has no effect: the details pane stays as it was.
-      {"&View > Show &Detail Tree", [&] { dm.ShowPane(m->ConfigTreeDockingControl, false); },
-       [&] { EXPECT_FALSE(Shown(m->ConfigTreeDockingControl)); }},
       {"&View > Show Invisible Components",
        [&] { dm.ShowPane(m->InvisibleComponentsaqDockingControl, false); },
        [&] { EXPECT_TRUE(Shown(m->InvisibleComponentsaqDockingControl)); }},
@@ -274,14 +265,31 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
       {"&Help > About", [&] { zol::ClearDialogLog(); },
        [&] { EXPECT_EQ(zol::DialogLog().back().Text, "About ZOL API"); }},
   };
+  // Shown and connected to nothing, as the README says: "&Customize
+  // Layout" (no headless customisation dialog), and the two items the
+  // window's design gives no effect, "G&raph..." and "Show &Detail Tree".
+  const std::vector<std::string> leftOut = {
+      "&View > &Customize Layout", "&Options > G&raph...", "&View > Show &Detail Tree"};
+  // The menu offers nothing else (as it stands with the diagram's pane
+  // active, which enables the edit items).
+  dm.SetActivePane(m->ModelWindowDockingControl);
+  {
+    std::vector<std::string> named = leftOut;
+    for (const TRow& r : rows)
+      named.push_back(r.Query);
+    named.push_back("&File > &Close"); // pressed last, below
+    std::vector<std::string> menu;
+    for (const std::string& p : Finder().Captions())
+      for (const char* top :
+           {"&File > ", "&Edit > ", "&Run > ", "&Options > ", "&View > ", "Re&ports > ", "&Help > "})
+        if (p.rfind(top, 0) == 0) menu.push_back(p);
+    EXPECT_GE(menu.size(), rows.size());
+    EXPECT_TRUE(EveryPathNamed(menu, named));
+  }
   RunRows(Finder(), rows);
-
-  // Left out on purpose, as the README says: "&Customize Layout" (no
-  // headless customisation dialog) is shown and does nothing; the window
-  // has no "Help" and "Contents" items (no help files exist).
-  zol::ClearDialogLog();
-  ASSERT_TRUE(Finder().Fire("&View > &Customize Layout"));
-  EXPECT_TRUE(zol::DialogLog().empty());
+  for (const std::string& q : leftOut)
+    EXPECT_TRUE(Finder().LeftOut(q)) << q;
+  // The window has no "Help" and "Contents" items (no help files exist).
   EXPECT_FALSE(Finder().CanFire("&Help > Contents"));
 
   // Last: "&Close" closes the window (nothing left to save), which goes
@@ -433,6 +441,20 @@ TEST_F(ModelWindowReachability, TheProjectTreeIsClickedAndItsPopUpRunsTheNodeAct
        [&] { EXPECT_FALSE(m->Modified); }},
       {"XmlTree popup > Revert to Parent", [&] { m->LogMemo.Clear(); },
        [&] { EXPECT_NE(m->LogMemo.Text().find("Reverted to parent"), std::string::npos); }},
+      // Shown with the environment option that allows it: a configuration
+      // below a configuration with another child gives its data to the
+      // parent (asked, Yes).
+      {"XmlTree popup > Copy to Parent ",
+       [&] {
+         EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(true);
+         m->InitializeControlStates();
+         zol::QueueDialogAnswer(mrYes);
+       },
+       [&] {
+         TXmlNode l = Node("K4")->Parent->Element.NodeByName("Log");
+         EXPECT_NE((l ? l.Value() : std::string()).find("Changed by \"Copy to parent\" (from child"),
+                   std::string::npos);
+       }},
       {"XmlTree popup > Readonly", nullptr, [&] { EXPECT_TRUE(m->FocusedCfgXMLReadOnly()); }},
       {"XmlTree popup > &Run",
        [&] {
@@ -450,6 +472,27 @@ TEST_F(ModelWindowReachability, TheProjectTreeIsClickedAndItsPopUpRunsTheNodeAct
          EXPECT_EQ(count(), nodes - 2); // with the case it holds
        }},
   };
+  // The pop-up offers nothing else, on a configuration and on a case (the
+  // option that shows "Copy to Parent " on).
+  {
+    const bool copyToParent = EnvOptionsForm->AllowCopyToParenTCheckFld->Checked();
+    EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(true);
+    std::vector<std::string> named;
+    for (const TRow& r : rows)
+      named.push_back(r.Query);
+    for (const char* id : {"Base configuration", "Design"}) {
+      SCOPED_TRACE(id);
+      focusRow(id);
+      m->InitializeControlStates();
+      std::vector<std::string> offered;
+      for (const std::string& p : Finder().Captions())
+        if (p.rfind("XmlTree popup > ", 0) == 0) offered.push_back(p);
+      EXPECT_GE(offered.size(), 8u);
+      EXPECT_TRUE(EveryPathNamed(offered, named));
+    }
+    EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(copyToParent);
+    m->InitializeControlStates();
+  }
   RunRows(Finder(), rows);
 
   // Shown only with the environment option that allows it.
@@ -643,8 +686,13 @@ TEST_F(ModelWindowReachability, TheDiagramsPopUpMenusRunTheirItems) {
   ASSERT_TRUE(zol::ClickControlAt(extra, mbRight, 5, 5));
   m->ZOLCompPopupMenu->CloseMenu();
   std::vector<std::string> seen = PathsWith(Finder(), " popup > ");
+  // (The tree's and the panes' frames' menus have tables of their own.)
   seen.erase(std::remove_if(seen.begin(), seen.end(),
-                            [](const std::string& p) { return p.rfind("XmlTree", 0) == 0; }),
+                            [](const std::string& p) {
+                              for (const char* other : {"XmlTree", "Editor popup", "TableView popup"})
+                                if (p.rfind(other, 0) == 0) return true;
+                              return false;
+                            }),
              seen.end());
   EXPECT_TRUE(EveryPathNamed(seen, named));
   // A gas-path block's menu has no "&Active" item and does not move it in
@@ -798,22 +846,12 @@ TEST_F(ModelWindowReachability, TheProjectToolBarRunsEveryNodeAction) {
          m->StatusBar->Panels(1)->Text = "";
        },
        [&] { EXPECT_EQ(Status(), "Design Point"); }},
-      // "R&un Models" has no run of its own: nothing happens.
-      {"pmTB > R&un Models",
-       [&] {
-         m->StatusBar->Panels(1)->Text = "";
-         zol::ClearDialogLog();
-         RecordModal();
-       },
-       [&] {
-         EXPECT_EQ(Status(), "");
-         EXPECT_TRUE(zol::DialogLog().empty());
-         EXPECT_EQ(modal, nullptr);
-         zol::ClearModalActions();
-       }},
   };
   RunRows(Finder(), rows);
+  // "R&un Models" has no run of its own, as the window is designed: it is
+  // shown (on a case) and connected to nothing.
+  EXPECT_TRUE(Finder().LeftOut("pmTB > R&un Models"));
   // Every button of the tool bar has its row.
-  EXPECT_EQ(m->TreeToolBarActions().size(), rows.size());
+  EXPECT_EQ(m->TreeToolBarActions().size(), rows.size() + 1);
   EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(copyToParent);
 }
