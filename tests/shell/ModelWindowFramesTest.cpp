@@ -310,7 +310,7 @@ TEST_F(ModelReportEditor, TheWindowsKeysReachTheEditorWhileItsPaneIsActive) {
     std::function<void()> Before;
     std::function<bool()> Done; // the editor's effect
   } rows[] = {
-      {"Ctrl+A", 'A', nullptr, [&] { return frame->SelLength == 29; }},
+      {"Ctrl+A", 'A', nullptr, [&] { return frame->SelText() == frame->EditorText(); }},
       {"Ctrl+C", 'C',
        [&] {
          Clipboard()->SetAsText("");
@@ -365,6 +365,9 @@ protected:
     TXmlTreeNode* design = Node("Design");
     ASSERT_NE(design, nullptr);
     m->FocusXmlTreeNode(design, 0);
+    // The case's rows go to its table.
+    m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+    m->CaseTables.SetupCaseTable(true);
     ASSERT_TRUE(m->CalcDesign("Design Point", false, false, false)) << AllMessages();
     table = m->Dmod->PrimaryOutputTableName;
     ASSERT_FALSE(table.empty());
@@ -433,15 +436,19 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
   const std::string csv = dir.File("rows.csv"), xlsx = dir.File("rows.xlsx");
   auto tb = [&](const char* Name) { return dynamic_cast<TControl*>(frame->FindComponent(Name)); };
   TControl* view = frame->TableView;
+  // The form shown modally and its caption (a form made for the call is
+  // gone once it returns).
   TCustomForm* modal = nullptr;
-  auto recordModal = [&modal] {
+  std::string modalCaption;
+  auto recordModal = [&modal, &modalCaption] {
     modal = nullptr;
-    zol::QueueModalAction([&modal](TCustomForm* F) {
+    modalCaption.clear();
+    zol::QueueModalAction([&modal, &modalCaption](TCustomForm* F) {
       modal = F;
+      modalCaption = F->Caption();
       F->SetModalResult(mrCancel);
     });
   };
-  std::string modalCaption;
   const struct {
     std::string Caption;
     TControl* Owner; // the button, or the table view whose menu holds the item
@@ -491,10 +498,7 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
          frame->FocusedFieldName = "POINTTIME";
          recordModal();
        },
-       [&] {
-         ASSERT_NE(modal, nullptr);
-         EXPECT_EQ(modal->Caption(), "Specify New Calculated Column");
-       }},
+       [&] { EXPECT_EQ(modalCaption, "Specify New Calculated Column"); }},
       // The output options on their page of calculated expressions.
       {"&Edit Calc Expressions", view, recordModal,
        [&] { EXPECT_EQ(modal, m->OutpOptions); }},
