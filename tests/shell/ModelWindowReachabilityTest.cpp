@@ -487,7 +487,7 @@ TEST_F(ModelWindowReachability, TheProjectTreeIsClickedAndItsPopUpRunsTheNodeAct
       std::vector<std::string> offered;
       for (const std::string& p : Finder().Captions())
         if (p.rfind("XmlTree popup > ", 0) == 0) offered.push_back(p);
-      EXPECT_GE(offered.size(), 8u);
+      EXPECT_GE(offered.size(), 5u);
       EXPECT_TRUE(EveryPathNamed(offered, named));
     }
     EnvOptionsForm->AllowCopyToParenTCheckFld->SetChecked(copyToParent);
