@@ -17,6 +17,7 @@
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "source/engine/CalcPass.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/Numerics.h"
 
@@ -294,7 +295,7 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
     {FUEL_INPUT("StdDesFuelSpecGBox", "StdFuelSpecGBox", StdGBox), .Label = "Standard fuel",
      .Parent = Tab},
     {FUEL_INPUT("LHVdes", "LHV", LHV), .Label = "LHV", .ParType = ptH, .Default = 43031000,
-     .Tag = Tag, .Parent = StdGroup},
+     .Min = 1e6, .Tag = Tag, .Parent = StdGroup},
     {FUEL_INPUT("HCratdes", "HCrat", HCrat), .Label = "H/C", .ParType = ptRatio, .Default = 1.9167,
      .Tag = Tag, .Parent = StdGroup},
     {FUEL_INPUT("OCratdes", "OCrat", OCrat), .Label = "O/C", .ParType = ptRatio, .Tag = Tag,
@@ -876,6 +877,14 @@ bool TCombustor::Calc(TCalcMode Mode) {
     dTcombus = Ttexit - In1.Tt;
     CombustionIn = In1;
     if (dTcombus <= 0) {
+      // A design point that asks for less than the inlet brings is not met
+      // (at Mach 5 the compressor alone passes the turbine's entry
+      // temperature); off design a control may well ask for no fuel.
+      if (design && !ZeroWfinDesCalcFld->Checked()) [[unlikely]]
+        NoteUnmetSpecification(
+            Format("Design exit temperature (Texitdes) of %s K cannot be met: the inlet is at "
+                   "%s K already",
+                   {FormatFloat("0.00", Ttexit), FormatFloat("0.00", In1.Tt)}));
       dTcombus = 0;
       Wf = 0;
       Out1.Tt = CombustionIn.Tt;
@@ -916,6 +925,14 @@ bool TCombustor::Calc(TCalcMode Mode) {
         prevUnburnt = unburnt;
         prevTt = Out1.Tt;
         if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
+          // The fuel gives no more: the point goes on at the peak, which a
+          // design point does not ask for.
+          if (design) [[unlikely]]
+            NoteUnmetSpecification(Format(
+                "Design exit temperature (Texitdes) of %s K cannot be met: the fuel gives at "
+                "most %s K, at the stoichiometric fuel-air ratio %s",
+                {FormatFloat("0.00", Ttexit), FormatFloat("0.00", Out1.Tt),
+                 FormatFloat("0.00000", FARstoich)}));
           Ttexit = Out1.Tt;
           Wf = Wfburnt;
           Wf_unburnt = 0;
@@ -965,6 +982,11 @@ bool TCombustor::Calc(TCalcMode Mode) {
     if (design) CombustionInDes = CombustionIn;
     if (Specoption == cpstFAR) {
       if (In1.FARat >= FARexit) {
+        if (design && In1.FARat > FARexit && !ZeroWfinDesCalcFld->Checked()) [[unlikely]]
+          NoteUnmetSpecification(
+              Format("Design exit fuel-air ratio (FARdes) of %s cannot be met: the inlet's is %s "
+                     "already",
+                     {FormatFloat("0.00000", FARexit), FormatFloat("0.00000", In1.FARat)}));
         Wf = 0;
         Out1.FARat = In1.FARat;
       } else {

@@ -178,6 +178,15 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
       if (i != gtCxHyOz) M += FuelComposition[i] * SpecieProperties[i].Molemass;
     FuelGasProps.Molemass = M + CxHyOzMass(speciesHC, speciesOC) * yC;
   } else {
+    // The field's minimum holds what is typed; a project file may hold less,
+    // and no fuel burns with nothing to give.
+    if (!(Hvuser > 0)) [[unlikely]] {
+      CompMessageDlg(Format("Fuel lower heating value (LHV) of %s J/kg must be larger than 0 "
+                            "in\r\n%s",
+                            {FormatFloat("0", Hvuser), IDstr()}),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
     const TFuelHformationInput in{.Cp_fuel = Val(F->Cpfuelref),
                                   .Fuel = {.HC = HCratio, .OC = OCratio},
                                   .T_LHV = Val(F->Trefhvcp),

@@ -1,5 +1,6 @@
 #include "source/engine/CalcPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -10,6 +11,10 @@
 #include "source/gas/GasProps.h"
 
 namespace {
+
+// The note of NoteUnmetSpecification until the pass takes it.
+thread_local bool UnmetNoted = false;
+thread_local std::string UnmetWhy;
 
 constexpr int32_t PassExceptionHelpCtx = 81407;
 constexpr int32_t AdditionalOutputExceptionHelpCtx = 81324;
@@ -55,6 +60,12 @@ bool TCalcPass::ResetGlobalModelParameters(TCalcMode Mode) {
   return true;
 }
 
+void NoteUnmetSpecification(const std::string& Why) {
+  if (UnmetNoted) return;
+  UnmetNoted = true;
+  UnmetWhy = Why;
+}
+
 void TCalcPass::CalcGlobalModelParameters() {
   C.FNtotal = C.FGtotal - C.RDtotal;
   C.FNtotalInstalled = C.FNtotal - C.TotalDSpill - C.TotalDAftbody;
@@ -70,6 +81,8 @@ bool TCalcPass::Calc(TCalcMode Mode) {
   C.SetSimError(seNone);
   FGasDataExcess = {};
   ClearGasDataExcess();
+  FUnmetEntry = nullptr;
+  UnmetNoted = false;
   // The entry and the step that run, for the report of an exception.
   ICalcProtocol* current = nullptr;
   TPassStep step = psModel;
@@ -87,8 +100,15 @@ bool TCalcPass::Calc(TCalcMode Mode) {
       if (!e->Calc(Mode)) return FailPass(seCompCalc);
       step = psCalcEnd;
       if (!e->CalcEnd(Mode)) return FailPass(seCalcEnd);
-      if (GasDataExcess() > 0) [[unlikely]]
+      if (GasDataBreached()) [[unlikely]]
         NoteGasDataExcess(e);
+      if (UnmetNoted) [[unlikely]] {
+        if (!FUnmetEntry) {
+          FUnmetEntry = e;
+          FUnmetWhy.swap(UnmetWhy);
+        }
+        UnmetNoted = false;
+      }
     }
     step = psModel;
 
@@ -121,7 +141,7 @@ bool TCalcPass::Calc(TCalcMode Mode) {
 }
 
 void TCalcPass::NoteGasDataExcess(ICalcProtocol* Entry) {
-  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess()};
+  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess(), GasDataShortfall()};
   ClearGasDataExcess();
 }
 
@@ -188,11 +208,24 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   // step on the way may pass through them, the converged point may not.
   if (Converged && FGasDataExcess.Entry) {
     C.SetSimError(seOutput);
-    C.ModelMessageDlg(Format("Temperature of %s K is beyond the range of the gas property data "
-                             "(up to %s K): no gas state there in\r\n%s",
-                             {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
-                              FGasDataExcess.Entry->IDstr()}),
-                      mtError, TMsgDlgButtons{mbOK}, 0);
+    const bool high = FGasDataExcess.T > 0;
+    C.ModelMessageDlg(
+        high ? Format("Temperature of %s K is beyond the range of the gas property data "
+                      "(up to %s K): no gas state there in\r\n%s",
+                      {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
+                       FGasDataExcess.Entry->IDstr()})
+             : Format("Temperature of %s K is below the range of the gas property data "
+                      "(down to %s K): no gas state there in\r\n%s",
+                      {FormatFloat("0", std::max(0.0, FGasDataExcess.Low)),
+                       FormatFloat("0", GasDataTmin), FGasDataExcess.Entry->IDstr()}),
+        mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  // A specification the point did not meet leaves no result either.
+  if (Converged && FUnmetEntry) {
+    C.SetSimError(seOutput);
+    C.ModelMessageDlg(FUnmetWhy + " in\r\n" + FUnmetEntry->IDstr(), mtError,
+                      TMsgDlgButtons{mbOK}, 0);
     return false;
   }
   if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});

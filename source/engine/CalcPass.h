@@ -30,8 +30,16 @@
 
 #include "source/engine/CalcTypes.h"
 #include "source/gas/CalcMode.h"
+#include "source/gas/GasProps.h"
 
 class TCalcContext;
+
+// A component that cannot meet what the point asks of it (a design exit
+// temperature beyond what its fuel can give) goes on with what it reaches,
+// since a solver's step may ask the impossible on its way to a sound point,
+// and notes why here: the pass fails a converged point that carries a note,
+// naming the component. The first note of a component's calculation is kept.
+void NoteUnmetSpecification(const std::string& Why);
 
 // What the pass and the broadcasts call on an entry of the calculation list
 // (a component form). A Boolean operation that returns False stops the pass
@@ -133,12 +141,19 @@ private:
   void ShowBroadcastException(ICalcProtocol* Entry);
 
   // The first component of the pass that asked the gas model for a state
-  // above its data (GasDataTmax), and the highest temperature it asked for:
-  // a converged point that rests on such a state is no result.
+  // above its data (GasDataTmax) or got an answer below it (GasDataTmin),
+  // the highest temperature it asked for (0: none) and the lowest
+  // (GasDataTmin: none): a converged point that rests on such a state is no
+  // result.
   struct TGasDataExcess {
     ICalcProtocol* Entry = nullptr;
     double T = 0;
+    double Low = GasDataTmin;
   } FGasDataExcess;
+  // The first component of the pass that noted a specification it could not
+  // meet, and why.
+  ICalcProtocol* FUnmetEntry = nullptr;
+  std::string FUnmetWhy;
   void NoteGasDataExcess(ICalcProtocol* Entry);
 
   TCalcContext& C;
