@@ -793,6 +793,8 @@ void TCombustor::CalcFARoutDes() {
 
 void TCombustor::RefreshIDTexts() {
   FIDstr = IDstr();
+  FFuelInLoc = "the fuel of " + FIDstr;
+  FInMixLoc = "the gas the fuel burns in of " + FIDstr;
   FReactorLoc = "Reactor equilibrium iteration in\r" + FIDstr;
   FEtaMapLoc = FIDstr + " ETA comb. map";
   FDpMapLoc = FIDstr + " Pressure loss map";
@@ -880,11 +882,16 @@ bool TCombustor::Calc(TCalcMode Mode) {
       // A design point that asks for less than the inlet brings is not met
       // (at Mach 5 the compressor alone passes the turbine's entry
       // temperature); off design a control may well ask for no fuel.
-      if (design && !ZeroWfinDesCalcFld->Checked()) [[unlikely]]
-        NoteUnmetSpecification(
-            Format("Design exit temperature (Texitdes) of %s K cannot be met: the inlet is at "
-                   "%s K already",
-                   {FormatFloat("0.00", Ttexit), FormatFloat("0.00", In1.Tt)}));
+      if (!design)
+        NoteLimitedValue(false, "exit temperature below the inlet's",
+                         "Exit temperature asked (%s K) is below the inlet's (%s K): no fuel "
+                         "burns",
+                         {Ttexit, In1.Tt});
+      else if (!ZeroWfinDesCalcFld->Checked())
+        NoteLimitedValue(true, "design exit temperature below the inlet's",
+                         "Design exit temperature (Texitdes) of %s K cannot be met: the inlet "
+                         "is at %s K already",
+                         {Ttexit, In1.Tt});
       dTcombus = 0;
       Wf = 0;
       Out1.Tt = CombustionIn.Tt;
@@ -927,12 +934,14 @@ bool TCombustor::Calc(TCalcMode Mode) {
         if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
           // The fuel gives no more: the point goes on at the peak, which a
           // design point does not ask for.
-          if (design) [[unlikely]]
-            NoteUnmetSpecification(Format(
-                "Design exit temperature (Texitdes) of %s K cannot be met: the fuel gives at "
-                "most %s K, at the stoichiometric fuel-air ratio %s",
-                {FormatFloat("0.00", Ttexit), FormatFloat("0.00", Out1.Tt),
-                 FormatFloat("0.00000", FARstoich)}));
+          NoteLimitedValue(design, "exit temperature beyond the fuel's",
+                           design ? "Design exit temperature (Texitdes) of %s K cannot be met: "
+                                    "the fuel gives at most %s K, at the stoichiometric "
+                                    "fuel-air ratio %s"
+                                  : "Exit temperature asked (%s K) is beyond what the fuel "
+                                    "gives: %s K at most, at the stoichiometric fuel-air "
+                                    "ratio %s",
+                           {Ttexit, Out1.Tt, FARstoich});
           Ttexit = Out1.Tt;
           Wf = Wfburnt;
           Wf_unburnt = 0;
@@ -982,11 +991,13 @@ bool TCombustor::Calc(TCalcMode Mode) {
     if (design) CombustionInDes = CombustionIn;
     if (Specoption == cpstFAR) {
       if (In1.FARat >= FARexit) {
-        if (design && In1.FARat > FARexit && !ZeroWfinDesCalcFld->Checked()) [[unlikely]]
-          NoteUnmetSpecification(
-              Format("Design exit fuel-air ratio (FARdes) of %s cannot be met: the inlet's is %s "
-                     "already",
-                     {FormatFloat("0.00000", FARexit), FormatFloat("0.00000", In1.FARat)}));
+        if (In1.FARat > FARexit && !(design && ZeroWfinDesCalcFld->Checked())) [[unlikely]]
+          NoteLimitedValue(design, "exit fuel-air ratio below the inlet's",
+                           design ? "Design exit fuel-air ratio (FARdes) of %s cannot be met: "
+                                    "the inlet's is %s already"
+                                  : "Exit fuel-air ratio asked (%s) is below the inlet's (%s): "
+                                    "no fuel burns",
+                           {FARexit, In1.FARat});
         Wf = 0;
         Out1.FARat = In1.FARat;
       } else {
@@ -1088,11 +1099,9 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   } else {
     Wfburnt = Wf_unburnt = Eta_unburnt = 0;
   }
-  // The locations built once, not per pass.
-  static const std::string kFuelInLocation = "procedure Combusn (FuelIn)";
-  static const std::string kInMixLocation = "procedure Combusn (InMix)";
-  if (!CheckComposition(S.Fuelin.Composition, kFuelInLocation)) return false;
-  if (!CheckComposition(mix, kInMixLocation)) return false;
+  if (FIDstr.empty()) RefreshIDTexts();
+  if (!CheckComposition(S.Fuelin.Composition, FFuelInLoc)) return false;
+  if (!CheckComposition(mix, FInMixLoc)) return false;
 
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
   TGasComposition& prod = S.Flowout.Composition;

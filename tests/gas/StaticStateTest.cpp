@@ -431,7 +431,7 @@ TEST(Statics, StatesAtAndBelowTheLowEndOfTheData) {
   } rows[] = {
       {"GetStaticfromM", M, Ts0, false},
       {"GetStatic", M, Ts0, false},
-      {"GetStaticfromM", 1.6, 0.66 * Tt, false}, // supersonic: still above 150 K
+      {"GetStaticfromM", 1.3, 0.747 * Tt, false}, // supersonic: about 157 K
       {"GetStaticfromM", 2.5, 0.44 * Tt, true},  // about 95 K
   };
   TStaticState ref;
@@ -449,7 +449,9 @@ TEST(Statics, StatesAtAndBelowTheLowEndOfTheData) {
     EXPECT_NEAR(s.Ts, r.Expected, r.Noted || r.Mach > 1 ? 0.05 * r.Expected : 0.1);
     EXPECT_NEAR(s.Mach, r.Mach, 1e-3);
     EXPECT_EQ(GasDataBreached(), r.Noted);
-    if (r.Noted) EXPECT_EQ(GasDataShortfall(), s.Ts);
+    if (r.Noted) {
+      EXPECT_EQ(GasDataShortfall(), s.Ts);
+    }
   }
   // An isentropic expansion to the cold day's pressure solves; far beyond,
   // to below 150 K, it is noted, also when the answer is the one kept.
