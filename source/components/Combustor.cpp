@@ -17,6 +17,7 @@
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "source/engine/CalcPass.h"
 #include "vcl/ControlHelpers.h"
 #include "vcl/Numerics.h"
 
@@ -294,7 +295,7 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
     {FUEL_INPUT("StdDesFuelSpecGBox", "StdFuelSpecGBox", StdGBox), .Label = "Standard fuel",
      .Parent = Tab},
     {FUEL_INPUT("LHVdes", "LHV", LHV), .Label = "LHV", .ParType = ptH, .Default = 43031000,
-     .Tag = Tag, .Parent = StdGroup},
+     .Min = 1e6, .Tag = Tag, .Parent = StdGroup},
     {FUEL_INPUT("HCratdes", "HCrat", HCrat), .Label = "H/C", .ParType = ptRatio, .Default = 1.9167,
      .Tag = Tag, .Parent = StdGroup},
     {FUEL_INPUT("OCratdes", "OCrat", OCrat), .Label = "O/C", .ParType = ptRatio, .Tag = Tag,
@@ -792,6 +793,8 @@ void TCombustor::CalcFARoutDes() {
 
 void TCombustor::RefreshIDTexts() {
   FIDstr = IDstr();
+  FFuelInLoc = "the fuel of " + FIDstr;
+  FInMixLoc = "the gas the fuel burns in of " + FIDstr;
   FReactorLoc = "Reactor equilibrium iteration in\r" + FIDstr;
   FEtaMapLoc = FIDstr + " ETA comb. map";
   FDpMapLoc = FIDstr + " Pressure loss map";
@@ -876,6 +879,19 @@ bool TCombustor::Calc(TCalcMode Mode) {
     dTcombus = Ttexit - In1.Tt;
     CombustionIn = In1;
     if (dTcombus <= 0) {
+      // A design point that asks for less than the inlet brings is not met
+      // (at Mach 5 the compressor alone passes the turbine's entry
+      // temperature); off design a control may well ask for no fuel.
+      if (!design)
+        NoteLimitedValue(false, "exit temperature below the inlet's",
+                         "Exit temperature asked (%s K) is below the inlet's (%s K): no fuel "
+                         "burns",
+                         {Ttexit, In1.Tt});
+      else if (!ZeroWfinDesCalcFld->Checked())
+        NoteLimitedValue(true, "design exit temperature below the inlet's",
+                         "Design exit temperature (Texitdes) of %s K cannot be met: the inlet "
+                         "is at %s K already",
+                         {Ttexit, In1.Tt});
       dTcombus = 0;
       Wf = 0;
       Out1.Tt = CombustionIn.Tt;
@@ -916,6 +932,16 @@ bool TCombustor::Calc(TCalcMode Mode) {
         prevUnburnt = unburnt;
         prevTt = Out1.Tt;
         if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
+          // The fuel gives no more: the point goes on at the peak, which a
+          // design point does not ask for.
+          NoteLimitedValue(design, "exit temperature beyond the fuel's",
+                           design ? "Design exit temperature (Texitdes) of %s K cannot be met: "
+                                    "the fuel gives at most %s K, at the stoichiometric "
+                                    "fuel-air ratio %s"
+                                  : "Exit temperature asked (%s K) is beyond what the fuel "
+                                    "gives: %s K at most, at the stoichiometric fuel-air "
+                                    "ratio %s",
+                           {Ttexit, Out1.Tt, FARstoich});
           Ttexit = Out1.Tt;
           Wf = Wfburnt;
           Wf_unburnt = 0;
@@ -965,6 +991,13 @@ bool TCombustor::Calc(TCalcMode Mode) {
     if (design) CombustionInDes = CombustionIn;
     if (Specoption == cpstFAR) {
       if (In1.FARat >= FARexit) {
+        if (In1.FARat > FARexit && !(design && ZeroWfinDesCalcFld->Checked())) [[unlikely]]
+          NoteLimitedValue(design, "exit fuel-air ratio below the inlet's",
+                           design ? "Design exit fuel-air ratio (FARdes) of %s cannot be met: "
+                                    "the inlet's is %s already"
+                                  : "Exit fuel-air ratio asked (%s) is below the inlet's (%s): "
+                                    "no fuel burns",
+                           {FARexit, In1.FARat});
         Wf = 0;
         Out1.FARat = In1.FARat;
       } else {
@@ -1066,11 +1099,9 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   } else {
     Wfburnt = Wf_unburnt = Eta_unburnt = 0;
   }
-  // The locations built once, not per pass.
-  static const std::string kFuelInLocation = "procedure Combusn (FuelIn)";
-  static const std::string kInMixLocation = "procedure Combusn (InMix)";
-  if (!CheckComposition(S.Fuelin.Composition, kFuelInLocation)) return false;
-  if (!CheckComposition(mix, kInMixLocation)) return false;
+  if (FIDstr.empty()) RefreshIDTexts();
+  if (!CheckComposition(S.Fuelin.Composition, FFuelInLoc)) return false;
+  if (!CheckComposition(mix, FInMixLoc)) return false;
 
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};
   TGasComposition& prod = S.Flowout.Composition;

@@ -359,6 +359,8 @@ protected:
   // a pass builds no text.
   void RefreshIDTexts();
   std::string FIDstr, FReactorLoc, FEtaMapLoc, FDpMapLoc, FABfarLoc, FABmLoc, FABpLoc;
+  // The reactor's composition checks: the fuel and the mixture it burns in.
+  std::string FFuelInLoc, FInMixLoc;
   // The fuel composition tables (design, off-design) as last parsed.
   TGridColumnValues FDesFuelCompValues, FODFuelCompValues;
   // The ICAO grid's numeric columns Tt3 .. smoke number as last parsed.

@@ -14,6 +14,7 @@
 #include "source/gas/Equilibrium.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
+#include "source/engine/CalcPass.h"
 #include "source/output/OutputOptions.h"
 #include "source/options/TransOptions.h"
 
@@ -92,7 +93,13 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
     ODFuel.Fuelpumppower->SetChecked(DesFuel.Fuelpumppower->Checked());
     ODFuel.Fueltempincrease->SetChecked(DesFuel.Fueltempincrease->Checked());
   }
-  if (Wf < 0) Wf = 0;
+  if (Wf < 0) [[unlikely]] {
+    // Taken as none; the converged point that asked for it says so once.
+    if (Specoption == cpstWf)
+      NoteLimitedValue(false, "fuel flow below 0",
+                       "Fuel flow asked (%s kg/s) is below 0: taken as none", {Wf});
+    Wf = 0;
+  }
   const TFuelFields* F = &FuelFieldsOf(Mode);
   if (std::fabs(Wf) < 1e-14 && ZeroWfPremixCombusCheckFld->Checked()) {
     auto* premixer = dynamic_cast<TCombustor*>(GetPremixerCompForm());
@@ -178,6 +185,15 @@ bool TCombustor::DefineFuel(TCalcMode Mode) {
       if (i != gtCxHyOz) M += FuelComposition[i] * SpecieProperties[i].Molemass;
     FuelGasProps.Molemass = M + CxHyOzMass(speciesHC, speciesOC) * yC;
   } else {
+    // The field's minimum holds what is typed; a project file may hold less,
+    // and no fuel burns with nothing to give.
+    if (!(Hvuser > 0)) [[unlikely]] {
+      CompMessageDlg(Format("Fuel lower heating value (LHV) of %s J/kg must be larger than 0 "
+                            "in\r\n%s",
+                            {FormatFloat("0", Hvuser), IDstr()}),
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
     const TFuelHformationInput in{.Cp_fuel = Val(F->Cpfuelref),
                                   .Fuel = {.HC = HCratio, .OC = OCratio},
                                   .T_LHV = Val(F->Trefhvcp),

@@ -1,5 +1,6 @@
 #include "source/engine/CalcPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -10,6 +11,21 @@
 #include "source/gas/GasProps.h"
 
 namespace {
+
+// The notes of NoteLimitedValue until the pass takes them after the
+// component that made them.
+struct TPendingLimits {
+  static constexpr size_t kKept = 4;
+  struct {
+    bool FailsPoint;
+    const char* Key;
+    const char* Text;
+    double Values[4];
+    size_t Count;
+  } Notes[kKept];
+  size_t Count = 0;
+};
+thread_local TPendingLimits PendingLimits;
 
 constexpr int32_t PassExceptionHelpCtx = 81407;
 constexpr int32_t AdditionalOutputExceptionHelpCtx = 81324;
@@ -55,6 +71,21 @@ bool TCalcPass::ResetGlobalModelParameters(TCalcMode Mode) {
   return true;
 }
 
+void NoteLimitedValue(bool FailsPoint, const char* Key, const char* Text,
+                      std::initializer_list<double> Values) {
+  TPendingLimits& p = PendingLimits;
+  // The same note again (an iteration inside the component) keeps its first.
+  for (size_t k = 0; k < p.Count; ++k)
+    if (p.Notes[k].Key == Key) return;
+  if (p.Count == TPendingLimits::kKept) return;
+  auto& n = p.Notes[p.Count++];
+  n.FailsPoint = FailsPoint;
+  n.Key = Key;
+  n.Text = Text;
+  n.Count = std::min(Values.size(), size_t{4});
+  std::copy_n(Values.begin(), n.Count, n.Values);
+}
+
 void TCalcPass::CalcGlobalModelParameters() {
   C.FNtotal = C.FGtotal - C.RDtotal;
   C.FNtotalInstalled = C.FNtotal - C.TotalDSpill - C.TotalDAftbody;
@@ -70,6 +101,8 @@ bool TCalcPass::Calc(TCalcMode Mode) {
   C.SetSimError(seNone);
   FGasDataExcess = {};
   ClearGasDataExcess();
+  FLimitedCount = 0;
+  PendingLimits.Count = 0;
   // The entry and the step that run, for the report of an exception.
   ICalcProtocol* current = nullptr;
   TPassStep step = psModel;
@@ -84,11 +117,13 @@ bool TCalcPass::Calc(TCalcMode Mode) {
     for (ICalcProtocol* e : List) {
       current = e;
       step = psCalc;
-      if (!e->Calc(Mode)) return FailPass(seCompCalc);
+      if (!e->Calc(Mode)) return FailComponent(e, seCompCalc);
       step = psCalcEnd;
-      if (!e->CalcEnd(Mode)) return FailPass(seCalcEnd);
-      if (GasDataExcess() > 0) [[unlikely]]
+      if (!e->CalcEnd(Mode)) return FailComponent(e, seCalcEnd);
+      if (GasDataBreached()) [[unlikely]]
         NoteGasDataExcess(e);
+      if (PendingLimits.Count) [[unlikely]]
+        TakeLimitedValues(e);
     }
     step = psModel;
 
@@ -120,9 +155,69 @@ bool TCalcPass::Calc(TCalcMode Mode) {
   }
 }
 
+void TCalcPass::TakeLimitedValues(ICalcProtocol* Entry) {
+  TPendingLimits& p = PendingLimits;
+  for (size_t k = 0; k < p.Count && FLimitedCount < kLimitedKept; ++k) {
+    const auto& n = p.Notes[k];
+    TLimitedValue& v = FLimited[FLimitedCount++];
+    v.Entry = Entry;
+    v.FailsPoint = n.FailsPoint;
+    v.Key = n.Key;
+    v.Text = n.Text;
+    v.Count = n.Count;
+    std::copy_n(n.Values, n.Count, v.Values);
+  }
+  p.Count = 0;
+}
+
+bool TCalcPass::ReportLimitedValues() {
+  auto text = [](const TLimitedValue& v) {
+    std::vector<TVarRec> args;
+    // Temperatures and flows to two decimals, ratios below 1 to five.
+    for (size_t k = 0; k < v.Count; ++k)
+      args.emplace_back(
+          FormatFloat(std::fabs(v.Values[k]) < 1 ? "0.#####" : "0.##", v.Values[k]));
+    return Format(v.Text, args) + " in\r\n" + v.Entry->IDstr();
+  };
+  for (size_t k = 0; k < FLimitedCount; ++k)
+    if (FLimited[k].FailsPoint) {
+      C.SetSimError(seOutput);
+      C.ModelMessageDlg(text(FLimited[k]), mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+  for (size_t k = 0; k < FLimitedCount; ++k)
+    if (C.RepeatedWarnings.First(FLimited[k].Entry, FLimited[k].Key))
+      C.ModelMessageDlg(text(FLimited[k]), mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return true;
+}
+
 void TCalcPass::NoteGasDataExcess(ICalcProtocol* Entry) {
-  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess()};
+  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess(), GasDataShortfall()};
   ClearGasDataExcess();
+}
+
+bool TCalcPass::FailComponent(ICalcProtocol* Entry, TSimulationError Error) {
+  // A component that fails on a state beyond the gas data (a combustor fed
+  // at Mach 20) fails for want of that state: say so, as the converged
+  // point would, where its own message (if any) names only the symptom.
+  if (GasDataBreached()) NoteGasDataExcess(Entry);
+  if (FGasDataExcess.Entry) [[unlikely]]
+    ReportGasDataBreach();
+  return FailPass(Error);
+}
+
+void TCalcPass::ReportGasDataBreach() {
+  const bool high = FGasDataExcess.T > 0;
+  C.ModelMessageDlg(
+      high ? Format("Temperature of %s K is beyond the range of the gas property data "
+                    "(up to %s K): no gas state there in\r\n%s",
+                    {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
+                     FGasDataExcess.Entry->IDstr()})
+           : Format("Temperature of %s K is below the range of the gas property data "
+                    "(down to %s K): no gas state there in\r\n%s",
+                    {FormatFloat("0", std::max(0.0, FGasDataExcess.Low)),
+                     FormatFloat("0", GasDataTmin), FGasDataExcess.Entry->IDstr()}),
+      mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 bool TCalcPass::FailPass(TSimulationError Error) {
@@ -188,13 +283,13 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   // step on the way may pass through them, the converged point may not.
   if (Converged && FGasDataExcess.Entry) {
     C.SetSimError(seOutput);
-    C.ModelMessageDlg(Format("Temperature of %s K is beyond the range of the gas property data "
-                             "(up to %s K): no gas state there in\r\n%s",
-                             {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
-                              FGasDataExcess.Entry->IDstr()}),
-                      mtError, TMsgDlgButtons{mbOK}, 0);
+    ReportGasDataBreach();
     return false;
   }
+  // A specification the point did not meet leaves no result either; a value
+  // limited to go on is said once.
+  if (Converged && FLimitedCount && !ReportLimitedValues()) [[unlikely]]
+    return false;
   if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});
   for (size_t k = 0; k < List.size(); ++k) {
     ICalcProtocol* e = List[k];

@@ -24,14 +24,29 @@
 // are updated in place by the model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "source/engine/CalcTypes.h"
 #include "source/gas/CalcMode.h"
+#include "source/gas/GasProps.h"
 
 class TCalcContext;
+
+// A component that cannot meet what the point asks of it (a design exit
+// temperature beyond what its fuel can give), or that limits a value to go
+// on (a fuel flow below 0 taken as none), goes on with what it reaches,
+// since a solver's step may ask the impossible on its way to a sound point,
+// and notes it here. At the converged point the pass fails on a note that
+// FailsPoint, naming the component; any other note is a warning, given once
+// per model, component and Key. Text holds a %s for each of Values (at most
+// four, shown with up to five decimals). Nothing is formatted or allocated
+// until the converged point: a note costs a few stores.
+void NoteLimitedValue(bool FailsPoint, const char* Key, const char* Text,
+                      std::initializer_list<double> Values);
 
 // What the pass and the broadcasts call on an entry of the calculation list
 // (a component form). A Boolean operation that returns False stops the pass
@@ -133,13 +148,34 @@ private:
   void ShowBroadcastException(ICalcProtocol* Entry);
 
   // The first component of the pass that asked the gas model for a state
-  // above its data (GasDataTmax), and the highest temperature it asked for:
-  // a converged point that rests on such a state is no result.
+  // above its data (GasDataTmax) or got an answer below it (GasDataTmin),
+  // the highest temperature it asked for (0: none) and the lowest
+  // (GasDataTmin: none): a converged point that rests on such a state is no
+  // result.
   struct TGasDataExcess {
     ICalcProtocol* Entry = nullptr;
     double T = 0;
+    double Low = GasDataTmin;
   } FGasDataExcess;
+  // The values limited in the pass (NoteLimitedValue), the first few.
+  struct TLimitedValue {
+    ICalcProtocol* Entry = nullptr;
+    bool FailsPoint = false;
+    const char* Key = nullptr;
+    const char* Text = nullptr;
+    double Values[4] = {};
+    size_t Count = 0;
+  };
+  static constexpr size_t kLimitedKept = 8;
+  TLimitedValue FLimited[kLimitedKept];
+  size_t FLimitedCount = 0;
+  // Takes the notes the entry made; fails a converged point on one that
+  // fails it, and gives the others as warnings once.
+  void TakeLimitedValues(ICalcProtocol* Entry);
+  bool ReportLimitedValues();
   void NoteGasDataExcess(ICalcProtocol* Entry);
+  void ReportGasDataBreach();
+  bool FailComponent(ICalcProtocol* Entry, TSimulationError Error);
 
   TCalcContext& C;
   // Counts the passes. An entry whose additional outputs of the pass that

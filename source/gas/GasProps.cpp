@@ -100,7 +100,14 @@ inline int RangeOf(double T) {
   return 1;
 }
 
+// For the steps of an inverse search, which are no asks: its answer is
+// checked against the data instead.
+inline int SearchRangeOf(double T) {
+  return T > kSplitT ? 1 : 0;
+}
+
 thread_local double GasDataExcessT = 0;
+thread_local double GasDataShortT = GasDataTmin;
 
 // 1 / molar mass of species i as the property routines count it.
 inline double InvMolemass(int i) {
@@ -263,7 +270,7 @@ struct TMixture {
   TEntropyParts S;
   double R;
   double H298;
-  double H150, H2070, H3000; // the enthalpies GetT starts from
+  double H150, H2070, H6000; // the enthalpies GetT starts from and ends at
   TViscosityParts Vis;
 };
 
@@ -490,6 +497,19 @@ double GasDataExcess() {
 
 void ClearGasDataExcess() {
   GasDataExcessT = 0;
+  GasDataShortT = GasDataTmin;
+}
+
+double GasDataShortfall() {
+  return GasDataShortT;
+}
+
+void NoteGasDataShortfall(double T) {
+  if (T < GasDataShortT) GasDataShortT = T;
+}
+
+bool GasDataBreached() {
+  return GasDataExcessT > 0 || GasDataShortT < GasDataTmin;
 }
 
 void NoteGasDataExcess(double T) {
@@ -980,11 +1000,14 @@ bool GetT(const TGasComposition& Composition, double& T, const std::string& Loca
   TMixture& mix = MixtureOf(cache.Mixtures, Composition);
   key.Mixture = mix.Serial;
   if (const double* r = cache.T.Find(key)) {
+    CheckGasDataTemperature(r[0]);
     T = r[0];
     return true;
   }
   if (!ComputeT(mix, Composition, T, Location, Args)) return false;
-  cache.T.Store(key, {T});
+  // An answer below the data is a stand-in, not kept: it notes each time.
+  if (Args.H >= mix.H150) [[likely]]
+    cache.T.Store(key, {T});
   return true;
 }
 
@@ -994,26 +1017,34 @@ bool ComputeT(TMixture& mix, const TGasComposition& Composition, double& T,
               const std::string& Location, TGetTArgs Args) {
   const std::array<TPoly, 2> h = {MixtureH(mix, Composition, 0), MixtureH(mix, Composition, 1)};
   const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
-  auto H = [&](double t) { return Dot(h[RangeOf(t)], HTerms(t)); };
+  auto H = [&](double t) { return Dot(h[SearchRangeOf(t)], HTerms(t)); };
   if (!(mix.Have & kHaveHFixed)) {
-    mix.H150 = H(150);
+    mix.H150 = H(GasDataTmin);
     mix.H2070 = H(2070);
-    mix.H3000 = H(3000);
+    mix.H6000 = H(GasDataTmax);
     mix.Have |= kHaveHFixed;
   }
 
+  // The search spans the data, 150 to 6000 K. It once stopped at 3000 K and
+  // answered 3000 K, and 150 K below, for any enthalpy beyond, as success:
+  // a hypersonic nozzle then expanded to exactly 3000 K and lost energy at
+  // every Mach number. Beyond either end the answer is only a stand-in for a
+  // solver's step, noted so that the point that rests on it fails.
+  auto Cp = [&](double t) { return Dot(cp[SearchRangeOf(t)], CpTerms(t)); };
   const double H150 = mix.H150;
-  if (H150 > Args.H) {
-    T = 150;
+  if (H150 > Args.H) [[unlikely]] {
+    T = GasDataTmin;
+    NoteGasDataShortfall(GasDataTmin + (Args.H - H150) / Cp(GasDataTmin));
     return true;
   }
-  if (Args.H > mix.H3000) {
-    T = 3000;
+  if (Args.H > mix.H6000) [[unlikely]] {
+    // At the top's Cp: rising with H whatever the polynomials do far beyond.
+    T = GasDataTmax + (Args.H - mix.H6000) / Cp(GasDataTmax);
+    NoteGasDataExcess(T);
     return true;
   }
   // Judge the residual against max(|H|, Cp T): H itself crosses zero (air near
   // 302 K), where a relative test would divide by nothing.
-  auto Cp = [&](double t) { return Dot(cp[RangeOf(t)], CpTerms(t)); };
   auto scale = [&](double t) { return std::max(std::fabs(Args.H), Cp(t) * t); };
   return SecantInverse([&](double t) { return H(t) - Args.H; }, scale, Cp, H150 - Args.H,
                        mix.H2070 - Args.H, T, Args.Acc, "GetT", Location);
@@ -1026,11 +1057,16 @@ bool GetTfromS(const TGasComposition& Composition, double& T, const std::string&
   const TEntropyParts e = MixtureS(mix, Composition);
   const double sConst = EntropyConst(e, Args.P);
   const std::array<TPoly, 2> cp = {MixtureCp(mix, Composition, 0), MixtureCp(mix, Composition, 1)};
-  auto f = [&](double t) { return Dot(e.Coefs[RangeOf(t)], STerms(t)) + sConst - Args.S; };
+  auto f = [&](double t) { return Dot(e.Coefs[SearchRangeOf(t)], STerms(t)) + sConst - Args.S; };
   // Judged against max(|S|, Cp) so that an entropy near zero cannot stall the test.
-  auto Cp = [&](double t) { return Dot(cp[RangeOf(t)], CpTerms(t)); };
+  auto Cp = [&](double t) { return Dot(cp[SearchRangeOf(t)], CpTerms(t)); };
   auto scale = [&](double t) { return std::max(std::fabs(Args.S), Cp(t)); };
   auto slope = [&](double t) { return Cp(t) / t; }; // dS/dT
-  const double f150 = f(150);
-  return SecantInverse(f, scale, slope, f150, f(2070), T, Args.Acc, "GetTfromS", Location);
+  const double f150 = f(GasDataTmin);
+  if (!SecantInverse(f, scale, slope, f150, f(2070), T, Args.Acc, "GetTfromS", Location))
+    return false;
+  // The search may end below the data on the polynomial's extrapolation.
+  CheckGasDataLowTemperature(T);
+  CheckGasDataTemperature(T);
+  return true;
 }

@@ -155,14 +155,34 @@ inline void CheckGasDataTemperature(double T) {
     NoteGasDataExcess(T);
 }
 
+// The inverse routines (GetT, GetTfromS, GetTis, the static states) search
+// down to GasDataTmin, below the data's usual 200 K, which cold days at
+// altitude need (ISA-30 at 11 km is about 187 K). An answer below it is
+// noted as one above GasDataTmax is, and fails the converged point the same
+// way: the lowest such temperature since ClearGasDataExcess, GasDataTmin
+// when none. (An estimate: GetT answers GasDataTmin itself there, for a
+// solver's step to go on from.)
+inline constexpr double GasDataTmin = 150;
+double GasDataShortfall();
+void NoteGasDataShortfall(double T);
+inline void CheckGasDataLowTemperature(double T) {
+  if (T < GasDataTmin) [[unlikely]]
+    NoteGasDataShortfall(T);
+}
+// Either note is held (a compare for the pass to make after each component).
+bool GasDataBreached();
+
 // The arguments of GetT: the enthalpy sought (J/kg) and the accuracy.
 struct TGetTArgs {
   double H;
   double Acc;
 };
 // The temperature at which GetH equals H, by the secant method from 150 K and
-// 2070 K; enthalpies below GetH(150) give 150 K and above GetH(3000) give
-// 3000 K, both without a message. A small last step counts as convergence
+// 2070 K, searched over the whole data (GasDataTmin to GasDataTmax). An
+// enthalpy below GetH(150) gives 150 K and notes a shortfall (the estimate
+// at Cp(150)); one above GetH(6000) gives the temperature at Cp(6000) beyond
+// it and notes the excess: the pass fails a converged point that rests on
+// either. A small last step counts as convergence
 // only when the residual is worth at most 1 K. On failure shows "No
 // convergence in GetT iteration in" with Location (error, OK and Help, help
 // context 81401) and returns False with the last estimate in T.

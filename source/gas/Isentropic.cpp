@@ -66,10 +66,12 @@ bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, T
   if (const double* r = memo.Find(key)) {
     CheckGasDataTemperature(a.T1);
     CheckGasDataTemperature(r[0]);
+    CheckGasDataLowTemperature(r[0]);
     T2 = r[0];
     return true;
   }
   if (!ComputeTis(C, T2, Location, a)) return false;
+  CheckGasDataLowTemperature(T2);
   memo.Store(key, {T2});
   return true;
 }
@@ -224,10 +226,13 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
     const double snd = gas.SoundSpeed(Tstar);
     const double f = Ht - gas.H(Tstar) - snd * snd / 2;
     Tstar = Tstar + f / gas.Cp(Tstar);
-    if (Tstar < 200) Tstar = 200;
+    // Down to the search's floor, not the data's usual 200 K: a cold day's
+    // inlet (ISA-30 aloft) is sonic below 200 K, and a floor above its
+    // sonic state took a subsonic flow for a choked one.
+    if (Tstar < GasDataTmin) Tstar = GasDataTmin;
     converged = step <= 35 && std::fabs(f / scale) < 0.001 * a.Acc;
   }
-  if (!converged && Tstar > 201) Tstar = 0.9 * a.Tt;
+  if (!converged && Tstar > GasDataTmin + 1) Tstar = 0.9 * a.Tt;
 
   // Energy residual at Ts, with Ps on the isentrope and V from continuity.
   auto residual = [&](double Ts, double& r) {
@@ -262,7 +267,8 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
       }
       Out.V = gas.SoundSpeed(Tstar);
     }
-    if (Ta > 4000) Ta = 4000;
+    // Within the data (it stopped at 4000 K, short of hot flows' statics).
+    if (Ta > GasDataTmax) Ta = GasDataTmax;
     Tb = Ts;
     rb = ra;
     converged = pass <= 100 && std::fabs(Ta - Tb) < a.Acc;
@@ -274,6 +280,7 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
   }
   double r = 0;
   if (!residual(Ts, r)) return false;
+  CheckGasDataLowTemperature(Ts);
   Out.Mach = Out.V / gas.SoundSpeed(Ts);
   Out.A = a.A;
   return true;
@@ -319,6 +326,7 @@ bool GetStaticfromM(const TGasComposition& C, TGetStaticfromMArgs a, TStaticStat
     NoConvergence("GetStaticfromM", Location);
     return false;
   }
+  CheckGasDataLowTemperature(T);
   Out.Mach = a.Mach;
   Out.V = a.Mach * GetSoundSpeed(C, T);
   StaticPressureAndArea(a.Pt, a.W, gamma, Out);
@@ -336,6 +344,7 @@ bool GetStaticfromV(const TGasComposition& C, TGetStaticfromVArgs a, TStaticStat
     NoConvergence("GetStaticfromV", Location);
     return false;
   }
+  CheckGasDataLowTemperature(T);
   Out.V = a.V;
   StaticPressureAndArea(a.Pt, a.W, gamma, Out);
   return true;

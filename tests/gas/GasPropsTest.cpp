@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -700,14 +701,73 @@ TEST(GasProps, InversionsAcceptACloseResultAtTheStepLimit) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
-TEST(GasProps, GetTClampsOutsideItsRange) {
+// The inverse routines at and beyond the ends of the data. Within 150 to
+// 6000 K each solves, the cold day aloft (ISA-30 at 11 km, 186.65 K)
+// included, and notes nothing; beyond either end the answer is noted so that
+// the pass fails the point that rests on it. GetT once answered 3000 K for
+// any enthalpy above that of 3000 K, and 150 K below 150 K, as success.
+TEST(GasProps, InversionsAtAndBeyondTheEndsOfTheData) {
   zol::test::DialogScope dialogs;
-  const TGasComposition m = Product();
-  double T = 0;
-  EXPECT_TRUE(GetT(m, T, "test", {.H = GetH(m, 120), .Acc = 1e-5}));
-  EXPECT_EQ(T, 150);
-  EXPECT_TRUE(GetT(m, T, "test", {.H = GetH(m, 3100), .Acc = 1e-5}));
-  EXPECT_EQ(T, 3000);
+  const TGasComposition air = StdAirComposition;
+  enum TNote { None, High, Low };
+  const struct {
+    const char* Routine;
+    TGasComposition M;
+    double T0;       // the temperature whose enthalpy or entropy is sought
+    TNote Note;      // what it notes
+    double Expected; // the answer (0: T0 within 1e-3 K)
+  } rows[] = {
+      {"GetT", air, 150, None, 0},
+      {"GetT", air, 186.65, None, 0},
+      {"GetT", air, 2999, None, 0},
+      {"GetT", air, 3100, None, 0},
+      {"GetT", Product(), 3100, None, 0},
+      {"GetT", air, 4500, None, 0},
+      {"GetT", Product(), 5999, None, 0},
+      {"GetT", air, 6000, None, 0},
+      {"GetT", air, 120, Low, 150}, // a stand-in; the note holds the estimate
+      {"GetT", air, 7000, High, 0}, // beyond at Cp(6000): near 7000 K
+      {"GetTfromS", air, 150, None, 0},
+      {"GetTfromS", air, 186.65, None, 0},
+      {"GetTfromS", Product(), 5500, None, 0},
+      {"GetTfromS", air, 130, Low, 0},
+      {"GetTfromS", air, 6500, High, 0},
+  };
+  for (int ask = 0; ask < 2; ++ask) { // the second from what the first kept
+    for (const auto& r : rows) {
+      SCOPED_TRACE(testing::Message() << r.Routine << " " << r.T0 << " ask " << ask);
+      double T = 0;
+      const double P = 3e5;
+      const bool getT = std::string(r.Routine) == "GetT";
+      // The forward routine's own ask beyond the data is no part of the row.
+      const double X = getT ? GetH(r.M, r.T0) : GetS(r.M, {.T = r.T0, .P = P});
+      ClearGasDataExcess();
+      if (getT)
+        ASSERT_TRUE(GetT(r.M, T, "test", {.H = X, .Acc = 1e-6}));
+      else
+        ASSERT_TRUE(GetTfromS(r.M, T, "test", {.S = X, .P = P, .Acc = 1e-6}));
+      if (r.Expected > 0)
+        EXPECT_EQ(T, r.Expected);
+      else
+        EXPECT_NEAR(T, r.T0, r.Note == High ? 0.05 * (r.T0 - GasDataTmax) : 1e-3);
+      switch (r.Note) {
+      case None:
+        EXPECT_FALSE(GasDataBreached());
+        break;
+      case High:
+        EXPECT_EQ(GasDataExcess(), T);
+        EXPECT_EQ(GasDataShortfall(), GasDataTmin);
+        break;
+      case Low:
+        EXPECT_EQ(GasDataExcess(), 0);
+        EXPECT_NEAR(GasDataShortfall(), r.T0, 10);
+        EXPECT_LT(GasDataShortfall(), GasDataTmin);
+        break;
+      }
+    }
+  }
+  ClearGasDataExcess();
+  EXPECT_FALSE(GasDataBreached());
   EXPECT_TRUE(dialogs.Log().empty());
 }
 

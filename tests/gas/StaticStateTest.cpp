@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "TestSupport.h"
 #include "platform/SysUtils.h"
@@ -406,4 +408,63 @@ TEST(CorrectedFlow, FactorsAndFlows) {
                    rt / delta * std::sqrt(R * StdAirGamma / (StdAirR * gam)));
   EXPECT_DOUBLE_EQ(g.RotorspeedCorrectionFactor, rt * std::sqrt(R * gam / (StdAirR * StdAirGamma)));
   EXPECT_DOUBLE_EQ(g.Wc, 12 * g.FlowCorrectionFactor);
+}
+
+// Static and isentropic states at and beyond the low end of the search
+// (150 K). The cold day aloft (ISA-30 at 11 km: 186.65 K static) solves from
+// its Mach number and from its area alike: the sonic temperature of its
+// inlet flow lies below 200 K, where the area's search once stopped and took
+// the subsonic flow for a choked one. An answer below 150 K is noted, and the
+// pass fails the point that rests on it.
+TEST(Statics, StatesAtAndBelowTheLowEndOfTheData) {
+  zol::test::DialogScope dialogs;
+  const TGasComposition air = StdAirComposition;
+  const double Ts0 = 186.65, M = 0.8, Pt = 3e4, W = 20;
+  double Tt = 0;
+  ASSERT_TRUE(GetT(air, Tt, "t", {.H = GetH(air, Ts0) + 0.5 * M * M * 1.4 * StdAirR * Ts0,
+                                  .Acc = 1e-9}));
+  const struct {
+    const char* Routine;
+    double Mach;     // the Mach number asked (from Mach) or made (from area)
+    double Expected; // the static temperature (near)
+    bool Noted;
+  } rows[] = {
+      {"GetStaticfromM", M, Ts0, false},
+      {"GetStatic", M, Ts0, false},
+      {"GetStaticfromM", 1.3, 0.747 * Tt, false}, // supersonic: about 157 K
+      {"GetStaticfromM", 2.5, 0.44 * Tt, true},  // about 95 K
+  };
+  TStaticState ref;
+  ASSERT_TRUE(
+      GetStaticfromM(air, {.Mach = M, .Pt = Pt, .Tt = Tt, .W = W, .Acc = kAcc}, ref, "t"));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.Routine << " M " << r.Mach);
+    ClearGasDataExcess();
+    TStaticState s;
+    if (std::string(r.Routine) == "GetStatic")
+      ASSERT_TRUE(GetStatic(air, {.W = W, .Pt = Pt, .Tt = Tt, .A = ref.A, .Acc = kAcc}, s, "t"));
+    else
+      ASSERT_TRUE(
+          GetStaticfromM(air, {.Mach = r.Mach, .Pt = Pt, .Tt = Tt, .W = W, .Acc = kAcc}, s, "t"));
+    EXPECT_NEAR(s.Ts, r.Expected, r.Noted || r.Mach > 1 ? 0.05 * r.Expected : 0.1);
+    EXPECT_NEAR(s.Mach, r.Mach, 1e-3);
+    EXPECT_EQ(GasDataBreached(), r.Noted);
+    if (r.Noted) {
+      EXPECT_EQ(GasDataShortfall(), s.Ts);
+    }
+  }
+  // An isentropic expansion to the cold day's pressure solves; far beyond,
+  // to below 150 K, it is noted, also when the answer is the one kept.
+  for (int ask = 0; ask < 2; ++ask) {
+    for (const auto& [P2, noted] : {std::pair{0.6 * Pt, false}, std::pair{0.01 * Pt, true}}) {
+      SCOPED_TRACE(testing::Message() << "GetTis P2 " << P2 << " ask " << ask);
+      ClearGasDataExcess();
+      double T2 = 0;
+      ASSERT_TRUE(GetTis(air, T2, "t", {.P1 = Pt, .T1 = Tt, .P2 = P2, .Acc = kAcc}));
+      EXPECT_EQ(GasDataBreached(), noted) << T2;
+      EXPECT_EQ(T2 < GasDataTmin, noted) << T2;
+    }
+  }
+  ClearGasDataExcess();
+  EXPECT_TRUE(dialogs.Log().empty());
 }

@@ -1,0 +1,123 @@
+// What an engine cannot do, asked of zolrun: every such run fails, and says
+// which component, which quantity and which value; a run at the edge of what
+// it can do (a hypersonic inlet and nozzle below the gas data's end) gives
+// its numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZolrunChild.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+
+namespace {
+
+const std::string Turbojet = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
+const std::string InletNozzle = std::string(ZOL_API_DATA_DIR) + "/InletNozzle.mxl";
+
+// A copy of the sample turbojet in Dir (beside its maps) with the number
+// field ID set to Value.
+std::string TurbojetWith(const TempDir& Dir, const std::string& ID, const std::string& Value) {
+  std::string xml = ReadFileBytes(Turbojet);
+  const std::string head = "<INumFld ID=\"" + ID + "\" ClassName=\"TNumFld\"><Value>";
+  const size_t at = xml.find(head);
+  EXPECT_NE(at, std::string::npos) << ID;
+  if (at == std::string::npos) return Turbojet;
+  const size_t from = at + head.size();
+  xml.replace(from, xml.find('<', from) - from, Value);
+  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::skip_existing);
+  const std::string name = Dir.File(ID + "-" + Value + ".mxl");
+  WriteFileBytes(name, xml);
+  return name;
+}
+
+double Printed(const std::string& Out, const std::string& Name) {
+  for (const std::string& l : Lines(Out)) {
+    const auto w = Words(l);
+    if (w.size() >= 2 && w[0] == Name) return std::stod(w[1]);
+  }
+  ADD_FAILURE() << Name << " not printed in\n" << Out;
+  return 0;
+}
+
+} // namespace
+
+// Specifications the engine cannot meet and states beyond the gas data: the
+// run fails with the component, the quantity and the value asked and
+// reached. Each of these once exited 0 with the specification quietly
+// replaced (Tt4 2495.57 K for any Texitdes above it; at Mach 5 a fuel flow
+// of 0 and a negative thrust) or failed with no reason or an internal one.
+TEST(ZolrunLimits, WhatTheEngineCannotDoFailsSayingWhy) {
+  TempDir dir;
+  const struct {
+    std::string ID, Value; // the turbojet's field and its value
+    std::vector<std::string> Args;
+    std::string Said;      // a line of stderr starts so
+    std::string Component; // ... and names it
+  } cases[] = {
+      {"Texitdes", "2500", {"--design"},
+       "[Error] Design exit temperature (Texitdes) of 2500 K cannot be met: the fuel gives at "
+       "most 2495.57 K, at the stoichiometric fuel-air ratio 0.06817",
+       "Combustor"},
+      {"Texitdes", "6000", {"--design"},
+       "[Error] Design exit temperature (Texitdes) of 6000 K cannot be met: the fuel gives at "
+       "most 2495.57 K",
+       "Combustor"},
+      // The compressor alone passes 1316.67 K (it read 3000 K, clamped).
+      {"Machdes", "5", {"--design"},
+       "[Error] Design exit temperature (Texitdes) of 1316.67 K cannot be met: the inlet is at "
+       "3395.",
+       "Combustor"},
+      {"Machdes", "20", {"--design"},
+       "[Error] Temperature of 23340 K is beyond the range of the gas property data",
+       "Inlet"},
+      {"Mach", "20", {"--case", "Steady state", "--steady"},
+       "[Error] Temperature of 23340 K is beyond the range of the gas property data",
+       "Inlet"},
+      {"LHVdes", "0", {"--design"},
+       "[Error] Fuel lower heating value (LHV) of 0 J/kg must be larger than 0", "Combustor"},
+      {"LHVdes", "0", {"--list"},
+       "[Error] Fuel lower heating value (LHV) of 0 J/kg must be larger than 0", "Combustor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ID + "=" + c.Value + " " + c.Args.back());
+    std::vector<std::string> args = {TurbojetWith(dir, c.ID, c.Value)};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun r = Zolrun(dir, args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const auto lines = Lines(r.Err);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind(c.Said, 0) == 0 && l.find("Component: " + c.Component) != std::string::npos;
+    })) << r.Err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("zolrun: ", 0), 0u) << r.Err;
+  }
+}
+
+// The inlet and nozzle at hypersonic speeds: below the gas data's end the
+// nozzle expands to its own temperature. It read exactly 3000 K from Mach
+// 7.5 on, with a gross thrust that stood still (37.406, 37.405, 37.403 kN)
+// while the ram drag rose, and exit 0.
+TEST(ZolrunLimits, AHypersonicNozzleExpandsBelowTheDataEnd) {
+  TempDir dir;
+  double lastFG = 0;
+  for (const char* mach : {"7", "7.5", "8", "9"}) {
+    SCOPED_TRACE(mach);
+    const TRun r =
+        Zolrun(dir, {InletNozzle, "--set", std::string("AmbientConditions.Mach=") + mach,
+                     "--design"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const double FG = Printed(r.Out, "FG"), RD = Printed(r.Out, "RD");
+    EXPECT_GT(FG, lastFG + 1) << r.Out; // about 2.4 kN a half Mach number
+    EXPECT_NEAR(FG / RD, 0.74, 0.01) << r.Out;
+    lastFG = FG;
+  }
+}
