@@ -8,11 +8,15 @@
 #include <dlfcn.h>
 #include <ibase.h>
 #include <link.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -654,14 +658,152 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
 // ---------------------------------------------------------------------------
 // Connection
 
+namespace {
+namespace fs = std::filesystem;
+
+// The environment variable that marks a lock folder as one this library made
+// for its own process: a process that inherits it makes its own.
+constexpr const char* RunLockFolderVar = "ZOL_FIREBIRD_RUN_LOCK";
+
+// This process's own lock folder (empty when the lock folder is shared: one
+// that FIREBIRD_LOCK names), and the descriptor whose lock says the folder is
+// in use.
+std::string RunLockFolder;
+int RunLockOwnerFd = -1;
+// The shared lock folder that the engine uses, checked before each
+// connection for a lock that an ended process holds.
+std::string SharedLockFolder;
+
+// Removes the folders of runs that have ended. A run holds a shared lock on
+// its folder's "owner" file for as long as it lives, so an exclusive lock on
+// it is had only when that run is gone, however it ended.
+void RemoveFoldersOfEndedRuns(const fs::path& Base) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(Base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("run-", 0) != 0) continue;
+    const int fd = ::open((e.path() / "owner").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      // A folder is put in place with its owner file locked: one without
+      // it is what a removal that was stopped half-way left.
+      if (errno == ENOENT) fs::remove_all(e.path(), ec);
+      continue;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(e.path(), ec);
+    ::close(fd);
+  }
+}
+
+// Makes this process's lock folder in Base: made under a name that no sweep
+// touches, its owner file locked, and then put in place.
+std::string MakeRunLockFolder(const fs::path& Base) {
+  std::string tmpl = (Base / ".new-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) return {};
+  std::error_code ec;
+  const int fd = ::open((fs::path(tmpl) / "owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_SH) != 0) {
+    if (fd >= 0) ::close(fd);
+    fs::remove_all(tmpl, ec);
+    return {};
+  }
+  const fs::path run = Base / ("run-" + fs::path(tmpl).filename().string().substr(5));
+  if (::rename(tmpl.c_str(), run.c_str()) != 0) {
+    ::close(fd);
+    fs::remove_all(tmpl, ec);
+    return {};
+  }
+  RunLockOwnerFd = fd;
+  return run.string();
+}
+
+// Whether the thread with this id lives: a zombie's threads are gone too.
+bool ThreadLives(int Tid) {
+  const std::string stat = "/proc/" + std::to_string(Tid) + "/stat";
+  FILE* f = std::fopen(stat.c_str(), "re");
+  if (!f) return errno != ENOENT;
+  char buf[512];
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  const char* close = std::strrchr(buf, ')');
+  return !(close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X'));
+}
+
+// The engine keeps the trace settings of every process that uses a lock
+// folder in one shared file ("fb12_trace"), whose header holds a
+// process-shared mutex that is not robust: a process killed while it holds
+// it leaves it held, and each later connection of a process that uses the
+// folder waits on it for ever. The engine makes the file anew (mutex
+// included) when no live process has it open, so only a file that a live
+// process still shares is a trap. Returns that file, or "".
+//
+// The header, as the engine lays it out on Linux: three 16-bit fields (type,
+// header version 1, version), a timestamp at 8 and the mutex at 16, whose
+// fields are the C library's: the lock word, a count, the id of the thread
+// that holds it, a user count and the kind (128: process-shared).
+std::string TraceFileHeldByEndedProcess(const std::string& Folder) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(Folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("fb", 0) != 0 || name.size() < 8 ||
+        name.compare(name.size() - 6, 6, "_trace") != 0)
+      continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct {
+      uint16_t Type, HeaderVersion, Version, Pad;
+      uint64_t Timestamp;
+      int32_t Lock;
+      uint32_t Count;
+      int32_t Owner;
+      uint32_t Users;
+      int32_t Kind;
+    } h{};
+    bool trap = false;
+    if (::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && h.HeaderVersion == 1 &&
+        (h.Kind & 128) != 0 && h.Lock != 0 && h.Owner > 0 && !ThreadLives(h.Owner)) {
+      // Held by a thread that is gone: a trap only while another process
+      // keeps the file (its shared lock keeps the engine from making it anew).
+      trap = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    }
+    ::close(fd);
+    if (trap) return e.path().string();
+  }
+  return {};
+}
+
+// Refuses a connection that would wait for ever on a lock that an ended
+// process holds in a shared lock folder. A lock that a live process holds
+// is waited for, however long.
+void CheckSharedLockFolder() {
+  if (SharedLockFolder.empty()) return;
+  const std::string held = TraceFileHeldByEndedProcess(SharedLockFolder);
+  if (held.empty()) return;
+  throw EDatabaseError(
+      "the database engine's lock folder " + SharedLockFolder + " (FIREBIRD_LOCK) holds a lock (" +
+      fs::path(held).filename().string() +
+      ") that a process which has ended left held, and every database opened with that folder "
+      "would wait for it for ever: remove the file " +
+      held + " (the engine makes it anew) or end the other programs that use the folder, then " +
+      "run again");
+}
+} // namespace
+
 void EnsureEmbeddedEngineEnvironment() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (const char* lock = std::getenv("FIREBIRD_LOCK"); lock && *lock) return;
+    const char* lock = std::getenv("FIREBIRD_LOCK");
+    const char* inherited = std::getenv(RunLockFolderVar);
+    if (lock && *lock && !(inherited && std::strcmp(inherited, lock) == 0)) {
+      SharedLockFolder = lock;
+      return;
+    }
     // The engine's default lock folder belongs to the server package and is
-    // missing without it; a folder of this user's own serves every process
-    // that this one starts as well.
-    namespace fs = std::filesystem;
+    // missing without it. Each process gets a folder of its own under one of
+    // this user's: the engine keeps state in it that every process using the
+    // folder shares (the trace settings, behind a mutex that a killed process
+    // leaves held), while what keeps two runs off one database is the
+    // engine's lock on the database file itself.
     std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec) / ("zol-firebird-" + std::to_string(::getuid()));
     ::mkdir(dir.c_str(), 0700);
@@ -672,7 +814,16 @@ void EnsureEmbeddedEngineEnvironment() {
       if (::mkdtemp(tmpl.data()) == nullptr) return;
       dir = tmpl;
     }
-    ::setenv("FIREBIRD_LOCK", dir.c_str(), 1);
+    RemoveFoldersOfEndedRuns(dir);
+    RunLockFolder = MakeRunLockFolder(dir);
+    if (RunLockFolder.empty()) {
+      // No folder of its own: the shared one, checked as a named one is.
+      SharedLockFolder = dir.string();
+      ::setenv("FIREBIRD_LOCK", dir.c_str(), 1);
+      return;
+    }
+    ::setenv("FIREBIRD_LOCK", RunLockFolder.c_str(), 1);
+    ::setenv(RunLockFolderVar, RunLockFolder.c_str(), 1);
   });
 }
 
@@ -771,6 +922,7 @@ bool TDBConnection::Connected() const {
 void TDBConnection::CreateDatabase(int PageSize) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
   EnsureEmbeddedEngineEnvironment();
+  CheckSharedLockFolder();
   Guard("Cannot create the database " + Database, [&] {
     Status st;
     auto dpb = ConnectionBlock(st, UserName, PageSize);
@@ -785,6 +937,7 @@ void TDBConnection::CreateDatabase(int PageSize) {
 void TDBConnection::Open() {
   if (Connected()) return;
   EnsureEmbeddedEngineEnvironment();
+  CheckSharedLockFolder();
   Guard("Cannot open the database " + Database, [&] {
     Status st;
     auto dpb = ConnectionBlock(st, UserName, 0);
@@ -967,7 +1120,16 @@ void ShutdownDatabaseEngineAtExit() {
   // The engine's worker threads outlive the last connection; stopping them
   // before the process ends keeps exit-time tools (the leak checker stops
   // every thread to scan it) from meeting threads half torn down.
-  if (!EngineStarted) return;
-  PinEnginePlugins();
-  Fbclient().fb_shutdown(0, fb_shutrsn_app_stopped);
+  if (EngineStarted) {
+    PinEnginePlugins();
+    Fbclient().fb_shutdown(0, fb_shutrsn_app_stopped);
+  }
+  // The engine is down: this process's lock folder goes with it.
+  if (!RunLockFolder.empty()) {
+    std::error_code ec;
+    fs::remove_all(RunLockFolder, ec);
+    ::close(RunLockOwnerFd);
+    RunLockOwnerFd = -1;
+    RunLockFolder.clear();
+  }
 }

@@ -267,12 +267,16 @@ private:
   std::map<std::string, std::string> FScripts;
 };
 
-// Prepares the embedded engine's environment: a lock folder of this user's
-// own unless FIREBIRD_LOCK names one. Done once, before the first database is
-// opened; child processes inherit it.
+// Prepares the embedded engine's environment: a lock folder of this process's
+// own (in a folder of this user's, where the folders of ended processes are
+// removed) unless FIREBIRD_LOCK names one, which is then shared and checked
+// before each connection for a lock that an ended process left held (the
+// connection is refused with a message naming the folder instead of waiting
+// for ever). Done once, before the first database is opened; child processes
+// inherit the folder, and a process of this library among them makes its own.
 void EnsureEmbeddedEngineEnvironment();
 
-// Stops the embedded engine if it was started in this process. The engine
-// refuses every connection afterwards, so only a process that is about to end
-// calls it.
+// Stops the embedded engine if it was started in this process and removes the
+// process's own lock folder. The engine refuses every connection afterwards,
+// so only a process that is about to end calls it.
 void ShutdownDatabaseEngineAtExit();

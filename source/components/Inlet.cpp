@@ -460,9 +460,13 @@ void TInlet::OutputDataTo(TOutputTarget T) {
   const TUnitSystem us = CompUnitSystem();
   const std::string id = OutputParID(T);
   const std::string obj = CompName->Text();
-  if (Omach->Checked()) m->AddToOutput(this, T, obj, "Mach", InStatstr1, In1.Mach, ptRatio, us);
-  if (Ov->Checked()) m->AddToOutput(this, T, obj, "V", InStatstr1, In1.V, ptVelocity, us);
-  if (Oa->Checked()) m->AddToOutput(this, T, obj, "A", InStatstr1, In1.A, ptArea, us);
+  if (Omach->Checked())
+    m->AddToOutput(this, T, obj, "Mach", InStatstr1, StationStaticValue(In1.Mach, In1), ptRatio,
+                   us);
+  if (Ov->Checked())
+    m->AddToOutput(this, T, obj, "V", InStatstr1, StationStaticValue(In1.V, In1), ptVelocity, us);
+  if (Oa->Checked())
+    m->AddToOutput(this, T, obj, "A", InStatstr1, StationStaticValue(In1.A, In1), ptArea, us);
   if (Ord->Checked()) m->AddToOutput(this, T, OutputName(T, "RD", id), RD, ptForce, us);
   if (Omappars->Checked())
     m->AddToOutput(this, T, OutputName(T, "WCout", id), Out1.Wc, ptMassflow, us);

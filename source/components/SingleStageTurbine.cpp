@@ -66,9 +66,9 @@ void TTurbineStageForm::OutputDataTo(TOutputTarget T) {
   if (!m || !ONGVflowPTdata->Checked()) return;
   const TUnitSystem us = CompUnitSystem();
   const auto& ngv = NGVOutputNames;
-  m->AddToOutput(this, T, ngv[ngvPS], NGVexit.Ps, ptPress, us);
-  m->AddToOutput(this, T, ngv[ngvTS], NGVexit.Ts, ptTemp, us);
-  m->AddToOutput(this, T, ngv[ngvA], NGVexit.A, ptArea, us);
-  m->AddToOutput(this, T, ngv[ngvMach], NGVexit.Mach, ptRatio, us);
-  m->AddToOutput(this, T, ngv[ngvV], NGVexit.V, ptVelocity, us);
+  m->AddToOutput(this, T, ngv[ngvPS], StationStaticValue(NGVexit.Ps, NGVexit), ptPress, us);
+  m->AddToOutput(this, T, ngv[ngvTS], StationStaticValue(NGVexit.Ts, NGVexit), ptTemp, us);
+  m->AddToOutput(this, T, ngv[ngvA], StationStaticValue(NGVexit.A, NGVexit), ptArea, us);
+  m->AddToOutput(this, T, ngv[ngvMach], StationStaticValue(NGVexit.Mach, NGVexit), ptRatio, us);
+  m->AddToOutput(this, T, ngv[ngvV], StationStaticValue(NGVexit.V, NGVexit), ptVelocity, us);
 }

@@ -824,9 +824,9 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
   if (OCpGmRhoRngvexit->Checked()) {
     post(ngv[ngvCp], NGVexit.Cp, ptCpS);
     post(ngv[ngvGamma], GetStationGamma(NGVexit), ptRatio);
-    post(ngv[ngvRho], GetStationRho(NGVexit), ptRho);
+    post(ngv[ngvRho], StationStaticValue(GetStationRho(NGVexit), NGVexit), ptRho);
     post(ngv[ngvR], GetR(NGVexit.Composition), ptCpS);
-    post(ngv[ngvMu], GetStationMu(NGVexit), ptMu);
+    post(ngv[ngvMu], StationStaticValue(GetStationMu(NGVexit), NGVexit), ptMu);
   }
   CoolingOutputsTo(T);
   if (Omappars->Checked()) post(OutputName(T, "Wcompc", id), Wcompc, ptMassflow);

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/KindCast.h"
 #include "platform/SysUtils.h"
@@ -779,6 +780,10 @@ double TGasiocompform::GetStationMu(const TGasconditions& S) {
   return GetViscosity(S.Composition, S.Ts);
 }
 
+double TGasiocompform::StationStaticValue(double Value, const TGasconditions& S) {
+  return Value == 0 && !(S.Ts > 0) ? std::numeric_limits<double>::quiet_NaN() : Value;
+}
+
 double TGasiocompform::GetStationRe(const TGasconditions& S) {
   const TCalcMode m = OwningModelForm ? OwningModelForm->CalcMode : cmNone;
   if (m < cmDesign) return 0;
@@ -848,6 +853,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
   auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, Stat, V, Pt, us);
   };
+  auto statik = [](double V, const TStation& s) { return StationStaticValue(V, *s.S); };
   // A station's entropy, heat capacity and Reynolds index are set by the
   // additional outputs, which a pass makes after it posts its outputs: till
   // then a station holds those of the pass before, or of the station it was
@@ -898,7 +904,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
         if (CheckLinkForOutput(s.Link, Group)) Fn(s);
     };
     each(tt, glpTt, [&](const TStation& s) { post("Tt", *s.ID, s.S->Tt, ptTemp); });
-    each(ts, glpTs, [&](const TStation& s) { post("Ts", *s.ID, s.S->Ts, ptTemp); });
+    each(ts, glpTs, [&](const TStation& s) { post("Ts", *s.ID, statik(s.S->Ts, s), ptTemp); });
     each(hs, glpHS, [&](const TStation& s) {
       post("H", *s.ID, s.S->H, ptH);
       post("S", *s.ID, props(s).S, ptCpS);
@@ -913,9 +919,9 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     each(cp, glpCpGmRhoR, [&](const TStation& s) {
       post("Cp", *s.ID, props(s).Cp, ptCpS);
       post("Gamma", *s.ID, GetStationGamma(*s.S), ptRatio);
-      post("Rho", *s.ID, GetStationRho(*s.S), ptRho);
+      post("Rho", *s.ID, statik(GetStationRho(*s.S), s), ptRho);
       post("R", *s.ID, GetR(s.S->Composition), ptCpS);
-      post("Mu", *s.ID, GetStationMu(*s.S), ptMu);
+      post("Mu", *s.ID, statik(GetStationMu(*s.S), s), ptMu);
     });
     each(rni, glpRNIRe, [&](const TStation& s) {
       const TOwnProps& p = props(s);
@@ -926,7 +932,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
       post("Re", *s.ID, GetStationRe(c), ptNone);
     });
     each(pt, glpPt, [&](const TStation& s) { post("Pt", *s.ID, s.S->Pt, ptPress); });
-    each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, s.S->Ps, ptPress); });
+    each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, statik(s.S->Ps, s), ptPress); });
     each(w, glpW, [&](const TStation& s) { post("W", *s.ID, s.S->W, ptMassflow); });
     if (In && Owcin->Checked())
       for (const TStation& s : Stations)
@@ -938,12 +944,12 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
 
   for (const TStation& s : outs) {
     if (!s.Linked) continue;
-    if (Omach->Checked()) post("M", *s.ID, s.S->Mach, ptRatio);
+    if (Omach->Checked()) post("M", *s.ID, statik(s.S->Mach, s), ptRatio);
   }
   for (const TStation& s : outs)
-    if (s.Linked && Ov->Checked()) post("V", *s.ID, s.S->V, ptVelocity);
+    if (s.Linked && Ov->Checked()) post("V", *s.ID, statik(s.S->V, s), ptVelocity);
   for (const TStation& s : outs)
-    if (s.Linked && Oa->Checked()) post("A", *s.ID, s.S->A, ptArea);
+    if (s.Linked && Oa->Checked()) post("A", *s.ID, statik(s.S->A, s), ptArea);
 
   // Ratios and rises, with the component name as object.
   const bool flow1 = linked[2] && linked[0];

@@ -343,6 +343,12 @@ public:
   double GetStationRho(const TGasconditions& State);
   double GetStationMu(const TGasconditions& State);
   double GetStationRe(const TGasconditions& State);
+  // A static value of a station (Ts, Ps, Rho, Mu, V, A, Mach) as it is
+  // output: NaN, a value that is not there, when the station has no static
+  // state (no static temperature) and the value was left 0. The tables store
+  // NaN as an empty cell (NULL), the report shows it as a value not output;
+  // a 0 there read as a figure the model never calculated.
+  static double StationStaticValue(double Value, const TGasconditions& State);
   // Applies the "field=True/False" lines to the visible output check fields
   // (the one-argument form applies the model's central list through this).
   virtual void SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms);

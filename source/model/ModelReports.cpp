@@ -1,6 +1,7 @@
 #include "source/model/ModelReports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "platform/Dialogs.h"
@@ -80,13 +81,17 @@ void TModelform::AddReportValueCell(const std::string& Name, const std::string& 
 
 void TModelform::AddReportParValue(const std::string& Name, TParType AParType,
                                    TUnitSystem AUnitSystem, double Value) {
-  AddReportValueCell(Name, FormatParValue(AParType, AUnitSystem, "", true, Value),
+  // A value that was not calculated reads as one not output.
+  AddReportValueCell(Name,
+                     std::isnan(Value) ? ReportValueNotOutput
+                                       : FormatParValue(AParType, AUnitSystem, "", true, Value),
                      ParTypeUnits[AParType][AUnitSystem]);
 }
 
 void TModelform::AddReportFormattedValue(const std::string& Name, const std::string& AFormat,
                                          const std::string& UnitText, double Value) {
-  AddReportValueCell(Name, FormatFloat(AFormat, Value), UnitText);
+  AddReportValueCell(Name, std::isnan(Value) ? ReportValueNotOutput : FormatFloat(AFormat, Value),
+                     UnitText);
 }
 
 // ---- composition lines ------------------------------------------------------------------------

@@ -13,7 +13,7 @@ namespace {
 const std::string Rule80(ReportLineWidth, '=');
 const std::string Hash80(ReportLineWidth, '#');
 const std::string Dash80(ReportLineWidth, '-');
-const char* const Missing = "*********";
+const char* const Missing = ReportValueNotOutput;
 
 std::string Blanks(int32_t n) {
   return std::string(static_cast<size_t>(std::max(n, 0)), ' ');
@@ -26,8 +26,9 @@ std::string Unit(TParType pt, TUnitSystem us) {
 // A field holding an SI value in the display format of its parameter type.
 void AddParField(TReportFrame& Frame, const std::string& Name, double Value, TParType ParType,
                  TUnitSystem UnitSystem) {
-  Frame.AddFieldToOPreport(Name, FormatParValue(ParType, UnitSystem, "", true, Value),
-                           Unit(ParType, UnitSystem));
+  Frame.AddFieldToOPreport(
+      Name, std::isnan(Value) ? Missing : FormatParValue(ParType, UnitSystem, "", true, Value),
+      Unit(ParType, UnitSystem));
 }
 
 } // namespace
@@ -42,7 +43,8 @@ void TOPReportGenerator::AddDataToOPreport(const std::string& Sname, double AVal
 void TOPReportGenerator::AddDataToOPreport(const std::string& Sname, double AValue,
                                            const std::string& AFormat,
                                            const std::string& AUnitstr) {
-  FFrame.AddFieldToOPreport(Sname, FormatFloat(AFormat, AValue), AUnitstr);
+  FFrame.AddFieldToOPreport(Sname, std::isnan(AValue) ? Missing : FormatFloat(AFormat, AValue),
+                            AUnitstr);
 }
 
 void TOPReportGenerator::AddCompositionToOutputLines(const std::string& CompositionIDstr,
@@ -128,7 +130,7 @@ std::string TOPReportGenerator::StationOutputName(const std::string& Param,
 std::string TOPReportGenerator::StationValueText(const std::string& Param,
                                                  const std::string& Station, TParType ParType) {
   const int32_t i = FArray.GetOutputParameterArrayIndex(StationOutputName(Param, Station));
-  if (i < 0) return Missing;
+  if (i < 0 || std::isnan(FArray[i].Value)) return Missing;
   std::string fmt = ParTypeFormats[ParType][FModel.ModelUnitSystem()];
   const std::string one = FormatFloat(fmt, 1.0);
   const std::string ninth = FormatFloat(fmt, 1.0 + 1.0 / 9.0);

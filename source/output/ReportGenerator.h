@@ -59,6 +59,10 @@ public:
   virtual void ShowReportEditor() {}
 };
 
+// The text of a value that is not output, and of one that was not calculated
+// (NaN: a station's static values where the station has none).
+inline constexpr const char* ReportValueNotOutput = "*********";
+
 inline constexpr const char* NoSteadyStateDataMsg = "No Steady-State Data calculated since reset!";
 inline constexpr int32_t NoSteadyStateDataHelpCtx = 81317;
 
@@ -100,7 +104,7 @@ public:
                                              double CxHyOzMolemass = 0);
 
   // The text of one station value in the tables: "*********" when the output
-  // is absent; a format that drops optional decimals is widened to a fixed
+  // is absent or was not calculated; a format that drops optional decimals is widened to a fixed
   // one ("0.###" prints 2.5 as "2.5000").
   std::string StationValueText(const std::string& Param, const std::string& Station,
                                TParType ParType);

@@ -643,6 +643,184 @@ TEST(ZolrunOutputs, TheReportHoldsTheLastPoint) {
   }
 }
 
+// A station value that was not calculated (the static values of a station
+// that has none: the turbojet's stations before its nozzle) is not there in
+// any output: empty in the CSV of the printed rows and in the table export
+// (CSV and XLSX), NULL in the case table, "*********" in the report as a
+// value not output; never a 0 that reads as a figure. The same values where
+// the model calculates them (the nozzle's exit, station 9) are numbers
+// everywhere.
+TEST(ZolrunOutputs, AValueNotCalculatedIsNotThereInAnyOutput) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  if (!HaveProgram("python3")) GTEST_SKIP() << MissingProgram("python3", "python3");
+  TempDir dir;
+  // The sample, its host interface printing Ts2 and Ts9 in place of W1 and OPR.
+  std::string xml = ReadFileBytes(Sample);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{";TRUE;W1;", ";TRUE;Ts2;"},
+                                 {";TRUE;OPR;", ";TRUE;Ts9;"}})
+    for (size_t at; (at = xml.find(from)) != std::string::npos;)
+      xml.replace(at, from.size(), to);
+  fs::copy(Examples + "/maps", dir.File("maps"), fs::copy_options::recursive);
+  const std::string project = dir.File("stations.mxl");
+  WriteFileBytes(project, xml);
+
+  const std::string db = dir.File("stations.fdb"), csv = dir.File("printed.csv"),
+                    table = dir.File("table.csv"), xlsx = dir.File("table.xlsx"),
+                    report = dir.File("report.txt");
+  const TRun r = Zolrun(dir, {project, "--case", "Part power", "--db", db, "--csv", csv, "--table",
+                              table, "--report", report});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const TRun x = Zolrun(dir, {project, "--case", "Part power", "--table", xlsx});
+  ASSERT_EQ(x.Status, 0) << x.Err;
+
+  const struct {
+    const char* Name;
+    bool Calculated;
+  } values[] = {
+      {"Ts1", false}, {"Ps1", false}, {"Ts2", false}, {"Ps2", false},  {"Rho2", false},
+      {"Mu2", false}, {"M2", false},  {"V2", false},  {"A2", false},   {"Mach1", false},
+      {"V1", false},  {"A1", false},  {"Ts3", false}, {"Rho3", false}, {"Tt2", true},
+      {"Ts9", true},  {"Ps9", true},  {"V9", true},   {"A9", true},    {"M9", true},
+  };
+  // The table export: every row's cell empty, or a number.
+  const auto rows = CsvRows(table);
+  ASSERT_EQ(rows.size(), 1u + 5u) << ReadFileBytes(table);
+  // The workbook, its cells by column caption: "NAME=v|v|..." per value, a
+  // cell without a value empty.
+  const std::string script = dir.File("cells.py");
+  WriteFileBytes(script,
+                 "import sys, zipfile, re\n"
+                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                 "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                 "ss = [re.sub(r'<[^>]+>', '', si) for si in re.findall(r'<si>(.*?)</si>',\n"
+                 "      z.read('xl/sharedStrings.xml').decode(), re.S)]\n"
+                 "def col(ref):\n"
+                 "    n = 0\n"
+                 "    for ch in re.match(r'[A-Z]+', ref).group(0): n = n * 26 + ord(ch) - 64\n"
+                 "    return n\n"
+                 "rows = []\n"
+                 "for row in re.findall(r'<row [^>]*>(.*?)</row>', sheet, re.S):\n"
+                 "    cells = {}\n"
+                 "    for ref, attrs, body in re.findall(\n"
+                 "            r'<c r=\"([A-Z]+)\\d+\"([^>]*?)(?:/>|>(.*?)</c>)', row, re.S):\n"
+                 "        v = re.search(r'<v>(.*?)</v>', body or '')\n"
+                 "        t = v.group(1) if v else ''\n"
+                 "        if v and 't=\"s\"' in attrs: t = ss[int(t)]\n"
+                 "        cells[col(ref)] = t\n"
+                 "    rows.append(cells)\n"
+                 "head = rows[0]\n"
+                 "for c, name in head.items():\n"
+                 "    key = re.split(r'[\\s]|_x000D_', name)[0]\n"
+                 "    print(key + '=' + '|'.join(r.get(c, '') for r in rows[1:]))\n");
+  const ProgramRun cells = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(xlsx));
+  ASSERT_EQ(cells.Status, 0) << cells.Output;
+  std::map<std::string, std::vector<std::string>> workbook;
+  for (const std::string& line : Lines(cells.Output))
+    if (const size_t eq = line.find('='); eq != std::string::npos) {
+      auto& cellsOf = workbook[line.substr(0, eq)];
+      for (size_t at = eq + 1;;) {
+        const size_t bar = line.find('|', at);
+        cellsOf.push_back(line.substr(at, bar == std::string::npos ? bar : bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+      }
+    }
+  // The report: the station tables' cells by station and caption, and the
+  // inlet's own cells (its section comes first).
+  const std::string text = ReadFileBytes(report);
+  std::map<std::string, std::string> stationCells, inletCells;
+  std::vector<std::string> captions;
+  bool inlet = false;
+  for (const std::string& line : Lines(text)) {
+    const auto w = Words(line);
+    if (!w.empty() && w[0] == "Station") {
+      // (The second table's captions run into each other.)
+      if (line.find("Wc[") != std::string::npos)
+        captions = {"W", "Tt", "Ts", "Pt", "Ps", "Wc"};
+      else
+        captions = {"H", "Cp", "S", "FAR", "Mach", "V", "A"};
+      continue;
+    }
+    if (line.find("Component: Inlet") != std::string::npos) inlet = true;
+    if (line.find("Component: Compressor") != std::string::npos) inlet = false;
+    if (inlet) {
+      for (size_t i = 0; i + 2 < w.size(); ++i)
+        if (w[i + 1] == "=" && !inletCells.count(w[i])) inletCells[w[i]] = w[i + 2];
+      continue;
+    }
+    if (!captions.empty() && w.size() == captions.size() + 1 && line.rfind(" ", 0) == 0 &&
+        w[0] != "-------")
+      for (size_t i = 0; i < captions.size(); ++i)
+        stationCells[captions[i] + w[0]] = w[i + 1];
+  }
+  auto isNumber = [](const std::string& Text) {
+    char* end = nullptr;
+    std::strtod(Text.c_str(), &end);
+    return !Text.empty() && end && *end == '\0';
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.Name);
+    const int c = Column(rows[0], v.Name);
+    ASSERT_GE(c, 0) << "not a column of the table export";
+    for (size_t i = 1; i < rows.size(); ++i) {
+      const std::string& cell = rows[i][static_cast<size_t>(c)];
+      if (v.Calculated)
+        EXPECT_TRUE(isNumber(cell) && std::strtod(cell.c_str(), nullptr) != 0) << cell;
+      else
+        EXPECT_EQ(cell, "") << "table export row " << i;
+    }
+    ASSERT_TRUE(workbook.count(v.Name)) << cells.Output;
+    ASSERT_EQ(workbook[v.Name].size(), rows.size() - 1) << cells.Output;
+    for (const std::string& cell : workbook[v.Name])
+      EXPECT_EQ(isNumber(cell), v.Calculated) << "workbook cell '" << cell << "'";
+    std::string output;
+    const auto stored = Query(dir, db,
+                              std::string("SELECT 'v=' || COALESCE(CAST(\"") + v.Name +
+                                  "\" AS VARCHAR(40)), 'NULL') FROM T12_PARTPOWER ORDER BY ID;\n",
+                              "v", output);
+    ASSERT_EQ(stored.size(), rows.size() - 1) << output;
+    for (const std::string& cell : stored)
+      EXPECT_EQ(cell == "NULL", !v.Calculated) << cell;
+  }
+  // The report, where its station tables and the inlet's section show them.
+  for (const auto& [cell, calculated] : std::vector<std::pair<std::string, bool>>{{"Ts1", false},
+                                                                                  {"Ps1", false},
+                                                                                  {"Ts2", false},
+                                                                                  {"Ps2", false},
+                                                                                  {"V2", false},
+                                                                                  {"A2", false},
+                                                                                  {"Tt2", true},
+                                                                                  {"Ts9", true},
+                                                                                  {"Ps9", true},
+                                                                                  {"V9", true},
+                                                                                  {"A9", true}}) {
+    SCOPED_TRACE("report station table " + cell);
+    ASSERT_TRUE(stationCells.count(cell)) << text;
+    EXPECT_EQ(stationCells[cell] == "*********", !calculated) << stationCells[cell];
+  }
+  for (const char* name : {"Tsin", "Psin", "Tsout", "Psout", "Rhoout", "Muout", "Mout", "Vout",
+                           "Aout", "Mach1", "V1", "A1"}) {
+    SCOPED_TRACE(std::string("report inlet ") + name);
+    ASSERT_TRUE(inletCells.count(name)) << text;
+    EXPECT_EQ(inletCells[name], "*********");
+  }
+  EXPECT_TRUE(isNumber(inletCells["Ttout"])) << inletCells["Ttout"];
+  // The printed rows: "-" for Ts2, and an empty cell in their CSV.
+  const auto printed = PrintedRows(r.Out);
+  ASSERT_EQ(printed.size(), 4u) << r.Out;
+  const auto csvRows = CsvRows(csv);
+  ASSERT_EQ(csvRows.size(), 5u) << ReadFileBytes(csv);
+  const int ts2 = Column(csvRows[0], "Ts2"), ts9 = Column(csvRows[0], "Ts9");
+  ASSERT_GE(ts2, 0) << ReadFileBytes(csv);
+  ASSERT_GE(ts9, 0) << ReadFileBytes(csv);
+  for (size_t i = 0; i < printed.size(); ++i) {
+    EXPECT_TRUE(std::isnan(PrintedValue(r.Out, "Ts2"))) << r.Out;
+    EXPECT_GT(PrintedValue(r.Out, "Ts9"), 500) << r.Out;
+    EXPECT_EQ(csvRows[i + 1][static_cast<size_t>(ts2)], "");
+    EXPECT_TRUE(isNumber(csvRows[i + 1][static_cast<size_t>(ts9)]));
+  }
+}
+
 // --list names each sample's cases with their types, each case's host
 // inputs, and the outputs of the model with their units, marking those the
 // host interface prints.

@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,6 +69,7 @@ struct TChild {
   rlim_t FileSizeLimit = 0;     // 0: none
   bool IgnoreSigint = false;    // as a background job of a shell starts
   std::vector<std::string> Env; // NAME=VALUE added
+  std::vector<std::string> Unset; // NAME removed
 };
 
 pid_t Start(const TChild& C) {
@@ -97,6 +100,8 @@ pid_t Start(const TChild& C) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const std::string& e : C.Unset)
+    ::unsetenv(e.c_str());
   for (const std::string& e : C.Env)
     ::putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> args;
@@ -718,35 +723,194 @@ cp "$D/p.mxl" "$P/saved.mxl"
   EXPECT_EQ(again.Status, 0) << again.Err;
 }
 
-// Two runs cannot share an output database: the engine opens the file for
-// one process at a time, and the second run is told that another has it.
-TEST(ZolrunRuns, ADatabaseInUseByAnotherRunIsSaidToBe) {
-  TempDir dir;
-  const std::string db = dir.File("shared.fdb");
+// A long transient into Db, started and read until its rows come (the
+// database is open then); its stdout is read from *Pipe.
+pid_t StartLongRunOnDatabase(const TempDir& Dir, const std::string& Db, TChild C, int* Pipe) {
   int p[2];
-  ASSERT_EQ(::pipe(p), 0);
-  TChild first;
-  first.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--db", db};
-  first.OutPipe = p[1];
-  first.ErrFile = dir.File("first-stderr");
-  const pid_t pid = Start(first);
+  if (::pipe(p) != 0) return -1;
+  C.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--db", Db};
+  C.OutPipe = p[1];
+  if (C.ErrFile.empty()) C.ErrFile = Dir.File("first-stderr");
+  const pid_t pid = Start(C);
   ::close(p[1]);
-  // Its rows come once the database is open.
   std::string out;
   char buf[4096];
   for (ssize_t n; Lines(out).size() < 4 && (n = ::read(p[0], buf, sizeof buf)) > 0;)
     out.append(buf, static_cast<size_t>(n));
-  ASSERT_GE(Lines(out).size(), 4u) << ReadFileBytes(first.ErrFile);
-  const TResult second = RunZolrun(dir, {Sample, "--db", db});
-  ::kill(pid, SIGINT);
-  while (::read(p[0], buf, sizeof buf) > 0) {
+  *Pipe = p[0];
+  return Lines(out).size() >= 4 ? pid : -pid;
+}
+
+// The exit status as Wait gives it, or -1 when the child still runs after
+// Seconds (it is then killed): a run that waits for ever fails the test
+// instead of stopping it.
+int WaitAtMost(pid_t Pid, int Seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  int raw = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t r = ::waitpid(Pid, &raw, WNOHANG);
+    if (r == Pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+    ::usleep(50000);
   }
+  ::kill(Pid, SIGKILL);
+  Wait(Pid);
+  return -1;
+}
+
+// Two runs cannot share an output database: the engine opens the file for
+// one process at a time, and the second run is told that another has it,
+// whether the runs share a lock folder that FIREBIRD_LOCK names or each has
+// its own.
+TEST(ZolrunRuns, ADatabaseInUseByAnotherRunIsSaidToBe) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "a named lock folder" : "a lock folder of each run's own");
+    TempDir dir;
+    fs::create_directories(dir.File("tmp"));
+    TChild env;
+    if (named)
+      env.Env = {"FIREBIRD_LOCK=" + dir.File("fblock")};
+    else
+      env.Unset = {"FIREBIRD_LOCK"};
+    env.Env.push_back("TMPDIR=" + dir.File("tmp"));
+    fs::create_directories(dir.File("fblock"));
+    const std::string db = dir.File("shared.fdb");
+    int out = -1;
+    TChild first = env;
+    const pid_t pid = StartLongRunOnDatabase(dir, db, first, &out);
+    ASSERT_GT(pid, 0) << ReadFileBytes(dir.File("first-stderr"));
+    TChild second = env;
+    second.Args = {Sample, "--db", db};
+    const TResult r = RunChild(dir, second);
+    ::kill(pid, SIGINT);
+    char buf[4096];
+    while (::read(out, buf, sizeof buf) > 0) {
+    }
+    ::close(out);
+    EXPECT_EQ(Wait(pid), 130) << ReadFileBytes(dir.File("first-stderr"));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(LastLine(r.Err), "zolrun: cannot open the output database " + db +
+                                   ": the database is in use by another run")
+        << r.Err;
+  }
+}
+
+// A process that takes the database engine's trace mutex in the lock folder
+// Folder (the mutex at the head of its shared trace file) and is killed
+// while it holds it, as a run killed at the wrong moment leaves it. True
+// when it held the mutex when it was killed.
+bool KillAHolderOfTheTraceMutex(const std::string& Folder) {
+  const std::string file = Folder + "/fb12_trace";
+  int p[2];
+  if (::pipe(p) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    void* m =
+        fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (m == MAP_FAILED) ::_exit(1);
+    if (::pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(static_cast<char*>(m) + 16)) != 0)
+      ::_exit(2);
+    const char held = 'h';
+    if (::write(p[1], &held, 1) != 1) ::_exit(3);
+    for (;;)
+      ::pause();
+  }
+  ::close(p[1]);
+  char c = 0;
+  const bool held = ::read(p[0], &c, 1) == 1 && c == 'h';
   ::close(p[0]);
-  EXPECT_EQ(Wait(pid), 130) << ReadFileBytes(first.ErrFile);
-  EXPECT_EQ(second.Status, 1) << second.Err;
-  EXPECT_EQ(LastLine(second.Err), "zolrun: cannot open the output database " + db +
-                                      ": the database is in use by another run")
-      << second.Err;
+  ::kill(pid, SIGKILL);
+  Wait(pid);
+  return held;
+}
+
+// A run killed while it held the engine's trace mutex leaves it held in its
+// lock folder; while another process keeps that folder's trace file open,
+// every later connection through the folder would wait for ever (the
+// engine's own tool does). A run with a lock folder of its own never meets
+// it; a run through a folder that FIREBIRD_LOCK names is refused at once
+// with a message naming the folder and what to do, which mends it. A lock a
+// live process holds is waited for: the runs above that share the folder
+// with a live run open their databases.
+TEST(ZolrunRuns, ALockThatAKilledProcessLeftHeldIsNeverWaitedForSilently) {
+  TempDir dir;
+  fs::create_directories(dir.File("tmp"));
+  // The folder every run of this user shared before: a live run keeps its
+  // trace file open, and a killed process left the mutex in it held.
+  const std::string shared = dir.File("tmp") + "/zol-firebird-" + std::to_string(::getuid());
+  fs::create_directories(shared);
+  TChild live;
+  live.Env = {"FIREBIRD_LOCK=" + shared, "TMPDIR=" + dir.File("tmp")};
+  int out = -1;
+  const pid_t pid = StartLongRunOnDatabase(dir, dir.File("live.fdb"), live, &out);
+  ASSERT_GT(pid, 0) << ReadFileBytes(dir.File("first-stderr"));
+  ASSERT_TRUE(KillAHolderOfTheTraceMutex(shared));
+  const std::string isql = "/usr/bin/isql-fb";
+  if (::access(isql.c_str(), X_OK) == 0) {
+    // The trap is real: the engine's own tool waits in it.
+    const std::string cmd = "{ echo \"create database '" + dir.File("tool.fdb") +
+                            "' user 'SYSDBA';\" | FIREBIRD_LOCK=" + ShellWord(shared) +
+                            " timeout -s KILL 5 " + isql + " -q >/dev/null 2>&1; } 2>/dev/null";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 137) << "the tool did not wait";
+  }
+
+  // Without FIREBIRD_LOCK each run has a folder of its own: it runs, and
+  // leaves no folder behind.
+  TChild own;
+  own.Unset = {"FIREBIRD_LOCK"};
+  own.Env = {"TMPDIR=" + dir.File("tmp")};
+  own.OutFile = dir.File("own-stdout");
+  own.ErrFile = dir.File("own-stderr");
+  own.Args = {Sample, "--case", "Part power", "--db", dir.File("own.fdb")};
+  EXPECT_EQ(WaitAtMost(Start(own), 120), 0) << ReadFileBytes(own.ErrFile);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(shared))
+    if (e.path().filename().string().rfind("run-", 0) == 0) left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+
+  // Through the named folder: refused at once, naming the folder.
+  TChild named;
+  named.Env = {"FIREBIRD_LOCK=" + shared, "TMPDIR=" + dir.File("tmp")};
+  named.OutFile = dir.File("named-stdout");
+  named.ErrFile = dir.File("named-stderr");
+  for (const std::string& option : {std::string("--db"), std::string("--table")}) {
+    SCOPED_TRACE(option);
+    named.Args = {Sample, "--case", "Part power", option,
+                  dir.File(option == "--db" ? "named.fdb" : "named.csv")};
+    EXPECT_EQ(WaitAtMost(Start(named), 120), 1) << ReadFileBytes(named.ErrFile);
+    const std::string err = LastLine(ReadFileBytes(named.ErrFile));
+    EXPECT_NE(err.find("the database engine's lock folder " + shared + " (FIREBIRD_LOCK)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("remove the file " + shared + "/fb12_trace"), std::string::npos) << err;
+  }
+  // Doing what it says mends it, with the live run still there.
+  fs::remove(shared + "/fb12_trace");
+  named.Args = {Sample, "--case", "Part power", "--db", dir.File("named.fdb")};
+  EXPECT_EQ(WaitAtMost(Start(named), 120), 0) << ReadFileBytes(named.ErrFile);
+
+  // The run that kept the old file waits in its trap when it ends.
+  ::kill(pid, SIGKILL);
+  Wait(pid);
+  ::close(out);
+
+  // A run killed in its own folder leaves the folder; the next run removes it.
+  TChild killed = own;
+  killed.ErrFile = dir.File("killed-stderr");
+  const pid_t victim = StartLongRunOnDatabase(dir, dir.File("killed.fdb"), killed, &out);
+  ASSERT_GT(victim, 0) << ReadFileBytes(killed.ErrFile);
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(shared))
+    if (e.path().filename().string().rfind("run-", 0) == 0) folders.push_back(e.path().string());
+  ASSERT_EQ(folders.size(), 1u);
+  ASSERT_TRUE(fs::exists(folders[0] + "/fb12_trace"));
+  ::kill(victim, SIGKILL);
+  Wait(victim);
+  ::close(out);
+  ASSERT_TRUE(KillAHolderOfTheTraceMutex(folders[0]));
+  EXPECT_EQ(WaitAtMost(Start(own), 120), 0) << ReadFileBytes(own.ErrFile);
+  EXPECT_FALSE(fs::exists(folders[0]));
 }
 
 // ---- as a user the folder modes hold for ------------------------------------------------
