@@ -217,8 +217,13 @@ public:
   std::string UserName = "SYSDBA";
 
   // Creates an empty database file with the given page size and UTF8 as its
-  // default character set. The file must not exist.
-  void CreateDatabase(int PageSize = 4096);
+  // default character set. The file must not exist. With ForcedWrites the
+  // engine writes every page through to the disk in an order that keeps the
+  // file whole whatever moment the machine stops at; without, pages go to the
+  // operating system's cache only (a process killed loses nothing that was
+  // committed, a machine stopped may leave the file damaged): for files that
+  // no one keeps.
+  void CreateDatabase(int PageSize = 4096, bool ForcedWrites = true);
   void Open();
   void Close();
   bool Connected() const;
