@@ -9,9 +9,11 @@
 #include <ibase.h>
 #include <link.h>
 #include <locale.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -882,6 +884,16 @@ void TDBConnection::Close() {
     FImpl->Att->release();
   }
   FImpl->Att = nullptr;
+}
+
+void TDBConnection::Sync() {
+  const int fd = ::open(Database.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fdatasync(fd) != 0) {
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    throw EDatabaseError("Cannot flush the database " + Database + " to the disk: " + why);
+  }
+  ::close(fd);
 }
 
 void TDBConnection::StartTransaction() {

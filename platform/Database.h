@@ -227,6 +227,10 @@ public:
   void Open();
   void Close();
   bool Connected() const;
+  // Flushes what the engine has written to the database file to the disk
+  // (fdatasync): the durability of a database made without forced writes,
+  // bought where its owner needs it. Throws EDatabaseError when it fails.
+  void Sync();
 
   // An explicit transaction: every statement until Commit or Rollback runs
   // in it. Closing the connection rolls an open one back.

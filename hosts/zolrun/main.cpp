@@ -1373,7 +1373,7 @@ void OpenOutputDatabase(const std::string& File, bool Durable = true) {
   }
   // The store opens the database named like a project file with ".fdb".
   DatabaseFailures.Start(File);
-  m->Dmod->NewDatabaseDurable = Durable;
+  m->Dmod->Durable = Durable;
   if (!m->Dmod->OpenOrCreateProjectDbase(path))
     throw TFailure{"cannot open the output database " + File + ": " +
                        TDatabaseFailures::OneLine(m->Dmod->DatabaseFailureReason()),

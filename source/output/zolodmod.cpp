@@ -287,10 +287,13 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     if (!FileExists(path)) {
       ::unlink(tmp.c_str());
       ZOL_FDConnection.Database = tmp;
-      ZOL_FDConnection.CreateDatabase(4096, NewDatabaseDurable);
+      // Without forced writes: durability is bought at the commits (see the
+      // rows of a run).
+      ZOL_FDConnection.CreateDatabase(4096, false);
       ZOL_FDConnection.Open();
       CreateSchema();
       ZOL_FDConnection.Close();
+      if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
       // Never over a file that another process put in place meanwhile: that
       // one is opened instead.
       if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST &&
@@ -325,9 +328,11 @@ void TOutputDataModule::OpenFailed(const std::string& Message, const std::string
 }
 
 void TOutputDataModule::CloseDatabase() {
-  // The rows of a run that is still open are kept, not rolled back.
+  // The rows of a run that is still open are kept, not rolled back, and
+  // whatever was written outside a run is flushed.
   try {
     CommitRows();
+    if (Connected()) SyncIfDurable();
   } catch (const std::exception& e) {
     const std::string reason = FailureReason(e);
     if (!HostTakesFailure(reason))
@@ -426,6 +431,7 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   // Every column in the one CREATE: a table made column by column would use
   // one of its limited formats per column.
   ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs)));
+  SyncIfDurable();
 }
 
 std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::string>& Names) {
@@ -446,6 +452,7 @@ void TOutputDataModule::DeleteTable(const std::string& aTableName) {
   if (aTableName == PrimaryOutputTableName) qryCase.Close();
   CommitRows();
   ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName});
+  SyncIfDurable();
 }
 
 int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTableNamesList) {
@@ -489,11 +496,13 @@ void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DB
     ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) +
                              (DBValueIsNull(pos) ? " ADD CASENAME VARCHAR(50)," : "") +
                              " ALTER COLUMN CASENAME POSITION 2");
+    SyncIfDurable();
   }
 }
 
 bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
   ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename));
+  SyncIfDurable();
   return true;
 }
 
@@ -513,6 +522,7 @@ void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
   std::string cols = QuotedList(ZOL_FDConnection.GetFieldNames(OldTableName));
   ZOL_FDConnection.ExecSQL("INSERT INTO " + QuotedIdent(NewTableName) + " (" + cols + ") SELECT " +
                            cols + " FROM " + QuotedIdent(OldTableName));
+  SyncIfDurable();
   if (qryCase.Active()) qryCase.Refresh();
 }
 
@@ -528,6 +538,7 @@ bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
   CommitRows();
   ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
                            {aTableName, aColumnName, std::string("DOUBLE PRECISION")});
+  SyncIfDurable();
   return true;
 }
 
@@ -536,6 +547,7 @@ void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
   if (aColumnName.size() > DBMaxIdentifierBytes) return; // never had a column
   CommitRows();
   ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {aTableName, aColumnName});
+  SyncIfDurable();
 }
 
 // The columns that a run adds and drops go in one ALTER TABLE, where the
@@ -574,6 +586,7 @@ void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
   for (const std::string& c : drop)
     sql += (sql.empty() ? " DROP " : ", DROP ") + QuotedIdent(c);
   ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(aTableName) + sql);
+  SyncIfDurable();
 }
 
 // ---------------------------------------------------------------------------
@@ -665,6 +678,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
                          " could not be copied back; they are kept in table " + bakName);
   }
   c.ExecSQL("DROP TABLE " + bak);
+  SyncIfDurable();
   CaseFDMemTable.EmptyDataSet();
   if (wasOpen) OpenCaseQuery();
 }
@@ -891,22 +905,30 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
 // ---------------------------------------------------------------------------
 // The rows of a run
 //
-// What a killed run or a stopped machine can cost. A run's rows go into one
-// transaction, from its first row to the end of the run (or to a change of
-// a table's layout, or MaxRowBatchSeconds after it began), and are committed
-// then: a commit per row made the engine write each touched page through to
-// the disk, thousands of synchronous writes for a series. The database is
-// written with forced writes as the engine makes it, so the pages of a
-// commit reach the disk in an order that keeps the file whole:
+// What a killed run or a stopped machine can cost. The database is made
+// without forced writes (the engine then hands its pages to the operating
+// system without waiting for the disk), and durability is bought once per
+// commit instead of once per page: a run's rows go into one transaction,
+// from its first row to the end of the run (or to a change of a table's
+// layout, or MaxRowBatchSeconds after it began), and the file is flushed
+// (fdatasync) after that commit and after every layout change. A commit per
+// row with forced writes cost thousands of synchronous writes per series.
 // - SIGINT/SIGTERM between host calls, an ended run, a closed project: the
-//   rows are committed (the host commits before it ends; closing commits);
-// - a process killed (kill -9) or a machine stopped mid-run: the rows of the
-//   open transaction, at most that run's (or the last MaxRowBatchSeconds of
-//   a long one), are lost; every earlier commit, every other case's table
-//   and the schema stay. The engine may find the pages that the lost rows
-//   had taken as orphans (gfix -v -full warns of them); nothing worse.
-// A database that no one keeps (a command's temporary one) is made without
-// forced writes: nothing is flushed to the disk at all.
+//   rows are committed and flushed (the host commits before it ends).
+// - A process killed (kill -9): the rows of its open transaction, at most
+//   that run's (the last MaxRowBatchSeconds of a long one), are lost;
+//   whatever was committed is in the system's cache and reaches the disk.
+// - A machine stopped mid-run: the pages written since the last flush reach
+//   the disk in no set order. They are the pages of that run's rows (its
+//   table's data, pointer and key pages) and the engine's counters and page
+//   inventory; every other table and the schema were flushed before the run
+//   began, so earlier cases' tables are intact and the file opens. The run's
+//   rows are lost, and gfix -v -full may report the pages they had taken:
+//   as orphans, or, should the inventory have reached the disk older than
+//   the table's pointer page, as pages of the table that the inventory
+//   marks free (gfix -mend repairs both).
+// A database that no one keeps (a command's temporary one) is never
+// flushed.
 
 void TOutputDataModule::PostRow() {
   TDBConnection& c = ZOL_FDConnection;
@@ -935,6 +957,11 @@ void TOutputDataModule::CommitRows() {
     }
     throw;
   }
+  SyncIfDurable();
+}
+
+void TOutputDataModule::SyncIfDurable() {
+  if (Durable) ZOL_FDConnection.Sync();
 }
 
 std::string TOutputDataModule::FailureReason(const std::exception& E) {

@@ -99,10 +99,10 @@ public:
   // (warning dialog, saying that the run goes on without table output) and
   // gives False; it never throws.
   bool OpenOrCreateProjectDbase(const std::string& ProjectFileName);
-  // Whether a database made by OpenOrCreateProjectDbase is written with
-  // forced writes (see the rows of a run in zolodmod.cpp); false for a
-  // temporary database that no one keeps.
-  bool NewDatabaseDurable = true;
+  // Whether what is written is flushed to the disk at each commit of a
+  // run's rows and after each layout change (see the rows of a run in
+  // zolodmod.cpp); false for a temporary database that no one keeps.
+  bool Durable = true;
   void CloseDatabase();
   bool Connected() const { return ZOL_FDConnection.Connected(); }
   // The message of the last failure to open the database, "" after success.
@@ -246,6 +246,8 @@ private:
   // The run's rows are in a transaction of their own (see PostRow).
   bool FRowBatch = false;
   std::chrono::steady_clock::time_point FRowBatchSince;
+  // Flushes the file to the disk when the database is Durable.
+  void SyncIfDurable();
   // Labels and formats of the calculated columns, by upper-cased name.
   std::map<std::string, std::pair<std::string, std::string>> FCalcFieldProps;
   std::unique_ptr<TCalcColumnRowEvaluator> FRowEvaluator;
