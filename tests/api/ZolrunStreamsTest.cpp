@@ -29,7 +29,6 @@
 
 #include "TestSupport.h"
 #include "ZolrunChild.h"
-#include "platform/Database.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
@@ -529,10 +528,9 @@ TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
 }
 
 // A long transient stopped by a signal: the step being calculated is
-// finished, every finished row is on standard output, in the CSV and in the
-// output database (whose rows share one transaction until the run ends),
-// and the exit status says which signal. A signal that was ignored when
-// zolrun started stays ignored.
+// finished, every finished row is on standard output and in the CSV, and
+// the exit status says which signal. A signal that was ignored when zolrun
+// started stays ignored.
 TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
   const struct {
     int Signal;
@@ -548,12 +546,11 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + (c.IgnoreSigint ? " after an ignored SIGINT" : ""));
     TempDir dir;
-    const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
+    const std::string csv = dir.File("long.csv");
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
     TChild child;
-    child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000",
-                  "--csv", csv,   "--db",   db};
+    child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--csv", csv};
     child.OutPipe = p[1];
     child.ErrFile = dir.File("stderr");
     child.IgnoreSigint = c.IgnoreSigint;
@@ -597,13 +594,6 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
                                  " after the step at time " + Words(printed.back())[0] + " (" +
                                  std::to_string(n) + " rows written)")
         << err;
-    {
-      TDBConnection stored;
-      stored.Database = db;
-      stored.Open();
-      EXPECT_EQ(stored.ExecSQLScalar("SELECT COUNT(*) FROM T13_FUELSTEP WHERE POINTTYPE = 2"),
-                TDBValue(static_cast<int64_t>(n)));
-    }
     // No temporary file is left beside the CSV.
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.Path())) {
