@@ -859,8 +859,11 @@ uint8_t CalculateDesignPoint(uint8_t Do_Output, uint8_t AlwaysErrorOutput,
                              uint8_t NoConfirmOutput) {
   return Guard("CalculateDesignPoint", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
-    return uint8_t{m && m->CalcDesign("Design Point", Do_Output != 0, AlwaysErrorOutput != 0,
-                                      NoConfirmOutput != 0)};
+    const bool ok = m && m->CalcDesign("Design Point", Do_Output != 0, AlwaysErrorOutput != 0,
+                                       NoConfirmOutput != 0);
+    // A point of a host is a run of its own: its row is kept now.
+    if (m) m->CaseTables.CommitRows();
+    return uint8_t{ok};
   });
 }
 
@@ -868,7 +871,9 @@ uint8_t CalculateSteadyStatePoint(uint8_t ProgrBox, uint8_t TableOutput) {
   return Guard("CalculateSteadyStatePoint", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
     const THostPoint point(m);
-    return uint8_t{m && m->CalcHostSteadyState(ProgrBox != 0, TableOutput != 0)};
+    const bool ok = m && m->CalcHostSteadyState(ProgrBox != 0, TableOutput != 0);
+    if (m) m->CaseTables.CommitRows();
+    return uint8_t{ok};
   });
 }
 

@@ -114,10 +114,13 @@ struct Prepared {
   Ref<IStatement> Stmt;
   Ref<IMessageMetadata> InMeta, OutMeta;
   std::vector<unsigned char> InBuf, OutBuf;
+  std::vector<std::pair<unsigned, unsigned>> InOffsets; // value and NULL flag
   std::vector<ColumnInfo> Cols;
   unsigned StmtType = 0;
 };
 
+// The input message of a statement: its types from the parameters (text as
+// long as it is), then the values.
 void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
   Ref<IMessageMetadata> meta(p.Stmt->getInputMetadata(&st));
   unsigned n = meta->getCount(&st);
@@ -147,9 +150,15 @@ void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
   }
   p.InMeta.p = b->getMetadata(&st);
   p.InBuf.assign(p.InMeta->getMessageLength(&st), 0);
-  for (unsigned i = 0; i < n; ++i) {
-    unsigned char* buf = p.InBuf.data();
-    unsigned off = p.InMeta->getOffset(&st, i);
+  p.InOffsets.resize(n);
+  for (unsigned i = 0; i < n; ++i)
+    p.InOffsets[i] = {p.InMeta->getOffset(&st, i), p.InMeta->getNullOffset(&st, i)};
+}
+
+void FillInput(Prepared& p, const TDBParams& params) {
+  unsigned char* buf = p.InBuf.data();
+  for (size_t i = 0; i < p.InOffsets.size(); ++i) {
+    const unsigned off = p.InOffsets[i].first;
     short nul = 0;
     const TDBValue& v = params[i];
     if (auto iv = std::get_if<int64_t>(&v)) {
@@ -166,8 +175,25 @@ void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
     } else {
       nul = -1;
     }
-    std::memcpy(buf + p.InMeta->getNullOffset(&st, i), &nul, sizeof nul);
+    std::memcpy(buf + p.InOffsets[i].second, &nul, sizeof nul);
   }
+}
+
+// What a statement's input message depends on besides its text: the kind of
+// each parameter and the length of each text.
+std::string ParamShape(const TDBParams& params) {
+  std::string r;
+  for (const TDBValue& v : params) {
+    if (std::holds_alternative<int64_t>(v))
+      r += 'i';
+    else if (std::holds_alternative<double>(v))
+      r += 'd';
+    else if (auto s = std::get_if<std::string>(&v))
+      r += 's' + std::to_string(s->size()) + ',';
+    else
+      r += 'n';
+  }
+  return r;
 }
 
 void DescribeOutput(Status& st, Prepared& p) {
@@ -320,33 +346,74 @@ struct TDBConnection::Impl {
   bool IsSelect(const Prepared& p) const {
     return p.StmtType == isc_info_sql_stmt_select || p.StmtType == isc_info_sql_stmt_select_for_upd;
   }
+  static bool ChangesRowsOnly(const Prepared& p) {
+    return p.StmtType == isc_info_sql_stmt_select ||
+           p.StmtType == isc_info_sql_stmt_select_for_upd ||
+           p.StmtType == isc_info_sql_stmt_insert || p.StmtType == isc_info_sql_stmt_update ||
+           p.StmtType == isc_info_sql_stmt_delete;
+  }
+
+  // Row statements kept prepared (Keep): preparing the insert of a row of a
+  // few hundred columns costs more than storing the row. A kept statement
+  // holds its table, which the engine then refuses to change: any other
+  // kind of statement (a layout change, a procedure) lets them all go first.
+  static constexpr size_t MaxKept = 4;
+  std::vector<std::pair<std::string, std::unique_ptr<Prepared>>> Kept;
+  void ReleaseKept() { Kept.clear(); }
+
+  Prepared& KeptStatement(Status& st, ITransaction* tra, const std::string& sql,
+                          const TDBParams& params) {
+    const std::string key = sql + '\0' + ParamShape(params);
+    for (auto& k : Kept)
+      if (k.first == key) return *k.second;
+    auto p = std::make_unique<Prepared>();
+    Prepare(st, tra, sql, params, *p);
+    if (Kept.size() >= MaxKept) Kept.erase(Kept.begin());
+    Kept.emplace_back(key, std::move(p));
+    return *Kept.back().second;
+  }
 
   // Runs a statement; fills rows (all of them, or the one that an executed
   // statement returns) when asked.
   int64_t Run(const std::string& sql, const TDBParams& params,
-              std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols) {
+              std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols,
+              bool Keep = false) {
     return Guard("Database statement failed: " + ShortSQL(sql), [&]() -> int64_t {
       Status st;
-      return WithTransaction(st, [&](ITransaction* tra) -> int64_t {
-        Prepared p;
-        Prepare(st, tra, sql, params, p);
-        if (cols) *cols = p.Cols;
-        if (IsSelect(p)) {
-          Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
-                                                p.InBuf.empty() ? nullptr : p.InBuf.data(),
-                                                p.OutMeta.get(), 0));
-          while (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) {
-            if (rows) rows->push_back(DecodeRow(p));
+      try {
+        return WithTransaction(st, [&](ITransaction* tra) -> int64_t {
+          Prepared local;
+          Prepared* pp = &local;
+          if (Keep) {
+            pp = &KeptStatement(st, tra, sql, params);
+          } else {
+            Prepare(st, tra, sql, params, local);
+            if (!ChangesRowsOnly(local)) ReleaseKept();
           }
-          rs->close(&st);
-          rs.p = nullptr;
-          return rows ? static_cast<int64_t>(rows->size()) : 0;
-        }
-        p.Stmt->execute(&st, tra, p.InMeta.get(), p.InBuf.empty() ? nullptr : p.InBuf.data(),
-                        p.OutMeta.get(), p.OutBuf.empty() ? nullptr : p.OutBuf.data());
-        if (rows && !p.Cols.empty()) rows->push_back(DecodeRow(p));
-        return static_cast<int64_t>(p.Stmt->getAffectedRecords(&st));
-      });
+          Prepared& p = *pp;
+          FillInput(p, params);
+          if (cols) *cols = p.Cols;
+          if (IsSelect(p)) {
+            Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
+                                                  p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                                                  p.OutMeta.get(), 0));
+            while (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) {
+              if (rows) rows->push_back(DecodeRow(p));
+            }
+            rs->close(&st);
+            rs.p = nullptr;
+            return rows ? static_cast<int64_t>(rows->size()) : 0;
+          }
+          p.Stmt->execute(&st, tra, p.InMeta.get(), p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                          p.OutMeta.get(), p.OutBuf.empty() ? nullptr : p.OutBuf.data());
+          if (rows && !p.Cols.empty()) rows->push_back(DecodeRow(p));
+          return static_cast<int64_t>(p.Stmt->getAffectedRecords(&st));
+        });
+      } catch (...) {
+        // A kept statement that failed may be stale: prepared again next time.
+        if (Keep) ReleaseKept();
+        throw;
+      }
     });
   }
 };
@@ -651,7 +718,7 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
   sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
   if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
   std::vector<std::vector<TDBValue>> rows;
-  Connection->Internal().Run(sql, params, readId ? &rows : nullptr, nullptr);
+  Connection->Internal().Run(sql, params, readId ? &rows : nullptr, nullptr, true);
   if (readId && !rows.empty() && !rows[0].empty()) Buffer[id->Index] = rows[0][0];
 }
 
@@ -828,7 +895,8 @@ void EnsureEmbeddedEngineEnvironment() {
 }
 
 namespace {
-std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, int pageSize) {
+std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, int pageSize,
+                                           bool forcedWrites = true) {
   IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
   try {
     dpb->insertString(&st, isc_dpb_user_name, user.c_str());
@@ -841,6 +909,7 @@ std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, 
     if (pageSize > 0) {
       dpb->insertInt(&st, isc_dpb_page_size, pageSize);
       dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+      dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
     }
     const unsigned char* b = dpb->getBuffer(&st);
     std::vector<unsigned char> r(b, b + dpb->getBufferLength(&st));
@@ -919,13 +988,13 @@ bool TDBConnection::Connected() const {
   return FImpl->Att != nullptr;
 }
 
-void TDBConnection::CreateDatabase(int PageSize) {
+void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot create the database " + Database, [&] {
     Status st;
-    auto dpb = ConnectionBlock(st, UserName, PageSize);
+    auto dpb = ConnectionBlock(st, UserName, PageSize, ForcedWrites);
     TUtf8FileNames utf8;
     IAttachment* att = Provider()->createDatabase(&st, Database.c_str(),
                                                   static_cast<unsigned>(dpb.size()), dpb.data());
@@ -950,6 +1019,7 @@ void TDBConnection::Open() {
 
 void TDBConnection::Close() {
   if (!FImpl->Att) return;
+  FImpl->ReleaseKept();
   Status st;
   if (FImpl->Tra) {
     try {
@@ -965,6 +1035,16 @@ void TDBConnection::Close() {
     FImpl->Att->release();
   }
   FImpl->Att = nullptr;
+}
+
+void TDBConnection::Sync() {
+  const int fd = ::open(Database.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fdatasync(fd) != 0) {
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    throw EDatabaseError("Cannot flush the database " + Database + " to the disk: " + why);
+  }
+  ::close(fd);
 }
 
 void TDBConnection::StartTransaction() {

@@ -217,11 +217,20 @@ public:
   std::string UserName = "SYSDBA";
 
   // Creates an empty database file with the given page size and UTF8 as its
-  // default character set. The file must not exist.
-  void CreateDatabase(int PageSize = 4096);
+  // default character set. The file must not exist. With ForcedWrites the
+  // engine writes every page through to the disk in an order that keeps the
+  // file whole whatever moment the machine stops at; without, pages go to the
+  // operating system's cache only (a process killed loses nothing that was
+  // committed, a machine stopped may leave the file damaged): for files that
+  // no one keeps.
+  void CreateDatabase(int PageSize = 4096, bool ForcedWrites = true);
   void Open();
   void Close();
   bool Connected() const;
+  // Flushes what the engine has written to the database file to the disk
+  // (fdatasync): the durability of a database made without forced writes,
+  // bought where its owner needs it. Throws EDatabaseError when it fails.
+  void Sync();
 
   // An explicit transaction: every statement until Commit or Rollback runs
   // in it. Closing the connection rolls an open one back.

@@ -1362,7 +1362,7 @@ void AnswerForTheDatabase() {
 // or made with its schema when it is not there) in place of the project's
 // own: every point the run stores goes into the focused case's table, one
 // row per point, as the application stores it.
-void OpenOutputDatabase(const std::string& File) {
+void OpenOutputDatabase(const std::string& File, bool Durable = true) {
   TModelform* m = ZOLapiModel();
   if (!m || !m->Dmod || !m->OutpOptions) throw TFailure{"the project has no output store", 1};
   std::string path = File;
@@ -1373,11 +1373,18 @@ void OpenOutputDatabase(const std::string& File) {
   }
   // The store opens the database named like a project file with ".fdb".
   DatabaseFailures.Start(File);
+  m->Dmod->Durable = Durable;
   if (!m->Dmod->OpenOrCreateProjectDbase(path))
     throw TFailure{"cannot open the output database " + File + ": " +
                        TDatabaseFailures::OneLine(m->Dmod->DatabaseFailureReason()),
                    1};
   m->OutpOptions->OutputToDbaseTablesActiveCheckFld->SetChecked(true);
+}
+
+// Keeps the rows that the run stored (the library writes a run's rows in one
+// transaction); a failure is one of the database's.
+void CommitCaseTableRows() {
+  if (TModelform* m = ZOLapiModel()) m->CaseTables.CommitRows();
 }
 
 // The output database of a run that needs the case tables without --db: in
@@ -1724,8 +1731,12 @@ void Run(TLibrary& L, const TOptions& o) {
   if (!o.Db.empty())
     OpenOutputDatabase(o.Db);
   else if (o.CaseTables())
-    OpenOutputDatabase(TemporaryDatabase());
+    OpenOutputDatabase(TemporaryDatabase(), false); // removed at the end: no durability
   const uint8_t store = o.CaseTables();
+  // Rows of a run that ends in a failure are kept as well.
+  struct TKeepRows {
+    ~TKeepRows() { CommitCaseTableRows(); }
+  } keepRows;
   // The destination is opened before anything runs: a name that cannot be
   // written is refused at once.
   TCsvOut csv;
@@ -1838,6 +1849,9 @@ void Run(TLibrary& L, const TOptions& o) {
     }
     if (progress) std::fprintf(stderr, "\n");
     csv.Finish();
+    // The steps' rows share one transaction of the database: kept now, also
+    // when a signal stopped the run (a failure to keep them is said below).
+    CommitCaseTableRows();
     if (const int signal = StopSignal)
       throw TFailure{std::string("stopped by ") + SignalName(signal) + " after the step at time " +
                          FormatValue(printer.LastTime()) + " (" + std::to_string(printer.Rows()) +
@@ -1857,6 +1871,7 @@ void Run(TLibrary& L, const TOptions& o) {
   }
   std::fflush(stdout);
   // The case tables that --db, --table or --graph asked for, whole.
+  CommitCaseTableRows();
   DatabaseFailures.Check();
   if (!o.Report.empty()) WriteReport(o.Report);
   if (!o.Table.empty()) WriteTable(o.Table);

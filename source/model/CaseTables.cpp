@@ -243,14 +243,30 @@ bool TModelform::TCaseTables::OpenProjectDbase() {
 }
 
 void TModelform::TCaseTables::ReportDatabaseFailure(const std::exception& E) {
+  // Said with the case and the table, and why in words for a user: the
+  // engine's own text names statements and internals.
+  const std::string table = GetFocusedCaseOutputTableName();
+  const std::string why =
+      Format("the table %s of the case \"%s\" cannot be written: %s",
+             {table.empty() ? std::string("?") : table, CaseName(),
+              TOutputDataModule::FailureReason(E)});
   // A host that answers for the database hears of every failed write.
-  if (M.Dmod && M.Dmod->HostTakesFailure(E.what())) return;
+  if (M.Dmod && M.Dmod->HostTakesFailure(why)) return;
   if (FFailureReported) return;
   FFailureReported = true;
   M.ModelMessageDlg(Format("Writing the case output table failed:\r\n%s\r\nThe calculation goes "
                            "on without output to case tables.",
-                           {std::string(E.what())}),
+                           {why}),
                     mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
+void TModelform::TCaseTables::CommitRows() {
+  if (!M.Dmod || !M.Dmod->Connected()) return;
+  try {
+    M.Dmod->CommitRows();
+  } catch (const std::exception& e) {
+    ReportDatabaseFailure(e);
+  }
 }
 
 // ---- defining the tables --------------------------------------------------------------
@@ -280,18 +296,20 @@ void TModelform::TCaseTables::DefineCaseTables(const std::vector<std::string>& N
   if (Names.empty() || !M.Dmod || !M.Dmod->Connected()) return;
   TOutputDataModule& d = *M.Dmod;
   M.AutoBreakPending = false;
-  if (!d.DefineOutputQuery(Names, M.Busy_adding_new_Case)) return;
   M.UpdateOutputParameterArray();
-  const std::string& table = Names.front();
-  // A table changed many times is rebuilt with its rows (the engine keeps a
-  // limited number of formats per table).
-  if (RebuildWhenChanged) d.RebuildCaseTableIfNeeded(table);
   // The calculated columns are computed, not stored.
   std::vector<std::string> columns;
   const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
   for (int32_t i = 0; i < n; ++i)
     columns.push_back(a[i].S_name);
+  // A new table is made with its columns, in one statement.
+  if (!d.DefineOutputQuery(Names, M.Busy_adding_new_Case, columns)) return;
+  const std::string& table = Names.front();
+  // A table changed many times is rebuilt with its rows (the engine keeps a
+  // limited number of formats per table); a change of its columns rebuilds
+  // it too when it comes near that limit.
+  if (RebuildWhenChanged) d.RebuildCaseTableIfNeeded(table);
   d.DefineCaseTableColumns(table, columns, DropUnusedColumns);
   SetupCaseTableFields(false);
   if (M.OnCaseQueryDefined) M.OnCaseQueryDefined();
@@ -414,7 +432,7 @@ void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Co
       d.FieldsNotFound.Clear();
     }
   }
-  d.qryCase.Post();
+  d.PostRow();
 }
 
 void TModelform::TCaseTables::AddBreakRowIfNeeded() {
@@ -434,7 +452,7 @@ void TModelform::TCaseTables::AddBreakRowIfNeeded() {
   TOutputDataModule::WriteTextField(q, "COMMENT", "<auto-break>");
   q.FieldByName("IDCURVE").Clear();
   q.FieldByName("IDGROUP").Clear();
-  q.Post();
+  d.PostRow();
 }
 
 void TModelform::TCaseTables::PostTableOutputs() {

@@ -1332,6 +1332,9 @@ public:
     bool IsOutputTime() const;
     // The output parameters that had no column when the last row was made.
     bool FieldsNotFound() const;
+    // Commits the rows of the run (they share one transaction until the run
+    // ends); a failure is reported as a failed write.
+    void CommitRows();
     // "&Drop Output Table" and the creation of the focused case's table.
     void DropOutputTableActionExecute();
     void SaveNewTablesActionExecute();

@@ -382,6 +382,8 @@ bool TModelform::CalcFinally(TCalcMode Mode) {
 
 bool TModelform::CalcSimulationFinish() {
   Simulating = false;
+  // The run's rows are kept from here on.
+  CaseTables.CommitRows();
   return PassOverCalcList().CalcSimulationFinish();
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <tuple>
 
@@ -124,7 +125,10 @@ BEGIN
   SUSPEND;
 END)SQL";
 
-const char* const TableChangesCountSQL = "SELECT COUNT(*) AS MODCOUNT FROM RDB$FORMATS";
+// The formats a table has used: the engine keeps at most 255 per table and
+// refuses the change after that ("too many versions").
+const char* const TableChangesCountSQL =
+    "SELECT COALESCE(RDB$FORMAT, 0) AS MODCOUNT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?";
 
 const char* const FixedFieldNames[] = {"ID",      "CASENAME", "POINTTYPE", "POINTTIME",
                                        "COMMENT", "IDCURVE",  "IDGROUP"};
@@ -283,10 +287,13 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     if (!FileExists(path)) {
       ::unlink(tmp.c_str());
       ZOL_FDConnection.Database = tmp;
-      ZOL_FDConnection.CreateDatabase(4096);
+      // Without forced writes: durability is bought at the commits (see the
+      // rows of a run).
+      ZOL_FDConnection.CreateDatabase(4096, false);
       ZOL_FDConnection.Open();
       CreateSchema();
       ZOL_FDConnection.Close();
+      if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
       // Never over a file that another process put in place meanwhile: that
       // one is opened instead.
       if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST &&
@@ -321,6 +328,17 @@ void TOutputDataModule::OpenFailed(const std::string& Message, const std::string
 }
 
 void TOutputDataModule::CloseDatabase() {
+  // The rows of a run that is still open are kept, not rolled back, and
+  // whatever was written outside a run is flushed.
+  try {
+    CommitRows();
+    if (Connected()) SyncIfDurable();
+  } catch (const std::exception& e) {
+    const std::string reason = FailureReason(e);
+    if (!HostTakesFailure(reason))
+      Warn("The last rows could not be written to the output database \"" +
+           ZOL_FDConnection.Database + "\": " + reason);
+  }
   qryCase.Close();
   FocusedCaseTableFieldNamesFDquery.Close();
   CaseTableFieldsFDquery.Close();
@@ -406,14 +424,35 @@ std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
   return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
 }
 
-void TOutputDataModule::CreateCaseTable(const std::string& aTableName) {
+void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
+                                        const std::vector<std::string>& Outputs) {
   if (ZOLtableExists(aTableName)) return;
-  ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, {}));
+  CommitRows();
+  // Every column in the one CREATE: a table made column by column would use
+  // one of its limited formats per column.
+  ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs)));
+  SyncIfDurable();
+}
+
+std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::string>& Names) {
+  std::vector<std::string> r;
+  std::set<std::string> seen;
+  for (const std::string& n : Names) {
+    if (n.empty() || IsFixedField(n) || !seen.insert(n).second) continue;
+    if (n.size() > DBMaxIdentifierBytes) {
+      WarnOnce(n);
+      continue;
+    }
+    r.push_back(n);
+  }
+  return r;
 }
 
 void TOutputDataModule::DeleteTable(const std::string& aTableName) {
   if (aTableName == PrimaryOutputTableName) qryCase.Close();
+  CommitRows();
   ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName});
+  SyncIfDurable();
 }
 
 int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTableNamesList) {
@@ -440,22 +479,30 @@ void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DB
     keep.push_back(BackupTableName(UpperCase(t)));
   DeleteUnusedTables(keep);
   // What remains is the listed tables that exist, by their stored names. A
-  // table is altered only when it needs it: every change of a table's layout
-  // uses up one of its limited formats.
+  // table is altered only when it needs it, in one statement (the column and
+  // its place together, not the procedure and a second change): every change
+  // of a table's layout uses up one of its limited formats.
   for (const std::string& t : ZOL_FDConnection.GetTableNames()) {
     TDBValue pos = ZOL_FDConnection.ExecSQLScalar(
         "SELECT RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
         "RDB$FIELD_NAME = 'CASENAME'",
         {t});
     if (!DBValueIsNull(pos) && std::get<int64_t>(pos) == 1) continue;
-    ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
-                             {t, std::string("CASENAME"), std::string("VARCHAR(50)")});
-    ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) + " ALTER COLUMN CASENAME POSITION 2");
+    CommitRows();
+    if (NearFormatLimit(t)) {
+      RebuildCaseTable(t); // made anew with CASENAME in its place
+      continue;
+    }
+    ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(t) +
+                             (DBValueIsNull(pos) ? " ADD CASENAME VARCHAR(50)," : "") +
+                             " ALTER COLUMN CASENAME POSITION 2");
+    SyncIfDurable();
   }
 }
 
 bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
   ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename));
+  SyncIfDurable();
   return true;
 }
 
@@ -470,12 +517,12 @@ void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
                                         const std::string& NewTableName) {
   if (!ZOLtableExists(OldTableName)) return; // nothing was written for the case
   std::vector<std::string> outputs = OutputColumnsOf(OldTableName);
-  CreateCaseTable(NewTableName);
-  for (const std::string& c : outputs)
-    AddOutputColumn(NewTableName, c);
+  CreateCaseTable(NewTableName, outputs);
+  DefineCaseTableColumns(NewTableName, outputs, false); // one that was there already
   std::string cols = QuotedList(ZOL_FDConnection.GetFieldNames(OldTableName));
   ZOL_FDConnection.ExecSQL("INSERT INTO " + QuotedIdent(NewTableName) + " (" + cols + ") SELECT " +
                            cols + " FROM " + QuotedIdent(OldTableName));
+  SyncIfDurable();
   if (qryCase.Active()) qryCase.Refresh();
 }
 
@@ -488,40 +535,75 @@ bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
     WarnOnce(aColumnName);
     return false;
   }
+  CommitRows();
   ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
                            {aTableName, aColumnName, std::string("DOUBLE PRECISION")});
+  SyncIfDurable();
   return true;
 }
 
 void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
                                          const std::string& aColumnName) {
   if (aColumnName.size() > DBMaxIdentifierBytes) return; // never had a column
+  CommitRows();
   ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {aTableName, aColumnName});
+  SyncIfDurable();
 }
 
+// The columns that a run adds and drops go in one ALTER TABLE, where the
+// procedures ADD_COLUMN and DROP_COLUMN would change the layout once per
+// column: a table with a few hundred outputs would run out of formats before
+// it had its columns. A table near the end of its formats is made anew with
+// the columns it is to have (rows and all) instead.
 void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
                                                const std::vector<std::string>& Names,
                                                bool DropUnused) {
-  std::vector<std::string> existing = OutputColumnsOf(aTableName);
-  std::set<std::string> have(existing.begin(), existing.end());
-  for (const std::string& n : Names)
-    if (!have.count(n) && !IsFixedField(n)) AddOutputColumn(aTableName, n);
-  if (!DropUnused) return;
-  std::set<std::string> wanted(Names.begin(), Names.end());
-  for (const std::string& c : existing)
-    if (!wanted.count(c)) DropOutputColumn(aTableName, c);
+  const std::vector<std::string> existing = OutputColumnsOf(aTableName);
+  const std::set<std::string> have(existing.begin(), existing.end());
+  const std::vector<std::string> wanted = ColumnsFor(Names);
+  std::vector<std::string> add, drop;
+  for (const std::string& n : wanted)
+    if (!have.count(n)) add.push_back(n);
+  if (DropUnused) {
+    const std::set<std::string> keep(wanted.begin(), wanted.end());
+    for (const std::string& c : existing)
+      if (!keep.count(c)) drop.push_back(c);
+  }
+  if (add.empty() && drop.empty()) return;
+  CommitRows();
+  if (NearFormatLimit(aTableName)) {
+    std::vector<std::string> outputs;
+    const std::set<std::string> dropped(drop.begin(), drop.end());
+    for (const std::string& c : existing)
+      if (!dropped.count(c)) outputs.push_back(c);
+    outputs.insert(outputs.end(), add.begin(), add.end());
+    RebuildCaseTable(aTableName, &outputs);
+    return;
+  }
+  std::string sql;
+  for (const std::string& n : add)
+    sql += (sql.empty() ? " ADD " : ", ADD ") + QuotedIdent(n) + " DOUBLE PRECISION";
+  for (const std::string& c : drop)
+    sql += (sql.empty() ? " DROP " : ", DROP ") + QuotedIdent(c);
+  ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(aTableName) + sql);
+  SyncIfDurable();
 }
 
 // ---------------------------------------------------------------------------
 // Table rebuild
 
-int TOutputDataModule::TableChangesCount() {
-  return static_cast<int>(
-      std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(ZOL_FDScripts.Text("TableChangesCount"))));
+int TOutputDataModule::TableChangesCount(const std::string& aTableName) {
+  const TDBValue n =
+      ZOL_FDConnection.ExecSQLScalar(ZOL_FDScripts.Text("TableChangesCount"), {aTableName});
+  return DBValueIsNull(n) ? 0 : static_cast<int>(std::get<int64_t>(n));
+}
+
+bool TOutputDataModule::NearFormatLimit(const std::string& aTableName) {
+  return TableChangesCount(aTableName) >= MaxTableChanges;
 }
 
 bool TOutputDataModule::RebuildCaseTableIfNeeded(const std::string& aTableName) {
-  if (!ZOLtableExists(aTableName) || TableChangesCount() <= MaxTableChanges ||
+  if (!ZOLtableExists(aTableName) || !NearFormatLimit(aTableName) ||
       OutputColumnsOf(aTableName).empty())
     return false;
   RebuildCaseTable(aTableName);
@@ -534,7 +616,9 @@ bool TOutputDataModule::RebuildCaseTableIfNeeded(const std::string& aTableName) 
 // once (one transaction: a failure leaves the old table), the rows copied
 // back and the backup dropped (one transaction). Should the process end
 // between the last two, the next rebuild of that table restores the rows.
-void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
+void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
+                                         const std::vector<std::string>* NewOutputs) {
+  CommitRows();
   TDBConnection& c = ZOL_FDConnection;
   const std::string table = QuotedIdent(aTableName);
   const std::string bakName = BackupTableName(aTableName);
@@ -552,6 +636,16 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
 
   std::vector<std::string> outputs = OutputColumnsOf(aTableName);
   std::string cols = QuotedList(c.GetFieldNames(aTableName));
+  // The columns the table is made with, and those of them that its rows
+  // bring back.
+  std::vector<std::string> madeWith = NewOutputs ? ColumnsFor(*NewOutputs) : outputs;
+  std::vector<std::string> back;
+  {
+    const std::set<std::string> made(madeWith.begin(), madeWith.end());
+    for (const std::string& f : c.GetFieldNames(aTableName))
+      if (IsFixedField(f) || made.count(f)) back.push_back(f);
+  }
+  const std::string backCols = QuotedList(back);
 
   // The rows also stay in memory while the table is rebuilt.
   TDBQuery rows(&c);
@@ -562,7 +656,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
   c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs) + ")");
   c.ExecSQL("INSERT INTO " + bak + " (" + cols + ") SELECT " + cols + " FROM " + table);
 
-  std::string s = CaseTableScript(aTableName, outputs);
+  std::string s = CaseTableScript(aTableName, madeWith);
   c.StartTransaction();
   try {
     c.ExecSQL("DROP TABLE " + table);
@@ -576,7 +670,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
 
   c.StartTransaction();
   try {
-    c.ExecSQL("INSERT INTO " + table + " (" + cols + ") SELECT " + cols + " FROM " + bak);
+    c.ExecSQL("INSERT INTO " + table + " (" + backCols + ") SELECT " + backCols + " FROM " + bak);
     c.Commit();
   } catch (...) {
     c.Rollback();
@@ -584,6 +678,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
                          " could not be copied back; they are kept in table " + bakName);
   }
   c.ExecSQL("DROP TABLE " + bak);
+  SyncIfDurable();
   CaseFDMemTable.EmptyDataSet();
   if (wasOpen) OpenCaseQuery();
 }
@@ -592,7 +687,8 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName) {
 // The case query
 
 bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList,
-                                          bool NewAddedCase) {
+                                          bool NewAddedCase,
+                                          const std::vector<std::string>& Outputs) {
   qryCase.Close();
   if (SelectedTablenamesList.empty() || !Connected()) return false;
   const std::string& first = SelectedTablenamesList[0];
@@ -607,7 +703,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
     if (answer == mrOk) DeleteTable(first);
   }
   PrimaryOutputTableName.clear();
-  CreateCaseTable(first);
+  CreateCaseTable(first, Outputs);
 
   FocusedCaseTableFieldNamesFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
   FocusedCaseTableFieldNamesFDquery.Params = {first};
@@ -804,6 +900,96 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
     FieldsNotFound.Add(Fname);
   else if (FieldsNotFound.Count() == 10)
     FieldsNotFound.Add("and more...");
+}
+
+// ---------------------------------------------------------------------------
+// The rows of a run
+//
+// What a killed run or a stopped machine can cost. The database is made
+// without forced writes (the engine then hands its pages to the operating
+// system without waiting for the disk), and durability is bought once per
+// commit instead of once per page: a run's rows go into one transaction,
+// from its first row to the end of the run (or to a change of a table's
+// layout, or MaxRowBatchSeconds after it began), and the file is flushed
+// (fdatasync) after that commit and after every layout change. A commit per
+// row with forced writes cost thousands of synchronous writes per series.
+// - SIGINT/SIGTERM between host calls, an ended run, a closed project: the
+//   rows are committed and flushed (the host commits before it ends).
+// - A process killed (kill -9): the rows of its open transaction, at most
+//   that run's (the last MaxRowBatchSeconds of a long one), are lost;
+//   whatever was committed is in the system's cache and reaches the disk.
+// - A machine stopped mid-run: the pages written since the last flush reach
+//   the disk in no set order. They are the pages of that run's rows (its
+//   table's data, pointer and key pages) and the engine's counters and page
+//   inventory; every other table and the schema were flushed before the run
+//   began, so earlier cases' tables are intact and the file opens. The run's
+//   rows are lost, and gfix -v -full may report the pages they had taken:
+//   as orphans, or, should the inventory have reached the disk older than
+//   the table's pointer page, as pages of the table that the inventory
+//   marks free (gfix -mend repairs both).
+// A database that no one keeps (a command's temporary one) is never
+// flushed.
+
+void TOutputDataModule::PostRow() {
+  TDBConnection& c = ZOL_FDConnection;
+  const auto now = std::chrono::steady_clock::now();
+  if (!c.InTransaction()) {
+    c.StartTransaction();
+    FRowBatch = true;
+    FRowBatchSince = now;
+  }
+  qryCase.Post();
+  if (FRowBatch && now - FRowBatchSince > std::chrono::duration<double>(MaxRowBatchSeconds))
+    CommitRows();
+}
+
+void TOutputDataModule::CommitRows() {
+  if (!FRowBatch) return;
+  FRowBatch = false;
+  TDBConnection& c = ZOL_FDConnection;
+  try {
+    c.Commit();
+  } catch (...) {
+    try {
+      c.Rollback();
+    } catch (...) {
+      // The transaction went with the failed commit.
+    }
+    throw;
+  }
+  SyncIfDurable();
+}
+
+void TOutputDataModule::SyncIfDurable() {
+  if (Durable) ZOL_FDConnection.Sync();
+}
+
+std::string TOutputDataModule::FailureReason(const std::exception& E) {
+  const std::string what = E.what();
+  const auto has = [&](const char* s) { return what.find(s) != std::string::npos; };
+  if (has("too many versions"))
+    return "its layout was changed more often than the database keeps versions of a table (255)";
+  if (has("No space left on device")) return "the disk is full (No space left on device)";
+  if (has("File too large")) return "the file size limit was reached (File too large)";
+  if (has("Disk quota exceeded")) return "the disk quota is used up (Disk quota exceeded)";
+  if (has("Read-only file system") || has("Permission denied"))
+    return "the file cannot be written (" +
+           std::string(has("Permission denied") ? "Permission denied" : "Read-only file system") +
+           ")";
+  if (has("lock conflict") || has("deadlock") || has("is in use"))
+    return "another connection is using the table";
+  if (has("already opened with engine instance")) return "the database is in use by another run";
+  // The engine's own words, without the statement they are about.
+  std::string r = what;
+  if (r.rfind("Database statement failed:", 0) == 0) {
+    const size_t nl = r.find('\n');
+    r = nl == std::string::npos ? std::string() : r.substr(nl + 1);
+  }
+  for (char& ch : r)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  while (!r.empty() && r.back() == ' ')
+    r.pop_back();
+  return r.empty() ? what : "the database engine reports: " + r;
 }
 
 void TOutputDataModule::WriteTextField(TDataSet& T, const std::string& Fname,

@@ -11,6 +11,7 @@
 // per name and run and is never counted as a missing column.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,9 +48,11 @@ public:
   // The number of fixed columns of a case table (ID, CASENAME, POINTTYPE,
   // POINTTIME, COMMENT, IDCURVE, IDGROUP), which come first.
   static constexpr int qryFixedFieldCount = 7;
-  // A formats count of the database beyond which a refreshed case table is
-  // rebuilt (the engine allows 255 formats per table).
+  // The formats a case table may have used before its next layout change
+  // makes it anew, rows and all (the engine allows 255 formats per table).
   static constexpr int MaxTableChanges = 200;
+  // The longest time the rows of a run wait for their commit.
+  static constexpr double MaxRowBatchSeconds = 2.0;
 
   TDBConnection ZOL_FDConnection;
   TDBScripts ZOL_FDScripts;
@@ -96,6 +99,10 @@ public:
   // (warning dialog, saying that the run goes on without table output) and
   // gives False; it never throws.
   bool OpenOrCreateProjectDbase(const std::string& ProjectFileName);
+  // Whether what is written is flushed to the disk at each commit of a
+  // run's rows and after each layout change (see the rows of a run in
+  // zolodmod.cpp); false for a temporary database that no one keeps.
+  bool Durable = true;
   void CloseDatabase();
   bool Connected() const { return ZOL_FDConnection.Connected(); }
   // The message of the last failure to open the database, "" after success.
@@ -111,7 +118,10 @@ public:
   bool CopyProjectDbase(const std::string& NewProjectFileName);
 
   bool ZOLtableExists(const std::string& ATableName);
-  void CreateCaseTable(const std::string& aTableName);
+  // A new case table with its output columns (the names that can have one),
+  // made in one statement; nothing happens when it exists.
+  void CreateCaseTable(const std::string& aTableName,
+                       const std::vector<std::string>& Outputs = std::vector<std::string>());
   void DeleteTable(const std::string& aTableName);
   // Drops every user table whose upper-cased name is not in the list;
   // returns how many; 0 when not connected.
@@ -130,26 +140,35 @@ public:
   bool AddOutputColumn(const std::string& aTableName, const std::string& aColumnName);
   void DropOutputColumn(const std::string& aTableName, const std::string& aColumnName);
   // Adds the columns of the names that the table lacks; with DropUnused also
-  // drops the output columns that no name asks for any more.
+  // drops the output columns that no name asks for any more; one layout
+  // change for all of them (a table near its formats limit is rebuilt with
+  // them instead).
   void DefineCaseTableColumns(const std::string& aTableName, const std::vector<std::string>& Names,
                               bool DropUnused);
   // The output columns of a table (every column after the fixed ones).
   std::vector<std::string> OutputColumnsOf(const std::string& aTableName);
 
-  // MODCOUNT: the number of table formats stored in the database.
-  int TableChangesCount();
-  // Rebuilds a case table with its columns and rows, which resets the count
-  // of its formats. A failure leaves the table and its rows as they were.
-  void RebuildCaseTable(const std::string& aTableName);
-  // Rebuilds the table when the formats count is beyond MaxTableChanges and
-  // the table has output columns; True when it did.
+  // MODCOUNT: the number of formats the table has used (0 when it does not
+  // exist).
+  int TableChangesCount(const std::string& aTableName);
+  // The table has used MaxTableChanges formats or more.
+  bool NearFormatLimit(const std::string& aTableName);
+  // Rebuilds a case table with its rows and its output columns (or those of
+  // NewOutputs: the values of dropped ones go), which resets the count of
+  // its formats. A failure leaves the table and its rows as they were.
+  void RebuildCaseTable(const std::string& aTableName,
+                        const std::vector<std::string>* NewOutputs = nullptr);
+  // Rebuilds the table when it is near its formats limit and has output
+  // columns; True when it did.
   bool RebuildCaseTableIfNeeded(const std::string& aTableName);
 
   // Defines qryCase over the listed tables, the first one being the focused
   // case's (created when missing); further tables that do not exist are left
   // out. With NewAddedCase and an existing first table, the user is asked
   // whether to empty it; headless answer: keep. False when not connected.
-  bool DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList, bool NewAddedCase);
+  // A first table that is made gets the Outputs' columns.
+  bool DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList, bool NewAddedCase,
+                         const std::vector<std::string>& Outputs = std::vector<std::string>());
   // Opens qryCase as defined, with the labels and formats of its fixed
   // fields; new records are written into the first table.
   void OpenCaseQuery();
@@ -193,6 +212,16 @@ public:
                          const std::string& AFormat);
   // A text field, cut to the width of its column.
   static void WriteTextField(TDataSet& T, const std::string& Fname, const std::string& Text);
+  // Posts qryCase's new record as a row of the current run: the run's rows
+  // share one transaction, committed by CommitRows, before any layout
+  // change, when the database is closed, or by the next row once the
+  // transaction is MaxRowBatchSeconds old.
+  void PostRow();
+  // Commits the run's rows; throws EDatabaseError when they could not be
+  // (they are then gone).
+  void CommitRows();
+  // Why the database refused something, in words for a user.
+  static std::string FailureReason(const std::exception& E);
 
   // The text shown for a POINTTYPE value ("" for NULL and unknown values).
   static std::string PointTypeText(const TField& F);
@@ -211,6 +240,14 @@ private:
   // The script that creates a case table with these output columns.
   std::string CaseTableScript(const std::string& aTableName,
                               const std::vector<std::string>& Outputs) const;
+  // The names that get a column, once each, in their order: no fixed
+  // field, none over the identifier limit (reported once).
+  std::vector<std::string> ColumnsFor(const std::vector<std::string>& Names);
+  // The run's rows are in a transaction of their own (see PostRow).
+  bool FRowBatch = false;
+  std::chrono::steady_clock::time_point FRowBatchSince;
+  // Flushes the file to the disk when the database is Durable.
+  void SyncIfDurable();
   // Labels and formats of the calculated columns, by upper-cased name.
   std::map<std::string, std::pair<std::string, std::string>> FCalcFieldProps;
   std::unique_ptr<TCalcColumnRowEvaluator> FRowEvaluator;

@@ -1,6 +1,7 @@
 // The database file seen from other processes: a writer killed in the middle
-// of a series leaves a database that opens with every row it committed, and
-// the engine's own command-line tool opens what the store wrote.
+// of a run leaves a database that opens with every run it committed and the
+// other cases' tables as they were, and the engine's own command-line tool
+// opens what the store wrote.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@ namespace {
 
 const char* const ChildProjectVar = "ZOL_DB_CHILD_PROJECT";
 
-// Run only as the child of the test below: writes points into table TS, one
-// committed row at a time, reporting each ID on stdout, until it is killed.
+// Run only as the child of the test below: writes runs of five points into
+// table TS as the model writes a run's rows (one transaction, committed at
+// the run's end), reporting each committed run's IDs on stdout, until it is
+// killed.
 TEST(DbaseChildProcess, DISABLED_WritesPointsUntilKilled) {
   const char* project = std::getenv(ChildProjectVar);
   ASSERT_NE(project, nullptr);
@@ -27,21 +30,31 @@ TEST(DbaseChildProcess, DISABLED_WritesPointsUntilKilled) {
   ASSERT_TRUE(dm.DefineOutputQuery({"TS"}, false));
   dm.OpenCaseQuery();
   for (int point = 0;; ++point) {
-    dm.InitTableWrite();
-    dm.qryCase.Append();
-    dm.qryCase.FieldByName("POINTTYPE").SetAsInteger(ptTransient);
-    dm.WriteToFloatField(dm.qryCase, "POINTTIME", point * 0.1, "0.####");
-    dm.WriteToFloatField(dm.qryCase, "N1", 1000.0 + point, "0.0");
-    dm.qryCase.Post();
-    std::printf("committed %lld\n",
-                static_cast<long long>(dm.qryCase.FieldByName("ID").AsInteger()));
+    std::vector<long long> ids;
+    for (int i = 0; i < 5; ++i, ++point) {
+      dm.InitTableWrite();
+      dm.qryCase.Append();
+      dm.qryCase.FieldByName("POINTTYPE").SetAsInteger(ptTransient);
+      dm.WriteToFloatField(dm.qryCase, "POINTTIME", point * 0.1, "0.####");
+      dm.WriteToFloatField(dm.qryCase, "N1", 1000.0 + point, "0.0");
+      dm.PostRow();
+      ids.push_back(static_cast<long long>(dm.qryCase.FieldByName("ID").AsInteger()));
+    }
+    dm.CommitRows();
+    for (long long id : ids)
+      std::printf("committed %lld\n", id);
     std::fflush(stdout);
   }
 }
 
-TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
-  dm.CreateCaseTable("TS");
-  dm.AddOutputColumn("TS", "N1");
+TEST_F(DbaseTest, AWriterKilledMidRunLeavesEveryCommittedRunAndTheOtherTables) {
+  dm.CreateCaseTable("TS", {"N1"});
+  // An earlier case's table.
+  Show("TE");
+  dm.DefineCaseTableColumns("TE", {"FN"}, false);
+  Show("TE");
+  for (int i = 0; i < 3; ++i)
+    WriteRow(ptOffDesign, {{"FN", 10.0 + i}});
   dm.CloseDatabase(); // the engine gives a database file to one process at a time
 
   // Everything the child needs is made before the fork: this process has
@@ -70,7 +83,7 @@ TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
   FILE* in = ::fdopen(out[0], "r");
   std::set<int64_t> reported;
   char line[256];
-  while (reported.size() < 25 && std::fgets(line, sizeof line, in)) {
+  while (reported.size() < 50 && std::fgets(line, sizeof line, in)) {
     long long id;
     if (std::sscanf(line, "committed %lld", &id) == 1) reported.insert(id);
   }
@@ -78,7 +91,7 @@ TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   std::fclose(in);
-  ASSERT_EQ(reported.size(), 25u) << "the writer stopped before it was killed";
+  ASSERT_EQ(reported.size(), 50u) << "the writer stopped before it was killed";
   EXPECT_TRUE(WIFSIGNALED(status));
 
   ASSERT_TRUE(dm.OpenOrCreateProjectDbase(Project()));
@@ -90,6 +103,9 @@ TEST_F(DbaseTest, AWriterKilledMidSeriesLeavesEveryCommittedRow) {
   }
   for (int64_t id : reported)
     EXPECT_TRUE(stored.count(id)) << id;
+  // Whole runs only.
+  EXPECT_EQ(stored.size() % 5, 0u);
+  EXPECT_EQ(dm.ZOL_FDConnection.ExecSQLScalar("SELECT SUM(\"FN\") FROM TE"), TDBValue(33.0));
   WriteRow(ptTransient, {{"N1", 1.0}}); // and it takes new rows
   EXPECT_GT(dm.qryCase.FieldByName("ID").AsInteger(), *stored.rbegin());
 }

@@ -323,7 +323,7 @@ TEST_F(DbaseQueryTest, PastTwoHundredFormatsTheTableIsRebuilt) {
   TDBConnection& c = dm.ZOL_FDConnection;
   Table("TA", {"X"}, {{{"X", 1}}});
   dm.CreateCaseTable("TB"); // no output columns: never rebuilt
-  while (dm.TableChangesCount() <= TOutputDataModule::MaxTableChanges) {
+  while (!dm.NearFormatLimit("TA")) {
     dm.AddOutputColumn("TA", "TMP");
     dm.DropOutputColumn("TA", "TMP");
   }
