@@ -19,7 +19,7 @@ int32_t rnd(double x) {
   return static_cast<int32_t>(std::nearbyint(x));
 }
 
-void CopyVector(Dvector& To, const Dvector& From, int32_t N) {
+template <class V> void CopyVector(V& To, const V& From, int32_t N) {
   for (int32_t i = 1; i <= N; ++i)
     To[i] = From[i];
 }
@@ -517,6 +517,50 @@ void TSolver::AcceptPoint() {
   CopyVector(ConvState, State, Nstates);
   CopyVector(SavedError, Error, Nerrors);
   CopyVector(ConvError, Error, Nerrors);
+}
+
+void TSolver::KeepPointStart(TPointStart& S) const {
+  const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
+  S.Nstates = Nstates;
+  S.Nerrors = Nerrors;
+  CopyVector(S.ConvState, ConvState, N);
+  CopyVector(S.ConvError, ConvError, NE);
+  S.JacinvExplicit = JacinvExplicit;
+  S.Jacinvpresent = Jacinvpresent;
+  S.RefinedMatrix = RefinedMatrix;
+  if (!Jacinvpresent) return;
+  for (int32_t i = 1; i <= N; ++i)
+    for (int32_t j = 1; j <= N; ++j) {
+      S.Jac[i][j] = Jac[i][j];
+      S.Jacinv[i][j] = Jacinv[i][j];
+      S.JacLU[i][j] = JacLU[i][j];
+    }
+  CopyVector(S.Vind, Vind, N);
+}
+
+void TSolver::PutPointStart(const TPointStart& S) {
+  if (S.Nstates != Nstates || S.Nerrors != Nerrors) {
+    Jacinvpresent = false;
+    ResetIterationState(true);
+    return;
+  }
+  const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
+  CopyVector(ConvState, S.ConvState, N);
+  CopyVector(ConvError, S.ConvError, NE);
+  JacinvExplicit = S.JacinvExplicit;
+  Jacinvpresent = S.Jacinvpresent;
+  RefinedMatrix = S.RefinedMatrix;
+  if (Jacinvpresent) {
+    for (int32_t i = 1; i <= N; ++i)
+      for (int32_t j = 1; j <= N; ++j) {
+        Jac[i][j] = S.Jac[i][j];
+        Jacinv[i][j] = S.Jacinv[i][j];
+        JacLU[i][j] = S.JacLU[i][j];
+      }
+    CopyVector(Vind, S.Vind, N);
+  }
+  CalculatingJac = false;
+  ResetIterationState(true);
 }
 
 void TSolver::RestoreSavedState() {

@@ -186,6 +186,23 @@ public:
   bool SettleStates(double Limit, int32_t MaxSteps);
   // The point is solved: it becomes the last converged point.
   void AcceptPoint();
+  // What one point leaves for the next: the last converged states and
+  // errors and the iteration matrix. A host keeps it before its point and
+  // puts it back when the point fails, so that its next point starts as if
+  // the failed one had never been asked (the points on the way of an
+  // approach move the last converged point, and a failed solve drops or
+  // updates the matrix). Fixed-size storage: keeping it allocates nothing.
+  struct TPointStart {
+    int32_t Nstates = -1, Nerrors = -1;
+    Dvector ConvState, ConvError;
+    Dmatrix Jac, Jacinv, JacLU;
+    Ivector Vind;
+    bool JacinvExplicit = false, Jacinvpresent = false, RefinedMatrix = false;
+  };
+  void KeepPointStart(TPointStart& S) const;
+  // Back at the kept point, the iteration reset to start from it. Kept for
+  // other states and errors than the current ones, only the matrix is dropped.
+  void PutPointStart(const TPointStart& S);
   void ResetIterationState(bool ResetCounters);
   void RestoreSavedState();
   // Every state 1, every error 0, no matrix.

@@ -699,16 +699,33 @@ public:
   // The solve under way is a host's trial with the shortcuts (above).
   bool HostShortcutTrial = false;
   // A host's steady point that failed quietly from the last converged one,
-  // solved again without the shortcuts, through points part of the way there
-  // when a case control can put its inputs there: a fresh Newton iteration
-  // from a point far away can end in a minimum of the errors that is no
-  // solution (an engine from low to high fuel flow heading for zero
-  // airflow), while from half-way it finds the point. Solve solves a point as
-  // it stands. The points on the way are quiet trials; the last solve, at the
-  // inputs asked for, reports.
+  // solved again without the shortcuts, through points part of the way there:
+  // every input that changed since the last converged host point (a case
+  // control's rows, a field the host set itself) is put part of the way. A
+  // fresh Newton iteration from a point far away can end in a minimum of
+  // the errors that is no solution (an engine from low to high fuel flow
+  // heading for zero airflow), while from part of the way it finds the
+  // point. Solve solves a point as it stands. The points on the way are
+  // quiet trials; a last solve at the inputs asked for, when they were not
+  // reached on the way, reports.
   bool ApproachHostPoint(const std::function<bool()>& Solve);
-  static constexpr int32_t MaxApproachSolves = 6;
-  static constexpr double MinApproachPart = 1.0 / 16;
+  static constexpr int32_t MaxApproachSolves = 16;
+  static constexpr double MinApproachPart = 1.0 / 64;
+  // The solver as a host's point or step found it: put back when the point
+  // fails, so that a failed point changes nothing for the next one.
+  TSolver::TPointStart HostPointStart;
+  // The input fields of the calculation list's forms and of the flight
+  // conditions (each with its raw value): as the last converged host point
+  // left them, and as the host asked for the current one. An approach moves
+  // every field that changed in between part of the way, whichever
+  // component holds it. Reused storage: a host asks many points.
+  struct THostField {
+    TNumFld* Fld;
+    Extended Value;
+  };
+  std::vector<THostField> HostConvergedFields, HostAskedFields;
+  bool HostConvergedFieldsValid = false;
+  void TakeHostFields(std::vector<THostField>& To);
   // Whether a component of the calculation list calculates differently at
   // the low detail level.
   bool PassesDependOnDetailLevel() const;

@@ -498,6 +498,10 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   // A host point keeps the Jacobian of the host point before it, as the
   // points of a series keep theirs, while that Jacobian was taken for the
   // same problem; every other point starts with a fresh one.
+  // A host point that fails leaves the model as the last converged point
+  // left it: what the solver holds is kept here and put back below.
+  const bool keptKey = HostJacobianKey.Valid;
+  if (HostPoint) Solver.KeepPointStart(HostPointStart);
   const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKeyHolds(*this);
   HostJacobianKey.Valid = false;
   Jacinvpresent = reuse;
@@ -538,19 +542,59 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
                               std::string("St.St.Point - ") + SimulationErrorTexts[SimError()],
                               cmSteadyState);
   }
+  if (HostPoint) {
+    Solver.PutPointStart(HostPointStart);
+    HostJacobianKey.Valid = keptKey;
+  }
   return false;
 }
 
+void TModelform::TakeHostFields(std::vector<THostField>& To) {
+  To.clear();
+  auto take = [&To](const TFieldForm* Form) {
+    if (!Form) return;
+    for (TNumFld* f : Form->OwnedNumFlds())
+      if (!f->ReadOnly() && f->Enabled()) To.push_back({f, f->RawValue()});
+  };
+  for (TZOLcomp* c : CalcList)
+    take(c->Compform);
+  take(FlightConditionsForm());
+}
+
 bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
-  // Without a control to approach with, only the reported solve is made.
   std::vector<TCalcContext::IRunCaseControl*> controls;
   for (TZOLcomp* c : CalcList)
     if (auto* r = c->Compform ? dynamic_cast<TCalcContext::IRunCaseControl*>(c->Compform) : nullptr)
       if (r->InputsApproachable()) controls.push_back(r);
+  // The fields a host changed since its last converged point (a case
+  // control's fields change only in its passes: it moves them itself).
+  struct TMoved {
+    TNumFld* Fld;
+    Extended From, To;
+  };
+  std::vector<TMoved> moved;
+  const std::vector<THostField>& kept = HostConvergedFields;
+  const std::vector<THostField>& asked = HostAskedFields;
+  if (HostConvergedFieldsValid && kept.size() == asked.size())
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].Fld != asked[i].Fld) {
+        moved.clear();
+        break;
+      }
+      const Extended a = kept[i].Value, b = asked[i].Value;
+      if (a != b && std::isfinite(static_cast<double>(a)) && std::isfinite(static_cast<double>(b)))
+        moved.push_back({asked[i].Fld, a, b});
+    }
   const bool reuse = ReuseHostJacobian, trial = HostShortcutTrial;
   auto put = [&](double t) {
     for (TCalcContext::IRunCaseControl* r : controls)
       r->SetInputFraction(t);
+    for (const TMoved& m : moved) {
+      const bool validate = m.Fld->Validate();
+      m.Fld->SetValidate(false);
+      m.Fld->SetValue(t == 1 ? m.To : m.From + static_cast<Extended>(t) * (m.To - m.From));
+      m.Fld->SetValidate(validate);
+    }
   };
   TFinally restore([&] {
     put(1);
@@ -566,17 +610,20 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
     SetSimError(seNone);
     return Solve();
   };
-  // Halves of the remaining way while they converge, shorter parts where
-  // they do not, at most a few solves: then the point as asked, reported.
+  // Without anything to approach with, only the reported solve is made.
+  // Otherwise points part of the way, each from the last one reached: the
+  // part halves where a point did not converge and is kept while points
+  // do (a part that once failed is seldom safe twice as long further on),
+  // within a bounded number of solves. The point as asked is among them;
+  // when it was not reached, it is solved once more, reported.
   double reached = 0, part = 0.5;
-  for (int32_t solves = 0; !controls.empty() && solves < MaxApproachSolves &&
+  for (int32_t solves = 0; (!controls.empty() || !moved.empty()) && solves < MaxApproachSolves &&
                            part >= MinApproachPart;) {
-    const double t = reached + part;
-    if (t >= 1) break;
+    const double t = std::min(1.0, reached + part);
     ++solves;
     if (solveAt(t, true)) {
+      if (t >= 1) return true;
       reached = t;
-      part = std::max(part, (1 - reached) / 2);
     } else {
       if (SimError() == seAbort) return false;
       part /= 2;
@@ -586,9 +633,16 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
 }
 
 bool TModelform::CalcHostSteadyState(bool ProgrBox, bool TableOutput) {
+  // The inputs as the host asked for them, before any pass moves a field.
+  TakeHostFields(HostAskedFields);
   HostPoint = true;
   TFinally done([this] { HostPoint = false; });
-  return CalcSteadyState(ProgrBox, TableOutput);
+  if (!CalcSteadyState(ProgrBox, TableOutput)) return false;
+  // As the run left them (a case control has put back the fields it
+  // drove): compared with the next point's inputs before its run.
+  TakeHostFields(HostConvergedFields);
+  HostConvergedFieldsValid = true;
+  return true;
 }
 
 TModelform::THostJacobianKey TModelform::CurrentHostJacobianKey() const {
@@ -956,7 +1010,9 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   // A step that cannot move the time is not calculated: the host hears so.
   if (!StepAdvances(*this)) return false;
   const TCaseTypeHold caseType(*this);
-  bool converged = false, accepted = false, advanced = false;
+  bool converged = false, accepted = false, advanced = false, started = false, keptKey = false;
+  // (One step runs at a time: the storage is shared and reused.)
+  static TStepStart start;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
   UpdateModelProgressBox();
@@ -964,9 +1020,12 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   if (CalcNewStateStart(CalcMode)) {
     if (CheckOrSetDeteriorationState(false, false) > 0)
       OPointComment = "Deteriorated " + OPointComment;
-    // (One step runs at a time: the storage is shared and reused.)
-    static TStepStart start;
-    if (HostSolve()) start.Take(*this);
+    // The step's start is kept: a solve with the shortcuts that fails is
+    // solved again from there, and a step that fails puts it back at the end.
+    Solver.KeepPointStart(HostPointStart);
+    keptKey = HostJacobianKey.Valid;
+    start.Take(*this);
+    started = true;
     converged = SolveWithHostShortcuts([&] { return CalcNewState(CalcMode, ProgrBox); },
                                        [this] { start.Put(*this); });
     accepted = converged || (SimError() != seAbort && ContinueOnError());
@@ -1012,6 +1071,15 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   CalcFinally(TheMode);
   SetEnabled(true);
   if (finished && On(OutpOptions->AutoReport)) ShowOPReport(*this);
+  // A step that failed (also one that batch mode took on unsolved) leaves
+  // the model as the last converged step left it: its states, matrix, time
+  // and the history of its shafts and dynamic elements. The host's next
+  // step is solved as if this one had never been asked.
+  if (started && !converged) {
+    start.Put(*this);
+    Solver.PutPointStart(HostPointStart);
+    HostJacobianKey.Valid = keptKey;
+  }
   // A point whose time could not be advanced ("calculation stopped") is no
   // step done.
   return converged && finished && advanced;

@@ -199,7 +199,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   TSolveModeScope scope(*this, Mode);
   SolveShowsProgress = ShowProgress;
   // Any other point leaves a Jacobian that no host point may take over.
-  if (!HostPoint) HostJacobianKey.Valid = false;
+  if (!HostPoint) {
+    HostJacobianKey.Valid = false;
+    HostConvergedFieldsValid = false;
+  }
   // A matrix that a host's solve refined is not the one the other points'
   // method would hold: they start from a new one.
   const bool hostSolve = HostSolve();
