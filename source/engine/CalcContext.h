@@ -27,6 +27,7 @@
 #include "source/gas/GasMixture.h"
 #include "vcl/LinAlg.h"
 #include "vcl/NumInp.h"
+#include "vcl/WarnOnce.h"
 #include "vcl/ZOLutils.h"
 
 class TObject;
@@ -117,6 +118,10 @@ public:
   }
   // Dynamic elements, shafts and bleeds (owned; freed by the model reset).
   TModelDynamics Dynamics;
+  // Warnings a pass would repeat at every point, given once for the loaded
+  // model and again after the output set changes (vcl/WarnOnce.h): ask
+  // RepeatedWarnings.First(this, "key") before giving one.
+  TWarnOnce RepeatedWarnings;
 
   // ---- the output options and the conditions object (owned by the model window) -----
   TOutputOptions* OutpOptions = nullptr;
