@@ -339,8 +339,10 @@ bool TOutputParameterArray::EndValuesRebuild() {
   FValuesOnly = false;
   FNamesKnown = false;
   const bool ok = !FValuesMismatch && FNextPosting == FPostings.size();
-  // A rebuild that did not repeat the recorded one leaves no record to repeat.
+  // A rebuild that did not repeat the recorded one leaves no record to repeat
+  // (the output set it held is noted first).
   if (!ok) {
+    NoteOutputSet();
     FPostings.clear();
     ForgetPosterRuns();
   }

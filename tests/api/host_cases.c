@@ -85,6 +85,25 @@ int main(int argc, char** argv) {
       printf("FN %g at 0.6 kg/s is not below FN %g at 0.74 kg/s\n", low, high);
       ++failures;
     }
+    /* a negative fuel flow means nothing: refused from a host, by row and
+       by array alike, with a message naming row, field and value, and the
+       row keeps its value (the run would otherwise fail on it in the
+       solver); the fuel control's field itself keeps no lower bound, as a
+       linear model's deviations pass through it */
+    {
+      double after = -1;
+      DYNARRAY(in, 1);
+      in_header->RefCount = 1;
+      in_header->Length = 1;
+      in[0] = -0.5;
+      Mark();
+      CHECK(zol.SetInputControlParameterByIndex(1, -0.5) == 0);
+      CHECK(zol.SetInputControlArray(in) == 0);
+      CHECK(Said("[Error] Input row 1 (FuelControl.Wf): -0.5 is refused") == 2);
+      CHECK(zol.GetInputControlParameterByIndex(1, NULL, &after) == 1 && fabs(after - 0.6) < 1e-12);
+      /* no fuel at all is a value it takes */
+      CHECK(zol.SetInputControlParameterByIndex(1, 0) == 1);
+    }
   }
 
   /* A series case: every active row is set by its point table at each
