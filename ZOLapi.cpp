@@ -725,6 +725,23 @@ void RefuseInactiveRow(TAPIInterfaceCompForm* Api, int32_t Row) {
                   {Row, InputFullName(Api, Row), FocusedCaseText()}));
 }
 
+// In a series case (design series, steady-state series, transient) every
+// active row takes its value from the case's point table at each point, the
+// host's points included: a value a host gives such a row would be held
+// and read back, but drive nothing. It is refused as an inactive row is.
+bool RowSetByPointTable(TAPIInterfaceCompForm* Api, int32_t Row) {
+  return InputRowActive(Api, Row) && Api->FocusedSeriesCase();
+}
+void RefusePointTableRow(TAPIInterfaceCompForm* Api, int32_t Row) {
+  TModelform* m = LoadedModel(false);
+  const TCaseType t = m ? m->GetCaseType() : ctpNone;
+  const std::string kind = t > ctpNone && t < CaseTypeCount ? CaseTypeNames[t] : "series";
+  const std::string name = m ? m->CaseTables.CaseName() : std::string();
+  ErrorDlg(Format("Input row %d (%s) is set by the point table of the %s case '%s' at every "
+                  "point: a value from a host drives nothing and was not set.",
+                  {Row, InputFullName(Api, Row), kind, name}));
+}
+
 // Sets the value cells of the rows given and keeps them only when the run
 // would take every one: a value that the field its row drives refuses (out
 // of its range, or no number), which would otherwise fail the point in the
@@ -779,6 +796,10 @@ uint8_t SetInputControlParameterByIndex(int32_t Row, double Value) {
     if (!api || !RowInRange(api->InputControlGrid, Row, "input")) return uint8_t{0};
     if (!InputRowActive(api, Row)) {
       RefuseInactiveRow(api, Row);
+      return uint8_t{0};
+    }
+    if (RowSetByPointTable(api, Row)) {
+      RefusePointTableRow(api, Row);
       return uint8_t{0};
     }
     return uint8_t{SetInputValuesChecked(api, {{Row, Value}})};
@@ -916,19 +937,24 @@ int32_t SetInputControlArray(const double* Values) {
     TAPIInterfaceCompForm* api = GetAPIInterfaceCompForm();
     if (!api || !Values) return int32_t{0};
     const int32_t n = std::min(DynArrayLength(Values), DataRows(api->InputControlGrid));
-    // An inactive row may only be given the value it holds (as a host that
-    // read every row back passes it): another value is refused as by
+    // An inactive row, or one the series case's point table sets, may only
+    // be given the value it holds (as a host that read every row back
+    // passes it): another value is refused as by
     // SetInputControlParameterByIndex, and then nothing of the array is set.
     std::vector<std::pair<int32_t, double>> values;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t row = i + 1;
-      if (InputRowActive(api, row)) {
+      const bool active = InputRowActive(api, row);
+      if (active && !RowSetByPointTable(api, row)) {
         values.emplace_back(row, Values[i]);
         continue;
       }
       const double held = InputValue(api, row);
       if (Values[i] == held || (std::isnan(Values[i]) && std::isnan(held))) continue;
-      RefuseInactiveRow(api, row);
+      if (active)
+        RefusePointTableRow(api, row);
+      else
+        RefuseInactiveRow(api, row);
       return int32_t{0};
     }
     return int32_t{SetInputValuesChecked(api, values)};

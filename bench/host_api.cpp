@@ -37,13 +37,12 @@ struct TSample {
   double Off1, Off2;     // off-design fuel flows, fractions of Wfdes
   const char* Series;    // the stored steady-state series case
   const char* Transient; // the transient case (nullptr: none)
-  double StepFuel;       // the transient's fuel flow after its step, fraction
 };
 
 const TSample Samples[] = {
-    {"turbojet", 1.24382431868892, 0.9, 0.8, "Part power", "Fuel step", 0.8},
-    {"turbofan", 0.7428742009, 0.85, 0.7, "Part power", "Fuel step", 0.85},
-    {"turboprop", 0.1088608804, 0.9, 0.8, "Power series", nullptr, 0},
+    {"turbojet", 1.24382431868892, 0.9, 0.8, "Part power", "Fuel step"},
+    {"turbofan", 0.7428742009, 0.85, 0.7, "Part power", "Fuel step"},
+    {"turboprop", 0.1088608804, 0.9, 0.8, "Power series", nullptr},
 };
 
 std::string SampleFile(const TSample& S) {
@@ -157,12 +156,12 @@ void BM_HostRunCase(benchmark::State& state, const TSample& S, const char* CaseI
 }
 
 // One host-stepped transient time step of 0.02 s after the fuel flow fell
-// to the transient case's step value.
+// to the transient case's step value (its point table steps it; a host
+// sets no input of a transient case).
 void BM_HostTransientStep(benchmark::State& state, const TSample& S, THost& h) {
   if (!Open(state, Project(state, S, S.Transient), h)) return;
   if (h.CalculateDesignPoint(0, 0, 1) != 1 || h.SetTransientTimes(0, 1e20) != 1 ||
-      h.InitTransient(0, 0, 0, 0, 0.02) != 1 || h.RunTransientStep(0, 0, 0.02) != 1 ||
-      h.SetInputControlParameterByIndex(1, S.StepFuel * S.Wfdes) != 1) {
+      h.InitTransient(0, 0, 0, 0, 0.02) != 1 || h.RunTransientStep(0, 0, 0.02) != 1) {
     state.SkipWithError("the transient did not start");
     return;
   }

@@ -71,18 +71,31 @@
                                 0 after a message, nothing set, for a value
                                 that the run would not take: one for an
                                 input row that is not active in the case
-                                (it drives nothing), and one outside the
-                                range of the model field that its row drives
-                                (the field's own message)
+                                (it drives nothing), one for an active row
+                                of a series case (design series, St.St.
+                                series, transient), whose point table sets
+                                the row at every point, host points
+                                included (the message names the row and
+                                the case whose point table sets it), and
+                                one outside the range of the model field
+                                that its row drives (the field's own
+                                message)
 
    The case: the functions work on the case that is focused when the project
    opens, the project tree's node that the project file stores as its last
    focused one (LastNodeIndexPath in its ProjectTreeView): the case that was
    selected when the project was last saved in the application. The input
    rows that are active, the run that RunModel makes (design point, steady
-   state, series or transient) and its series table are that case's. A
-   project chooses another case by being saved with that case selected;
-   zolrun --list names it, and zolrun --case runs another case of a project.
+   state, series or transient) and its series table are that case's. No
+   function chooses another case: a host author chooses it by saving the
+   project with that case focused, in the application or headless with
+   "zolrun PROJECT --case ID --save" (which runs case ID as --case does,
+   then saves the project, ID focused). zolrun --list names the case a
+   project runs, and zolrun --case runs another case without saving it. In
+   a series case (design series, St.St. series, transient) the point table
+   sets every active input row at each point: a host that sets its own
+   inputs point by point focuses a Steady-State case (or a Design case for
+   design points).
 
    Expected order: LoadModel(Ansi); ConfigureModel; the size functions, then
    the list functions with arrays of that size; inputs; a calculation
@@ -174,8 +187,12 @@ ZOLAPI uint8_t GetOutputDataList(char** Names, double* Values, char** Units, int
                                  int32_t MaxCount);
 /* Value of input row Row := Value (display unit); 1, or 0 without a
    component or for a bad row, and 0 after a message, the row unchanged, for
-   a row that is not active in the case or a value outside the range of the
-   field the row drives. */
+   a row that is not active in the case, a row that the point table of a
+   series case sets (the focused case is a design series, St.St. series or
+   transient: its point table gives every active row its value at each
+   point, so a host's value would drive nothing; focus a Steady-State or
+   Design case to set inputs), or a value outside the range of the field
+   the row drives. */
 ZOLAPI uint8_t SetInputControlParameterByIndex(int32_t Row, double Value);
 /* Value := value of input row Row, Name := "Component.Input" (the component's
    name unchanged); 1, or 0 without a component or for a bad row. */
@@ -201,10 +218,11 @@ ZOLAPI uint8_t GetInputControlParameterArraySize(int32_t* N);
 /* N := output table rows; 1, or 0 (N 0) without a component. */
 ZOLAPI uint8_t GetOutputDataParameterArraySize(int32_t* N);
 /* Input rows 1.. := Values (a dynamic array, see above); 1, or 0 without a
-   component or array. An element for a row that is not active must be the
-   value the row holds (as GetInputControlParameterByIndex reads it); another
-   value there, or a value outside the range of the field an active row
-   drives, is refused with a message: 0, and no row is changed. */
+   component or array. An element for a row that is not active, or that the
+   point table of a series case sets, must be the value the row holds (as
+   GetInputControlParameterByIndex reads it); another value there, or a
+   value outside the range of the field an active row drives, is refused
+   with a message: 0, and no row is changed. */
 ZOLAPI int32_t SetInputControlArray(const double* Values);
 /* Values (a dynamic array) := output rows 1.. (NaN: no number); 1, or 0
    without a component or array. */

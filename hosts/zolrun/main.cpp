@@ -186,7 +186,9 @@ void Usage(std::FILE* To) {
       "                     application does: the project document (focused node,\n"
       "                     tree and layout), and beside it its output database\n"
       "                     (PROJECT with .fdb) opened or made, cleaned of tables of\n"
-      "                     cases that are gone; not with --case\n"
+      "                     cases that are gone; with --case ID, ID is stored as the\n"
+      "                     focused case: the case that a host's functions and a\n"
+      "                     later zolrun PROJECT run\n"
       "  --list             list the project's cases (name, type), each case's host\n"
       "                     inputs (name, unit, value) and the output names with units\n"
       "                     that the model produces at its design point, those the\n"
@@ -1659,12 +1661,14 @@ void Run(TLibrary& L, const TOptions& o) {
   }
   if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
   // A copy that focuses a case runs under the project's own name (the
-  // report and the graphs' titles name it).
+  // report and the graphs' titles name it, and --save writes the project).
   if (TModelform* m = ZOLapiModel(); m && !o.Original.empty()) {
     if (char* real = ::realpath(o.Original.c_str(), nullptr)) {
       m->ProjectFileName = real;
       m->SetModelFormCaption(m->ProjectFileName);
       std::free(real);
+    } else if (o.Save) {
+      throw TFailure{"cannot find " + o.Original + " to save it: " + std::strerror(errno), 1};
     }
   }
   if (!L.ConfigureModel()) throw TFailure{"cannot configure the project for unattended runs", 1};
@@ -2041,11 +2045,10 @@ int main(int argc, char** argv) {
     if (o.List) {
       List(lib, o);
     } else {
-      if (!o.CaseID.empty()) {
-        // The copy would be saved, and removed after the run.
-        if (o.Save) throw TFailure{"--save cannot be used with --case", 2};
-        temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
-      }
+      // A copy that focuses the case runs; it carries the project's own name
+      // (see Run), so --save writes the project itself, the case focused:
+      // the case its host functions then run.
+      if (!o.CaseID.empty()) temporary = ProjectWithFocusedCase(o.Project, o.CaseID);
       TOptions run = o;
       if (!temporary.empty()) {
         run.Original = o.Project;

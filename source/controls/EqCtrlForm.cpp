@@ -87,8 +87,9 @@ void TEqCtrlForm::ApplyDeactivateState() {
   if (!m) return;
   if (n > m->StateCount()) {
     // Reading beyond the states would hold a state that does not exist.
-    if (!FDeactivateWarned) {
-      FDeactivateWarned = true;
+    // Every pass of every point gets here: said once for the model (again
+    // after its output set changed).
+    if (m->RepeatedWarnings.First(this, "deactivation state")) {
       CompMessageDlg(Format(DeactivateStateInvalidMsg, {n, m->StateCount(), IDstr()}), mtWarning,
                      TMsgDlgButtons{mbOK}, 0);
     }
@@ -131,7 +132,6 @@ bool TEqCtrlForm::CalcStart(TCalcMode CalcMode) {
 bool TEqCtrlForm::CalcInit() {
   if (!TCtrlForm::CalcInit()) return false;
   ierror = -1;
-  FDeactivateWarned = false;
   return true;
 }
 

@@ -93,6 +93,4 @@ protected:
   void ScheduleTableAndMapToLines(TStrings* Lines);
 
 private:
-  // The bounds warning is given once per run.
-  bool FDeactivateWarned = false;
 };

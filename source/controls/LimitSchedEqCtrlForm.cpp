@@ -100,7 +100,6 @@ bool TLimitSchedEqCtrlForm::FindPowerSetter(TCalcMode Mode) {
 
 bool TLimitSchedEqCtrlForm::CalcStart(TCalcMode CalcMode) {
   PsetInputValue = 0;
-  FLimParWarned = false;
   if (!TEqCtrlForm::CalcStart(CalcMode)) return false;
   if (!ActiveCheckFld->Checked()) return true;
   LimitEquationActive = false;
@@ -202,10 +201,12 @@ bool TLimitSchedEqCtrlForm::CalcListEnd(TCalcMode Mode) {
       LimitValuedes = m->OutputParameterArray[LimParIndex].Value;
       LimParDesValLabel->SetCaption(Format("Design value = %8.6g", {LimitValuedes}));
       SetDesignInput();
-    } else if (ActiveCheckFld->Checked() && !FLimParWarned) {
-      FLimParWarned = true;
+    } else if (ActiveCheckFld->Checked() &&
+               m->RepeatedWarnings.First(this,
+                                         "limit parameter " + Trim(LimitparComboBoxFld->Text()))) {
       // Without its parameter the limiter never acts: say so rather than
-      // let the run look limited.
+      // let the run look limited (once for the model, as a host's design
+      // points would repeat it; again after the output set changed).
       CompMessageDlg(Format(LimitParNotFoundMsg, {Trim(LimitparComboBoxFld->Text())}) + IDstr(),
                      mtWarning, TMsgDlgButtons{mbOK}, 0);
     }

@@ -98,8 +98,6 @@ private:
   // The limiter whose limit error is the shared error now (on the error
   // owner).
   TLimitSchedEqCtrlForm* FActiveLimiter = nullptr;
-  // The missing limit parameter told once per run.
-  bool FLimParWarned = false;
   // An off-design point is being solved (from its begin to its end).
   bool FInOffDesignPoint = false;
 };

@@ -90,6 +90,11 @@ struct TCalcOptionValues {
 
 class TCalcContext {
 public:
+  TCalcContext() {
+    OutputParameterArray.OnOutputSetChanged = [this] { RepeatedWarnings.Reset(); };
+  }
+  TCalcContext(const TCalcContext&) = delete;
+  TCalcContext& operator=(const TCalcContext&) = delete;
   virtual ~TCalcContext() = default;
 
   // ---- shared values of the pass ---------------------------------------------------

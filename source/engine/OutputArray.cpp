@@ -339,8 +339,10 @@ bool TOutputParameterArray::EndValuesRebuild() {
   FValuesOnly = false;
   FNamesKnown = false;
   const bool ok = !FValuesMismatch && FNextPosting == FPostings.size();
-  // A rebuild that did not repeat the recorded one leaves no record to repeat.
+  // A rebuild that did not repeat the recorded one leaves no record to repeat
+  // (the output set it held is noted first).
   if (!ok) {
+    NoteOutputSet();
     FPostings.clear();
     ForgetPosterRuns();
   }
@@ -437,7 +439,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
         FPostings[FNextPosting].Kind == pkRefused && FPostings[FNextPosting].Owner == aOwningForm) {
       // Refused again; a run begun since warns anew, which the full rebuild
       // does. (With the names known, no run began: the point is the same.)
-      if (!FNamesKnown && FWarnedNames.count(zol::UpperCaseAscii(ANameStr)) == 0)
+      if (!FNamesKnown && !FWarnedNames.Given(ANameStr))
         FValuesMismatch = true;
       else
         ++FNextPosting;
@@ -451,9 +453,9 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   TOutputParameter* repeated = RepeatedEntry(ANameStr);
   if (!repeated && IndexOf(ANameStr) >= 0) {
     Record(-1, aOwningForm, pkRefused, false);
-    // Warned once per name per run: the pass repeats every posting.
-    std::string key = zol::UpperCaseAscii(ANameStr);
-    if (FWarnedNames.insert(key).second) {
+    // Warned once per name (see OnOutputSetChanged): the pass, and every
+    // point, repeats every posting.
+    if (FWarnedNames.First(ANameStr)) {
       const std::string msg = Format(DuplicateOutputNameMsg, {std::string(ANameStr)});
       if (OnDuplicateNameWarning)
         OnDuplicateNameWarning(msg, DuplicateOutputNameHelpCtx);
@@ -481,7 +483,7 @@ void TOutputParameterArray::SharedName(TPosting& Posting, const TOutputParameter
   if (!OnSharedName || Entry.OwningForm == Owner) return;
   if (Entry.Value == Value || (std::isnan(Entry.Value) && std::isnan(Value))) return;
   Posting.Told = true;
-  if (!FSharedNames.insert(zol::UpperCaseAscii(Name)).second) return;
+  if (!FSharedNames.First(Name)) return;
   OnSharedName(Entry.S_name, Entry.OwningForm, Owner);
 }
 
@@ -542,7 +544,34 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
   items->EndUpdate();
 }
 
+void TOutputParameterArray::NoteOutputSet() {
+  if (FPostingsMode <= cmInit || FPostings.empty()) return;
+  // The record of the last full rebuild stands until it is cleared, whatever
+  // values-only rebuilds ran since; its entries keep their names.
+  uint64_t h = 0;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; };
+  for (const TPosting& p : FPostings) {
+    mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.Owner)));
+    mix((static_cast<uint64_t>(static_cast<uint32_t>(p.Entry)) << 8) | p.Kind);
+    if (p.Entry >= 0 && p.Appended) mix(TWarnOnce::Hash(nullptr, FEntries[p.Entry].S_name));
+  }
+  if (FOutputSetKnown && h != FOutputSet) {
+    FWarnedNames.DropUnseen();
+    FSharedNames.DropUnseen();
+    ++FOutputSetChanges;
+    if (OnOutputSetChanged) OnOutputSetChanged();
+  }
+  FOutputSet = h;
+  FOutputSetKnown = true;
+}
+
 void TOutputParameterArray::ClearOutputDataArrays() {
+  NoteOutputSet();
+  // A point's rebuild starts a round of the warnings it finds.
+  if (CalcMode > cmInit) {
+    FWarnedNames.BeginRound();
+    FSharedNames.BeginRound();
+  }
   // A full rebuild replaces whatever a deferred one would have posted.
   FStale = false;
   FFreshRuns.clear();

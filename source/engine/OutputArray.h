@@ -50,6 +50,7 @@
 #include "source/gas/CalcMode.h"
 #include "source/gas/GasMixture.h"
 #include "vcl/NumInp.h"
+#include "vcl/WarnOnce.h"
 
 class TCustomComboBox;
 
@@ -119,7 +120,7 @@ public:
   // Where duplicate-name warnings go. Without a handler they are shown
   // through the dialog service (warning, OK and Help).
   TOutputWarningEvent OnDuplicateNameWarning;
-  // Told once per name until ResetDuplicateNameWarnings when a poster gives
+  // Told once per name (see OnOutputSetChanged) when a poster gives
   // by type a name that another poster's output has, with another value
   // (after cmInit): the later value hides the earlier without a word
   // otherwise. (A formatted one is refused with the duplicate-name warning.)
@@ -136,7 +137,7 @@ public:
                              TParType AParType, TUnitSystem AUnitSystem);
   // A value already in display units, with its format and unit text and
   // Scale 1. A name that exists already is refused: the duplicate-name
-  // warning (once per name until ResetDuplicateNameWarnings) and no entry.
+  // warning (once per name, see OnOutputSetChanged) and no entry.
   // False when refused.
   bool AddToOutputDataArrays(TObject* aOwningForm, std::string_view ANameStr, double AValue,
                              const std::string& AFormat, const std::string& AUnitstr);
@@ -179,13 +180,25 @@ public:
   // Empties the array. The entries' storage is kept, so that the next
   // rebuild can update them in place.
   void ClearOutputDataArrays();
-  // Starts a new run: each duplicate name is warned about once again.
+  // Each duplicate name is warned about once again.
   void ResetDuplicateNameWarnings() {
-    FWarnedNames.clear();
-    FSharedNames.clear();
+    FWarnedNames.Reset();
+    FSharedNames.Reset();
     for (TPosting& p : FPostings)
       p.Told = false;
   }
+  // The duplicate-name warnings are given once for the array (a loaded
+  // model) and again only when the output set changes: the postings of a
+  // point's full rebuild (names, posters, order) differ from those of the
+  // point's before, found when the next full rebuild starts. A duplicate
+  // that the changed set still holds is not warned about again; one that
+  // went away is, should it come back. Rebuilds up to cmInit do not count:
+  // they post no values, and so find no name given twice with two values.
+  // OnOutputSetChanged is told of each change (the model forgets the other
+  // warnings its points repeat).
+  std::function<void()> OnOutputSetChanged;
+  // The number of changes found so far.
+  uint64_t OutputSetChanges() const { return FOutputSetChanges; }
 
   // ---- values-only rebuilds
   // Starts a rebuild that repeats the postings of the last full rebuild
@@ -369,11 +382,18 @@ private:
   // rebuild and are found only to be reported absent.
   std::vector<int32_t> FSlots;
   int32_t FIndexed = 0;
-  // Upper-cased names already warned about in this run.
-  std::unordered_set<std::string> FWarnedNames;
-  // The names told to OnSharedName since the last reset (upper case).
-  std::unordered_set<std::string> FSharedNames;
-  // Tells OnSharedName of Name, once a run, when Owner is not the entry's
+  // The refused names already warned about.
+  TWarnOnce FWarnedNames;
+  // The names told to OnSharedName.
+  TWarnOnce FSharedNames;
+  // The output set of the last full rebuild that calculated a point (see
+  // OnOutputSetChanged): its postings' hash, taken when the next full rebuild
+  // starts.
+  uint64_t FOutputSet = 0;
+  bool FOutputSetKnown = false;
+  uint64_t FOutputSetChanges = 0;
+  void NoteOutputSet();
+  // Tells OnSharedName of Name, once, when Owner is not the entry's
   // poster and Value (in the entry's unit) is not the entry's; marks the
   // posting told once the name has been told.
   void SharedName(TPosting& Posting, const TOutputParameter& Entry, TObject* Owner,

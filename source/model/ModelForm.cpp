@@ -103,14 +103,15 @@ TModelform::TModelform(TComponent* AOwner)
   GenOptions = NewComponent<TGenOptions>(this);
   OutpOptions = NewComponent<TOutputOptions>(this);
   // A refused output name is said through the model's message routine,
-  // unless the output options switch the warning off (taken at the reset).
+  // unless the output options switch the warning off; once for the loaded
+  // model, and again when the output set changes (the array decides).
   OutputParameterArray.OnDuplicateNameWarning = [this](const std::string& Msg, int32_t HelpCtx) {
     if (!IgnoreDuplicateOutputParamWarnings)
       ModelMessageDlg(Msg, mtWarning, TMsgDlgButtons{mbOK, mbHelp}, HelpCtx);
   };
   // Two outputs of one name (two components of one ID, two exits numbered
   // alike): whoever reads the name gets one of them, so both posters are
-  // named, once a run, under the same switch as the refused names.
+  // named, once as the refused names are, under the same switch.
   OutputParameterArray.OnSharedName = [this](const std::string& Name, TObject* First,
                                              TObject* Second) {
     if (IgnoreDuplicateOutputParamWarnings) return;

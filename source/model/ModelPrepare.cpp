@@ -173,8 +173,9 @@ private:
 bool TModelform::Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine) {
   Ignore255PlusOutputParamWarnings = false;
   Last255PlusOutputParameter.clear();
-  // A refused output name is warned about once in a run, not every pass.
-  OutputParameterArray.ResetDuplicateNameWarnings();
+  // The output names given twice are not warned about again here: every
+  // host point passes through, and the warnings come again only when the
+  // output set changes (the output array finds that).
   // A host's point configured as the host's last one (nothing but input
   // values and points asked for since, no window shown) finds the diagram
   // as the last complete preparation left it: its links settled, its list,

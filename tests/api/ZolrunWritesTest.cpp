@@ -159,3 +159,36 @@ TEST(ZolrunWrites, LeftoversOfKilledRunsAreRemoved) {
   for (const std::string& name : kept)
     EXPECT_TRUE(fs::exists(dir.File(name))) << name;
 }
+
+// --case ID --save runs the case ID as --case does and saves the project
+// with ID focused: --list then says that a run without --case (and a host)
+// runs ID, and such a run runs it. A case the project does not have is
+// refused before anything is written.
+TEST(ZolrunWrites, SaveWithACaseStoresItAsTheFocusedCase) {
+  TempDir dir;
+  const std::string project = ProjectCopy(dir, "project.mxl");
+  struct TCase {
+    const char* ID;
+    const char* RunShows; // in the output of the plain run afterwards
+  } cases[] = {{"Steady state", "FN"}, {"Part power", "point"}, {"Design", "FN"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ID);
+    const ProgramRun saved = ZolrunIn(dir, {project, "--case", c.ID, "--design", "--save"});
+    ASSERT_EQ(saved.Status, 0) << saved.Output;
+    const ProgramRun list = ZolrunIn(dir, {project, "--list"});
+    ASSERT_EQ(list.Status, 0) << list.Output;
+    EXPECT_NE(list.Output.find("runs without --case: '" + std::string(c.ID) + "'"),
+              std::string::npos)
+        << list.Output;
+    const ProgramRun run = ZolrunIn(dir, {project});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find(c.RunShows), std::string::npos) << run.Output;
+  }
+  const std::string before = ReadFileBytes(project);
+  const ProgramRun unknown = ZolrunIn(dir, {project, "--case", "Nope", "--save"});
+  EXPECT_EQ(unknown.Status, 1) << unknown.Output;
+  EXPECT_NE(unknown.Output.find("zolrun: the project has no case 'Nope'"), std::string::npos)
+      << unknown.Output;
+  EXPECT_EQ(ReadFileBytes(project), before);
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}

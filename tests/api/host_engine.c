@@ -83,26 +83,23 @@ int main(int argc, char** argv) {
     CHECK(Output("FN", 0) < 0.95 * designFN && Output("FN", 0) > 0.5 * designFN);
     CHECK(Near(Output("WF", 0), 0.8 * 1.2450, 0.002));
     CHECK(Output("N1", 0) < 8000);
-    /* a negative fuel flow means nothing: refused from a host, by row and
-       by array alike, with a message naming row, field and value, and the
-       row keeps its value (the run would otherwise fail on it in the
-       solver); the fuel control's field itself keeps no lower bound, as a
-       linear model's deviations pass through it */
+    /* the transient case's point table sets the fuel flow at every time
+       point, the host's steps included: a host's value would drive
+       nothing, and is refused, by row and by array alike, with a message
+       naming row and case, the row keeping its value */
     {
       double before = -1, after = -1;
       DYNARRAY(in, 1);
       in_header->RefCount = 1;
       in_header->Length = 1;
-      in[0] = -0.5;
       CHECK(zol.GetInputControlParameterByIndex(1, NULL, &before) == 1 && before > 0);
+      in[0] = 0.5 * before;
       Mark();
-      CHECK(zol.SetInputControlParameterByIndex(1, -0.5) == 0);
+      CHECK(zol.SetInputControlParameterByIndex(1, 0.5 * before) == 0);
       CHECK(zol.SetInputControlArray(in) == 0);
-      CHECK(Said("[Error] Input row 1 (FuelControl.Wf): -0.5 is refused") == 2);
+      CHECK(Said("[Error] Input row 1 (FuelControl.Wf) is set by the point table of the "
+                 "Transient case 'Fuel step' at every point") == 2);
       CHECK(zol.GetInputControlParameterByIndex(1, NULL, &after) == 1 && after == before);
-      /* no fuel at all is a value it takes */
-      CHECK(zol.SetInputControlParameterByIndex(1, 0) == 1);
-      CHECK(zol.SetInputControlParameterByIndex(1, before) == 1);
     }
     Mark();
     CHECK(zol.RunModel(0, 0, 0, 0) == 1);

@@ -173,7 +173,7 @@ TEST_F(ModelOutput, ObjectOrientedNamesFollowTheOutputOption) {
   EXPECT_EQ(names, (Names{"Pt3", "Comp1.Pt", "F3.Pt"}));
 }
 
-TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
+TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceThroughTheModel) {
   // A calculated column named like a component output is refused.
   ASSERT_GT(m.Model->OutpOptions->AddCalcColToGrid(P(inlet, 1), "1+1", "0.0", ""), 0);
   ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
@@ -184,14 +184,23 @@ TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
   EXPECT_EQ(m.Model->LastErrorHelpCtx, 81328);
   EXPECT_EQ(m.Model->OutputParameterArray.Length(), 10); // no second entry
 
-  // The next run warns again; in batch mode it is only logged.
+  // The next run, the same outputs, says nothing more (a host's points
+  // repeat every posting).
   zol::ClearDialogLog();
-  m.Model->TransOptions->ContinueOnError->SetChecked(true);
-  m.Model->LastErrorMessage.clear();
   ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
   ASSERT_TRUE(m.Model->Calc(cmDesign));
   EXPECT_TRUE(dialogs.Log().empty());
-  EXPECT_NE(m.Model->LastErrorMessage.find("already exists"), std::string::npos);
+
+  // A name newly refused is warned about; in batch mode it is only logged.
+  m.Model->TransOptions->ContinueOnError->SetChecked(true);
+  m.Model->LastErrorMessage.clear();
+  ASSERT_GT(m.Model->OutpOptions->AddCalcColToGrid(P(inlet, 2), "2+2", "0.0", ""), 0);
+  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  EXPECT_TRUE(dialogs.Log().empty());
+  EXPECT_NE(m.Model->LastErrorMessage.find("The output name '" + P(inlet, 2) + "' already exists"),
+            std::string::npos)
+      << m.Model->LastErrorMessage;
 
   // With the warning switched off (taken at the model reset) nothing is said.
   m.Model->TransOptions->ContinueOnError->SetChecked(false);
@@ -206,13 +215,14 @@ TEST_F(ModelOutput, ARefusedDuplicateNameIsWarnedOnceARunThroughTheModel) {
 }
 
 // Two components of one ID post outputs of one name and other values; the
-// later value hides the earlier. The run's check names the name and both
-// components, once a run whatever the passes; the array keeps one entry per
-// name; the output option that silences duplicate names silences this too.
-// The same value posted twice (a shaft's speed) is no second output. A run
-// after the first repeats the recorded postings without rebuilding the
-// array, and still warns; so does a pass in which two values that agreed
-// come to differ.
+// later value hides the earlier. The model names the name and both
+// components, once whatever the passes and the runs (a host's points
+// repeat every posting): again only when the output set changed, for a
+// name newly given twice or given twice again after it was not. The array
+// keeps one entry per name; the output option that silences duplicate
+// names silences this too. The same value posted twice (a shaft's speed) is
+// no second output; a pass in which two values that agreed come to differ
+// warns.
 TEST_F(ModelOutput, AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
   // (A test component names its outputs anew when their number changes.)
   for (TZOLcomp* c : {compressor, inlet}) {
@@ -228,42 +238,71 @@ TEST_F(ModelOutput, AnOutputNameTwoComponentsGiveIsWarnedNamingBoth) {
            "different IDs or station numbers.";
   };
   const Names warnings{shared("P1_x"), shared("P2_x"), shared("P3_x")};
+  auto run = [&](int Passes = 1) {
+    m.Model->CalcMode = cmDesign;
+    ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
+    for (int pass = 0; pass < Passes; ++pass)
+      ASSERT_TRUE(m.Model->Calc(cmDesign));
+  };
   // (Values are posted from the design point on.)
-  m.Model->CalcMode = cmDesign;
-  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
-  for (int pass = 0; pass < 3; ++pass)
-    ASSERT_TRUE(m.Model->Calc(cmDesign));
+  run(3);
   EXPECT_EQ(MessageTexts(), warnings);
   const Names names = OutputNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "P1_x"), 1);
 
-  // The next run says it again.
+  // The next runs, the same outputs: nothing more.
   zol::ClearDialogLog();
-  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
-  ASSERT_TRUE(m.Model->Calc(cmDesign));
-  EXPECT_EQ(MessageTexts(), warnings);
+  for (int i = 0; i < 3; ++i)
+    run();
+  EXPECT_EQ(MessageTexts(), Names{});
+
+  // The output set changes: a name newly given twice is warned about, the
+  // names still given twice are not.
+  for (TZOLcomp* c : {compressor, inlet})
+    m.Form(c)->Behaviour.Outputs = 4;
+  run(2);
+  EXPECT_EQ(MessageTexts(), Names{shared("P4_x")});
+
+  // The inlet gets an ID of its own, and then the shared one again: every
+  // name given twice is warned about again. (Its output count changes with
+  // the ID, so that it names its outputs anew.)
+  auto inletID = [&](const char* ID) {
+    ASSERT_TRUE(TModelBuilder::SetText(m.Form(inlet), "ID", ID));
+    m.Form(inlet)->Behaviour.Outputs = std::string(ID) == "x" ? 4 : 5;
+  };
+  zol::ClearDialogLog();
+  inletID("y");
+  run(2);
+  EXPECT_EQ(MessageTexts(), Names{});
+  inletID("x");
+  run(2);
+  EXPECT_EQ(MessageTexts(),
+            (Names{shared("P1_x"), shared("P2_x"), shared("P3_x"), shared("P4_x")}));
 
   // Switched off (taken at the model reset): nothing is said.
   zol::ClearDialogLog();
   m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(false);
   m.Model->ResetModel();
-  m.Model->CalcMode = cmDesign;
-  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
-  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  inletID("y");
+  run();
+  inletID("x");
+  run();
   EXPECT_EQ(MessageTexts(), Names{});
 
+  // Values that agree are no second output; when they part in a later pass
+  // of a run, that is told.
   m.Model->OutpOptions->WarnDuplParNameCheckFld->SetChecked(true);
   m.Model->ResetModel();
-  m.Model->CalcMode = cmDesign;
+  inletID("y");
+  run();
   m.Form(inlet)->Behaviour.OutputValue = m.Form(compressor)->Behaviour.OutputValue;
-  ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmCheck, true, false));
-  ASSERT_TRUE(m.Model->Calc(cmDesign));
+  inletID("x");
+  run();
   EXPECT_EQ(MessageTexts(), Names{});
-
-  // The values part in a later pass of the same run: told then.
   m.Form(inlet)->Behaviour.OutputValue += 1000;
   ASSERT_TRUE(m.Model->Calc(cmDesign));
-  EXPECT_EQ(MessageTexts(), warnings);
+  EXPECT_EQ(MessageTexts(),
+            (Names{shared("P1_x"), shared("P2_x"), shared("P3_x"), shared("P4_x")}));
 }
 
 TEST_F(ModelOutput, TheListForSelectionKeepsTheSectionsOfThePass) {

@@ -428,4 +428,53 @@ TEST_F(OutputArray, LookupsAfterChangingRebuildsAgreeWithAScan) {
   }
 }
 
+// A name given twice is warned about once for the array, however many
+// points repeat it, and again only when the output set changes: a change
+// that keeps the duplicate says nothing more, one that took it away lets
+// it be warned about when it comes back. Both warnings (a name given twice
+// by type, told to OnSharedName; a formatted one refused) follow the rule.
+TEST_F(OutputArray, ANameGivenTwiceIsWarnedAboutOncePerOutputSet) {
+  enum TSet { sDup, sDupMore, sNoDup };
+  struct TCase {
+    const char* What;
+    std::vector<TSet> Points;
+    int Warnings; // of each kind
+    bool Changed; // the output set changed on the way
+  };
+  std::vector<TSet> hundred(100, sDup);
+  const TCase cases[] = {
+      {"a hundred points of one set", hundred, 1, false},
+      {"the set changes, the duplicate stays", {sDup, sDupMore, sDupMore, sDup, sDup}, 1, true},
+      {"the duplicate goes and comes back", {sDup, sDup, sNoDup, sNoDup, sDup, sDup}, 2, true},
+      {"a set without a duplicate", {sNoDup, sNoDup, sNoDup}, 0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TOutputParameterArray arr;
+    arr.CalcMode = cmSteadyState;
+    int shared = 0, refused = 0, changes = 0;
+    arr.OnSharedName = [&](const std::string& Name, TObject*, TObject*) {
+      EXPECT_EQ(Name, "PW");
+      ++shared;
+    };
+    arr.OnDuplicateNameWarning = [&](const std::string&, int32_t) { ++refused; };
+    arr.OnOutputSetChanged = [&] { ++changes; };
+    double v = 1;
+    for (TSet set : c.Points) {
+      arr.ClearOutputDataArrays();
+      arr.AddToOutputDataArrays(&formA, "PW", v, ptPower, usSI);
+      arr.AddToOutputDataArrays(&formA, "EI", v, "0.00", "g/kg");
+      arr.AddToOutputDataArrays(&formB, set == sNoDup ? "PWb" : "PW", 2 * v, ptPower, usSI);
+      arr.AddToOutputDataArrays(&formB, set == sNoDup ? "EIb" : "EI", 2 * v, "0.00", "g/kg");
+      if (set == sDupMore) arr.AddToOutputDataArrays(&formB, "Nb", v, ptNrpm, usSI);
+      v += 1;
+    }
+    arr.ClearOutputDataArrays(); // the last point's set is compared when the next starts
+    EXPECT_EQ(shared, c.Warnings);
+    EXPECT_EQ(refused, c.Warnings);
+    EXPECT_EQ(changes > 0, c.Changed);
+    EXPECT_EQ(arr.OutputSetChanges(), static_cast<uint64_t>(changes));
+  }
+}
+
 } // namespace
