@@ -1,8 +1,8 @@
 // A project file holding what its fields cannot take, opened by zolrun:
-// every such value is refused at load with its field, component and value
-// (all of them, not the first alone), nothing runs, and the project is
-// named as the user named it, with the case it opened in, never by the
-// temporary copy that opens another case.
+// every such value is refused at load with its field, component (named and
+// numbered as the file holds it) and value (all of them, not the first
+// alone), nothing runs, and the project is named as the user named it, with
+// the case it opened in, never by the temporary copy that opens another case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,8 +56,8 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
   TempDir dir;
   const std::string sample = ReadFileBytes(Sample);
   const std::string compressor = "Nr. 2 Component: Compressor";
-  const std::string combustor = "Nr. 5 Component: Combustor";
-  const std::string turbine = "Nr. 6 Component: Turbine";
+  const std::string combustor = "Nr. 4 Component: Combustor";
+  const std::string turbine = "Nr. 5 Component: Turbine";
   const struct {
     std::string Name;
     std::vector<TEdit> Edits;
@@ -85,15 +85,16 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
        {{"Compressor", "CompUnitsCBoxFld", "<ItemIndex>99</ItemIndex><Text>As Model</Text>"}},
        {"[Error] The field CompUnitsCBoxFld of " + compressor +
         " holds \"99\", which is refused: item index 99 is none of its 3 items (0 to 2)"}},
-      // The parser's exception left the load without the component.
+      // The parser's exception left the load without the component. A text
+      // is kept as an expression, evaluated when the load's checks read it.
       {"infinite_speed",
        {{"Compressor", "Ndes", "<Value>inf</Value>"}},
-       {"[Error] The field Ndes of " + compressor +
-        " holds \"inf\", which is refused: Error parsing expression: inf in Ndes"}},
+       {"[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
+        "expression: inf in Ndes"}},
       {"nan_speed",
        {{"Compressor", "Ndes", "<Value>nan</Value>"}},
-       {"[Error] The field Ndes of " + compressor +
-        " holds \"nan\", which is refused: Error parsing expression: nan in Ndes"}},
+       {"[Error] The field Ndes of Compressor holds \"nan\", which is no number: Error parsing "
+        "expression: nan in Ndes"}},
       // Three at once, two of them in one form (the design speed stands
       // after the check field): each is told.
       {"three",
@@ -102,8 +103,8 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
         {"Turbine", "ETAdes", "<Value/>"}},
        {"[Error] The field Voldyn of " + compressor +
             " holds \"Maybe\", which is refused: Cannot convert value to bool",
-        "[Error] The field Ndes of " + compressor +
-            " holds \"inf\", which is refused: Error parsing expression: inf in Ndes",
+        "[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
+        "expression: inf in Ndes",
         "[Error] The field ETAdes of " + turbine +
             " holds \"\", which is refused: the field needs a number"}},
   };
@@ -139,7 +140,7 @@ TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
   xml.replace(row, xml.find("</Row2>", row) - row, "<Row2>2;;abc");
   const std::string file = Project(dir, "series.mxl", xml);
   const std::string cell =
-      "[Error] abc is no valid numeric input. in Nr. 7 Component: Host, table TransGrid, row 2";
+      "[Error] abc is no valid numeric input. in Nr. 0 Component: Host, table TransGrid, row 2";
   const TRun r = Zolrun(dir, {file, "--case", "Part power"});
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_EQ(r.Out, "");
