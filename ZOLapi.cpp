@@ -394,7 +394,12 @@ void CheckFieldTexts(TModelform* m) {
     }
 }
 
+// What the next load calls the project in its messages, when not its file.
+std::string NextLoadName;
+
 int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgress) {
+  const std::string shownName = NextLoadName.empty() ? FileName : NextLoadName;
+  NextLoadName.clear();
   if (IsModelLoaded()) {
     try {
       CloseModel(1);
@@ -429,10 +434,13 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
   // reported and replaced by the old one: a person sees the message and
   // mends it, a host would calculate with a value the file did not say.
   if (const uint64_t refused = zol::RefusedValueCount() - refusedBefore; refused > 0) {
+    // Named as the host names it (a temporary copy is no name a user
+    // knows), with the case it opened in, whose values were read.
+    const std::string caseID = m->CaseTables.CaseName();
     delete m;
-    ErrorDlg(Format(
-        "The project %s was not loaded: %d of its values %s refused.",
-        {FileName, static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
+    ErrorDlg(Format("The project %s%s was not loaded: %d of its values %s refused.",
+                    {shownName, caseID.empty() ? std::string() : ", case '" + caseID + "',",
+                     static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
     return 0;
   }
   for (TZOLcomp* block : m->DiagramBlocks())
@@ -447,6 +455,10 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
 
 TModelform* ZOLapiModel() {
   return LoadedModel(false);
+}
+
+void ZOLapiNameNextLoad(const std::string& Name) {
+  NextLoadName = Name;
 }
 
 int32_t LoadModel(const ZOL_CHAR16* FileName, uint8_t DoShow) {

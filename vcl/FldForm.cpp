@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageEcho.h"
 #include "platform/SysUtils.h"
 #include "vcl/NumFlds.h"
 #include "vcl/NumGrid.h"
@@ -554,10 +555,22 @@ void TFieldForm::WriteToXML(TXmlNode Node) {
   CustomWriteToXML(Node);
 }
 
+namespace {
+// A stored field value that its field refused: its name, its element, why.
+struct TRefusal {
+  std::string Name;
+  TXmlNode El;
+  std::string Why;
+};
+} // namespace
+
 bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   VersionUpdated = false;
   ReadResultCode = rrcOk;
   bool warned = false;
+  // Told when the form has been read, so that they name the component as the
+  // file does (its name and number may stand after the field).
+  std::vector<TRefusal> refusals;
   std::vector<TXmlNode> dropped;
   // Elements that the form cannot use: marked for deletion; the first one
   // of a read is reported (when Warn).
@@ -591,11 +604,12 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
       if (auto* f = KindCast<INumFld>(comp)) {
         try {
           f->ReadFromXML(el);
-        } catch (const std::exception&) {
-          ErrorBox("Error reading Class " + cls + " of Field " + name + "\r\n" + "from FieldForm " +
-                   IDstr());
-          ReadResultCode = rrcStreamError;
-          return false;
+        } catch (const std::exception& e) {
+          // A value the field cannot take is refused with what the file
+          // holds, and the field keeps the value it had; the other fields
+          // are read all the same, so that every refusal is told at once
+          // (and a host's load fails on all of them).
+          refusals.push_back({name, el, e.what()});
         }
       } else {
         drop(el, rrcUnknownClass,
@@ -620,10 +634,35 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
     ReadResultCode = rrcStreamError;
     return false;
   }
+  for (const TRefusal& r : refusals)
+    RefuseStoredValue(r.Name, r.El, Exception(r.Why));
+  if (!refusals.empty()) {
+    // Nothing is taken out of a document that was not read as it stands.
+    ReadResultCode = rrcStreamError;
+    return false;
+  }
   VersionUpdated = !dropped.empty();
   for (const TXmlNode& el : dropped)
     Node.NodeRemove(el);
   return true;
+}
+
+void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, const std::exception& E) {
+  // What the file holds: the field's value element, else its item index.
+  std::string stored;
+  for (const char* key : {"Value", "ItemIndex", "Text"})
+    if (TXmlNode v = El.NodeByName(key)) {
+      stored = v.Value();
+      break;
+    }
+  std::string why = E.what();
+  for (char& c : why)
+    if (c == '\r' || c == '\n') c = ' ';
+  while (!why.empty() && why.back() == ' ')
+    why.pop_back();
+  ErrorBox(Format("The field %s of %s holds \"%s\", which is refused: %s",
+                  {Name, IDstr(), stored, why}));
+  zol::NoteRefusedValue();
 }
 
 ZOL_REGISTER_CLASS(TFieldForm, TForm)

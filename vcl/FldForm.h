@@ -101,7 +101,8 @@ public:
   virtual bool ReadfromStream(TReader* Reader, bool Warn);
   virtual void WritetoStream(TWriter* Writer);
   virtual void WriteToXML(TXmlNode Node);
-  // False when a field or the custom part could not be read.
+  // False when a field or the custom part could not be read. A field whose
+  // stored value it refuses keeps its value; the others are read.
   virtual bool ReadFromXML(TXmlNode Node, bool Warn);
   // Design values back into the direct fields visible on screen (all of them
   // with AlsoIfInvisible).
@@ -166,6 +167,9 @@ private:
   mutable std::vector<TNumFld*> FOwnedNumFlds;
 
   bool SkipToFormEndCode(TReader* Reader);
+  // Reports a stored field value that the field refused (its name, the
+  // form, what the element holds and why) and notes the refusal.
+  void RefuseStoredValue(const std::string& Name, TXmlNode El, const std::exception& E);
   // Reads past one value of class ClassName with a temporary instance; false
   // when that class is no field (nothing was read then).
   bool SkipWithTemporary(TReader* Reader, const std::string& ClassName);

@@ -91,6 +91,16 @@ bool IsStringValue(TValueType t) {
   return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String;
 }
 
+// A stored item index that names no item of the list is refused: the
+// platform would take the last item or none instead. A list without items
+// when it is read is filled later (from the model) and cannot judge it.
+void CheckStoredIndex(int32_t Index, int Count) {
+  if (Index < -1 || (Count > 0 && Index >= Count))
+    throw EConvertError(Format("item index %d is none of its %d items (0 to %d)",
+                               {static_cast<int64_t>(Index), static_cast<int64_t>(Count),
+                                static_cast<int64_t>(Count - 1)}));
+}
+
 // The child's Boolean; false when it cannot be read.
 bool TryXmlBool(TXmlNode child, bool& value) {
   try {
@@ -295,7 +305,11 @@ void TRadioGrpFld::WriteXmlValue(TXmlNode Node) {
 }
 
 void TRadioGrpFld::ReadXmlValue(TXmlNode Node) {
-  if (TXmlNode v = Node.NodeByName("ItemIndex")) SetItemIndex(StrToInt(Trim(v.Value())));
+  TXmlNode v = Node.NodeByName("ItemIndex");
+  if (!v) return;
+  const int32_t i = StrToInt(Trim(v.Value()));
+  CheckStoredIndex(i, Items()->Count());
+  SetItemIndex(i);
 }
 
 // ---- TCheckListBoxFld ---------------------------------------------------------------------
@@ -484,7 +498,11 @@ void TComboBoxFld::ReadXmlValue(TXmlNode Node) {
   const std::string remembered = Text();
   TXmlNode index = Node.NodeByName("ItemIndex");
   TXmlNode text = Node.NodeByName("Text");
-  if (index) SelectIndex(StrToInt(Trim(index.Value())));
+  if (index) {
+    const int32_t i = StrToInt(Trim(index.Value()));
+    CheckStoredIndex(i, Items()->Count());
+    SelectIndex(i);
+  }
   if (text) {
     SetText(text.Value());
     SavedText = text.Value();
@@ -692,7 +710,17 @@ void TNumFld::ReadXmlValue(TXmlNode Node) {
     SetStoredValue(x);
     return;
   }
-  SetText(v);
+  // A field that must hold a number holds none: refused, not read as
+  // whatever an empty text leaves the value at.
+  if (Trim(v).empty() && !AllowEmpty()) throw EConvertError("the field needs a number");
+  // A text that cannot be taken leaves the field as it was.
+  const std::string before = Snap();
+  try {
+    SetText(v);
+  } catch (...) {
+    SetSnap(before);
+    throw;
+  }
   if (v.empty() && AllowEmpty() && ClearIsNaN())
     SetValue(std::numeric_limits<Extended>::quiet_NaN());
 }

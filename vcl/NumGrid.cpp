@@ -10,6 +10,7 @@
 #include "platform/Startup.h"
 #include "platform/SysUtils.h"
 #include "vcl/ControlHelpers.h"
+#include "vcl/FldForm.h"
 #include "vcl/NumInpQZ.h"
 #include "vcl/QZUTIL32.h"
 
@@ -178,7 +179,27 @@ TNumColumn* TNumGrid::ColumnOf(int32_t ACol) const {
 }
 
 std::string TNumGrid::OwnerName() const {
+  if (auto* form = dynamic_cast<TFieldForm*>(Owner())) return form->IDstr();
   return Owner() ? Owner()->Name() : std::string();
+}
+
+std::string TNumGrid::CellPlace(int32_t ARow) const {
+  return OwnerName() + ", table " + Name() + ", row " + IntToStr(ARow);
+}
+
+void TNumGrid::ReportRefusedCell(int32_t ACol, int32_t ARow, const std::string& Message,
+                                 TMsgDlgType Type) {
+  const std::string text = ACol >= 0 && ACol < ColCount() && ARow >= 0 && ARow < RowCount()
+                               ? Cells(ACol, ARow)
+                               : std::string();
+  auto same = [&](const TRefusedCell& c) {
+    return c.Col == ACol && c.Row == ARow && c.Text == text;
+  };
+  const bool told = std::any_of(FRefusedCells.begin(), FRefusedCells.end(), same);
+  if (FRecheck && told) return;
+  if (!told) FRefusedCells.push_back({ACol, ARow, text, Message});
+  MessageDlg(Message, Type, {mbOK}, 0);
+  zol::NoteRefusedValue();
 }
 
 bool TNumGrid::ColFormatLocked(int32_t ACol) const {
@@ -486,8 +507,7 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
     }
     return true;
   } catch (EConvertError&) {
-    MessageDlg(text + " is no valid numeric input.\r\nin " + OwnerName(), mtError, {mbOK}, 0);
-    zol::NoteRefusedValue();
+    ReportRefusedCell(ACol, ARow, text + " is no valid numeric input.\r\nin " + CellPlace(ARow));
     FocusOnCell(ACol, ARow);
     return false;
   }
@@ -511,6 +531,13 @@ Extended TNumGrid::CValues(int32_t ACol, int32_t ARow) {
 }
 
 void TNumGrid::CheckNumberCells() {
+  const bool recheck = FRecheck;
+  FRecheck = true;
+  struct TRestore {
+    bool& Flag;
+    bool Value;
+    ~TRestore() { Flag = Value; }
+  } restore{FRecheck, recheck};
   const int32_t n = std::min(ColCount(), FColumns ? FColumns->Count() : 0);
   for (int32_t c = 0; c < n; ++c) {
     TNumColumn* col = FColumns->Items(c);
@@ -596,7 +623,14 @@ void TNumGrid::UpdateColumns() {
   // construction put there for a moment: Loaded sets them to their defaults
   // and checks them then, so checking them now would only be done again.
   FChecksDue = Loading();
-  if (!FChecksDue && !FFontOnlyUpdate) CheckAllRows();
+  if (!FChecksDue && !FFontOnlyUpdate) {
+    // The rows are checked again at every change of a column: what was
+    // refused before is not told again.
+    const bool recheck = FRecheck;
+    FRecheck = true;
+    CheckAllRows();
+    FRecheck = recheck;
+  }
   Invalidate();
 }
 

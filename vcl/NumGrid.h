@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Grids.h"
 #include "platform/Menus.h"
 #include "platform/StringList.h"
@@ -638,8 +639,23 @@ protected:
   void WriteXmlValue(TXmlNode Node) override;
   void ReadXmlValue(TXmlNode Node) override;
 
-  // The owner's name for messages ("in " + this).
+  // The owner for messages ("in " + this): a field form's identification
+  // (a component's names it), else the owner's name.
   std::string OwnerName() const;
+  // Where a cell stands for messages: the owner, the table (the grid's
+  // stored name) and the row, as the project file numbers them.
+  std::string CellPlace(int32_t ARow) const;
+  // Reports a refused cell (Message) and notes the refusal; while the grid
+  // checks its rows again (a column update, a host's load), a refusal
+  // already reported for the same text of that cell is not repeated.
+  void ReportRefusedCell(int32_t ACol, int32_t ARow, const std::string& Message,
+                         TMsgDlgType Type = mtError);
+  struct TRefusedCell {
+    int32_t Col, Row;
+    std::string Text, Message;
+  };
+  std::vector<TRefusedCell> FRefusedCells;
+  bool FRecheck = false;
   // An interpolation failure: Text, the column number and the owner.
   void InterpError(const std::string& Text, int32_t ACol) const;
   // Selects the cell and gives the grid the focus (after a refused input).

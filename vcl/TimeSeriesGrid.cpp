@@ -323,25 +323,23 @@ void TTimeSeriesGrid::TimeEditDialog(int32_t ARow) {
 bool TTimeSeriesGrid::CheckCell(int32_t ACol, int32_t ARow) {
   if (!TNumGrid::CheckCell(ACol, ARow)) return false;
   if (ACol != 0 || OrderChecksOff()) return true;
-  std::string where = "\r\nin " + OwnerName();
+  std::string where = "\r\nin " + CellPlace(ARow);
   double t = static_cast<double>(DValues(0, ARow));
   if (ARow > FixedRows()) {
     double prior = static_cast<double>(DValues(0, ARow - 1));
     if (!(prior <= t - TimeStep)) {
-      MessageDlg(Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
-                     " value less than prior row time !" + where,
-                 mtError, {mbOK}, 0);
-      zol::NoteRefusedValue();
+      ReportRefusedCell(0, ARow,
+                        Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
+                            " value less than prior row time !" + where);
       return false;
     }
   }
   if (ARow >= FixedRows() && ARow < RowCount() - 1) {
     double next = static_cast<double>(DValues(0, ARow + 1));
     if (!(next >= t + TimeStep)) {
-      MessageDlg(Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
-                     " value exceeds next row time" + where,
-                 mtError, {mbOK}, 0);
-      zol::NoteRefusedValue();
+      ReportRefusedCell(0, ARow,
+                        Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
+                            " value exceeds next row time" + where);
       return false;
     }
   }
@@ -354,10 +352,10 @@ bool TTimeSeriesGrid::CheckRow(int32_t ARow) {
   double prior = static_cast<double>(DValues(0, ARow - 1));
   double t = static_cast<double>(DValues(0, ARow));
   if (!(prior <= t - TimeStep)) {
-    MessageDlg(TimeCaption() + " column not ascending in " + OwnerName() +
-                   "\r\nplease update grid !",
-               mtWarning, {mbOK}, 0);
-    zol::NoteRefusedValue();
+    ReportRefusedCell(0, ARow,
+                      TimeCaption() + " column not ascending in " + CellPlace(ARow) +
+                          "\r\nplease update grid !",
+                      mtWarning);
     return false;
   }
   return true;

@@ -1654,12 +1654,15 @@ void Run(TLibrary& L, const TOptions& o) {
   // beyond this.
   const TFocusedCase focused = FocusedCase(ReadFile(o.Project));
   const std::string caseName = focused.ID.empty() ? "the project" : "the case '" + focused.ID + "'";
+  // The library's messages name the project as the user named it.
+  if (!o.Original.empty()) ZOLapiNameNextLoad(o.Original);
   const bool loaded = L.LoadModelAnsi(o.Project.c_str(), 0, 0) && L.ModelLoaded(0, 0);
   if (!o.RemoveAfterLoad.empty()) {
     std::remove(o.RemoveAfterLoad.c_str());
     SetPendingRemoval(prProject, std::string());
   }
-  if (!loaded) throw TFailure{"cannot load the project " + o.Project, 1};
+  if (!loaded)
+    throw TFailure{"cannot load the project " + (o.Original.empty() ? o.Project : o.Original), 1};
   // A copy that focuses a case runs under the project's own name (the
   // report and the graphs' titles name it, and --save writes the project).
   if (TModelform* m = ZOLapiModel(); m && !o.Original.empty()) {
@@ -1960,7 +1963,10 @@ void List(TLibrary& L, const TOptions& O) {
   // the load go to stderr.
   auto load = [&](const std::string& ID) {
     std::string temporary;
-    if (!ID.empty()) temporary = ProjectWithFocusedCase(O.Project, ID);
+    if (!ID.empty()) {
+      temporary = ProjectWithFocusedCase(O.Project, ID);
+      ZOLapiNameNextLoad(O.Project);
+    }
     const bool loaded =
         L.LoadModelAnsi((temporary.empty() ? O.Project : temporary).c_str(), 0, 0) &&
         L.ModelLoaded(0, 0);

@@ -27,6 +27,8 @@
 // afterburner maps.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,6 +135,14 @@ public:
   TTabSheet* ABmapTSheet = nullptr;
   TMapControlFrame *EtaABFARMapControlFrame = nullptr, *EtaABMachMapControlFrame = nullptr,
                    *EtaABPressMapControlFrame = nullptr;
+  // The three afterburner maps with the names that messages and the report
+  // give them ("ETAab-FAR map", "ETAab-Mach map", "ETAab-Pressure map").
+  struct TABmap {
+    const char* Name;
+    TMapControlFrame* Frame;
+    TMap1in_1out* Map;
+  };
+  std::array<TABmap, 3> AfterburnerMaps() const;
 
   // ---- working values of the calculation (SI)
   TCombustorPerfoSpecType Specoption = cpstWf;
@@ -223,6 +233,8 @@ public:
   void FormDataToLines(TStrings* Lines) override;
   void StateErrorInfoToLines(TStrings* Lines) override;
   void StateErrorDPInfoToLines(TStrings* Lines) override;
+  // The efficiency map's lines, or the afterburner maps' (where each comes from).
+  void MapDataToLines(TStrings* Lines) override;
   TColor DefaultCompColor() override;
   void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
                                                   bool& AllowDelete,

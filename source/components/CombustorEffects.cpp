@@ -142,13 +142,39 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
   return true;
 }
 
+std::array<TCombustor::TABmap, 3> TCombustor::AfterburnerMaps() const {
+  return {{{"ETAab-FAR map", EtaABFARMapControlFrame, MapETAABfar.get()},
+           {"ETAab-Mach map", EtaABMachMapControlFrame, MapETAABm.get()},
+           {"ETAab-Pressure map", EtaABPressMapControlFrame, MapETAABp.get()}}};
+}
+
 bool TCombustor::InitMaps() {
   if (!TGasiocompform::InitMaps()) return false;
-  if (ModelOpt->ItemIndex() == 2 && !(EtaABFARMapControlFrame->InitMap(this, MapETAABfar.get()) &&
-                                      EtaABMachMapControlFrame->InitMap(this, MapETAABm.get()) &&
-                                      EtaABPressMapControlFrame->InitMap(this, MapETAABp.get())))
-    return false;
+  if (ModelOpt->ItemIndex() == 2)
+    for (const TABmap& m : AfterburnerMaps()) {
+      // The map reader's own message would not say which of the three it is.
+      if (!m.Frame->IsLocal() && Trim(m.Frame->MapFileNameFld->Text()).empty()) {
+        MessageDlg("No Map Text File name specified for the " + std::string(m.Name) + " in\r\n" +
+                       IDstr(),
+                   mtError, {mbOK, mbHelp}, 81202);
+        return false;
+      }
+      if (!m.Frame->InitMap(this, m.Map)) return false;
+    }
   return DpOptions->ItemIndex() != 2 || dPlossMapControlFrame->InitMap(this, MapDp.get());
+}
+
+void TCombustor::MapDataToLines(TStrings* Lines) {
+  TGasiocompform::MapDataToLines(Lines); // the efficiency map's, while its tab shows
+  if (!ABmapTSheet->TabVisible()) return;
+  Lines->Add(" ");
+  Lines->Add("Afterburner Efficiency Maps:");
+  Lines->Add(RuleLine('-'));
+  for (const TABmap& m : AfterburnerMaps())
+    Lines->Add(m.Frame->IsLocal()
+                   ? Format("%-40s %s", {std::string(m.Name), std::string("stored in the project")})
+                   : Format("%-40s %s", {std::string(m.Name) + " text file name",
+                                         m.Frame->MapFileNameFld->Text()}));
 }
 
 void TCombustor::InitializeMapControls() {

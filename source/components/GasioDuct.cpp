@@ -406,10 +406,13 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
       // bleed in-flows, less the bleeds taken, and the heat of the heat sinks
       // as well as of the heat soak. The inlet flow and its enthalpy alone
       // would lose the in-flows and extractions (and the sinks' heat) in
-      // every transient step. Their enthalpy is referred to the exit gas's
-      // enthalpy at 298.15 K, as the volume's exit enthalpy is.
+      // every transient step. Their enthalpy is referred to the inflow gas's
+      // enthalpy at 298.15 K, as the volume routine takes it: it adds the
+      // inflow's formation enthalpy less the exit's itself (referred to the
+      // exit gas here, that difference was counted twice, and in-flows of
+      // another composition made energy in every step).
       const double hsens = W4 > 1e-14 ? (Incond.W * Incond.H + A.WHbleedintot - whTaken) / W4 -
-                                            GetH(Outcond.Composition, 298.15)
+                                            GetH(Incond.Composition, 298.15)
                                       : CompositionDeltaH298(Incond.Composition, Incond.Tt);
       TVdynArgs v{.Vol = A.Vol,
                   .Qin = A.Qhx + *R.Qhsink + (sinks && hasFlow ? Qsink : 0),

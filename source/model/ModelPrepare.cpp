@@ -32,6 +32,7 @@
 #include "source/model/Finally.h"
 #include "source/model/ModelForm.h"
 #include "source/output/zolodmod.h"
+#include "vcl/QZParser.h"
 
 namespace {
 
@@ -216,7 +217,15 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
       MessageDlg("Component has no form !", mtError, TMsgDlgButtons{mbOK, mbHelp}, 81322);
       return false;
     }
-    if (!c->Compform->CheckComponent(Mode)) return false;
+    // An input whose stored text is an expression that cannot be evaluated
+    // fails here first: the parser's message names the field and the text,
+    // not the component.
+    try {
+      if (!c->Compform->CheckComponent(Mode)) return false;
+    } catch (const EMathParserError& e) {
+      MessageDlg(e.Message + "\r\nin " + c->Compform->IDstr(), mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
   }
   // (A diagram held as the last preparation left it passed the link check
   // then and has the key it had.)

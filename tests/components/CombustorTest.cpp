@@ -505,6 +505,64 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   EXPECT_NEAR(comb->ETA, 0.95 * 0.9 / 0.98, 2e-3);
 }
 
+// Each afterburner map is named where it is missing its file and in the
+// report: the map reader's own message ("No Map Text File name specified")
+// did not say which of the three it was, and the report had no line for
+// any of them.
+TEST_F(CombustorBench, EachAfterburnerMapIsNamedInMessagesAndInTheReport) {
+  auto fill = [](TMap1in_1out* m) {
+    m->Nrows = 3;
+    for (int i = 1; i <= 3; ++i) {
+      m->InC1.Writable()[i] = 0.5 * i;
+      m->OutC1.Writable()[i] = 1;
+    }
+    m->MapLoaded = true;
+  };
+  const std::array<TMapControlFrame*, 3> frames = {comb->EtaABFARMapControlFrame,
+                                                   comb->EtaABMachMapControlFrame,
+                                                   comb->EtaABPressMapControlFrame};
+  const char* const names[] = {"ETAab-FAR map", "ETAab-Mach map", "ETAab-Pressure map"};
+  fill(comb->MapETAABfar.get());
+  fill(comb->MapETAABm.get());
+  fill(comb->MapETAABp.get());
+  comb->ModelOpt->SetItemIndex(2);
+  comb->InitializeControlStates();
+  for (size_t without = 0; without < frames.size(); ++without) {
+    SCOPED_TRACE(names[without]);
+    for (TMapControlFrame* f : frames)
+      f->MapLocalRadioBtnFld->SetChecked(true);
+    frames[without]->MapFileRadioBtnFld->SetChecked(true);
+    frames[without]->MapFileNameFld->SetText("");
+    zol::ClearDialogLog();
+    EXPECT_FALSE(Design());
+    EXPECT_EQ(zol::test::MessageTexts(),
+              std::vector<std::string>{"No Map Text File name specified for the " +
+                                       std::string(names[without]) + " in\r\n" + comb->IDstr()});
+  }
+
+  // The report: where each map comes from, the file's name for a file map.
+  frames[2]->MapFileNameFld->SetText("ab_pressure.map");
+  TStringList lines;
+  comb->MapDataToLines(&lines);
+  const std::vector<std::string> expected = {
+      " ",
+      "Afterburner Efficiency Maps:",
+      RuleLine('-'),
+      "ETAab-FAR map                            stored in the project",
+      "ETAab-Mach map                           stored in the project",
+      "ETAab-Pressure map text file name        ab_pressure.map"};
+  std::vector<std::string> got;
+  for (int i = 0; i < lines.Count(); ++i)
+    got.push_back(lines.Get(i));
+  EXPECT_EQ(got, expected);
+  // Not with the other efficiency options.
+  comb->ModelOpt->SetItemIndex(0);
+  comb->InitializeControlStates();
+  lines.Clear();
+  comb->MapDataToLines(&lines);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
 TEST_F(CombustorBench, TheMapTabsFollowTheEfficiencyOption) {
   const struct {
     int32_t Option;

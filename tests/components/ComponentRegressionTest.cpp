@@ -18,15 +18,17 @@
 // row 1 of the component's bleeds grid a constant-fraction bleed (nr. 1);
 // "bleedin.W" and "bleedin.Tt" put a bleed nr. 9 of that flow and
 // temperature (air at the entry pressure) into the model, which a duct takes
-// in through row 1 of its in-flow grid. A "transient" row runs, after its
-// design point, the converged point again as a steady state and then one
-// transient step of "dt" seconds (0.1 when empty) with its "od." inputs;
-// "Voldyn", "HeatX" and their inputs switch volume dynamics and heat soak on.
-// "heatsink.Q" puts a heat sink "HS" into the model and names it in row 1 of
-// the component's flow-1 heat-sink table with that heat into the gas ("User
-// spec Q"); the heat the sink books must be its negative.
-// The bench does not reset the off-design inputs to the design ones: the
-// steady point takes them as the row's unprefixed columns left them, so a
+// in through row 1 of its in-flow grid; "bleedin.FAR" makes that flow the
+// products of kerosene burnt completely in air at that fuel-air ratio. A
+// "transient" row runs, after its design point, the converged point again
+// as a steady state and then one transient step of "dt" seconds (0.1 when
+// empty) with its "od." inputs; "Voldyn", "HeatX" and their inputs switch
+// volume dynamics and heat soak on. "heatsink.Q" puts a heat sink "HS" into
+// the model and names it in row 1 of the component's flow-1 heat-sink table
+// with that heat into the gas ("User spec Q"); the heat the sink books must
+// be its negative. The bench does not reset the off-design inputs to the
+// design ones: the steady point takes them as the row's unprefixed columns
+// left them, so a
 // component whose off-design inputs have no usable default (the
 // intercooler's coolant flow, temperature and effectiveness) sets them there.
 //
@@ -71,6 +73,8 @@
 #include "source/components/Splitter.h"
 #include "source/components/Turbine.h"
 #include "source/engine/Dynamics.h"
+#include "source/gas/Combustion.h"
+#include "source/gas/GasProps.h"
 #include "source/model/ModelBuilder.h"
 #include "source/options/GenOptions.h"
 
@@ -636,7 +640,7 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   bool offDesign = false, transient = false;
   std::map<int, double> states;
   double zp = 0, mach = 0, dt = 0.1;
-  double bleedinW = 0, bleedinTt = 0;
+  double bleedinW = 0, bleedinTt = 0, bleedinFAR = 0;
   // Applies the row's inputs with that prefix ("" design, "od." off-design).
   auto apply = [&](const std::string& Prefix) -> bool {
     states.clear();
@@ -675,13 +679,13 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
         g->SetDValues(bcNr, 1, 1);
         g->SetCells(bcType, 1, "Fraction constant");
         g->SetDValues(name == "bleed.frac" ? bcFrac : bcdHFrac, 1, v);
-      } else if (name == "bleedin.W" || name == "bleedin.Tt") {
+      } else if (name == "bleedin.W" || name == "bleedin.Tt" || name == "bleedin.FAR") {
         auto* d = dynamic_cast<TDuctForm*>(comp);
         if (!d) {
           r.Failure = name + " without an in-flow grid";
           return false;
         }
-        (name == "bleedin.W" ? bleedinW : bleedinTt) = v;
+        (name == "bleedin.W" ? bleedinW : name == "bleedin.Tt" ? bleedinTt : bleedinFAR) = v;
         d->BleedinFlowGrid->SetDValues(bicNr, 1, 1);
         d->BleedinFlowGrid->SetDValues(bicBleedNr, 1, 9);
         d->BleedinFlowGrid->SetDValues(bicFrac, 1, 1);
@@ -716,7 +720,16 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
   bool ok = m->CalcInitComponents();
   if (ok && bleedinW > 0) {
     TBleed* in = m->Dynamics.AddBleed(std::make_unique<TBleed>(src, 9, btWconst, bleedinW, 0, 0));
-    in->BleedFlowConditions = AirState(bleedinTt, src ? src->Delivered.Pt : 101325, bleedinW);
+    TGasconditions& g = in->BleedFlowConditions;
+    g = AirState(bleedinTt, src ? src->Delivered.Pt : 101325, bleedinW);
+    if (bleedinFAR > 0) {
+      // Kerosene, C1 H1.9167.
+      if (!ProdFromReact(PureCxHyOzComposition, StdAirComposition, g.Composition,
+                         {.MassA = bleedinFAR, .MassB = 1}, {.HC = 1.9167, .OC = 0}))
+        return fail("no products at bleedin.FAR " + NumberText(bleedinFAR));
+      g.FARat = bleedinFAR;
+      g.H = GetH(g.Composition, g.Tt);
+    }
   }
   ok = ok && m->DefineModelStatesAndErrors(cmDesign, false) && m->Calc(cmDesign);
   r.Values.push_back({"design.ok", ok ? 1 : 0});

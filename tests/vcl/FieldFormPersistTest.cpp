@@ -10,6 +10,7 @@
 
 #include "FieldFormTestForm.h"
 #include "TestSupport.h"
+#include "platform/MessageEcho.h"
 #include "platform/Streams.h"
 #include "vcl/FldForm.h"
 
@@ -662,7 +663,10 @@ TEST_F(FieldFormXmlTest, AFrameThatDoesNotExistNamesAFieldOfTheForm) {
   EXPECT_FALSE(form->VersionUpdated);
 }
 
-TEST_F(FieldFormXmlTest, AFieldThatCannotReadStopsTheReadAndDeletesNothing) {
+// A value a field cannot take is refused with the field, the form and what
+// the file holds; the field keeps its value, the fields after it are read
+// all the same, and nothing is taken out of the document.
+TEST_F(FieldFormXmlTest, AFieldThatCannotReadIsRefusedAndTheRestIsReadDeletingNothing) {
   TXmlDocument doc;
   TXmlNode root = doc.New("CompForm");
   auto add = [&](const char* id, const char* cls, const char* value) {
@@ -673,14 +677,20 @@ TEST_F(FieldFormXmlTest, AFieldThatCannotReadStopsTheReadAndDeletesNothing) {
   };
   add("Gone", "TNumFld", "1");
   add("Check", "TCheckFld", "maybe");
-  add("Str", "TStringFld", "not reached");
+  add("Str", "TStringFld", "read all the same");
+  const bool checked = form->Check->Checked();
+  const uint64_t refusedBefore = zol::RefusedValueCount();
   EXPECT_FALSE(form->ReadFromXML(root, true));
   EXPECT_EQ(form->ReadResultCode, rrcStreamError);
   EXPECT_EQ(zol::test::MessageTexts().back(),
-            "Error reading Class TCheckFld of Field Check\r\nfrom FieldForm TestFieldForm");
+            "The field Check of TestFieldForm holds \"maybe\", which is refused: Cannot convert "
+            "value to bool");
   EXPECT_EQ(zol::DialogLog().back().Type, mtError);
-  EXPECT_EQ(form->Str->Text(), "design");
+  EXPECT_EQ(zol::RefusedValueCount(), refusedBefore + 1);
+  EXPECT_EQ(form->Check->Checked(), checked);
+  EXPECT_EQ(form->Str->Text(), "read all the same");
   EXPECT_EQ(root.NodeCount(), 3);
+  EXPECT_FALSE(form->VersionUpdated);
 }
 
 TEST_F(FieldFormXmlTest, CustomPartErrorStopsTheRead) {

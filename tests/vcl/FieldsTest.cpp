@@ -1158,12 +1158,14 @@ TEST_F(NumFldTest, EmptyTextsInXml) {
   TXmlNode v = el.node.NodeByName("Value");
   ASSERT_TRUE(v);
   EXPECT_EQ(v.Value(), "");
-  // Read back without AllowEmpty and ClearIsNaN: empty text, value kept.
+  // Read back without AllowEmpty: refused (the run would take the value the
+  // field had for what the file left empty), the field as it was.
   auto* g = Make<TNumFld>("G");
   g->SetMax(100);
   g->SetValue(7);
-  g->ReadFromXML(el.node);
-  EXPECT_EQ(g->Text(), "");
+  const std::string text = g->Text();
+  EXPECT_THROW(g->ReadFromXML(el.node), EConvertError);
+  EXPECT_EQ(g->Text(), text);
   EXPECT_EQ(g->GetFValue(), 7);
   // With both, the field is empty.
   auto* h = Make<TNumFld>("H");

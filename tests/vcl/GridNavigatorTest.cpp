@@ -153,7 +153,8 @@ TEST_F(GridNavigator, AnInvalidCellBlocksEveryButtonAfterDeleteAndCancelActed) {
   Press(ngbNext);
   EXPECT_EQ(g->Row(), 2);
   EXPECT_TRUE(clicks.empty()); // no OnClick
-  EXPECT_EQ(zol::LastDialogText(), "x is no valid numeric input.\r\nin NavForm");
+  EXPECT_EQ(zol::LastDialogText(),
+            "x is no valid numeric input.\r\nin NavForm, table " + g->Name() + ", row 2");
   Press(ngbAdd);
   EXPECT_EQ(g->RowCount(), 5);
   int cancels = 0;

@@ -461,7 +461,8 @@ TEST_F(NumGridValues, TextColumnsAndInvalidTextGiveTheirMessageAndZero) {
   g->SetCells(1, 3, "1-2");
   EXPECT_FALSE(g->CheckCell(1, 3));
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "1-2 is no valid numeric input.\r\nin GridForm");
+  EXPECT_EQ(Messages()[0],
+            "1-2 is no valid numeric input.\r\nin GridForm, table " + g->Name() + ", row 3");
   EXPECT_EQ(g->Cells(1, 3), "1-2"); // what was typed stays
   EXPECT_EQ(g->Col(), 1);
   EXPECT_EQ(g->Row(), 3);
@@ -487,8 +488,15 @@ TEST_F(NumGridValues, CheckingNumberCellsRefusesEachCellThatIsNoNumber) {
   g->SetCells(1, 3, "x");
   g->CheckNumberCells();
   ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(Messages()[0], "1-2 is no valid numeric input.\r\nin GridForm");
-  EXPECT_EQ(Messages()[1], "x is no valid numeric input.\r\nin GridForm");
+  EXPECT_EQ(Messages()[0],
+            "1-2 is no valid numeric input.\r\nin GridForm, table " + g->Name() + ", row 2");
+  EXPECT_EQ(Messages()[1],
+            "x is no valid numeric input.\r\nin GridForm, table " + g->Name() + ", row 3");
+  // Checked again, they are not told again, yet refused all the same.
+  g->CheckNumberCells();
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(g->CValues(1, 2), 0);
+  EXPECT_EQ(Messages().size(), 3u); // a read tells every time
   EXPECT_EQ(g->Cells(1, 1), "1.5"); // nothing re-formatted
 }
 
@@ -706,7 +714,8 @@ TEST_F(NumGridEditing, AnInvalidCellKeepsTheUserInItUntilCorrected) {
   zol::PressKey(nullptr, VK_DOWN);
   EXPECT_EQ(g->Row(), 2);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "1-2 is no valid numeric input.\r\nin GridForm");
+  EXPECT_EQ(Messages()[0],
+            "1-2 is no valid numeric input.\r\nin GridForm, table " + g->Name() + ", row 2");
   zol::PressKey(nullptr, VK_RETURN); // Enter is refused while invalid
   EXPECT_FALSE(g->EditorShowing());
   EXPECT_EQ(Messages().size(), 2u);

@@ -342,7 +342,8 @@ TEST_F(TimeSeriesGridTest, ATimeOnANeighboursTimeIsAskedAgainAndNeverHangs) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], g->Columns()->Items(0)->FormatValue(2, true, 0) +
                                " is no valid numeric input.\r\nTime value less than prior row "
-                               "time !\r\nin FlightConditions");
+                               "time !\r\nin FlightConditions, table " +
+                               g->Name() + ", row 2");
   // Nobody there: the refused answer comes back unchanged, which ends the
   // dialog as Cancel does.
   zol::QueueModalAction(
@@ -370,13 +371,15 @@ TEST_F(TimeSeriesGridTest, TimeCellsMustLieBetweenTheirNeighbours) {
   EXPECT_FALSE(g->CheckCell(0, 2));
   EXPECT_EQ(zol::LastDialogText(),
             "25 is no valid numeric input.\r\nTime value exceeds next row time\r\nin "
-            "FlightConditions");
+            "FlightConditions, table " +
+                g->Name() + ", row 2");
   g->SetCells(0, 3, "20");
   g->SetCells(0, 2, "0");
   EXPECT_FALSE(g->CheckCell(0, 2));
   EXPECT_EQ(zol::LastDialogText(),
             "0 is no valid numeric input.\r\nTime value less than prior row time !\r\nin "
-            "FlightConditions");
+            "FlightConditions, table " +
+                g->Name() + ", row 2");
   g->SetCells(0, 2, "10");
   EXPECT_TRUE(g->CheckCell(0, 2));
   EXPECT_TRUE(g->CheckCell(1, 2));

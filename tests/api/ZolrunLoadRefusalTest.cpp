@@ -1,0 +1,167 @@
+// A project file holding what its fields cannot take, opened by zolrun:
+// every such value is refused at load with its field, component (named and
+// numbered as the file holds it) and value (all of them, not the first
+// alone), nothing runs, and the project is named as the user named it, with
+// the case it opened in, never by the temporary copy that opens another case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZolrunChild.h"
+#include "platform/Files.h"
+
+using namespace zol::test;
+
+namespace {
+
+const std::string Sample = std::string(ZOL_EXAMPLES_DIR) + "/turbojet.mxl";
+
+// One stored field of a component of the base configuration, given new
+// contents.
+struct TEdit {
+  std::string Component, Field, Inner;
+};
+
+std::string Edited(std::string Xml, const std::vector<TEdit>& Edits) {
+  for (const TEdit& e : Edits) {
+    const size_t comp = Xml.find("<TZOLcomp ID=\"" + e.Component + "\"");
+    EXPECT_NE(comp, std::string::npos) << e.Component;
+    const size_t fld = Xml.find("<INumFld ID=\"" + e.Field + "\"", comp);
+    EXPECT_NE(fld, std::string::npos) << e.Field;
+    const size_t begin = Xml.find('>', fld) + 1;
+    const size_t end = Xml.find("</INumFld>", begin);
+    Xml.replace(begin, end - begin, e.Inner);
+  }
+  return Xml;
+}
+
+// The project in Dir beside a copy of the sample's maps.
+std::string Project(const TempDir& Dir, const std::string& Name, const std::string& Xml) {
+  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::skip_existing);
+  WriteFileBytes(Dir.File(Name), Xml);
+  return Dir.File(Name);
+}
+
+size_t Count(const std::vector<std::string>& Lines, const std::string& Line) {
+  return static_cast<size_t>(std::count(Lines.begin(), Lines.end(), Line));
+}
+
+TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAndValue) {
+  TempDir dir;
+  const std::string sample = ReadFileBytes(Sample);
+  const std::string compressor = "Nr. 2 Component: Compressor";
+  const std::string combustor = "Nr. 4 Component: Combustor";
+  const std::string turbine = "Nr. 5 Component: Turbine";
+  const struct {
+    std::string Name;
+    std::vector<TEdit> Edits;
+    std::vector<std::string> Refusals; // each printed once, nothing else refused
+  } cases[] = {
+      // Read as no value, the turbine failed its iteration in the run.
+      {"empty_efficiency",
+       {{"Turbine", "ETAdes", "<Value/>"}},
+       {"[Error] The field ETAdes of " + turbine +
+        " holds \"\", which is refused: the field needs a number"}},
+      // The rest of the form was not read: the design speed after it was
+      // left at 0 and the run failed on that instead.
+      {"check_maybe",
+       {{"Compressor", "Voldyn", "<Value>Maybe</Value>"}},
+       {"[Error] The field Voldyn of " + compressor +
+        " holds \"Maybe\", which is refused: Cannot convert value to bool"}},
+      // Taken as the last item (the SOT specification), which then failed
+      // for a design SOT of 0.
+      {"radio_index",
+       {{"Combustor", "DesSpecOpt", "<ItemIndex>7</ItemIndex>"}},
+       {"[Error] The field DesSpecOpt of " + combustor +
+        " holds \"7\", which is refused: item index 7 is none of its 4 items (0 to 3)"}},
+      // Ran with nothing said.
+      {"combo_index",
+       {{"Compressor", "CompUnitsCBoxFld", "<ItemIndex>99</ItemIndex><Text>As Model</Text>"}},
+       {"[Error] The field CompUnitsCBoxFld of " + compressor +
+        " holds \"99\", which is refused: item index 99 is none of its 3 items (0 to 2)"}},
+      // The parser's exception left the load without the component. A text
+      // is kept as an expression, evaluated when the load's checks read it.
+      {"infinite_speed",
+       {{"Compressor", "Ndes", "<Value>inf</Value>"}},
+       {"[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
+        "expression: inf in Ndes"}},
+      {"nan_speed",
+       {{"Compressor", "Ndes", "<Value>nan</Value>"}},
+       {"[Error] The field Ndes of Compressor holds \"nan\", which is no number: Error parsing "
+        "expression: nan in Ndes"}},
+      // Three at once, two of them in one form (the design speed stands
+      // after the check field): each is told.
+      {"three",
+       {{"Compressor", "Voldyn", "<Value>Maybe</Value>"},
+        {"Compressor", "Ndes", "<Value>inf</Value>"},
+        {"Turbine", "ETAdes", "<Value/>"}},
+       {"[Error] The field Voldyn of " + compressor +
+            " holds \"Maybe\", which is refused: Cannot convert value to bool",
+        "[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
+        "expression: inf in Ndes",
+        "[Error] The field ETAdes of " + turbine +
+            " holds \"\", which is refused: the field needs a number"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = Project(dir, c.Name + ".mxl", Edited(sample, c.Edits));
+    const TRun r = Zolrun(dir, {file});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    const auto lines = Lines(r.Err);
+    for (const std::string& refusal : c.Refusals)
+      EXPECT_EQ(Count(lines, refusal), 1u) << refusal << "\n" << r.Err;
+    const size_t n = c.Refusals.size();
+    const std::string summary = "[Error] The project " + file +
+                                ", case 'Design', was not loaded: " + std::to_string(n) +
+                                " of its values " + (n == 1 ? "was" : "were") + " refused.";
+    EXPECT_EQ(Count(lines, summary), 1u) << summary << "\n" << r.Err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "zolrun: cannot load the project " + file);
+  }
+}
+
+// A series table's cell that is no number: told once, with the component,
+// table and row, and the project named as given with the case it runs,
+// whether the case is the one the project opens in or one --case asks for
+// (which zolrun opens from a temporary copy).
+TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
+  TempDir dir;
+  std::string xml = ReadFileBytes(Sample);
+  const size_t grid = xml.find("ID=\"TransGrid\"", xml.find("<Case ID=\"Part power\""));
+  ASSERT_NE(grid, std::string::npos);
+  const size_t row = xml.find("<Row2>", grid);
+  xml.replace(row, xml.find("</Row2>", row) - row, "<Row2>2;;abc");
+  const std::string file = Project(dir, "series.mxl", xml);
+  const std::string cell =
+      "[Error] abc is no valid numeric input. in Nr. 0 Component: Host, table TransGrid, row 2";
+  const TRun r = Zolrun(dir, {file, "--case", "Part power"});
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  const auto lines = Lines(r.Err);
+  EXPECT_EQ(Count(lines, cell), 1u) << r.Err;
+  EXPECT_EQ(Count(lines, "[Error] The project " + file +
+                             ", case 'Part power', was not loaded: 1 of its values was refused."),
+            1u)
+      << r.Err;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "zolrun: cannot load the project " + file);
+  EXPECT_EQ(r.Err.find(".zolrun-"), std::string::npos) << r.Err;
+  // --list loads every case: the same words.
+  const TRun list = Zolrun(dir, {file, "--list"});
+  EXPECT_EQ(list.Status, 1) << list.Err;
+  EXPECT_EQ(Count(Lines(list.Err), cell), 1u) << list.Err;
+  EXPECT_EQ(list.Err.find(".zolrun-"), std::string::npos) << list.Err;
+  // The project's other cases do not read that table.
+  const TRun design = Zolrun(dir, {file});
+  EXPECT_EQ(design.Status, 0) << design.Err;
+  EXPECT_EQ(design.Err, "");
+}
+
+} // namespace
