@@ -429,6 +429,11 @@ TEST_F(PowerControl, OpenAndClearActOnTheCurrentModeCell) {
   g->KeyDown(down, {});
   ASSERT_EQ(g->Row(), 2);
   EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  // Clear asks first: Cancel keeps the cell's map, OK clears it.
+  pc->CtrlMapControlFrame->ClearTBItem->Execute();
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  EXPECT_EQ(zol::DialogLog().back().Text, "Are you sure you want to clear the map data?");
+  zol::QueueDialogAnswer(mrOk);
   pc->CtrlMapControlFrame->ClearTBItem->Execute();
   EXPECT_EQ(g->Cells(1, 2), "");
   EXPECT_EQ(g->Objects(1, 2), nullptr);
