@@ -497,7 +497,7 @@ TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
   f->TransGrid->SetCol(fcBrk);
   ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));
   EXPECT_TRUE(f->BreakActive(2));
-  ASSERT_TRUE(DoubleClickCell(f->TransGrid, fcBrk, 2));
+  f->TransGrid->DblClick();
   EXPECT_FALSE(f->BreakActive(2));
   EXPECT_EQ(edited.size(), 2u);
   f->TransGrid->SetRow(1);

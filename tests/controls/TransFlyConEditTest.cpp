@@ -194,6 +194,7 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
         ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->Cancelbtn, "Cancel"));
       }
     });
+    zol::test::ShowPagesOf(f->TransGrid);
     ASSERT_TRUE(DoubleClickCell(f->TransGrid, fcZp, 1));
     EXPECT_TRUE(acted);
     zol::ClearModalActions();

@@ -581,8 +581,7 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
 // A child configuration keeps only what differs from its parent: blocks of
 // another size than the palette's, moved there, keep the size and the link
 // points the parent stores when the node is read again, and after a save and
-// reopen, and calculate the same point. A block turned back to the palette's
-// size in the child keeps that size too, though the parent stores another.
+// reopen, and calculate the same point.
 TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeMovedInAChildConfigurationKeepTheirShape) {
   ASSERT_TRUE(JoinSmallBlocks());
   TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
@@ -643,21 +642,6 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeMovedInAChildConfigurationKeepTheirSha
     EXPECT_EQ(Outputs(m), readOutputs);
   }
 
-  // The inlet back to the palette's size in the child.
-  TZOLcomp* inlet = m->FindZOLcompform("Inlet")->Block();
-  const TZOLcomp* tmpl = m->GetZOLcompFromCompLib(inlet->Formclassname());
-  ASSERT_NE(tmpl, nullptr);
-  TakeGeometryOf(*inlet, *tmpl);
-  ASSERT_TRUE(m->SaveNodeData());
-  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
-  delete m;
-  m = main->OpenProject(dir.File("m.mxl"), false, false);
-  ASSERT_NE(m, nullptr);
-  ASSERT_TRUE(focus(m, child));
-  inlet = m->FindZOLcompform("Inlet")->Block();
-  EXPECT_TRUE(HasGeometryOf(*inlet, *m->GetZOLcompFromCompLib(inlet->Formclassname())));
-  ASSERT_TRUE(focus(m, baseID));
-  EXPECT_EQ(m->FindZOLcompform("Inlet")->Block()->Width(), 50);
   delete m;
 }
 

@@ -654,9 +654,13 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
-  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
-                             {"&Add mode", "&Delete mode", "&Edit mode description",
-                              "&Reset to Default Color", "OK", "Cancel", "&Help"}));
+  // The map frame's tool bar has its own table (MapFrameReachabilityTest).
+  EXPECT_TRUE(EveryPathNamed(
+      TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
+      {"&Add mode", "&Delete mode", "&Edit mode description", "&Reset to Default Color", "OK",
+       "Cancel", "&Help", "MapControlTB > Open", "MapControlTB > Save",
+       "MapControlTB > Show map graph", "MapControlTB >  Edit/view data", "MapControlTB > Clear",
+       "MapControlTB > Revert"}));
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
