@@ -112,6 +112,10 @@ void TCustomFrame::Loaded() {
   LoadOwnedControls(this);
 }
 
+bool TCustomFrame::IsShortCut(uint16_t, TShiftState) {
+  return false;
+}
+
 // ---- TCustomForm ------------------------------------------------------------------
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
@@ -445,6 +449,18 @@ bool TCustomForm::IsShortCut(uint16_t Key, TShiftState Shift) {
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* list = dynamic_cast<TActionList*>(Components(i)))
       if (list->IsShortCut(Key, Shift)) return true;
+  TWinControl* focused = ActiveControl();
+  if (focused && focused->WantsKey(Key, Shift)) return false;
+  std::vector<TCustomFrame*> frames;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* f = dynamic_cast<TCustomFrame*>(Components(i))) {
+      if (focused && f->ContainsControl(focused))
+        frames.insert(frames.begin(), f);
+      else
+        frames.push_back(f);
+    }
+  for (TCustomFrame* f : frames)
+    if (f->IsShortCut(Key, Shift)) return true;
   return false;
 }
 

@@ -85,6 +85,9 @@ public:
   void AfterConstruction() override;
   // Completes the loading of the frame's own controls.
   void Loaded() override;
+  // The frame's own shortcut keys, offered by the form that owns it while
+  // the form is active; true when the key was used. None by default.
+  virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
 
 private:
   bool FLoadedDone = false;
@@ -145,7 +148,9 @@ public:
   // keys move the focus, Enter presses the default button, Escape the cancel
   // button. True when the key was used.
   virtual bool DialogKey(uint16_t Key, TShiftState Shift);
-  // The form's shortcut keys: its menus and its action lists.
+  // The form's shortcut keys: its menus and its action lists, then those of
+  // the frames it owns (the frame holding the focus first), unless the
+  // focused control takes the key itself (Ctrl+X in an edit cuts text).
   virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
 
   TCanvas* Canvas() { return &FCanvas; }

@@ -311,8 +311,14 @@ void TCustomEdit::PasteFromClipboard() {
     InsertText(s);
 }
 
-bool TCustomEdit::WantsKey(uint16_t Key, TShiftState) const {
-  return Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+bool TCustomEdit::WantsKey(uint16_t Key, TShiftState Shift) const {
+  if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) return true;
+  // The editing keys: select all, copy, paste, cut and undo, and the
+  // clipboard keys on Insert and Delete.
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  if (ctrl && !shift && !Shift.Contains(ssAlt))
+    return Key == 'A' || Key == 'C' || Key == 'V' || Key == 'X' || Key == 'Z' || Key == VK_INSERT;
+  return shift && !ctrl && (Key == VK_INSERT || Key == VK_DELETE);
 }
 
 void TCustomEdit::DoEnter() {

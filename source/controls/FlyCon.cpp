@@ -1296,6 +1296,31 @@ void TFormFlyCon::ResetToDefaultColor() {
   ColorBox->SetColorValue(ZOLcomponentColor);
 }
 
+namespace {
+
+// The table's navigator: clearing the table leaves the off-design
+// conditions in its one row, as the form's ClearTable does.
+class TTransGridNavigator : public TNumGridNavigator {
+public:
+  explicit TTransGridNavigator(TFormFlyCon* Form) : TNumGridNavigator(Form), FForm(Form) {}
+  void BtnClick(TNumGridBtn Index) override {
+    if (Index != ngbCancel || !NumGrid() || ComponentState().Contains(csDesigning)) {
+      TNumGridNavigator::BtnClick(Index);
+      return;
+    }
+    if (!NumGrid()->CheckGrid()) return;
+    // Headless answer No, which keeps the table.
+    if (MessageDlg("Clear entire table?", mtConfirmation, mbYesNo, 0, mbNo) == mrYes)
+      FForm->ClearTable();
+    if (OnClick) OnClick(this, Index);
+  }
+
+private:
+  TFormFlyCon* FForm;
+};
+
+} // namespace
+
 void TFormFlyCon::BuildButtonsAndMenus() {
   using zolctl::AddButton;
   using zolctl::AddMenuItem;
@@ -1347,6 +1372,12 @@ void TFormFlyCon::BuildButtonsAndMenus() {
                               BreakActive(r));
   };
   TransGrid->SetPopupMenu(TransGridPopupMenu);
+
+  TransGridNavigator = new TTransGridNavigator(this);
+  TransGridNavigator->SetName("TransGridNavigator");
+  TransGridNavigator->SetParent(TransTSheet);
+  TransGridNavigator->SetBounds(8, 333, 264, 25);
+  TransGridNavigator->SetNumGrid(TransGrid);
 }
 
 void TFormFlyCon::RevertToParentBtnClick() {

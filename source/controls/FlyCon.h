@@ -208,6 +208,8 @@ public:
   TPopupMenu* ColorPopupMenu = nullptr;     // "Reset to Default Color"
   TPopupMenu* TransGridPopupMenu = nullptr; // the table's row operations
   TMenuItem* ToggleBrkItem = nullptr;       // checked while the current row breaks
+  // The table's navigator; its "Clear Table" asks, then runs ClearTable.
+  TNumGridNavigator* TransGridNavigator = nullptr;
 
   // ---- output page
   TCheckFld* Ozp = nullptr;

@@ -557,6 +557,7 @@ void TGenPwrCtrlSchedForm::OpenFileTBItemClick(TObject*) {
 }
 
 void TGenPwrCtrlSchedForm::ClearTBItemClick(TObject*) {
+  if (!CtrlMapControlFrame->ConfirmClearMap()) return;
   CtrlMapControlFrame->ClearMap();
   const int32_t c = SchedMapsNumGrid->Col(), r = SchedMapsNumGrid->Row();
   if (!IsMapCell(c, r)) return;

@@ -76,6 +76,24 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
   RevertTBItem =
       Item(MapControlTBToolbar, "RevertTBItem", "Revert", "Revert (cancel) changes.", "Ctrl+R");
   HelpTBItem = Item(MapControlTBToolbar, "HelpTBItem", "Help", "", "F1");
+  // No help files come with ZOL: Help has no button and leaves F1 alone.
+  HelpTBItem->SetEnabled(false);
+  HelpTBItem->SetVisible(false);
+  // The tool bar: a button for each command but Help, at the top of the
+  // group box.
+  MapControlTB = Make<TPanel>(this, MapGroupBox, "MapControlTB");
+  MapControlTB->SetCaption("");
+  MapControlTB->SetAlign(alTop);
+  MapControlTB->SetHeight(24);
+  int32_t left = 0;
+  for (TAction* a :
+       {OpenFileTBItem, SaveTBItem, ShowMapGraphTBItem, EditTBItem, ClearTBItem, RevertTBItem}) {
+    auto* b = Make<TSpeedButton>(this, MapControlTB, (a->Name() + "Button").c_str());
+    const int32_t width = 8 + 7 * static_cast<int32_t>(a->Caption().size());
+    b->SetBounds(left, 1, width, 22);
+    left += width;
+    b->SetAction(a);
+  }
   NoMapScalingCheckFld = Make<TCheckFld>(this, MapGroupBox, "NoMapScalingCheckFld");
   NoMapScalingCheckFld->SetCaption("No scaling");
   NoMapScalingCheckFld->SetHint(
@@ -106,7 +124,9 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
   SaveTBItem->OnExecute = [this](TObject*) { SaveTBItemClick(); };
   EditTBItem->OnExecute = [this](TObject*) { EditTBItemClick(); };
   ShowMapGraphTBItem->OnExecute = [this](TObject*) { ShowMapGraphTBItemClick(); };
-  ClearTBItem->OnExecute = [this](TObject*) { ClearMap(); };
+  ClearTBItem->OnExecute = [this](TObject*) {
+    if (ConfirmClearMap()) ClearMap();
+  };
   RevertTBItem->OnExecute = [this](TObject*) { RevertMapDataFromModel(); };
 }
 
@@ -233,6 +253,18 @@ bool TMapControlFrame::RevertMapDataFromModel() {
   UpdateMapPath();
   UpdateControlStates();
   return true;
+}
+
+bool TMapControlFrame::ConfirmClearMap() {
+  // Headless answer: Cancel, which keeps the map.
+  return MessageDlg("Are you sure you want to clear the map data?", mtConfirmation, mbOKCancel, 0,
+                    mbCancel) == mrOk;
+}
+
+bool TMapControlFrame::IsShortCut(uint16_t Key, TShiftState Shift) {
+  // Only the frame a user sees takes its keys: on a page not shown, or
+  // disabled, it leaves them to the others.
+  return zol::Reachable(this) && MapControlTBToolbar->IsShortCut(Key, Shift);
 }
 
 void TMapControlFrame::ClearMap() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ActnList.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 #include "source/maps/maphnd.h"
@@ -50,6 +51,8 @@ public:
   TAction* ClearTBItem = nullptr;
   TAction* RevertTBItem = nullptr;
   TAction* HelpTBItem = nullptr;
+  // The tool bar that shows the commands (Help left out).
+  TPanel* MapControlTB = nullptr;
   TCheckFld* NoMapScalingCheckFld = nullptr;
   TLabel* InterpolTypeLabel = nullptr;
   TComboBoxFld* MapInterPolTypeComboBoxFld = nullptr;
@@ -76,6 +79,10 @@ public:
   bool SaveMapDataToModel();
   bool RevertMapDataFromModel();
   void ClearMap();
+  // The Clear command's question; true when the user wants the map cleared.
+  bool ConfirmClearMap();
+  // The commands' shortcuts, while a user could reach the frame.
+  bool IsShortCut(uint16_t Key, TShiftState Shift) override;
   void UpdateMapPath();
   std::string SetMapPathName();
   std::string GetFullPathName();

@@ -139,8 +139,11 @@ TActionList* TModelform::ConfigurationActions() {
   ConfigAction("SaveNodeAction")->OnExecute = [this](TObject*) { SaveNodeData(); };
   ConfigAction("InitAction")->OnExecute = [this](TObject*) { ModelInitButtonClick(); };
   ConfigAction("AmbientConditionsAction")->OnExecute = [this](TObject*) { EditFlightConditions(); };
+  // As the menu's runs: the start time is asked for and the progress shown
+  // only where the options say so.
   ConfigAction("RunAction")->OnExecute = [this](TObject*) {
-    RunSimulationExecute(true, true, false, true);
+    RunSimulationExecute(TransOptions && TransOptions->ShowStartTimeDlgCheckFld->Checked(), true,
+                         false, IterOptions && IterOptions->cfShowProgrBox->Checked());
   };
   return list;
 }

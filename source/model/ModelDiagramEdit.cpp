@@ -870,16 +870,25 @@ void TModelform::LeftTopAlignComponentsActionExecute() {
       left = std::min(left, b->Left());
       top = std::min(top, b->Top());
     }
-    // In 64 bits: the offset from a block far out does not fit 32 bits; a
-    // block it would carry past the end of the range stops there.
+    // In 64 bits: the offset from a block far out does not fit 32 bits. A
+    // block it would carry past the end of the range refuses the whole
+    // realignment: stopping it there would stack the blocks and undo links.
     const int64_t dx = int64_t{StretchHandle1->GridX()} - left;
     const int64_t dy = int64_t{StretchHandle1->GridY()} - top;
+    for (TZOLcomp* b : blocks)
+      if (b->Left() + dx > INT32_MAX || b->Top() + dy > INT32_MAX) {
+        MessageDlg(Format("Cannot realign the components: %s would move beyond the diagram's "
+                          "range.\r\nMove the components far from the others closer first.",
+                          {b->ShortIDstr()}),
+                   mtError, {mbOK}, 0);
+        return;
+      }
     // The handles go with their blocks.
     const std::vector<TZOLcomp*> selected = SelectedBlocks();
     StretchHandle1->Detach();
     for (TZOLcomp* b : blocks)
-      b->SetBounds(ClampToInt32(b->Left() + dx), ClampToInt32(b->Top() + dy), b->Width(),
-                   b->Height());
+      b->SetBounds(static_cast<int32_t>(b->Left() + dx), static_cast<int32_t>(b->Top() + dy),
+                   b->Width(), b->Height());
     for (TZOLcomp* b : selected)
       StretchHandle1->Attach(b);
   }

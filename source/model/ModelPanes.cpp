@@ -208,6 +208,14 @@ void TModelform::CreateTreeViews() {
   DetailXmlTreeView->OnDblClick = [this](TObject*) {
     DetailXmlTreeDblClick(DetailXmlTreeView->ItemIndex());
   };
+  // Its pop-up offers the refresh, which F5 also gives.
+  auto* detailMenu = new TPopupMenu(this);
+  detailMenu->SetName("DetailTreePopupMenu");
+  auto* refresh = new TMenuItem(this);
+  refresh->SetName("RefreshDetailsItem");
+  refresh->SetAction(ConfigAction("RefreshDetailsAction"));
+  detailMenu->Items()->Add(refresh);
+  DetailXmlTreeView->SetPopupMenu(detailMenu);
   ConfigTreeDockingControl->Content = DetailXmlTreeView;
 }
 

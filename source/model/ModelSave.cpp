@@ -4,6 +4,7 @@
 // document for a new project, and closing the window.
 #include <memory>
 
+#include "platform/ActnList.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -112,9 +113,14 @@ void TModelform::CreateSubForms() {
 }
 
 void TModelform::SetCaseManagementOptions() {
-  // The window shows no panes, menus or short-cuts of its own: case
-  // management is always on (the project tree is the headless tree model),
-  // and the save actions are SaveProject(false) and SaveProject(true).
+  // With case management (always on: the option is hidden and kept on) the
+  // project is what Ctrl+S saves. The window without it, saving a single
+  // model with "&Save", is not built; HideCaseMngmntWindows hides the panes
+  // that belong to case management should the option ever be off.
+  const bool caseMgmnt = !EnvOptionsForm || !EnvOptionsForm->UseCaseMgmnTCheckFld ||
+                         EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
+  if (TAction* save = ModelAction("SaveProjectAction"))
+    save->SetShortCut(caseMgmnt ? TextToShortCut("Ctrl+S") : scNone);
 }
 
 void TModelform::ApplyProjectTreeOptions() {

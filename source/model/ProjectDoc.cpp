@@ -449,6 +449,16 @@ bool TModelform::XmlNodeIsRefModel(TXmlNode Node) const {
 
 namespace {
 
+// Whether a configuration above the one holding a block's element stores a
+// size for the block. A child configuration keeps only what differs from
+// its parents, so the element of a moved block that kept its size holds no
+// size of its own.
+bool InheritsStoredSize(TXmlNode El) {
+  for (TXmlNode p = FindXmlNodeInParentCfg(El); p; p = FindXmlNodeInParentCfg(p))
+    if (p.NodeByName("Width") || p.NodeByName("Height")) return true;
+  return false;
+}
+
 // The blocks owned by the window, in the order of ownership.
 std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
   std::vector<TZOLcomp*> blocks;
@@ -461,11 +471,14 @@ std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
 }
 
 // A block's stored link point places, after its stored size. A node that
-// places its blocks but stores no size for this one had it palette-sized: a
-// block the window reuses from another node takes its template's shape back.
+// places its blocks but stores no size for this one, nor inherits one from
+// a configuration above it, had it palette-sized: a block the window reuses
+// from another node takes its template's shape back. An inherited size is
+// the block's already (the chain is read from the base down), with the
+// link point places that go with it.
 void ApplyStoredGeometry(TXmlNode El, TZOLcomp* B, bool Placed) {
   if (!El.NodeByName("Width") && !El.NodeByName("Height")) {
-    if (!Placed) return;
+    if (!Placed || InheritsStoredSize(El)) return;
     if (const TZOLcomp* tmpl = ::GetZOLcompFromCompLib(B->Formclassname());
         tmpl && !HasGeometryOf(*B, *tmpl))
       TakeGeometryOf(*B, *tmpl);
@@ -574,8 +587,11 @@ void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
     // template copy, its points would no longer meet and the model would
     // come back unlinked. Palette-sized blocks write neither, so their files
     // stay as they were; case nodes never hold them, as they hold no place.
+    // A palette-sized block of a child configuration whose parent stores
+    // another size says its own, or it would inherit the parent's.
     const TZOLcomp* tmpl = GetZOLcompFromCompLib(ZOLcomp->Formclassname());
-    const bool ownGeometry = WriteLocation_and_Size && tmpl && !HasGeometryOf(*ZOLcomp, *tmpl);
+    const bool ownGeometry = WriteLocation_and_Size && tmpl &&
+                             (!HasGeometryOf(*ZOLcomp, *tmpl) || InheritsStoredSize(el));
     if (ownGeometry) {
       el.WriteString("Width", std::to_string(ZOLcomp->Width()));
       el.WriteString("Height", std::to_string(ZOLcomp->Height()));

@@ -491,7 +491,8 @@ TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
   std::vector<int> edited;
   f->OnEditTransRow = [&](int r) { edited.push_back(r); };
   ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));
-  f->TransGrid->DblClick();
+  const int32_t col = f->TransGrid->Col();
+  ASSERT_TRUE(DoubleClickCell(f->TransGrid, col, 2));
   EXPECT_EQ(edited, (std::vector<int>{2, 2}));
   f->TransGrid->SetCol(fcBrk);
   ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));

@@ -2,6 +2,9 @@
 // stand-in model, and the reference formulas the expected values come from.
 #pragma once
 
+#include "platform/Grids.h"
+#include "platform/ListView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +69,13 @@ inline double MoleFracOfMassFrac(double w) {
 }
 inline double MassFracOfMoleFrac(double x) {
   return x * MWater() / (x * MWater() + (1 - x) * MAir());
+}
+
+// A double click on a cell of the grid as a user makes it (the click moves
+// the current cell there first).
+inline bool DoubleClickCell(TCustomGrid* Grid, int32_t ACol, int32_t ARow) {
+  const TRect r = Grid->CellRect(ACol, ARow);
+  return zol::DoubleClickControlAt(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 } // namespace flycon_test

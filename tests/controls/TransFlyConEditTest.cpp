@@ -194,7 +194,8 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
         ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->Cancelbtn, "Cancel"));
       }
     });
-    f->TransGrid->DblClick();
+    zol::test::ShowPagesOf(f->TransGrid);
+    ASSERT_TRUE(DoubleClickCell(f->TransGrid, fcZp, 1));
     EXPECT_TRUE(acted);
     zol::ClearModalActions();
     EXPECT_EQ(Cell(fcZp), r.Zp);

@@ -578,6 +578,73 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
   delete m;
 }
 
+// A child configuration keeps only what differs from its parent: blocks of
+// another size than the palette's, moved there, keep the size and the link
+// points the parent stores when the node is read again, and after a save and
+// reopen, and calculate the same point.
+TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeMovedInAChildConfigurationKeepTheirShape) {
+  ASSERT_TRUE(JoinSmallBlocks());
+  TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true)) << Messages().back();
+  const auto readOutputs = Outputs(m);
+  zol::QueueFileName(dir.File("m.mxl"));
+  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
+  ASSERT_TRUE(m->AddConfig_or_Case(false, true));
+  const std::string child = m->GetFocusedXmlNode().AttributeByName("ID");
+  ASSERT_FALSE(child.empty());
+  const auto base = Blocks(m);
+  for (const char* name : {"Inlet", "Nozzle"}) {
+    TZOLcomp* b = m->FindZOLcompform(name)->Block();
+    b->SetBounds(b->Left() + 40, b->Top() + 20, b->Width(), b->Height());
+  }
+  ASSERT_TRUE(m->SaveNodeData());
+  const auto moved = Blocks(m);
+
+  auto focus = [&](TModelform* w, const std::string& ID) {
+    for (TXmlTreeNode* n : w->XmlTree()->AllNodes())
+      if (n->Element.AttributeByName("ID") == ID) {
+        w->Modified = false;
+        w->FocusXmlTreeNode(n, 0);
+        return w->LastLoadedXmlNode == n->Element;
+      }
+    return false;
+  };
+  auto expectShape = [&](TModelform* w, const std::map<std::string, TBlockView>& want) {
+    const auto got = Blocks(w);
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, r] : want) {
+      SCOPED_TRACE(name);
+      const TBlockView& o = got.at(name);
+      EXPECT_EQ(std::tie(o.Left, o.Top, o.Width, o.Height, o.Rot),
+                std::tie(r.Left, r.Top, r.Width, r.Height, r.Rot));
+      EXPECT_EQ(o.Linked, r.Linked);
+    }
+  };
+  const std::string baseID = m->BaseCfgXmlTreeNode()->Element.AttributeByName("ID");
+  {
+    SCOPED_TRACE("read again");
+    ASSERT_TRUE(focus(m, baseID));
+    expectShape(m, base);
+    ASSERT_TRUE(focus(m, child));
+    expectShape(m, moved);
+  }
+  m->Modified = true;
+  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
+  delete m;
+  m = main->OpenProject(dir.File("m.mxl"), false, false);
+  ASSERT_NE(m, nullptr);
+  {
+    SCOPED_TRACE("saved and reopened");
+    ASSERT_TRUE(focus(m, child));
+    expectShape(m, moved);
+    ASSERT_TRUE(m->CalcDesign("Design Point", false, false, true)) << Messages().back();
+    EXPECT_EQ(Outputs(m), readOutputs);
+  }
+
+  delete m;
+}
+
 TEST_F(LegacyEdgeTest, AnUnregisteredClassIsDroppedWithItsDataAndTheNextBlockReads) {
   TLegacyModelWriter w;
   w.Header("ZOL 8.0", 0, 0, 900, 600);

@@ -429,6 +429,11 @@ TEST_F(PowerControl, OpenAndClearActOnTheCurrentModeCell) {
   g->KeyDown(down, {});
   ASSERT_EQ(g->Row(), 2);
   EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  // Clear asks first: Cancel keeps the cell's map, OK clears it.
+  pc->CtrlMapControlFrame->ClearTBItem->Execute();
+  EXPECT_EQ(pc->CtrlMapControlFrame->Map, map);
+  EXPECT_EQ(zol::DialogLog().back().Text, "Are you sure you want to clear the map data?");
+  zol::QueueDialogAnswer(mrOk);
   pc->CtrlMapControlFrame->ClearTBItem->Execute();
   EXPECT_EQ(g->Cells(1, 2), "");
   EXPECT_EQ(g->Objects(1, 2), nullptr);
@@ -649,9 +654,13 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
-  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
-                             {"&Add mode", "&Delete mode", "&Edit mode description",
-                              "&Reset to Default Color", "OK", "Cancel", "&Help"}));
+  // The map frame's tool bar has its own table (MapFrameReachabilityTest).
+  EXPECT_TRUE(EveryPathNamed(
+      TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
+      {"&Add mode", "&Delete mode", "&Edit mode description", "&Reset to Default Color", "OK",
+       "Cancel", "&Help", "MapControlTB > Open", "MapControlTB > Save",
+       "MapControlTB > Show map graph", "MapControlTB >  Edit/view data", "MapControlTB > Clear",
+       "MapControlTB > Revert"}));
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})

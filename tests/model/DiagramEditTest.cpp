@@ -529,32 +529,54 @@ TEST_F(DiagramEditTest, AShiftDragIntoAnotherWindowMovesTheSelectionThere) {
 }
 
 // Realigning works out its offset in 64 bits: blocks at the ends of the
-// range a document keeps move without overflow, and one the offset would
-// carry past the end stops there.
-TEST_F(DiagramEditTest, RealigningBlocksAtTheEndsOfTheRangeStaysInRange) {
-  constexpr int32_t Far = 2147483646, Max = 2147483647;
+// range a document keeps move without overflow. Where the offset would carry
+// a block past the end, the realignment is refused with a message and no
+// block moves: stopping blocks at the end would stack them and undo links.
+TEST_F(DiagramEditTest, RealigningBlocksAtTheEndsOfTheRangeStaysInRangeOrIsRefused) {
+  constexpr int32_t Far = 2147483646;
   const struct {
     int32_t srcLeft, srcTop, snkLeft, snkTop;
+    bool refused;
     int32_t srcLeftAfter, srcTopAfter, snkLeftAfter, snkTopAfter;
   } rows[] = {
-      {-Far, -Far, 170, 50, 10, 10, Max, Max},
-      {Far, Far, 500, 500, 2147483156, 2147483156, 10, 10},
-      {-Far, Far, Far, -Far, 10, Max, Max, 10},
+      {-Far, -Far, 170, 50, true, -Far, -Far, 170, 50},
+      {Far, Far, 500, 500, false, 2147483156, 2147483156, 10, 10},
+      {-Far, Far, Far, -Far, true, -Far, Far, Far, -Far},
+      // All far out together: they come back as one.
+      {-Far, -Far, -Far + 70, -Far, false, 10, 10, 80, 10},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.srcLeft);
+    SCOPED_TRACE(::testing::Message() << r.srcLeft << " " << r.snkLeft);
     ASSERT_TRUE(p.Load("Base"));
     for (TZOLcomp* b : m()->DiagramBlocks())
-      b->SetBounds(1000, 1000, b->Width(), b->Height());
+      b->SetBounds(r.srcLeft < 0 && r.snkLeft < 0 ? -Far + 200 : 1000,
+                   r.srcTop < 0 && r.snkTop < 0 ? -Far + 200 : 1000, b->Width(), b->Height());
     TZOLcomp* src = p.Block("Src");
     TZOLcomp* snk = p.Block("Snk");
     src->SetBounds(r.srcLeft, r.srcTop, src->Width(), src->Height());
     snk->SetBounds(r.snkLeft, r.snkTop, snk->Width(), snk->Height());
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (TZOLcomp* b : m()->DiagramBlocks())
+      before.emplace_back(b->Left(), b->Top());
+    m()->SetChangeStatus(false, TModelform::ctModel);
+    zol::ClearDialogLog();
     ASSERT_TRUE(zol::test::TCaptionFinder(m()).Fire("ModelBox popup > Realign all top-left"));
     EXPECT_EQ(src->Left(), r.srcLeftAfter);
     EXPECT_EQ(src->Top(), r.srcTopAfter);
     EXPECT_EQ(snk->Left(), r.snkLeftAfter);
     EXPECT_EQ(snk->Top(), r.snkTopAfter);
+    if (r.refused) {
+      ASSERT_EQ(zol::test::MessageTexts().size(), 1u);
+      EXPECT_EQ(zol::test::MessageTexts()[0].rfind("Cannot realign the components: ", 0), 0u)
+          << zol::test::MessageTexts()[0];
+      std::vector<std::pair<int32_t, int32_t>> after;
+      for (TZOLcomp* b : m()->DiagramBlocks())
+        after.emplace_back(b->Left(), b->Top());
+      EXPECT_EQ(after, before);
+      EXPECT_FALSE(m()->Modified);
+    } else {
+      EXPECT_TRUE(zol::test::MessageTexts().empty());
+    }
   }
 }
 
