@@ -1372,7 +1372,13 @@ void TFormFlyCon::BuildButtonsAndMenus() {
                               BreakActive(r));
   };
   TransGrid->SetPopupMenu(TransGridPopupMenu);
+}
 
+// The navigator's glyphs are drawn with the graphics library: it is made when
+// the dialog is first shown, so that a run that never shows it (every host
+// run) does not load that library.
+void TFormFlyCon::MakeTransGridNavigator() {
+  if (TransGridNavigator) return;
   TransGridNavigator = new TTransGridNavigator(this);
   TransGridNavigator->SetName("TransGridNavigator");
   TransGridNavigator->SetParent(TransTSheet);
@@ -1430,6 +1436,7 @@ void TFormFlyCon::TransTSheetShow() {
 // ---- showing and closing ---------------------------------------------------------------------
 
 void TFormFlyCon::FormShow(TObject* Sender) {
+  MakeTransGridNavigator();
   EnableDisableControlsbyCaseTypeandCfg();
   TZOLFieldForm::FormShow(Sender);
   OutputColorOnShow = ZOLcomponentColor;

@@ -208,7 +208,8 @@ public:
   TPopupMenu* ColorPopupMenu = nullptr;     // "Reset to Default Color"
   TPopupMenu* TransGridPopupMenu = nullptr; // the table's row operations
   TMenuItem* ToggleBrkItem = nullptr;       // checked while the current row breaks
-  // The table's navigator; its "Clear Table" asks, then runs ClearTable.
+  // The table's navigator, made when the dialog is first shown; its
+  // "Clear Table" asks, then runs ClearTable.
   TNumGridNavigator* TransGridNavigator = nullptr;
 
   // ---- output page
@@ -331,9 +332,10 @@ public:
   // "Reset to Default Color", "Revert to parent case/configuration" and
   // "Copy to parent case/configuration" (the option set of these conditions).
   void ResetToDefaultColor();
-  // Puts the buttons, the colour box and the table's navigator and menu on
+  // Puts the buttons, the colour box and the table's menu on
   // the pages the declared inputs built.
   void BuildButtonsAndMenus();
+  void MakeTransGridNavigator();
   void RevertToParentBtnClick();
   void CopyToParentBtnClick();
 

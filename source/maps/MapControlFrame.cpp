@@ -83,8 +83,10 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
   // group box.
   MapControlTB = Make<TPanel>(this, MapGroupBox, "MapControlTB");
   MapControlTB->SetCaption("");
-  MapControlTB->SetAlign(alTop);
-  MapControlTB->SetHeight(24);
+  // Placed, not aligned: aligning in the group box measures its caption's
+  // font, which would load the graphics library in every run that opens a
+  // form with a map, shown or not.
+  MapControlTB->SetBounds(2, 16, 0, 24);
   int32_t left = 0;
   for (TAction* a :
        {OpenFileTBItem, SaveTBItem, ShowMapGraphTBItem, EditTBItem, ClearTBItem, RevertTBItem}) {
@@ -94,6 +96,7 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
     left += width;
     b->SetAction(a);
   }
+  MapControlTB->SetWidth(left);
   NoMapScalingCheckFld = Make<TCheckFld>(this, MapGroupBox, "NoMapScalingCheckFld");
   NoMapScalingCheckFld->SetCaption("No scaling");
   NoMapScalingCheckFld->SetHint(

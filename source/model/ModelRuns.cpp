@@ -271,7 +271,12 @@ bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool
   TRunWindowScope window(*this, true);
   const TCaseTypeHold caseType(*this);
   if (!Check_and_Prepare_Model(cmDesign, true, false)) return false;
-  TFinally finally([this] { CalcFinally(cmDesign); });
+  // A single point is a run of its own: its row is kept when it ends, not
+  // left to the next layout change or the closing of the database.
+  TFinally finally([this] {
+    CalcFinally(cmDesign);
+    CaseTables.CommitRows();
+  });
   return CalcStart(cmDesign) &&
          CalcDesignPoint(CommentText, Do_Output, AlwaysErrorOutput, NoConfirmOutput, true);
 }
@@ -473,6 +478,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   TFinally finally([this] {
     CalcFinally(cmSteadyState);
     HideProgressBox();
+    CaseTables.CommitRows();
   });
 
   if (CalcMode < cmDesign) {

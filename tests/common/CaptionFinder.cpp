@@ -61,8 +61,12 @@ bool Pressable(const TControl* c) {
          static_cast<bool>(c->OnClick) || c->Action();
 }
 
+// An auto-check action toggles its own state, as an auto-check item does.
 bool ActionConnected(const TBasicAction* a) {
-  return a && static_cast<bool>(a->OnExecute);
+  if (!a) return false;
+  if (a->OnExecute) return true;
+  const auto* ca = dynamic_cast<const TCustomAction*>(a);
+  return ca && ca->AutoCheck;
 }
 
 // Whether pressing the entry runs anything: a handler of its own or of its

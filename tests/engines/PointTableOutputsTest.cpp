@@ -7,6 +7,7 @@
 // between steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ namespace {
 struct TEntry {
   std::string Name, Format, Unit;
   double Value, Scale;
-  bool operator==(const TEntry&) const = default;
+  // A value that was not calculated (NaN) is the same in both when it is
+  // not calculated in both.
+  bool operator==(const TEntry& o) const {
+    return Name == o.Name && Format == o.Format && Unit == o.Unit && Scale == o.Scale &&
+           (Value == o.Value || (std::isnan(Value) && std::isnan(o.Value)));
+  }
 };
 
 std::vector<TEntry> Snapshot(const TOutputParameterArray& A) {

@@ -597,14 +597,17 @@ TEST_F(EnvOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
       ASSERT_TRUE(finder.FireOn(browseButtons[i], "..."));
       browseRows[i].Check();
     }
-    // The name lists' "Add" buttons are bound to no data: pressing one adds
-    // nothing.
+    // The name lists' "Add" buttons are bound to no data: they are connected
+    // to nothing, and pressing one adds nothing.
     for (const char* list : {"Classifications", "Codewords", "Caveats"}) {
       SCOPED_TRACE(list);
       auto* add = dynamic_cast<TButton*>(f->FindComponent(std::string("Add") + list + "Btn"));
       ASSERT_NE(add, nullptr);
       zol::test::ShowPagesOf(add);
-      ASSERT_TRUE(finder.FireOn(add, "Add"));
+      EXPECT_TRUE(zol::Reachable(add));
+      EXPECT_FALSE(static_cast<bool>(add->OnClick));
+      EXPECT_EQ(add->Action(), nullptr);
+      add->Click();
       auto* names = dynamic_cast<TListBox*>(f->FindComponent(std::string(list) + "ListBox"));
       ASSERT_NE(names, nullptr);
       EXPECT_EQ(names->Items()->Count(), 0);
