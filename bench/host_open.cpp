@@ -10,18 +10,14 @@
 // compare two builds under the same load.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "BenchHost.h"
 #include "ManyComponents.h"
-
-extern char** environ;
+#include "ZolrunProcess.h"
 
 namespace {
 
@@ -125,39 +121,20 @@ void BM_HostOpenPlacedComponents(benchmark::State& state) {
   Opening(state, PlacedComponents(state, count), count);
 }
 
-// zolrun: ZOLRUN, else the one built beside this benchmark.
-std::string ZolrunPath() {
-  const char* env = std::getenv("ZOLRUN");
-  return env && *env ? env : ZOL_ZOLRUN_PATH;
-}
-
 // zolrun on the sample, its output thrown away; ZOL_LIB, when set, is the
 // library it loads.
 void BM_ZolrunProcess(benchmark::State& state, const char* Name) {
   const std::string file = SampleCopy(state, Name);
   if (file.empty()) return;
-  const std::string zolrun = ZolrunPath();
-  std::vector<std::string> args{zolrun, file};
+  std::vector<std::string> args{ZolrunPath(), file};
   const char* lib = std::getenv("ZOL_LIB");
   if (lib && *lib) args.insert(args.end(), {"--lib", lib});
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  for (auto _ : state) {
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, zolrun.c_str(), &quiet, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  TQuietRun run(std::move(args));
+  for (auto _ : state)
+    if (!run()) {
       state.SkipWithError("zolrun failed");
       break;
     }
-  }
-  posix_spawn_file_actions_destroy(&quiet);
 }
 
 const bool Registered = [] {

@@ -9,9 +9,6 @@
 // names another zolrun, to compare two builds under the same load.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,16 +17,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ZolrunProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ZolrunPath() {
-  const char* env = std::getenv("ZOLRUN");
-  return env && *env ? env : ZOL_ZOLRUN_PATH;
-}
 
 enum TStore { stNone, stDb, stTable };
 
@@ -49,37 +41,17 @@ void BM_ThousandPointTransient(benchmark::State& state) {
                                 "--transient", "0", "0.01", "9.99"};
   if (store == stDb) args.insert(args.end(), {"--db", db});
   if (store == stTable) args.insert(args.end(), {"--table", (dir / "t.csv").string()});
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e)
-    envText.push_back(*e);
-  envText.push_back(std::string("LD_PRELOAD=") + ZOL_SYNC_COUNT_LIB);
-  envText.push_back("ZOL_SYNC_COUNT=" + counts);
-  envText.push_back("TMPDIR=" + dir.string());
-  std::vector<char*> env;
-  for (std::string& e : envText)
-    env.push_back(e.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  TQuietRun run(std::move(args), {std::string("LD_PRELOAD=") + ZOL_SYNC_COUNT_LIB,
+                                  "ZOL_SYNC_COUNT=" + counts, "TMPDIR=" + dir.string()});
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(db, ec); // a new database each time
     state.ResumeTiming();
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), env.data()) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!run()) {
       state.SkipWithError("zolrun failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&quiet);
   // The mean of the runs' counts.
   std::ifstream in(counts);
   double sum = 0;
