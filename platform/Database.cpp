@@ -10,6 +10,7 @@
 #include <link.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <tuple>
 
@@ -975,6 +977,33 @@ private:
 };
 } // namespace
 
+namespace {
+// The engine's client library takes SIGINT and SIGTERM when it is first
+// used (its handlers shut the engine down, closing every attachment with its
+// open transaction, and then call the handler they replaced). What a signal
+// does is the host's to decide: a host that stops at the end of a step and
+// then commits its rows would find its connection gone and the rows lost.
+// The handlers the process had before a connection is made are put back.
+class TKeepSignalHandlers {
+public:
+  TKeepSignalHandlers() {
+    for (size_t i = 0; i < std::size(Signals); ++i)
+      FKept[i] = ::sigaction(Signals[i], nullptr, &FOld[i]) == 0;
+  }
+  ~TKeepSignalHandlers() {
+    for (size_t i = 0; i < std::size(Signals); ++i)
+      if (FKept[i]) ::sigaction(Signals[i], &FOld[i], nullptr);
+  }
+  TKeepSignalHandlers(const TKeepSignalHandlers&) = delete;
+  TKeepSignalHandlers& operator=(const TKeepSignalHandlers&) = delete;
+
+private:
+  static constexpr int Signals[] = {SIGINT, SIGTERM};
+  struct sigaction FOld[std::size(Signals)]{};
+  bool FKept[std::size(Signals)] = {};
+};
+} // namespace
+
 TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
 
 TDBConnection::~TDBConnection() {
@@ -990,6 +1019,7 @@ bool TDBConnection::Connected() const {
 
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
+  TKeepSignalHandlers signals;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot create the database " + Database, [&] {
@@ -1005,6 +1035,7 @@ void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
 
 void TDBConnection::Open() {
   if (Connected()) return;
+  TKeepSignalHandlers signals;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot open the database " + Database, [&] {
