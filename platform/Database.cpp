@@ -501,6 +501,7 @@ void TField::SetValue(const TDBValue& V) {
 
 void TDataSet::Close() {
   FFields.clear();
+  FieldsChanged();
   FRows.clear();
   FBuffer.clear();
   FAssigned.clear();
@@ -509,10 +510,25 @@ void TDataSet::Close() {
   FEof = true;
 }
 
+size_t TDataSet::TNoCaseHash::operator()(std::string_view S) const noexcept {
+  size_t h = 14695981039346656037ull; // FNV-1a over the upper-cased bytes
+  for (char c : S) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TDataSet::TNoCaseEqual::operator()(std::string_view A, std::string_view B) const noexcept {
+  return SameText(A, B);
+}
+
 TField* TDataSet::FindField(const std::string& Name) const {
-  for (const auto& f : FFields)
-    if (SameText(f->FieldName, Name)) return f.get();
-  return nullptr;
+  if (FFieldIndex.empty())
+    for (size_t i = 0; i < FFields.size(); ++i)
+      FFieldIndex.emplace(FFields[i]->FieldName, i); // the first of a name stays
+  const auto it = FFieldIndex.find(std::string_view(Name));
+  return it == FFieldIndex.end() ? nullptr : FFields[it->second].get();
 }
 
 TField& TDataSet::FieldByName(const std::string& Name) const {
@@ -567,11 +583,13 @@ void TDataSet::DoPost(std::vector<TDBValue>&, const std::vector<bool>&) {}
 
 void TDataSet::SetFields(std::vector<std::unique_ptr<TField>> Fields) {
   FFields = std::move(Fields);
+  FieldsChanged();
   for (const auto& [name, kind] : FCalcFieldDefs) {
     if (FindField(name)) continue; // a column of the rows wins over a computed one
     auto f = std::make_unique<TField>(this, FieldCount(), name, ftFloat, 0);
     f->FieldKind = kind;
     FFields.push_back(std::move(f));
+    FieldsChanged();
   }
 }
 
@@ -640,6 +658,7 @@ void TDBMemTable::AddField(const std::string& Name, TFieldType Type, int Size) {
   if (Active()) throw EDatabaseError("Fields cannot be added to an open table");
   int index = FieldCount();
   FFields.push_back(std::make_unique<TField>(this, index, Name, Type, Size));
+  FieldsChanged();
 }
 
 void TDBMemTable::Open() {
@@ -706,21 +725,30 @@ int64_t TDBQuery::ExecSQL() {
 void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
   if (UpdateTableName.empty())
     throw EDatabaseError("The query has no table to write its records to");
-  std::string names, marks;
+  std::vector<bool> fields(FFields.size());
   TDBParams params;
   for (size_t i = 0; i < FFields.size(); ++i) {
     if (!Assigned[i] || FFields[i]->FieldKind != fkData) continue;
-    names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
-    marks += marks.empty() ? "?" : ", ?";
+    fields[i] = true;
     params.push_back(Buffer[i]);
   }
   TField* id = FindField("ID");
-  bool readId = id && !Assigned[id->Index];
-  std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
-  sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
-  if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
+  const bool readId = id && !Assigned[id->Index];
+  if (FPost.Sql.empty() || FPost.Table != UpdateTableName ||
+      FPost.FieldsVersion != FFieldsVersion || FPost.Fields != fields || FPost.ReadsId != readId) {
+    std::string names, marks;
+    for (size_t i = 0; i < FFields.size(); ++i) {
+      if (!fields[i]) continue;
+      names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
+    sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
+    if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
+    FPost = {UpdateTableName, std::move(sql), FFieldsVersion, std::move(fields), readId};
+  }
   std::vector<std::vector<TDBValue>> rows;
-  Connection->Internal().Run(sql, params, readId ? &rows : nullptr, nullptr, true);
+  Connection->Internal().Run(FPost.Sql, params, readId ? &rows : nullptr, nullptr, true);
   if (readId && !rows.empty() && !rows[0].empty()) Buffer[id->Index] = rows[0][0];
 }
 
