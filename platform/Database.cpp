@@ -10,6 +10,7 @@
 #include <link.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <tuple>
 
@@ -499,6 +501,7 @@ void TField::SetValue(const TDBValue& V) {
 
 void TDataSet::Close() {
   FFields.clear();
+  FieldsChanged();
   FRows.clear();
   FBuffer.clear();
   FAssigned.clear();
@@ -507,10 +510,25 @@ void TDataSet::Close() {
   FEof = true;
 }
 
+size_t TDataSet::TNoCaseHash::operator()(std::string_view S) const noexcept {
+  size_t h = 14695981039346656037ull; // FNV-1a over the upper-cased bytes
+  for (char c : S) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TDataSet::TNoCaseEqual::operator()(std::string_view A, std::string_view B) const noexcept {
+  return SameText(A, B);
+}
+
 TField* TDataSet::FindField(const std::string& Name) const {
-  for (const auto& f : FFields)
-    if (SameText(f->FieldName, Name)) return f.get();
-  return nullptr;
+  if (FFieldIndex.empty())
+    for (size_t i = 0; i < FFields.size(); ++i)
+      FFieldIndex.emplace(FFields[i]->FieldName, i); // the first of a name stays
+  const auto it = FFieldIndex.find(std::string_view(Name));
+  return it == FFieldIndex.end() ? nullptr : FFields[it->second].get();
 }
 
 TField& TDataSet::FieldByName(const std::string& Name) const {
@@ -565,11 +583,13 @@ void TDataSet::DoPost(std::vector<TDBValue>&, const std::vector<bool>&) {}
 
 void TDataSet::SetFields(std::vector<std::unique_ptr<TField>> Fields) {
   FFields = std::move(Fields);
+  FieldsChanged();
   for (const auto& [name, kind] : FCalcFieldDefs) {
     if (FindField(name)) continue; // a column of the rows wins over a computed one
     auto f = std::make_unique<TField>(this, FieldCount(), name, ftFloat, 0);
     f->FieldKind = kind;
     FFields.push_back(std::move(f));
+    FieldsChanged();
   }
 }
 
@@ -638,6 +658,7 @@ void TDBMemTable::AddField(const std::string& Name, TFieldType Type, int Size) {
   if (Active()) throw EDatabaseError("Fields cannot be added to an open table");
   int index = FieldCount();
   FFields.push_back(std::make_unique<TField>(this, index, Name, Type, Size));
+  FieldsChanged();
 }
 
 void TDBMemTable::Open() {
@@ -704,21 +725,30 @@ int64_t TDBQuery::ExecSQL() {
 void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
   if (UpdateTableName.empty())
     throw EDatabaseError("The query has no table to write its records to");
-  std::string names, marks;
+  std::vector<bool> fields(FFields.size());
   TDBParams params;
   for (size_t i = 0; i < FFields.size(); ++i) {
     if (!Assigned[i] || FFields[i]->FieldKind != fkData) continue;
-    names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
-    marks += marks.empty() ? "?" : ", ?";
+    fields[i] = true;
     params.push_back(Buffer[i]);
   }
   TField* id = FindField("ID");
-  bool readId = id && !Assigned[id->Index];
-  std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
-  sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
-  if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
+  const bool readId = id && !Assigned[id->Index];
+  if (FPost.Sql.empty() || FPost.Table != UpdateTableName ||
+      FPost.FieldsVersion != FFieldsVersion || FPost.Fields != fields || FPost.ReadsId != readId) {
+    std::string names, marks;
+    for (size_t i = 0; i < FFields.size(); ++i) {
+      if (!fields[i]) continue;
+      names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
+    sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
+    if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
+    FPost = {UpdateTableName, std::move(sql), FFieldsVersion, std::move(fields), readId};
+  }
   std::vector<std::vector<TDBValue>> rows;
-  Connection->Internal().Run(sql, params, readId ? &rows : nullptr, nullptr, true);
+  Connection->Internal().Run(FPost.Sql, params, readId ? &rows : nullptr, nullptr, true);
   if (readId && !rows.empty() && !rows[0].empty()) Buffer[id->Index] = rows[0][0];
 }
 
@@ -975,6 +1005,33 @@ private:
 };
 } // namespace
 
+namespace {
+// The engine's client library takes SIGINT and SIGTERM when it is first
+// used (its handlers shut the engine down, closing every attachment with its
+// open transaction, and then call the handler they replaced). What a signal
+// does is the host's to decide: a host that stops at the end of a step and
+// then commits its rows would find its connection gone and the rows lost.
+// The handlers the process had before a connection is made are put back.
+class TKeepSignalHandlers {
+public:
+  TKeepSignalHandlers() {
+    for (size_t i = 0; i < std::size(Signals); ++i)
+      FKept[i] = ::sigaction(Signals[i], nullptr, &FOld[i]) == 0;
+  }
+  ~TKeepSignalHandlers() {
+    for (size_t i = 0; i < std::size(Signals); ++i)
+      if (FKept[i]) ::sigaction(Signals[i], &FOld[i], nullptr);
+  }
+  TKeepSignalHandlers(const TKeepSignalHandlers&) = delete;
+  TKeepSignalHandlers& operator=(const TKeepSignalHandlers&) = delete;
+
+private:
+  static constexpr int Signals[] = {SIGINT, SIGTERM};
+  struct sigaction FOld[std::size(Signals)]{};
+  bool FKept[std::size(Signals)] = {};
+};
+} // namespace
+
 TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
 
 TDBConnection::~TDBConnection() {
@@ -990,6 +1047,7 @@ bool TDBConnection::Connected() const {
 
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
+  TKeepSignalHandlers signals;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot create the database " + Database, [&] {
@@ -1005,6 +1063,7 @@ void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
 
 void TDBConnection::Open() {
   if (Connected()) return;
+  TKeepSignalHandlers signals;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot open the database " + Database, [&] {

@@ -14,7 +14,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -161,6 +163,13 @@ protected:
   void CalcRow(int Row);
 
   std::vector<std::unique_ptr<TField>> FFields;
+  // Every change of FFields calls this: the index by name is made again when
+  // next asked.
+  void FieldsChanged() {
+    FFieldIndex.clear();
+    ++FFieldsVersion;
+  }
+  uint64_t FFieldsVersion = 0;
   std::vector<std::pair<std::string, TFieldKind>> FCalcFieldDefs;
   std::vector<std::vector<TDBValue>> FRows;
   std::vector<TDBValue> FBuffer; // the record being inserted
@@ -169,6 +178,21 @@ protected:
   int FCur = -1;
   bool FEof = true;
   int FDisableCount = 0;
+
+private:
+  // Names compared as FindField compares them (ASCII letters regardless of
+  // case), looked up without making a string.
+  struct TNoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view S) const noexcept;
+  };
+  struct TNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const noexcept;
+  };
+  // The first field of each name by position: a row of a case table sets a
+  // few hundred fields by name, which a scan would make quadratic.
+  mutable std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> FFieldIndex;
 };
 
 // A table kept in memory only: define its fields, then append rows, or copy
@@ -203,6 +227,16 @@ public:
 
 protected:
   void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) override;
+
+private:
+  // The statement of the last record posted, made again only when another
+  // set of fields is posted: the rows of a run set the same fields.
+  struct TPostStatement {
+    std::string Table, Sql;
+    uint64_t FieldsVersion = 0;
+    std::vector<bool> Fields; // posted, by position
+    bool ReadsId = false;
+  } FPost;
 };
 
 // One database file opened through the embedded engine.

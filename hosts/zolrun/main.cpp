@@ -1335,12 +1335,15 @@ struct TDatabaseFailures {
   void Add(const std::string& Why) {
     if (Count++ == 0) Reason = Why;
   }
+  // What failed, as zolrun says it.
+  std::string Message() const {
+    return "cannot write the output database " + File + ": " + OneLine(Reason) +
+           (Count > 1 ? " (" + std::to_string(Count) + " failed writes)" : "");
+  }
   // Throws when a failure was recorded since Start.
   void Check(const std::string& Before = std::string()) const {
     if (Count == 0) return;
-    throw TFailure{Before + "cannot write the output database " + File + ": " + OneLine(Reason) +
-                       (Count > 1 ? " (" + std::to_string(Count) + " failed writes)" : ""),
-                   1};
+    throw TFailure{Before + Message(), 1};
   }
   // The engine's reason, which spans lines, as one.
   static std::string OneLine(std::string Text) {
@@ -1859,11 +1862,15 @@ void Run(TLibrary& L, const TOptions& o) {
     // The steps' rows share one transaction of the database: kept now, also
     // when a signal stopped the run (a failure to keep them is said below).
     CommitCaseTableRows();
-    if (const int signal = StopSignal)
+    if (const int signal = StopSignal) {
+      // A stop says first whether the rows could not be kept.
+      if (DatabaseFailures.Count > 0)
+        std::fprintf(stderr, "zolrun: %s\n", DatabaseFailures.Message().c_str());
       throw TFailure{std::string("stopped by ") + SignalName(signal) + " after the step at time " +
                          FormatValue(printer.LastTime()) + " (" + std::to_string(printer.Rows()) +
                          " rows written)",
                      128 + signal};
+    }
     break;
   }
   }

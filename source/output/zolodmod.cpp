@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <tuple>
 
@@ -222,6 +224,54 @@ void SyncFolderOf(const std::string& FileName) {
   ::close(fd);
 }
 
+// A copy of Source at Target (a new file) with Source's permissions (the
+// engine's own for a file it made), flushed to the disk when Flush; False
+// unless every byte arrived.
+bool CopyDatabaseFile(const std::string& Source, const std::string& Target, bool Flush) {
+  struct stat sb {};
+  if (::stat(Source.c_str(), &sb) != 0) return false;
+  bool ok = false;
+  if (Flush) {
+    ok = CopyFileFlushed(Source, Target);
+  } else {
+    std::error_code ec;
+    ok = std::filesystem::copy_file(Source, Target, ec) && !ec &&
+         std::filesystem::file_size(Target, ec) == static_cast<uintmax_t>(sb.st_size) && !ec;
+  }
+  return ok && ::chmod(Target.c_str(), sb.st_mode & 07777) == 0;
+}
+
+// The empty output database of this schema as the engine makes it, kept in
+// the user's application data: making the file and its schema costs the
+// engine more than the rows of a long run, while a copy of a closed database
+// file is a database the engine opens as its own (the project's database is
+// copied so when a project is saved under another name). Named after the
+// schema and the file's parameters, so that a changed schema makes a new
+// one; "" when there is no folder for it.
+std::string DatabaseTemplateName() {
+  const std::string base = zol::AppDataFolder();
+  if (base.empty()) return std::string();
+  const std::string folder = base + "zol"; // beside the settings
+  uint64_t h = 14695981039346656037ull;    // FNV-1a
+  for (const char c : std::string(CreateZOLdatabase) + "|4096|UTF8|no forced writes")
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return IncludeTrailingPathDelimiter(folder) + "output-database-" + hex + ".fdb";
+}
+
+// Keeps the new database File, closed, as the template, unless one is there:
+// written beside it and renamed, so that the template is whole or absent.
+void KeepAsTemplate(const std::string& File, const std::string& Template) {
+  if (Template.empty() || FileExists(Template)) return;
+  std::error_code ec;
+  std::filesystem::create_directories(ExtractFilePath(Template), ec);
+  RemoveStaleTemporaries(ExtractFilePath(Template), ExtractFileName(Template) + ".tmp");
+  const std::string tmp = TemporaryNameFor(Template);
+  if (!CopyDatabaseFile(File, tmp, true) || ::rename(tmp.c_str(), Template.c_str()) != 0)
+    ::unlink(tmp.c_str());
+}
+
 // Why a database could not be opened. The embedded engine opens a file for
 // one process at a time: another run that has it open makes the engine
 // speak of incompatible engine instances, which says nothing to a user.
@@ -287,13 +337,35 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     if (!FileExists(path)) {
       ::unlink(tmp.c_str());
       ZOL_FDConnection.Database = tmp;
-      // Without forced writes: durability is bought at the commits (see the
-      // rows of a run).
-      ZOL_FDConnection.CreateDatabase(4096, false);
-      ZOL_FDConnection.Open();
-      CreateSchema();
-      ZOL_FDConnection.Close();
-      if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
+      // A copy of the template when there is one that opens; else made by
+      // the engine, and then kept as the template.
+      const std::string templ = DatabaseTemplateName();
+      bool copied = false;
+      if (!templ.empty() && FileExists(templ) && CopyDatabaseFile(templ, tmp, Durable)) {
+        try {
+          ZOL_FDConnection.Open();
+          copied = std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
+                       "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
+                       "'CASERECORD_ID_GEN'")) == 1;
+          ZOL_FDConnection.Close();
+          if (!copied) throw Exception("not a template");
+        } catch (const std::exception&) {
+          ZOL_FDConnection.Close();
+          ::unlink(tmp.c_str());
+          ::unlink(templ.c_str()); // a template that does not open is made again
+          copied = false;
+        }
+      }
+      if (!copied) {
+        // Without forced writes: durability is bought at the commits (see
+        // the rows of a run).
+        ZOL_FDConnection.CreateDatabase(4096, false);
+        ZOL_FDConnection.Open();
+        CreateSchema();
+        ZOL_FDConnection.Close();
+        KeepAsTemplate(tmp, templ);
+        if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
+      }
       // Never over a file that another process put in place meanwhile: that
       // one is opened instead.
       if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST &&

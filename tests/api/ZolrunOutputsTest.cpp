@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaseTableFiles.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "generated/SharedLibraryNames.h"
@@ -34,75 +35,6 @@ const std::string EnvelopeProject = std::string(ZOL_API_DATA_DIR) + "/EnvelopeTu
 // with gains 0.37, 0.2 and 0.1); its combustor is designed at a given fuel
 // flow, as a governor's must be.
 const std::string PTGovernedProject = std::string(ZOL_API_DATA_DIR) + "/PTGovernedTurboprop.mxl";
-
-// The rows of a CSV file (RFC 4180: fields in double quotes may hold
-// commas, line ends and doubled quotes).
-std::vector<std::vector<std::string>> CsvRows(const std::string& File) {
-  const std::string text = ReadFileBytes(File);
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      row.push_back(field);
-      field.clear();
-      rows.push_back(row);
-      row.clear();
-      ++i;
-    } else {
-      field += c;
-    }
-  }
-  if (!field.empty() || !row.empty()) {
-    row.push_back(field);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// The column of a CSV header that is Name or starts with it and its unit
-// ("FN [kN]", "FN\r\n[kN]"); -1 when none.
-int Column(const std::vector<std::string>& Header, const std::string& Name) {
-  for (size_t i = 0; i < Header.size(); ++i)
-    if (Header[i] == Name || Header[i].rfind(Name + " ", 0) == 0 ||
-        Header[i].rfind(Name + "\r\n", 0) == 0)
-      return static_cast<int>(i);
-  return -1;
-}
-
-// The lines "KEY=..." that an isql-fb script prints from Db, values cut at
-// "=", in order; the tool's whole output when it fails.
-std::vector<std::string> Query(const TempDir& Dir, const std::string& Db, const std::string& Sql,
-                               const std::string& Key, std::string& Output) {
-  const std::string script = Dir.File("query.sql");
-  WriteFileBytes(script, Sql);
-  const ProgramRun run =
-      RunProgram("isql-fb -user SYSDBA -q -i " + ShellWord(script) + " " + ShellWord(Db));
-  Output = run.Output;
-  std::vector<std::string> values;
-  if (run.Status != 0) return values;
-  for (const std::string& line : Lines(run.Output)) {
-    const auto w = Words(line);
-    if (!w.empty() && w[0].rfind(Key + "=", 0) == 0) values.push_back(w[0].substr(Key.size() + 1));
-  }
-  return values;
-}
 
 // A graph written as PDF and as EMF: each file begins as its format does
 // (an EMF's header record, type 1, with its signature at byte 40).
@@ -202,19 +134,13 @@ TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
   // Outputs the host interface does not print are there too.
   for (const char* name : {"FN", "WF", "Wf_cc", "FARstoich_cc"})
     EXPECT_GE(Column(rows[0], name), 0) << name << "\n" << ReadFileBytes(csv);
-  // The workbook's first sheet, read as its XML: the same rows, the header's
-  // captions among its shared strings.
-  const std::string script = dir.File("sheet.py");
-  WriteFileBytes(script, "import sys, zipfile, re\n"
-                         "z = zipfile.ZipFile(sys.argv[1])\n"
-                         "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
-                         "strings = z.read('xl/sharedStrings.xml').decode()\n"
-                         "print('rows=%d' % len(re.findall(r'<row ', sheet)))\n"
-                         "print('FN=%d' % ('<t>FN' in strings))\n");
-  const ProgramRun run = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(xlsx));
-  ASSERT_EQ(run.Status, 0) << run.Output;
-  EXPECT_NE(run.Output.find("rows=6\n"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("FN=1\n"), std::string::npos) << run.Output;
+  // The workbook: the same rows, the same outputs among its columns.
+  std::string output;
+  const auto book = WorkbookColumns(dir, xlsx, output);
+  ASSERT_TRUE(book.count("FN")) << output;
+  EXPECT_EQ(book.at("FN").size(), rows.size() - 1) << output;
+  for (const char* name : {"WF", "Wf_cc", "FARstoich_cc"})
+    EXPECT_TRUE(book.count(name)) << name << "\n" << output;
 }
 
 // Python: pixels(path), the width, height and rows of (R, G, B) of a PNG
@@ -685,46 +611,10 @@ TEST(ZolrunOutputs, AValueNotCalculatedIsNotThereInAnyOutput) {
   // The table export: every row's cell empty, or a number.
   const auto rows = CsvRows(table);
   ASSERT_EQ(rows.size(), 1u + 5u) << ReadFileBytes(table);
-  // The workbook, its cells by column caption: "NAME=v|v|..." per value, a
-  // cell without a value empty.
-  const std::string script = dir.File("cells.py");
-  WriteFileBytes(script,
-                 "import sys, zipfile, re\n"
-                 "z = zipfile.ZipFile(sys.argv[1])\n"
-                 "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
-                 "ss = [re.sub(r'<[^>]+>', '', si) for si in re.findall(r'<si>(.*?)</si>',\n"
-                 "      z.read('xl/sharedStrings.xml').decode(), re.S)]\n"
-                 "def col(ref):\n"
-                 "    n = 0\n"
-                 "    for ch in re.match(r'[A-Z]+', ref).group(0): n = n * 26 + ord(ch) - 64\n"
-                 "    return n\n"
-                 "rows = []\n"
-                 "for row in re.findall(r'<row [^>]*>(.*?)</row>', sheet, re.S):\n"
-                 "    cells = {}\n"
-                 "    for ref, attrs, body in re.findall(\n"
-                 "            r'<c r=\"([A-Z]+)\\d+\"([^>]*?)(?:/>|>(.*?)</c>)', row, re.S):\n"
-                 "        v = re.search(r'<v>(.*?)</v>', body or '')\n"
-                 "        t = v.group(1) if v else ''\n"
-                 "        if v and 't=\"s\"' in attrs: t = ss[int(t)]\n"
-                 "        cells[col(ref)] = t\n"
-                 "    rows.append(cells)\n"
-                 "head = rows[0]\n"
-                 "for c, name in head.items():\n"
-                 "    key = re.split(r'[\\s]|_x000D_', name)[0]\n"
-                 "    print(key + '=' + '|'.join(r.get(c, '') for r in rows[1:]))\n");
-  const ProgramRun cells = RunProgram("python3 " + ShellWord(script) + " " + ShellWord(xlsx));
-  ASSERT_EQ(cells.Status, 0) << cells.Output;
-  std::map<std::string, std::vector<std::string>> workbook;
-  for (const std::string& line : Lines(cells.Output))
-    if (const size_t eq = line.find('='); eq != std::string::npos) {
-      auto& cellsOf = workbook[line.substr(0, eq)];
-      for (size_t at = eq + 1;;) {
-        const size_t bar = line.find('|', at);
-        cellsOf.push_back(line.substr(at, bar == std::string::npos ? bar : bar - at));
-        if (bar == std::string::npos) break;
-        at = bar + 1;
-      }
-    }
+  // The workbook, its cells by column caption, a cell without a value empty.
+  std::string bookOutput;
+  auto workbook = WorkbookColumns(dir, xlsx, bookOutput);
+  ASSERT_FALSE(workbook.empty()) << bookOutput;
   // The report: the station tables' cells by station and caption, and the
   // inlet's own cells (its section comes first).
   const std::string text = ReadFileBytes(report);
@@ -769,8 +659,8 @@ TEST(ZolrunOutputs, AValueNotCalculatedIsNotThereInAnyOutput) {
       else
         EXPECT_EQ(cell, "") << "table export row " << i;
     }
-    ASSERT_TRUE(workbook.count(v.Name)) << cells.Output;
-    ASSERT_EQ(workbook[v.Name].size(), rows.size() - 1) << cells.Output;
+    ASSERT_TRUE(workbook.count(v.Name)) << bookOutput;
+    ASSERT_EQ(workbook[v.Name].size(), rows.size() - 1) << bookOutput;
     for (const std::string& cell : workbook[v.Name])
       EXPECT_EQ(isNumber(cell), v.Calculated) << "workbook cell '" << cell << "'";
     std::string output;
@@ -860,7 +750,9 @@ TEST(ZolrunOutputs, ListNamesCasesInputsAndOutputs) {
       EXPECT_NE(r.Out.find("\nhost inputs of '" + c + "' (name, unit, value"), std::string::npos)
           << c << "\n"
           << r.Out;
-    if (!s.Input.empty()) EXPECT_NE(r.Out.find("\n  " + s.Input + "  "), std::string::npos);
+    if (!s.Input.empty()) {
+      EXPECT_NE(r.Out.find("\n  " + s.Input + "  "), std::string::npos);
+    }
     // The outputs: every line a name and a unit; the host's marked.
     const size_t outputs = r.Out.find("\noutputs at the design point");
     ASSERT_NE(outputs, std::string::npos) << r.Out;

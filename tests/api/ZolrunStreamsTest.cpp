@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseTableFiles.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -533,10 +535,14 @@ TEST(ZolrunRuns, AFlightConditionTheCaseDrivesGetsAColumn) {
 }
 
 // A long transient stopped by a signal: the step being calculated is
-// finished, every finished row is on standard output and in the CSV, and
-// the exit status says which signal. A signal that was ignored when zolrun
+// finished, every finished row is on standard output, in the CSV and in the
+// output database (whose rows share one transaction until the run ends: the
+// signal commits them), and the exit status says which signal. The
+// database, read back by the engine's own tools, opens and validates with
+// nothing worse than orphan pages. A signal that was ignored when zolrun
 // started stays ignored.
 TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
   const struct {
     int Signal;
     bool IgnoreSigint;
@@ -551,11 +557,12 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + (c.IgnoreSigint ? " after an ignored SIGINT" : ""));
     TempDir dir;
-    const std::string csv = dir.File("long.csv");
+    const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
     TChild child;
-    child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--csv", csv};
+    child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4",
+                  "1000", "--csv",  csv,         "--db",        db};
     child.OutPipe = p[1];
     child.ErrFile = dir.File("stderr");
     child.IgnoreSigint = c.IgnoreSigint;
@@ -599,13 +606,30 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
                                  " after the step at time " + Words(printed.back())[0] + " (" +
                                  std::to_string(n) + " rows written)")
         << err;
-    // No temporary file is left beside the CSV.
+    // The case table: a row per printed row, at its time (a single-precision
+    // column).
+    std::string output;
+    const auto times =
+        Query(dir, db, "SELECT 't=' || POINTTIME FROM T13_FUELSTEP ORDER BY ID;\n", "t", output);
+    ASSERT_EQ(times.size(), printed.size() - 2) << output;
+    for (size_t i = 0; i < times.size(); ++i) {
+      const double t = std::strtod(Words(printed[i + 2])[0].c_str(), nullptr);
+      EXPECT_NEAR(std::strtod(times[i].c_str(), nullptr), t, 1e-6 * std::max(1.0, t)) << i;
+    }
+    if (HaveProgram("gfix")) {
+      const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(db));
+      EXPECT_EQ(check.Status, 0) << check.Output;
+      for (const std::string& line : Lines(check.Output))
+        EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
+                    line.find("orphan page") != std::string::npos)
+            << check.Output;
+    }
+    // No temporary file is left beside the CSV and the database.
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.Path())) {
-      (void)e;
-      ++entries;
+      if (e.path().filename() != "query.sql") ++entries;
     }
-    EXPECT_EQ(entries, 2u); // the CSV and stderr
+    EXPECT_EQ(entries, 3u); // the CSV, the database and stderr
   }
 }
 

@@ -3,11 +3,13 @@
 // in the file), the project of as many components as a configuration may
 // hold; or ducts laid out in linked chains with line links at their joints,
 // where three link points meet, so that which two link depends on the order
-// in which blocks are tried. Shared by the tests that open them and the
+// in which blocks are tried; or a chain of linked ducts inside its gas path,
+// for a model of many outputs. Shared by the tests that open them and the
 // benchmarks that time them.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace zol::test {
@@ -73,6 +75,71 @@ inline std::string WithPlacedDucts(std::string TurbojetXml, int Count) {
   TurbojetXml.insert(at, blocks);
   TurbojetXml.replace(c, count.size(),
                       "<NrOfModelComponents>" + std::to_string(Count - 1) +
+                          "</NrOfModelComponents>");
+  return TurbojetXml;
+}
+
+// TurbojetXml with Count ducts in a chain between its inlet and compressor
+// (the compressor and everything after it moved right to make room), each a
+// copy of DuctXml (a duct block as a project stores it, e.g. the sample
+// turbofan's bypass duct) with an ID of its own ("d0", "d1", ...) and the
+// stations 2, 100, 101, ...: every duct adds the outputs of its exit
+// station, so a few dozen give a model of more than a thousand outputs.
+// Empty when either is not as expected.
+inline std::string WithDuctsBeforeCompressor(std::string TurbojetXml, const std::string& DuctXml,
+                                             int Count) {
+  const std::string count = "<NrOfModelComponents>6</NrOfModelComponents>";
+  const size_t c = TurbojetXml.find(count);
+  if (c == std::string::npos || DuctXml.find("<Links>") == std::string::npos) return std::string();
+  // A field's text between its tag's end and "</Value>", replaced.
+  auto setValue = [](std::string& Xml, const std::string& Field, const std::string& Value) {
+    const size_t f = Xml.find("<INumFld ID=\"" + Field + "\"");
+    const size_t v = f == std::string::npos ? f : Xml.find("<Value>", f);
+    const size_t e = v == std::string::npos ? v : Xml.find("</Value>", v);
+    if (e == std::string::npos) return false;
+    Xml.replace(v + 7, e - v - 7, Value);
+    return true;
+  };
+  auto setBetween = [](std::string& Xml, const std::string& Open, const std::string& Close,
+                       const std::string& Text, size_t From = 0) {
+    const size_t a = Xml.find(Open, From);
+    const size_t b = a == std::string::npos ? a : Xml.find(Close, a);
+    if (b == std::string::npos) return false;
+    Xml.replace(a + Open.size(), b - a - Open.size(), Text);
+    return true;
+  };
+  for (const char* id : {"Compressor", "Combustor", "Turbine", "Nozzle", "FuelControl"}) {
+    const size_t at = TurbojetXml.find("<TZOLcomp ID=\"" + std::string(id) + "\"");
+    const size_t left = at == std::string::npos ? at : TurbojetXml.find("<Left>", at);
+    if (left == std::string::npos) return std::string();
+    const long x = std::strtol(TurbojetXml.c_str() + left + 6, nullptr, 10);
+    setBetween(TurbojetXml, "<Left>", "</Left>", std::to_string(x + 70L * Count), at);
+  }
+  const std::string in = "<TZOLLink ID=\"ltIn1\"><Station>2</Station>";
+  const size_t comp = TurbojetXml.find(in, TurbojetXml.find("<TZOLcomp ID=\"Compressor\""));
+  if (comp == std::string::npos) return std::string();
+  TurbojetXml.replace(comp, in.size(),
+                      "<TZOLLink ID=\"ltIn1\"><Station>" + std::to_string(99 + Count) +
+                          "</Station>");
+  const size_t head = DuctXml.find('>');
+  std::string ducts;
+  for (int i = 0; i < Count; ++i) {
+    std::string d = "<TZOLcomp ID=\"D" + std::to_string(i) +
+                    "\" CompType=\"ctModelComp\" FormClassName=\"TDuctForm\">" +
+                    DuctXml.substr(head + 1);
+    if (!setBetween(d, "<Left>", "</Left>", std::to_string(70 * (i + 1))) ||
+        !setBetween(d, "<Top>", "</Top>", "100") || !setValue(d, "ID", "d" + std::to_string(i)) ||
+        !setValue(d, "CompName", "D" + std::to_string(i)) ||
+        !setBetween(d, "<Links>", "</Links>",
+                    "<TZOLLink ID=\"ltIn1\"><Station>" + std::to_string(i == 0 ? 2 : 99 + i) +
+                        "</Station></TZOLLink><TZOLLink ID=\"ltOut1\"><Station>" +
+                        std::to_string(100 + i) + "</Station></TZOLLink>"))
+      return std::string();
+    ducts += d;
+  }
+  TurbojetXml.insert(TurbojetXml.find("</Components>"), ducts);
+  TurbojetXml.replace(TurbojetXml.find(count), count.size(),
+                      "<NrOfModelComponents>" + std::to_string(6 + Count) +
                           "</NrOfModelComponents>");
   return TurbojetXml;
 }

@@ -2,6 +2,7 @@
 // rows: IDs, missing columns, names the database cannot hold, values and
 // texts that do not fit.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "DbaseTestSupport.h"
@@ -32,6 +33,35 @@ TEST_F(DbaseTest, ANewDatabaseHasTheGeneratorTheProceduresAndNoTable) {
   EXPECT_EQ(
       std::get<std::string>(c.ExecSQLScalar("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")),
       "UTF8");
+}
+
+// A new database is a copy of the empty database that the first one left in
+// the application data folder; a template that is not a database is made
+// again, and the new database is whole either way.
+TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
+  std::vector<std::string> templates;
+  for (const auto& e : std::filesystem::directory_iterator(AppDataFolder() + "zol"))
+    if (e.path().filename().string().rfind("output-database-", 0) == 0)
+      templates.push_back(e.path().string());
+  ASSERT_EQ(templates.size(), 1u);
+  const std::string templ = templates[0];
+  const auto checkNew = [&](const std::string& Name) {
+    SCOPED_TRACE(Name);
+    TOutputDataModule other;
+    ASSERT_TRUE(other.OpenOrCreateProjectDbase(tmp.File(Name + ".mxl")));
+    TDBConnection& c = other.ZOL_FDConnection;
+    EXPECT_EQ(Names(c, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"),
+              (std::vector<std::string>{"ADD_COLUMN", "ALTER_COLUMN", "DROP_COLUMN"}));
+    other.CreateCaseTable("T1_2", {"FN"});
+    EXPECT_TRUE(other.ZOLtableExists("T1_2"));
+  };
+  checkNew("copied");
+  // Not a database: made again, the new database made by the engine.
+  WriteFileBytes(templ, std::string(4096, 'x'));
+  checkNew("remade");
+  EXPECT_GT(std::filesystem::file_size(templ), 4096u);
+  checkNew("copied again");
+  EXPECT_TRUE(dialogs.Log().empty());
 }
 
 TEST_F(DbaseTest, OpeningAgainKeepsTheDatabaseAndItsTables) {
