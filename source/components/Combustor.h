@@ -331,8 +331,9 @@ public:
   // otherwise warns once and the indices of the run are -1.
   bool CheckICAOtable();
   // The selected model's indices and the equilibrium NOx index of the
-  // point; False when the ICAO interpolation fails.
-  bool CalcEmissions(TCalcMode Mode);
+  // point; False when the ICAO interpolation fails. At the converged point
+  // an entry temperature held at the ICAO table's end is warned of once.
+  bool CalcEmissions(TCalcMode Mode, bool Converged = false);
   void EmissionsToLines(TStrings* Lines);
 
   // ---- published properties
@@ -378,6 +379,6 @@ protected:
   // The ICAO grid's numeric columns Tt3 .. smoke number as last parsed.
   TGridColumnValues FICAOValues[icSN - icTt3 + 1];
   const std::vector<double>& ICAOColumn(int32_t Col);
-  bool ICAOInterpolation();
+  bool ICAOInterpolation(bool Converged = false);
   void SemiEmpiricalEmissions(TCalcMode Mode);
 };

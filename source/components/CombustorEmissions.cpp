@@ -71,7 +71,7 @@ bool TCombustor::CheckICAOtable() {
   return true;
 }
 
-bool TCombustor::ICAOInterpolation() {
+bool TCombustor::ICAOInterpolation(bool Converged) {
   try {
     const std::vector<double>& tt = ICAOColumn(icTt3);
     const size_t n = tt.size();
@@ -88,8 +88,25 @@ bool TCombustor::ICAOInterpolation() {
                      mtError, TMsgDlgButtons{mbOK}, 0);
       return false;
     }
-    if (NoUpperExtrapolCheckFld->Checked() && f < 0) f = 0;
-    if (NoLowerExtrapolCheckFld->Checked() && f > 1) f = 1;
+    // The switches hold the indices at the table's end rows: the user's own
+    // bounds of the table, said once per model when the converged point is
+    // beyond them.
+    const bool above = NoUpperExtrapolCheckFld->Checked() && f < 0;
+    const bool below = NoLowerExtrapolCheckFld->Checked() && f > 1;
+    if (above) f = 0;
+    if (below) f = 1;
+    TCalcContext* m = OwningModelForm;
+    if ((above || below) && Converged && m &&
+        m->RepeatedWarnings.First(this, above ? "ICAO table above its first row"
+                                              : "ICAO table below its last row"))
+      CompMessageDlg(
+          Format("Combustor entry temperature (Tt3) of %s K is %s the ICAO table's %s "
+                 "row (%s K): the emission indices are held at that row's (no "
+                 "extrapolation) in\r",
+                 {FormatFloat("0.##", x), above ? "above" : "below", above ? "first" : "last",
+                  FormatFloat("0.##", tt[above ? 0 : n - 1])}) +
+              IDstr(),
+          mtWarning, TMsgDlgButtons{mbOK}, 0);
     const size_t r1 = r2 - 1;
     auto logLinear = [&](int32_t col, double scale1, double scale2) {
       const std::vector<double>& v = ICAOColumn(col);
@@ -161,12 +178,12 @@ void TCombustor::SemiEmpiricalEmissions(TCalcMode Mode) {
   if (!std::isfinite(SN)) SN = 0;
 }
 
-bool TCombustor::CalcEmissions(TCalcMode Mode) {
+bool TCombustor::CalcEmissions(TCalcMode Mode, bool Converged) {
   switch (EmissionModelTypeRGrp->ItemIndex()) {
   case 1:
     if (!ICAOtableValid) {
       EInox = EIco = EIuhc = SN = -1;
-    } else if (!ICAOInterpolation()) {
+    } else if (!ICAOInterpolation(Converged)) {
       return false;
     }
     break;
@@ -185,7 +202,7 @@ bool TCombustor::CalcEmissions(TCalcMode Mode) {
 
 bool TCombustor::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   if (!TGasiocompform::CalcAdditionalOutput(Mode, Converged)) return false;
-  return CalcEmissions(Mode);
+  return CalcEmissions(Mode, Converged);
 }
 
 void TCombustor::EmissionsToLines(TStrings* Lines) {
