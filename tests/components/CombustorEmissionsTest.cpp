@@ -439,6 +439,11 @@ TEST(CombustorEmissionsRamjet, OutputsOfASolvedPoint) {
 // converged points lie beyond them, and not at the passes on the way.
 TEST_F(CombustorEmissions, AnEntryTemperatureHeldAtTheTableEndIsWarnedOfOnce) {
   UseICAO();
+  // The additional outputs of a pass and their end, as the pass makes them.
+  auto AdditionalOutputs = [this](bool Converged) {
+    return comb->CalcAdditionalOutput(cmSteadyState, Converged) &&
+           comb->CalcAdditionalOutputEnd(cmSteadyState, Converged);
+  };
   comb->NoUpperExtrapolCheckFld->SetChecked(true);
   comb->NoLowerExtrapolCheckFld->SetChecked(true);
   const char* above = "Combustor entry temperature (Tt3) of 850 K is above the ICAO table's "
@@ -449,14 +454,14 @@ TEST_F(CombustorEmissions, AnEntryTemperatureHeldAtTheTableEndIsWarnedOfOnce) {
   for (int k = 0; k < 3; ++k) {
     comb->CombustionIn.Tt = 850;
     comb->CombustionIn.Pt = 3.3e6;
-    ASSERT_TRUE(comb->CalcAdditionalOutput(cmSteadyState, false)) << AllMessages();
+    ASSERT_TRUE(AdditionalOutputs(false)) << AllMessages();
   }
   EXPECT_EQ(MessagesSince(mark), 0) << AllMessages();
   // A series of converged points beyond either end: one warning per end.
   for (double tt : {850.0, 860.0, 420.0, 870.0, 400.0}) {
     comb->CombustionIn.Tt = tt;
     comb->CombustionIn.Pt = tt > 600 ? 3.3e6 : 0.45e6;
-    ASSERT_TRUE(comb->CalcAdditionalOutput(cmSteadyState, true)) << AllMessages();
+    ASSERT_TRUE(AdditionalOutputs(true)) << AllMessages();
     EXPECT_EQ(comb->SN, tt > 600 ? 8 : 1) << tt;
   }
   EXPECT_EQ(MessagesSince(mark, above), 1) << AllMessages();
@@ -466,7 +471,7 @@ TEST_F(CombustorEmissions, AnEntryTemperatureHeldAtTheTableEndIsWarnedOfOnce) {
   comb->NoUpperExtrapolCheckFld->SetChecked(false);
   for (double tt : {700.0, 900.0}) {
     comb->CombustionIn.Tt = tt;
-    ASSERT_TRUE(comb->CalcAdditionalOutput(cmSteadyState, true)) << AllMessages();
+    ASSERT_TRUE(AdditionalOutputs(true)) << AllMessages();
   }
   EXPECT_EQ(MessagesSince(mark), 2) << AllMessages();
 }
