@@ -1009,6 +1009,14 @@ bool TCombustor::Calc(TCalcMode Mode) {
       Out1.FARat = FARafterFuel(In1, Wf);
     }
     if (design) CalcFARoutDes();
+    // Fuel beyond the stoichiometric ratio does not burn: the efficiency map
+    // is read at the ratio that burns, which the run says once.
+    if (Out1.FARat > FARstoich && ModelOpt->ItemIndex() > 1) [[unlikely]]
+      NoteLimitedValue(false, "fuel-air ratio beyond stoichiometric on the efficiency map",
+                       "Exit fuel-air ratio of %s is beyond the stoichiometric %s: the fuel "
+                       "beyond it does not burn, and the efficiency map is read at the "
+                       "stoichiometric",
+                       {Out1.FARat, FARstoich});
     Out1.FARat = std::min(Out1.FARat, FARstoich);
     if (ModelOpt->ItemIndex() > 1) {
       const double prel = CombustionInDes.Pt > 0 ? CombustionIn.Pt / CombustionInDes.Pt : 1;

@@ -224,6 +224,7 @@ public:
   bool UsesReynoldsIndex() override;
   bool CalcEnd(TCalcMode Mode) override;
   bool CalcAdditionalOutput(TCalcMode Mode, bool Converged) override;
+  bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) override;
   // (The emissions from the pass's state and the form's model.)
   bool AdditionalOutputOfPassAlone() const override { return true; }
   bool CalcListEnd(TCalcMode Mode) override;
@@ -333,6 +334,13 @@ public:
   // The selected model's indices and the equilibrium NOx index of the
   // point; False when the ICAO interpolation fails.
   bool CalcEmissions(TCalcMode Mode);
+  // The entry temperature the extrapolation switches held at an ICAO table
+  // end row in the last emissions (End 1: above the first row, -1: below
+  // the last, 0: none), which the converged point warns of once.
+  struct {
+    int End = 0;
+    double Tt3 = 0, Row = 0;
+  } ICAOHeld;
   void EmissionsToLines(TStrings* Lines);
 
   // ---- published properties

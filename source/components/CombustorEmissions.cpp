@@ -88,8 +88,16 @@ bool TCombustor::ICAOInterpolation() {
                      mtError, TMsgDlgButtons{mbOK}, 0);
       return false;
     }
-    if (NoUpperExtrapolCheckFld->Checked() && f < 0) f = 0;
-    if (NoLowerExtrapolCheckFld->Checked() && f > 1) f = 1;
+    // The switches hold the indices at the table's end rows: the user's own
+    // bounds of the table, which the converged point says once per model
+    // (CalcAdditionalOutputEnd; this pass's outputs may be the converged
+    // point's, made before it was known to be).
+    const bool above = NoUpperExtrapolCheckFld->Checked() && f < 0;
+    const bool below = NoLowerExtrapolCheckFld->Checked() && f > 1;
+    if (above || below) [[unlikely]]
+      ICAOHeld = {above ? 1 : -1, x, tt[above ? 0 : n - 1]};
+    if (above) f = 0;
+    if (below) f = 1;
     const size_t r1 = r2 - 1;
     auto logLinear = [&](int32_t col, double scale1, double scale2) {
       const std::vector<double>& v = ICAOColumn(col);
@@ -162,6 +170,7 @@ void TCombustor::SemiEmpiricalEmissions(TCalcMode Mode) {
 }
 
 bool TCombustor::CalcEmissions(TCalcMode Mode) {
+  ICAOHeld.End = 0;
   switch (EmissionModelTypeRGrp->ItemIndex()) {
   case 1:
     if (!ICAOtableValid) {
@@ -186,6 +195,23 @@ bool TCombustor::CalcEmissions(TCalcMode Mode) {
 bool TCombustor::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
   if (!TGasiocompform::CalcAdditionalOutput(Mode, Converged)) return false;
   return CalcEmissions(Mode);
+}
+
+bool TCombustor::CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged) {
+  if (!TGasiocompform::CalcAdditionalOutputEnd(Mode, Converged)) return false;
+  TCalcContext* m = OwningModelForm;
+  const bool above = ICAOHeld.End > 0;
+  if (Converged && ICAOHeld.End && m &&
+      m->RepeatedWarnings.First(this, above ? "ICAO table above its first row"
+                                            : "ICAO table below its last row")) [[unlikely]]
+    CompMessageDlg(Format("Combustor entry temperature (Tt3) of %s K is %s the ICAO table's %s "
+                          "row (%s K): the emission indices are held at that row's (no "
+                          "extrapolation) in\r",
+                          {FormatFloat("0.##", ICAOHeld.Tt3), above ? "above" : "below",
+                           above ? "first" : "last", FormatFloat("0.##", ICAOHeld.Row)}) +
+                       IDstr(),
+                   mtWarning, TMsgDlgButtons{mbOK}, 0);
+  return true;
 }
 
 void TCombustor::EmissionsToLines(TStrings* Lines) {

@@ -89,7 +89,7 @@ bool TDuctForm::CheckBleedinflows() {
 }
 
 void TDuctForm::SumBleedInflows() {
-  Wbleedintot = WHbleedintot = 0;
+  Wbleedintot = WHbleedintot = OverallInFlowWfuel = 0;
   TModelDynamics* d = ModelDynamics();
   if (!d) return;
   for (int32_t r = 1; r < BleedinFlowGrid->RowCount(); ++r) {
@@ -105,6 +105,8 @@ void TDuctForm::SumBleedInflows() {
                     OverallInFlowGasComposition, Wbleedintot, Wbleedin);
     Wbleedintot += Wbleedin;
     WHbleedintot += Wbleedin * b->BleedFlowConditions.H;
+    const double far = b->BleedFlowConditions.FARat;
+    OverallInFlowWfuel += Wbleedin * far / (1 + far);
   }
 }
 

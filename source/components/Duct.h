@@ -42,8 +42,8 @@ public:
   void FormShow(TObject* Sender) override;
 
 protected:
-  // The bleed in-flows of the pass into Wbleedintot, WHbleedintot and their
-  // mixed composition.
+  // The bleed in-flows of the pass into Wbleedintot, WHbleedintot, their
+  // mixed composition and their fuel.
   void SumBleedInflows();
   // Flow 1 through the duct with Q1 and the bleed in-flows.
   bool CalcDuctFlow(TCalcMode Mode);

@@ -266,9 +266,15 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
 
   // 3. Bleed in-flows join.
   Outcond.W = Incond.W + A.Wbleedintot;
-  if (A.Wbleedintot > 1e-14 && A.OverallInFlowGasComposition)
+  if (A.Wbleedintot > 1e-14 && A.OverallInFlowGasComposition) {
     MixCompositions(*A.OverallInFlowGasComposition, Incond.Composition, Outcond.Composition,
                     A.Wbleedintot, Incond.W);
+    // Their fuel joins the inlet's: an in-flow of combustion products into
+    // air left the exit with the inlet's fuel-air ratio (0) and the
+    // products' composition.
+    const double wfuel = Incond.W * Incond.FARat / (1 + Incond.FARat) + A.Wfuelbleedintot;
+    if (Outcond.W - wfuel > 1e-14) Outcond.FARat = wfuel / (Outcond.W - wfuel);
+  }
 
   // 4. Energy balance, for a flow that carries mass.
   const bool hasFlow = Inconddes.W > 1e-14 ? Outcond.W / Inconddes.W > acc : Outcond.W > 1e-14;
@@ -685,6 +691,7 @@ bool TGasioductform::CalcFlowOf(TCalcMode Mode, int32_t Flow, double Qhx, double
   a.Wbleedintot = AWbleedintot;
   a.WHbleedintot = AWHbleedintot;
   a.OverallInFlowGasComposition = &OverallInFlowGasComposition;
+  a.Wfuelbleedintot = OverallInFlowWfuel;
   a.Aexit = two ? Aexit2 : Aexit1;
   if (two)
     return CalcFlow(

@@ -53,6 +53,8 @@ public:
   int32_t iSFdp = 2;
   double dPtrelaerodyn1 = 0, dPtrelaerodyn2 = 0;
   TGasComposition OverallInFlowGasComposition{};
+  // The fuel the bleed in-flows carry (combustion products do), kg/s.
+  double OverallInFlowWfuel = 0;
   // When nothing acts inside the exit-temperature loop (no heat soak, heat
   // sink or volume dynamics) every pass repeats the first: one is run. Off
   // only to show that the shortcut changes nothing.
@@ -79,6 +81,7 @@ public:
     double Wbleedintot = 0, WHbleedintot = 0;
     double dprel = 0, dpreldes = 0, wcdpmapdes = 0;
     const TGasComposition* OverallInFlowGasComposition = nullptr;
+    double Wfuelbleedintot = 0;
     // The flow's own exit area field (nil: Aexit1).
     TNumFld* Aexit = nullptr;
   };

@@ -486,6 +486,12 @@ bool THeatExchangerform::CalcHeatFluxes(TCalcMode aMode, bool HeatSinkEffect, do
   const double g = dTlm - (Ta1 - Ta2), e = std::fabs(d1 + d2);
   Tgaslnavg1 = e > 1e-14 ? Ta1 + d1 * g / e : Ta1;
   Tgaslnavg2 = e > 1e-14 ? Ta2 - g * d2 / e : Ta2;
+  // A flow's mean temperature lies between its inlet and exit ones: held
+  // there as a bound of the physics. The log-mean split above passes an end
+  // in passes whose exits are not yet those of this heat flow (dTlm is from
+  // the effectiveness, not from the four temperatures) and where the flows'
+  // temperatures hardly change (it divides by their sum); the held value
+  // sets the wall temperatures and film coefficients of the heat soak only.
   Tgaslnavg1 = std::clamp(Tgaslnavg1, std::min(In1.Tt, Tp1), std::max(In1.Tt, Tp1));
   Tgaslnavg2 = std::clamp(Tgaslnavg2, std::min(In2.Tt, Tp2), std::max(In2.Tt, Tp2));
 

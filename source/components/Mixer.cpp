@@ -20,6 +20,9 @@ ZOL_REGISTER_CLASS(TMixer, TGasiocompform)
 namespace {
 
 constexpr int32_t HelpMixerTs = 81401;
+// Steps in a row that an iteration may ask beyond its range before it fails:
+// one on the way may overshoot, a search that stays there has no solution.
+constexpr int32_t kPinnedSteps = 4;
 
 } // namespace
 
@@ -155,6 +158,7 @@ bool TMixer::IterateAreaFraction(double Start, bool UpperLimit,
   const double acc = Acrcy();
   const double ratio = Val(Psratio);
   rta = Start;
+  int32_t pinned = 0; // steps in a row held at the edge of the range
   ResetAFQUIR();
   while (true) {
     if (!Statics()) return false;
@@ -168,8 +172,26 @@ bool TMixer::IterateAreaFraction(double Start, bool UpperLimit,
     }
     if (code == afqFailed) return false;
     rta += (rtah - rta) / 3;
+    // A step beyond the areas' range is held at its edge; an iteration that
+    // keeps asking for it has no solution there: the design ratio cannot be
+    // met with these entry flows, said rather than left to the step limit.
     if (rta < 0) rta = 0.001;
     if (UpperLimit && rta > 1) rta = 0.999;
+    // An area ratio (options 2 and 3) has no upper edge; one of 10^4 between
+    // the entries is no mixer, and the search, once there, grows without end.
+    const bool low = rta <= 0.001, high = UpperLimit ? rta >= 0.999 : rta > 1e4;
+    pinned = low || high ? pinned + 1 : 0;
+    if (pinned >= kPinnedSteps) {
+      CompMessageDlg(Format("Design static pressure ratio (Psratio) of %s cannot be met: the "
+                            "entry area %s would go to %s in\r\n",
+                            {FloatToStr(ratio), UpperLimit ? "fraction" : "ratio",
+                             low          ? "0"
+                             : UpperLimit ? "1"
+                                          : "no end"}) +
+                         loc,
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
   }
 }
 
@@ -317,6 +339,21 @@ bool TMixer::CalcMomentumBalance(TCalcMode Mode) {
     };
     exitFlow();
     const double E = (Out1.W - Wout1) / Out1.W;
+    // A step held at the subsonic edge that still passes less than the flow:
+    // the exit passes the most near Mach 1, so no subsonic exit takes the
+    // mixed flow (it chokes the exit area). Said as such, where the search
+    // once ran into its step limit.
+    if (Out1.Mach >= 0.999 && E > 0) {
+      const TUnitSystem us = CompUnitSystem();
+      CompMessageDlg(Format("Mixed flow of %s kg/s chokes the exit area of %s %s: no subsonic "
+                            "exit Mach number passes it in\r\n",
+                            {FormatFloat("0.###", Out1.W),
+                             FormatFloat("0.#####", Atot / ParTypeFactors[ptArea][us]),
+                             ParTypeUnits[ptArea][us]}) +
+                         loc,
+                     mtError, TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
     dir = 0.95;
     Mout1 = Out1.Mach;
     const int32_t code = DoAFQUIR(Out1.Mach, E, 0, 0.01 * acc, dir, 25, loc, Mout1);

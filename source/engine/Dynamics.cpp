@@ -282,6 +282,9 @@ bool TBleed::CalcBleed(TCalcMode Mode, const TGasconditions& FlowIn, TCalcBleedA
 
   b.H = FlowIn.H + Fracdh * Args.dH;
   b.Composition = FlowIn.Composition;
+  // The bleed carries the flow's fuel with its composition (a bleed of
+  // combustion products handed on a fuel-air ratio of 0).
+  b.FARat = FlowIn.FARat;
   if (!GetT(b.Composition, b.Tt, TemperatureLocation(), {.H = b.H, .Acc = Args.GenAcrcy}))
     return false;
 

@@ -121,3 +121,40 @@ TEST(ZolrunLimits, AHypersonicNozzleExpandsBelowTheDataEnd) {
     lastFG = FG;
   }
 }
+
+// A value held at the user's own bound (the combustor's ICAO table without
+// extrapolation above its first row) at every point of a series is said
+// once for the run, not at every point, and the series runs.
+TEST(ZolrunLimits, AWarningOfEveryPointOfASeriesIsPrintedOnce) {
+  TempDir dir;
+  std::string xml = ReadFileBytes(Turbojet);
+  auto replace = [&xml](const std::string& From, const std::string& To) {
+    const size_t at = xml.find(From);
+    ASSERT_NE(at, std::string::npos) << From;
+    xml.replace(at, From.size(), To);
+  };
+  replace("<INumFld ID=\"EmissionModelTypeRGrp\" ClassName=\"TRadioGrpFld\"><ItemIndex>0",
+          "<INumFld ID=\"EmissionModelTypeRGrp\" ClassName=\"TRadioGrpFld\"><ItemIndex>1");
+  replace("<INumFld ID=\"NoUpperExtrapolCheckFld\" ClassName=\"TCheckFld\"><Value>False",
+          "<INumFld ID=\"NoUpperExtrapolCheckFld\" ClassName=\"TCheckFld\"><Value>True");
+  // Every compressor exit of the series is hotter than the table's 400 K.
+  const char* rows[][2] = {{"TAKE-OFF", "400.00;4.000;0.05;0.3;35;8"},
+                           {"CLIMB OUT", "380.00;3.500;0.06;0.4;28;6"},
+                           {"APPROACH", "340.00;2.000;0.2;3;10;2"},
+                           {"IDLE", "300.00;1.000;2;25;4;1"}};
+  for (const auto& r : rows)
+    replace(std::string(r[0]) + ";0.000;0.00;0.000;0;0;0;0", std::string(r[0]) + ";0.000;" + r[1]);
+  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", dir.File("maps"),
+                        std::filesystem::copy_options::recursive);
+  const std::string project = dir.File("icao.mxl");
+  WriteFileBytes(project, xml);
+
+  const TRun r = Zolrun(dir, {project, "--case", "Part power"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_GT(Lines(r.Out).size(), 5u) << r.Out;
+  size_t warned = 0;
+  for (const std::string& l : Lines(r.Err))
+    warned += l.find("is above the ICAO table's first row (400 K): the emission indices are held "
+                     "at that row's (no extrapolation) in") != std::string::npos;
+  EXPECT_EQ(warned, 1u) << r.Err;
+}

@@ -433,3 +433,45 @@ TEST(CombustorEmissionsRamjet, OutputsOfASolvedPoint) {
   EXPECT_GT(comb->EIco, 3);
   EXPECT_TRUE(std::isfinite(comb->SN));
 }
+
+// The extrapolation switches hold the indices at the table's end rows: the
+// user's bounds of the table, said once per model and end however many
+// converged points lie beyond them, and not at the passes on the way.
+TEST_F(CombustorEmissions, AnEntryTemperatureHeldAtTheTableEndIsWarnedOfOnce) {
+  UseICAO();
+  // The additional outputs of a pass and their end, as the pass makes them.
+  auto AdditionalOutputs = [this](bool Converged) {
+    return comb->CalcAdditionalOutput(cmSteadyState, Converged) &&
+           comb->CalcAdditionalOutputEnd(cmSteadyState, Converged);
+  };
+  comb->NoUpperExtrapolCheckFld->SetChecked(true);
+  comb->NoLowerExtrapolCheckFld->SetChecked(true);
+  const char* above = "Combustor entry temperature (Tt3) of 850 K is above the ICAO table's "
+                      "first row (800 K): the emission indices are held at that row's";
+  const char* below = "is below the ICAO table's last row (480 K)";
+  const size_t mark = MessageTexts().size();
+  // Passes on the way to a point say nothing.
+  for (int k = 0; k < 3; ++k) {
+    comb->CombustionIn.Tt = 850;
+    comb->CombustionIn.Pt = 3.3e6;
+    ASSERT_TRUE(AdditionalOutputs(false)) << AllMessages();
+  }
+  EXPECT_EQ(MessagesSince(mark), 0) << AllMessages();
+  // A series of converged points beyond either end: one warning per end.
+  for (double tt : {850.0, 860.0, 420.0, 870.0, 400.0}) {
+    comb->CombustionIn.Tt = tt;
+    comb->CombustionIn.Pt = tt > 600 ? 3.3e6 : 0.45e6;
+    ASSERT_TRUE(AdditionalOutputs(true)) << AllMessages();
+    EXPECT_EQ(comb->SN, tt > 600 ? 8 : 1) << tt;
+  }
+  EXPECT_EQ(MessagesSince(mark, above), 1) << AllMessages();
+  EXPECT_EQ(MessagesSince(mark, below), 1) << AllMessages();
+  EXPECT_EQ(MessagesSince(mark), 2) << AllMessages();
+  // Inside the table, or extrapolating as asked, nothing.
+  comb->NoUpperExtrapolCheckFld->SetChecked(false);
+  for (double tt : {700.0, 900.0}) {
+    comb->CombustionIn.Tt = tt;
+    ASSERT_TRUE(AdditionalOutputs(true)) << AllMessages();
+  }
+  EXPECT_EQ(MessagesSince(mark), 2) << AllMessages();
+}

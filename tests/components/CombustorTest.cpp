@@ -503,6 +503,29 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   ASSERT_TRUE(OffDesign()) << AllMessages();
   EXPECT_NEAR(comb->ETAfarrel, 0.9, 1e-3);
   EXPECT_NEAR(comb->ETA, 0.95 * 0.9 / 0.98, 2e-3);
+
+  // Fuel beyond the stoichiometric ratio (about 1.36 kg/s in this air) does
+  // not burn: the map is read at the stoichiometric ratio, which a series
+  // of converged points says once, and which a point within it does not.
+  const size_t mark = MessageTexts().size();
+  const char* said = "Exit fuel-air ratio of 0.1 is beyond the stoichiometric 0.06817: the fuel "
+                     "beyond it does not burn, and the efficiency map is read at the "
+                     "stoichiometric in\r\nNr. 2 Component: Burner";
+  double held = NAN;
+  for (double wf : {2.0, 0.19, 2.4, 3.0}) {
+    comb->Wf = wf;
+    ASSERT_TRUE(OffDesign()) << AllMessages();
+    ASSERT_TRUE(m->CalcAdditionalOutputPass(cmSteadyState, true)) << AllMessages();
+    if (wf < 1) continue;
+    if (std::isnan(held)) held = comb->ETAfarrel;
+    EXPECT_DOUBLE_EQ(comb->ETAfarrel, held) << wf;
+  }
+  EXPECT_LT(held, 0.9);
+  size_t n = 0, all = 0;
+  for (size_t i = mark; i < MessageTexts().size(); ++i, ++all)
+    n += MessageTexts()[i] == said;
+  EXPECT_EQ(n, 1u) << AllMessages();
+  EXPECT_EQ(all, 1u) << AllMessages();
 }
 
 // Each afterburner map is named where it is missing its file and in the

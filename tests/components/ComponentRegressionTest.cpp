@@ -142,9 +142,13 @@ using TOutput = std::pair<std::string, std::function<double(TGasiocompform&)>>;
 // What a pass moved across the component's boundary, from the component's
 // own numbers, in absolute enthalpies (formation enthalpy included) as the
 // gas model gives them. Mass: W in = W out + Mdot + Wopen; energy: WH in +
-// PW + Q = WH out + Estored.
+// PW + Q = WH out + Estored; fuel (the mass the fuel-air ratios carry, and
+// the fuel a combustor adds): Fin = Fout + Fstored, up to what the open flow
+// holds.
 struct TBalance {
   double Win = 0, WHin = 0;   // entries, bleed in-flows, fuel
+  double Fin = 0, Fout = 0;   // fuel in and out
+  double Fstored = 0;         // fuel stored with Mdot
   double Wout = 0, WHout = 0; // exits and bleeds taken (and swirl energy)
   double PW = 0;              // shaft power into the gas
   double Q = 0;               // heat into the gas
@@ -167,6 +171,11 @@ struct TBalance {
   double SinkBooked = NAN;
 };
 
+// The fuel a flow carries by its fuel-air ratio.
+double FuelFlow(const TGasconditions& S) {
+  return S.W * S.FARat / (1 + S.FARat);
+}
+
 // The entries, exits, bleeds, storage and heat every gas-path component has.
 TBalance CommonBalance(TGasiocompform& C, const TModelDynamics& D, bool SecondEntry,
                        bool SecondExit) {
@@ -174,10 +183,12 @@ TBalance CommonBalance(TGasiocompform& C, const TModelDynamics& D, bool SecondEn
   auto in = [&b](const TGasconditions& S) {
     b.Win += S.W;
     b.WHin += S.W * S.H;
+    b.Fin += FuelFlow(S);
   };
   auto out = [&b](const TGasconditions& S) {
     b.Wout += S.W;
     b.WHout += S.W * S.H;
+    b.Fout += FuelFlow(S);
   };
   in(C.In1);
   if (SecondEntry) in(C.In2);
@@ -274,6 +285,7 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
     auto& d = dynamic_cast<TDuctForm&>(c);
     b.Win += d.Wbleedintot;
     b.WHin += d.WHbleedintot;
+    b.Fin += d.OverallInFlowWfuel;
     b.Q += d.Q1;
   };
   if (Table == "compressor") return turbo(1);
@@ -326,8 +338,10 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
     return [](TGasiocompform& c, TBalance& b) {
       b.Win += c.In2.W;
       b.WHin += c.In2.W * c.In2.H;
+      b.Fin += FuelFlow(c.In2);
       b.Wout += c.Out2.W;
       b.WHout += c.Out2.W * c.Out2.H;
+      b.Fout += FuelFlow(c.Out2);
       b.Ewall = -(c.Q1 + c.Q2);
       b.FlowHeat[0] = c.Q1;
       b.FlowHeat[1] = c.Q2;
@@ -344,6 +358,7 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
           GetH(k.FuelComposition, static_cast<double>(k.FuelFieldsOf(Mode).Tfuel->Value()));
       b.Win += k.Wf;
       b.WHin += k.Wf * hfuel;
+      b.Fin += k.Wf;
     };
   // A combustor takes the fuel with its absolute enthalpy (formation
   // enthalpy included) and leaves unreleased the reaction heat its
@@ -353,6 +368,7 @@ std::function<void(TGasiocompform&, TBalance&)> ComponentBalance(const std::stri
       auto& k = dynamic_cast<TCombustor&>(c);
       b.Win += k.Wf;
       b.WHin += k.Wf * k.Hfuelin;
+      b.Fin += k.Wf;
       b.Q -= k.Qunreleased;
     };
   return [](TGasiocompform&, TBalance&) {};
@@ -582,7 +598,7 @@ struct TRowResult {
   bool Balanced = false;
   TBalance Bal;
   double SinkHeat = 0; // the heat the gas received from heat sinks
-  double MassTol = 0, EnergyTol = 0;
+  double MassTol = 0, EnergyTol = 0, FuelTol = 0;
   // A heat exchanger's flows: what each one's enthalpy change missed of its
   // heat, and by how much it may (unchecked where FlowHeat is NaN).
   double FlowMiss[2] = {0, 0}, FlowMissTol[2] = {0, 0};
@@ -812,6 +828,15 @@ TRowResult RunRow(const TComponentBench& B, const std::vector<std::string>& Head
     const double scale = std::fabs(bal.WHin) + std::fabs(bal.WHout) + std::fabs(bal.PW) +
                          std::fabs(bal.Q) + std::fabs(bal.Estored) + wcp * tout;
     r.MassTol = 1e-9 * (bal.Win + bal.Wout + std::fabs(bal.Mdot)) + 1e-12;
+    // The volume stores the exit gas; the open flow carries fuel at no more
+    // than the richest station's share.
+    const double exitShare = comp->Out1.FARat / (1 + comp->Out1.FARat);
+    bal.Fstored = bal.Mdot * exitShare;
+    double share = exitShare;
+    for (const TGasconditions* s : {&comp->In1, &comp->In2, &comp->Out2})
+      share = std::max(share, s->FARat / (1 + s->FARat));
+    r.FuelTol =
+        1e-9 * (bal.Fin + bal.Fout + std::fabs(bal.Fstored)) + share * std::fabs(bal.Wopen) + 1e-12;
     r.Values.push_back({"Win.total", bal.Win});
     r.Values.push_back({"Qin.total", bal.Q});
     r.EnergyTol = 1e-9 * scale + iterations + openEnergy + 1e-6;
@@ -881,6 +906,10 @@ void ExpectBalanced(const std::string& Id, const TRowResult& R) {
       << Id << ": mass not conserved by " << NumberText(mass) << " kg/s (in " << NumberText(b.Win)
       << ", out and bleeds " << NumberText(b.Wout) << ", stored " << NumberText(b.Mdot)
       << ", left to the error equation " << NumberText(b.Wopen) << ")";
+  const double fuel = b.Fin - b.Fout - b.Fstored;
+  EXPECT_LE(std::fabs(fuel), R.FuelTol)
+      << Id << ": fuel not conserved by " << NumberText(fuel) << " kg/s (in " << NumberText(b.Fin)
+      << ", out and bleeds " << NumberText(b.Fout) << ", stored " << NumberText(b.Fstored) << ")";
   EXPECT_LE(std::fabs(energy), R.EnergyTol)
       << Id << ": energy not conserved by " << NumberText(energy) << " W (in " << NumberText(b.WHin)
       << ", power " << NumberText(b.PW) << ", heat " << NumberText(b.Q) << ", out and bleeds "

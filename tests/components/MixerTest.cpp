@@ -126,14 +126,33 @@ TEST_F(MixerBench, ThePressureErrorFollowsTheStaticPressureRatio) {
 }
 
 TEST_F(MixerBench, DesignSizingRefusals) {
+  // A design static pressure ratio the entry flows cannot give drives the
+  // area search to an edge of its range (a duct static pressure 3 times the
+  // core's, above what the duct's total pressure allows; one a fifth of it,
+  // below what the fixed duct area leaves): the point fails naming the
+  // ratio, where it once ran into the step limit. So does a mixed flow
+  // that chokes the exit.
   struct {
     const char* name;
     int option, entry;
-    double ain1, ain2, aintot;
+    double ain1, ain2, aintot, psratio;
     const char* message;
   } const cases[] = {
-      {"entry Mach above 1", 0, 1, 1.2, 0.45, 0, "Illegal value for Mach"},
-      {"total area too small", 1, 0, 0, 0, 0.05, "No convergence in AFQUIR iteration in"},
+      {"entry Mach above 1", 0, 1, 1.2, 0.45, 0, 1, "Illegal value for Mach"},
+      {"total area too small", 1, 0, 0, 0, 0.05, 1, "No convergence in AFQUIR iteration in"},
+      // Entries near Mach 1 leave no subsonic mixed exit on their areas.
+      {"mixed flow chokes the exit", 0, 1, 0.9, 0.9, 0, 1,
+       "Mixed flow of 60 kg/s chokes the exit area of 0.15068 [m²]: no subsonic exit Mach number "
+       "passes it in\r\nNr. 3 Component: Mixer"},
+      {"ratio too high, total area", 1, 0, 0, 0, 0.4, 3,
+       "Design static pressure ratio (Psratio) of 3 cannot be met: the entry area fraction "
+       "would go to 1 in\r\nNr. 3 Component: Mixer"},
+      {"ratio too high, core area", 2, 0, 0, 0.05, 0, 3,
+       "Design static pressure ratio (Psratio) of 3 cannot be met: the entry area ratio would "
+       "go to no end in\r\nNr. 3 Component: Mixer"},
+      {"ratio too low, duct area", 3, 0, 0.2, 0, 0, 0.2,
+       "Design static pressure ratio (Psratio) of 0.2 cannot be met: the entry area ratio would "
+       "go to 0 in\r\nNr. 3 Component: Mixer"},
   };
   for (const auto& c : cases) {
     DialogScope fresh;
@@ -142,6 +161,7 @@ TEST_F(MixerBench, DesignSizingRefusals) {
     mix->Ain1->SetValue(c.ain1);
     mix->Ain2->SetValue(c.ain2);
     mix->Aintot->SetValue(c.aintot);
+    mix->Psratio->SetValue(c.psratio);
     EXPECT_FALSE(Pass(cmDesign)) << c.name;
     const std::string msg = AllMessages();
     EXPECT_NE(msg.find(c.message), std::string::npos) << c.name << ": " << msg;
