@@ -114,10 +114,11 @@ private:
   TCursor FCursor;
 };
 
-// Where a host's transient step starts: the time, the step and the history
-// of the dynamic elements, which the solver's halving of the step moves. A
-// step solved once more starts from here again. (Kept in reused storage:
-// a host steps many times.)
+// Where a host's transient step or steady point starts: the time, the step
+// and the history of the dynamic elements, which the solver's halving of
+// the step and the passes of a steady point move. A step solved once more
+// starts from here again; a step or point that fails puts it back. (Kept in
+// reused storage: a host asks many points.)
 class TStepStart {
 public:
   void Take(const TModelform& M) {
@@ -170,6 +171,9 @@ private:
   std::vector<TShaftHistory> FShafts;
   std::vector<TElementHistory> FElements;
 };
+
+// One host point or step runs at a time: they share this storage.
+TStepStart HostStart;
 
 // The series table of a component that has one: its "TransEnable" box and
 // its "TransGrid" time-series grid.
@@ -505,15 +509,29 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   // points of a series keep theirs, while that Jacobian was taken for the
   // same problem; every other point starts with a fresh one.
   // A host point that fails leaves the model as the last converged point
-  // left it: what the solver holds is kept here and put back below.
+  // left it: what the solver holds and the history of shafts and dynamic
+  // elements (a transient started without stabilising starts from it) are
+  // kept here and put back below.
   const bool keptKey = HostJacobianKey.Valid;
-  if (HostPoint) Solver.KeepPointStart(HostPointStart);
+  if (HostPoint) {
+    Solver.KeepPointStart(HostPointStart);
+    HostStart.Take(*this);
+  }
+  auto putBack = [&] {
+    if (!HostPoint) return;
+    Solver.PutPointStart(HostPointStart);
+    HostStart.Put(*this);
+    HostJacobianKey.Valid = keptKey;
+  };
   const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKeyHolds(*this);
   HostJacobianKey.Valid = false;
   Jacinvpresent = reuse;
   UpdateModelProgressBox();
   OPointComment.clear();
-  if (!CalcNewStateStart(cmSteadyState)) return false;
+  if (!CalcNewStateStart(cmSteadyState)) {
+    putBack();
+    return false;
+  }
   if (CheckOrSetDeteriorationState(false, false) > 0)
     OPointComment = "Deteriorated " + OPointComment;
 
@@ -548,10 +566,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
                               std::string("St.St.Point - ") + SimulationErrorTexts[SimError()],
                               cmSteadyState);
   }
-  if (HostPoint) {
-    Solver.PutPointStart(HostPointStart);
-    HostJacobianKey.Valid = keptKey;
-  }
+  putBack();
   return false;
 }
 
@@ -1017,8 +1032,7 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   if (!StepAdvances(*this)) return false;
   const TCaseTypeHold caseType(*this);
   bool converged = false, accepted = false, advanced = false, started = false, keptKey = false;
-  // (One step runs at a time: the storage is shared and reused.)
-  static TStepStart start;
+  TStepStart& start = HostStart;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
   UpdateModelProgressBox();
