@@ -715,17 +715,35 @@ public:
   // fails, so that a failed point changes nothing for the next one.
   TSolver::TPointStart HostPointStart;
   // The input fields of the calculation list's forms and of the flight
-  // conditions (each with its raw value): as the last converged host point
-  // left them, and as the host asked for the current one. An approach moves
-  // every field that changed in between part of the way, whichever
-  // component holds it. Reused storage: a host asks many points.
+  // conditions (each with its raw value) as the last converged host point
+  // left them, and those the host changed since (from that value to the
+  // one asked for). An approach moves every changed field part of the way,
+  // whichever component holds it. A form is read again only when its
+  // owned controls changed since it was read (every change of a field's
+  // value counts there), so that a host point reads the few fields a case
+  // control drives, not all. Reused storage: a host asks many points.
   struct THostField {
     TNumFld* Fld;
     Extended Value;
   };
-  std::vector<THostField> HostConvergedFields, HostAskedFields;
+  struct THostFieldForm {
+    const void* Source; // the component or flight conditions (compared only)
+    const TFieldForm* Form;
+    uint64_t Changes;  // its OwnedChanges() when its fields were read
+    size_t Begin, End; // its fields in HostConvergedFields
+  };
+  struct THostMove {
+    TNumFld* Fld;
+    Extended From, To;
+  };
+  std::vector<THostField> HostConvergedFields;
+  std::vector<THostFieldForm> HostFieldForms;
+  std::vector<THostMove> HostMovedFields;
   bool HostConvergedFieldsValid = false;
-  void TakeHostFields(std::vector<THostField>& To);
+  // At a converged host point: HostConvergedFields as the run left them.
+  void KeepHostConvergedFields();
+  // At the start of a host point: HostMovedFields.
+  void FindHostMovedFields();
   // Whether a component of the calculation list calculates differently at
   // the low detail level.
   bool PassesDependOnDetailLevel() const;

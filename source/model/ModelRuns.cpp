@@ -114,10 +114,11 @@ private:
   TCursor FCursor;
 };
 
-// Where a host's transient step starts: the time, the step and the history
-// of the dynamic elements, which the solver's halving of the step moves. A
-// step solved once more starts from here again. (Kept in reused storage:
-// a host steps many times.)
+// Where a host's transient step or steady point starts: the time, the step
+// and the history of the dynamic elements, which the solver's halving of
+// the step and the passes of a steady point move. A step solved once more
+// starts from here again; a step or point that fails puts it back. (Kept in
+// reused storage: a host asks many points.)
 class TStepStart {
 public:
   void Take(const TModelform& M) {
@@ -170,6 +171,9 @@ private:
   std::vector<TShaftHistory> FShafts;
   std::vector<TElementHistory> FElements;
 };
+
+// One host point or step runs at a time: they share this storage.
+TStepStart HostStart;
 
 // The series table of a component that has one: its "TransEnable" box and
 // its "TransGrid" time-series grid.
@@ -505,15 +509,29 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   // points of a series keep theirs, while that Jacobian was taken for the
   // same problem; every other point starts with a fresh one.
   // A host point that fails leaves the model as the last converged point
-  // left it: what the solver holds is kept here and put back below.
+  // left it: what the solver holds and the history of shafts and dynamic
+  // elements (a transient started without stabilising starts from it) are
+  // kept here and put back below.
   const bool keptKey = HostJacobianKey.Valid;
-  if (HostPoint) Solver.KeepPointStart(HostPointStart);
+  if (HostPoint) {
+    Solver.KeepPointStart(HostPointStart);
+    HostStart.Take(*this);
+  }
+  auto putBack = [&] {
+    if (!HostPoint) return;
+    Solver.PutPointStart(HostPointStart);
+    HostStart.Put(*this);
+    HostJacobianKey.Valid = keptKey;
+  };
   const bool reuse = HostPoint && ReuseHostJacobian && Jacinvpresent && HostJacobianKeyHolds(*this);
   HostJacobianKey.Valid = false;
   Jacinvpresent = reuse;
   UpdateModelProgressBox();
   OPointComment.clear();
-  if (!CalcNewStateStart(cmSteadyState)) return false;
+  if (!CalcNewStateStart(cmSteadyState)) {
+    putBack();
+    return false;
+  }
   if (CheckOrSetDeteriorationState(false, false) > 0)
     OPointComment = "Deteriorated " + OPointComment;
 
@@ -531,7 +549,12 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
     }
     if (!converged && SimError() != seAbort) converged = ApproachHostPoint(solve);
   }
-  if (converged && HostPoint) HostJacobianKey = CurrentHostJacobianKey();
+  if (converged && HostPoint) {
+    // The key kept is made again only when it is not the current problem's
+    // (a new key copies every state's and error's names).
+    HostJacobianKey.Valid = true;
+    if (!HostJacobianKeyHolds(*this)) HostJacobianKey = CurrentHostJacobianKey();
+  }
   if (converged) {
     StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
     if (TableOutput && On(OutpOptions->StStOutput))
@@ -548,23 +571,101 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
                               std::string("St.St.Point - ") + SimulationErrorTexts[SimError()],
                               cmSteadyState);
   }
-  if (HostPoint) {
-    Solver.PutPointStart(HostPointStart);
-    HostJacobianKey.Valid = keptKey;
-  }
+  putBack();
   return false;
 }
 
-void TModelform::TakeHostFields(std::vector<THostField>& To) {
-  To.clear();
-  auto take = [&To](const TFieldForm* Form) {
-    if (!Form) return;
-    for (TNumFld* f : Form->OwnedNumFlds())
-      if (!f->ReadOnly() && f->Enabled()) To.push_back({f, f->RawValue()});
-  };
-  for (TZOLcomp* c : CalcList)
-    take(c->Compform);
-  take(FlightConditionsForm());
+namespace {
+// Whether a field is an input a host may have set: one a person could edit.
+bool HostField(const TNumFld* F) {
+  return !F->ReadOnly() && F->Enabled();
+}
+
+// The forms whose fields a host point keeps, in order: the calculation
+// list's and the flight conditions', each with what it is the form of.
+template <class F> void ForHostFieldForms(TModelform& M, F&& Fn) {
+  for (TZOLcomp* c : M.CalcList)
+    if (c->Compform) Fn(static_cast<const void*>(c), static_cast<const TFieldForm*>(c->Compform));
+  if (const TFieldForm* f = M.FlightConditionsForm())
+    Fn(static_cast<const void*>(M.FlightConditions), f);
+}
+
+// Whether Kept lists the forms of ForHostFieldForms, in order (compared by
+// what they are the forms of, without finding the flight conditions' form).
+bool SameHostFieldForms(const TModelform& M, const std::vector<TModelform::THostFieldForm>& Kept) {
+  size_t i = 0;
+  for (TZOLcomp* c : M.CalcList)
+    if (c->Compform) {
+      if (i >= Kept.size() || Kept[i].Source != c || Kept[i].Form != c->Compform) return false;
+      ++i;
+    }
+  if (M.FlightConditions && i < Kept.size() &&
+      Kept[i].Source == static_cast<const void*>(M.FlightConditions))
+    ++i;
+  return i == Kept.size();
+}
+} // namespace
+
+void TModelform::KeepHostConvergedFields() {
+  std::vector<THostField>& to = HostConvergedFields;
+  if (HostConvergedFieldsValid && SameHostFieldForms(*this, HostFieldForms)) {
+    // Only the forms whose controls changed are read again, in place while
+    // they hold the same fields.
+    bool fits = true;
+    for (THostFieldForm& f : HostFieldForms) {
+      if (f.Form->OwnedChanges() == f.Changes) continue;
+      size_t i = f.Begin;
+      for (TNumFld* n : f.Form->OwnedNumFlds())
+        if (HostField(n)) {
+          if (i >= f.End || to[i].Fld != n) {
+            fits = false;
+            break;
+          }
+          to[i++].Value = n->RawValue();
+        }
+      if (!fits || i != f.End) {
+        fits = false;
+        break;
+      }
+      f.Changes = f.Form->OwnedChanges();
+    }
+    if (fits) return;
+  }
+  to.clear();
+  HostFieldForms.clear();
+  ForHostFieldForms(*this, [&](const void* Source, const TFieldForm* F) {
+    const size_t begin = to.size();
+    for (TNumFld* n : F->OwnedNumFlds())
+      if (HostField(n)) to.push_back({n, n->RawValue()});
+    HostFieldForms.push_back({Source, F, F->OwnedChanges(), begin, to.size()});
+  });
+  HostConvergedFieldsValid = true;
+}
+
+void TModelform::FindHostMovedFields() {
+  HostMovedFields.clear();
+  if (!HostConvergedFieldsValid || !SameHostFieldForms(*this, HostFieldForms)) return;
+  const std::vector<THostField>& kept = HostConvergedFields;
+  for (const THostFieldForm& f : HostFieldForms) {
+    if (f.Form->OwnedChanges() == f.Changes) continue;
+    size_t i = f.Begin;
+    for (TNumFld* n : f.Form->OwnedNumFlds())
+      if (HostField(n)) {
+        // Other fields than at the last converged point: nothing to move from.
+        if (i >= f.End || kept[i].Fld != n) {
+          HostMovedFields.clear();
+          return;
+        }
+        const Extended a = kept[i++].Value, b = n->RawValue();
+        if (a != b && std::isfinite(static_cast<double>(a)) &&
+            std::isfinite(static_cast<double>(b)))
+          HostMovedFields.push_back({n, a, b});
+      }
+    if (i != f.End) {
+      HostMovedFields.clear();
+      return;
+    }
+  }
 }
 
 bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
@@ -574,28 +675,12 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
       if (r->InputsApproachable()) controls.push_back(r);
   // The fields a host changed since its last converged point (a case
   // control's fields change only in its passes: it moves them itself).
-  struct TMoved {
-    TNumFld* Fld;
-    Extended From, To;
-  };
-  std::vector<TMoved> moved;
-  const std::vector<THostField>& kept = HostConvergedFields;
-  const std::vector<THostField>& asked = HostAskedFields;
-  if (HostConvergedFieldsValid && kept.size() == asked.size())
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (kept[i].Fld != asked[i].Fld) {
-        moved.clear();
-        break;
-      }
-      const Extended a = kept[i].Value, b = asked[i].Value;
-      if (a != b && std::isfinite(static_cast<double>(a)) && std::isfinite(static_cast<double>(b)))
-        moved.push_back({asked[i].Fld, a, b});
-    }
+  const std::vector<THostMove>& moved = HostMovedFields;
   const bool reuse = ReuseHostJacobian, trial = HostShortcutTrial;
   auto put = [&](double t) {
     for (TCalcContext::IRunCaseControl* r : controls)
       r->SetInputFraction(t);
-    for (const TMoved& m : moved) {
+    for (const THostMove& m : moved) {
       const bool validate = m.Fld->Validate();
       m.Fld->SetValidate(false);
       m.Fld->SetValue(t == 1 ? m.To : m.From + static_cast<Extended>(t) * (m.To - m.From));
@@ -640,14 +725,13 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
 
 bool TModelform::CalcHostSteadyState(bool ProgrBox, bool TableOutput) {
   // The inputs as the host asked for them, before any pass moves a field.
-  TakeHostFields(HostAskedFields);
+  FindHostMovedFields();
   HostPoint = true;
   TFinally done([this] { HostPoint = false; });
   if (!CalcSteadyState(ProgrBox, TableOutput)) return false;
   // As the run left them (a case control has put back the fields it
   // drove): compared with the next point's inputs before its run.
-  TakeHostFields(HostConvergedFields);
-  HostConvergedFieldsValid = true;
+  KeepHostConvergedFields();
   return true;
 }
 
@@ -1017,8 +1101,7 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   if (!StepAdvances(*this)) return false;
   const TCaseTypeHold caseType(*this);
   bool converged = false, accepted = false, advanced = false, started = false, keptKey = false;
-  // (One step runs at a time: the storage is shared and reused.)
-  static TStepStart start;
+  TStepStart& start = HostStart;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
   UpdateModelProgressBox();
