@@ -390,37 +390,40 @@ TEST_F(MapFrameReachability, TheModelWindowsSmallerCommandsAreReachable) {
   ASSERT_TRUE(zol::PressKey(m->DetailXmlTreeView, 'S', {ssCtrl}));
   EXPECT_TRUE(FileExists(dir.File("turbojet.mxl")));
 
-  // The tree's "&Run" (and F9) do not ask for the start time with the option off.
+  // The tree's "&Run" (F9, pop-up, tool bar) and the menu's "&Transient"
+  // ask for the start time (the numeric input dialog, shown modally and
+  // answered OK) exactly when the option says so, then run the transient.
   TCheckFld* option = m->TransOptions->ShowStartTimeDlgCheckFld;
   const bool optionWas = option->Checked();
-  const struct {
-    bool option;
-    bool key;
-    size_t asked;
-  } runs[] = {{false, false, 0}, {false, true, 0}};
-  for (const auto& r : runs) {
-    SCOPED_TRACE(::testing::Message() << "option " << r.option << " key " << r.key);
-    Focus("Fuel step");
-    option->SetChecked(r.option);
-    zol::ClearDialogLog();
-    if (r.key) {
-      m->SetActiveControl(m->XmlTreeView);
-      uint16_t key = 0;
-      TShiftState shift;
-      ShortCutToKey(TextToShortCut("F9"), key, shift);
-      ASSERT_TRUE(zol::PressKey(m->XmlTreeView, key, shift));
-    } else {
-      ASSERT_TRUE(finder.Fire("XmlTree popup > &Run"));
-    }
-    size_t asked = 0;
-    for (const auto& d : zol::DialogLog())
-      if (d.Kind == zol::dkInput) ++asked;
-    EXPECT_EQ(asked, r.asked);
-    if (!r.option) {
-      EXPECT_NE(m->StatusBar->Panels(1)->Text.find("completed in: "), std::string::npos)
+  const std::string startTimeDlg = "ZOL  Transient calculation";
+  const std::function<void()> ways[] = {
+      [&] {
+        m->SetActiveControl(m->XmlTreeView);
+        uint16_t key = 0;
+        TShiftState shift;
+        ShortCutToKey(TextToShortCut("F9"), key, shift);
+        ASSERT_TRUE(zol::PressKey(m->XmlTreeView, key, shift));
+      },
+      [&] { ASSERT_TRUE(finder.Fire("XmlTree popup > &Run")); },
+      [&] { ASSERT_TRUE(finder.Fire("pmTB > &Run")); },
+      [&] { ASSERT_TRUE(finder.Fire("&Run > &Transient")); },
+  };
+  const char* wayNames[] = {"F9", "pop-up", "tool bar", "menu's Transient"};
+  for (bool on : {true, false})
+    for (size_t w = 0; w < std::size(ways); ++w) {
+      SCOPED_TRACE(::testing::Message() << wayNames[w] << ", option " << on);
+      Focus("Fuel step");
+      option->SetChecked(on);
+      m->StatusBar->Panels(1)->Text = "";
+      zol::ClearDialogLog();
+      ways[w]();
+      std::vector<std::string> asked;
+      for (const auto& d : zol::DialogLog())
+        if (d.Kind == zol::dkForm) asked.push_back(d.Text);
+      EXPECT_EQ(asked, on ? std::vector<std::string>{startTimeDlg} : std::vector<std::string>{});
+      EXPECT_NE(m->StatusBar->Panels(1)->Text.find("Transient completed in: "), std::string::npos)
           << m->StatusBar->Panels(1)->Text;
     }
-  }
   option->SetChecked(optionWas);
 }
 
