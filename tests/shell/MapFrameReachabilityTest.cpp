@@ -460,6 +460,43 @@ TEST_F(MapFrameReachability, TheConditionsTablesNavigatorClearsTheTable) {
   EXPECT_TRUE(acted);
 }
 
+// The conditions dialog's break column, as a user clicks it: a click on a
+// break cell toggles the break, and a double click toggles it once (its first
+// click did) without opening the row editor.
+TEST_F(MapFrameReachability, AClickOrDoubleClickOnABreakCellTogglesItOnce) {
+  Focus("Fuel step");
+  bool acted = false;
+  zol::QueueModalAction([&](TCustomForm* F) {
+    acted = true;
+    auto* fc = dynamic_cast<TFormFlyCon*>(F);
+    ASSERT_NE(fc, nullptr);
+    TTimeSeriesGrid* g = fc->TransGrid;
+    ASSERT_GE(g->RowCount(), 2);
+    ShowPagesOf(g);
+    ASSERT_TRUE(zol::Reachable(g));
+    int edited = 0;
+    fc->OnEditTransRow = [&](int32_t) { ++edited; };
+    // (scrolled to, as the column lies right of what the dialog shows)
+    g->SetLeftCol(fcBrk);
+    const TRect cell = g->CellRect(fcBrk, 1);
+    ASSERT_GT(cell.Right, cell.Left);
+    const int32_t x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+    for (bool twice : {true, true, false}) {
+      SCOPED_TRACE(twice ? "double click" : "click");
+      const bool was = fc->BreakActive(1);
+      ASSERT_TRUE(twice ? zol::DoubleClickControlAt(g, x, y)
+                        : zol::ClickControlAt(g, mbLeft, x, y));
+      EXPECT_NE(fc->BreakActive(1), was);
+    }
+    EXPECT_EQ(edited, 0);
+    F->SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(TCaptionFinder(m)
+                  .WithPanes(m->ProjectDockingManager.get())
+                  .Fire("&Run > Ambient &Conditions"));
+  EXPECT_TRUE(acted);
+}
+
 // Realigning cannot carry a block past the end of the diagram's range: with
 // one block far out to the left, the others would stack at the right end and
 // lose their links. It is refused with a message, nothing moves, and the
