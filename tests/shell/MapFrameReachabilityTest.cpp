@@ -112,7 +112,12 @@ protected:
       acted = true;
       ASSERT_EQ(F, f);
       ASSERT_EQ(Screen->ActiveForm(), F);
-      Act(f);
+      // (opening the form would swallow what escapes the user's actions)
+      try {
+        Act(f);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "escaped the form: " << e.what();
+      }
       F->SetModalResult(mrCancel);
     });
     m->EditZOLcomp(f->Block(), "");
@@ -319,6 +324,79 @@ TEST_F(MapFrameReachability, TheShortcutsReachTheFrameButNeverTakeAKeyFromATextC
     // F1 is not taken: no help files.
     focus(box);
     EXPECT_FALSE(f->IsShortCut(VK_F1, {}));
+  });
+}
+
+// A number typed into a field of the compressor's form is taken before a map
+// tool bar button acts, as leaving the field would take it (the buttons take
+// no focus): the graph shown already sees it, and the field shows it
+// formatted. A typed text the field refuses on leaving (no expression it can
+// evaluate, no finite number) is refused with its message before
+// the button acts, and the button does nothing; the field keeps the focus.
+TEST_F(MapFrameReachability, ATypedNumberIsTakenBeforeAMapToolBarButtonActs) {
+  OnForm("Compressor", [&](TZOLcompform* f) {
+    auto* g = dynamic_cast<TGasiocompform*>(f);
+    ASSERT_NE(g, nullptr);
+    TMapControlFrame* frame = g->Map1ControlFrame;
+    ShowPagesOf(frame);
+    TNumFld* field = nullptr;
+    for (int i = 0; i < f->ComponentCount() && !field; ++i)
+      if (auto* n = dynamic_cast<TNumFld*>(f->Components(i));
+          n && zol::Reachable(n) && !n->ReadOnly() && n->Value() > 0 && n->Max() > 2 * n->Value())
+        field = n;
+    ASSERT_NE(field, nullptr);
+    SCOPED_TRACE(field->Name());
+    const std::string graphButton = frame->Name() + " > MapGroupBox > MapControlTB > Show map graph";
+    auto type = [&](const std::string& Text) {
+      f->SetActiveControl(field);
+      ASSERT_EQ(f->ActiveControl(), field);
+      field->SelectAll();
+      ASSERT_TRUE(zol::TypeText(field, Text));
+    };
+    const Extended was = field->Value();
+    Extended seen = -1;
+    bool shown = false;
+    auto expectGraph = [&] {
+      zol::QueueModalAction([&](TCustomForm* F) {
+        shown = true;
+        seen = field->Value();
+        F->SetModalResult(mrCancel);
+      });
+    };
+
+    type(FloatToStr(static_cast<double>(was) * 1.5) + " ");
+    expectGraph();
+    ASSERT_TRUE(TCaptionFinder(f).Fire(graphButton));
+    EXPECT_TRUE(shown);
+    EXPECT_NE(seen, was);
+    EXPECT_EQ(seen, field->Value());
+    EXPECT_EQ(field->Text(), field->GetValueString(seen)); // formatted, as on leaving
+    EXPECT_EQ(f->ActiveControl(), field);
+
+    const struct {
+      std::string Typed;
+      std::string Message; // the start of the refusal's message
+    } refused[] = {
+        {"abc", "Error parsing expression"},
+        {"1/0", "Floating point division by zero"},
+    };
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.Typed);
+      field->SetValue(was);
+      type(r.Typed);
+      zol::ClearDialogLog();
+      shown = false;
+      expectGraph();
+      EXPECT_FALSE(TCaptionFinder(f).Fire(graphButton));
+      zol::ClearModalActions();
+      EXPECT_FALSE(shown);
+      ASSERT_FALSE(zol::DialogLog().empty());
+      EXPECT_EQ(zol::DialogLog().back().Text.rfind(r.Message, 0), 0u)
+          << zol::DialogLog().back().Text;
+      EXPECT_EQ(f->ActiveControl(), field);
+      EXPECT_EQ(field->Text(), r.Typed);
+    }
+    field->SetValue(was);
   });
 }
 
