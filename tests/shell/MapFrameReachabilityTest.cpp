@@ -346,7 +346,8 @@ TEST_F(MapFrameReachability, ATypedNumberIsTakenBeforeAMapToolBarButtonActs) {
         field = n;
     ASSERT_NE(field, nullptr);
     SCOPED_TRACE(field->Name());
-    const std::string graphButton = frame->Name() + " > MapGroupBox > MapControlTB > Show map graph";
+    const std::string graphButton =
+        frame->Name() + " > MapGroupBox > MapControlTB > Show map graph";
     auto type = [&](const std::string& Text) {
       f->SetActiveControl(field);
       ASSERT_EQ(f->ActiveControl(), field);
