@@ -1383,6 +1383,11 @@ bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShi
     // click does not happen.
     if (w->CanFocus() && !w->Focused()) return false;
   }
+  // A button that takes no focus still has the focused control take its
+  // text first, as a focus change would: a refusal stops the click.
+  if (button == mbLeft && c->EndsTypingOnClick() && c->Enabled())
+    if (TCustomForm* form = GetParentForm(c))
+      if (TWinControl* a = form->ActiveControl(); a && a != c && !a->TakeTypedInput()) return false;
   TShiftState down = shift;
   down.Include(button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle);
   c->SetMouseCapture(true);

@@ -275,6 +275,10 @@ public:
   virtual void UserClick() { Click(); }
   // Whether a click gives the control the focus (edits, buttons, lists).
   virtual bool FocusOnClick() const { return false; }
+  // Whether a click ends the typing in the focused control first, as a
+  // focus change would, though the control takes no focus (a tool bar's
+  // button).
+  virtual bool EndsTypingOnClick() const { return false; }
 
   // Marks the control for repainting (counted; painting happens on request).
   void Invalidate();
@@ -480,6 +484,10 @@ public:
   // Focus arrives or leaves: OnEnter / OnExit.
   virtual void DoEnter();
   virtual void DoExit();
+  // Takes what the user typed, as leaving the control would, while it keeps
+  // the focus (a button that takes none was clicked); false when it refused
+  // the text and said why.
+  virtual bool TakeTypedInput() { return true; }
 
   void CopyProperties(const TControl* Source) override;
   // Completes loading, then lays out the children with their designed positions.

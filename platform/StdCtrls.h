@@ -231,6 +231,7 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   // The click happens on mouse-up.
   void UserClick() override {}
+  bool EndsTypingOnClick() const override { return true; }
   // Sets the form's modal result when it has one, then OnClick.
   void Click() override;
   void CopyProperties(const TControl* Source) override;

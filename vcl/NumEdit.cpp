@@ -852,6 +852,18 @@ void TCustomNumEdit::DoExit() {
   Invalidate();
 }
 
+bool TCustomNumEdit::TakeTypedInput() {
+  try {
+    return UpdateValue(false);
+  } catch (const Exception& e) {
+    // Said here: a click that goes on would otherwise meet it unexplained.
+    MessageDlg(e.Message, mtError, TMsgDlgButtons{mbOK}, 0);
+    zol::NoteRefusedValue();
+    RefocusAfterError();
+    return false;
+  }
+}
+
 void TCustomNumEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TCustomEdit::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft) Invalidate();

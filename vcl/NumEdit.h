@@ -190,6 +190,9 @@ public:
   void KeyPress(char32_t& Key) override;
   void DoEnter() override;
   void DoExit() override;
+  // The typed text committed as leaving commits it; an expression that
+  // cannot be evaluated is refused with its message.
+  bool TakeTypedInput() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseEnter() override;

@@ -980,6 +980,7 @@ void TNumGrid::KeyPress(char32_t& Key) {
 void TNumGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   int32_t oldCol = Col(), oldRow = Row();
   Pasting_or_Copying = false;
+  FClickToggled = {-1, -1};
   if (!CheckGrid()) return;
   if (Button != mbLeft) {
     TGridCoord cell = MouseCoord(X, Y);
@@ -1002,8 +1003,10 @@ void TNumGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int3
     TGridCoord cell = MouseCoord(X, Y);
     TNumColumn* hit = ColumnOf(cell.X);
     if (cell.X >= FixedCols() && cell.Y >= FixedRows() && hit && hit->CheckBoxCol() &&
-        !hit->ReadOnly())
+        !hit->ReadOnly()) {
       ToggleCheckedStatus(cell.X, cell.Y);
+      FClickToggled = cell;
+    }
   }
   DoCellChange(oldCol, oldRow);
 }

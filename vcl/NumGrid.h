@@ -538,6 +538,11 @@ public:
   // Only in a check-box column: "TRUE" or "FALSE".
   void SetCheckedStatus(int32_t ACol, int32_t ARow, bool Checked);
   void ToggleCheckedStatus(int32_t ACol, int32_t ARow);
+  // Whether the last mouse press on the grid toggled the check-box cell
+  // (ACol, ARow): a double click there has changed it with its first click.
+  bool ClickToggledCell(int32_t ACol, int32_t ARow) const {
+    return FClickToggled.X == ACol && FClickToggled.Y == ARow;
+  }
 
   // ---- the table on the clipboard (tab-separated text)
   virtual bool PasteFromClipboard();
@@ -687,6 +692,8 @@ private:
   void SetGridColWidth(int32_t ACol, int32_t Width);
 
   std::unique_ptr<TNumColumns> FColumns;
+  // The check-box cell the last mouse press toggled, (-1, -1) when none.
+  TGridCoord FClickToggled{-1, -1};
   TStringList FColFormats;
   bool FHighLightSelect = true;
   int32_t FTitleLineCount = 2;

@@ -325,7 +325,12 @@ TFormFlyCon::TFormFlyCon(TComponent* AOwner) : TZOLFieldForm(AOwner) {
     SetTransRowData(1, OffDesignAmbConditions, AtmosModelType);
   };
   TransGrid->OnRowEdit = [this](TObject*, int32_t) { EditTransRow(); };
-  TransGrid->OnDblClick = [this](TObject*) { EditTransRow(); };
+  // A double click on a break cell toggles the break once: its first click
+  // has done it, as a click on a check cell does.
+  TransGrid->OnDblClick = [this](TObject*) {
+    if (TransGrid->Col() != fcBrk || !TransGrid->ClickToggledCell(fcBrk, TransGrid->Row()))
+      EditTransRow();
+  };
   BuildButtonsAndMenus();
   OnEditTransRow = [this](int32_t r) { OpenTransRowEditor(r); };
 

@@ -459,6 +459,19 @@ bool InheritsStoredSize(TXmlNode El) {
   return false;
 }
 
+// One coordinate of a link point's place as the node of a block's element
+// stores it. A child configuration keeps only the coordinates that differ
+// from its parents': the others are its parents', not where the stored size
+// just moved the point.
+int32_t StoredLinkPlace(TXmlNode El, TLinktype Ltype, const char* Coordinate, int32_t Current) {
+  const std::string id = LinktypeName(Ltype);
+  for (TXmlNode n = El; n; n = FindXmlNodeInParentCfg(n))
+    if (TXmlNode le = n.FindNode("Links").NodeByAttribute("TZOLLink", "ID", id);
+        le && le.NodeByName(Coordinate))
+      return StrToIntDef(le.ReadString(Coordinate, ""), Current);
+  return Current;
+}
+
 // The blocks owned by the window, in the order of ownership.
 std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
   std::vector<TZOLcomp*> blocks;
@@ -488,10 +501,8 @@ void ApplyStoredGeometry(TXmlNode El, TZOLcomp* B, bool Placed) {
   for (TZOLLink* l : B->Links()) {
     if (std::find(seen.begin(), seen.end(), l->Ltype()) != seen.end()) continue;
     seen.push_back(l->Ltype());
-    TXmlNode le = El.FindNode("Links").NodeByAttribute("TZOLLink", "ID", LinktypeName(l->Ltype()));
-    if (!le) continue;
-    l->SetLeft(StrToIntDef(le.ReadString("Left", ""), l->Left()));
-    l->SetTop(StrToIntDef(le.ReadString("Top", ""), l->Top()));
+    l->SetLeft(StoredLinkPlace(El, l->Ltype(), "Left", l->Left()));
+    l->SetTop(StoredLinkPlace(El, l->Ltype(), "Top", l->Top()));
   }
   FitIconImages(B);
 }

@@ -485,7 +485,9 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
 
 // "&Edit" and a double click open the row
 // editor on the current row, except in the break column, where they toggle
-// the row's break; the menu shows the current row's break checked.
+// the row's break: a click toggles a break cell, and a double click there
+// toggles it once (its first click did). The menu shows the current row's
+// break checked.
 TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
   Prepare();
   std::vector<int> edited;
@@ -497,8 +499,17 @@ TEST_F(FlyConReachTest, EditAndDoubleClickOpenTheRowEditorOrToggleTheBreak) {
   f->TransGrid->SetCol(fcBrk);
   ASSERT_TRUE(zol::test::TCaptionFinder(f).FireOn(f->TransGrid, "&Edit"));
   EXPECT_TRUE(f->BreakActive(2));
-  f->TransGrid->DblClick();
+  ASSERT_TRUE(DoubleClickCell(f->TransGrid, fcBrk, 2));
   EXPECT_FALSE(f->BreakActive(2));
+  const TRect cell = f->TransGrid->CellRect(fcBrk, 3);
+  const int32_t x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+  for (bool twice : {true, false, true, true}) {
+    SCOPED_TRACE(twice ? "double click" : "click");
+    const bool was = f->BreakActive(3);
+    ASSERT_TRUE(twice ? zol::DoubleClickControlAt(f->TransGrid, x, y)
+                      : zol::ClickControlAt(f->TransGrid, mbLeft, x, y));
+    EXPECT_NE(f->BreakActive(3), was);
+  }
   EXPECT_EQ(edited.size(), 2u);
   f->TransGrid->SetRow(1);
   ASSERT_TRUE(zol::ClickControlAt(f->TransGrid, mbRight, 5, 5));

@@ -581,7 +581,8 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
 // A child configuration keeps only what differs from its parent: blocks of
 // another size than the palette's, moved there, keep the size and the link
 // points the parent stores when the node is read again, and after a save and
-// reopen, and calculate the same point.
+// reopen, and calculate the same point. A block turned back to the palette's
+// size in the child keeps that size too, though the parent stores another.
 TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeMovedInAChildConfigurationKeepTheirShape) {
   ASSERT_TRUE(JoinSmallBlocks());
   TModelform* m = main->OpenProject(Write("m.mdl", File("ZOL 8.0", false)), false, false);
@@ -642,6 +643,39 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeMovedInAChildConfigurationKeepTheirSha
     EXPECT_EQ(Outputs(m), readOutputs);
   }
 
+  // The inlet back to the palette's size in the child, whose parent stores
+  // another size: the child stores its own, and keeps it (with the link
+  // points of the palette's block) when read again and after a save and
+  // reopen; the parent keeps its size.
+  TZOLcomp* inlet = m->FindZOLcompform("Inlet")->Block();
+  const TZOLcomp* tmpl = m->GetZOLcompFromCompLib(inlet->Formclassname());
+  ASSERT_NE(tmpl, nullptr);
+  TakeGeometryOf(*inlet, *tmpl);
+  // (its points no longer meet the nozzle's)
+  m->TryAlllinks();
+  ASSERT_TRUE(m->SaveNodeData());
+  const auto palette = Blocks(m);
+  auto expectPaletteInlet = [&](TModelform* w) {
+    ASSERT_TRUE(focus(w, baseID));
+    EXPECT_EQ(w->FindZOLcompform("Inlet")->Block()->Width(), 50);
+    ASSERT_TRUE(focus(w, child));
+    TZOLcomp* b = w->FindZOLcompform("Inlet")->Block();
+    EXPECT_TRUE(HasGeometryOf(*b, *w->GetZOLcompFromCompLib(b->Formclassname())));
+    expectShape(w, palette);
+  };
+  {
+    SCOPED_TRACE("palette size read again");
+    expectPaletteInlet(m);
+  }
+  m->Modified = true;
+  ASSERT_TRUE(m->SaveProject(false)) << Messages().back();
+  delete m;
+  m = main->OpenProject(dir.File("m.mxl"), false, false);
+  ASSERT_NE(m, nullptr);
+  {
+    SCOPED_TRACE("palette size saved and reopened");
+    expectPaletteInlet(m);
+  }
   delete m;
 }
 

@@ -112,7 +112,12 @@ protected:
       acted = true;
       ASSERT_EQ(F, f);
       ASSERT_EQ(Screen->ActiveForm(), F);
-      Act(f);
+      // (opening the form would swallow what escapes the user's actions)
+      try {
+        Act(f);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "escaped the form: " << e.what();
+      }
       F->SetModalResult(mrCancel);
     });
     m->EditZOLcomp(f->Block(), "");
@@ -322,6 +327,80 @@ TEST_F(MapFrameReachability, TheShortcutsReachTheFrameButNeverTakeAKeyFromATextC
   });
 }
 
+// A number typed into a field of the compressor's form is taken before a map
+// tool bar button acts, as leaving the field would take it (the buttons take
+// no focus): the graph shown already sees it, and the field shows it
+// formatted. A typed text the field refuses on leaving (no expression it can
+// evaluate, no finite number) is refused with its message before
+// the button acts, and the button does nothing; the field keeps the focus.
+TEST_F(MapFrameReachability, ATypedNumberIsTakenBeforeAMapToolBarButtonActs) {
+  OnForm("Compressor", [&](TZOLcompform* f) {
+    auto* g = dynamic_cast<TGasiocompform*>(f);
+    ASSERT_NE(g, nullptr);
+    TMapControlFrame* frame = g->Map1ControlFrame;
+    ShowPagesOf(frame);
+    TNumFld* field = nullptr;
+    for (int i = 0; i < f->ComponentCount() && !field; ++i)
+      if (auto* n = dynamic_cast<TNumFld*>(f->Components(i));
+          n && zol::Reachable(n) && !n->ReadOnly() && n->Value() > 0 && n->Max() > 2 * n->Value())
+        field = n;
+    ASSERT_NE(field, nullptr);
+    SCOPED_TRACE(field->Name());
+    const std::string graphButton =
+        frame->Name() + " > MapGroupBox > MapControlTB > Show map graph";
+    auto type = [&](const std::string& Text) {
+      f->SetActiveControl(field);
+      ASSERT_EQ(f->ActiveControl(), field);
+      field->SelectAll();
+      ASSERT_TRUE(zol::TypeText(field, Text));
+    };
+    const Extended was = field->Value();
+    Extended seen = -1;
+    bool shown = false;
+    auto expectGraph = [&] {
+      zol::QueueModalAction([&](TCustomForm* F) {
+        shown = true;
+        seen = field->Value();
+        F->SetModalResult(mrCancel);
+      });
+    };
+
+    type(FloatToStr(static_cast<double>(was) * 1.5) + " ");
+    expectGraph();
+    ASSERT_TRUE(TCaptionFinder(f).Fire(graphButton));
+    EXPECT_TRUE(shown);
+    EXPECT_NE(seen, was);
+    EXPECT_EQ(seen, field->Value());
+    EXPECT_EQ(field->Text(), field->GetValueString(seen)); // formatted, as on leaving
+    EXPECT_EQ(f->ActiveControl(), field);
+
+    const struct {
+      std::string Typed;
+      std::string Message; // the start of the refusal's message
+    } refused[] = {
+        {"abc", "Error parsing expression"},
+        {"1/0", "Floating point division by zero"},
+    };
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.Typed);
+      field->SetValue(was);
+      type(r.Typed);
+      zol::ClearDialogLog();
+      shown = false;
+      expectGraph();
+      EXPECT_FALSE(TCaptionFinder(f).Fire(graphButton));
+      zol::ClearModalActions();
+      EXPECT_FALSE(shown);
+      ASSERT_FALSE(zol::DialogLog().empty());
+      EXPECT_EQ(zol::DialogLog().back().Text.rfind(r.Message, 0), 0u)
+          << zol::DialogLog().back().Text;
+      EXPECT_EQ(f->ActiveControl(), field);
+      EXPECT_EQ(field->Text(), r.Typed);
+    }
+    field->SetValue(was);
+  });
+}
+
 // On the combustor's afterburner page, Ctrl+O opens a map into the frame that
 // holds the focus; on the general page into the pressure loss map's frame,
 // whose page is the one shown.
@@ -390,37 +469,40 @@ TEST_F(MapFrameReachability, TheModelWindowsSmallerCommandsAreReachable) {
   ASSERT_TRUE(zol::PressKey(m->DetailXmlTreeView, 'S', {ssCtrl}));
   EXPECT_TRUE(FileExists(dir.File("turbojet.mxl")));
 
-  // The tree's "&Run" (and F9) do not ask for the start time with the option off.
+  // The tree's "&Run" (F9, pop-up, tool bar) and the menu's "&Transient"
+  // ask for the start time (the numeric input dialog, shown modally and
+  // answered OK) exactly when the option says so, then run the transient.
   TCheckFld* option = m->TransOptions->ShowStartTimeDlgCheckFld;
   const bool optionWas = option->Checked();
-  const struct {
-    bool option;
-    bool key;
-    size_t asked;
-  } runs[] = {{false, false, 0}, {false, true, 0}};
-  for (const auto& r : runs) {
-    SCOPED_TRACE(::testing::Message() << "option " << r.option << " key " << r.key);
-    Focus("Fuel step");
-    option->SetChecked(r.option);
-    zol::ClearDialogLog();
-    if (r.key) {
-      m->SetActiveControl(m->XmlTreeView);
-      uint16_t key = 0;
-      TShiftState shift;
-      ShortCutToKey(TextToShortCut("F9"), key, shift);
-      ASSERT_TRUE(zol::PressKey(m->XmlTreeView, key, shift));
-    } else {
-      ASSERT_TRUE(finder.Fire("XmlTree popup > &Run"));
-    }
-    size_t asked = 0;
-    for (const auto& d : zol::DialogLog())
-      if (d.Kind == zol::dkInput) ++asked;
-    EXPECT_EQ(asked, r.asked);
-    if (!r.option) {
-      EXPECT_NE(m->StatusBar->Panels(1)->Text.find("completed in: "), std::string::npos)
+  const std::string startTimeDlg = "ZOL  Transient calculation";
+  const std::function<void()> ways[] = {
+      [&] {
+        m->SetActiveControl(m->XmlTreeView);
+        uint16_t key = 0;
+        TShiftState shift;
+        ShortCutToKey(TextToShortCut("F9"), key, shift);
+        ASSERT_TRUE(zol::PressKey(m->XmlTreeView, key, shift));
+      },
+      [&] { ASSERT_TRUE(finder.Fire("XmlTree popup > &Run")); },
+      [&] { ASSERT_TRUE(finder.Fire("pmTB > &Run")); },
+      [&] { ASSERT_TRUE(finder.Fire("&Run > &Transient")); },
+  };
+  const char* wayNames[] = {"F9", "pop-up", "tool bar", "menu's Transient"};
+  for (bool on : {true, false})
+    for (size_t w = 0; w < std::size(ways); ++w) {
+      SCOPED_TRACE(::testing::Message() << wayNames[w] << ", option " << on);
+      Focus("Fuel step");
+      option->SetChecked(on);
+      m->StatusBar->Panels(1)->Text = "";
+      zol::ClearDialogLog();
+      ways[w]();
+      std::vector<std::string> asked;
+      for (const auto& d : zol::DialogLog())
+        if (d.Kind == zol::dkForm) asked.push_back(d.Text);
+      EXPECT_EQ(asked, on ? std::vector<std::string>{startTimeDlg} : std::vector<std::string>{});
+      EXPECT_NE(m->StatusBar->Panels(1)->Text.find("Transient completed in: "), std::string::npos)
           << m->StatusBar->Panels(1)->Text;
     }
-  }
   option->SetChecked(optionWas);
 }
 
@@ -449,6 +531,43 @@ TEST_F(MapFrameReachability, TheConditionsTablesNavigatorClearsTheTable) {
     zol::QueueDialogAnswer(mrYes);
     ASSERT_TRUE(zol::ClickControl(clear));
     EXPECT_EQ(g->RowCount(), g->FixedRows() + 1);
+    F->SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(TCaptionFinder(m)
+                  .WithPanes(m->ProjectDockingManager.get())
+                  .Fire("&Run > Ambient &Conditions"));
+  EXPECT_TRUE(acted);
+}
+
+// The conditions dialog's break column, as a user clicks it: a click on a
+// break cell toggles the break, and a double click toggles it once (its first
+// click did) without opening the row editor.
+TEST_F(MapFrameReachability, AClickOrDoubleClickOnABreakCellTogglesItOnce) {
+  Focus("Fuel step");
+  bool acted = false;
+  zol::QueueModalAction([&](TCustomForm* F) {
+    acted = true;
+    auto* fc = dynamic_cast<TFormFlyCon*>(F);
+    ASSERT_NE(fc, nullptr);
+    TTimeSeriesGrid* g = fc->TransGrid;
+    ASSERT_GE(g->RowCount(), 2);
+    ShowPagesOf(g);
+    ASSERT_TRUE(zol::Reachable(g));
+    int edited = 0;
+    fc->OnEditTransRow = [&](int32_t) { ++edited; };
+    // (scrolled to, as the column lies right of what the dialog shows)
+    g->SetLeftCol(fcBrk);
+    const TRect cell = g->CellRect(fcBrk, 1);
+    ASSERT_GT(cell.Right, cell.Left);
+    const int32_t x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+    for (bool twice : {true, true, false}) {
+      SCOPED_TRACE(twice ? "double click" : "click");
+      const bool was = fc->BreakActive(1);
+      ASSERT_TRUE(twice ? zol::DoubleClickControlAt(g, x, y)
+                        : zol::ClickControlAt(g, mbLeft, x, y));
+      EXPECT_NE(fc->BreakActive(1), was);
+    }
+    EXPECT_EQ(edited, 0);
     F->SetModalResult(mrCancel);
   });
   ASSERT_TRUE(TCaptionFinder(m)
