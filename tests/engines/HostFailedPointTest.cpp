@@ -385,3 +385,59 @@ TEST(AFailedHostPoint, LeavesTheFieldsAHostSetItselfAsTheHostSetThem) {
       ExpectSameFigures(a[1], b[2], where + " at the point after it");
     }
 }
+
+// From a point near idle (0.02 of the design fuel flow at Mach 0.2) back up
+// to a high fuel flow: the approach must reach the point as a walk in steps
+// of 0.02 of the design flow reaches it, with the shortcuts on and off.
+// Disabled while it fails. The cause is not the approach's step length: from
+// that point a fresh iteration toward a slightly higher fuel flow (0.044 of
+// the design flow, or even 0.0006 more when the approach has failed longer
+// parts) converges to a false root, an inlet flow near zero with a fuel-air
+// ratio far beyond stoichiometric and the exit temperature at its cap
+// (2260 K). The approach takes that root as reached, and no point converges
+// from it; the walk's steps happen to stay on the true branch.
+TEST(HostApproach, DISABLED_ReachesAHighPointFromNearIdle) {
+  struct TRow {
+    const char* Sample;
+    TInputs From, To;
+  };
+  const std::vector<TRow> table = {
+      {"turbojet.mxl", {0.02, 0, 0.2}, {0.8, 0, 0.2}},
+  };
+  // The walk's steps: about 0.02 of the design fuel flow.
+  constexpr double WalkStep = 0.02;
+  // Where the host was before it went near idle.
+  const TInputs Start = {0.9, 0, 0.2};
+  DialogScope dialogs;
+  for (const TRow& r : table) {
+    const std::string at =
+        std::string(" of ") + r.Sample + " from " + Text(r.From) + " to " + Text(r.To);
+    THost walk(r.Sample, "Steady state", false);
+    if (HasFatalFailure()) return;
+    const std::vector<double> design = walk.Outputs();
+    ASSERT_TRUE(walk.Point(Start)) << at << AllMessages();
+    ASSERT_TRUE(walk.Point(r.From)) << at << AllMessages();
+    const int steps = static_cast<int>(std::ceil(std::fabs(r.To.Wf - r.From.Wf) / WalkStep - 1e-9));
+    for (int i = 1; i <= steps; ++i) {
+      const double f = static_cast<double>(i) / steps;
+      ASSERT_TRUE(
+          walk.Point({r.From.Wf + f * (r.To.Wf - r.From.Wf), r.From.Zp + f * (r.To.Zp - r.From.Zp),
+                      r.From.Mach + f * (r.To.Mach - r.From.Mach)}))
+          << "walking" << at << ", at " << f << AllMessages();
+    }
+    const std::vector<double> walked = walk.Outputs();
+    for (bool reuse : {true, false}) {
+      const std::string where = at + (reuse ? " (shortcuts)" : " (no shortcuts)");
+      THost jump(r.Sample, "Steady state", reuse);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(jump.Point(Start)) << where << AllMessages();
+      ASSERT_TRUE(jump.Point(r.From)) << where << AllMessages();
+      zol::ClearDialogLog();
+      if (!jump.Point(r.To)) {
+        ADD_FAILURE() << where << AllMessages();
+        continue;
+      }
+      ExpectAgree(jump.Outputs(), walked, design, jump.Accuracy(), where);
+    }
+  }
+}
