@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleHost.h"
 #include "SampleWindow.h"
 #include "TestSupport.h"
 #include "source/controls/FlyCon.h"
@@ -30,22 +31,18 @@ struct TInputs {
   double Wf, Zp, Mach;
 };
 
-const std::vector<std::string> Compared = {"FN", "TSFC", "WF", "W1", "Tt4", "N1"};
+const std::vector<std::string>& Compared = HostCompared;
 
 // A sample's case as a host drives it: the fuel flow in its host
 // interface's row 1 and, when FlightRows, the altitude and Mach number of
 // the flight condition in rows 2 and 3; without them the host sets the
 // flight condition's own fields.
-struct THost {
-  TSampleWindow W;
-  TAPIInterfaceCompForm* Host = nullptr;
+struct THost : TSampleHost<THost, TInputs> {
   TFormFlyCon* FlyCon = nullptr;
   bool FlightRows = true;
-  double Wfdes = 0;
 
   THost(const std::string& Sample, const std::string& Case, bool Reuse, bool Rows = true)
-      : W(DataFile("../../examples/" + Sample)), FlightRows(Rows) {
-    W.Model->ReuseHostJacobian = Reuse;
+      : TSampleHost(Sample, Reuse), FlightRows(Rows) {
     Open(Case);
   }
   void Open(const std::string& Case) {
@@ -76,19 +73,6 @@ struct THost {
       FlyCon->Mach->SetValue(I.Mach);
     }
   }
-  bool Point(const TInputs& I) {
-    Set(I);
-    return W.Model->CalcHostSteadyState(false, false);
-  }
-  bool Step(const TInputs& I, double Time, double Dt) {
-    Set(I);
-    return W.Model->TransientStepCalc(cmTransient, false, Time, Dt);
-  }
-  std::vector<double> Outputs() const {
-    std::vector<double> v;
-    W.OutputValues(Compared, v);
-    return v;
-  }
   // Every output of the point, in the output array's order.
   std::vector<double> All() const {
     std::vector<double> v;
@@ -96,7 +80,6 @@ struct THost {
       v.push_back(p.Value);
     return v;
   }
-  double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
 };
 
 std::string Text(const TInputs& I) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleHost.h"
 #include "SampleWindow.h"
 #include "TestSupport.h"
 #include "TurbopropModel.h"
@@ -28,19 +29,14 @@ struct TInputs {
   double Wf, Zp, Mach, dTs;
 };
 
-const std::vector<std::string> Compared = {"FN", "TSFC", "WF", "W1", "Tt4", "N1"};
+const std::vector<std::string>& Compared = HostCompared;
 
 // A sample's "Steady state" (or "Fuel step") case as a host drives it: its
 // host interface takes the fuel flow in row 1 and, in rows 2 to 4, the
 // altitude, Mach number and temperature offset of the flight condition.
-struct THost {
-  TSampleWindow W;
-  TAPIInterfaceCompForm* Host = nullptr;
-  double Wfdes = 0;
-
+struct THost : TSampleHost<THost, TInputs> {
   THost(const std::string& Sample, const std::string& Case, bool Reuse)
-      : W(DataFile("../../examples/" + Sample)) {
-    W.Model->ReuseHostJacobian = Reuse;
+      : TSampleHost(Sample, Reuse) {
     Open(Case);
   }
   void Open(const std::string& Case) {
@@ -67,20 +63,6 @@ struct THost {
     in->SetDValues(igcValue, 3, I.Mach);
     in->SetDValues(igcValue, 4, I.dTs);
   }
-  bool Point(const TInputs& I) {
-    Set(I);
-    return W.Model->CalcHostSteadyState(false, false);
-  }
-  bool Step(const TInputs& I, double Time, double Dt) {
-    Set(I);
-    return W.Model->TransientStepCalc(cmTransient, false, Time, Dt);
-  }
-  std::vector<double> Outputs() const {
-    std::vector<double> v;
-    W.OutputValues(Compared, v);
-    return v;
-  }
-  double Accuracy() const { return W.Model->Solver.Options.Acrcy; }
   // Whether the point last calculated is near zero net thrust: under a
   // tenth of its gross thrust.
   bool NearZeroThrust() const {
