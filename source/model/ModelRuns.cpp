@@ -604,6 +604,21 @@ bool SameHostFieldForms(const TModelform& M, const std::vector<TModelform::THost
     ++i;
   return i == Kept.size();
 }
+
+// Calls Fn(i, field) for each host field of the form f with its index i in
+// Kept; false, as soon as it shows, when the form's host fields are no
+// longer those kept for it.
+template <class Fn>
+bool ForKeptHostFields(const TModelform::THostFieldForm& f,
+                       const std::vector<TModelform::THostField>& Kept, Fn&& F) {
+  size_t i = f.Begin;
+  for (TNumFld* n : f.Form->OwnedNumFlds())
+    if (HostField(n)) {
+      if (i >= f.End || Kept[i].Fld != n) return false;
+      F(i++, n);
+    }
+  return i == f.End;
+}
 } // namespace
 
 void TModelform::KeepHostConvergedFields() {
@@ -614,19 +629,8 @@ void TModelform::KeepHostConvergedFields() {
     bool fits = true;
     for (THostFieldForm& f : HostFieldForms) {
       if (f.Form->OwnedChanges() == f.Changes) continue;
-      size_t i = f.Begin;
-      for (TNumFld* n : f.Form->OwnedNumFlds())
-        if (HostField(n)) {
-          if (i >= f.End || to[i].Fld != n) {
-            fits = false;
-            break;
-          }
-          to[i++].Value = n->RawValue();
-        }
-      if (!fits || i != f.End) {
-        fits = false;
-        break;
-      }
+      fits = ForKeptHostFields(f, to, [&](size_t i, TNumFld* n) { to[i].Value = n->RawValue(); });
+      if (!fits) break;
       f.Changes = f.Form->OwnedChanges();
     }
     if (fits) return;
@@ -648,20 +652,13 @@ void TModelform::FindHostMovedFields() {
   const std::vector<THostField>& kept = HostConvergedFields;
   for (const THostFieldForm& f : HostFieldForms) {
     if (f.Form->OwnedChanges() == f.Changes) continue;
-    size_t i = f.Begin;
-    for (TNumFld* n : f.Form->OwnedNumFlds())
-      if (HostField(n)) {
-        // Other fields than at the last converged point: nothing to move from.
-        if (i >= f.End || kept[i].Fld != n) {
-          HostMovedFields.clear();
-          return;
-        }
-        const Extended a = kept[i++].Value, b = n->RawValue();
-        if (a != b && std::isfinite(static_cast<double>(a)) &&
-            std::isfinite(static_cast<double>(b)))
-          HostMovedFields.push_back({n, a, b});
-      }
-    if (i != f.End) {
+    const bool same = ForKeptHostFields(f, kept, [&](size_t i, TNumFld* n) {
+      const Extended a = kept[i].Value, b = n->RawValue();
+      if (a != b && std::isfinite(static_cast<double>(a)) && std::isfinite(static_cast<double>(b)))
+        HostMovedFields.push_back({n, a, b});
+    });
+    // Other fields than at the last converged point: nothing to move from.
+    if (!same) {
       HostMovedFields.clear();
       return;
     }
