@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,19 @@ inline std::string ZolrunPath() {
 // standard output and error go to /dev/null.
 class TQuietRun {
 public:
-  // Env: the environment's extra entries, after the benchmark's own.
+  // Env: entries that replace the benchmark's own of the same name (a name
+  // set twice would be read as the first by some and the last by others).
   explicit TQuietRun(std::vector<std::string> Args, std::vector<std::string> Env = {})
       : FArgs(std::move(Args)) {
+    auto replaced = [&](const char* e) {
+      for (const std::string& x : Env) {
+        const size_t eq = x.find('=');
+        if (eq != std::string::npos && std::strncmp(e, x.c_str(), eq + 1) == 0) return true;
+      }
+      return false;
+    };
     for (char** e = environ; *e; ++e)
-      FEnvText.push_back(*e);
+      if (!replaced(*e)) FEnvText.push_back(*e);
     FEnvText.insert(FEnvText.end(), Env.begin(), Env.end());
     for (std::string& a : FArgs)
       FArgv.push_back(a.data());

@@ -316,6 +316,7 @@ bool TMixer::CalcMomentumBalance(TCalcMode Mode) {
   Out1.Mach = (M1 + M2) / 2;
   const double R = GetR(Out1.Composition);
   ResetAFQUIR();
+  bool heldSubsonic = false; // the last step was held at the subsonic edge
   while (true) {
     Out1.Ts = (In1.Ts + In2.Ts) / 2;
     bool conv = false;
@@ -342,8 +343,9 @@ bool TMixer::CalcMomentumBalance(TCalcMode Mode) {
     // A step held at the subsonic edge that still passes less than the flow:
     // the exit passes the most near Mach 1, so no subsonic exit takes the
     // mixed flow (it chokes the exit area). Said as such, where the search
-    // once ran into its step limit.
-    if (Out1.Mach >= 0.999 && E > 0) {
+    // once ran into its step limit. (Not the starting guess: from entries
+    // near or above Mach 1 it can lie beyond the edge, where less passes.)
+    if (heldSubsonic && E > 0) {
       const TUnitSystem us = CompUnitSystem();
       CompMessageDlg(Format("Mixed flow of %s kg/s chokes the exit area of %s %s: no subsonic "
                             "exit Mach number passes it in\r\n",
@@ -373,6 +375,7 @@ bool TMixer::CalcMomentumBalance(TCalcMode Mode) {
       return true;
     }
     // Subsonic mixing only.
+    heldSubsonic = Mout1 >= 0.999;
     Out1.Mach = std::clamp(Mout1, 0.001, 0.999);
   }
 }

@@ -403,8 +403,9 @@ void TOutputDataModule::CloseDatabase() {
   // The rows of a run that is still open are kept, not rolled back, and
   // whatever was written outside a run is flushed.
   try {
+    const bool rows = FRowBatch; // their commit syncs the file
     CommitRows();
-    if (Connected()) SyncIfDurable();
+    if (!rows && Connected()) SyncIfDurable();
   } catch (const std::exception& e) {
     const std::string reason = FailureReason(e);
     if (!HostTakesFailure(reason))
@@ -573,6 +574,7 @@ void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DB
 }
 
 bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
+  CommitRows(); // the sync below is for this change alone, as at the others
   ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename));
   SyncIfDurable();
   return true;
