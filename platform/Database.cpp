@@ -15,14 +15,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "platform/SharedLibrary.h"
@@ -181,23 +185,6 @@ void FillInput(Prepared& p, const TDBParams& params) {
   }
 }
 
-// What a statement's input message depends on besides its text: the kind of
-// each parameter and the length of each text.
-std::string ParamShape(const TDBParams& params) {
-  std::string r;
-  for (const TDBValue& v : params) {
-    if (std::holds_alternative<int64_t>(v))
-      r += 'i';
-    else if (std::holds_alternative<double>(v))
-      r += 'd';
-    else if (auto s = std::get_if<std::string>(&v))
-      r += 's' + std::to_string(s->size()) + ',';
-    else
-      r += 'n';
-  }
-  return r;
-}
-
 void DescribeOutput(Status& st, Prepared& p) {
   Ref<IMessageMetadata> meta(p.Stmt->getOutputMetadata(&st));
   unsigned n = meta->getCount(&st);
@@ -296,6 +283,119 @@ std::vector<TDBValue> DecodeRow(const Prepared& p) {
   return row;
 }
 
+} // namespace
+
+// An insert of a dataset's rows, its input message in the types of the
+// columns it fills, so that a row's values go in as they are held.
+struct TPreparedInsert {
+  enum TSlot : unsigned char { sInteger, sFloat, sText, sOther };
+  std::string Sql;
+  Prepared P;
+  std::vector<TSlot> Slots;
+  std::vector<unsigned> TextBytes; // of each text slot: the most it takes
+};
+
+namespace {
+
+void DescribeColumnInput(Status& st, TPreparedInsert& r) {
+  Prepared& p = r.P;
+  Ref<IMessageMetadata> meta(p.Stmt->getInputMetadata(&st));
+  const unsigned n = meta->getCount(&st);
+  r.Slots.assign(n, TPreparedInsert::sOther);
+  r.TextBytes.assign(n, 0);
+  if (n == 0) return;
+  Ref<IMetadataBuilder> b(meta->getBuilder(&st));
+  for (unsigned i = 0; i < n; ++i) {
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    const int scale = meta->getScale(&st, i);
+    TPreparedInsert::TSlot& slot = r.Slots[i];
+    if ((type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && scale == 0) {
+      slot = TPreparedInsert::sInteger;
+      b->setType(&st, i, SQL_INT64 + 1);
+      b->setLength(&st, i, sizeof(int64_t));
+    } else if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT) {
+      slot = TPreparedInsert::sFloat;
+      b->setType(&st, i, SQL_DOUBLE + 1);
+      b->setLength(&st, i, sizeof(double));
+    } else if (type == SQL_VARYING || type == SQL_TEXT) {
+      // The column's length in bytes of UTF-8; the engine still counts its
+      // characters.
+      slot = TPreparedInsert::sText;
+      const unsigned cs = meta->getCharSet(&st, i) & 0xFF;
+      const unsigned perChar = cs == CS_UTF8 ? 1 : 4;
+      r.TextBytes[i] = std::min(std::max(1u, meta->getLength(&st, i) * perChar),
+                                static_cast<unsigned>(MaxTextBytes));
+      b->setType(&st, i, SQL_VARYING + 1);
+      b->setCharSet(&st, i, CS_UTF8);
+      b->setLength(&st, i, r.TextBytes[i]);
+    } else {
+      continue; // the general way, value by value
+    }
+    b->setScale(&st, i, 0);
+  }
+  p.InMeta.p = b->getMetadata(&st);
+  p.InBuf.assign(p.InMeta->getMessageLength(&st), 0);
+  p.InOffsets.resize(n);
+  for (unsigned i = 0; i < n; ++i)
+    p.InOffsets[i] = {p.InMeta->getOffset(&st, i), p.InMeta->getNullOffset(&st, i)};
+}
+
+// The posted values into a message of the insert (buf, as long as its own);
+// false when one of them does not go in as it is.
+bool FillColumnInput(const TPreparedInsert& r, const std::vector<TDBValue>& Buffer,
+                     const std::vector<bool>& Posted, unsigned char* buf) {
+  const Prepared& p = r.P;
+  size_t k = 0;
+  for (size_t i = 0; i < Posted.size(); ++i) {
+    if (!Posted[i]) continue;
+    if (k >= r.Slots.size()) return false;
+    const TDBValue& v = Buffer[i];
+    const auto [off, nullOff] = p.InOffsets[k];
+    short nul = 0;
+    switch (r.Slots[k]) {
+    case TPreparedInsert::sInteger:
+      if (auto iv = std::get_if<int64_t>(&v))
+        std::memcpy(buf + off, iv, sizeof *iv);
+      else if (std::holds_alternative<std::monostate>(v))
+        nul = -1;
+      else
+        return false;
+      break;
+    case TPreparedInsert::sFloat:
+      if (auto dv = std::get_if<double>(&v)) {
+        if (std::isfinite(*dv))
+          std::memcpy(buf + off, dv, sizeof *dv);
+        else
+          nul = -1; // no infinite or NaN value is stored: the engine takes NULL
+      } else if (auto iv = std::get_if<int64_t>(&v)) {
+        const double d = static_cast<double>(*iv);
+        std::memcpy(buf + off, &d, sizeof d);
+      } else if (std::holds_alternative<std::monostate>(v)) {
+        nul = -1;
+      } else {
+        return false;
+      }
+      break;
+    case TPreparedInsert::sText:
+      if (auto sv = std::get_if<std::string>(&v); sv && sv->size() <= r.TextBytes[k]) {
+        const uint16_t len = static_cast<uint16_t>(sv->size());
+        std::memcpy(buf + off, &len, sizeof len);
+        std::memcpy(buf + off + sizeof len, sv->data(), sv->size());
+      } else if (std::holds_alternative<std::monostate>(v)) {
+        nul = -1;
+      } else {
+        return false;
+      }
+      break;
+    case TPreparedInsert::sOther:
+      return false;
+    }
+    std::memcpy(buf + nullOff, &nul, sizeof nul);
+    ++k;
+  }
+  return k == r.Slots.size();
+}
+
 const unsigned char TPB[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                              isc_tpb_rec_version, isc_tpb_nowait};
 
@@ -355,67 +455,212 @@ struct TDBConnection::Impl {
            p.StmtType == isc_info_sql_stmt_delete;
   }
 
-  // Row statements kept prepared (Keep): preparing the insert of a row of a
-  // few hundred columns costs more than storing the row. A kept statement
-  // holds its table, which the engine then refuses to change: any other
-  // kind of statement (a layout change, a procedure) lets them all go first.
+  // Row inserts kept prepared (TDBQuery::Post): preparing the insert of a
+  // row of a few hundred columns costs more than storing the row. A kept
+  // insert holds its table, which the engine then refuses to change: any
+  // other kind of statement (a layout change, a procedure) lets them all go
+  // first, and their posters prepare them again.
   static constexpr size_t MaxKept = 4;
-  std::vector<std::pair<std::string, std::unique_ptr<Prepared>>> Kept;
+  std::vector<std::shared_ptr<TPreparedInsert>> Kept;
+
+  // Generator values taken ahead (NextGeneratorValue): the next to give,
+  // the last taken, and how many the next block takes.
+  struct TReserved {
+    int64_t Next = 0, Last = -1, Step = 0, Block = 0;
+  };
+  std::map<std::string, TReserved> Reserved;
   void ReleaseKept() { Kept.clear(); }
 
-  Prepared& KeptStatement(Status& st, ITransaction* tra, const std::string& sql,
-                          const TDBParams& params) {
-    const std::string key = sql + '\0' + ParamShape(params);
-    for (auto& k : Kept)
-      if (k.first == key) return *k.second;
-    auto p = std::make_unique<Prepared>();
-    Prepare(st, tra, sql, params, *p);
+  std::shared_ptr<TPreparedInsert> KeptInsert(Status& st, ITransaction* tra,
+                                             const std::string& sql) {
+    auto p = std::make_shared<TPreparedInsert>();
+    p->Sql = sql;
+    p->P.Stmt.p =
+        Att->prepare(&st, tra, 0, sql.c_str(), SQLDialect, IStatement::PREPARE_PREFETCH_METADATA);
+    p->P.StmtType = p->P.Stmt->getType(&st);
+    DescribeColumnInput(st, *p);
+    DescribeOutput(st, p->P);
     if (Kept.size() >= MaxKept) Kept.erase(Kept.begin());
-    Kept.emplace_back(key, std::move(p));
-    return *Kept.back().second;
+    Kept.push_back(p);
+    return p;
+  }
+
+  // Rows written in the background (InsertRow with Background): in an
+  // explicit transaction, a row's message is handed to a thread of the
+  // connection's own, which inserts it while the caller computes the next
+  // one. The engine is used by one thread at a time: every other use of the
+  // connection waits until the rows handed over are written (Drain).
+  struct TQueuedRow {
+    std::shared_ptr<TPreparedInsert> Insert;
+    std::vector<unsigned char> Message;
+  };
+  static constexpr size_t MaxQueued = 64;
+  std::mutex WriterMutex;
+  std::condition_variable WriterWake, WriterDone;
+  std::deque<TQueuedRow> Queued;
+  std::vector<std::vector<unsigned char>> FreeMessages;
+  std::deque<std::string> WriteFailures; // of rows handed over, not yet told
+  bool WriterBusy = false, WriterStop = false;
+  std::thread Writer;
+
+  ~Impl() { StopWriter(); }
+
+  void WriterLoop() {
+    std::unique_lock<std::mutex> lock(WriterMutex);
+    for (;;) {
+      WriterWake.wait(lock, [&] { return WriterStop || !Queued.empty(); });
+      if (Queued.empty()) return;
+      TQueuedRow row = std::move(Queued.front());
+      Queued.pop_front();
+      WriterBusy = true;
+      ITransaction* tra = Tra; // set and cleared only while nothing is queued
+      lock.unlock();
+      std::string failure;
+      try {
+        Status st;
+        const Prepared& q = row.Insert->P;
+        q.Stmt->execute(&st, tra, q.InMeta.get(), row.Message.data(), nullptr, nullptr);
+      } catch (const FbException& e) {
+        failure = "Database statement failed: " + ShortSQL(row.Insert->Sql) + ":\n" +
+                  StatusText(e.getStatus());
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      row.Insert.reset(); // released by this thread while it has the engine
+      lock.lock();
+      if (!failure.empty()) WriteFailures.push_back(std::move(failure));
+      FreeMessages.push_back(std::move(row.Message));
+      WriterBusy = false;
+      WriterDone.notify_all();
+    }
+  }
+
+  // Waits until every row handed over is written.
+  void Drain() {
+    if (!Writer.joinable()) return;
+    std::unique_lock<std::mutex> lock(WriterMutex);
+    WriterDone.wait(lock, [&] { return Queued.empty() && !WriterBusy; });
+  }
+
+  void StopWriter() {
+    if (!Writer.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(WriterMutex);
+      WriterStop = true;
+    }
+    WriterWake.notify_all();
+    Writer.join();
+    WriterStop = false;
+  }
+
+  // The oldest failure of a row written in the background, told once.
+  std::string TakeWriteFailure() {
+    std::lock_guard<std::mutex> lock(WriterMutex);
+    if (WriteFailures.empty()) return std::string();
+    std::string f = std::move(WriteFailures.front());
+    WriteFailures.pop_front();
+    return f;
+  }
+
+  // Hands a row over to the writer; Taken is false when a value of it does
+  // not go in as it is.
+  void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
+                const std::vector<bool>& Posted, bool& Taken) {
+    std::vector<unsigned char> message;
+    {
+      std::unique_lock<std::mutex> lock(WriterMutex);
+      WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
+      if (!FreeMessages.empty()) {
+        message = std::move(FreeMessages.back());
+        FreeMessages.pop_back();
+      }
+    }
+    message.assign(p->P.InBuf.size(), 0);
+    Taken = FillColumnInput(*p, Buffer, Posted, message.data());
+    {
+      std::lock_guard<std::mutex> lock(WriterMutex);
+      if (!Taken) {
+        FreeMessages.push_back(std::move(message));
+        return;
+      }
+      Queued.push_back({p, std::move(message)});
+    }
+    if (!Writer.joinable()) Writer = std::thread([this] { WriterLoop(); });
+    WriterWake.notify_one();
+  }
+
+  // Inserts a row of a dataset: the values of the fields posted, in the
+  // statement's order. A value that the columns' own types do not take as
+  // it is (text for a number, say) goes the general way, where the engine
+  // converts it or says why not. With Background, in an explicit
+  // transaction, the row may be written while the caller goes on; a failure
+  // is then told later (TakeWriteFailure).
+  void InsertRow(const std::string& sql, std::weak_ptr<TPreparedInsert>& kept,
+                 const std::vector<TDBValue>& Buffer, const std::vector<bool>& Posted,
+                 TDBValue* Returned, bool Background) {
+    std::shared_ptr<TPreparedInsert> p = kept.lock();
+    if (p && p->Sql != sql) p.reset();
+    bool written = false;
+    if (Background && Tra && !Returned && p) {
+      HandOver(p, Buffer, Posted, written);
+      if (written) return;
+    }
+    Drain();
+    try {
+      Status st;
+      WithTransaction(st, [&](ITransaction* tra) {
+        if (!p) kept = p = KeptInsert(st, tra, sql);
+        if (!FillColumnInput(*p, Buffer, Posted, p->P.InBuf.data())) return;
+        Prepared& q = p->P;
+        q.Stmt->execute(&st, tra, q.InMeta.get(), q.InBuf.empty() ? nullptr : q.InBuf.data(),
+                        q.OutMeta.get(), q.OutBuf.empty() ? nullptr : q.OutBuf.data());
+        if (Returned && !q.Cols.empty()) *Returned = DecodeRow(q)[0];
+        written = true;
+      });
+    } catch (const FbException& e) {
+      // A kept insert that failed may be stale: prepared again next time.
+      ReleaseKept();
+      throw EDatabaseError("Database statement failed: " + ShortSQL(sql) + ":\n" +
+                           StatusText(e.getStatus()));
+    }
+    if (written) return;
+    TDBParams params;
+    for (size_t i = 0; i < Posted.size(); ++i)
+      if (Posted[i]) params.push_back(Buffer[i]);
+    std::vector<std::vector<TDBValue>> rows;
+    Run(sql, params, Returned ? &rows : nullptr, nullptr);
+    if (Returned && !rows.empty() && !rows[0].empty()) *Returned = rows[0][0];
   }
 
   // Runs a statement; fills rows (all of them, or the one that an executed
   // statement returns) when asked.
   int64_t Run(const std::string& sql, const TDBParams& params,
-              std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols,
-              bool Keep = false) {
+              std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols) {
+    Drain();
     return Guard("Database statement failed: " + ShortSQL(sql), [&]() -> int64_t {
       Status st;
-      try {
-        return WithTransaction(st, [&](ITransaction* tra) -> int64_t {
-          Prepared local;
-          Prepared* pp = &local;
-          if (Keep) {
-            pp = &KeptStatement(st, tra, sql, params);
-          } else {
-            Prepare(st, tra, sql, params, local);
-            if (!ChangesRowsOnly(local)) ReleaseKept();
+      return WithTransaction(st, [&](ITransaction* tra) -> int64_t {
+        Prepared p;
+        Prepare(st, tra, sql, params, p);
+        if (!ChangesRowsOnly(p)) ReleaseKept();
+        FillInput(p, params);
+        if (cols) *cols = p.Cols;
+        if (IsSelect(p)) {
+          Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
+                                                p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                                                p.OutMeta.get(), 0));
+          while (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) {
+            if (rows) rows->push_back(DecodeRow(p));
           }
-          Prepared& p = *pp;
-          FillInput(p, params);
-          if (cols) *cols = p.Cols;
-          if (IsSelect(p)) {
-            Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
-                                                  p.InBuf.empty() ? nullptr : p.InBuf.data(),
-                                                  p.OutMeta.get(), 0));
-            while (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) {
-              if (rows) rows->push_back(DecodeRow(p));
-            }
-            rs->close(&st);
-            rs.p = nullptr;
-            return rows ? static_cast<int64_t>(rows->size()) : 0;
-          }
-          p.Stmt->execute(&st, tra, p.InMeta.get(), p.InBuf.empty() ? nullptr : p.InBuf.data(),
-                          p.OutMeta.get(), p.OutBuf.empty() ? nullptr : p.OutBuf.data());
-          if (rows && !p.Cols.empty()) rows->push_back(DecodeRow(p));
-          return static_cast<int64_t>(p.Stmt->getAffectedRecords(&st));
-        });
-      } catch (...) {
-        // A kept statement that failed may be stale: prepared again next time.
-        if (Keep) ReleaseKept();
-        throw;
-      }
+          rs->close(&st);
+          rs.p = nullptr;
+          return rows ? static_cast<int64_t>(rows->size()) : 0;
+        }
+        p.Stmt->execute(&st, tra, p.InMeta.get(), p.InBuf.empty() ? nullptr : p.InBuf.data(),
+                        p.OutMeta.get(), p.OutBuf.empty() ? nullptr : p.OutBuf.data());
+        if (rows && !p.Cols.empty()) rows->push_back(DecodeRow(p));
+        return static_cast<int64_t>(p.Stmt->getAffectedRecords(&st));
+      });
     });
   }
 };
@@ -725,31 +970,44 @@ int64_t TDBQuery::ExecSQL() {
 void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
   if (UpdateTableName.empty())
     throw EDatabaseError("The query has no table to write its records to");
-  std::vector<bool> fields(FFields.size());
-  TDBParams params;
-  for (size_t i = 0; i < FFields.size(); ++i) {
-    if (!Assigned[i] || FFields[i]->FieldKind != fkData) continue;
-    fields[i] = true;
-    params.push_back(Buffer[i]);
-  }
+  if (!Connection) throw EDatabaseError("The query has no connection");
   TField* id = FindField("ID");
-  const bool readId = id && !Assigned[id->Index];
-  if (FPost.Sql.empty() || FPost.Table != UpdateTableName ||
-      FPost.FieldsVersion != FFieldsVersion || FPost.Fields != fields || FPost.ReadsId != readId) {
+  const bool setsId = id && !Assigned[id->Index];
+  if (setsId && !IdGenerator.empty())
+    Buffer[id->Index] = Connection->NextGeneratorValue(IdGenerator, IdStep);
+  const bool readId = setsId && IdGenerator.empty();
+  // The fields posted: the statement is made again only when they change.
+  bool same = !FPost.Sql.empty() && FPost.Table == UpdateTableName &&
+              FPost.FieldsVersion == FFieldsVersion && FPost.ReadsId == readId &&
+              FPost.Fields.size() == FFields.size();
+  FPost.Fields.resize(FFields.size());
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    const bool posted =
+        (Assigned[i] || (setsId && !readId && id->Index == static_cast<int>(i))) &&
+        FFields[i]->FieldKind == fkData;
+    if (FPost.Fields[i] != posted) {
+      same = false;
+      FPost.Fields[i] = posted;
+    }
+  }
+  if (!same) {
     std::string names, marks;
     for (size_t i = 0; i < FFields.size(); ++i) {
-      if (!fields[i]) continue;
+      if (!FPost.Fields[i]) continue;
       names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
       marks += marks.empty() ? "?" : ", ?";
     }
     std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
     sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
     if (readId) sql += " RETURNING " + QuotedIdent(id->FieldName);
-    FPost = {UpdateTableName, std::move(sql), FFieldsVersion, std::move(fields), readId};
+    FPost.Table = UpdateTableName;
+    FPost.Sql = std::move(sql);
+    FPost.FieldsVersion = FFieldsVersion;
+    FPost.ReadsId = readId;
+    FPost.Kept.reset();
   }
-  std::vector<std::vector<TDBValue>> rows;
-  Connection->Internal().Run(FPost.Sql, params, readId ? &rows : nullptr, nullptr, true);
-  if (readId && !rows.empty() && !rows[0].empty()) Buffer[id->Index] = rows[0][0];
+  Connection->Internal().InsertRow(FPost.Sql, FPost.Kept, Buffer, FPost.Fields,
+                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground);
 }
 
 // ---------------------------------------------------------------------------
@@ -1078,7 +1336,10 @@ void TDBConnection::Open() {
 
 void TDBConnection::Close() {
   if (!FImpl->Att) return;
+  FImpl->StopWriter(); // after the rows handed over; they go with the transaction
+  FImpl->WriteFailures.clear();
   FImpl->ReleaseKept();
+  FImpl->Reserved.clear();
   Status st;
   if (FImpl->Tra) {
     try {
@@ -1108,6 +1369,7 @@ void TDBConnection::Sync() {
 
 void TDBConnection::StartTransaction() {
   if (!Connected()) throw EDatabaseError("The database is not open");
+  FImpl->Drain();
   if (FImpl->Tra) throw EDatabaseError("A transaction is already active");
   Guard("Cannot start a transaction", [&] {
     Status st;
@@ -1117,15 +1379,30 @@ void TDBConnection::StartTransaction() {
 
 void TDBConnection::Commit() {
   if (!FImpl->Tra) return;
+  FImpl->Drain();
   Guard("Cannot commit the transaction", [&] {
     Status st;
     FImpl->Tra->commit(&st);
     FImpl->Tra = nullptr;
   });
+  // The rows that were written are kept; one that was not is told now.
+  ThrowWriteFailure();
+}
+
+void TDBConnection::ThrowWriteFailure() {
+  std::string failure = FImpl->TakeWriteFailure();
+  if (failure.empty()) return;
+  size_t more = 0;
+  while (!FImpl->TakeWriteFailure().empty())
+    ++more;
+  if (more > 0) failure += Format(" (and %d more rows)", {static_cast<int>(more)});
+  throw EDatabaseError(failure);
 }
 
 void TDBConnection::Rollback() {
   if (!FImpl->Tra) return;
+  FImpl->Drain();
+  FImpl->WriteFailures.clear(); // their rows go with the others
   ITransaction* tra = FImpl->Tra;
   FImpl->Tra = nullptr;
   Guard("Cannot roll the transaction back", [&] {
@@ -1141,6 +1418,26 @@ void TDBConnection::Rollback() {
 
 bool TDBConnection::InTransaction() const {
   return FImpl->Tra != nullptr;
+}
+
+int64_t TDBConnection::NextGeneratorValue(const std::string& Generator, int64_t Step) {
+  if (Step <= 0) throw EDatabaseError("A generator's values are taken in positive steps");
+  Impl::TReserved& r = FImpl->Reserved[Generator];
+  if (r.Next > r.Last || r.Step != Step) {
+    // Blocks grow with use: a run of many rows costs few statements, a
+    // single row skips few values.
+    r.Block = std::clamp<int64_t>(r.Block * 2, 16, 1024);
+    r.Step = Step;
+    const TDBValue v = ExecSQLScalar("SELECT GEN_ID(" + QuotedIdent(Generator) + ", " +
+                                     std::to_string(Step * r.Block) + ") FROM RDB$DATABASE");
+    const int64_t* last = std::get_if<int64_t>(&v);
+    if (!last) throw EDatabaseError("The generator " + Generator + " gave no value");
+    r.Last = *last;
+    r.Next = r.Last - Step * (r.Block - 1);
+  }
+  const int64_t v = r.Next;
+  r.Next += Step;
+  return v;
 }
 
 int64_t TDBConnection::ExecSQL(const std::string& SQL, const TDBParams& Params) {

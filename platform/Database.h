@@ -100,6 +100,9 @@ public:
   virtual void Close();
 
   int FieldCount() const { return static_cast<int>(FFields.size()); }
+  // Changes with every change of the fields (a field held stays valid while
+  // it does not).
+  uint64_t FieldsVersion() const { return FFieldsVersion; }
   TField& Fields(int i) { return *FFields.at(i); }
   const TField& Fields(int i) const { return *FFields.at(i); }
   // The field of that name regardless of case, or nullptr.
@@ -207,11 +210,13 @@ public:
 };
 
 class TDBConnection;
+struct TPreparedInsert;
 
 // A statement with positional parameters ("?"), in the order of Params. A
 // SELECT is opened into memory (Open); anything else is executed (ExecSQL).
 // With UpdateTableName set, Post inserts the new record into that table
-// (only the fields that were set) and reads back its ID when it has one.
+// (only the fields that were set) and reads back its ID when it has one
+// (or gives it one first: IdGenerator).
 class TDBQuery : public TDataSet {
 public:
   explicit TDBQuery(TDBConnection* AConnection = nullptr) : Connection(AConnection) {}
@@ -220,6 +225,17 @@ public:
   std::string SQL;
   TDBParams Params;
   std::string UpdateTableName;
+  // The generator that gives a posted record without an ID its ID (IdStep
+  // apart), in place of reading back the one its table gives it: the
+  // connection takes the values ahead, so a row costs no statement of its
+  // own.
+  std::string IdGenerator;
+  int64_t IdStep = 1;
+  // Posted records may be written by a thread of the connection while the
+  // caller goes on (in an explicit transaction, when no ID is read back): a
+  // record that could not be written is then told by the connection's
+  // ThrowWriteFailure or Commit, not by Post.
+  bool PostInBackground = false;
 
   void Open();
   void Refresh(); // opens again, keeping the position where it can
@@ -236,6 +252,7 @@ private:
     uint64_t FieldsVersion = 0;
     std::vector<bool> Fields; // posted, by position
     bool ReadsId = false;
+    std::weak_ptr<TPreparedInsert> Kept; // prepared, while the connection keeps it
   } FPost;
 };
 
@@ -269,9 +286,22 @@ public:
   // An explicit transaction: every statement until Commit or Rollback runs
   // in it. Closing the connection rolls an open one back.
   void StartTransaction();
+  // Commits after the rows being written in the background; throws the
+  // failure of one that was not written once the others are committed.
   void Commit();
+  // Rows handed over and not yet written go with the rest.
   void Rollback();
+  // Throws the oldest failure of a row written in the background since the
+  // last one told, naming how many more there were; the others are told
+  // with it.
+  void ThrowWriteFailure();
   bool InTransaction() const;
+
+  // The next value of a generator (a sequence), Step after the last one
+  // given. The values are taken from the database ahead, in blocks; those
+  // not given when the connection closes are skipped (a generator belongs to
+  // no transaction), so the values given increase but are not contiguous.
+  int64_t NextGeneratorValue(const std::string& Generator, int64_t Step);
 
   // Runs one statement that returns no rows; returns the rows it changed.
   int64_t ExecSQL(const std::string& SQL, const TDBParams& Params = {});

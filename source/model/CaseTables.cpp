@@ -412,7 +412,7 @@ void TModelform::TCaseTables::FillPointRow(int PointType, const std::string& Com
   const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
   for (int32_t i = 0; i < n; ++i)
-    d.WriteToFloatField(q, a[i].S_name, a[i].Value, a[i].S_format);
+    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), a[i].S_name, a[i].Value, a[i].S_format);
 }
 
 void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Comment) {

@@ -26,6 +26,7 @@ namespace {
 // character set, is created through the client interface.
 const char* const CreateZOLdatabase = R"SQL(
 CREATE SEQUENCE CASERECORD_ID_GEN;
+CREATE DOMAIN OUTPUT_VALUE AS DOUBLE PRECISION;
 SET TERM ^ ;
 CREATE PROCEDURE ADD_COLUMN (TABLE_NAME VARCHAR(31), COL_NAME VARCHAR(31), DATA_TYPE VARCHAR(100))
 AS
@@ -146,10 +147,17 @@ std::string BackupTableName(const std::string& table) {
   return "ZB_" + table;
 }
 
-std::string OutputColumnsText(const std::vector<std::string>& cols) {
+// The type of an output column: the schema's domain, which a table's columns
+// share (a column of a type of its own is a domain of its own to the engine,
+// which makes a table of a few hundred columns cost twice as much), or the
+// type itself in a database made before the domain.
+const char* const OutputValueDomain = "OUTPUT_VALUE";
+const char* const OutputValueType = "DOUBLE PRECISION";
+
+std::string OutputColumnsText(const std::vector<std::string>& cols, const std::string& type) {
   std::string s = FixedColumns;
   for (const std::string& c : cols)
-    s += ",\n  " + QuotedIdent(c) + " DOUBLE PRECISION";
+    s += ",\n  " + QuotedIdent(c) + " " + type;
   return s;
 }
 
@@ -301,6 +309,12 @@ TOutputDataModule::TOutputDataModule()
     if (TField* f = d.FindField("IDCURVE")) f->SetAsInteger(0);
     if (TField* f = d.FindField("IDGROUP")) f->SetAsInteger(0);
   };
+  // A row's ID as the case tables' trigger gives it, but taken ahead by the
+  // connection: reading each one back would cost the row a statement.
+  qryCase.IdGenerator = "CASERECORD_ID_GEN";
+  qryCase.IdStep = 10;
+  // A run's rows are inserted while the run computes the next point.
+  qryCase.PostInBackground = true;
 }
 
 TOutputDataModule::~TOutputDataModule() {
@@ -377,6 +391,12 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       ZOL_FDConnection.Database = path;
     }
     ZOL_FDConnection.Open();
+    FOutputColumnType =
+        std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
+            "SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?",
+            {std::string(OutputValueDomain)})) > 0
+            ? OutputValueDomain
+            : OutputValueType;
     FDatabaseMessage.clear();
     FDatabaseReason.clear();
     return true;
@@ -491,7 +511,7 @@ bool TOutputDataModule::ZOLtableExists(const std::string& ATableName) {
 std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
                                                const std::vector<std::string>& Outputs) const {
   std::string s = ZOL_FDScripts.Text("CreateZOLtable");
-  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs));
+  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs, FOutputColumnType));
   s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
   s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
   return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
@@ -611,7 +631,7 @@ bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
   }
   CommitRows();
   ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
-                           {aTableName, aColumnName, std::string("DOUBLE PRECISION")});
+                           {aTableName, aColumnName, FOutputColumnType});
   SyncIfDurable();
   return true;
 }
@@ -656,7 +676,7 @@ void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
   }
   std::string sql;
   for (const std::string& n : add)
-    sql += (sql.empty() ? " ADD " : ", ADD ") + QuotedIdent(n) + " DOUBLE PRECISION";
+    sql += (sql.empty() ? " ADD " : ", ADD ") + QuotedIdent(n) + " " + FOutputColumnType;
   for (const std::string& c : drop)
     sql += (sql.empty() ? " DROP " : ", DROP ") + QuotedIdent(c);
   ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(aTableName) + sql);
@@ -727,7 +747,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
   rows.Open();
   CaseFDMemTable.CopyDataSet(rows);
 
-  c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs) + ")");
+  c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs, FOutputColumnType) + ")");
   c.ExecSQL("INSERT INTO " + bak + " (" + cols + ") SELECT " + cols + " FROM " + table);
 
   std::string s = CaseTableScript(aTableName, madeWith);
@@ -976,6 +996,28 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
     FieldsNotFound.Add("and more...");
 }
 
+void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std::string& Fname,
+                                            double Fvalue, const std::string& AFormat) {
+  if (FPlacesOf != &T || FPlacesVersion != T.FieldsVersion()) {
+    FPlacesOf = &T;
+    FPlacesVersion = T.FieldsVersion();
+    FPlaceFields.clear();
+  }
+  if (Place < FPlaceFields.size()) {
+    TField* f = FPlaceFields[Place];
+    if (f && (f->FieldName == Fname || SameText(f->FieldName, Fname))) {
+      if (f->IsNumeric()) {
+        f->SetAsFloat(Fvalue); // NaN and infinite values become NULL
+        f->DisplayFormat = AFormat;
+      }
+      return;
+    }
+  }
+  WriteToFloatField(T, Fname, Fvalue, AFormat);
+  if (Place >= FPlaceFields.size()) FPlaceFields.resize(Place + 1, nullptr);
+  FPlaceFields[Place] = T.FindField(Fname);
+}
+
 // ---------------------------------------------------------------------------
 // The rows of a run
 //
@@ -987,6 +1029,9 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
 // layout, or MaxRowBatchSeconds after it began), and the file is flushed
 // (fdatasync) after that commit and after every layout change. A commit per
 // row with forced writes cost thousands of synchronous writes per series.
+// The rows are inserted by the connection's writer thread while the run
+// computes the next point (qryCase.PostInBackground); a commit waits for
+// every row handed over, so the cases below count them as written.
 // - SIGINT/SIGTERM between host calls, an ended run, a closed project: the
 //   rows are committed and flushed (the host commits before it ends).
 // - A process killed (kill -9): the rows of its open transaction, at most
@@ -1013,6 +1058,7 @@ void TOutputDataModule::PostRow() {
     FRowBatchSince = now;
   }
   qryCase.Post();
+  c.ThrowWriteFailure(); // of an earlier row, written while the run went on
   if (FRowBatch && now - FRowBatchSince > std::chrono::duration<double>(MaxRowBatchSeconds))
     CommitRows();
 }

@@ -210,6 +210,11 @@ public:
   void InitTableWrite();
   void WriteToFloatField(TDataSet& T, const std::string& Fname, double Fvalue,
                          const std::string& AFormat);
+  // As WriteToFloatField, for the outputs of a row that come in the order of
+  // the row before (Place counts them): the field of each place is looked
+  // up by name once, not at every row of a run.
+  void WriteToFloatFieldAt(TDataSet& T, size_t Place, const std::string& Fname, double Fvalue,
+                           const std::string& AFormat);
   // A text field, cut to the width of its column.
   static void WriteTextField(TDataSet& T, const std::string& Fname, const std::string& Text);
   // Posts qryCase's new record as a row of the current run: the run's rows
@@ -244,6 +249,12 @@ private:
   // field, none over the identifier limit (reported once).
   std::vector<std::string> ColumnsFor(const std::vector<std::string>& Names);
   // The run's rows are in a transaction of their own (see PostRow).
+  // The fields of WriteToFloatFieldAt's places, while T's fields stay.
+  const TDataSet* FPlacesOf = nullptr;
+  uint64_t FPlacesVersion = 0;
+  std::vector<TField*> FPlaceFields;
+  // The type that output columns are made with in the open database.
+  std::string FOutputColumnType = "DOUBLE PRECISION";
   bool FRowBatch = false;
   std::chrono::steady_clock::time_point FRowBatchSince;
   // Flushes the file to the disk when the database is Durable.

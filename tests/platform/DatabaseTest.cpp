@@ -141,6 +141,100 @@ TEST_F(DatabaseTest, AQueryPostsItsNewRecordsIntoItsTable) {
   EXPECT_THROW(q.FieldByName("X").SetAsFloat(1), EDatabaseError); // not inserting
 }
 
+// Rows posted in a transaction with IDs from a generator are written by the
+// connection's writer while the caller goes on: every other use of the
+// connection sees them, a commit keeps those that were written and then
+// tells of one that was not, and a rollback takes them all back.
+TEST_F(DatabaseTest, RowsPostedInTheBackgroundAreWrittenInOrderWithTheGeneratorsIds) {
+  db.ExecuteScript("CREATE SEQUENCE G;\n"
+                   "CREATE TABLE K (ID BIGINT NOT NULL PRIMARY KEY, X DOUBLE PRECISION, "
+                   "N SMALLINT, V VARCHAR(4), Y DOUBLE PRECISION CHECK (Y IS NULL OR Y < 100));");
+  db.ExecSQL("ALTER SEQUENCE G RESTART WITH 5");
+  TDBQuery q(&db);
+  q.SQL = "SELECT * FROM K ORDER BY ID";
+  q.UpdateTableName = "K";
+  q.IdGenerator = "G";
+  q.IdStep = 10;
+  q.PostInBackground = true;
+  q.Open();
+  auto post = [&](double x, double y, TDBValue v = TDBValue{}, bool xAsText = false) {
+    q.Append();
+    q.FieldByName("X").SetValue(xAsText ? TDBValue{std::to_string(static_cast<int>(x))}
+                                        : TDBValue{x});
+    q.FieldByName("N").SetAsInteger(static_cast<int64_t>(x) % 7);
+    q.FieldByName("V").SetValue(v);
+    q.FieldByName("Y").SetAsFloat(y);
+    q.Post();
+  };
+  // More rows than the writer holds at once; a text where a number goes and
+  // a number where text goes take the general way.
+  db.StartTransaction();
+  const int n = 300;
+  for (int i = 0; i < n; ++i)
+    post(i, std::nan(""),
+         i == 7 ? TDBValue{std::string("ab")} : i == 9 ? TDBValue{int64_t(9)} : TDBValue{},
+         i == 8);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 5 + 10 * n); // given before it was written
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K")), n);
+  db.Commit();
+  TDBQuery r(&db);
+  r.SQL = "SELECT ID, X, N, V, Y FROM K ORDER BY ID";
+  r.Open();
+  ASSERT_EQ(r.RecordCount(), n);
+  for (int i = 0; i < n; ++i) {
+    const auto& row = r.Row(i);
+    EXPECT_EQ(std::get<int64_t>(row[0]), 15 + 10 * i) << i;
+    EXPECT_EQ(std::get<double>(row[1]), i) << i;
+    EXPECT_EQ(std::get<int64_t>(row[2]), i % 7) << i;
+    EXPECT_EQ(DBValueIsNull(row[3]), i != 7 && i != 9) << i;
+    EXPECT_TRUE(DBValueIsNull(row[4])) << i;
+  }
+  EXPECT_EQ(std::get<std::string>(r.Row(7)[3]), "ab");
+  EXPECT_EQ(std::get<std::string>(r.Row(9)[3]), "9");
+
+  // A row that the table refuses: the others are committed, the commit then
+  // names the refusal once, and later rows go on.
+  db.StartTransaction();
+  post(1000, 1);
+  post(1001, 500); // beyond the check
+  post(1002, 2);
+  try {
+    db.Commit();
+    ADD_FAILURE() << "no failure told";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("INSERT INTO \"K\""), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_NO_THROW(db.ThrowWriteFailure()); // told once
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X >= 1000")), 2);
+
+  // Failures told by the next post's check; a rollback takes the rows back.
+  db.StartTransaction();
+  post(2000, 500);
+  post(2001, 600);
+  db.ExecSQL("SELECT 1 FROM RDB$DATABASE"); // waits for both
+  try {
+    db.ThrowWriteFailure();
+    ADD_FAILURE() << "no failure told";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("(and 1 more rows)"), std::string::npos) << e.what();
+  }
+  post(2002, 3);
+  db.Rollback();
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X >= 2000")), 0);
+
+  // Values taken ahead are skipped after the connection closes: the IDs of
+  // a later connection still come after every earlier one.
+  const int64_t before = std::get<int64_t>(db.ExecSQLScalar("SELECT MAX(ID) FROM K"));
+  q.Close();
+  db.Close();
+  db.Open();
+  q.Open();
+  post(3000, 4); // outside a transaction: written at once
+  EXPECT_GT(q.FieldByName("ID").AsInteger(), before);
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X = 3000")), 1);
+}
+
 // Computed fields come after the stored ones at every opening, get their
 // values row by row (and for a posted record), and never reach the table.
 TEST_F(DatabaseTest, ComputedFieldsFollowTheStoredOnesAndAreNeverWritten) {
