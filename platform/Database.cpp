@@ -31,6 +31,7 @@
 
 #include "platform/SharedLibrary.h"
 #include "platform/SysUtils.h"
+#include "platform/TextCase.h"
 
 using namespace Firebird;
 
@@ -756,12 +757,7 @@ void TDataSet::Close() {
 }
 
 size_t TDataSet::TNoCaseHash::operator()(std::string_view S) const noexcept {
-  size_t h = 14695981039346656037ull; // FNV-1a over the upper-cased bytes
-  for (char c : S) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  return h;
+  return static_cast<size_t>(zol::HashText(S, true));
 }
 
 bool TDataSet::TNoCaseEqual::operator()(std::string_view A, std::string_view B) const noexcept {

@@ -33,6 +33,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/TextCase.h"
+
 class TWarnOnce {
 public:
   // True when this is the first time since the warning was last forgotten:
@@ -63,11 +65,7 @@ public:
 
   // The key's hash: FNV-1a over the upper-cased key, mixed with the owner.
   static uint64_t Hash(const void* Owner, std::string_view Key) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : Key) {
-      if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-      h = (h ^ c) * 1099511628211ull;
-    }
+    uint64_t h = zol::HashText(Key, true);
     uint64_t o = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Owner));
     // splitmix64 of the owner, so that neighbouring objects differ widely.
     o += 0x9e3779b97f4a7c15ull;

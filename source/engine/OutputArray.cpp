@@ -12,10 +12,6 @@
 
 namespace {
 
-char UpAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-}
-
 // The unit factor of a table row; a factor that cannot convert counts as 1
 // (the output options refuse such rows, but the tables are shared).
 double TableFactor(TParType ParType, TUnitSystem UnitSystem) {
@@ -34,13 +30,7 @@ size_t SlotCountFor(size_t Entries) {
 } // namespace
 
 uint64_t TOutputParameterArray::HashName(std::string_view Name) {
-  // FNV-1a over the upper-cased bytes.
-  uint64_t h = 14695981039346656037ull;
-  for (char c : Name) {
-    h ^= static_cast<unsigned char>(UpAscii(c));
-    h *= 1099511628211ull;
-  }
-  return h;
+  return zol::HashText(Name, true);
 }
 
 size_t TOutputParameterArray::FindSlot(std::string_view Name, uint64_t Hash) const {

@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "platform/TextCase.h"
 #include "source/output/CalcColumns.h"
 
 namespace {
@@ -260,9 +261,7 @@ std::string DatabaseTemplateName() {
   const std::string base = zol::AppDataFolder();
   if (base.empty()) return std::string();
   const std::string folder = base + "zol"; // beside the settings
-  uint64_t h = 14695981039346656037ull;    // FNV-1a
-  for (const char c : std::string(CreateZOLdatabase) + "|4096|UTF8|no forced writes")
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const uint64_t h = zol::HashText(std::string(CreateZOLdatabase) + "|4096|UTF8|no forced writes");
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   return IncludeTrailingPathDelimiter(folder) + "output-database-" + hex + ".fdb";
@@ -283,11 +282,14 @@ void KeepAsTemplate(const std::string& File, const std::string& Template) {
 // Why a database could not be opened. The embedded engine opens a file for
 // one process at a time: another run that has it open makes the engine
 // speak of incompatible engine instances, which says nothing to a user.
+const char* const InUseByAnotherRun = "the database is in use by another run";
+bool SaysInUseByAnotherRun(const std::string& EngineText) {
+  return EngineText.find("already opened with engine instance") != std::string::npos;
+}
+
 std::string OpenFailureReason(const std::exception& E) {
   const std::string what = E.what();
-  if (what.find("already opened with engine instance") != std::string::npos)
-    return "the database is in use by another run";
-  return what;
+  return SaysInUseByAnotherRun(what) ? InUseByAnotherRun : what;
 }
 
 } // namespace
@@ -520,11 +522,10 @@ std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
 void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
                                         const std::vector<std::string>& Outputs) {
   if (ZOLtableExists(aTableName)) return;
-  CommitRows();
   // Every column in the one CREATE: a table made column by column would use
   // one of its limited formats per column.
-  ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs)));
-  SyncIfDurable();
+  ChangeDatabase(
+      [&] { ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs))); });
 }
 
 std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::string>& Names) {
@@ -543,9 +544,8 @@ std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::st
 
 void TOutputDataModule::DeleteTable(const std::string& aTableName) {
   if (aTableName == PrimaryOutputTableName) qryCase.Close();
-  CommitRows();
-  ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName});
-  SyncIfDurable();
+  ChangeDatabase(
+      [&] { ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName}); });
 }
 
 int TOutputDataModule::DeleteUnusedTables(const std::vector<std::string>& aTableNamesList) {
@@ -594,9 +594,7 @@ void TOutputDataModule::Clean_And_UpdateDBase(const std::vector<std::string>& DB
 }
 
 bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
-  CommitRows(); // the sync below is for this change alone, as at the others
-  ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename));
-  SyncIfDurable();
+  ChangeDatabase([&] { ZOL_FDConnection.ExecSQL("DELETE FROM " + QuotedIdent(aTablename)); });
   return true;
 }
 
@@ -629,19 +627,19 @@ bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
     WarnOnce(aColumnName);
     return false;
   }
-  CommitRows();
-  ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
-                           {aTableName, aColumnName, FOutputColumnType});
-  SyncIfDurable();
+  ChangeDatabase([&] {
+    ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
+                             {aTableName, aColumnName, FOutputColumnType});
+  });
   return true;
 }
 
 void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
                                          const std::string& aColumnName) {
   if (aColumnName.size() > DBMaxIdentifierBytes) return; // never had a column
-  CommitRows();
-  ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {aTableName, aColumnName});
-  SyncIfDurable();
+  ChangeDatabase([&] {
+    ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE DROP_COLUMN(?, ?)", {aTableName, aColumnName});
+  });
 }
 
 // The columns that a run adds and drops go in one ALTER TABLE, where the
@@ -1084,6 +1082,12 @@ void TOutputDataModule::SyncIfDurable() {
   if (Durable) ZOL_FDConnection.Sync();
 }
 
+void TOutputDataModule::ChangeDatabase(const std::function<void()>& Change) {
+  CommitRows();
+  Change();
+  SyncIfDurable();
+}
+
 std::string TOutputDataModule::FailureReason(const std::exception& E) {
   const std::string what = E.what();
   const auto has = [&](const char* s) { return what.find(s) != std::string::npos; };
@@ -1098,7 +1102,7 @@ std::string TOutputDataModule::FailureReason(const std::exception& E) {
            ")";
   if (has("lock conflict") || has("deadlock") || has("is in use"))
     return "another connection is using the table";
-  if (has("already opened with engine instance")) return "the database is in use by another run";
+  if (SaysInUseByAnotherRun(what)) return InUseByAnotherRun;
   // The engine's own words, without the statement they are about.
   std::string r = what;
   if (r.rfind("Database statement failed:", 0) == 0) {

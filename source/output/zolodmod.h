@@ -259,6 +259,10 @@ private:
   std::chrono::steady_clock::time_point FRowBatchSince;
   // Flushes the file to the disk when the database is Durable.
   void SyncIfDurable();
+  // A change of the database beside a run's rows (a table's layout, its
+  // rows emptied): the rows written so far are committed first, and the
+  // change is flushed on its own.
+  void ChangeDatabase(const std::function<void()>& Change);
   // Labels and formats of the calculated columns, by upper-cased name.
   std::map<std::string, std::pair<std::string, std::string>> FCalcFieldProps;
   std::unique_ptr<TCalcColumnRowEvaluator> FRowEvaluator;
