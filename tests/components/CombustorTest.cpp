@@ -169,8 +169,9 @@ TEST_F(CombustorBench, AConvergedPointWithMoreFuelThanAirIsNoOperatingPoint) {
        "Fuel-air ratio of 200 is more fuel than air, far beyond the stoichiometric 0.06817: "
        "0.0002 kg/s of the 0.6 kg/s of fuel burns, no valid operating point in\r\n"
        "Nr. 2 Component: Burner"},
-      {0, 0.6, false, false, "Inlet mass flow of 0 kg/s in Nr. 2 Component: Burner: no gas for "
-                             "the fuel to burn in"},
+      {0, 0.6, false, false,
+       "Inlet mass flow of 0 kg/s in Nr. 2 Component: Burner: no gas for "
+       "the fuel to burn in"},
   };
   for (const auto& r : rows) {
     const std::string at = "W " + std::to_string(r.W) + ", Wf " + std::to_string(r.Wf);
