@@ -382,8 +382,8 @@ TEST(HostApproach, NeverTakesAFalseRootFromNearIdle) {
   for (double from : {0.02, 0.005})
     for (bool reuse : {true, false}) {
       const TInputs From = {from, 0, 0.2};
-      const std::string where = " from " + Text(From) + " to " + Text(To) +
-                                (reuse ? " (shortcuts)" : " (no shortcuts)");
+      const std::string where =
+          " from " + Text(From) + " to " + Text(To) + (reuse ? " (shortcuts)" : " (no shortcuts)");
       THost jump("turbojet.mxl", "Steady state", reuse);
       if (HasFatalFailure()) return;
       const std::vector<double> design = jump.Outputs();
