@@ -415,10 +415,11 @@ TEST(HostApproach, NeverTakesAFalseRootFromNearIdle) {
 // Disabled while it fails. The false root an iteration toward a higher fuel
 // flow ended on is refused now (above), and the approach cuts its parts;
 // but just above this point (about 0.022 to 0.024 of the design flow, the
-// compressor at 30 % speed and far beyond its map's beta lines, the turbine
-// below its map's) no point converges from a point nearby, while a point
-// beyond that band (0.025) converges from 0.0215 at once. The approach's
-// parts, cut ever shorter, end inside the band; the walk's steps leap it.
+// compressor at 30 % speed, below its map's lowest speed line and far
+// beyond its beta lines, the turbine below its map's) no point converges
+// from a point nearby, while a point beyond that band (0.025) converges
+// from 0.0215 at once. The approach's parts, cut ever shorter, end inside
+// the band; the walk's steps leap it.
 TEST(HostApproach, DISABLED_ReachesAHighPointFromNearIdle) {
   struct TRow {
     const char* Sample;
