@@ -15,6 +15,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Combustion.h"
 #include "source/gas/Equilibrium.h"
+#include "source/gas/GasErrors.h"
 #include "source/gas/GasProps.h"
 #include "source/engine/CalcContext.h"
 #include "source/engine/CalcPass.h"
@@ -1045,6 +1046,17 @@ bool TCombustor::Calc(TCalcMode Mode) {
   if (!FuelPumpPower()) return false;
   Out1.H = GetH(Out1.Composition, Out1.Tt);
   Out1.FARat = FARafterFuel(In1, Wf);
+  // Some fuel beyond what the oxygen burns is over-fuelling, which the point
+  // comment says. More fuel than air (a fuel-air ratio above 1, some 15
+  // times the stoichiometric of kerosene) is no engine's operating point but
+  // the solver's degenerate root of an inflow starved to nothing by fuel it
+  // cannot burn: a step may pass through it, a converged point may not.
+  if (Out1.FARat > 1 && Wf_unburnt > 0) [[unlikely]]
+    NoteLimitedValue(true, "fuel-air ratio above 1",
+                     "Fuel-air ratio of %s is more fuel than air, far beyond the "
+                     "stoichiometric %s: %s kg/s of the %s kg/s of fuel burns, no valid "
+                     "operating point",
+                     {Out1.FARat, FARstoich, Wfburnt, Wf});
   // In a transient the volume keeps what it stores (Mdot, 0 in steady
   // states): the exit would otherwise pass the stored mass as well.
   Out1.W = CombustionIn.W + Wf - (Voldyn->Checked() ? Mdot : 0.0);
@@ -1109,6 +1121,15 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   }
   if (FIDstr.empty()) RefreshIDTexts();
   if (!CheckComposition(S.Fuelin.Composition, FFuelInLoc)) return false;
+  // No gas in (an iteration that starved the inflow): the mixture is
+  // undefined, which is the flow's fault, not the composition's.
+  if (!(Wmix > 0)) [[unlikely]] {
+    ReportGasMessage(gmError,
+                     "Inlet mass flow of " + FloatToStr(Wmix) + " kg/s in " + FIDstr +
+                         ": no gas for the fuel to burn in",
+                     false, 0);
+    return false;
+  }
   if (!CheckComposition(mix, FInMixLoc)) return false;
 
   const TFuelRatios ratios{.HC = HCratio, .OC = OCratio};

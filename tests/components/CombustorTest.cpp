@@ -150,6 +150,47 @@ TEST_F(CombustorBench, OverFuellingBurnsOnlyWhatTheOxygenAllows) {
   EXPECT_EQ(t.Model->OPointComment, "Over-fuelling! point");
 }
 
+// A converged point may be over-fuelled (the comment says so), but not the
+// degenerate root of an inflow starved by fuel it cannot burn: more fuel
+// than air fails the point, naming the ratio; no inflow at all fails the
+// pass on the flow, not on the mixture it leaves undefined.
+TEST_F(CombustorBench, AConvergedPointWithMoreFuelThanAirIsNoOperatingPoint) {
+  struct {
+    double W, Wf;
+    bool Passes, Converges;
+    const char* Says;
+  } const rows[] = {
+      {20, 0.38, true, true, nullptr},
+      // Equivalence ratio 1.5 and 2.2: over-fuelled, still a point.
+      {20, 2.0, true, true, nullptr},
+      {20, 3.0, true, true, nullptr},
+      // The false root of an engine near idle asked for high fuel flow.
+      {0.003, 0.6, true, false,
+       "Fuel-air ratio of 200 is more fuel than air, far beyond the stoichiometric 0.06817: "
+       "0.0002 kg/s of the 0.6 kg/s of fuel burns, no valid operating point in\r\n"
+       "Nr. 2 Component: Burner"},
+      {0, 0.6, false, false,
+       "Inlet mass flow of 0 kg/s in Nr. 2 Component: Burner: no gas for "
+       "the fuel to burn in"},
+  };
+  for (const auto& r : rows) {
+    const std::string at = "W " + std::to_string(r.W) + ", Wf " + std::to_string(r.Wf);
+    zol::ClearDialogLog();
+    src->Delivered = AirState(700, 2e6, r.W);
+    comb->Wfdes->SetValue(r.Wf);
+    // A step of the solver may pass through any of these.
+    EXPECT_EQ(Design(), r.Passes) << at << AllMessages();
+    if (r.Passes)
+      EXPECT_EQ(t.Model->CalcAdditionalOutputPass(cmDesign, true), r.Converges)
+          << at << AllMessages();
+    if (r.Says)
+      EXPECT_TRUE(AnyMessageContains(r.Says)) << at << AllMessages();
+    else
+      EXPECT_TRUE(MessageTexts().empty()) << at << AllMessages();
+    EXPECT_FALSE(AnyMessageContains("Composition sum")) << at;
+  }
+}
+
 TEST_F(CombustorBench, UnreachableExitTemperatureIsLimited) {
   comb->DesSpecOpt->SetItemIndex(cpstTIT);
   comb->Texitdes->SetValue(3500);

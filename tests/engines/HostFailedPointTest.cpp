@@ -369,16 +369,57 @@ TEST(AFailedHostPoint, LeavesTheFieldsAHostSetItselfAsTheHostSetThem) {
     }
 }
 
+// From a point near idle back up to a high fuel flow a fresh iteration may
+// end on a false root: an inflow starved to nearly nothing by fuel it cannot
+// burn (fuel-air ratio in the hundreds, exit temperature at the stoichiometric
+// flame's). That is no operating point: the point is reached as a walk in
+// small steps reaches it, or it fails and changes nothing, never converged
+// there, with the shortcuts on and off. (From these points it fails: see
+// below.)
+TEST(HostApproach, NeverTakesAFalseRootFromNearIdle) {
+  const TInputs Start = {0.9, 0, 0.2}, To = {0.8, 0, 0.2};
+  DialogScope dialogs;
+  for (double from : {0.02, 0.005})
+    for (bool reuse : {true, false}) {
+      const TInputs From = {from, 0, 0.2};
+      const std::string where =
+          " from " + Text(From) + " to " + Text(To) + (reuse ? " (shortcuts)" : " (no shortcuts)");
+      THost jump("turbojet.mxl", "Steady state", reuse);
+      if (HasFatalFailure()) return;
+      const std::vector<double> design = jump.Outputs();
+      ASSERT_TRUE(jump.Point(Start)) << where << AllMessages();
+      ASSERT_TRUE(jump.Point(From)) << where << AllMessages();
+      const std::vector<double> near = jump.All();
+      const TLeft before(*jump.W.Model);
+      zol::ClearDialogLog();
+      if (jump.Point(To)) {
+        // The point as a host reaches it from just above it.
+        THost high("turbojet.mxl", "Steady state", false);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(high.Point(Start)) << where << AllMessages();
+        ASSERT_TRUE(high.Point(To)) << where << AllMessages();
+        ExpectAgree(jump.Outputs(), high.Outputs(), design, jump.Accuracy(), where);
+        continue;
+      }
+      EXPECT_EQ(before.Differences(TLeft(*jump.W.Model)), "") << where;
+      // Said as what it is, not as the mixture a starved inflow leaves.
+      EXPECT_FALSE(AnyMessageContains("Composition sum")) << where << AllMessages();
+      ASSERT_TRUE(jump.Point(From)) << where << " asked again" << AllMessages();
+      ExpectSameFigures(jump.All(), near, where + " asked again");
+    }
+}
+
 // From a point near idle (0.02 of the design fuel flow at Mach 0.2) back up
 // to a high fuel flow: the approach must reach the point as a walk in steps
 // of 0.02 of the design flow reaches it, with the shortcuts on and off.
-// Disabled while it fails. The cause is not the approach's step length: from
-// that point a fresh iteration toward a slightly higher fuel flow (0.044 of
-// the design flow, or even 0.0006 more when the approach has failed longer
-// parts) converges to a false root, an inlet flow near zero with a fuel-air
-// ratio far beyond stoichiometric and the exit temperature at its cap
-// (2260 K). The approach takes that root as reached, and no point converges
-// from it; the walk's steps happen to stay on the true branch.
+// Disabled while it fails. The false root an iteration toward a higher fuel
+// flow ended on is refused now (above), and the approach cuts its parts;
+// but just above this point (about 0.022 to 0.024 of the design flow, the
+// compressor at 30 % speed, below its map's lowest speed line and far
+// beyond its beta lines, the turbine below its map's) no point converges
+// from a point nearby, while a point beyond that band (0.025) converges
+// from 0.0215 at once. The approach's parts, cut ever shorter, end inside
+// the band; the walk's steps leap it.
 TEST(HostApproach, DISABLED_ReachesAHighPointFromNearIdle) {
   struct TRow {
     const char* Sample;
