@@ -627,15 +627,21 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
                "\r\ndue to old model version.\r\n\r\n" + XmlDropNote);
     }
   }
+  bool customRead = true;
   try {
     CustomReadFromXML(Node);
   } catch (const std::exception&) {
+    customRead = false;
+  }
+  // The refusals are told even when the rest of the form failed to read:
+  // each is a value of the file that the load did not take.
+  for (const TRefusal& r : refusals)
+    RefuseStoredValue(r.Name, r.El, r.Why);
+  if (!customRead) {
     ErrorBox("Error in CustomReadFromXML in\r\nFieldForm " + IDstr());
     ReadResultCode = rrcStreamError;
     return false;
   }
-  for (const TRefusal& r : refusals)
-    RefuseStoredValue(r.Name, r.El, Exception(r.Why));
   if (!refusals.empty()) {
     // Nothing is taken out of a document that was not read as it stands.
     ReadResultCode = rrcStreamError;
@@ -647,7 +653,7 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   return true;
 }
 
-void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, const std::exception& E) {
+void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, std::string Why) {
   // What the file holds: the field's value element, else its item index.
   std::string stored;
   for (const char* key : {"Value", "ItemIndex", "Text"})
@@ -655,13 +661,12 @@ void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, const s
       stored = v.Value();
       break;
     }
-  std::string why = E.what();
-  for (char& c : why)
+  for (char& c : Why)
     if (c == '\r' || c == '\n') c = ' ';
-  while (!why.empty() && why.back() == ' ')
-    why.pop_back();
+  while (!Why.empty() && Why.back() == ' ')
+    Why.pop_back();
   ErrorBox(Format("The field %s of %s holds \"%s\", which is refused: %s",
-                  {Name, IDstr(), stored, why}));
+                  {Name, IDstr(), stored, Why}));
   zol::NoteRefusedValue();
 }
 

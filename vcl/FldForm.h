@@ -169,7 +169,7 @@ private:
   bool SkipToFormEndCode(TReader* Reader);
   // Reports a stored field value that the field refused (its name, the
   // form, what the element holds and why) and notes the refusal.
-  void RefuseStoredValue(const std::string& Name, TXmlNode El, const std::exception& E);
+  void RefuseStoredValue(const std::string& Name, TXmlNode El, std::string Why);
   // Reads past one value of class ClassName with a temporary instance; false
   // when that class is no field (nothing was read then).
   bool SkipWithTemporary(TReader* Reader, const std::string& ClassName);

@@ -136,11 +136,17 @@ public:
   TMapControlFrame *EtaABFARMapControlFrame = nullptr, *EtaABMachMapControlFrame = nullptr,
                    *EtaABPressMapControlFrame = nullptr;
   // The three afterburner maps with the names that messages and the report
-  // give them ("ETAab-FAR map", "ETAab-Mach map", "ETAab-Pressure map").
+  // give them ("ETAab-FAR map", "ETAab-Mach map", "ETAab-Pressure map"), the
+  // element that holds each in the project, its frame's title, axes and
+  // output names, and the fields that held its storage before the frames.
   struct TABmap {
     const char* Name;
     TMapControlFrame* Frame;
     TMap1in_1out* Map;
+    const char* Node;
+    const char *Title, *In, *Out, *InOutput, *OutOutput;
+    TStringFld* OlderFileName;
+    TRadioBtnFld* OlderLocal;
   };
   std::array<TABmap, 3> AfterburnerMaps() const;
 

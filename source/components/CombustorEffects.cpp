@@ -143,9 +143,15 @@ bool TCombustor::CalcAllExtraEffects(TCalcMode Mode) {
 }
 
 std::array<TCombustor::TABmap, 3> TCombustor::AfterburnerMaps() const {
-  return {{{"ETAab-FAR map", EtaABFARMapControlFrame, MapETAABfar.get()},
-           {"ETAab-Mach map", EtaABMachMapControlFrame, MapETAABm.get()},
-           {"ETAab-Pressure map", EtaABPressMapControlFrame, MapETAABp.get()}}};
+  return {{{"ETAab-FAR map", EtaABFARMapControlFrame, MapETAABfar.get(), "MapETAABfar",
+            "EtaAB-FAR map", "FAR/FARdes", "ETA/ETAdes", "FARoutrel", "ETAfarrel",
+            ETAABfarMapFileNameFld, ETAABfarMapLocalRadioBtnFld},
+           {"ETAab-Mach map", EtaABMachMapControlFrame, MapETAABm.get(), "MapETAABm",
+            "EtaAB-Mach map", "Ma/Mades", "dETArel", "Minrel", "dETAmrel", ETAABmMapFileNameFld,
+            ETAABmrelMapLocalRadioBtnFld},
+           {"ETAab-Pressure map", EtaABPressMapControlFrame, MapETAABp.get(), "MapETAABp",
+            "EtaAB-P map", "P/Pdes", "dETArel", "Ptinrel", "dETAprel", ETAABpMapFileNameFld,
+            ETAABprelMapLocalRadioBtnFld}}};
 }
 
 bool TCombustor::InitMaps() {
@@ -185,9 +191,8 @@ void TCombustor::InitializeMapControls() {
   Map1ControlFrame->SetInterpolationOptionEnabled(effMap);
   dPlossMapControlFrame->EnableDisableMapControl(dpMap);
   dPlossMapControlFrame->SetInterpolationOptionEnabled(dpMap);
-  for (TMapControlFrame* f :
-       {EtaABFARMapControlFrame, EtaABMachMapControlFrame, EtaABPressMapControlFrame})
-    f->EnableDisableMapControl(abMaps);
+  for (const TABmap& m : AfterburnerMaps())
+    m.Frame->EnableDisableMapControl(abMaps);
   DpMapOptions->SetEnabled(dpMap);
   Dprel->SetEnabled(DpOptions->ItemIndex() == 1);
 }
@@ -229,20 +234,10 @@ void TCombustor::FormShow(TObject* Sender) {
   eff->ShowDesignPointShape(designed);
   eff->EnableDisableDesignPointShapeMove(false);
   InitDpMapFrame(DpOptions->ItemIndex() == 2);
-  struct TABFrame {
-    TMapControlFrame* Frame;
-    TMap1in_1out* Map;
-    const char *Name, *In, *Out, *InOutput, *OutOutput;
-  };
-  for (const TABFrame& a : {TABFrame{EtaABFARMapControlFrame, MapETAABfar.get(), "EtaAB-FAR map",
-                                     "FAR/FARdes", "ETA/ETAdes", "FARoutrel", "ETAfarrel"},
-                            TABFrame{EtaABMachMapControlFrame, MapETAABm.get(), "EtaAB-Mach map",
-                                     "Ma/Mades", "dETArel", "Minrel", "dETAmrel"},
-                            TABFrame{EtaABPressMapControlFrame, MapETAABp.get(), "EtaAB-P map",
-                                     "P/Pdes", "dETArel", "Ptinrel", "dETAprel"}}) {
+  for (const TABmap& a : AfterburnerMaps()) {
     a.Frame->InitializeMapControlFrame(
         this, a.Map, {a.InOutput + id, a.OutOutput + id, "", "", ""}, {a.In, a.Out, "", "", ""},
-        a.Name, {ptRatio, ptRatio, ptNone, ptNone, ptNone}, nullptr, nullptr, true, abMaps);
+        a.Title, {ptRatio, ptRatio, ptNone, ptNone, ptNone}, nullptr, nullptr, true, abMaps);
     a.Map->EnableDisableDesignPointShapeMove(false);
   }
   InitializeControlStates();
@@ -257,36 +252,26 @@ void TCombustor::CancelbtnClick(TObject* Sender) {
 }
 
 void TCombustor::TakeOlderMapStorage(TXmlNode Node) {
-  struct TOlder {
-    TMapControlFrame* Frame;
-    TStringFld* FileName;
-    TRadioBtnFld* Local;
-    const char* MapNode;
-  };
-  for (const TOlder& o :
-       {TOlder{dPlossMapControlFrame, DpMapFilenameFld, DpMapLocalRadioBtnFld, "MapDp"},
-        TOlder{EtaABFARMapControlFrame, ETAABfarMapFileNameFld, ETAABfarMapLocalRadioBtnFld,
-               "MapETAABfar"},
-        TOlder{EtaABMachMapControlFrame, ETAABmMapFileNameFld, ETAABmrelMapLocalRadioBtnFld,
-               "MapETAABm"},
-        TOlder{EtaABPressMapControlFrame, ETAABpMapFileNameFld, ETAABprelMapLocalRadioBtnFld,
-               "MapETAABp"}}) {
+  auto take = [&](TMapControlFrame* Frame, TStringFld* FileName, TRadioBtnFld* Local,
+                  const char* MapNode) {
     // Only what the document itself holds: the older fields' defaults are
     // no choice of the user's.
-    if (Node.NodeByAttribute("INumFld", "ID", o.FileName->Name()) &&
-        !Trim(o.FileName->Text()).empty())
-      o.Frame->MapFileNameFld->SetText(o.FileName->Text());
-    if (Node.NodeByAttribute("INumFld", "ID", o.Frame->Name() + ".MapLocalRadioBtnFld")) continue;
+    if (Node.NodeByAttribute("INumFld", "ID", FileName->Name()) && !Trim(FileName->Text()).empty())
+      Frame->MapFileNameFld->SetText(FileName->Text());
+    if (Node.NodeByAttribute("INumFld", "ID", Frame->Name() + ".MapLocalRadioBtnFld")) return;
     bool local = false;
-    if (Node.NodeByAttribute("INumFld", "ID", o.Local->Name()))
-      local = o.Local->Checked();
-    else if (Node.NodeByAttribute("TMap", "ID", o.MapNode))
+    if (Node.NodeByAttribute("INumFld", "ID", Local->Name()))
+      local = Local->Checked();
+    else if (Node.NodeByAttribute("TMap", "ID", MapNode))
       local = true; // embedded before the frames held the choice
     else
-      continue;
-    o.Frame->MapLocalRadioBtnFld->SetChecked(local);
-    o.Frame->MapFileRadioBtnFld->SetChecked(!local);
-  }
+      return;
+    Frame->MapLocalRadioBtnFld->SetChecked(local);
+    Frame->MapFileRadioBtnFld->SetChecked(!local);
+  };
+  take(dPlossMapControlFrame, DpMapFilenameFld, DpMapLocalRadioBtnFld, "MapDp");
+  for (const TABmap& m : AfterburnerMaps())
+    take(m.Frame, m.OlderFileName, m.OlderLocal, m.Node);
 }
 
 void TCombustor::CustomReadFromXML(TXmlNode Node) {
@@ -294,9 +279,8 @@ void TCombustor::CustomReadFromXML(TXmlNode Node) {
   if (!Node) return;
   TakeOlderMapStorage(Node);
   if (dPlossMapControlFrame->IsLocal()) MapDp->ReadMapFromXml(Node, "MapDp");
-  if (EtaABFARMapControlFrame->IsLocal()) MapETAABfar->ReadMapFromXml(Node, "MapETAABfar");
-  if (EtaABMachMapControlFrame->IsLocal()) MapETAABm->ReadMapFromXml(Node, "MapETAABm");
-  if (EtaABPressMapControlFrame->IsLocal()) MapETAABp->ReadMapFromXml(Node, "MapETAABp");
+  for (const TABmap& m : AfterburnerMaps())
+    if (m.Frame->IsLocal()) m.Map->ReadMapFromXml(Node, m.Node);
   LastDesSpecItem = DesSpecOpt->ItemIndex();
 }
 
@@ -304,9 +288,8 @@ void TCombustor::CustomWriteToXML(TXmlNode Node) {
   TGasiocompform::CustomWriteToXML(Node);
   if (!Node) return;
   MapDp->WriteMapToXml(Node, "MapDp", dPlossMapControlFrame->IsLocal());
-  MapETAABfar->WriteMapToXml(Node, "MapETAABfar", EtaABFARMapControlFrame->IsLocal());
-  MapETAABm->WriteMapToXml(Node, "MapETAABm", EtaABMachMapControlFrame->IsLocal());
-  MapETAABp->WriteMapToXml(Node, "MapETAABp", EtaABPressMapControlFrame->IsLocal());
+  for (const TABmap& m : AfterburnerMaps())
+    m.Map->WriteMapToXml(Node, m.Node, m.Frame->IsLocal());
   LastDesSpecItem = DesSpecOpt->ItemIndex();
 }
 

@@ -105,8 +105,7 @@ void TDuctForm::SumBleedInflows() {
                     OverallInFlowGasComposition, Wbleedintot, Wbleedin);
     Wbleedintot += Wbleedin;
     WHbleedintot += Wbleedin * b->BleedFlowConditions.H;
-    const double far = b->BleedFlowConditions.FARat;
-    OverallInFlowWfuel += Wbleedin * far / (1 + far);
+    OverallInFlowWfuel += FuelInFlow(Wbleedin, b->BleedFlowConditions.FARat);
   }
 }
 

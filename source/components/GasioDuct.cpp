@@ -9,6 +9,7 @@
 #include "vcl/ControlHelpers.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/gas/Equilibrium.h"
+#include "source/gas/GasMixture.h"
 #include "source/gas/GasProps.h"
 #include "source/maps/MapControlFrame.h"
 #include "source/output/OutputOptions.h"
@@ -272,7 +273,7 @@ bool TGasioductform::CalcFlow(TCalcMode aMode, const TFlowArgs& A, TGascondition
     // Their fuel joins the inlet's: an in-flow of combustion products into
     // air left the exit with the inlet's fuel-air ratio (0) and the
     // products' composition.
-    const double wfuel = Incond.W * Incond.FARat / (1 + Incond.FARat) + A.Wfuelbleedintot;
+    const double wfuel = FuelInFlow(Incond.W, Incond.FARat) + A.Wfuelbleedintot;
     if (Outcond.W - wfuel > 1e-14) Outcond.FARat = wfuel / (Outcond.W - wfuel);
   }
 

@@ -278,7 +278,7 @@ bool TMixer::Calc(TCalcMode Mode) {
   Out1.W = W1 + W2;
   Out1.Wgas = In1.Wgas + In2.Wgas;
   Out1.Wliquid = Out1.W - Out1.Wgas;
-  Wfueltot = W1 * In1.FARat / (In1.FARat + 1) + W2 * In2.FARat / (In2.FARat + 1);
+  Wfueltot = FuelInFlow(W1, In1.FARat) + FuelInFlow(W2, In2.FARat);
   Out1.FARat = Wfueltot / (Out1.W - Wfueltot);
   Out1.H = (W1 * In1.H + W2 * In2.H) / Out1.W;
   MixCompositions(In1.Composition, In2.Composition, Out1.Composition, W1, W2);

@@ -16,13 +16,7 @@ namespace {
 // component that made them.
 struct TPendingLimits {
   static constexpr size_t kKept = 4;
-  struct {
-    bool FailsPoint;
-    const char* Key;
-    const char* Text;
-    double Values[4];
-    size_t Count;
-  } Notes[kKept];
+  TLimitedValue Notes[kKept];
   size_t Count = 0;
 };
 thread_local TPendingLimits PendingLimits;
@@ -158,14 +152,9 @@ bool TCalcPass::Calc(TCalcMode Mode) {
 void TCalcPass::TakeLimitedValues(ICalcProtocol* Entry) {
   TPendingLimits& p = PendingLimits;
   for (size_t k = 0; k < p.Count && FLimitedCount < kLimitedKept; ++k) {
-    const auto& n = p.Notes[k];
     TLimitedValue& v = FLimited[FLimitedCount++];
+    v = p.Notes[k];
     v.Entry = Entry;
-    v.FailsPoint = n.FailsPoint;
-    v.Key = n.Key;
-    v.Text = n.Text;
-    v.Count = n.Count;
-    std::copy_n(n.Values, n.Count, v.Values);
   }
   p.Count = 0;
 }

@@ -96,6 +96,17 @@ public:
   virtual uint64_t InputChanges() const { return 0; }
 };
 
+// A note of NoteLimitedValue: held without its entry until the pass takes
+// it after the component that made it.
+struct TLimitedValue {
+  ICalcProtocol* Entry = nullptr;
+  bool FailsPoint = false;
+  const char* Key = nullptr;
+  const char* Text = nullptr;
+  double Values[4] = {};
+  size_t Count = 0;
+};
+
 class TCalcPass {
 public:
   explicit TCalcPass(TCalcContext& AContext) : C(AContext) {}
@@ -158,14 +169,6 @@ private:
     double Low = GasDataTmin;
   } FGasDataExcess;
   // The values limited in the pass (NoteLimitedValue), the first few.
-  struct TLimitedValue {
-    ICalcProtocol* Entry = nullptr;
-    bool FailsPoint = false;
-    const char* Key = nullptr;
-    const char* Text = nullptr;
-    double Values[4] = {};
-    size_t Count = 0;
-  };
   static constexpr size_t kLimitedKept = 8;
   TLimitedValue FLimited[kLimitedKept];
   size_t FLimitedCount = 0;

@@ -17,3 +17,9 @@ void ReportGasMessage(TGasMessageKind Kind, const std::string& Text, bool HelpBu
                       int32_t HelpCtx) {
   if (const TGasErrorSink& sink = Sink()) sink(TGasMessage{Kind, Text, HelpButton, HelpCtx});
 }
+
+void ReportNoConvergence(const char* Routine, const std::string& Location) {
+  ReportGasMessage(gmError,
+                   std::string("No convergence in ") + Routine + " iteration in\r\n" + Location,
+                   true, GasNoConvergenceHelpCtx);
+}

@@ -27,3 +27,9 @@ void SetGasErrorSink(TGasErrorSink Sink);
 // Passes the message to the sink.
 void ReportGasMessage(TGasMessageKind Kind, const std::string& Text, bool HelpButton,
                       int32_t HelpCtx);
+// The help context of the gas routines' iterations that fail.
+inline constexpr int32_t GasNoConvergenceHelpCtx = 81401;
+// The failure of an iteration of the gas routines: "No convergence in " +
+// Routine + " iteration in\r\n" + Location, an error with Help.
+// Out of line and cold: the iterations build no text until they fail.
+[[gnu::cold]] void ReportNoConvergence(const char* Routine, const std::string& Location);

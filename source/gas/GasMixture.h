@@ -219,3 +219,8 @@ void AverageGasconditions(const TGasconditions& State1, const TGasconditions& St
 // The fuel-air ratio after adding the fuel flow Wf to the flow of State:
 // FARat + (FARat + 1) * Wf / W (FARat unchanged when W is 0).
 double FARafterFuel(const TGasconditions& State, double Wf);
+
+// The fuel carried in a flow W of fuel-air ratio FAR: W FAR / (1 + FAR).
+inline double FuelInFlow(double W, double FAR) {
+  return W * FAR / (1 + FAR);
+}

@@ -453,9 +453,7 @@ bool SecantInverse(F f, Scale scale, Slope slope, double f150, double f2070, dou
     const double sc = scale(Tnew);
     if (std::fabs(fnew) <= 1e-4 * sc || (lastStep <= 1 && within1K(Tnew, fnew))) return true;
   }
-  ReportGasMessage(gmError,
-                   std::string("No convergence in ") + name + " iteration in\r\n" + Location, true,
-                   81401);
+  ReportNoConvergence(name, Location);
   return false;
 }
 
@@ -1066,7 +1064,6 @@ bool GetTfromS(const TGasComposition& Composition, double& T, const std::string&
   if (!SecantInverse(f, scale, slope, f150, f(2070), T, Args.Acc, "GetTfromS", Location))
     return false;
   // The search may end below the data on the polynomial's extrapolation.
-  CheckGasDataLowTemperature(T);
-  CheckGasDataTemperature(T);
+  CheckGasDataRange(T);
   return true;
 }

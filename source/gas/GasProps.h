@@ -169,6 +169,11 @@ inline void CheckGasDataLowTemperature(double T) {
   if (T < GasDataTmin) [[unlikely]]
     NoteGasDataShortfall(T);
 }
+// An inverse routine's answer (or one it kept), against both ends of the data.
+inline void CheckGasDataRange(double T) {
+  CheckGasDataLowTemperature(T);
+  CheckGasDataTemperature(T);
+}
 // Either note is held (a compare for the pass to make after each component).
 bool GasDataBreached();
 

@@ -12,13 +12,7 @@
 namespace {
 
 constexpr double kTiny = 1e-15;
-constexpr int kHelpNoConvergence = 81401;
 constexpr int kHelpChokedFlow = 81406;
-
-void NoConvergence(const std::string& routine, const std::string& Location) {
-  ReportGasMessage(gmError, "No convergence in " + routine + " iteration in\r\n" + Location, true,
-                   kHelpNoConvergence);
-}
 
 bool RefuseMach(double Mach, const std::string& Location) {
   ReportGasMessage(gmError, Format("Illegal value for Mach (=%g)\r\nin %s", {Mach, Location}),
@@ -65,8 +59,7 @@ bool GetTis(const TGasComposition& C, double& T2, const std::string& Location, T
   const TIsentropicMemo::TKey key = IsentropicKey(C, a.P1, a.T1, a.P2, a.Acc);
   if (const double* r = memo.Find(key)) {
     CheckGasDataTemperature(a.T1);
-    CheckGasDataTemperature(r[0]);
-    CheckGasDataLowTemperature(r[0]);
+    CheckGasDataRange(r[0]);
     T2 = r[0];
     return true;
   }
@@ -116,7 +109,7 @@ bool ComputeTis(const TGasComposition& C, double& T2, const std::string& Locatio
     return true;
   }
   T2 = T;
-  NoConvergence("GetTis", Location);
+  ReportNoConvergence("GetTis", Location);
   return false;
 }
 
@@ -138,7 +131,7 @@ bool ComputePis(const TGasComposition& C, double& P2, const std::string& Locatio
     }
   }
   P2 = P;
-  NoConvergence("GetPis", Location);
+  ReportNoConvergence("GetPis", Location);
   return false;
 }
 
@@ -275,7 +268,7 @@ bool GetStatic(const TGasComposition& C, TGetStaticArgs a, TStaticState& Out,
   }
   Out.Ts = Ts;
   if (!converged) {
-    NoConvergence("GetStatic", Location);
+    ReportNoConvergence("GetStatic", Location);
     return false;
   }
   double r = 0;
@@ -323,7 +316,7 @@ bool GetStaticfromM(const TGasComposition& C, TGetStaticfromMArgs a, TStaticStat
       C, a.Tt, a.Acc, [&](double) { return a.Mach; }, T, gamma, Mach);
   Out.Ts = T;
   if (!ok) {
-    NoConvergence("GetStaticfromM", Location);
+    ReportNoConvergence("GetStaticfromM", Location);
     return false;
   }
   CheckGasDataLowTemperature(T);
@@ -341,7 +334,7 @@ bool GetStaticfromV(const TGasComposition& C, TGetStaticfromVArgs a, TStaticStat
   Out.Ts = T;
   Out.Mach = Mach;
   if (!ok) {
-    NoConvergence("GetStaticfromV", Location);
+    ReportNoConvergence("GetStaticfromV", Location);
     return false;
   }
   CheckGasDataLowTemperature(T);
@@ -499,7 +492,7 @@ bool ConvergentDuctExit(const TGasComposition& C, TConvergentDuctArgs a, TStatic
     if (!converged && std::fabs(dT) > 0.1) {
       ReportGasMessage(gmError,
                        "No convergence in Convergent Duct Hsout\r\niteration in " + Location, true,
-                       kHelpNoConvergence);
+                       GasNoConvergenceHelpCtx);
       return false;
     }
     if (!GetT(C, Out.Ts, Location, {.H = Out.Hs, .Acc = a.Acc})) return false;

@@ -1,6 +1,7 @@
 #include "ProjDocTestComps.h"
 
 #include "platform/DragDrop.h"
+#include "platform/Exceptions.h"
 #include "source/model/ProjectDoc.h"
 
 namespace projdoc_test {
@@ -60,6 +61,11 @@ void TPDGasCompForm::BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender,
                                                                 const std::string&) {
   if (Sender == Wdes && OwningModelForm)
     OwningModelForm->CheckDeleteDependentNumFld(this, Eta, Wdes, ACfgNode, AllowDelete);
+}
+
+void TPDGasCompForm::CustomReadFromXML(TXmlNode Node) {
+  TZOLmodelcompform::CustomReadFromXML(Node);
+  if (Node && Node.NodeByName("Unreadable")) throw Exception("Unreadable part of " + IDstr());
 }
 
 TPDSinkForm::TPDSinkForm(TComponent* AOwner) : TPDGasCompForm(AOwner) {}

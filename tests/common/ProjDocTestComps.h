@@ -28,6 +28,9 @@ public:
   void BeforeCheckDeleteInheritedNodesInChildCfgs(TObject* Sender, TXmlNode ACfgNode,
                                                   bool& AllowDelete,
                                                   const std::string& ANodeCfgIDPath) override;
+  // A stored form holding an "Unreadable" element fails its custom part,
+  // as a form whose own data (a map, a grid) cannot be read would.
+  void CustomReadFromXML(TXmlNode Node) override;
 };
 
 // A gas-path sink with the same inputs: inlet 1.

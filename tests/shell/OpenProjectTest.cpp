@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
+#include "platform/MessageEcho.h"
 #include "platform/SysUtils.h"
 #include "source/options/EnvOptions.h"
 #include "shell/MainFrm.h"
@@ -126,6 +127,49 @@ TEST_F(OpenProjectTest, TheStoredNodeIsFocusedAndLoadedWithItsInheritedValues) {
   EXPECT_TRUE(m->Enabled());
   EXPECT_FALSE(m->Visible());
   EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+}
+
+// A form that refuses a stored value and then fails its own part tells both:
+// the refusal is counted (a host's load fails on it) and named with its
+// field and value, not lost behind the form's failure.
+TEST_F(OpenProjectTest, ARefusedValueIsToldWhenTheFormsOwnPartFailsToRead) {
+  const std::string cruiseFan =
+      "<CompForm><INumFld ID=\"Eta\" ClassName=\"TNumFld\"><Value>0.8</Value></INumFld></CompForm>";
+  const struct {
+    const char* name;
+    std::string compForm;
+    bool refused, failed;
+  } cases[] = {
+      {"refused and unreadable",
+       "<CompForm><INumFld ID=\"Eta\" ClassName=\"TNumFld\"><Value/></INumFld><Unreadable/>"
+       "</CompForm>",
+       true, true},
+      {"refused",
+       "<CompForm><INumFld ID=\"Eta\" ClassName=\"TNumFld\"><Value/></INumFld></CompForm>", true,
+       false},
+      {"unreadable",
+       "<CompForm><INumFld ID=\"Eta\" ClassName=\"TNumFld\"><Value>0.8</Value></INumFld>"
+       "<Unreadable/></CompForm>",
+       false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    const uint64_t refusedBefore = zol::RefusedValueCount();
+    TModelform* m = main->OpenProject(Write("p.mxl", Replaced(SampleText(), cruiseFan, c.compForm)),
+                                      false, false);
+    ASSERT_NE(m, nullptr);
+    const std::string id = m->FindZOLcompform("Fan")->IDstr();
+    const std::string refusal =
+        "The field Eta of " + id + " holds \"\", which is refused: the field needs a number";
+    const std::string failure = "Error in CustomReadFromXML in\r\nFieldForm " + id;
+    std::vector<std::string> expected;
+    if (c.refused) expected.push_back(refusal);
+    if (c.failed) expected.push_back(failure);
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(zol::RefusedValueCount() - refusedBefore, c.refused ? 1u : 0u);
+    delete m;
+  }
 }
 
 TEST_F(OpenProjectTest, WithoutAUsableStoredNodeTheBaseConfigurationIsFocused) {
