@@ -187,19 +187,24 @@ std::string TNumGrid::CellPlace(int32_t ARow) const {
   return OwnerName() + ", table " + Name() + ", row " + IntToStr(ARow);
 }
 
-void TNumGrid::ReportRefusedCell(int32_t ACol, int32_t ARow, const std::string& Message,
+void TNumGrid::ReportRefusedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check,
+                                 const std::string& Reason, const std::string& Tail,
                                  TMsgDlgType Type) {
-  const std::string text = ACol >= 0 && ACol < ColCount() && ARow >= 0 && ARow < RowCount()
-                               ? Cells(ACol, ARow)
-                               : std::string();
   auto same = [&](const TRefusedCell& c) {
-    return c.Col == ACol && c.Row == ARow && c.Text == text;
+    return c.Col == ACol && c.Row == ARow && c.Check == Check && c.Reason == Reason &&
+           c.Tail == Tail;
   };
   const bool told = std::any_of(FRefusedCells.begin(), FRefusedCells.end(), same);
   if (FRecheck && told) return;
-  if (!told) FRefusedCells.push_back({ACol, ARow, text, Message});
-  MessageDlg(Message, Type, {mbOK}, 0);
+  if (!told) FRefusedCells.push_back({ACol, ARow, Check, Reason, Tail});
+  MessageDlg(Reason + CellPlace(ARow) + Tail, Type, {mbOK}, 0);
   zol::NoteRefusedValue();
+}
+
+void TNumGrid::ForgetRefusedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check) {
+  std::erase_if(FRefusedCells, [&](const TRefusedCell& c) {
+    return c.Col == ACol && c.Row == ARow && c.Check == Check;
+  });
 }
 
 bool TNumGrid::ColFormatLocked(int32_t ACol) const {
@@ -472,13 +477,17 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
     FocusOnCell(ACol, ARow);
     return false;
   }
-  if (Scaled && KeptCellValue(ACol, ARow, Value)) return true;
+  if (Scaled && KeptCellValue(ACol, ARow, Value)) {
+    AcceptedCell(ACol, ARow, rcValue);
+    return true;
+  }
   const uint64_t version = CellsVersion();
   std::string text = Cells(ACol, ARow);
   // A cell that still holds its column's default reads what the default
   // read: a loaded form checks every row of its tables, most of them default.
   if (Scaled && DefaultCellValue(col, text, Value)) {
     KeepCellValue(ACol, ARow, Value, text);
+    AcceptedCell(ACol, ARow, rcValue);
     return true;
   }
   try {
@@ -505,9 +514,10 @@ bool TNumGrid::GetCellValue(int32_t ACol, int32_t ARow, Extended& Value, bool Sc
       KeepCellValue(ACol, ARow, Value, text);
       NoteDefaultValue(col, text, Value);
     }
+    AcceptedCell(ACol, ARow, rcValue);
     return true;
   } catch (EConvertError&) {
-    ReportRefusedCell(ACol, ARow, text + " is no valid numeric input.\r\nin " + CellPlace(ARow));
+    ReportRefusedCell(ACol, ARow, rcValue, text + " is no valid numeric input.\r\nin ");
     FocusOnCell(ACol, ARow);
     return false;
   }
@@ -531,21 +541,16 @@ Extended TNumGrid::CValues(int32_t ACol, int32_t ARow) {
 }
 
 void TNumGrid::CheckNumberCells() {
-  const bool recheck = FRecheck;
-  FRecheck = true;
-  struct TRestore {
-    bool& Flag;
-    bool Value;
-    ~TRestore() { Flag = Value; }
-  } restore{FRecheck, recheck};
-  const int32_t n = std::min(ColCount(), FColumns ? FColumns->Count() : 0);
-  for (int32_t c = 0; c < n; ++c) {
-    TNumColumn* col = FColumns->Items(c);
-    if (col->IsTextColumn() || col->HasExprHook()) continue;
-    Extended kept;
-    for (int32_t r = FixedRows(); r < RowCount(); ++r)
-      if (!Cells(c, r).empty() && !KeptCellValue(c, r, kept)) CValues(c, r);
-  }
+  Rechecking([this] {
+    const int32_t n = std::min(ColCount(), FColumns ? FColumns->Count() : 0);
+    for (int32_t c = 0; c < n; ++c) {
+      TNumColumn* col = FColumns->Items(c);
+      if (col->IsTextColumn() || col->HasExprHook()) continue;
+      Extended kept;
+      for (int32_t r = FixedRows(); r < RowCount(); ++r)
+        if (!Cells(c, r).empty() && !KeptCellValue(c, r, kept)) CValues(c, r);
+    }
+  });
 }
 
 void TNumGrid::SetCValues(int32_t ACol, int32_t ARow, Extended Value) {
@@ -626,10 +631,7 @@ void TNumGrid::UpdateColumns() {
   if (!FChecksDue && !FFontOnlyUpdate) {
     // The rows are checked again at every change of a column: what was
     // refused before is not told again.
-    const bool recheck = FRecheck;
-    FRecheck = true;
-    CheckAllRows();
-    FRecheck = recheck;
+    Rechecking([this] { return CheckAllRows(); });
   }
   Invalidate();
 }

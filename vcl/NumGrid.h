@@ -650,17 +650,43 @@ protected:
   // Where a cell stands for messages: the owner, the table (the grid's
   // stored name) and the row, as the project file numbers them.
   std::string CellPlace(int32_t ARow) const;
-  // Reports a refused cell (Message) and notes the refusal; while the grid
-  // checks its rows again (a column update, a host's load), a refusal
-  // already reported for the same text of that cell is not repeated.
-  void ReportRefusedCell(int32_t ACol, int32_t ARow, const std::string& Message,
-                         TMsgDlgType Type = mtError);
+  // What a refusal judged: the text of the cell, or its place among the
+  // rows (a time series' order). Each is forgotten when its check passes.
+  enum TRefusedCheck { rcValue, rcOrder };
+  // Reports a refused cell and notes the refusal. The message is Reason,
+  // the cell's place (CellPlace) and Tail. While the grid checks its rows
+  // again (a column update, a host's load), a refusal already reported for
+  // that cell with the same reason is not repeated; the place is left out of
+  // that comparison, as the owner's name in it may change while a project
+  // loads (its component number), the cell and its fault staying the same.
+  void ReportRefusedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check, const std::string& Reason,
+                         const std::string& Tail = "", TMsgDlgType Type = mtError);
+  // The cell passed Check: a later refusal by it is told again.
+  void AcceptedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check) {
+    if (!FRefusedCells.empty()) ForgetRefusedCell(ACol, ARow, Check);
+  }
+  // Checks the rows again (Check), telling no refusal already told.
+  template <class F> auto Rechecking(F Check) {
+    struct TRestore {
+      bool& Flag;
+      bool Was;
+      ~TRestore() { Flag = Was; }
+    } restore{FRecheck, FRecheck};
+    FRecheck = true;
+    return Check();
+  }
+
+private:
+  void ForgetRefusedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check);
   struct TRefusedCell {
     int32_t Col, Row;
-    std::string Text, Message;
+    TRefusedCheck Check;
+    std::string Reason, Tail;
   };
   std::vector<TRefusedCell> FRefusedCells;
   bool FRecheck = false;
+
+protected:
   // An interpolation failure: Text, the column number and the owner.
   void InterpError(const std::string& Text, int32_t ACol) const;
   // Selects the cell and gives the grid the focus (after a refused input).

@@ -321,7 +321,8 @@ void TNumGridNavigator::BtnClick(TNumGridBtn Index) {
       if (g->OnPost) g->OnPost(this, g->Row());
       break;
     case ngbCancel:
-      if (MessageDlg("Clear entire table?", mtConfirmation, mbYesNo, 0) == mrYes) {
+      if (MessageDlg("Clear entire table?", mtConfirmation, mbYesNo, 0, ClearDefaultButton) ==
+          mrYes) {
         g->SetRowCount(2);
         g->InitRow(1);
         if (g->AfterClear) g->AfterClear(this);

@@ -83,6 +83,9 @@ public:
   // Hint overrides by button index; an empty line keeps the default hint.
   TStrings* Hints() { return &FHints; }
   void SetHints(TStrings* Value);
+  // The answer "Clear entire table?" takes with no one to ask: Yes, or No
+  // where a dialog's table should stay as it is.
+  TMsgDlgBtn ClearDefaultButton = mbYes;
   bool ConfirmDelete() const { return FConfirmDelete; }
   void SetConfirmDelete(bool Value) { FConfirmDelete = Value; }
   // The width of one button after the last layout.

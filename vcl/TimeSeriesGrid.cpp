@@ -322,27 +322,24 @@ void TTimeSeriesGrid::TimeEditDialog(int32_t ARow) {
 
 bool TTimeSeriesGrid::CheckCell(int32_t ACol, int32_t ARow) {
   if (!TNumGrid::CheckCell(ACol, ARow)) return false;
-  if (ACol != 0 || OrderChecksOff()) return true;
-  std::string where = "\r\nin " + CellPlace(ARow);
-  double t = static_cast<double>(DValues(0, ARow));
-  if (ARow > FixedRows()) {
-    double prior = static_cast<double>(DValues(0, ARow - 1));
-    if (!(prior <= t - TimeStep)) {
-      ReportRefusedCell(0, ARow,
-                        Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
-                            " value less than prior row time !" + where);
+  if (ACol != 0) return true;
+  if (!OrderChecksOff()) {
+    auto refuse = [&](const char* Why) {
+      ReportRefusedCell(0, ARow, rcOrder,
+                        Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() + Why);
       return false;
+    };
+    double t = static_cast<double>(DValues(0, ARow));
+    if (ARow > FixedRows()) {
+      double prior = static_cast<double>(DValues(0, ARow - 1));
+      if (!(prior <= t - TimeStep)) return refuse(" value less than prior row time !\r\nin ");
+    }
+    if (ARow >= FixedRows() && ARow < RowCount() - 1) {
+      double next = static_cast<double>(DValues(0, ARow + 1));
+      if (!(next >= t + TimeStep)) return refuse(" value exceeds next row time\r\nin ");
     }
   }
-  if (ARow >= FixedRows() && ARow < RowCount() - 1) {
-    double next = static_cast<double>(DValues(0, ARow + 1));
-    if (!(next >= t + TimeStep)) {
-      ReportRefusedCell(0, ARow,
-                        Cells(0, ARow) + " is no valid numeric input.\r\n" + TimeCaption() +
-                            " value exceeds next row time" + where);
-      return false;
-    }
-  }
+  AcceptedCell(0, ARow, rcOrder);
   return true;
 }
 
@@ -352,10 +349,8 @@ bool TTimeSeriesGrid::CheckRow(int32_t ARow) {
   double prior = static_cast<double>(DValues(0, ARow - 1));
   double t = static_cast<double>(DValues(0, ARow));
   if (!(prior <= t - TimeStep)) {
-    ReportRefusedCell(0, ARow,
-                      TimeCaption() + " column not ascending in " + CellPlace(ARow) +
-                          "\r\nplease update grid !",
-                      mtWarning);
+    ReportRefusedCell(0, ARow, rcOrder, TimeCaption() + " column not ascending in ",
+                      "\r\nplease update grid !", mtWarning);
     return false;
   }
   return true;

@@ -1071,12 +1071,6 @@ void TFormFlyCon::InvertAllBreaks() {
     TransGrid->ToggleCheckedStatus(fcBrk, r);
 }
 
-void TFormFlyCon::ClearTable() {
-  TransGrid->SetRowCount(TransGrid->FixedRows() + 1);
-  TransGrid->InitRow(1);
-  if (TransGrid->AfterClear) TransGrid->AfterClear(TransGrid);
-}
-
 void TFormFlyCon::EditTransRow() {
   const int32_t r = TransGrid->Row();
   if (r < TransGrid->FixedRows() || r >= TransGrid->RowCount()) return;
@@ -1301,31 +1295,6 @@ void TFormFlyCon::ResetToDefaultColor() {
   ColorBox->SetColorValue(ZOLcomponentColor);
 }
 
-namespace {
-
-// The table's navigator: clearing the table leaves the off-design
-// conditions in its one row, as the form's ClearTable does.
-class TTransGridNavigator : public TNumGridNavigator {
-public:
-  explicit TTransGridNavigator(TFormFlyCon* Form) : TNumGridNavigator(Form), FForm(Form) {}
-  void BtnClick(TNumGridBtn Index) override {
-    if (Index != ngbCancel || !NumGrid() || ComponentState().Contains(csDesigning)) {
-      TNumGridNavigator::BtnClick(Index);
-      return;
-    }
-    if (!NumGrid()->CheckGrid()) return;
-    // Headless answer No, which keeps the table.
-    if (MessageDlg("Clear entire table?", mtConfirmation, mbYesNo, 0, mbNo) == mrYes)
-      FForm->ClearTable();
-    if (OnClick) OnClick(this, Index);
-  }
-
-private:
-  TFormFlyCon* FForm;
-};
-
-} // namespace
-
 void TFormFlyCon::BuildButtonsAndMenus() {
   using zolctl::AddButton;
   using zolctl::AddMenuItem;
@@ -1384,8 +1353,10 @@ void TFormFlyCon::BuildButtonsAndMenus() {
 // run) does not load that library.
 void TFormFlyCon::MakeTransGridNavigator() {
   if (TransGridNavigator) return;
-  TransGridNavigator = new TTransGridNavigator(this);
+  TransGridNavigator = new TNumGridNavigator(this);
   TransGridNavigator->SetName("TransGridNavigator");
+  // Headless answer No, which keeps the table.
+  TransGridNavigator->ClearDefaultButton = mbNo;
   TransGridNavigator->SetParent(TransTSheet);
   TransGridNavigator->SetBounds(8, 333, 264, 25);
   TransGridNavigator->SetNumGrid(TransGrid);

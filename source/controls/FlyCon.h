@@ -209,7 +209,8 @@ public:
   TPopupMenu* TransGridPopupMenu = nullptr; // the table's row operations
   TMenuItem* ToggleBrkItem = nullptr;       // checked while the current row breaks
   // The table's navigator, made when the dialog is first shown; its
-  // "Clear Table" asks, then runs ClearTable.
+  // "Clear Table" asks (headless No) and leaves one row, which the table's
+  // AfterClear fills with the off-design conditions.
   TNumGridNavigator* TransGridNavigator = nullptr;
 
   // ---- output page
@@ -303,8 +304,6 @@ public:
   void EnableAllBreaks();
   void DisableAllBreaks();
   void InvertAllBreaks();
-  // An empty table holds the off-design conditions in row 1.
-  void ClearTable();
   // "&Edit" and a double click: the break flag in its column, else the row
   // editor on the current row.
   void EditTransRow();

@@ -142,8 +142,7 @@ TActionList* TModelform::ConfigurationActions() {
   // As the menu's runs: the start time is asked for and the progress shown
   // only where the options say so.
   ConfigAction("RunAction")->OnExecute = [this](TObject*) {
-    RunSimulationExecute(TransOptions && TransOptions->ShowStartTimeDlgCheckFld->Checked(), true,
-                         false, IterOptions && IterOptions->cfShowProgrBox->Checked());
+    RunSimulationExecute(StartTimeDlgOption(), true, false, ProgressBoxOption());
   };
   return list;
 }

@@ -859,22 +859,21 @@ void TModelform::CreateDiagramEditObjects() {
 }
 
 void TModelform::LeftTopAlignComponentsActionExecute() {
-  ModelBox->HorzScrollBar.Position = 0;
-  ModelBox->VertScrollBar.Position = 0;
   std::vector<TZOLcomp*> blocks;
   for (TZOLcomp* b : DiagramBlocks())
     if (!b->Deleted) blocks.push_back(b);
+  // In 64 bits: the offset from a block far out does not fit 32 bits. A
+  // block it would carry past the end of the range refuses the whole
+  // realignment: stopping it there would stack the blocks and undo links.
+  int64_t dx = 0, dy = 0;
   if (!blocks.empty()) {
     int32_t left = blocks[0]->Left(), top = blocks[0]->Top();
     for (TZOLcomp* b : blocks) {
       left = std::min(left, b->Left());
       top = std::min(top, b->Top());
     }
-    // In 64 bits: the offset from a block far out does not fit 32 bits. A
-    // block it would carry past the end of the range refuses the whole
-    // realignment: stopping it there would stack the blocks and undo links.
-    const int64_t dx = int64_t{StretchHandle1->GridX()} - left;
-    const int64_t dy = int64_t{StretchHandle1->GridY()} - top;
+    dx = int64_t{StretchHandle1->GridX()} - left;
+    dy = int64_t{StretchHandle1->GridY()} - top;
     for (TZOLcomp* b : blocks)
       if (b->Left() + dx > INT32_MAX || b->Top() + dy > INT32_MAX) {
         MessageDlg(Format("Cannot realign the components: %s would move beyond the diagram's "
@@ -883,6 +882,11 @@ void TModelform::LeftTopAlignComponentsActionExecute() {
                    mtError, {mbOK}, 0);
         return;
       }
+  }
+  // Scrolled back to the origin only now: a refusal leaves the view as it was.
+  ModelBox->HorzScrollBar.Position = 0;
+  ModelBox->VertScrollBar.Position = 0;
+  if (!blocks.empty()) {
     // The handles go with their blocks.
     const std::vector<TZOLcomp*> selected = SelectedBlocks();
     StretchHandle1->Detach();

@@ -1177,6 +1177,10 @@ public:
 
   // (what a design series asks of its case control: TCalcContext::IRunCaseControl)
 
+  // The options of the runs a person starts (the menu, the project tree):
+  // the start time is asked for, and the progress shown, where they say so.
+  bool StartTimeDlgOption() const;
+  bool ProgressBoxOption() const;
   // Runs what the focused case asks for.
   void RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeDlg, bool DoStabilize,
                             bool ShowProgrBox);

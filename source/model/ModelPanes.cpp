@@ -479,11 +479,6 @@ TAction* TModelform::ModelAction(const std::string& Name) const {
 }
 
 namespace {
-// The iteration option "show the progress box" of the runs started from the
-// menu.
-bool ShowProgress(TModelform& M) {
-  return M.IterOptions && M.IterOptions->cfShowProgrBox->Checked();
-}
 void CreateModelMenu(TModelform& M);
 } // namespace
 
@@ -500,9 +495,8 @@ void TModelform::CreateModelActions() {
   };
   const auto series = [](TCalcMode Mode) {
     return [Mode](TModelform& M) {
-      const bool startTimeDlg =
-          M.TransOptions && M.TransOptions->ShowStartTimeDlgCheckFld->Checked();
-      M.Transient_or_StStSeriesCalc(Mode, startTimeDlg, true, false, ShowProgress(M));
+      M.Transient_or_StStSeriesCalc(Mode, M.StartTimeDlgOption(), true, false,
+                                    M.ProgressBoxOption());
     };
   };
   const TDef defs[] = {
@@ -586,7 +580,7 @@ void TModelform::CreateModelActions() {
       {"DesignAction", "&Design", "",
        [](TModelform& M) { M.CalcDesign("Design Point", true, false, false); }},
       {"SteadyStateAction", "&Steady State", "",
-       [](TModelform& M) { M.CalcSteadyState(ShowProgress(M), true); }},
+       [](TModelform& M) { M.CalcSteadyState(M.ProgressBoxOption(), true); }},
       {"StStSeriesAction", "St.St. Ser&ies", "", series(cmStStSeries)},
       {"TransientAction", "&Transient", "", series(cmTransient)},
       {"ResetODtoDPAction", "Reset OD to DP input", "",

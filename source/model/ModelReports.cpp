@@ -37,6 +37,12 @@ TDateTime ReportClock(const TModelform& M) {
   return M.OnReportClock ? M.OnReportClock() : Now();
 }
 
+// A value's text in a report cell: a value that was not calculated (NaN)
+// reads as one not output.
+template <class F> std::string ReportValueText(double Value, F Formatted) {
+  return std::isnan(Value) ? std::string(ReportValueNotOutput) : Formatted(Value);
+}
+
 } // namespace
 
 // ---- header and marking -------------------------------------------------------------------
@@ -76,22 +82,22 @@ void TModelform::AppendToReportLine(const std::string& Text) {
 
 void TModelform::AddReportValueCell(const std::string& Name, const std::string& ValueText,
                                     const std::string& UnitText) {
-  AppendToReportLine(Format("%-14s=%15s %-9s", {Name, ValueText, UnitText}));
+  ReportFrame1.AddFieldToOPreport(Name, ValueText, UnitText);
 }
 
 void TModelform::AddReportParValue(const std::string& Name, TParType AParType,
                                    TUnitSystem AUnitSystem, double Value) {
-  // A value that was not calculated reads as one not output.
-  AddReportValueCell(Name,
-                     std::isnan(Value) ? ReportValueNotOutput
-                                       : FormatParValue(AParType, AUnitSystem, "", true, Value),
-                     ParTypeUnits[AParType][AUnitSystem]);
+  AddReportValueCell(
+      Name,
+      ReportValueText(Value,
+                      [&](double V) { return FormatParValue(AParType, AUnitSystem, "", true, V); }),
+      ParTypeUnits[AParType][AUnitSystem]);
 }
 
 void TModelform::AddReportFormattedValue(const std::string& Name, const std::string& AFormat,
                                          const std::string& UnitText, double Value) {
-  AddReportValueCell(Name, std::isnan(Value) ? ReportValueNotOutput : FormatFloat(AFormat, Value),
-                     UnitText);
+  AddReportValueCell(
+      Name, ReportValueText(Value, [&](double V) { return FormatFloat(AFormat, V); }), UnitText);
 }
 
 // ---- composition lines ------------------------------------------------------------------------

@@ -225,6 +225,14 @@ void ShowOPReport(TModelform& M) {
 
 // ---- run by case type ------------------------------------------------------------------------
 
+bool TModelform::StartTimeDlgOption() const {
+  return TransOptions && TransOptions->ShowStartTimeDlgCheckFld->Checked();
+}
+
+bool TModelform::ProgressBoxOption() const {
+  return IterOptions && IterOptions->cfShowProgrBox->Checked();
+}
+
 void TModelform::RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeDlg,
                                       bool DoStabilize, bool ShowProgrBox) {
   TProjectTree* tree = XmlTree();

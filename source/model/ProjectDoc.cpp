@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 #include <pugixml.hpp>
 
 #include "platform/Dialogs.h"
@@ -449,23 +450,76 @@ bool TModelform::XmlNodeIsRefModel(TXmlNode Node) const {
 
 namespace {
 
-// Whether a configuration above the one holding a block's element stores a
-// size for the block. A child configuration keeps only what differs from
-// its parents, so the element of a moved block that kept its size holds no
-// size of its own.
-bool InheritsStoredSize(TXmlNode El) {
-  for (TXmlNode p = FindXmlNodeInParentCfg(El); p; p = FindXmlNodeInParentCfg(p))
-    if (p.NodeByName("Width") || p.NodeByName("Height")) return true;
-  return false;
+// A block's element and its elements in the configurations above, nearest
+// first, as FindXmlNodeInParentCfg finds them one after the other.
+std::vector<TXmlNode> ParentCfgChain(TXmlNode El) {
+  std::vector<TXmlNode> chain;
+  for (TXmlNode n = El; n; n = FindXmlNodeInParentCfg(n))
+    chain.push_back(n);
+  return chain;
 }
 
-// One coordinate of a link point's place as the node of a block's element
+// The same chains for the blocks of one configuration, from an index of the
+// blocks of the configurations above it, made once when first asked: a search
+// of every parent for every block costs the square of the blocks.
+class TParentCfgBlocks {
+public:
+  explicit TParentCfgBlocks(TXmlNode Cfg) : FCfg(Cfg) {}
+  std::vector<TXmlNode> Chain(TXmlNode El) {
+    // Only a block of the configuration's own "Components" has the path the
+    // index is made of.
+    TXmlNode comps = El.Parent();
+    if (!IsComponents(comps) || !(comps.Parent() == FCfg)) return ParentCfgChain(El);
+    if (!FIndexed) Index();
+    std::vector<TXmlNode> chain{El};
+    const std::string key = UpperCase(PathSegment(El));
+    for (const auto& level : FLevels)
+      if (auto i = level.find(key); i != level.end()) chain.push_back(i->second);
+    return chain;
+  }
+
+private:
+  // The path of the element is "/Components" (paths compare without case).
+  static bool IsComponents(TXmlNode n) { return n && SameText(PathSegment(n), "/Components"); }
+  // Per configuration above, nearest first, as FindXmlNodeInParentCfg goes
+  // up (leaving out the child it comes from, ending at the base): the blocks
+  // by their path segment, the first in document order for each.
+  void Index() {
+    FIndexed = true;
+    TXmlNode skip = FCfg;
+    for (TXmlNode anc = FCfg ? FCfg.Parent() : TXmlNode(); anc && IsCfgOrCaseXmlNode(anc);
+         anc = anc.Parent()) {
+      auto& level = FLevels.emplace_back();
+      for (TXmlNode comps : Elements(anc))
+        if (!(comps == skip) && IsComponents(comps))
+          for (TXmlNode b : Elements(comps))
+            level.try_emplace(UpperCase(PathSegment(b)), b);
+      if (XmlNodeCfgType(anc) == ctCfgBaseCfg) break;
+      skip = anc;
+    }
+  }
+  TXmlNode FCfg;
+  bool FIndexed = false;
+  std::vector<std::unordered_map<std::string, TXmlNode>> FLevels;
+};
+
+// Whether a configuration above the one holding a block's element (the
+// first of Chain) stores a size for the block. A child configuration keeps
+// only what differs from its parents, so the element of a moved block that
+// kept its size holds no size of its own.
+bool InheritsStoredSize(const std::vector<TXmlNode>& Chain) {
+  return std::any_of(Chain.begin() + 1, Chain.end(),
+                     [](TXmlNode p) { return p.NodeByName("Width") || p.NodeByName("Height"); });
+}
+
+// One coordinate of a link point's place as the chain of a block's elements
 // stores it. A child configuration keeps only the coordinates that differ
 // from its parents': the others are its parents', not where the stored size
 // just moved the point.
-int32_t StoredLinkPlace(TXmlNode El, TLinktype Ltype, const char* Coordinate, int32_t Current) {
+int32_t StoredLinkPlace(const std::vector<TXmlNode>& Chain, TLinktype Ltype, const char* Coordinate,
+                        int32_t Current) {
   const std::string id = LinktypeName(Ltype);
-  for (TXmlNode n = El; n; n = FindXmlNodeInParentCfg(n))
+  for (TXmlNode n : Chain)
     if (TXmlNode le = n.FindNode("Links").NodeByAttribute("TZOLLink", "ID", id);
         le && le.NodeByName(Coordinate))
       return StrToIntDef(le.ReadString(Coordinate, ""), Current);
@@ -489,20 +543,21 @@ std::vector<TZOLcomp*> OwnedBlocks(TModelform* m) {
 // from another node takes its template's shape back. An inherited size is
 // the block's already (the chain is read from the base down), with the
 // link point places that go with it.
-void ApplyStoredGeometry(TXmlNode El, TZOLcomp* B, bool Placed) {
+void ApplyStoredGeometry(TXmlNode El, TZOLcomp* B, bool Placed, TParentCfgBlocks& Parents) {
   if (!El.NodeByName("Width") && !El.NodeByName("Height")) {
-    if (!Placed || InheritsStoredSize(El)) return;
+    if (!Placed || InheritsStoredSize(Parents.Chain(El))) return;
     if (const TZOLcomp* tmpl = ::GetZOLcompFromCompLib(B->Formclassname());
         tmpl && !HasGeometryOf(*B, *tmpl))
       TakeGeometryOf(*B, *tmpl);
     return;
   }
+  const std::vector<TXmlNode> chain = Parents.Chain(El);
   std::vector<TLinktype> seen;
   for (TZOLLink* l : B->Links()) {
     if (std::find(seen.begin(), seen.end(), l->Ltype()) != seen.end()) continue;
     seen.push_back(l->Ltype());
-    l->SetLeft(StoredLinkPlace(El, l->Ltype(), "Left", l->Left()));
-    l->SetTop(StoredLinkPlace(El, l->Ltype(), "Top", l->Top()));
+    l->SetLeft(StoredLinkPlace(chain, l->Ltype(), "Left", l->Left()));
+    l->SetTop(StoredLinkPlace(chain, l->Ltype(), "Top", l->Top()));
   }
   FitIconImages(B);
 }
@@ -601,8 +656,9 @@ void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
     // A palette-sized block of a child configuration whose parent stores
     // another size says its own, or it would inherit the parent's.
     const TZOLcomp* tmpl = GetZOLcompFromCompLib(ZOLcomp->Formclassname());
-    const bool ownGeometry = WriteLocation_and_Size && tmpl &&
-                             (!HasGeometryOf(*ZOLcomp, *tmpl) || InheritsStoredSize(el));
+    const bool ownGeometry =
+        WriteLocation_and_Size && tmpl &&
+        (!HasGeometryOf(*ZOLcomp, *tmpl) || InheritsStoredSize(ParentCfgChain(el)));
     if (ownGeometry) {
       el.WriteString("Width", std::to_string(ZOLcomp->Width()));
       el.WriteString("Height", std::to_string(ZOLcomp->Height()));
@@ -758,6 +814,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
     const bool isBase = XmlNodeIsRefModel(ConfigNode);
     // Each component read is looked up by name among those before it.
     TCompNameIndex byName(ModelBox);
+    TParentCfgBlocks parentBlocks(ConfigNode);
     for (TXmlNode el : comps.ChildrenByName("TZOLcomp")) {
       const std::string id = el.AttributeByName("ID");
       const std::string ctypeName = el.AttributeByName("CompType");
@@ -843,7 +900,8 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
         if (rot != AbsentPosition) b->SetRotAngle(rot);
         b->SetWidth(StrToIntDef(el.ReadString("Width", ""), b->Width()));
         b->SetHeight(StrToIntDef(el.ReadString("Height", ""), b->Height()));
-        if (b->CompType() != ctLineLink) ApplyStoredGeometry(el, b, left != AbsentPosition);
+        if (b->CompType() != ctLineLink)
+          ApplyStoredGeometry(el, b, left != AbsentPosition, parentBlocks);
         b->Wold = b->Width();
         b->Hold = b->Height();
         b->SavedXmlIDstr = id;

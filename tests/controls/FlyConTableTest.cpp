@@ -10,6 +10,7 @@
 #include "FlyConTestSupport.h"
 
 #include "platform/Clipbrd.h"
+#include "vcl/NumGridNavigator.h"
 #include "vcl/NumInpDlg.h"
 
 namespace flycon_test {
@@ -288,7 +289,12 @@ TEST_F(FlyConTableTest, BreakOperationsOnAllRowsAndClearingTheTable) {
 
   Set(f->Zp, 4000);
   ASSERT_TRUE(f->RefreshOffDesignCond());
-  f->ClearTable();
+  // Cleared through a navigator, as the dialog's own clears it: the one
+  // row left holds the off-design conditions.
+  auto* nav = new TNumGridNavigator(f);
+  nav->SetNumGrid(f->TransGrid);
+  zol::QueueDialogAnswer(mrYes);
+  nav->BtnClick(ngbCancel);
   EXPECT_EQ(f->TransGrid->RowCount(), 2);
   EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 1)), 4000);
   EXPECT_EQ(f->TransGrid->Cells(fcType, 1), "ISA");

@@ -961,33 +961,6 @@ TEST_F(CfgTreeOpsTest, TheDetailTreeListsTheStoredDifferencesAndOpensTheirForms)
   EXPECT_TRUE(m()->ModelNotesPaneRequested);
 }
 
-TEST_F(CfgTreeOpsTest, ARenamedCaseTakesItsOutputRowsAlong) {
-  zol::test::TempDir tmp;
-  TOutputDataModule dm;
-  ASSERT_TRUE(dm.OpenOrCreateProjectDbase(tmp.File("small.mxl")));
-  TOutputDataModule* kept = m()->Dmod;
-  m()->Dmod = &dm;
-  dm.CreateCaseTable("T112_A2");
-  dm.ZOL_FDConnection.ExecSQL("INSERT INTO \"T112_A2\" (POINTTYPE, CASENAME) VALUES (1, 'A2')");
-  Focus("A2");
-  TProjectTree* tree = m()->XmlTree();
-  ASSERT_TRUE(tree->EditCell(m(), p.Node("A2"), 0));
-  tree->EditLink->Editor()->SetText("Climb");
-  tree->EndEditNode();
-  EXPECT_EQ(El("A").Nodes(1).AttributeByName("ID"), "Climb");
-  ASSERT_TRUE(dm.ZOLtableExists("T112_CLIMB"));
-  EXPECT_EQ(
-      std::get<int64_t>(dm.ZOL_FDConnection.ExecSQLScalar("SELECT COUNT(*) FROM \"T112_CLIMB\"")),
-      1);
-  // The clean-up after a save keeps the rows: the old table is the one that goes.
-  m()->CleanUpdateDbaseActionExecute();
-  EXPECT_FALSE(dm.ZOLtableExists("T112_A2"));
-  EXPECT_EQ(
-      std::get<int64_t>(dm.ZOL_FDConnection.ExecSQLScalar("SELECT COUNT(*) FROM \"T112_CLIMB\"")),
-      1);
-  m()->Dmod = kept;
-}
-
 // A case's table name holds its place in the tree: every operation that
 // changes places takes the rows along, without mixing the rows of two cases.
 TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
@@ -1017,6 +990,14 @@ TEST_F(CfgTreeOpsTest, CaseRowsFollowTheirCaseWhenItsPlaceChanges) {
        [](TModelform* m) {
          zol::QueueInputText("Climb");
          m->RenameConfCaseActionExecute();
+       },
+       "T111_A1=a1;T1111_A1X=a1x;T112_CLIMB=a2;T121_A1=b;"},
+      {"rename in the tree's name editor", "A2",
+       [this](TModelform* m) {
+         TProjectTree* tree = m->XmlTree();
+         ASSERT_TRUE(tree->EditCell(m, p.Node("A2"), 0));
+         tree->EditLink->Editor()->SetText("Climb");
+         tree->EndEditNode();
        },
        "T111_A1=a1;T1111_A1X=a1x;T112_CLIMB=a2;T121_A1=b;"},
   };

@@ -608,6 +608,10 @@ TEST_F(MapFrameReachability, RealigningKeepsTheDiagramThroughSaveAndReopen) {
   const int32_t controlLeft = control->Left();
   control->SetBounds(-Far, control->Top(), control->Width(), control->Height());
   auto far = places(m);
+  // The diagram scrolled away from its origin stays where it is.
+  m->ModelBox->HorzScrollBar.Position = 40;
+  m->ModelBox->VertScrollBar.Position = 30;
+  const bool modified = m->Modified;
   zol::ClearDialogLog();
   ASSERT_TRUE(TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get())
                   .Fire("ModelBox popup > Realign all top-left"));
@@ -616,6 +620,9 @@ TEST_F(MapFrameReachability, RealigningKeepsTheDiagramThroughSaveAndReopen) {
       << zol::DialogLog().back().Text;
   EXPECT_EQ(places(m), far);
   EXPECT_EQ(linked(m), links);
+  EXPECT_EQ(m->ModelBox->HorzScrollBar.Position, 40);
+  EXPECT_EQ(m->ModelBox->VertScrollBar.Position, 30);
+  EXPECT_EQ(m->Modified, modified);
   // Moved back by the user, the project is as it was.
   control->SetBounds(controlLeft, control->Top(), control->Width(), control->Height());
   ASSERT_TRUE(m->SaveNodeData());
@@ -632,8 +639,10 @@ TEST_F(MapFrameReachability, RealigningKeepsTheDiagramThroughSaveAndReopen) {
   // Everything far out: realigned back as one.
   for (TZOLcomp* b : m->DiagramBlocks())
     b->SetBounds(b->Left() - Far, b->Top(), b->Width(), b->Height());
+  m->ModelBox->HorzScrollBar.Position = 40;
   ASSERT_TRUE(TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get())
                   .Fire("ModelBox popup > Realign all top-left"));
+  EXPECT_EQ(m->ModelBox->HorzScrollBar.Position, 0);
   int32_t left = INT32_MAX;
   for (TZOLcomp* b : m->DiagramBlocks())
     if (!b->Deleted) left = std::min(left, b->Left());

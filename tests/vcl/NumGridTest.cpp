@@ -498,6 +498,14 @@ TEST_F(NumGridValues, CheckingNumberCellsRefusesEachCellThatIsNoNumber) {
   EXPECT_EQ(g->CValues(1, 2), 0);
   EXPECT_EQ(Messages().size(), 3u); // a read tells every time
   EXPECT_EQ(g->Cells(1, 1), "1.5"); // nothing re-formatted
+  // A cell accepted in between is told again when the same text comes back.
+  g->SetCells(1, 2, "2");
+  g->CheckNumberCells();
+  EXPECT_EQ(Messages().size(), 3u);
+  g->SetCells(1, 2, "1-2");
+  g->CheckNumberCells();
+  ASSERT_EQ(Messages().size(), 4u);
+  EXPECT_EQ(Messages()[3], Messages()[0]);
 }
 
 TEST_F(NumGridValues, ColumnSumsAndExtremes) {

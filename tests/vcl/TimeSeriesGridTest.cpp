@@ -391,6 +391,32 @@ TEST_F(TimeSeriesGridTest, TimeCellsMustLieBetweenTheirNeighbours) {
     EXPECT_EQ(d.Type, mtError);
 }
 
+// The rows checked again (a column update) tell a time out of order once;
+// once the time is in order again, the same fault coming back is told again.
+TEST_F(TimeSeriesGridTest, ARecheckTellsAnOrderFaultOnceUntilTheTimeIsInOrderAgain) {
+  Times({0, 10, 20});
+  const auto recheck = [&] {
+    zol::ClearDialogLog();
+    g->UpdateColumns();
+    return Messages();
+  };
+  const std::vector<std::string> exceeds = {
+      "25 is no valid numeric input.\r\nTime value exceeds next row time\r\nin "
+      "FlightConditions, table " +
+      g->Name() + ", row 2"};
+  g->SetCells(0, 2, "25");
+  EXPECT_EQ(recheck(), exceeds);
+  EXPECT_TRUE(recheck().empty());
+  g->SetCells(0, 3, "40");
+  EXPECT_TRUE(recheck().empty());
+  g->SetCells(0, 3, "20");
+  EXPECT_EQ(recheck(), exceeds);
+  EXPECT_TRUE(recheck().empty());
+  // A check of the cell itself tells it every time.
+  EXPECT_FALSE(g->CheckCell(0, 2));
+  EXPECT_EQ(Messages(), exceeds);
+}
+
 TEST_F(TimeSeriesGridTest, NoOrderingMessagesWhileTheTableIsBuilt) {
   Times({0, 10, 20});
   g->SetDValues(0, 2, 30);
