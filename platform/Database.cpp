@@ -543,6 +543,21 @@ struct TDBConnection::Impl {
     WriterDone.wait(lock, [&] { return Queued.empty() && !WriterBusy; });
   }
 
+  // The writer takes no signal: those of the process stay with the threads
+  // that expect them (a host's, zolrun's main thread).
+  void StartWriter() {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      Writer = std::thread([this] { WriterLoop(); });
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
   void StopWriter() {
     if (!Writer.joinable()) return;
     {
@@ -586,7 +601,7 @@ struct TDBConnection::Impl {
       }
       Queued.push_back({p, std::move(message)});
     }
-    if (!Writer.joinable()) Writer = std::thread([this] { WriterLoop(); });
+    if (!Writer.joinable()) StartWriter();
     WriterWake.notify_one();
   }
 
