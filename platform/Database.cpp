@@ -162,26 +162,35 @@ void DescribeInput(Status& st, Prepared& p, const TDBParams& params) {
     p.InOffsets[i] = {p.InMeta->getOffset(&st, i), p.InMeta->getNullOffset(&st, i)};
 }
 
+// A double into a message slot at At; false when it is infinite or NaN,
+// which no column stores (the slot is then NULL).
+bool PutDouble(unsigned char* At, double D) {
+  if (!std::isfinite(D)) return false;
+  std::memcpy(At, &D, sizeof D);
+  return true;
+}
+
+// A text into a VARCHAR slot at At: its length, then its bytes.
+void PutText(unsigned char* At, const std::string& S) {
+  const uint16_t len = static_cast<uint16_t>(S.size());
+  std::memcpy(At, &len, sizeof len);
+  std::memcpy(At + sizeof len, S.data(), S.size());
+}
+
 void FillInput(Prepared& p, const TDBParams& params) {
   unsigned char* buf = p.InBuf.data();
   for (size_t i = 0; i < p.InOffsets.size(); ++i) {
     const unsigned off = p.InOffsets[i].first;
     short nul = 0;
     const TDBValue& v = params[i];
-    if (auto iv = std::get_if<int64_t>(&v)) {
+    if (auto iv = std::get_if<int64_t>(&v))
       std::memcpy(buf + off, iv, sizeof *iv);
-    } else if (auto dv = std::get_if<double>(&v)) {
-      if (std::isfinite(*dv))
-        std::memcpy(buf + off, dv, sizeof *dv);
-      else
-        nul = -1; // no infinite or NaN value is stored: the engine takes NULL
-    } else if (auto sv = std::get_if<std::string>(&v)) {
-      uint16_t len = static_cast<uint16_t>(sv->size());
-      std::memcpy(buf + off, &len, sizeof len);
-      std::memcpy(buf + off + sizeof len, sv->data(), sv->size());
-    } else {
+    else if (auto dv = std::get_if<double>(&v))
+      nul = PutDouble(buf + off, *dv) ? 0 : -1;
+    else if (auto sv = std::get_if<std::string>(&v))
+      PutText(buf + off, *sv);
+    else
       nul = -1;
-    }
     std::memcpy(buf + p.InOffsets[i].second, &nul, sizeof nul);
   }
 }
@@ -352,45 +361,23 @@ bool FillColumnInput(const TPreparedInsert& r, const std::vector<TDBValue>& Buff
     if (k >= r.Slots.size()) return false;
     const TDBValue& v = Buffer[i];
     const auto [off, nullOff] = p.InOffsets[k];
+    const TPreparedInsert::TSlot slot = r.Slots[k];
     short nul = 0;
-    switch (r.Slots[k]) {
-    case TPreparedInsert::sInteger:
-      if (auto iv = std::get_if<int64_t>(&v))
-        std::memcpy(buf + off, iv, sizeof *iv);
-      else if (std::holds_alternative<std::monostate>(v))
-        nul = -1;
-      else
-        return false;
-      break;
-    case TPreparedInsert::sFloat:
-      if (auto dv = std::get_if<double>(&v)) {
-        if (std::isfinite(*dv))
-          std::memcpy(buf + off, dv, sizeof *dv);
-        else
-          nul = -1; // no infinite or NaN value is stored: the engine takes NULL
-      } else if (auto iv = std::get_if<int64_t>(&v)) {
-        const double d = static_cast<double>(*iv);
-        std::memcpy(buf + off, &d, sizeof d);
-      } else if (std::holds_alternative<std::monostate>(v)) {
-        nul = -1;
-      } else {
-        return false;
-      }
-      break;
-    case TPreparedInsert::sText:
-      if (auto sv = std::get_if<std::string>(&v); sv && sv->size() <= r.TextBytes[k]) {
-        const uint16_t len = static_cast<uint16_t>(sv->size());
-        std::memcpy(buf + off, &len, sizeof len);
-        std::memcpy(buf + off + sizeof len, sv->data(), sv->size());
-      } else if (std::holds_alternative<std::monostate>(v)) {
-        nul = -1;
-      } else {
-        return false;
-      }
-      break;
-    case TPreparedInsert::sOther:
+    if (slot == TPreparedInsert::sOther)
       return false;
-    }
+    else if (std::holds_alternative<std::monostate>(v))
+      nul = -1;
+    else if (auto iv = std::get_if<int64_t>(&v); iv && slot == TPreparedInsert::sInteger)
+      std::memcpy(buf + off, iv, sizeof *iv);
+    else if (iv && slot == TPreparedInsert::sFloat)
+      PutDouble(buf + off, static_cast<double>(*iv));
+    else if (auto dv = std::get_if<double>(&v); dv && slot == TPreparedInsert::sFloat)
+      nul = PutDouble(buf + off, *dv) ? 0 : -1;
+    else if (auto sv = std::get_if<std::string>(&v);
+             sv && slot == TPreparedInsert::sText && sv->size() <= r.TextBytes[k])
+      PutText(buf + off, *sv);
+    else
+      return false;
     std::memcpy(buf + nullOff, &nul, sizeof nul);
     ++k;
   }
@@ -463,6 +450,7 @@ struct TDBConnection::Impl {
   // first, and their posters prepare them again.
   static constexpr size_t MaxKept = 4;
   std::vector<std::shared_ptr<TPreparedInsert>> Kept;
+  void ReleaseKept() { Kept.clear(); }
 
   // Generator values taken ahead (NextGeneratorValue): the next to give,
   // the last taken, and how many the next block takes.
@@ -470,7 +458,6 @@ struct TDBConnection::Impl {
     int64_t Next = 0, Last = -1, Step = 0, Block = 0;
   };
   std::map<std::string, TReserved> Reserved;
-  void ReleaseKept() { Kept.clear(); }
 
   std::shared_ptr<TPreparedInsert> KeptInsert(Status& st, ITransaction* tra,
                                              const std::string& sql) {

@@ -973,13 +973,19 @@ void TOutputDataModule::InitTableWrite() {
   FieldsNotFound.Clear();
 }
 
+namespace {
+// A row's value into its field, which only a numeric column takes.
+void SetFloatField(TField& F, double Value, const std::string& Format) {
+  if (!F.IsNumeric()) return;
+  F.SetAsFloat(Value); // NaN and infinite values become NULL
+  F.DisplayFormat = Format;
+}
+} // namespace
+
 void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname, double Fvalue,
                                           const std::string& AFormat) {
   if (TField* f = T.FindField(Fname)) {
-    if (f->IsNumeric()) {
-      f->SetAsFloat(Fvalue); // NaN and infinite values become NULL
-      f->DisplayFormat = AFormat;
-    }
+    SetFloatField(*f, Fvalue, AFormat);
     return;
   }
   if (Fname.size() > DBMaxIdentifierBytes) {
@@ -1004,10 +1010,7 @@ void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std
   if (Place < FPlaceFields.size()) {
     TField* f = FPlaceFields[Place];
     if (f && (f->FieldName == Fname || SameText(f->FieldName, Fname))) {
-      if (f->IsNumeric()) {
-        f->SetAsFloat(Fvalue); // NaN and infinite values become NULL
-        f->DisplayFormat = AFormat;
-      }
+      SetFloatField(*f, Fvalue, AFormat);
       return;
     }
   }
