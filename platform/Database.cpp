@@ -10,6 +10,7 @@
 #include <link.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -537,7 +538,10 @@ struct TDBConnection::Impl {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     try {
-      Writer = std::thread([this] { WriterLoop(); });
+      Writer = std::thread([this] {
+        pthread_setname_np(pthread_self(), "zol-db-writer"); // told apart in tools
+        WriterLoop();
+      });
     } catch (...) {
       pthread_sigmask(SIG_SETMASK, &before, nullptr);
       throw;

@@ -354,7 +354,10 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       ::unlink(tmp.c_str());
       ZOL_FDConnection.Database = tmp;
       // A copy of the template when there is one that opens; else made by
-      // the engine, and then kept as the template.
+      // the engine, and then kept as the template. The copy stays attached
+      // from its check on: the engine knows a database by its file, not its
+      // name, so the attachment is the one of the file at its place once it
+      // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
       bool copied = false;
       if (!templ.empty() && FileExists(templ) && CopyDatabaseFile(templ, tmp, Durable)) {
@@ -363,7 +366,6 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
           copied = std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
                        "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
                        "'CASERECORD_ID_GEN'")) == 1;
-          ZOL_FDConnection.Close();
           if (!copied) throw Exception("not a template");
         } catch (const std::exception&) {
           ZOL_FDConnection.Close();
@@ -378,16 +380,20 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
         ZOL_FDConnection.CreateDatabase(4096, false);
         ZOL_FDConnection.Open();
         CreateSchema();
-        ZOL_FDConnection.Close();
+        ZOL_FDConnection.Close(); // the template is copied from the closed file
         KeepAsTemplate(tmp, templ);
         if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
       }
       // Never over a file that another process put in place meanwhile: that
       // one is opened instead.
-      if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST &&
-          ::rename(tmp.c_str(), path.c_str()) != 0)
-        throw Exception("Cannot move the new database " + tmp +
-                        " into place: " + std::strerror(errno));
+      bool placed = ::link(tmp.c_str(), path.c_str()) == 0;
+      if (!placed && errno != EEXIST) {
+        if (::rename(tmp.c_str(), path.c_str()) != 0)
+          throw Exception("Cannot move the new database " + tmp +
+                          " into place: " + std::strerror(errno));
+        placed = true;
+      }
+      if (!placed) ZOL_FDConnection.Close();
       ::unlink(tmp.c_str());
       SyncFolderOf(path);
       ZOL_FDConnection.Database = path;
@@ -524,8 +530,20 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   if (ZOLtableExists(aTableName)) return;
   // Every column in the one CREATE: a table made column by column would use
   // one of its limited formats per column.
-  ChangeDatabase(
-      [&] { ZOL_FDConnection.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs))); });
+  // Table and trigger in one transaction: one commit of the engine's
+  // deferred work instead of two.
+  ChangeDatabase([&] {
+    TDBConnection& c = ZOL_FDConnection;
+    const bool own = !c.InTransaction();
+    if (own) c.StartTransaction();
+    try {
+      c.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs)));
+      if (own) c.Commit();
+    } catch (...) {
+      if (own) c.Rollback();
+      throw;
+    }
+  });
 }
 
 std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::string>& Names) {

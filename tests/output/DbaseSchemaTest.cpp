@@ -54,6 +54,16 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
               (std::vector<std::string>{"ADD_COLUMN", "ALTER_COLUMN", "DROP_COLUMN"}));
     other.CreateCaseTable("T1_2", {"FN"});
     EXPECT_TRUE(other.ZOLtableExists("T1_2"));
+    // The copy was checked through the attachment that stays: the file at
+    // its place is that same database to the engine, and nothing is left
+    // under the temporary name.
+    TOutputDataModule second;
+    ASSERT_TRUE(second.OpenOrCreateProjectDbase(tmp.File(Name + ".mxl")));
+    EXPECT_TRUE(second.ZOLtableExists("T1_2"));
+    second.CreateCaseTable("T1_3", {"FN"});
+    EXPECT_TRUE(other.ZOLtableExists("T1_3"));
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   };
   checkNew("copied");
   // Not a database: made again, the new database made by the engine.
