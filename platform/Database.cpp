@@ -751,6 +751,21 @@ void TField::SetValue(const TDBValue& V) {
   d.FAssigned.at(Index) = true;
 }
 
+// A row's numbers are set a hundred times per row: straight into the record
+// being appended, without the general path's copy of the value.
+void TField::SetAsFloat(double V) {
+  TDataSet& d = *DataSet;
+  if (d.FState != dsInsert || static_cast<size_t>(Index) >= d.FBuffer.size()) {
+    SetValue(V);
+    return;
+  }
+  if (std::isfinite(V))
+    d.FBuffer[Index] = V;
+  else
+    d.FBuffer[Index] = TDBValue{};
+  d.FAssigned[Index] = true;
+}
+
 void TDataSet::Close() {
   FFields.clear();
   FieldsChanged();

@@ -73,7 +73,7 @@ public:
   int64_t AsInteger() const; // 0 when NULL
   std::string AsString() const;
   void SetValue(const TDBValue& V);
-  void SetAsFloat(double V) { SetValue(V); }
+  void SetAsFloat(double V); // NaN and infinite values become NULL
   void SetAsInteger(int64_t V) { SetValue(V); }
   void SetAsString(const std::string& V) { SetValue(V); }
   void Clear() { SetValue(TDBValue{}); }

@@ -996,7 +996,7 @@ namespace {
 void SetFloatField(TField& F, double Value, const std::string& Format) {
   if (!F.IsNumeric()) return;
   F.SetAsFloat(Value); // NaN and infinite values become NULL
-  F.DisplayFormat = Format;
+  if (F.DisplayFormat != Format) F.DisplayFormat = Format;
 }
 } // namespace
 
