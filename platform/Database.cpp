@@ -1374,6 +1374,16 @@ void TDBConnection::Close() {
   FImpl->Att = nullptr;
 }
 
+void TDBConnection::TakeOver(TDBConnection& Other) {
+  if (&Other == this) return;
+  if (Connected()) throw EDatabaseError("Close the connection before it takes over another");
+  // The writer thread, the prepared statements and the generators' values
+  // go with the attachment they belong to.
+  std::swap(FImpl, Other.FImpl);
+  Database = Other.Database;
+  UserName = Other.UserName;
+}
+
 void TDBConnection::Sync() {
   const int fd = ::open(Database.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fdatasync(fd) != 0) {

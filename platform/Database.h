@@ -278,6 +278,10 @@ public:
   void Open();
   void Close();
   bool Connected() const;
+  // Takes Other's attachment, and its database's name, into this closed
+  // connection; Other is left closed. An attachment made on another thread
+  // (opening ahead while the host does something else) is used from here on.
+  void TakeOver(TDBConnection& Other);
   // Flushes what the engine has written to the database file to the disk
   // (fdatasync): the durability of a database made without forced writes,
   // bought where its owner needs it. Throws EDatabaseError when it fails.

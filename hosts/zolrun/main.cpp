@@ -1367,15 +1367,21 @@ void AnswerForTheDatabase() {
 // or made with its schema when it is not there) in place of the project's
 // own: every point the run stores goes into the focused case's table, one
 // row per point, as the application stores it.
-void OpenOutputDatabase(const std::string& File, bool Durable = true) {
-  TModelform* m = ZOLapiModel();
-  if (!m || !m->Dmod || !m->OutpOptions) throw TFailure{"the project has no output store", 1};
+// File as the output store opens it: from the current folder.
+std::string AbsoluteFile(const std::string& File) {
   std::string path = File;
-  if (path[0] != '/') {
+  if (!path.empty() && path[0] != '/') {
     char* cwd = ::getcwd(nullptr, 0);
     if (cwd) path = std::string(cwd) + "/" + path;
     std::free(cwd);
   }
+  return path;
+}
+
+void OpenOutputDatabase(const std::string& File, bool Durable = true) {
+  TModelform* m = ZOLapiModel();
+  if (!m || !m->Dmod || !m->OutpOptions) throw TFailure{"the project has no output store", 1};
+  const std::string path = AbsoluteFile(File);
   // The store opens the database named like a project file with ".fdb".
   DatabaseFailures.Start(File);
   m->Dmod->Durable = Durable;
@@ -1652,6 +1658,13 @@ struct TStoppableLoop {
 void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
+  // A new output database is made while the project loads (see the open
+  // below, which takes it over).
+  std::string tablesDb; // the temporary one of --table and --graph
+  if (!o.Db.empty())
+    TOutputDataModule::PrepareNewDatabase(AbsoluteFile(o.Db), true);
+  else if (o.CaseTables())
+    TOutputDataModule::PrepareNewDatabase(tablesDb = TemporaryDatabase(), false);
   // The case the project opens in decides what the host inputs drive.
   // The text goes before the library reads the project: it is not needed
   // beyond this.
@@ -1741,7 +1754,7 @@ void Run(TLibrary& L, const TOptions& o) {
   if (!o.Db.empty())
     OpenOutputDatabase(o.Db);
   else if (o.CaseTables())
-    OpenOutputDatabase(TemporaryDatabase(), false); // removed at the end: no durability
+    OpenOutputDatabase(tablesDb, false); // removed at the end: no durability
   const uint8_t store = o.CaseTables();
   // Rows of a run that ends in a failure are kept as well.
   struct TKeepRows {
@@ -2081,6 +2094,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   lib.Close();
+  TOutputDataModule::DiscardPreparedDatabase(); // one that a failed run did not open
   // The library's units stop here, as an unloaded libzol.so stops them:
   // before the exit handlers destroy the objects that zolrun's drawing made
   // (the printer of a PDF graph) and that the units' shut-down still uses.

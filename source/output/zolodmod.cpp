@@ -2,6 +2,7 @@
 #include "source/output/zolodmod.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "platform/Dialogs.h"
@@ -292,6 +296,58 @@ std::string OpenFailureReason(const std::exception& E) {
   return SaysInUseByAnotherRun(what) ? InUseByAnotherRun : what;
 }
 
+// Attaches C to Temporary, a copy of the template Template made there, when
+// the copy is a database of this schema; False (nothing attached, nothing
+// left at Temporary) when it is not, and a template that is no database is
+// removed so that the next one is made again.
+bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std::string& Temporary,
+                        bool Durable) {
+  if (Template.empty() || !FileExists(Template) || !CopyDatabaseFile(Template, Temporary, Durable))
+    return false;
+  C.Database = Temporary;
+  try {
+    C.Open();
+    if (std::get<int64_t>(C.ExecSQLScalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                          "RDB$GENERATOR_NAME = 'CASERECORD_ID_GEN'")) == 1)
+      return true;
+  } catch (const std::exception&) {
+  }
+  C.Close();
+  ::unlink(Temporary.c_str());
+  ::unlink(Template.c_str());
+  return false;
+}
+
+// A new database made ahead on a thread of its own
+// (TOutputDataModule::PrepareNewDatabase): the template's copy, attached and
+// checked under the temporary name, for the open of its path to take over.
+// Made once and never freed: a process may end with one still pending.
+struct TPreparedDatabase {
+  std::mutex Lock;
+  std::string Path;
+  bool Durable = true;
+  std::future<std::unique_ptr<TDBConnection>> Ready;
+
+  // The connection made for Path (Durable alike), once it is ready; null
+  // when none is (the one made for another path is let go).
+  std::unique_ptr<TDBConnection> Take(const std::string& ForPath, bool ForDurable) {
+    std::lock_guard<std::mutex> lock(Lock);
+    if (!Ready.valid()) return nullptr;
+    std::unique_ptr<TDBConnection> c = Ready.get();
+    const std::string tmp = TemporaryNameFor(Path);
+    if (c && SamePath(Path, ForPath) && Durable == ForDurable) return c;
+    if (c) {
+      c->Close();
+      ::unlink(tmp.c_str());
+    }
+    return nullptr;
+  }
+};
+TPreparedDatabase& Prepared() {
+  static TPreparedDatabase* p = new TPreparedDatabase;
+  return *p;
+}
+
 } // namespace
 
 TOutputDataModule::TOutputDataModule()
@@ -351,8 +407,6 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     // Those of runs killed while making it ("NAME.fdb.tmpPID").
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
     if (!FileExists(path)) {
-      ::unlink(tmp.c_str());
-      ZOL_FDConnection.Database = tmp;
       // A copy of the template when there is one that opens; else made by
       // the engine, and then kept as the template. The copy stays attached
       // from its check on: the engine knows a database by its file, not its
@@ -360,19 +414,13 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
       bool copied = false;
-      if (!templ.empty() && FileExists(templ) && CopyDatabaseFile(templ, tmp, Durable)) {
-        try {
-          ZOL_FDConnection.Open();
-          copied = std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
-                       "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
-                       "'CASERECORD_ID_GEN'")) == 1;
-          if (!copied) throw Exception("not a template");
-        } catch (const std::exception&) {
-          ZOL_FDConnection.Close();
-          ::unlink(tmp.c_str());
-          ::unlink(templ.c_str()); // a template that does not open is made again
-          copied = false;
-        }
+      if (std::unique_ptr<TDBConnection> made = Prepared().Take(path, Durable)) {
+        ZOL_FDConnection.TakeOver(*made);
+        copied = true;
+      } else {
+        ::unlink(tmp.c_str());
+        ZOL_FDConnection.Database = tmp;
+        copied = AttachTemplateCopy(ZOL_FDConnection, templ, tmp, Durable);
       }
       if (!copied) {
         // Without forced writes: durability is bought at the commits (see
@@ -419,6 +467,46 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
                reason);
     return false;
   }
+}
+
+void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, bool Durable) {
+  const std::string path = ChangeFileExt(ProjectFileName, ".fdb");
+  if (FileExists(path)) return;
+  const std::string templ = DatabaseTemplateName();
+  if (templ.empty() || !FileExists(templ)) return; // made once, by the open itself
+  DiscardPreparedDatabase();
+  // The engine's environment is set here: setenv is no call for a second
+  // thread while this one may read the environment.
+  EnsureEmbeddedEngineEnvironment();
+  TPreparedDatabase& p = Prepared();
+  std::lock_guard<std::mutex> lock(p.Lock);
+  p.Path = path;
+  p.Durable = Durable;
+  // The thread takes no signal: those stay with the host's threads.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    p.Ready = std::async(std::launch::async, [path, templ, Durable] {
+      auto c = std::make_unique<TDBConnection>();
+      const std::string tmp = TemporaryNameFor(path);
+      try {
+        ::unlink(tmp.c_str());
+        if (AttachTemplateCopy(*c, templ, tmp, Durable)) return c;
+      } catch (const std::exception&) {
+        c->Close();
+        ::unlink(tmp.c_str());
+      }
+      return std::unique_ptr<TDBConnection>();
+    });
+  } catch (const std::exception&) {
+    // No thread: the open makes the database itself.
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void TOutputDataModule::DiscardPreparedDatabase() {
+  Prepared().Take(std::string(), true);
 }
 
 void TOutputDataModule::OpenFailed(const std::string& Message, const std::string& Reason) {
