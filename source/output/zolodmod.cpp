@@ -801,8 +801,8 @@ bool TOutputDataModule::NearFormatLimit(const std::string& aTableName) {
 }
 
 bool TOutputDataModule::RebuildCaseTableIfNeeded(const std::string& aTableName) {
-  if (!ZOLtableExists(aTableName) || !NearFormatLimit(aTableName) ||
-      OutputColumnsOf(aTableName).empty())
+  // A table that is not there has no formats.
+  if (!NearFormatLimit(aTableName) || OutputColumnsOf(aTableName).empty())
     return false;
   RebuildCaseTable(aTableName);
   return true;
@@ -832,15 +832,18 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
     c.ExecSQL("DROP TABLE " + bak);
   }
 
-  std::vector<std::string> outputs = OutputColumnsOf(aTableName);
-  std::string cols = QuotedList(c.GetFieldNames(aTableName));
+  const std::vector<std::string> fields = c.GetFieldNames(aTableName);
+  std::vector<std::string> outputs;
+  for (const std::string& f : fields)
+    if (!IsFixedField(f)) outputs.push_back(f);
+  const std::string cols = QuotedList(fields);
   // The columns the table is made with, and those of them that its rows
   // bring back.
   std::vector<std::string> madeWith = NewOutputs ? ColumnsFor(*NewOutputs) : outputs;
   std::vector<std::string> back;
   {
     const std::set<std::string> made(madeWith.begin(), madeWith.end());
-    for (const std::string& f : c.GetFieldNames(aTableName))
+    for (const std::string& f : fields)
       if (IsFixedField(f) || made.count(f)) back.push_back(f);
   }
   const std::string backCols = QuotedList(back);
