@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -540,6 +541,12 @@ struct TDBConnection::Impl {
     try {
       Writer = std::thread([this] {
         pthread_setname_np(pthread_self(), "zol-db-writer"); // told apart in tools
+        // Woken at every row, a writer of the ordinary class would take the
+        // processor of the thread that woke it (the run) whenever the
+        // machine is busy: the run would wait for each row's insert. A batch
+        // thread never preempts on waking; it runs beside the run.
+        const sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
         WriterLoop();
       });
     } catch (...) {
