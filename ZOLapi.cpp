@@ -431,16 +431,30 @@ int32_t LoadProject(const std::string& FileName, bool DoShow, bool DoShowProgres
   CheckGridTexts(m);
   CheckFieldTexts(m);
   // A value the project holds that a field, grid or option form refused was
-  // reported and replaced by the old one: a person sees the message and
-  // mends it, a host would calculate with a value the file did not say.
-  if (const uint64_t refused = zol::RefusedValueCount() - refusedBefore; refused > 0) {
+  // reported and replaced by the old one, and a form whose own part (an
+  // embedded map, say) could not be read keeps what it had: a person sees
+  // the message and mends it, a host would calculate with a model the file
+  // did not describe.
+  const uint64_t refused = zol::RefusedValueCount() - refusedBefore;
+  if (refused > 0 || !m->UnreadFormParts.empty()) {
     // Named as the host names it (a temporary copy is no name a user
     // knows), with the case it opened in, whose values were read.
     const std::string caseID = m->CaseTables.CaseName();
+    const std::string project =
+        shownName + (caseID.empty() ? std::string() : ", case '" + caseID + "',");
+    const std::vector<TModelform::TUnreadFormPart> unread = m->UnreadFormParts;
     delete m;
-    ErrorDlg(Format("The project %s%s was not loaded: %d of its values %s refused.",
-                    {shownName, caseID.empty() ? std::string() : ", case '" + caseID + "',",
-                     static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
+    if (refused > 0)
+      ErrorDlg(Format(
+          "The project %s was not loaded: %d of its values %s refused.",
+          {project, static_cast<int64_t>(refused), std::string(refused == 1 ? "was" : "were")}));
+    for (const TModelform::TUnreadFormPart& part : unread) {
+      std::string what = part.What;
+      while (!what.empty() && what.back() == '.')
+        what.pop_back();
+      ErrorDlg(Format("The project %s was not loaded: %s could not be read in full: %s.",
+                      {project, part.Form, what}));
+    }
     return 0;
   }
   for (TZOLcomp* block : m->DiagramBlocks())

@@ -627,18 +627,29 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
                "\r\ndue to old model version.\r\n\r\n" + XmlDropNote);
     }
   }
-  bool customRead = true;
+  FUnreadParts.clear();
   try {
     CustomReadFromXML(Node);
-  } catch (const std::exception&) {
-    customRead = false;
+  } catch (const std::exception& e) {
+    FUnreadParts.push_back(e.what());
   }
+  // What could not be read is said, so that the message tells what to mend
+  // (a host's load fails on it and names the form with it).
+  CustomReadError.clear();
+  for (std::string what : FUnreadParts) {
+    for (char& c : what)
+      if (c == '\r' || c == '\n') c = ' ';
+    what = Trim(what);
+    if (what.empty()) what = "its own data";
+    CustomReadError += (CustomReadError.empty() ? "" : "; ") + what;
+  }
+  FUnreadParts.clear();
   // The refusals are told even when the rest of the form failed to read:
   // each is a value of the file that the load did not take.
   for (const TRefusal& r : refusals)
     RefuseStoredValue(r.Name, r.El, r.Why);
-  if (!customRead) {
-    ErrorBox("Error in CustomReadFromXML in\r\nFieldForm " + IDstr());
+  if (!CustomReadError.empty()) {
+    ErrorBox("Error in CustomReadFromXML in\r\nFieldForm " + IDstr() + "\r\n" + CustomReadError);
     ReadResultCode = rrcStreamError;
     return false;
   }
@@ -651,6 +662,10 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   for (const TXmlNode& el : dropped)
     Node.NodeRemove(el);
   return true;
+}
+
+void TFieldForm::CustomPartUnread(const std::string& What) {
+  FUnreadParts.push_back(What);
 }
 
 void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, std::string Why) {

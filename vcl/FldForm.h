@@ -85,6 +85,9 @@ public:
   bool RevertingToDefaults = false;
   // The element last read from or written to.
   TXmlNode FormXmlRootNode;
+  // What the last XML read could not take of the form's own part (what
+  // CustomReadFromXML reads after the fields): empty when all of it was read.
+  std::string CustomReadError;
 
   // ---- virtual operations (the component protocol continues after these)
   // A descendant's own data after its fields; the base reads nothing.
@@ -149,6 +152,11 @@ protected:
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // For a CustomReadFromXML that reads on past a part of its data it could
+  // not take (an embedded map, say): that read of the form fails, told with
+  // What, as when the custom part raises.
+  void CustomPartUnread(const std::string& What);
+
   // The form's own components that are fields or frames, in component order,
   // sorted out once per change of the components (Notification): a walk over
   // them passes by the form's labels, panels and pages.
@@ -165,6 +173,7 @@ private:
   mutable bool FOwnedListsValid = false;
   mutable std::vector<TOwnedEntry> FOwnedEntries;
   mutable std::vector<TNumFld*> FOwnedNumFlds;
+  std::vector<std::string> FUnreadParts;
 
   bool SkipToFormEndCode(TReader* Reader);
   // Reports a stored field value that the field refused (its name, the

@@ -278,9 +278,9 @@ void TCombustor::CustomReadFromXML(TXmlNode Node) {
   TGasiocompform::CustomReadFromXML(Node);
   if (!Node) return;
   TakeOlderMapStorage(Node);
-  if (dPlossMapControlFrame->IsLocal()) MapDp->ReadMapFromXml(Node, "MapDp");
+  if (dPlossMapControlFrame->IsLocal()) ReadLocalMapFromXml(MapDp.get(), Node, "MapDp");
   for (const TABmap& m : AfterburnerMaps())
-    if (m.Frame->IsLocal()) m.Map->ReadMapFromXml(Node, m.Node);
+    if (m.Frame->IsLocal()) ReadLocalMapFromXml(m.Map, Node, m.Node);
   LastDesSpecItem = DesSpecOpt->ItemIndex();
 }
 

@@ -220,7 +220,7 @@ void TFan::CustomReadFromXML(TXmlNode Node) {
     DuctMapControlFrame->MapFileNameFld->SetText(MapFileNameDuctFld->Text());
     DuctMapControlFrame->MapInterPolTypeComboBoxFld->SetItemIndex(MapInterpolTypeDuct->ItemIndex());
   }
-  if (MapDuct && Node && DuctMapControlFrame->IsLocal()) MapDuct->ReadMapFromXml(Node, "MapDuct");
+  if (DuctMapControlFrame->IsLocal()) ReadLocalMapFromXml(MapDuct.get(), Node, "MapDuct");
 }
 
 void TFan::CustomWriteToXML(TXmlNode Node) {

@@ -574,8 +574,10 @@ void TGasioductform::AfterLoad() {
 void TGasioductform::CustomReadFromXML(TXmlNode Node) {
   TGasiocompform::CustomReadFromXML(Node);
   if (!Node) return;
-  if (PressLossMapFlow1ControlFrame->IsLocal()) MapDp1->ReadMapFromXml(Node, "MapDpLoss1");
-  if (PressLossMapFlow2ControlFrame->IsLocal()) MapDp2->ReadMapFromXml(Node, "MapDpLoss2");
+  if (PressLossMapFlow1ControlFrame->IsLocal())
+    ReadLocalMapFromXml(MapDp1.get(), Node, "MapDpLoss1");
+  if (PressLossMapFlow2ControlFrame->IsLocal())
+    ReadLocalMapFromXml(MapDp2.get(), Node, "MapDpLoss2");
 }
 
 void TGasioductform::CustomWriteToXML(TXmlNode Node) {

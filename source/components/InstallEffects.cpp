@@ -429,9 +429,9 @@ void TInstallEffectsForm::CustomReadFromXML(TXmlNode Node) {
   TZOLmodelcompform::CustomReadFromXML(Node);
   if (!Node) return;
   if (SpillCoeffMap && SpillCoeffMapControlFrame->IsLocal())
-    SpillCoeffMap->ReadMapFromXml(Node, "SpillCoeffMap");
+    ReadLocalMapFromXml(SpillCoeffMap.get(), Node, "SpillCoeffMap");
   if (AftBodyCoeffMap && AftBodyCoeffMapControlFrame->IsLocal())
-    AftBodyCoeffMap->ReadMapFromXml(Node, "AftBodyCoeffMap");
+    ReadLocalMapFromXml(AftBodyCoeffMap.get(), Node, "AftBodyCoeffMap");
 }
 
 // ---- the dialog -----------------------------------------------------------------------------

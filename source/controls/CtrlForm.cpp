@@ -476,7 +476,7 @@ void TCtrlForm::InitializeMapControls() {
 
 void TCtrlForm::CustomReadFromXML(TXmlNode Node) {
   TZOLmodelcompform::CustomReadFromXML(Node);
-  if (Node && Map && CtrlMapControlFrame->IsLocal()) Map->ReadMapFromXml(Node, "CtrlMap");
+  if (CtrlMapControlFrame->IsLocal()) ReadLocalMapFromXml(Map.get(), Node, "CtrlMap");
 }
 
 void TCtrlForm::CustomWriteToXML(TXmlNode Node) {

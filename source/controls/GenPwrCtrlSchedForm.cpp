@@ -383,8 +383,11 @@ void TGenPwrCtrlSchedForm::CustomReadFromXML(TXmlNode Node) {
   FreeCellMaps();
   MapGridXmlDoc.Clear();
   TGridIDScope id(SchedMapsNumGrid);
-  LoadMapGridFromModelXml(Node, MapGridXmlDoc, SchedMapsNumGrid, PwrSchedMapName, "TMap2in_1out",
-                          NewPwrCellMap, mtGen2in1out, CellMapKeywords(), this);
+  if (const int32_t unread = LoadMapGridFromModelXml(Node, MapGridXmlDoc, SchedMapsNumGrid,
+                                                     PwrSchedMapName, "TMap2in_1out", NewPwrCellMap,
+                                                     mtGen2in1out, CellMapKeywords(), this))
+    CustomPartUnread(
+        Format("%d map(s) of its schedule grid stored in the project could not be read", {unread}));
   UpdateModeLists();
 }
 

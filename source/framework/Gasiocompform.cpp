@@ -1267,7 +1267,7 @@ void TGasiocompform::CustomReadFromXML(TXmlNode Node) {
     Map1ControlFrame->MapFileNameFld->SetText(MapFileNameFld->Text());
     Map1ControlFrame->MapInterPolTypeComboBoxFld->SetItemIndex(MapInterpolType->ItemIndex());
   }
-  if (Map && Node && Map1ControlFrame->IsLocal()) Map->ReadMapFromXml(Node, "Map");
+  if (Map1ControlFrame->IsLocal()) ReadLocalMapFromXml(Map.get(), Node, "Map");
 }
 
 void TGasiocompform::CustomWriteToXML(TXmlNode Node) {

@@ -12,6 +12,7 @@
 #include "source/options/EnvOptions.h"
 #include "source/options/GenOptions.h"
 #include "source/framework/ZOLcomp.h"
+#include "source/maps/maphnd.h"
 #include "source/engine/CalcContext.h"
 #include "source/output/OutputOptions.h"
 #include "vcl/ControlHelpers.h"
@@ -290,6 +291,14 @@ void TZOLmodelcompform::CustomReadFromXML(TXmlNode Node) {
     const int64_t v = StrToInt64Def(Trim(c.Value()), INT64_MIN);
     if (v != INT64_MIN) ZOLcomponentColor->SetColorValue(static_cast<TColor>(v));
   }
+}
+
+void TZOLmodelcompform::ReadLocalMapFromXml(TMap* AMap, TXmlNode Node,
+                                            const std::string& MapXmlName) {
+  if (!AMap || !Node || AMap->ReadMapFromXml(Node, MapXmlName)) return;
+  CustomPartUnread(
+      Format("its %s stored in the project as \"%s\" could not be read",
+             {AMap->NameStr.empty() ? std::string("map") : AMap->NameStr, MapXmlName}));
 }
 
 void TZOLmodelcompform::CustomWriteToXML(TXmlNode Node) {

@@ -28,6 +28,7 @@
 #include "vcl/QZParser.h"
 
 class TCalcContext;
+class TMap;
 
 // A colour chooser: a combo box holding one colour.
 class TZOLColorBox : public TCustomComboBox {
@@ -184,6 +185,10 @@ protected:
   // Enables each declared input tied to the model option for the option
   // chosen (and where the configuration and case let it be an input).
   void EnableDeclaredInputs();
+  // Reads a map that the form's node holds (TMap::ReadMapFromXml); one the
+  // node holds but that cannot be read fails this read of the form, named
+  // with the map, while the rest of the form is read on.
+  void ReadLocalMapFromXml(TMap* AMap, TXmlNode Node, const std::string& MapXmlName);
 
 private:
   std::string FOutputNameBuf;

@@ -445,7 +445,10 @@ public:
   static TMapEditorRunner MapEditorRunner;
 
   // ---- embedded XML (maphndXml.cpp)
-  void ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName);
+  // False when ParentXmlNode holds the map element but the map could not be
+  // read from it (the map is then not loaded); True otherwise, also when
+  // there is no such element (nothing changes then).
+  bool ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName);
   void SaveMapToLocalModelXml();
   void WriteMapToXml(TXmlNode ParentXmlNode, const std::string& MapXmlName, bool IsLocalMap);
   bool OpenMapFromXML_ReadMapHeader_and_ReynoldsIndexData(TXmlNode AnXmlNode);
@@ -839,14 +842,16 @@ public:
 using TMapFactory = TMap2in_1out* (*)(TMaptype, TFieldForm*, const std::vector<std::string>&,
                                       const std::string&, const std::string&);
 
-void LoadMapGridFromModelXml(TXmlNode ParentNode, TXmlDocument& GridDoc, TStringGrid* Grid,
-                             const std::string& MapName, const std::string& MapClass,
-                             TMapFactory Factory, TMaptype Maptype,
-                             const std::vector<std::string>& Keywords, TFieldForm* OwnerForm);
-void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* OwnerForm,
-                        const std::string& MapName, const std::string& MapClass,
-                        TMapFactory Factory, TMaptype Maptype,
-                        const std::vector<std::string>& Keywords);
+// Both give the number of cell maps that could not be read from their
+// elements (each cell keeps an unloaded map).
+int32_t LoadMapGridFromModelXml(TXmlNode ParentNode, TXmlDocument& GridDoc, TStringGrid* Grid,
+                                const std::string& MapName, const std::string& MapClass,
+                                TMapFactory Factory, TMaptype Maptype,
+                                const std::vector<std::string>& Keywords, TFieldForm* OwnerForm);
+int32_t ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* OwnerForm,
+                           const std::string& MapName, const std::string& MapClass,
+                           TMapFactory Factory, TMaptype Maptype,
+                           const std::vector<std::string>& Keywords);
 void SaveMapGridToXml(TXmlDocument& GridDoc, TStringGrid* Grid, const std::string& MapClass);
 void WriteMapGridToModelXml(TXmlNode ParentNode, TStringGrid* Grid, TMaptype Maptype, bool IsLocal,
                             TXmlDocument& GridDoc, const std::string& MapClass);

@@ -469,12 +469,12 @@ bool TTurbineMap::WriteAllXMLTables(TXmlNode AnXmlNode) {
 // ---- the map element of a component node
 // ---------------------------------------------------------
 
-void TMap::ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName) {
+bool TMap::ReadMapFromXml(TXmlNode ParentXmlNode, const std::string& MapXmlName) {
   const TXmlNode el = ChildWithID(ParentXmlNode, "TMap", MapXmlName);
-  if (!el) return;
+  if (!el) return true;
   if (!MapXmlDoc) MapXmlDoc = std::make_unique<TXmlDocument>();
   MapXmlDoc->ReadFromString(el.WriteToString(false));
-  ReadFromXML(MapXmlDoc->Root());
+  return ReadFromXML(MapXmlDoc->Root());
 }
 
 void TMap::SaveMapToLocalModelXml() {
@@ -503,23 +503,24 @@ void TMap::WriteMapToXml(TXmlNode ParentXmlNode, const std::string& MapXmlName, 
 // ---- map grids
 // -------------------------------------------------------------------------------------------
 
-void LoadMapGridFromModelXml(TXmlNode ParentNode, TXmlDocument& GridDoc, TStringGrid* Grid,
-                             const std::string& MapName, const std::string& MapClass,
-                             TMapFactory Factory, TMaptype Maptype,
-                             const std::vector<std::string>& Keywords, TFieldForm* OwnerForm) {
+int32_t LoadMapGridFromModelXml(TXmlNode ParentNode, TXmlDocument& GridDoc, TStringGrid* Grid,
+                                const std::string& MapName, const std::string& MapClass,
+                                TMapFactory Factory, TMaptype Maptype,
+                                const std::vector<std::string>& Keywords, TFieldForm* OwnerForm) {
   const TXmlNode el = ChildWithID(ParentNode, "TMapGrid", Grid->Name());
-  if (!el || el.NodeCount() == 0) return;
+  if (!el || el.NodeCount() == 0) return 0;
   GridDoc.ReadFromString(el.WriteToString(false));
-  ReadMapGridFromXml(GridDoc, Grid, OwnerForm, MapName, MapClass, Factory, Maptype, Keywords);
+  return ReadMapGridFromXml(GridDoc, Grid, OwnerForm, MapName, MapClass, Factory, Maptype,
+                            Keywords);
 }
 
-void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* OwnerForm,
-                        const std::string& MapName, const std::string& MapClass,
-                        TMapFactory Factory, TMaptype Maptype,
-                        const std::vector<std::string>& Keywords) {
+int32_t ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* OwnerForm,
+                           const std::string& MapName, const std::string& MapClass,
+                           TMapFactory Factory, TMaptype Maptype,
+                           const std::vector<std::string>& Keywords) {
   const TXmlNode root = GridDoc.Root();
-  if (!root) return;
-  int32_t beyond = 0;
+  if (!root) return 0;
+  int32_t beyond = 0, unread = 0;
   for (const TXmlNode& g : root.Children()) {
     if (!SameText(g.Name(), "TGridMap")) continue;
     // A cell map without its place in the grid is skipped; one beyond the
@@ -543,12 +544,13 @@ void ReadMapGridFromXml(TXmlDocument& GridDoc, TStringGrid* Grid, TFieldForm* Ow
       map = Factory(Maptype, OwnerForm, Keywords, "", MapName);
       Grid->SetObjects(col, row, map);
     }
-    map->ReadFromXML(g);
+    if (!map->ReadFromXML(g)) ++unread;
   }
   if (beyond > 0)
     MessageDlg(Format("%d map(s) of grid %s lie beyond column %d or row %d and were skipped",
                       {beyond, Grid->Name(), MaxMapGridCol, MaxMapGridRow}),
                mtWarning, {mbOK}, 0);
+  return unread;
 }
 
 void SaveMapGridToXml(TXmlDocument& GridDoc, TStringGrid* Grid, const std::string& /*MapClass*/) {

@@ -843,6 +843,15 @@ public:
   bool AutoSave = false;
   // Some form read data of an older version.
   bool VersionUpdated = false;
+  // The forms whose own part (what they read after their fields) could not
+  // be read since the window was made, each once: the form as messages name
+  // it, and what it could not read. The application told each as it was
+  // read; a host's load fails on any.
+  struct TUnreadFormPart {
+    std::string Form, What;
+    bool operator==(const TUnreadFormPart&) const = default;
+  };
+  std::vector<TUnreadFormPart> UnreadFormParts;
   // The version that wrote the open file; empty before one is read.
   std::string ProjectFileZOLversion;
   // "NrOfModelComponents" of the node being read, for the progress bar.

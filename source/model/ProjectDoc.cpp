@@ -701,13 +701,27 @@ void TModelform::WriteZOLcompToXml(TXmlNode ComponentsNode, TZOLcomp* ZOLcomp,
   }
 }
 
+namespace {
+// One form of the window read from its element. A form whose own part failed
+// to read told the user as it read; the window keeps what failed, so that a
+// host's load, which has no one to tell, fails on it. (A refused field value
+// is counted where it is refused.)
+void ReadFormOfModel(TModelform* Model, TFieldForm* Form, TXmlNode El, bool Warn) {
+  if (!Form->ReadFromXML(El, Warn) && !Form->CustomReadError.empty()) {
+    const TModelform::TUnreadFormPart what{Form->IDstr(), Form->CustomReadError};
+    std::vector<TModelform::TUnreadFormPart>& unread = Model->UnreadFormParts;
+    if (std::find(unread.begin(), unread.end(), what) == unread.end()) unread.push_back(what);
+  }
+  if (Form->VersionUpdated) Model->VersionUpdated = true;
+}
+} // namespace
+
 bool TModelform::ReadFldFormFromXML(TXmlNode ActiveNode, TFieldForm* AFldForm,
                                     const std::string& NodeName, bool Warn) {
   if (!ActiveNode || !AFldForm) return false;
   TXmlNode el = ActiveNode.NodeByName(NodeName);
   if (!el) return false;
-  AFldForm->ReadFromXML(el, Warn);
-  if (AFldForm->VersionUpdated) VersionUpdated = true;
+  ReadFormOfModel(this, AFldForm, el, Warn);
   return true;
 }
 
@@ -846,8 +860,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
           b->Deleted = true;
         b->SetVisible(!b->Deleted);
         if (TXmlNode cf = el.NodeByName("CompForm"); cf && b->Compform) {
-          b->Compform->ReadFromXML(cf, Warn);
-          if (b->Compform->VersionUpdated) VersionUpdated = true;
+          ReadFormOfModel(this, b->Compform, cf, Warn);
           byName.Update(b);
         }
         readStations(b);
@@ -879,10 +892,7 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
           continue;
         }
         made = true;
-        if (TXmlNode cf = el.NodeByName("CompForm")) {
-          b->Compform->ReadFromXML(cf, Warn);
-          if (b->Compform->VersionUpdated) VersionUpdated = true;
-        }
+        if (TXmlNode cf = el.NodeByName("CompForm")) ReadFormOfModel(this, b->Compform, cf, Warn);
         b->Compform->CompName->SetText(id);
         readStations(b);
       }

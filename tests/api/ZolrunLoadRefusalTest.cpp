@@ -3,6 +3,7 @@
 // numbered as the file holds it) and value (all of them, not the first
 // alone), nothing runs, and the project is named as the user named it, with
 // the case it opened in, never by the temporary copy that opens another case.
+// Likewise a component whose own part (an embedded map) cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EmbeddedMapVariants.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -162,6 +164,74 @@ TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
   const TRun design = Zolrun(dir, {file});
   EXPECT_EQ(design.Status, 0) << design.Err;
   EXPECT_EQ(design.Err, "");
+}
+
+// A map embedded in a component's node that cannot be read leaves the
+// component without what the file holds: the load fails, naming the
+// component and the map, nothing runs. One that reads runs as before.
+TEST(ZolrunLoadRefusal, AComponentWhoseEmbeddedMapCannotBeReadIsNotLoaded) {
+  TempDir dir;
+  const std::string sample = ReadFileBytes(Sample);
+  const std::string inlet = "Nr. 1 Component: Inlet";
+  const std::string inletMap = "its ZOL Inlet Ram Recovery Map stored in the project as \"Map\" "
+                               "could not be read";
+  const std::string fuel = "Nr. 3 Component: FuelControl";
+  const std::string ctrlMap = "its Generic Schedule Map stored in the project as \"CtrlMap\" "
+                              "could not be read";
+  const std::string badCtrlMap = EmbeddedMap("CtrlMap", "MapCodeStr=\"98\"", "");
+  struct TCase {
+    std::string Name, Xml;
+    std::vector<std::pair<std::string, std::string>> Unread; // component, what
+  };
+  std::vector<TCase> cases;
+  for (const TEmbeddedMapCase& c : InletMapCases()) {
+    TCase t{"inlet, " + c.Name, WithEmbeddedMap(sample, "Inlet", "Map1ControlFrame", c.Map), {}};
+    if (!c.Readable) t.Unread.push_back({inlet, inletMap});
+    cases.push_back(t);
+  }
+  // A control's map, in the base configuration and in the case it runs.
+  cases.push_back({"fuel control",
+                   WithEmbeddedMap(sample, "FuelControl", "CtrlMapControlFrame", badCtrlMap),
+                   {{fuel, ctrlMap}}});
+  cases.push_back(
+      {"host interface in the case",
+       WithEmbeddedMap(sample, "Host", "CtrlMapControlFrame", badCtrlMap, "<Case ID=\"Design\""),
+       {{"Nr. 0 Component: Host", ctrlMap}}});
+  // Two components: each is told, the other forms are read all the same.
+  cases.push_back(
+      {"two components",
+       WithEmbeddedMap(WithEmbeddedMap(sample, "FuelControl", "CtrlMapControlFrame", badCtrlMap),
+                       "Inlet", "Map1ControlFrame", InletMapCases()[1].Map),
+       {{inlet, inletMap}, {fuel, ctrlMap}}});
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(c.Xml.empty());
+    const std::string file = Project(dir, "embedded" + std::to_string(n++) + ".mxl", c.Xml);
+    const TRun r = Zolrun(dir, {file});
+    const auto lines = Lines(r.Err);
+    if (c.Unread.empty()) {
+      EXPECT_EQ(r.Status, 0) << r.Err;
+      EXPECT_EQ(r.Err, "");
+      EXPECT_NE(r.Out, "");
+      continue;
+    }
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    for (const auto& [component, what] : c.Unread) {
+      // Told as the form was read, and again as the reason the load failed.
+      const std::string told =
+          "[Error] Error in CustomReadFromXML in FieldForm " + component + " " + what;
+      const std::string failed = "[Error] The project " + file +
+                                 ", case 'Design', was not loaded: " + component +
+                                 " could not be read in full: " + what + ".";
+      EXPECT_EQ(Count(lines, told), 1u) << told << "\n" << r.Err;
+      EXPECT_EQ(Count(lines, failed), 1u) << failed << "\n" << r.Err;
+    }
+    EXPECT_EQ(r.Err.find("of its values"), std::string::npos) << r.Err; // nothing refused
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "zolrun: cannot load the project " + file);
+  }
 }
 
 } // namespace

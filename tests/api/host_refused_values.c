@@ -4,7 +4,9 @@
    Each variant is written into FOLDER (beside a copy of the sample's maps)
    from the project named, with one value changed. A host has no one to see
    the refusal, so the load fails with every refusal in the messages and
-   leaves no model loaded; the unchanged projects still load. */
+   leaves no model loaded; the unchanged projects still load. So does a
+   project whose components' embedded maps cannot be read: the load fails,
+   naming each component and its map. */
 #include <stdio.h>
 #include <string.h>
 
@@ -68,6 +70,36 @@ int main(int argc, char** argv) {
       ++failures;
     }
     CHECK(Said("was not loaded: 1 of its values was refused.\n") == 1);
+  }
+  /* Every map frame of the turbojet switched to an embedded map that cannot
+     be read (its map code is not 99): each component is named. */
+  snprintf(file, sizeof file, "%s/unreadmaps.mxl", argv[4]);
+  if (!WriteVariant(
+          argv[3], file,
+          "<INumFld ID=\"Map1ControlFrame.MapFileRadioBtnFld\" ClassName=\"TRadioBtnFld\">"
+          "<Value>True</Value></INumFld><INumFld ID=\"Map1ControlFrame.MapLocalRadioBtnFld\" "
+          "ClassName=\"TRadioBtnFld\"><Value>False</Value></INumFld>",
+          "<INumFld ID=\"Map1ControlFrame.MapFileRadioBtnFld\" ClassName=\"TRadioBtnFld\">"
+          "<Value>False</Value></INumFld><INumFld ID=\"Map1ControlFrame.MapLocalRadioBtnFld\" "
+          "ClassName=\"TRadioBtnFld\"><Value>True</Value></INumFld>"
+          "<TMap ID=\"Map\" ClassName=\"TMap2in_1out\" MapCodeStr=\"98\"/>")) {
+    ++failures;
+  } else {
+    for (i = 0; i < 2; ++i) {
+      Mark();
+      if (i == 0)
+        CHECK(zol.LoadModelAnsi(file, 0, 0) == 0);
+      else
+        CHECK(zol.LoadModel(Utf16(file), 0) == 0);
+      CHECK(zol.ModelLoaded(0, 0) == 0);
+      CHECK(Said(", case 'Design', was not loaded: Nr. 1 Component: Inlet could not be read in "
+                 "full: its ZOL Inlet Ram Recovery Map stored in the project as \"Map\" could not "
+                 "be read.\n") == 1);
+      CHECK(Said(", case 'Design', was not loaded: Nr. 2 Component: Compressor could not be read "
+                 "in full: its Compressor Map stored in the project as \"Map\" could not be "
+                 "read.\n") == 1);
+      CHECK(Said("of its values") == 0); /* nothing refused */
+    }
   }
   /* The projects as they are load, with nothing refused. */
   for (i = 0; i < 2; ++i) {

@@ -184,7 +184,7 @@ TEST_F(MapXmlTest, NamesInAnyCaseAndCommasAreRead) {
   TXmlDocument d;
   d.ReadFromString(kTolerant);
   TMap2in_1out m(mtGen2in1out, nullptr, {"Schedule"}, "", "G");
-  m.ReadMapFromXml(d.Root(), "Map");
+  EXPECT_TRUE(m.ReadMapFromXml(d.Root(), "Map"));
   ASSERT_TRUE(m.MapLoaded);
   EXPECT_EQ(m.Description, "tolerant");
   EXPECT_EQ(m.RNI[1], 0.2);
@@ -194,7 +194,7 @@ TEST_F(MapXmlTest, NamesInAnyCaseAndCommasAreRead) {
   EXPECT_TRUE(dialogs.Log().empty());
 
   TMap2in_1out other(mtGen2in1out, nullptr, {"Schedule"}, "", "G");
-  other.ReadMapFromXml(d.Root(), "CtrlMap");
+  EXPECT_TRUE(other.ReadMapFromXml(d.Root(), "CtrlMap"));
   EXPECT_FALSE(other.MapLoaded) << "no element of that name: nothing changes";
   EXPECT_EQ(other.MapXmlDoc, nullptr);
 }
@@ -398,8 +398,10 @@ TEST_F(MapGridTest, CellMapsThroughTheGridElementAndBack) {
   g2->SetRowCount(2);
   g2->SetObjects(1, 1, new TMap1in_1out(mtXY, nullptr, {"x"}, "", "wrong"));
   TXmlDocument gd2;
-  LoadMapGridFromModelXml(node, gd2, g2.get(), "Power Schedule Map", "TMap2in_1out", NewCellMap,
-                          mtGen2in1out, {"Schedule"}, nullptr);
+  EXPECT_EQ(LoadMapGridFromModelXml(node, gd2, g2.get(), "Power Schedule Map", "TMap2in_1out",
+                                    NewCellMap, mtGen2in1out, {"Schedule"}, nullptr),
+            0)
+      << "every cell map read";
   EXPECT_EQ(g2->ColCount(), 3) << "grown to the stored cells";
   auto* m11 = dynamic_cast<TMap2in_1out*>(g2->Objects(1, 1));
   auto* m21 = dynamic_cast<TMap2in_1out*>(g2->Objects(2, 1));
@@ -421,6 +423,41 @@ TEST_F(MapGridTest, CellMapsThroughTheGridElementAndBack) {
   gridDoc.Root().DeleteChildren();
   WriteMapGridToModelXml(node, grid.get(), mtGen2in1out, true, gridDoc, "TMap2in_1out");
   EXPECT_FALSE(node.NodeByName("TMapGrid"));
+}
+
+// A map element that is there but cannot be read is said to have failed, so
+// that the component holding it can tell which of its maps the file did not
+// give it; the map is not loaded. In a grid, each such cell counts.
+TEST_F(MapGridTest, AMapElementThatCannotBeReadIsReportedAsUnread) {
+  std::string damaged = kTolerant;
+  const std::string code = "mapcodestr=\"99\"";
+  damaged.replace(damaged.find(code), code.size(), "mapcodestr=\"98\"");
+  for (const auto& [text, read] : {std::pair<std::string, bool>{kTolerant, true}, {damaged, false}}) {
+    TXmlDocument d;
+    d.ReadFromString(text);
+    TMap2in_1out m(mtGen2in1out, nullptr, {"Schedule"}, "", "G");
+    EXPECT_EQ(m.ReadMapFromXml(d.Root(), "Map"), read);
+    EXPECT_EQ(m.MapLoaded, read);
+  }
+  Cell(1, 1, 20);
+  Cell(2, 1, 10);
+  TXmlDocument gridDoc;
+  SaveMapGridToXml(gridDoc, grid.get(), "TMap2in_1out");
+  gridDoc.Root().Nodes(0).SetAttribute("MapCodeStr", "98");
+  TearDown();
+  grid.reset(new TStringGrid(nullptr));
+  SetUp();
+  zol::ClearDialogLog();
+  EXPECT_EQ(ReadMapGridFromXml(gridDoc, grid.get(), nullptr, "M", "TMap2in_1out", NewCellMap,
+                               mtGen2in1out, {"Schedule"}),
+            1);
+  auto* unread = dynamic_cast<TMap2in_1out*>(grid->Objects(1, 1));
+  auto* read = dynamic_cast<TMap2in_1out*>(grid->Objects(2, 1));
+  ASSERT_NE(unread, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(unread->MapLoaded);
+  EXPECT_TRUE(read->MapLoaded);
+  EXPECT_EQ(dialogs.Log().size(), 1u) << "the map's own message";
 }
 
 TEST_F(MapGridTest, CellsWithoutAPlaceAreSkipped) {

@@ -162,12 +162,18 @@ TEST_F(OpenProjectTest, ARefusedValueIsToldWhenTheFormsOwnPartFailsToRead) {
     const std::string id = m->FindZOLcompform("Fan")->IDstr();
     const std::string refusal =
         "The field Eta of " + id + " holds \"\", which is refused: the field needs a number";
-    const std::string failure = "Error in CustomReadFromXML in\r\nFieldForm " + id;
+    const std::string unread = "Unreadable part of " + id;
+    const std::string failure =
+        "Error in CustomReadFromXML in\r\nFieldForm " + id + "\r\n" + unread;
     std::vector<std::string> expected;
     if (c.refused) expected.push_back(refusal);
     if (c.failed) expected.push_back(failure);
     EXPECT_EQ(MessageTexts(), expected);
     EXPECT_EQ(zol::RefusedValueCount() - refusedBefore, c.refused ? 1u : 0u);
+    // The window keeps the failed part for a host's load, which fails on it.
+    using TUnread = std::vector<TModelform::TUnreadFormPart>;
+    const TUnread expectedUnread = c.failed ? TUnread{{id, unread}} : TUnread();
+    EXPECT_EQ(m->UnreadFormParts, expectedUnread);
     delete m;
   }
 }

@@ -42,11 +42,17 @@ public:
   }
   void CustomReadFromXML(TXmlNode Node) override {
     TTestFieldForm::CustomReadFromXML(Node);
+    for (const std::string& part : Unread)
+      CustomPartUnread(part);
+    ++CustomReads;
     if (FailReading) throw Exception("bad custom data");
   }
   int32_t Number = 0;
   std::string Tail;
   bool FailReading = false;
+  // Parts of its own data that the custom read notes as unread and reads on.
+  std::vector<std::string> Unread;
+  int CustomReads = 0;
 };
 
 } // namespace
@@ -693,20 +699,66 @@ TEST_F(FieldFormXmlTest, AFieldThatCannotReadIsRefusedAndTheRestIsReadDeletingNo
   EXPECT_FALSE(form->VersionUpdated);
 }
 
+// A custom part that raises, or that reads on past parts it could not take,
+// fails the read with one error naming the form and what was not read; the
+// form's fields are read all the same, and nothing is taken out of the
+// element. The next read that succeeds forgets the failure.
 TEST_F(FieldFormXmlTest, CustomPartErrorStopsTheRead) {
-  std::unique_ptr<TCustomPartForm> f(NewComponent<TCustomPartForm>(nullptr));
-  TXmlDocument doc;
-  TXmlNode root = doc.New("CompForm");
-  f->WriteToXML(root);
-  TXmlNode gone = root.NodeNew("INumFld");
-  gone.SetAttribute("ID", "Gone");
-  gone.SetAttribute("ClassName", "TNumFld");
-  f->FailReading = true;
-  EXPECT_FALSE(f->ReadFromXML(root, false));
-  EXPECT_EQ(f->ReadResultCode, rrcStreamError);
-  EXPECT_EQ(zol::LastDialogText(), "Error in CustomReadFromXML in\r\nFieldForm TestFieldForm");
-  EXPECT_TRUE(root.NodeByAttribute("INumFld", "ID", "Gone")); // not deleted
-  EXPECT_FALSE(f->VersionUpdated);
+  const struct {
+    const char* name;
+    bool raises;
+    std::vector<std::string> unread;
+    std::string said; // what could not be read; empty: the read succeeds
+  } cases[] = {
+      {"raises", true, {}, "bad custom data"},
+      {"one part unread",
+       false,
+       {"its map \"M\" could not be read"},
+       "its map \"M\" could not be read"},
+      {"two parts, line breaks joined",
+       false,
+       {"first\r\npart", "second. "},
+       "first  part; second."},
+      {"a part unread, then raises", true, {"its map"}, "its map; bad custom data"},
+      {"a part without words", false, {" "}, "its own data"},
+      {"all read", false, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zol::ClearDialogLog();
+    std::unique_ptr<TCustomPartForm> f(NewComponent<TCustomPartForm>(nullptr));
+    TXmlDocument doc;
+    TXmlNode root = doc.New("CompForm");
+    f->WriteToXML(root);
+    TXmlNode gone = root.NodeNew("INumFld");
+    gone.SetAttribute("ID", "Gone");
+    gone.SetAttribute("ClassName", "TNumFld");
+    root.NodeByAttribute("INumFld", "ID", "Str").WriteString("Value", "read all the same");
+    f->FailReading = c.raises;
+    f->Unread = c.unread;
+    const bool failed = !c.said.empty();
+    EXPECT_EQ(f->ReadFromXML(root, false), !failed);
+    EXPECT_EQ(f->CustomReadError, c.said);
+    EXPECT_EQ(f->Str->Text(), "read all the same");
+    if (failed) {
+      EXPECT_EQ(f->ReadResultCode, rrcStreamError);
+      EXPECT_EQ(zol::test::MessageTexts(),
+                std::vector<std::string>{"Error in CustomReadFromXML in\r\nFieldForm TestFieldForm"
+                                         "\r\n" +
+                                         c.said});
+      EXPECT_EQ(zol::DialogLog().back().Type, mtError);
+      EXPECT_TRUE(root.NodeByAttribute("INumFld", "ID", "Gone")); // not deleted
+      EXPECT_FALSE(f->VersionUpdated);
+      // Read again once the part is readable: the failure is not kept.
+      f->FailReading = false;
+      f->Unread.clear();
+      EXPECT_TRUE(f->ReadFromXML(root, false));
+      EXPECT_EQ(f->CustomReadError, "");
+    } else {
+      EXPECT_TRUE(zol::test::MessageTexts().empty());
+      EXPECT_FALSE(root.NodeByAttribute("INumFld", "ID", "Gone"));
+    }
+  }
 }
 
 } // namespace
