@@ -144,7 +144,12 @@ void ArmEngineRelease() {
 // Runs after a connection is made or refused.
 struct TAfterEngineCall {
   TAfterEngineCall() = default;
-  ~TAfterEngineCall() { ArmEngineRelease(); }
+  ~TAfterEngineCall() {
+    try {
+      ArmEngineRelease();
+    } catch (...) { // out of memory: the next connection registers it
+    }
+  }
   TAfterEngineCall(const TAfterEngineCall&) = delete;
   TAfterEngineCall& operator=(const TAfterEngineCall&) = delete;
 };
