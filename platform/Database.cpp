@@ -56,18 +56,6 @@ IMaster* Master() {
   return m;
 }
 
-// The dispatcher picks the provider by the connection's configuration; the
-// connections here name the embedded engine alone.
-bool EngineStarted = false;
-
-IProvider* Provider() {
-  static IProvider* p = [] {
-    EngineStarted = true;
-    return Master()->getDispatcher();
-  }();
-  return p;
-}
-
 std::string StatusText(const IStatus* status) {
   char buf[2048];
   Master()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
@@ -101,6 +89,85 @@ template <typename T> struct Ref {
   T* operator->() const { return p; }
   T* get() const { return p; }
 };
+
+// The plugin manager unloads a provider's module a minute after the last
+// instance of it goes (the last connection closed), and the module's cleanup
+// shuts its engine down. The engine's module stays mapped (PinEnginePlugins),
+// so the module the manager loads again is the engine that was shut down,
+// refusing every connection ("connection shutdown") for the rest of the
+// process: a host idle for a minute between two runs could no longer write
+// its output. One instance of the embedded engine is held while the library
+// is loaded, so that its module is never unloaded. If the engine cannot be
+// had, the first connection reports why.
+IPluginBase* HeldEngine = nullptr;
+std::mutex HeldEngineMutex;
+
+void HoldEmbeddedEngine() {
+  try {
+    Status st;
+    Ref<IPluginSet> set(Master()->getPluginManager()->getPlugins(&st, IPluginManager::TYPE_PROVIDER,
+                                                                 "Engine12", nullptr));
+    IPluginBase* engine = set->getPlugin(&st);
+    std::lock_guard<std::mutex> lock(HeldEngineMutex);
+    HeldEngine = engine;
+  } catch (const FbException&) {
+  }
+}
+
+// The engine's shut-down waits until every instance of a provider is gone, so
+// the held one is given back before it: by ShutdownDatabaseEngineAtExit, and
+// by an exit handler for a host that ends without it (the engine's client
+// library and its plugins shut the engine down from exit handlers of their
+// own). Given back when the library is unloaded too: its code goes.
+void ReleaseEmbeddedEngine() {
+  IPluginBase* engine = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(HeldEngineMutex);
+    std::swap(engine, HeldEngine);
+  }
+  if (engine) Master()->getPluginManager()->releasePlugin(engine);
+}
+
+std::vector<std::string> EngineModules();
+
+// Exit handlers run last-registered first, and the engine's modules register
+// theirs when they are loaded (on the first connection, or later ones that
+// need another module): the release is registered again after a connection
+// that loaded a module, so that it runs before any of them.
+void ArmEngineRelease() {
+  static std::mutex m;
+  static size_t armedAt = 0;
+  std::lock_guard<std::mutex> lock(m);
+  const size_t loaded = EngineModules().size();
+  if (loaded <= armedAt && armedAt > 0) return;
+  if (std::atexit(ReleaseEmbeddedEngine) == 0) armedAt = std::max<size_t>(loaded, 1);
+}
+
+// Runs after a connection is made or refused.
+struct TAfterEngineCall {
+  TAfterEngineCall() = default;
+  ~TAfterEngineCall() {
+    try {
+      ArmEngineRelease();
+    } catch (...) { // out of memory: the next connection registers it
+    }
+  }
+  TAfterEngineCall(const TAfterEngineCall&) = delete;
+  TAfterEngineCall& operator=(const TAfterEngineCall&) = delete;
+};
+
+// The dispatcher picks the provider by the connection's configuration; the
+// connections here name the embedded engine alone.
+bool EngineStarted = false;
+
+IProvider* Provider() {
+  static IProvider* p = [] {
+    EngineStarted = true;
+    HoldEmbeddedEngine();
+    return Master()->getDispatcher();
+  }();
+  return p;
+}
 
 std::string RightTrimBlanks(std::string s) {
   while (!s.empty() && s.back() == ' ')
@@ -1242,7 +1309,7 @@ namespace {
 // unmapped memory, which exit-time tools that scan every thread's storage
 // (the leak checker) crash on. Every such module loaded by the time a
 // database is attached stays mapped until the process ends.
-void PinEnginePlugins() {
+std::vector<std::string> EngineModules() {
   std::vector<std::string> paths;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
@@ -1252,7 +1319,11 @@ void PinEnginePlugins() {
         return 0;
       },
       &paths);
-  for (const std::string& path : paths)
+  return paths;
+}
+
+void PinEnginePlugins() {
+  for (const std::string& path : EngineModules())
     // RTLD_NOLOAD: only modules already loaded; the reference is kept on purpose.
     dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
@@ -1330,6 +1401,7 @@ bool TDBConnection::Connected() const {
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
   TKeepSignalHandlers signals;
+  TAfterEngineCall after;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot create the database " + Database, [&] {
@@ -1346,6 +1418,7 @@ void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
 void TDBConnection::Open() {
   if (Connected()) return;
   TKeepSignalHandlers signals;
+  TAfterEngineCall after;
   EnsureEmbeddedEngineEnvironment();
   CheckSharedLockFolder();
   Guard("Cannot open the database " + Database, [&] {
@@ -1592,6 +1665,7 @@ void ShutdownDatabaseEngineAtExit() {
   // every thread to scan it) from meeting threads half torn down.
   if (EngineStarted) {
     PinEnginePlugins();
+    ReleaseEmbeddedEngine();
     Fbclient().fb_shutdown(0, fb_shutrsn_app_stopped);
   }
   // The engine is down: this process's lock folder goes with it.

@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "LegacyModelWriter.h"
 #include "source/model/Project.h"
@@ -47,6 +49,7 @@
 #include "source/options/ThermoDynOptions.h"
 #include "source/options/TransOptions.h"
 #include "source/output/OutputOptions.h"
+#include "source/output/zolodmod.h"
 
 using namespace zol::test;
 
@@ -845,4 +848,52 @@ TEST_F(LegacyEdgeTest, ALineLinkKeepsItsNameAndCannotBeEdited) {
   ASSERT_GT(read->PopupMenu()->Items()->Count(), 0);
   EXPECT_FALSE(read->PopupMenu()->Items()->Items(0)->Enabled());
   delete m;
+}
+
+// A session in one process: a project saved (its output database made),
+// then a while of legacy files that are refused, broken or cancelled, then
+// another save and the first project's database opened again. The engine's
+// module is unloaded a minute after its last connection closes, and an
+// engine unloaded so refused every connection after ("connection shutdown"):
+// the output of every later run was lost.
+TEST_F(LegacyEdgeTest, TheOutputDatabaseOpensAfterAMinuteOfRefusedBrokenAndCancelledLoads) {
+  // Saved, a legacy model becomes a project beside it, with its database.
+  const std::string legacy = Write("m.mdl", File("ZOL 8.0", false));
+  TModelform* m = main->OpenProject(legacy, false, false);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->SaveProject(false));
+  ASSERT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+  delete m; // the last connection closes
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(FileExists(dir.File("m.fdb")));
+
+  Write("old.mdl", File("ZOL 6.9", false));
+  EXPECT_EQ(main->OpenProject(dir.File("old.mdl"), false, false), nullptr);
+  const std::string whole = File("ZOL 9.0.0.0", true);
+  m = main->OpenProject(Write("t.mdl", whole.substr(0, whole.size() / 2)), false, false);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(main->LastLegacyReadIncomplete);
+  delete m;
+  main->ProgressBox->OnProgress = [](TProgressBox& Box) { Box.CancelBtnClick(nullptr); };
+  EXPECT_EQ(main->OpenProject(legacy, false, true), nullptr);
+  main->ProgressBox->OnProgress = nullptr;
+  // The rest of the minute, and some.
+  std::this_thread::sleep_until(closed + std::chrono::seconds(70));
+
+  // A new database, written to; the first one opened again.
+  zol::ClearDialogLog();
+  m = main->OpenProject(Write("n.mdl", File("ZOL 8.0", false)), false, false);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->SaveProject(false));
+  EXPECT_TRUE(m->Dmod->Connected()) << m->Dmod->DatabaseMessage();
+  if (m->Dmod->Connected()) {
+    m->Dmod->CreateCaseTable("AFTERIDLE");
+    EXPECT_TRUE(m->Dmod->ZOLtableExists("AFTERIDLE"));
+  }
+  delete m;
+  EXPECT_TRUE(FileExists(dir.File("n.fdb")));
+  TOutputDataModule again;
+  EXPECT_TRUE(again.OpenOrCreateProjectDbase(dir.File("m.mxl"))) << again.DatabaseMessage();
+  for (const std::string& msg : Messages())
+    EXPECT_EQ(msg.find("database"), std::string::npos) << msg;
 }

@@ -2,7 +2,14 @@
 // every kind, transactions, scripts, errors and in-memory tables.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 #include "TestSupport.h"
 #include "platform/Database.h"
@@ -335,6 +342,49 @@ TEST(DatabasePathTest, ANonAsciiPathHoldsADatabase) {
   again.Database = file;
   again.Open();
   EXPECT_EQ(std::get<int64_t>(again.ExecSQLScalar("SELECT I FROM T")), 42);
+}
+
+// Run only as the child of the test below: uses the engine, then ends the
+// process with exit() and no explicit shut-down of the engine, as a host
+// that loaded the library and exits without unloading it does.
+TEST(DatabaseChildProcess, DISABLED_ExitsAfterUsingTheEngine) {
+  {
+    TempDir tmp;
+    TDBConnection db;
+    db.Database = tmp.File("child.fdb");
+    db.CreateDatabase();
+    db.Open();
+    db.ExecSQL("CREATE TABLE T (I INTEGER)");
+    db.Close();
+  }
+  std::exit(0);
+}
+
+// The engine's own exit handlers shut it down; the library's hold on the
+// engine must not keep that waiting for ever.
+TEST(DatabaseProcessTest, AProcessThatUsedTheEngineEndsWithoutShuttingItDown) {
+  char arg0[] = "zol_tests_platform", arg1[] = "--gtest_also_run_disabled_tests",
+       arg2[] = "--gtest_filter=DatabaseChildProcess.DISABLED_ExitsAfterUsingTheEngine";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // This process has threads: the child may only exec.
+    ::execv("/proc/self/exe", argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  pid_t done = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the process did not end";
+  }
+  ASSERT_EQ(done, pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace
