@@ -263,8 +263,11 @@ TCustomForm* TMenu::TypingForm() const {
 }
 
 TCustomForm* TPopupMenu::TypingForm() const {
-  if (auto* c = dynamic_cast<const TControl*>(PopupComponent))
-    if (TCustomForm* f = GetParentForm(c)) return f;
+  // The control it opened on counts while the menu is open: once closed,
+  // that control may be gone.
+  if (FOpen)
+    if (auto* c = dynamic_cast<const TControl*>(PopupComponent))
+      if (TCustomForm* f = GetParentForm(c)) return f;
   return TMenu::TypingForm();
 }
 
