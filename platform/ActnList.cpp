@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Controls.h"
 #include "platform/SysUtils.h"
 
 // ---- TBasicAction ------------------------------------------------------------------
@@ -184,7 +185,9 @@ bool TActionList::IsShortCut(uint16_t Key, TShiftState Shift) {
     if (!ca || ca->ShortCut() != sc) continue;
     ca->Update();
     if (!ca->Enabled()) return false;
-    ca->Execute();
+    // The key is the command's, but what was typed before it is taken
+    // first, as a click on a menu would take it; a refused text stops it.
+    if (zol::EndTyping(zol::FormOfComponent(this))) ca->Execute();
     return true;
   }
   return false;

@@ -1385,9 +1385,8 @@ bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShi
   }
   // A button that takes no focus still has the focused control take its
   // text first, as a focus change would: a refusal stops the click.
-  if (button == mbLeft && c->EndsTypingOnClick() && c->Enabled())
-    if (TCustomForm* form = GetParentForm(c))
-      if (TWinControl* a = form->ActiveControl(); a && a != c && !a->TakeTypedInput()) return false;
+  if (button == mbLeft && c->EndsTypingOnClick() && c->Enabled() && !EndTyping(GetParentForm(c), c))
+    return false;
   TShiftState down = shift;
   down.Include(button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle);
   c->SetMouseCapture(true);
@@ -1401,6 +1400,21 @@ bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShi
     c->PopupMenu()->Popup(p.X, p.Y);
   }
   return true;
+}
+
+bool EndTyping(TCustomForm* Form, const TControl* Except) {
+  if (!Form) return true;
+  TWinControl* a = Form->ActiveControl();
+  return !a || a == Except || a->TakeTypedInput();
+}
+
+TCustomForm* FormOfComponent(const TComponent* c) {
+  for (; c; c = c->Owner()) {
+    if (auto* f = dynamic_cast<const TCustomForm*>(c)) return const_cast<TCustomForm*>(f);
+    if (auto* ctl = dynamic_cast<const TControl*>(c))
+      if (TCustomForm* f = GetParentForm(ctl)) return f;
+  }
+  return nullptr;
 }
 
 bool ClickControl(TControl* c, TShiftState shift) {

@@ -613,6 +613,16 @@ bool TypeText(TWinControl* target, const std::string& text);
 bool ClickControl(TControl* c, TShiftState shift = {});
 // A click with another button, at a point in client coordinates.
 bool ClickControlAt(TControl* c, TMouseButton button, int32_t X, int32_t Y, TShiftState shift = {});
+// Before a command that takes no focus acts (a tool bar button, a menu
+// item, a shortcut), the focused control of Form takes what the user typed
+// into it, as leaving it would (TakeTypedInput). False when it refused the
+// text and said why: the command must not act then. Nothing is asked of
+// Except, the control the command belongs to, nor of a form without a
+// focused control.
+bool EndTyping(TCustomForm* Form, const TControl* Except = nullptr);
+// The form a component belongs to: a form itself, a control's parent form,
+// else the form of its owner; nullptr when none.
+TCustomForm* FormOfComponent(const TComponent* c);
 
 // Whether a user could reach the control: it and its parents up to its form
 // (or top-level container) are visible and enabled. The form itself may be

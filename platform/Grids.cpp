@@ -110,6 +110,10 @@ void TInplaceEdit::KeyPress(char32_t& Key) {
   TCustomEdit::KeyPress(Key);
 }
 
+bool TInplaceEdit::TakeTypedInput() {
+  return !FGrid || FGrid->TakeTypedInput();
+}
+
 void TInplaceEdit::Change() {
   TCustomEdit::Change();
   if (FSettingText || !FGrid) return;

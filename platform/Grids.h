@@ -75,6 +75,9 @@ public:
   bool WantsKey(uint16_t Key, TShiftState Shift) const override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  // What was typed is the grid's to take (the editor holds no value of
+  // its own).
+  bool TakeTypedInput() override;
 
 protected:
   void Change() override;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/ActnList.h"
+#include "platform/Controls.h"
+#include "platform/Forms.h"
 #include "platform/TextCase.h"
 
 // ---- shortcuts ----------------------------------------------------------------------
@@ -223,8 +225,21 @@ TMenuItem* TMenuItem::FindShortCut(TShortCut sc) {
   return nullptr;
 }
 
+TMenu* TMenuItem::Menu() const {
+  const TMenuItem* i = this;
+  while (i->FParent)
+    i = i->FParent;
+  return i->FMenu;
+}
+
 void TMenuItem::Click() {
   if (!FEnabled) return;
+  // A command ends the typing in the focused control, as the focus leaving
+  // it would (a grid cell's text is checked and taken): it must not act on
+  // what the control showed before, nor on a text it refuses. An item that
+  // opens a sub-menu is no command.
+  if (FItems.empty())
+    if (TMenu* m = Menu(); m && !zol::EndTyping(m->TypingForm())) return;
   if (AutoCheck && !(FAction && dynamic_cast<TCustomAction*>(FAction) &&
                      static_cast<TCustomAction*>(FAction)->AutoCheck))
     SetChecked(!FChecked);
@@ -239,7 +254,22 @@ void TMenuItem::Click() {
 // ---- menus --------------------------------------------------------------------------------
 
 TMenu::TMenu(TComponent* AOwner)
-    : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
+    : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
+  FItems->FMenu = this;
+}
+
+TCustomForm* TMenu::TypingForm() const {
+  return zol::FormOfComponent(Owner());
+}
+
+TCustomForm* TPopupMenu::TypingForm() const {
+  // The control it opened on counts while the menu is open: once closed,
+  // that control may be gone.
+  if (FOpen)
+    if (auto* c = dynamic_cast<const TControl*>(PopupComponent))
+      if (TCustomForm* f = GetParentForm(c)) return f;
+  return TMenu::TypingForm();
+}
 
 TMenu::~TMenu() = default;
 

@@ -29,6 +29,7 @@ TShortCut TextToShortCut(const std::string& Text);
 std::string StripHotkey(const std::string& Caption);
 
 class TMenu;
+class TCustomForm;
 
 class TMenuItem : public TComponent, public IActionClient {
 public:
@@ -79,8 +80,13 @@ public:
   // The enabled, visible item at or below this one with the shortcut.
   TMenuItem* FindShortCut(TShortCut sc);
 
-  // AutoCheck toggles, then the action executes (when linked) or OnClick runs.
+  // The focused control of the menu's form takes what was typed into it
+  // first (a refusal stops the click), as the user's click on a menu would
+  // end the typing; then AutoCheck toggles, then the action executes (when
+  // linked) or OnClick runs.
   virtual void Click();
+  // The menu the item is in (through its parents), nullptr when none.
+  TMenu* Menu() const;
 
   void ActionChanged(TBasicAction* Sender) override;
   void ActionFreed(TBasicAction* Sender) override;
@@ -101,6 +107,8 @@ private:
   TBasicAction* FAction = nullptr;
   TMenuItem* FParent = nullptr;
   std::vector<TMenuItem*> FItems;
+  friend class TMenu;
+  TMenu* FMenu = nullptr; // set on a menu's root item
 };
 
 class TMenu : public TComponent {
@@ -112,6 +120,9 @@ public:
   TMenuItem* Items() const { return FItems.get(); }
   // Clicks the enabled, visible item with that shortcut; true when one did.
   bool IsShortCut(uint16_t Key, TShiftState Shift);
+  // The form whose focused control a click on an item ends the typing in:
+  // the form of the menu's owner.
+  virtual TCustomForm* TypingForm() const;
 
 private:
   std::unique_ptr<TMenuItem> FItems;
@@ -138,6 +149,8 @@ public:
   // Open from Popup until closed (an Escape press, or OnPopup closing it).
   bool IsOpen() const { return FOpen; }
   void CloseMenu() { FOpen = false; }
+  // The form of the control the menu was opened on, else of its owner.
+  TCustomForm* TypingForm() const override;
 
 private:
   int FPopupCount = 0;

@@ -1026,6 +1026,14 @@ void TNumGrid::DoExit() {
   TFieldControl<TStringGrid>::DoExit();
 }
 
+bool TNumGrid::TakeTypedInput() {
+  if (!CheckGrid()) return false;
+  DoCellTxtChange(Col(), Row());
+  // Taken: leaving the cell later reports only what is typed after this.
+  OldCelltxt = Cells(Col(), Row());
+  return true;
+}
+
 // ---- painting -----------------------------------------------------------------------------------
 
 void TNumGrid::DrawCell(int32_t ACol, int32_t ARow, const TRect& ARect, TGridDrawState AState) {

@@ -617,6 +617,11 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void DoEnter() override;
   void DoExit() override;
+  // What leaving the grid does, while it keeps the focus (a command that
+  // takes none is about to act): the current cell is checked, a refused
+  // text is told and keeps the user in the cell (false), and a changed
+  // text is reported (OnCellTxtChange) once.
+  bool TakeTypedInput() override;
   void Loaded() override;
   // Every column title font's height scaled by M / D (a change of screen scale).
   void ChangeScale(int32_t M, int32_t D);

@@ -56,6 +56,10 @@ public:
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // Delete and Cancel act on the current row or table before its check
+  // (what was typed goes with them); the other buttons have the grid take
+  // the typed text first.
+  bool EndsTypingOnClick() const override { return FIndex != ngbDelete && FIndex != ngbCancel; }
 
 protected:
   // The speed button's look, and the focus rectangle of the bar's focused button.
