@@ -180,9 +180,10 @@ TEST_F(CombustorBench, AConvergedPointWithMoreFuelThanAirIsNoOperatingPoint) {
     comb->Wfdes->SetValue(r.Wf);
     // A step of the solver may pass through any of these.
     EXPECT_EQ(Design(), r.Passes) << at << AllMessages();
-    if (r.Passes)
+    if (r.Passes) {
       EXPECT_EQ(t.Model->CalcAdditionalOutputPass(cmDesign, true), r.Converges)
           << at << AllMessages();
+    }
     if (r.Says)
       EXPECT_TRUE(AnyMessageContains(r.Says)) << at << AllMessages();
     else

@@ -305,7 +305,9 @@ TEST_F(OutputFile, ARunReplacesOnlyAFileThatIsNewEmptyOrItsOwn) {
     ::stat(path.c_str(), &after);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_size, before.st_size);
-    if (S_ISREG(after.st_mode)) EXPECT_EQ(ReadFileBytes(path), notes);
+    if (S_ISREG(after.st_mode)) {
+      EXPECT_EQ(ReadFileBytes(path), notes);
+    }
   }
 }
 

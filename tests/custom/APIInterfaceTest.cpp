@@ -389,7 +389,9 @@ TEST_F(APIInterface, AHostRunRefusesAMissingFileAndARowThatIsNoNumbers) {
     EXPECT_EQ(k.Row, c.Row);
     EXPECT_EQ(k.Line, c.Line);
     EXPECT_NE(k.Message.find(c.Message), std::string::npos) << k.Message;
-    if (c.Fault == F::sfNone) EXPECT_EQ(k.LastPoint, 3);
+    if (c.Fault == F::sfNone) {
+      EXPECT_EQ(k.LastPoint, 3);
+    }
     // The check shows nothing and leaves the table as it is.
     EXPECT_TRUE(dialogs.Log().empty());
     api->TransGrid->SetRowCount(2);

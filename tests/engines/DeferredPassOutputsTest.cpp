@@ -168,8 +168,9 @@ TEST_P(DeferredPassOutputs, HostPointsAndTablesAreWhatARebuildInEveryPassGives) 
                             [&] { return m->W.Model->CalcHostSteadyState(false, false); }))
           << where << AllMessages();
     }
-    if (k == renamedAt)
+    if (k == renamedAt) {
       EXPECT_NE(TArrayCopy(on.W.Model->OutputParameterArray).Names, namesBefore) << where;
+    }
     // The same iteration, and the point as the host finds it.
     EXPECT_EQ(on.W.Model->istep, off.W.Model->istep) << where;
     EXPECT_EQ(on.W.Model->ijacobian, off.W.Model->ijacobian) << where;

@@ -309,8 +309,9 @@ TEST(HostPointOutputs, AChangeThatRenamesOutputsBetweenPointsShowsAtTheNextPoint
         EXPECT_EQ(x[i].S_unit, y[i].S_unit) << x[i].S_name;
         EXPECT_EQ(x[i].Scale, y[i].Scale) << x[i].S_name;
         // A value not calculated (NaN) in one is not calculated in the other.
-        if (!(std::isnan(x[i].Value) && std::isnan(y[i].Value)))
+        if (!(std::isnan(x[i].Value) && std::isnan(y[i].Value))) {
           EXPECT_EQ(x[i].Value, y[i].Value) << x[i].S_name << " point " << n;
+        }
       }
     }
   }

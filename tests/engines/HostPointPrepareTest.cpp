@@ -113,7 +113,9 @@ TEST(HostPointPreparation, WhatIsMadeInvalidBetweenPointsIsRefusedAtTheNextPoint
     zol::ClearDialogLog();
     c.Break(h);
     EXPECT_FALSE(h.Point(0.8, after));
-    if (c.Message) EXPECT_TRUE(AnyMessageHas(c.Message)) << AllMessages();
+    if (c.Message) {
+      EXPECT_TRUE(AnyMessageHas(c.Message)) << AllMessages();
+    }
     // Refused again while it stays so.
     EXPECT_FALSE(h.Point(0.8, after));
 

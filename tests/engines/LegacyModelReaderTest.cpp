@@ -328,9 +328,10 @@ TEST_F(LegacyModelReaderTest, AHostLoadsTheLegacySampleAndCalculatesTheDesignTab
   }
   // Every output of the table is printed (the flight condition above it).
   for (const auto& [name, value] : expected)
-    if (name != "Zp" && name != "Macha" && name != "dTsa")
+    if (name != "Zp" && name != "Macha" && name != "dTsa") {
       EXPECT_NE(std::find(printed.begin(), printed.end(), name), printed.end()) << name << "\n"
                                                                                 << out;
+    }
 }
 
 namespace {
@@ -552,7 +553,9 @@ TEST_F(LegacyEdgeTest, BlocksOfAnotherSizeKeepTheirShapeThroughSaveAndReopen) {
     EXPECT_EQ(o.Linked, r.Linked);
     TZOLcomp* b = m->FindZOLcompform(name)->Block();
     for (int i = 0; i < b->ControlCount(); ++i)
-      if (auto* img = dynamic_cast<TImage*>(b->Controls(i))) EXPECT_EQ(img->Width(), 30);
+      if (auto* img = dynamic_cast<TImage*>(b->Controls(i))) {
+        EXPECT_EQ(img->Width(), 30);
+      }
   }
   for (TZOLLink* l : m->FindZOLcompform("Inlet")->Block()->Links())
     EXPECT_EQ(std::pair(l->Left(), l->Top()),

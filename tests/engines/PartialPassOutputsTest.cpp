@@ -68,10 +68,11 @@ TEST(PartialPassOutputs, LaterReadsInThePassFindWhatTheWholeRebuildGives) {
     if (HasFatalFailure()) return;
     for (const std::string& n : reads)
       ASSERT_GE(partial.W.Model->OutputParameterArray.GetOutputParameterArrayIndex(n), 0) << n;
-    if (transient)
+    if (transient) {
       for (TTurbofan* m : {&partial, &whole, &every})
         ASSERT_TRUE(m->W.Model->TransientStepCalcInit(cmTransient, false, true, false, 0, 0.02))
             << AllMessages();
+    }
     for (int k = 0; k < 10; ++k) {
       const std::string where = std::string(which) + " " + std::to_string(k);
       for (TTurbofan* m : {&partial, &whole, &every}) {

@@ -96,7 +96,9 @@ struct THostedSample {
     ASSERT_TRUE(LoadSampleMaps(W.Model));
     Host = W.Form<TAPIInterfaceCompForm>("Host");
     ASSERT_TRUE(Host);
-    if (AddReader()) ASSERT_TRUE(W.Prepare()) << AllMessages();
+    if (AddReader()) {
+      ASSERT_TRUE(W.Prepare()) << AllMessages();
+    }
     ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
     Base = Host->InputControlGrid->DValues(igcValue, 1);
   }

@@ -35,7 +35,7 @@ TZOLcomp* AddLineLink(TModelform* M, const std::string& Name, int32_t Left, int3
 }
 
 // Moves the blocks so that the first one's entry point lies at At.
-void MoveEntryTo(const std::vector<TZOLcompform*>& Blocks, TPoint At) {
+void MoveEntryTo(const std::vector<TZOLcompform*>& Blocks, TPoint64 At) {
   const TPoint64 p = Blocks.front()->Block()->GetLink(ltIn1)->DiagramPos();
   for (TZOLcompform* f : Blocks) {
     TZOLcomp* b = f->Block();

@@ -94,7 +94,9 @@ TEST(WaitingAdditionalOutputs, PointsAndLateReadsAreWhatAdditionalOutputsInEvery
       EXPECT_EQ(waiting.HostCells(), every.HostCells()) << where;
     }
     ExpectSameFigures(waiting.Probe->Seen, every.Probe->Seen, what + " (reads)");
-    if (!c.Reads.empty()) ASSERT_GT(waiting.Probe->Seen.size(), 16u) << what;
+    if (!c.Reads.empty()) {
+      ASSERT_GT(waiting.Probe->Seen.size(), 16u) << what;
+    }
     // The converged points make theirs either way; the passes' are made only
     // where something reads the array during the pass (or the solve's end
     // posts the last pass).

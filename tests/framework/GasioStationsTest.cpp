@@ -127,8 +127,12 @@ TEST_F(GasioModel, TheReynoldsIndexIsThereWhereverItIsReadOrPosted) {
         posted.push_back(Has(n) ? SI(n) : NAN);
       t.Model->UpdateOutputParameterArray();
     }
-    if (PostIn) EXPECT_DOUBLE_EQ(SI("RNI2"), rni(hpc->In1));
-    if (PostOut) EXPECT_DOUBLE_EQ(SI("RNI3"), rni(hpc->Out1));
+    if (PostIn) {
+      EXPECT_DOUBLE_EQ(SI("RNI2"), rni(hpc->In1));
+    }
+    if (PostOut) {
+      EXPECT_DOUBLE_EQ(SI("RNI3"), rni(hpc->Out1));
+    }
     return posted;
   };
   struct TCase {
@@ -140,7 +144,9 @@ TEST_F(GasioModel, TheReynoldsIndexIsThereWhereverItIsReadOrPosted) {
     const std::vector<double> notReading = run(false, c.PostIn, c.PostOut);
     ASSERT_EQ(reading.size(), notReading.size());
     for (size_t i = 0; i < reading.size(); ++i)
-      if (!std::isnan(reading[i])) EXPECT_EQ(notReading[i], reading[i]) << names[i % 4];
+      if (!std::isnan(reading[i])) {
+        EXPECT_EQ(notReading[i], reading[i]) << names[i % 4];
+      }
   }
 }
 

@@ -257,9 +257,10 @@ TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
       auto* d = dynamic_cast<TGraphSetsForm*>(f);
       ASSERT_EQ(d, g.Dialog());
       shown = true;
-      if (&row == &rows[0])
+      if (&row == &rows[0]) {
         EXPECT_TRUE(
             zol::test::EveryPathNamed(TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      }
       if (row.Before) row.Before(d);
       EXPECT_TRUE(TCaptionFinder(d).FireOn(d->*row.Button, row.Caption));
       row.Check(d);

@@ -962,9 +962,10 @@ TEST_F(MapGraphTest, EveryButtonOfTheMapGraphOptionsIsReachedByItsCaption) {
     zol::QueueModalAction([&](TCustomForm* f) {
       ASSERT_EQ(f, d);
       shown = true;
-      if (&row == &rows[0])
+      if (&row == &rows[0]) {
         EXPECT_TRUE(zol::test::EveryPathNamed(
             zol::test::TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      }
       if (row.Before) row.Before();
       zol::test::ShowPagesOf(row.Button);
       EXPECT_TRUE(zol::test::TCaptionFinder(d).FireOn(row.Button, row.Caption));

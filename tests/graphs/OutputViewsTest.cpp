@@ -360,8 +360,9 @@ TEST_F(OutputViews, EveryButtonOfTheNewColumnDialogIsReachedByItsCaption) {
       auto* d = dynamic_cast<TColCalcDlgForm*>(form);
       ASSERT_NE(d, nullptr);
       shown = true;
-      if (&row == rows.data())
+      if (&row == rows.data()) {
         EXPECT_TRUE(EveryPathNamed(TCaptionFinder(d).ButtonsAndItemsOnEveryPage(), named));
+      }
       d->NewNameEdit->SetText(name);
       TButton* b = row.Operator >= 0 ? d->OperatorButtons[row.Operator] : d->*row.Button;
       EXPECT_TRUE(TCaptionFinder(d).FireOn(b, row.Caption));

@@ -27,7 +27,9 @@ TEST(InvisibleCompsShafts, FansAndShaftControlsAreFiledUnderTheirShaft) {
   for (const Row& r : rows) {
     TZOLcompform* f = t.Builder.Add(r.formClass, r.name);
     ASSERT_TRUE(f) << r.formClass;
-    if (*r.shaft) ASSERT_TRUE(TModelBuilder::SetText(f, "ShaftID", r.shaft)) << r.formClass;
+    if (*r.shaft) {
+      ASSERT_TRUE(TModelBuilder::SetText(f, "ShaftID", r.shaft)) << r.formClass;
+    }
   }
   TInvisibleCompsFrame* pane = t.Model->InvisibleCompsFrame();
   pane->ShowItems();

@@ -84,11 +84,12 @@ TEST(ModelPrepareAgain, EveryChangeTheListDependsOnMakesItAnew) {
     b[2]->Compform->Nr->SetValue(42);
     ASSERT_TRUE(m.Model->Check_and_Prepare_Model(cmSteadyState, true, false)) << Messages();
     EXPECT_EQ(m.CalcListNames(), expected);
-    if (!b[2]->Deleted)
+    if (!b[2]->Deleted) {
       EXPECT_EQ(b[2]->CalcNr(),
                 static_cast<int32_t>(std::find(expected.begin(), expected.end(), "NozzleA") -
                                      expected.begin()) +
                     1);
+    }
     EXPECT_TRUE(dialogs.Log().empty()) << Messages();
   }
 }

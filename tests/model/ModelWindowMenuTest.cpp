@@ -48,7 +48,9 @@ TEST(ModelWindowMenu, EachRunActionRunsItsKindOfPoint) {
     }
     t.FocusCase(r.Case);
     // A design point first, as a user runs one before the off-design runs.
-    if (r.Case != ctpDesign) ASSERT_TRUE(t.Model->CalcDesign("Design Point", false, false, true));
+    if (r.Case != ctpDesign) {
+      ASSERT_TRUE(t.Model->CalcDesign("Design Point", false, false, true));
+    }
     t.Eq->Phases.clear();
     ASSERT_TRUE(TCaptionFinder(t.Model).Fire(r.Query));
     EXPECT_EQ(Count(t.Eq->Phases, r.Phase), 1);

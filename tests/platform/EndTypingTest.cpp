@@ -91,8 +91,8 @@ TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
   } commands[] = {
       {"tool bar button", [](TCommandsForm& C) { zol::ClickControl(C.ToolButton); }},
       {"menu item", [](TCommandsForm& C) { C.Save->Click(); }},
-      {"menu shortcut", [](TCommandsForm& C) { zol::PressKey(nullptr, 'S', {ssCtrl}); }},
-      {"action shortcut", [](TCommandsForm& C) { zol::PressKey(nullptr, VK_F5); }},
+      {"menu shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, 'S', {ssCtrl}); }},
+      {"action shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, VK_F5); }},
       {"pop-up item",
        [](TCommandsForm& C) {
          TWinControl* on =

@@ -71,7 +71,9 @@ TEST(PageLayout, AlignedChildrenWaitForThePlaceAndEndWhereAPlaceAtOnceDoes) {
       EXPECT_EQ(lazy.Headers[i]->BoundsRect(), watched.Headers[i]->BoundsRect());
       EXPECT_EQ(lazy.Lists[i]->BoundsRect(), watched.Lists[i]->BoundsRect());
     }
-    if (lazy.Button) EXPECT_EQ(lazy.Button->BoundsRect(), watched.Button->BoundsRect());
+    if (lazy.Button) {
+      EXPECT_EQ(lazy.Button->BoundsRect(), watched.Button->BoundsRect());
+    }
   };
   for (bool withButton : {false, true})
     for (bool readBetween : {false, true}) {
@@ -79,7 +81,9 @@ TEST(PageLayout, AlignedChildrenWaitForThePlaceAndEndWhereAPlaceAtOnceDoes) {
       const uint64_t before = zol::TextMeasureCount();
       auto* lazy = NewComponent<TLayoutForm>(nullptr, false, withButton);
       // Built and loaded: the layout of what the pages hold waits.
-      if (!withButton) EXPECT_EQ(zol::TextMeasureCount(), before);
+      if (!withButton) {
+        EXPECT_EQ(zol::TextMeasureCount(), before);
+      }
       auto* watched = NewComponent<TLayoutForm>(nullptr, true, withButton);
       for (const TStep& step : steps) {
         step.Do(*watched);

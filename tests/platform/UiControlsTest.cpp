@@ -797,7 +797,9 @@ TEST(GroupBox, ALayoutThatWaitsEndsWhereALayoutAtOnceDoes) {
       s->List->SetAlign(alClient);
       s->Box->Font()->SetSize(12);
       // The lazy box's layout has measured nothing.
-      if (s == &lazy) EXPECT_EQ(zol::TextMeasureCount(), before);
+      if (s == &lazy) {
+        EXPECT_EQ(zol::TextMeasureCount(), before);
+      }
     }
     for (const TStep& step : steps) {
       step.Do(watched);

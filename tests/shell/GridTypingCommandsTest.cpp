@@ -45,17 +45,10 @@ protected:
   DialogScope dialogs;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   TModelform* m = nullptr;
-  bool caseMgmnt = true;
+  TCaseManagementOn caseMgmnt;
 
   void SetUp() override {
-    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
-    std::filesystem::copy(
-        std::filesystem::path(ExampleMapFile("turbojet_compressor.map")).parent_path(),
-        dir.File("maps"));
-    WriteFileBytes(dir.File("turbojet.mxl"),
-                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
-    m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
     ASSERT_NE(m, nullptr) << AllMessages();
     TXmlTreeNode* node = nullptr;
     for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
@@ -63,10 +56,7 @@ protected:
     ASSERT_NE(node, nullptr);
     m->FocusXmlTreeNode(node, 0);
   }
-  void TearDown() override {
-    zol::ClearModalActions();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt);
-  }
+  void TearDown() override { zol::ClearModalActions(); }
 
   // Runs Act on the modal window that Open shows, then cancels the window.
   void OnWindow(const std::function<void()>& Open, const std::function<void(TCustomForm*)>& Act) {

@@ -64,30 +64,23 @@ protected:
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   TModelform* m = nullptr;
   TMap::TMapEditorRunner runner = TMap::MapEditorRunner;
-  bool caseMgmnt = true;
+  TCaseManagementOn caseMgmnt;
 
   void SetUp() override {
-    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
-    std::filesystem::copy(
-        std::filesystem::path(ExampleMapFile("turbojet_compressor.map")).parent_path(),
-        dir.File("maps"));
+    const std::string project = CopySampleTurbojet(dir);
     WriteFileBytes(dir.File("ab_far.map"),
                    TableMap("FARrel - ETArel", {{0, 0.7}, {0.5, 0.85}, {1, 0.96}, {1.5, 0.93}}));
     WriteFileBytes(dir.File("ab_mach.map"),
                    TableMap("dMachrel - dETArel", {{0, 0.03}, {1, 0}, {2, -0.03}}));
     WriteFileBytes(dir.File("ab_p.map"),
                    TableMap("dPrel - dETArel", {{0, -0.1}, {1, 0}, {2, 0.02}}));
-    WriteFileBytes(dir.File("turbojet.mxl"),
-                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
-    m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    m = main->OpenProject(project, false, false);
     ASSERT_NE(m, nullptr) << AllMessages();
     Focus("Base configuration");
   }
   void TearDown() override {
     TMap::MapEditorRunner = runner;
     zol::ClearModalActions();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt);
   }
 
   TXmlTreeNode* Node(const std::string& ID) {

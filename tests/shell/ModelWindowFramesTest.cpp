@@ -65,25 +65,16 @@ protected:
   DialogScope dialogs;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   TModelform* m = nullptr;
+  TCaseManagementOn caseMgmnt;
 
   void SetUp() override {
-    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
-    std::filesystem::create_directories(dir.File("maps"));
-    for (const char* map : {"turbojet_compressor.map", "turbojet_turbine.map"})
-      WriteFileBytes(dir.File(std::string("maps/") + map), ReadFileBytes(ExampleMapFile(map)));
-    WriteFileBytes(dir.File("turbojet.mxl"),
-                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
-    m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
     ASSERT_NE(m, nullptr) << AllMessages();
     m->Show();
     ASSERT_NE(m->OutpTableFrame, nullptr);
     ASSERT_NE(m->XYGraphFrame, nullptr);
   }
-  void TearDown() override {
-    Printer()->FileName.clear();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt);
-  }
+  void TearDown() override { Printer()->FileName.clear(); }
 
   TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
   void ShowPane(TDockPane* Pane) {
@@ -105,8 +96,6 @@ protected:
         out.push_back(p);
     return out;
   }
-
-  bool caseMgmnt = true;
 };
 
 // ---- the report editor --------------------------------------------------------------------

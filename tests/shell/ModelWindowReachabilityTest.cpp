@@ -59,19 +59,12 @@ protected:
   DialogScope dialogs;
   std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
   TModelform* m = nullptr;
+  TCaseManagementOn caseMgmnt;
 
   void SetUp() override {
-    caseMgmnt = EnvOptionsForm->UseCaseMgmnTCheckFld->Checked();
-    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
-    std::filesystem::create_directories(dir.File("maps"));
-    for (const char* map : {"turbojet_compressor.map", "turbojet_turbine.map"})
-      WriteFileBytes(dir.File(std::string("maps/") + map), ReadFileBytes(ExampleMapFile(map)));
-    WriteFileBytes(dir.File("turbojet.mxl"),
-                   ReadFileBytes(DataFile("../../examples/turbojet.mxl")));
-    m = main->OpenProject(dir.File("turbojet.mxl"), false, false);
+    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
     ASSERT_NE(m, nullptr) << AllMessages();
   }
-  void TearDown() override { EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(caseMgmnt); }
 
   TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
   TXmlTreeNode* Node(const std::string& ID) {
@@ -111,7 +104,6 @@ protected:
   // once it returns).
   TCustomForm* modal = nullptr;
   std::string modalName;
-  bool caseMgmnt = true;
 };
 
 struct TRow {

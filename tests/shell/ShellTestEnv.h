@@ -3,6 +3,11 @@
 // freed again by whoever made them.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/Files.h"
 #include "shell/StartUp.h"
 #include "source/options/EnvOptions.h"
 #include "source/options/QZReg.h"
@@ -32,3 +37,27 @@ public:
 private:
   bool FOwnStore = false, FOwnEnv = false;
 };
+
+// Case management on while a test runs (the sample's cases are run from its
+// tree), and back as it was after.
+class TCaseManagementOn {
+public:
+  TCaseManagementOn() : FWas(EnvOptionsForm->UseCaseMgmnTCheckFld->Checked()) {
+    EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(true);
+  }
+  ~TCaseManagementOn() { EnvOptionsForm->UseCaseMgmnTCheckFld->SetChecked(FWas); }
+  TCaseManagementOn(const TCaseManagementOn&) = delete;
+  TCaseManagementOn& operator=(const TCaseManagementOn&) = delete;
+
+private:
+  bool FWas;
+};
+
+// The sample turbojet and the sample maps copied into Folder: the project
+// file to open.
+inline std::string CopySampleTurbojet(const zol::test::TempDir& Folder) {
+  std::filesystem::copy(zol::test::DataFile("../../examples/maps"), Folder.File("maps"));
+  WriteFileBytes(Folder.File("turbojet.mxl"),
+                 ReadFileBytes(zol::test::DataFile("../../examples/turbojet.mxl")));
+  return Folder.File("turbojet.mxl");
+}
