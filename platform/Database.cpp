@@ -602,10 +602,7 @@ struct TDBConnection::Impl {
   // The writer takes no signal: those of the process stay with the threads
   // that expect them (a host's, zolrun's main thread).
   void StartWriter() {
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
+    WithSignalsBlocked([this] {
       Writer = std::thread([this] {
         pthread_setname_np(pthread_self(), "zol-db-writer"); // told apart in tools
         // Woken at every row, a writer of the ordinary class would take the
@@ -616,11 +613,7 @@ struct TDBConnection::Impl {
         pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
         WriterLoop();
       });
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    });
   }
 
   void StopWriter() {
@@ -1234,6 +1227,19 @@ void CheckSharedLockFolder() {
       "run again");
 }
 } // namespace
+
+void WithSignalsBlocked(const std::function<void()>& Start) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    Start();
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 void EnsureEmbeddedEngineEnvironment() {
   static std::once_flag once;

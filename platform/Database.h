@@ -353,6 +353,11 @@ private:
 // inherit the folder, and a process of this library among them makes its own.
 void EnsureEmbeddedEngineEnvironment();
 
+// Runs Start with every signal blocked in the calling thread, so that the
+// threads it starts take none: the process's signals stay with the threads
+// of the host that expect them. The calling thread's mask is put back after.
+void WithSignalsBlocked(const std::function<void()>& Start);
+
 // Stops the embedded engine if it was started in this process and removes the
 // process's own lock folder. The engine refuses every connection afterwards,
 // so only a process that is about to end calls it.

@@ -916,11 +916,7 @@ public:
     ::close(p[1]);
     FTerminal = isatty(FOriginal) != 0;
     // The reader takes no signal: they are the main thread's.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    FReader = std::thread([this, in = p[0]] { Read(in); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    WithSignalsBlocked([&] { FReader = std::thread([this, in = p[0]] { Read(in); }); });
   }
   TMessageWatch(const TMessageWatch&) = delete;
   TMessageWatch& operator=(const TMessageWatch&) = delete;

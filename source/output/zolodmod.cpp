@@ -2,7 +2,6 @@
 #include "source/output/zolodmod.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +144,14 @@ bool IsFixedField(const std::string& name) {
   for (const char* f : FixedFieldNames)
     if (SameText(name, f)) return true;
   return false;
+}
+
+// The output columns among a table's fields, in their order.
+std::vector<std::string> OutputColumnsAmong(const std::vector<std::string>& Fields) {
+  std::vector<std::string> r;
+  for (const std::string& f : Fields)
+    if (!IsFixedField(f)) r.push_back(f);
+  return r;
 }
 
 // The name of the table that keeps a case table's rows while it is rebuilt.
@@ -334,11 +341,10 @@ struct TPreparedDatabase {
     std::lock_guard<std::mutex> lock(Lock);
     if (!Ready.valid()) return nullptr;
     std::unique_ptr<TDBConnection> c = Ready.get();
-    const std::string tmp = TemporaryNameFor(Path);
     if (c && SamePath(Path, ForPath) && Durable == ForDurable) return c;
     if (c) {
       c->Close();
-      ::unlink(tmp.c_str());
+      ::unlink(TemporaryNameFor(Path).c_str());
     }
     return nullptr;
   }
@@ -482,27 +488,24 @@ void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, b
   std::lock_guard<std::mutex> lock(p.Lock);
   p.Path = path;
   p.Durable = Durable;
-  // The thread takes no signal: those stay with the host's threads.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
-    p.Ready = std::async(std::launch::async, [path, templ, Durable] {
-      auto c = std::make_unique<TDBConnection>();
-      const std::string tmp = TemporaryNameFor(path);
-      try {
-        ::unlink(tmp.c_str());
-        if (AttachTemplateCopy(*c, templ, tmp, Durable)) return c;
-      } catch (const std::exception&) {
-        c->Close();
-        ::unlink(tmp.c_str());
-      }
-      return std::unique_ptr<TDBConnection>();
+    WithSignalsBlocked([&] {
+      p.Ready = std::async(std::launch::async, [path, templ, Durable] {
+        auto c = std::make_unique<TDBConnection>();
+        const std::string tmp = TemporaryNameFor(path);
+        try {
+          ::unlink(tmp.c_str());
+          if (AttachTemplateCopy(*c, templ, tmp, Durable)) return c;
+        } catch (const std::exception&) {
+          c->Close();
+          ::unlink(tmp.c_str());
+        }
+        return std::unique_ptr<TDBConnection>();
+      });
     });
   } catch (const std::exception&) {
     // No thread: the open makes the database itself.
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TOutputDataModule::DiscardPreparedDatabase() {
@@ -705,10 +708,7 @@ bool TOutputDataModule::EmptyFDTable(const std::string& aTablename) {
 }
 
 std::vector<std::string> TOutputDataModule::OutputColumnsOf(const std::string& aTableName) {
-  std::vector<std::string> r;
-  for (const std::string& f : ZOL_FDConnection.GetFieldNames(aTableName))
-    if (!IsFixedField(f)) r.push_back(f);
-  return r;
+  return OutputColumnsAmong(ZOL_FDConnection.GetFieldNames(aTableName));
 }
 
 void TOutputDataModule::CopyOutputTable(const std::string& OldTableName,
@@ -833,9 +833,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
   }
 
   const std::vector<std::string> fields = c.GetFieldNames(aTableName);
-  std::vector<std::string> outputs;
-  for (const std::string& f : fields)
-    if (!IsFixedField(f)) outputs.push_back(f);
+  const std::vector<std::string> outputs = OutputColumnsAmong(fields);
   const std::string cols = QuotedList(fields);
   // The columns the table is made with, and those of them that its rows
   // bring back.
