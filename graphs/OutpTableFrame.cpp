@@ -613,7 +613,7 @@ bool TOutpTableFrame::ClearTable(bool ConfirmDlg) {
   Screen->SetCursor(crHourGlass);
   bool emptied = false;
   try {
-    TheOutputDataModule->qryCase.Close();
+    TheOutputDataModule->CloseCaseQuery();
     emptied = TheOutputDataModule->EmptyFDTable(TheOutputDataModule->PrimaryOutputTableName);
   } catch (const Exception& e) {
     LogError(e.Message);

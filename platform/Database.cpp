@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <iterator>
 #include <mutex>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -550,11 +552,13 @@ struct TDBConnection::Impl {
   struct TQueuedRow {
     std::shared_ptr<TPreparedInsert> Insert;
     std::vector<unsigned char> Message;
+    bool Backlog = false;
   };
   static constexpr size_t MaxQueued = 64;
   std::mutex WriterMutex;
   std::condition_variable WriterWake, WriterDone;
   std::deque<TQueuedRow> Queued;
+  size_t BacklogQueued = 0; // of Queued, rows of a backlog (HandOver)
   std::vector<std::vector<unsigned char>> FreeMessages;
   std::deque<std::string> WriteFailures; // of rows handed over, not yet told
   bool WriterBusy = false, WriterStop = false;
@@ -569,6 +573,7 @@ struct TDBConnection::Impl {
       if (Queued.empty()) return;
       TQueuedRow row = std::move(Queued.front());
       Queued.pop_front();
+      if (row.Backlog) --BacklogQueued;
       WriterBusy = true;
       ITransaction* tra = Tra; // set and cleared only while nothing is queued
       lock.unlock();
@@ -637,13 +642,15 @@ struct TDBConnection::Impl {
   }
 
   // Hands a row over to the writer; Taken is false when a value of it does
-  // not go in as it is.
+  // not go in as it is. A row of a Backlog (rows held in memory already)
+  // does not wait for the writer to catch up: the run that posted them
+  // computes meanwhile.
   void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
-                const std::vector<bool>& Posted, bool& Taken) {
+                const std::vector<bool>& Posted, bool& Taken, bool Backlog) {
     std::vector<unsigned char> message;
     {
       std::unique_lock<std::mutex> lock(WriterMutex);
-      WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
+      WriterDone.wait(lock, [&] { return Backlog || Queued.size() - BacklogQueued < MaxQueued; });
       if (!FreeMessages.empty()) {
         message = std::move(FreeMessages.back());
         FreeMessages.pop_back();
@@ -657,7 +664,8 @@ struct TDBConnection::Impl {
         FreeMessages.push_back(std::move(message));
         return;
       }
-      Queued.push_back({p, std::move(message)});
+      Queued.push_back({p, std::move(message), Backlog});
+      if (Backlog) ++BacklogQueued;
     }
     if (!Writer.joinable()) StartWriter();
     WriterWake.notify_one();
@@ -671,12 +679,12 @@ struct TDBConnection::Impl {
   // is then told later (TakeWriteFailure).
   void InsertRow(const std::string& sql, std::weak_ptr<TPreparedInsert>& kept,
                  const std::vector<TDBValue>& Buffer, const std::vector<bool>& Posted,
-                 TDBValue* Returned, bool Background) {
+                 TDBValue* Returned, bool Background, bool Backlog = false) {
     std::shared_ptr<TPreparedInsert> p = kept.lock();
     if (p && p->Sql != sql) p.reset();
     bool written = false;
     if (Background && Tra && !Returned && p) {
-      HandOver(p, Buffer, Posted, written);
+      HandOver(p, Buffer, Posted, written, Backlog);
       if (written) return;
     }
     Drain();
@@ -1021,10 +1029,11 @@ void TDBMemTable::EmptyDataSet() {
 
 void TDBQuery::Open() {
   if (!Connection) throw EDatabaseError("The query has no connection");
+  PostHeld(); // they are among the rows read
   std::vector<std::vector<TDBValue>> rows;
   std::vector<ColumnInfo> cols;
   Connection->Internal().Run(SQL, Params, &rows, &cols);
-  TDataSet::Close();
+  Close();
   std::vector<std::unique_ptr<TField>> fields;
   for (size_t i = 0; i < cols.size(); ++i)
     fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), cols[i].Name,
@@ -1055,6 +1064,45 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
   if (UpdateTableName.empty())
     throw EDatabaseError("The query has no table to write its records to");
   if (!Connection) throw EDatabaseError("The query has no connection");
+  if (PostInBackground && Connection->Opening()) {
+    FHeld.push_back({RecordCount(), Assigned}); // the row it becomes
+    return;
+  }
+  PostHeld();
+  Insert(Buffer, Assigned, false);
+}
+
+void TDBQuery::PostHeld() {
+  // Their IDs and those of the rows that follow them, in one statement:
+  // taking a block while they are queued would wait until they are written.
+  if (FHeld.size() > 1 && !IdGenerator.empty())
+    Connection->ReserveGeneratorValues(IdGenerator, IdStep,
+                                       static_cast<int64_t>(FHeld.size()) + 1024);
+  while (!FHeld.empty()) {
+    // Taken first: a record that fails is not tried again.
+    THeld h = std::move(FHeld.front());
+    FHeld.pop_front();
+    Insert(FRows.at(static_cast<size_t>(h.Row)), h.Assigned, true);
+  }
+}
+
+void TDBQuery::Close() {
+  FHeld.clear();
+  TDataSet::Close();
+}
+
+void TDBQuery::OpenAs(const std::vector<TDBColumn>& Columns) {
+  Close();
+  std::vector<std::unique_ptr<TField>> fields;
+  for (size_t i = 0; i < Columns.size(); ++i)
+    fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), Columns[i].Name,
+                                              Columns[i].Type, Columns[i].Size));
+  SetFields(std::move(fields));
+  SetRows({});
+}
+
+void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned,
+                      bool Backlog) {
   TField* id = FindField("ID");
   const bool setsId = id && !Assigned[id->Index];
   if (setsId && !IdGenerator.empty())
@@ -1091,7 +1139,8 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
     FPost.Kept.reset();
   }
   Connection->Internal().InsertRow(FPost.Sql, FPost.Kept, Buffer, FPost.Fields,
-                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground);
+                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground,
+                                   Backlog);
 }
 
 // ---------------------------------------------------------------------------
@@ -1401,7 +1450,64 @@ TDBConnection::~TDBConnection() {
 }
 
 bool TDBConnection::Connected() const {
-  return FImpl->Att != nullptr;
+  return FOpening || FImpl->Att != nullptr;
+}
+
+// ---- opening on another thread
+
+struct TDBConnection::TOpening {
+  std::future<std::unique_ptr<TDBConnection>> Ready;
+};
+
+namespace {
+// The task on a thread of its own that takes no signal; run when its result
+// is asked for when no thread can be had.
+template <typename F> std::future<std::unique_ptr<TDBConnection>> InBackground(F&& Task) {
+  std::future<std::unique_ptr<TDBConnection>> r;
+  try {
+    WithSignalsBlocked([&] { r = std::async(std::launch::async, Task); });
+  } catch (const std::system_error&) {
+    r = std::async(std::launch::deferred, std::forward<F>(Task));
+  }
+  return r;
+}
+} // namespace
+
+void TDBConnection::OpenInBackground(std::function<std::unique_ptr<TDBConnection>()> Open) {
+  if (Connected()) throw EDatabaseError("Close the connection before it opens again");
+  auto o = std::make_unique<TOpening>();
+  o->Ready = InBackground(std::move(Open));
+  FOpening = std::move(o);
+}
+
+void TDBConnection::ThenInBackground(std::function<void(TDBConnection&)> Step) {
+  if (!FOpening) throw EDatabaseError("The connection is not opening");
+  auto before =
+      std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(FOpening->Ready));
+  FOpening->Ready = InBackground([before, Step = std::move(Step)] {
+    std::unique_ptr<TDBConnection> c = before->get();
+    if (c) Step(*c); // a failed step closes what was opened
+    return c;
+  });
+}
+
+bool TDBConnection::OpenedInBackground() const {
+  return FOpening &&
+         FOpening->Ready.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+void TDBConnection::TakeOverOpened() {
+  std::unique_ptr<TOpening> o = std::move(FOpening);
+  std::unique_ptr<TDBConnection> c;
+  try {
+    c = o->Ready.get();
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EDatabaseError(e.what());
+  }
+  if (!c || !c->Connected()) throw EDatabaseError("Cannot open the database " + Database);
+  TakeOver(*c);
 }
 
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
@@ -1438,6 +1544,14 @@ void TDBConnection::Open() {
 }
 
 void TDBConnection::Close() {
+  if (FOpening) {
+    // What the opening made is closed with it.
+    std::unique_ptr<TOpening> o = std::move(FOpening);
+    try {
+      o->Ready.get();
+    } catch (...) {
+    }
+  }
   if (!FImpl->Att) return;
   FImpl->StopWriter(); // after the rows handed over; they go with the transaction
   FImpl->WriteFailures.clear();
@@ -1471,6 +1585,7 @@ void TDBConnection::TakeOver(TDBConnection& Other) {
 }
 
 void TDBConnection::Sync() {
+  FinishOpening();
   const int fd = ::open(Database.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fdatasync(fd) != 0) {
     const std::string why = std::strerror(errno);
@@ -1481,6 +1596,7 @@ void TDBConnection::Sync() {
 }
 
 void TDBConnection::StartTransaction() {
+  FinishOpening();
   if (!Connected()) throw EDatabaseError("The database is not open");
   FImpl->Drain();
   if (FImpl->Tra) throw EDatabaseError("A transaction is already active");
@@ -1535,31 +1651,46 @@ bool TDBConnection::InTransaction() const {
 
 int64_t TDBConnection::NextGeneratorValue(const std::string& Generator, int64_t Step) {
   if (Step <= 0) throw EDatabaseError("A generator's values are taken in positive steps");
+  FinishOpening();
   Impl::TReserved& r = FImpl->Reserved[Generator];
   if (r.Next > r.Last || r.Step != Step) {
     // Blocks grow with use: a run of many rows costs few statements, a
     // single row skips few values.
-    r.Block = std::clamp<int64_t>(r.Block * 2, 16, 1024);
-    r.Step = Step;
-    const TDBValue v = ExecSQLScalar("SELECT GEN_ID(" + QuotedIdent(Generator) + ", " +
-                                     std::to_string(Step * r.Block) + ") FROM RDB$DATABASE");
-    const int64_t* last = std::get_if<int64_t>(&v);
-    if (!last) throw EDatabaseError("The generator " + Generator + " gave no value");
-    r.Last = *last;
-    r.Next = r.Last - Step * (r.Block - 1);
+    TakeGeneratorBlock(Generator, Step, std::clamp<int64_t>(r.Block * 2, 16, 1024));
   }
   const int64_t v = r.Next;
   r.Next += Step;
   return v;
 }
 
+void TDBConnection::ReserveGeneratorValues(const std::string& Generator, int64_t Step,
+                                           int64_t Count) {
+  if (Step <= 0) throw EDatabaseError("A generator's values are taken in positive steps");
+  FinishOpening();
+  const Impl::TReserved& r = FImpl->Reserved[Generator];
+  const int64_t left = r.Step == Step && r.Next <= r.Last ? (r.Last - r.Next) / Step + 1 : 0;
+  if (left < Count) TakeGeneratorBlock(Generator, Step, Count);
+}
+
+void TDBConnection::TakeGeneratorBlock(const std::string& Generator, int64_t Step, int64_t Block) {
+  const TDBValue v = ExecSQLScalar("SELECT GEN_ID(" + QuotedIdent(Generator) + ", " +
+                                   std::to_string(Step * Block) + ") FROM RDB$DATABASE");
+  const int64_t* last = std::get_if<int64_t>(&v);
+  if (!last) throw EDatabaseError("The generator " + Generator + " gave no value");
+  Impl::TReserved& r = FImpl->Reserved[Generator];
+  r.Block = Block;
+  r.Step = Step;
+  r.Last = *last;
+  r.Next = r.Last - Step * (Block - 1);
+}
+
 int64_t TDBConnection::ExecSQL(const std::string& SQL, const TDBParams& Params) {
-  return FImpl->Run(SQL, Params, nullptr, nullptr);
+  return Internal().Run(SQL, Params, nullptr, nullptr);
 }
 
 TDBValue TDBConnection::ExecSQLScalar(const std::string& SQL, const TDBParams& Params) {
   std::vector<std::vector<TDBValue>> rows;
-  FImpl->Run(SQL, Params, &rows, nullptr);
+  Internal().Run(SQL, Params, &rows, nullptr);
   if (rows.empty() || rows[0].empty()) return {};
   return rows[0][0];
 }

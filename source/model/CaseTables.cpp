@@ -109,7 +109,7 @@ bool TModelform::TCaseTables::FollowCaseTableNames(
   TOutputDataModule& d = *M.Dmod;
   try {
     // The query may hold tables about to be replaced.
-    d.qryCase.Close();
+    d.CloseCaseQuery();
     // When a new name is another case's old one (two configurations with
     // cases of the same names, exchanged), every source is first set aside
     // in a table of its own, so that no rows are replaced before they moved.
@@ -318,7 +318,7 @@ void TModelform::TCaseTables::DefineCaseTables(const std::vector<std::string>& N
 void TModelform::TCaseTables::SetupCaseTableFields(bool CalcColumnsOnly) {
   if (!M.Dmod || !M.Dmod->Connected()) return;
   TOutputDataModule& d = *M.Dmod;
-  d.qryCase.Close();
+  d.CloseCaseQuery();
   // The calculated section of the output array gives the query's computed
   // columns, evaluated row by row over the stored values.
   const TOutputParameterArray& a = M.OutputParameterArray;
@@ -438,14 +438,11 @@ void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Co
 void TModelform::TCaseTables::AddBreakRowIfNeeded() {
   TOutputDataModule& d = *M.Dmod;
   // The focused case's own last row (the query may show other cases after it).
-  TDBQuery last(&d.ZOL_FDConnection);
-  last.SQL = "SELECT FIRST 1 POINTTYPE, \"COMMENT\" FROM " + QuotedIdent(d.PrimaryOutputTableName) +
-             " ORDER BY ID DESC";
-  last.Open();
-  if (last.IsEmpty()) return;
-  last.First();
-  if (last.Fields(0).AsInteger() >= ptBreak) return;
-  if (last.Fields(1).AsString().find("break") != std::string::npos) return;
+  int64_t type = 0;
+  std::string comment;
+  if (!d.LastRowOfPrimaryTable(type, comment)) return;
+  if (type >= ptBreak) return;
+  if (comment.find("break") != std::string::npos) return;
   TDBQuery& q = d.qryCase;
   q.Append();
   q.FieldByName("POINTTYPE").SetAsInteger(ptBreak);

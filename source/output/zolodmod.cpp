@@ -335,14 +335,15 @@ struct TPreparedDatabase {
   bool Durable = true;
   std::future<std::unique_ptr<TDBConnection>> Ready;
 
-  // The connection made for Path (Durable alike), once it is ready; null
+  // The connection being made for Path (Durable alike), ready or not; null
   // when none is (the one made for another path is let go).
-  std::unique_ptr<TDBConnection> Take(const std::string& ForPath, bool ForDurable) {
+  std::shared_ptr<std::future<std::unique_ptr<TDBConnection>>> Take(const std::string& ForPath,
+                                                                    bool ForDurable) {
     std::lock_guard<std::mutex> lock(Lock);
     if (!Ready.valid()) return nullptr;
-    std::unique_ptr<TDBConnection> c = Ready.get();
-    if (c && SamePath(Path, ForPath) && Durable == ForDurable) return c;
-    if (c) {
+    if (SamePath(Path, ForPath) && Durable == ForDurable)
+      return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(Ready));
+    if (std::unique_ptr<TDBConnection> c = Ready.get()) {
       c->Close();
       ::unlink(TemporaryNameFor(Path).c_str());
     }
@@ -352,6 +353,93 @@ struct TPreparedDatabase {
 TPreparedDatabase& Prepared() {
   static TPreparedDatabase* p = new TPreparedDatabase;
   return *p;
+}
+
+// C attached to a new database at Temporary: a copy of the template when one
+// opens; else made by the engine with its schema and then kept as the
+// template, and left closed.
+void MakeNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Template,
+                     bool Durable) {
+  ::unlink(Temporary.c_str());
+  C.Database = Temporary;
+  if (AttachTemplateCopy(C, Template, Temporary, Durable)) return;
+  // Without forced writes: durability is bought at the commits (see the
+  // rows of a run).
+  C.CreateDatabase(4096, false);
+  C.Open();
+  C.ExecuteScript(CreateZOLdatabase);
+  C.Close(); // the template is copied from the closed file
+  KeepAsTemplate(Temporary, Template);
+  if (Durable) C.Sync(); // whole on the disk before it has its name
+}
+
+// The new database at Temporary linked into its place, never over a file
+// that another process put there meanwhile: that one is opened instead. C
+// is left on the file at Path (attached when it was).
+void PlaceNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Path) {
+  bool placed = ::link(Temporary.c_str(), Path.c_str()) == 0;
+  if (!placed && errno != EEXIST) {
+    if (::rename(Temporary.c_str(), Path.c_str()) != 0)
+      throw Exception("Cannot move the new database " + Temporary +
+                      " into place: " + std::strerror(errno));
+    placed = true;
+  }
+  if (!placed) C.Close();
+  ::unlink(Temporary.c_str());
+  SyncFolderOf(Path);
+  C.Database = Path;
+}
+
+// The type that output columns are made with in the database: the schema's
+// domain, or the plain type in a database made before it had one.
+std::string OutputColumnTypeIn(TDBConnection& C) {
+  return std::get<int64_t>(
+             C.ExecSQLScalar("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?",
+                             {std::string(OutputValueDomain)})) > 0
+             ? OutputValueDomain
+             : OutputValueType;
+}
+
+bool TableExistsIn(TDBConnection& C, const std::string& TableName) {
+  return std::get<int64_t>(C.ExecSQLScalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                           "RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NULL",
+                                           {TableName})) > 0;
+}
+
+// A script of layout changes in one transaction (the caller's, when one is
+// open): one commit of the engine's deferred work.
+void ExecuteLayoutScript(TDBConnection& C, const std::string& Script) {
+  const bool own = !C.InTransaction();
+  if (own) C.StartTransaction();
+  try {
+    C.ExecuteScript(Script);
+    if (own) C.Commit();
+  } catch (...) {
+    if (own) C.Rollback();
+    throw;
+  }
+}
+
+// Curves of rows of a table in ID order, by their point types: one when
+// there are rows; a break (type above 2) that follows a data row and is not
+// the last row starts another; a break on the last row after another break
+// takes back the one its predecessor started; a break on the first row
+// counts for nothing. (GetNCurvesSQL counts the same in the database.)
+int CurvesOfPointTypes(const std::vector<int64_t>& Types) {
+  const size_t n = Types.size();
+  int curves = n > 0 ? 1 : 0;
+  bool prevBreak = false;
+  for (size_t i = 1; i <= n; ++i) {
+    const bool isBreak = Types[i - 1] > 2;
+    if (isBreak && i > 1) {
+      if (i < n && !prevBreak)
+        ++curves;
+      else if (i == n && prevBreak)
+        --curves;
+    }
+    prevBreak = isBreak;
+  }
+  return curves;
 }
 
 } // namespace
@@ -397,13 +485,14 @@ void TOutputDataModule::WarnOnce(const std::string& Name) {
 // ---------------------------------------------------------------------------
 // The database file
 
-void TOutputDataModule::CreateSchema() {
-  ZOL_FDConnection.ExecuteScript(ZOL_FDScripts.Text("CreateZOLdatabase"));
-}
-
 bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileName) {
   if (ZOL_FDConnection.Connected()) return true;
   std::string path = ChangeFileExt(ProjectFileName, ".fdb");
+  if (SamePath(FFailedInBackground, path)) {
+    // Reported when it failed: not made again, and not said twice.
+    FFailedInBackground.clear();
+    return false;
+  }
   ZOL_FDConnection.Database = path;
   // A new database is made complete, schema and all, under a temporary name
   // beside its place and only then linked into place: a run killed while it
@@ -412,6 +501,8 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   try {
     // Those of runs killed while making it ("NAME.fdb.tmpPID").
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
+    FNewTable.clear();
+    FNewTableColumns.clear();
     if (!FileExists(path)) {
       // A copy of the template when there is one that opens; else made by
       // the engine, and then kept as the template. The copy stays attached
@@ -419,46 +510,33 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       // name, so the attachment is the one of the file at its place once it
       // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
-      bool copied = false;
-      if (std::unique_ptr<TDBConnection> made = Prepared().Take(path, Durable)) {
-        ZOL_FDConnection.TakeOver(*made);
-        copied = true;
-      } else {
-        ::unlink(tmp.c_str());
-        ZOL_FDConnection.Database = tmp;
-        copied = AttachTemplateCopy(ZOL_FDConnection, templ, tmp, Durable);
+      if (auto ahead = Prepared().Take(path, Durable)) {
+        // Being made ahead (a host's run): it is attached, put into place and
+        // given the run's table on another thread while the run computes its
+        // first points, whose rows wait in the case query meanwhile.
+        const bool durable = Durable;
+        ZOL_FDConnection.OpenInBackground([ahead, tmp, templ, path, durable] {
+          std::unique_ptr<TDBConnection> c = ahead->get();
+          if (!c) { // made again, as the open makes it
+            c = std::make_unique<TDBConnection>();
+            MakeNewDatabase(*c, tmp, templ, durable);
+          }
+          PlaceNewDatabase(*c, tmp, path);
+          c->Open();
+          return c;
+        });
+        FNewDatabase = true;
+        FOutputColumnType.clear(); // asked once it is open
+        FDatabaseMessage.clear();
+        FDatabaseReason.clear();
+        return true;
       }
-      if (!copied) {
-        // Without forced writes: durability is bought at the commits (see
-        // the rows of a run).
-        ZOL_FDConnection.CreateDatabase(4096, false);
-        ZOL_FDConnection.Open();
-        CreateSchema();
-        ZOL_FDConnection.Close(); // the template is copied from the closed file
-        KeepAsTemplate(tmp, templ);
-        if (Durable) ZOL_FDConnection.Sync(); // whole on the disk before it has its name
-      }
-      // Never over a file that another process put in place meanwhile: that
-      // one is opened instead.
-      bool placed = ::link(tmp.c_str(), path.c_str()) == 0;
-      if (!placed && errno != EEXIST) {
-        if (::rename(tmp.c_str(), path.c_str()) != 0)
-          throw Exception("Cannot move the new database " + tmp +
-                          " into place: " + std::strerror(errno));
-        placed = true;
-      }
-      if (!placed) ZOL_FDConnection.Close();
-      ::unlink(tmp.c_str());
-      SyncFolderOf(path);
-      ZOL_FDConnection.Database = path;
+      MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+      PlaceNewDatabase(ZOL_FDConnection, tmp, path);
     }
     ZOL_FDConnection.Open();
-    FOutputColumnType =
-        std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
-            "SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?",
-            {std::string(OutputValueDomain)})) > 0
-            ? OutputValueDomain
-            : OutputValueType;
+    FNewDatabase = false;
+    FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
     FDatabaseMessage.clear();
     FDatabaseReason.clear();
     return true;
@@ -600,17 +678,19 @@ void TOutputDataModule::Warn(const std::string& Msg) {
 // Tables
 
 bool TOutputDataModule::ZOLtableExists(const std::string& ATableName) {
-  if (!Connected()) return false;
-  TDBValue n = ZOL_FDConnection.ExecSQLScalar(
-      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? AND RDB$VIEW_BLR IS NULL",
-      {ATableName});
-  return std::get<int64_t>(n) > 0;
+  return Connected() && TableExistsIn(ZOL_FDConnection, ATableName);
 }
 
 std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
-                                               const std::vector<std::string>& Outputs) const {
-  std::string s = ZOL_FDScripts.Text("CreateZOLtable");
-  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs, FOutputColumnType));
+                                               const std::vector<std::string>& Outputs) {
+  return CaseTableScriptOf(aTableName, Outputs, OutputColumnType());
+}
+
+std::string TOutputDataModule::CaseTableScriptOf(const std::string& aTableName,
+                                                 const std::vector<std::string>& Outputs,
+                                                 const std::string& ColumnType) {
+  std::string s = CreateZOLtable;
+  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs, ColumnType));
   s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
   s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
   return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));
@@ -624,17 +704,30 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   // Table and trigger in one transaction: one commit of the engine's
   // deferred work instead of two.
   ChangeDatabase([&] {
-    TDBConnection& c = ZOL_FDConnection;
-    const bool own = !c.InTransaction();
-    if (own) c.StartTransaction();
-    try {
-      c.ExecuteScript(CaseTableScript(aTableName, ColumnsFor(Outputs)));
-      if (own) c.Commit();
-    } catch (...) {
-      if (own) c.Rollback();
-      throw;
-    }
+    ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, ColumnsFor(Outputs)));
   });
+}
+
+bool TOutputDataModule::NewTableInBackground(const std::string& aTableName,
+                                             const std::vector<std::string>& Outputs) {
+  if (!ZOL_FDConnection.Opening() || !FNewDatabase) return false;
+  std::vector<std::string> columns = ColumnsFor(Outputs);
+  if (!FNewTable.empty()) return FNewTable == aTableName && FNewTableColumns == columns;
+  // The database is new: it has no case table yet.
+  ZOL_FDConnection.ThenInBackground([aTableName, columns, durable = Durable](TDBConnection& c) {
+    if (TableExistsIn(c, aTableName)) return; // another run's file, opened instead
+    ExecuteLayoutScript(c, CaseTableScriptOf(aTableName, columns, OutputColumnTypeIn(c)));
+    if (durable) c.Sync();
+  });
+  FNewTable = aTableName;
+  FNewTableColumns = std::move(columns);
+  return true;
+}
+
+const std::string& TOutputDataModule::OutputColumnType() {
+  if (FOutputColumnType.empty() && Connected())
+    FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
+  return FOutputColumnType;
 }
 
 std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::string>& Names) {
@@ -652,7 +745,7 @@ std::vector<std::string> TOutputDataModule::ColumnsFor(const std::vector<std::st
 }
 
 void TOutputDataModule::DeleteTable(const std::string& aTableName) {
-  if (aTableName == PrimaryOutputTableName) qryCase.Close();
+  if (aTableName == PrimaryOutputTableName) CloseCaseQuery();
   ChangeDatabase(
       [&] { ZOL_FDConnection.ExecSQL(ZOL_FDScripts.Text("DropZOLtable"), {aTableName}); });
 }
@@ -735,7 +828,7 @@ bool TOutputDataModule::AddOutputColumn(const std::string& aTableName,
   }
   ChangeDatabase([&] {
     ZOL_FDConnection.ExecSQL("EXECUTE PROCEDURE ADD_COLUMN(?, ?, ?)",
-                             {aTableName, aColumnName, FOutputColumnType});
+                             {aTableName, aColumnName, OutputColumnType()});
   });
   return true;
 }
@@ -756,6 +849,10 @@ void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
 void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
                                                const std::vector<std::string>& Names,
                                                bool DropUnused) {
+  // A table being made has these columns already.
+  if (ZOL_FDConnection.Opening() && aTableName == FNewTable &&
+      ColumnsFor(Names) == FNewTableColumns)
+    return;
   const std::vector<std::string> existing = OutputColumnsOf(aTableName);
   const std::set<std::string> have(existing.begin(), existing.end());
   const std::vector<std::string> wanted = ColumnsFor(Names);
@@ -780,7 +877,7 @@ void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
   }
   std::string sql;
   for (const std::string& n : add)
-    sql += (sql.empty() ? " ADD " : ", ADD ") + QuotedIdent(n) + " " + FOutputColumnType;
+    sql += (sql.empty() ? " ADD " : ", ADD ") + QuotedIdent(n) + " " + OutputColumnType();
   for (const std::string& c : drop)
     sql += (sql.empty() ? " DROP " : ", DROP ") + QuotedIdent(c);
   ZOL_FDConnection.ExecSQL("ALTER TABLE " + QuotedIdent(aTableName) + sql);
@@ -822,7 +919,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
   const std::string bakName = BackupTableName(aTableName);
   const std::string bak = QuotedIdent(bakName);
   bool wasOpen = qryCase.Active() && SameText(PrimaryOutputTableName, aTableName);
-  qryCase.Close();
+  CloseCaseQuery();
 
   if (ZOLtableExists(bakName)) {
     if (std::get<int64_t>(c.ExecSQLScalar("SELECT COUNT(*) FROM " + table)) == 0) {
@@ -852,7 +949,7 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
   rows.Open();
   CaseFDMemTable.CopyDataSet(rows);
 
-  c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs, FOutputColumnType) + ")");
+  c.ExecSQL("CREATE TABLE " + bak + " (" + OutputColumnsText(outputs, OutputColumnType()) + ")");
   c.ExecSQL("INSERT INTO " + bak + " (" + cols + ") SELECT " + cols + " FROM " + table);
 
   std::string s = CaseTableScript(aTableName, madeWith);
@@ -888,9 +985,19 @@ void TOutputDataModule::RebuildCaseTable(const std::string& aTableName,
 bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& SelectedTablenamesList,
                                           bool NewAddedCase,
                                           const std::vector<std::string>& Outputs) {
-  qryCase.Close();
+  CloseCaseQuery();
   if (SelectedTablenamesList.empty() || !Connected()) return false;
   const std::string& first = SelectedTablenamesList[0];
+  if (NewTableInBackground(first, Outputs)) {
+    // Made in a new database while the connection opens: the query is that
+    // table's alone (the others are not there).
+    qryCase.SQL = "SELECT * FROM (\nSELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) +
+                  " T0\n) ORDER BY IORDER, ID";
+    qryCase.Params.clear();
+    FQueryTables = {first};
+    PrimaryOutputTableName = first;
+    return true;
+  }
   if (NewAddedCase && ZOLtableExists(first)) {
     // Headless answer Cancel: the table and its rows are kept.
     int answer = MessageDlg(
@@ -913,7 +1020,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
   const size_t m = firstFields.size();
 
   std::string sql = "SELECT * FROM (\n";
-  sql += "SELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) + " T0\n";
+  sql += "SELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) + " T0\n"; // as above
   std::vector<std::string> shown{first};
   for (size_t i = 1; i < SelectedTablenamesList.size(); ++i) {
     const std::string& tk = SelectedTablenamesList[i];
@@ -950,7 +1057,10 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
 
 void TOutputDataModule::OpenCaseQuery() {
   qryCase.UpdateTableName = PrimaryOutputTableName;
-  qryCase.Open();
+  if (ZOL_FDConnection.Opening() && PrimaryOutputTableName == FNewTable)
+    qryCase.OpenAs(CaseQueryColumns(FNewTableColumns));
+  else
+    qryCase.Open();
   struct Fixed {
     const char* Name;
     const char* Label;
@@ -1067,6 +1177,20 @@ int TOutputDataModule::GetNCurvesOfTable(const std::string& aTableName) {
 int TOutputDataModule::GetNCurves() {
   if (!Connected()) return 0;
   std::vector<std::string> tables = CaseTableNamesForSQL ? CaseTableNamesForSQL() : FQueryTables;
+  if (ZOL_FDConnection.Opening() && !FNewTable.empty()) {
+    // Not asked of the database it waits for: the table being made has the
+    // rows of the query, and a new database no other table.
+    if (std::find(tables.begin(), tables.end(), FNewTable) == tables.end() || !qryCase.Active())
+      return 0;
+    std::vector<int64_t> types;
+    const TField& type = qryCase.FieldByName("POINTTYPE");
+    for (int i = 0; i < qryCase.RecordCount(); ++i)
+      types.push_back(DBValueIsNull(qryCase.Row(i)[type.Index])
+                          ? 0
+                          : std::get<int64_t>(qryCase.Row(i)[type.Index]));
+    return CurvesOfPointTypes(types);
+  }
+  CommitHeldRows(); // the database's answer counts them
   int n = 0;
   for (const std::string& t : tables)
     n += std::max(0, GetNCurvesOfTable(t));
@@ -1160,6 +1284,19 @@ void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std
 void TOutputDataModule::PostRow() {
   TDBConnection& c = ZOL_FDConnection;
   const auto now = std::chrono::steady_clock::now();
+  if (c.Opening() && !c.OpenedInBackground()) {
+    // Held by the query until the database is ready (see OpenCaseQuery).
+    if (!FRowBatch) {
+      FRowBatch = true;
+      FRowBatchSince = now;
+    }
+    qryCase.Post();
+    return;
+  }
+  if (c.Opening() && !TakeOpenedDatabase()) {
+    qryCase.Cancel(); // as a point of a database that does not open
+    return;
+  }
   if (!c.InTransaction()) {
     c.StartTransaction();
     FRowBatch = true;
@@ -1172,10 +1309,15 @@ void TOutputDataModule::PostRow() {
 }
 
 void TOutputDataModule::CommitRows() {
-  if (!FRowBatch) return;
-  FRowBatch = false;
+  if (!FRowBatch && qryCase.HeldCount() == 0) return;
   TDBConnection& c = ZOL_FDConnection;
+  if (c.Opening() && !TakeOpenedDatabase()) return;
+  FRowBatch = false;
   try {
+    if (qryCase.HeldCount() > 0) {
+      if (!c.InTransaction()) c.StartTransaction();
+      qryCase.PostHeld();
+    }
     c.Commit();
   } catch (...) {
     try {
@@ -1186,6 +1328,71 @@ void TOutputDataModule::CommitRows() {
     throw;
   }
   SyncIfDurable();
+}
+
+bool TOutputDataModule::TakeOpenedDatabase() {
+  try {
+    ZOL_FDConnection.FinishOpening();
+    return true;
+  } catch (const std::exception& e) {
+    // Said as a database that does not open is; the rows held for it go.
+    FRowBatch = false;
+    qryCase.Close();
+    FNewTable.clear();
+    FNewTableColumns.clear();
+    FFailedInBackground = ZOL_FDConnection.Database;
+    const std::string reason = OpenFailureReason(e);
+    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
+                      "The calculation goes on without output to case tables.",
+                      {ZOL_FDConnection.Database, reason}),
+               reason);
+    return false;
+  }
+}
+
+void TOutputDataModule::CommitHeldRows() {
+  if (qryCase.HeldCount() > 0) CommitRows();
+}
+
+void TOutputDataModule::CloseCaseQuery() {
+  CommitHeldRows(); // not dropped with the query
+  qryCase.Close();
+}
+
+bool TOutputDataModule::LastRowOfPrimaryTable(int64_t& PointType, std::string& Comment) {
+  if (ZOL_FDConnection.Opening() && PrimaryOutputTableName == FNewTable) {
+    // Its rows are those of the query, some not written yet.
+    if (!qryCase.Active() || qryCase.IsEmpty()) return false;
+    const std::vector<TDBValue>& last = qryCase.Row(qryCase.RecordCount() - 1);
+    const TDBValue& type = last.at(qryCase.FieldByName("POINTTYPE").Index);
+    const TDBValue& comment = last.at(qryCase.FieldByName("COMMENT").Index);
+    PointType = DBValueIsNull(type) ? 0 : std::get<int64_t>(type);
+    Comment = DBValueIsNull(comment) ? std::string() : std::get<std::string>(comment);
+    return true;
+  }
+  CommitHeldRows(); // the database's answer counts them
+  TDBQuery last(&ZOL_FDConnection);
+  last.SQL = "SELECT FIRST 1 POINTTYPE, \"COMMENT\" FROM " + QuotedIdent(PrimaryOutputTableName) +
+             " ORDER BY ID DESC";
+  last.Open();
+  if (last.IsEmpty()) return false;
+  last.First();
+  PointType = last.Fields(0).AsInteger();
+  Comment = last.Fields(1).AsString();
+  return true;
+}
+
+std::vector<TDBColumn>
+TOutputDataModule::CaseQueryColumns(const std::vector<std::string>& Outputs) {
+  // As the database describes FixedColumns, the output columns and IORDER.
+  std::vector<TDBColumn> r{{"ID", ftLargeint},         {"CASENAME", ftString, 50},
+                           {"POINTTYPE", ftSmallint},  {"POINTTIME", ftSingle},
+                           {"COMMENT", ftString, 100}, {"IDCURVE", ftInteger},
+                           {"IDGROUP", ftInteger}};
+  for (const std::string& n : Outputs)
+    r.push_back({n, ftFloat});
+  r.push_back({"IORDER", ftInteger});
+  return r;
 }
 
 void TOutputDataModule::SyncIfDurable() {

@@ -115,6 +115,7 @@ TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
     TOutputDataModule store;
     store.Durable = std::string(c.Name) != "ahead temporary";
     ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File(std::string(c.Name) + ".mxl")));
+    store.ZOL_FDConnection.FinishOpening(); // one made ahead is put in place meanwhile
     struct stat opened {};
     ASSERT_EQ(::stat(tmp.File(std::string(c.Name) + ".fdb").c_str(), &opened), 0);
     // Taken over: the very file made ahead is the one in place.
@@ -139,6 +140,111 @@ TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
   TOutputDataModule::DiscardPreparedDatabase();
   EXPECT_EQ(entries(), before);
   EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A new database made ahead opens on another thread, and the run's table is
+// made there, while the run computes its first points: its rows wait in the
+// case query, which answers for that table meanwhile (its curves, its last
+// row) as the database does once they are written.
+TEST_F(DbaseTest, ARunsRowsWaitInTheCaseQueryWhileItsNewDatabaseOpens) {
+  const std::vector<std::string> outputs{"FN", "W2"};
+  const std::vector<std::vector<int>> runs{
+      {1, 1, 3, 2, 2, 5, 1}, {3, 1, 1}, {1, 3, 3}, {1, 1, 4}, {2}};
+  int n = 0;
+  for (const std::vector<int>& types : runs) {
+    SCOPED_TRACE(testing::PrintToString(types));
+    const std::string project = tmp.File("run" + std::to_string(++n) + ".mxl");
+    TOutputDataModule::PrepareNewDatabase(project, true);
+    TOutputDataModule store;
+    ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
+    // The layout as a run asks for it, none of which waits for the database.
+    ASSERT_TRUE(store.DefineOutputQuery({"T1_2", "T1_3"}, false, outputs));
+    store.DefineCaseTableColumns("T1_2", outputs, false);
+    store.OpenCaseQuery();
+    for (size_t i = 0; i < types.size(); ++i) {
+      store.InitTableWrite();
+      store.qryCase.Append();
+      store.qryCase.FieldByName("POINTTYPE").SetAsInteger(types[i]);
+      TOutputDataModule::WriteTextField(store.qryCase, "COMMENT", "row " + std::to_string(i));
+      store.WriteToFloatField(store.qryCase, "FN", 10.0 * static_cast<double>(i), "0.0");
+      store.qryCase.Post();
+    }
+    ASSERT_TRUE(store.ZOL_FDConnection.Opening());
+    EXPECT_EQ(store.qryCase.HeldCount(), types.size());
+    const int curves = store.GetNCurves();
+    int64_t lastType = -1;
+    std::string lastComment;
+    ASSERT_TRUE(store.LastRowOfPrimaryTable(lastType, lastComment));
+    store.CloseCaseQuery(); // writes them
+    EXPECT_FALSE(store.ZOL_FDConnection.Opening());
+    EXPECT_EQ(store.qryCase.HeldCount(), 0u);
+
+    ASSERT_TRUE(store.DefineOutputQuery({"T1_2"}, false, outputs));
+    store.OpenCaseQuery();
+    ASSERT_EQ(store.qryCase.RecordCount(), static_cast<int>(types.size()));
+    int64_t id = 0;
+    for (int i = 0; i < store.qryCase.RecordCount(); ++i) {
+      const auto& row = store.qryCase.Row(i);
+      EXPECT_GT(std::get<int64_t>(row[store.qryCase.FieldByName("ID").Index]), id);
+      id = std::get<int64_t>(row[store.qryCase.FieldByName("ID").Index]);
+      EXPECT_EQ(std::get<int64_t>(row[store.qryCase.FieldByName("POINTTYPE").Index]), types[i]);
+      EXPECT_EQ(std::get<double>(row[store.qryCase.FieldByName("FN").Index]), 10.0 * i);
+    }
+    EXPECT_EQ(store.GetNCurves(), curves);
+    int64_t type = -1;
+    std::string comment;
+    ASSERT_TRUE(store.LastRowOfPrimaryTable(type, comment));
+    EXPECT_EQ(type, lastType);
+    EXPECT_EQ(comment, lastComment);
+    EXPECT_EQ(comment, "row " + std::to_string(types.size() - 1));
+    EXPECT_TRUE(store.ZOL_FDConnection.GetFieldNames("T1_3").empty());
+    store.CloseDatabase();
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A new database made ahead that cannot be made is said as a database that
+// cannot be opened, once; the rows held for it go, and the run goes on
+// without case tables.
+TEST_F(DbaseTest, ANewDatabaseThatCannotBeMadeAheadIsSaidOnce) {
+  const std::string project = tmp.File("missing/run.mxl"); // no such folder
+  TOutputDataModule::PrepareNewDatabase(project, true);
+  TOutputDataModule store;
+  ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
+  ASSERT_TRUE(store.DefineOutputQuery({"T1_2"}, false, {"FN"}));
+  store.OpenCaseQuery();
+  for (int i = 0; i < 3; ++i) {
+    store.InitTableWrite();
+    store.qryCase.Append();
+    store.qryCase.FieldByName("POINTTYPE").SetAsInteger(1);
+    store.PostRow();
+  }
+  store.CommitRows();
+  EXPECT_FALSE(store.Connected());
+  EXPECT_EQ(store.qryCase.HeldCount(), 0u);
+  // The next open of that path is refused without a word more.
+  EXPECT_FALSE(store.OpenOrCreateProjectDbase(project));
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_NE(dialogs.Log()[0].Text.find("cannot be opened"), std::string::npos)
+      << dialogs.Log()[0].Text;
+  EXPECT_NE(dialogs.Log()[0].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
+      << dialogs.Log()[0].Text;
+}
+
+// The case query of a table being made while its database opens is opened
+// without asking the database: its fields are those the made table gives.
+TEST_F(DbaseTest, TheCaseQueryOfATableBeingMadeHasTheFieldsOfTheMadeOne) {
+  const std::vector<std::string> outputs{"FN", "W2", "Tt4.5", "n%"};
+  dm.CreateCaseTable("T1_2", outputs);
+  Show("T1_2");
+  const std::vector<TDBColumn> local = TOutputDataModule::CaseQueryColumns(outputs);
+  ASSERT_EQ(static_cast<size_t>(dm.qryCase.FieldCount()), local.size());
+  for (size_t i = 0; i < local.size(); ++i) {
+    const TField& f = dm.qryCase.Fields(static_cast<int>(i));
+    EXPECT_EQ(f.FieldName, local[i].Name);
+    EXPECT_EQ(f.DataType, local[i].Type) << f.FieldName;
+    EXPECT_EQ(f.Size, local[i].Size) << f.FieldName;
+  }
 }
 
 TEST_F(DbaseTest, OpeningAgainKeepsTheDatabaseAndItsTables) {
