@@ -1033,13 +1033,10 @@ void TDBQuery::Open() {
   std::vector<std::vector<TDBValue>> rows;
   std::vector<ColumnInfo> cols;
   Connection->Internal().Run(SQL, Params, &rows, &cols);
-  Close();
-  std::vector<std::unique_ptr<TField>> fields;
-  for (size_t i = 0; i < cols.size(); ++i)
-    fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), cols[i].Name,
-                                              cols[i].FieldType, cols[i].Size));
-  SetFields(std::move(fields));
-  SetRows(std::move(rows));
+  std::vector<TDBColumn> columns;
+  for (const ColumnInfo& c : cols)
+    columns.push_back({c.Name, c.FieldType, c.Size});
+  OpenOver(columns, std::move(rows));
 }
 
 void TDBQuery::Refresh() {
@@ -1092,13 +1089,18 @@ void TDBQuery::Close() {
 }
 
 void TDBQuery::OpenAs(const std::vector<TDBColumn>& Columns) {
+  OpenOver(Columns, {});
+}
+
+void TDBQuery::OpenOver(const std::vector<TDBColumn>& Columns,
+                        std::vector<std::vector<TDBValue>> Rows) {
   Close();
   std::vector<std::unique_ptr<TField>> fields;
   for (size_t i = 0; i < Columns.size(); ++i)
     fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), Columns[i].Name,
                                               Columns[i].Type, Columns[i].Size));
   SetFields(std::move(fields));
-  SetRows({});
+  SetRows(std::move(Rows));
 }
 
 void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned,

@@ -284,6 +284,7 @@ private:
   };
   std::deque<THeld> FHeld;
   void Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned, bool Backlog);
+  void OpenOver(const std::vector<TDBColumn>& Columns, std::vector<std::vector<TDBValue>> Rows);
 };
 
 // One database file opened through the embedded engine.
