@@ -341,8 +341,16 @@ struct TPreparedDatabase {
                                                                     bool ForDurable) {
     std::lock_guard<std::mutex> lock(Lock);
     if (!Ready.valid()) return nullptr;
-    if (SamePath(Path, ForPath) && Durable == ForDurable)
-      return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(Ready));
+    if (SamePath(Path, ForPath) && Durable == ForDurable) {
+      if (Ready.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(Ready));
+      // Made already, or failed: a failure is the open's to meet and say.
+      std::unique_ptr<TDBConnection> c = Ready.get();
+      if (!c) return nullptr;
+      std::promise<std::unique_ptr<TDBConnection>> made;
+      made.set_value(std::move(c));
+      return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(made.get_future());
+    }
     if (std::unique_ptr<TDBConnection> c = Ready.get()) {
       c->Close();
       ::unlink(TemporaryNameFor(Path).c_str());
@@ -510,10 +518,13 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       // name, so the attachment is the one of the file at its place once it
       // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
-      if (auto ahead = Prepared().Take(path, Durable)) {
-        // Being made ahead (a host's run): it is attached, put into place and
-        // given the run's table on another thread while the run computes its
-        // first points, whose rows wait in the case query meanwhile.
+      // Being made ahead (a host's run): it is attached, put into place and
+      // given the run's table on another thread while the run computes its
+      // first points, whose rows wait in the case query meanwhile. Where no
+      // file can be made it is not, and the open says so at once.
+      const std::string folder = ExtractFilePath(path);
+      const bool canMake = ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+      if (auto ahead = canMake ? Prepared().Take(path, Durable) : nullptr) {
         const bool durable = Durable;
         ZOL_FDConnection.OpenInBackground([ahead, tmp, templ, path, durable] {
           std::unique_ptr<TDBConnection> c = ahead->get();

@@ -653,6 +653,10 @@ TEST(ZolrunRuns, AnOutputDatabaseThatCannotBeOpenedFailsTheRunNamingIt) {
   } cases[] = {
       {{project, "--db", damaged}, damaged, "zolrun: cannot open the output database "},
       {{project, "--db", folder}, folder, "zolrun: cannot open the output database "},
+      // A new database where no file can be made.
+      {{project, "--db", dir.File("missing/new.fdb")},
+       dir.File("missing/new.fdb"),
+       "zolrun: cannot open the output database "},
       // The project is saved; the database beside it cannot be made.
       {{project, "--save"},
        dir.File("p.fdb"),

@@ -203,15 +203,16 @@ TEST_F(DbaseTest, ARunsRowsWaitInTheCaseQueryWhileItsNewDatabaseOpens) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
-// A new database made ahead that cannot be made is said as a database that
-// cannot be opened, once; the rows held for it go, and the run goes on
-// without case tables.
-TEST_F(DbaseTest, ANewDatabaseThatCannotBeMadeAheadIsSaidOnce) {
-  const std::string project = tmp.File("missing/run.mxl"); // no such folder
+// A new database made ahead that fails while it opens (here: its table's
+// key would get a name longer than the engine takes) is said as a database
+// that cannot be opened, once; the rows held for it go, and the run goes on without case
+// tables. Where no file can be made at all, the open says so at once.
+TEST_F(DbaseTest, ANewDatabaseThatFailsWhileItOpensIsSaidOnce) {
+  const std::string project = tmp.File("run.mxl");
   TOutputDataModule::PrepareNewDatabase(project, true);
   TOutputDataModule store;
   ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
-  ASSERT_TRUE(store.DefineOutputQuery({"T1_2"}, false, {"FN"}));
+  ASSERT_TRUE(store.DefineOutputQuery({"T1_" + std::string(27, 'X')}, false, {"FN"}));
   store.OpenCaseQuery();
   for (int i = 0; i < 3; ++i) {
     store.InitTableWrite();
@@ -225,10 +226,18 @@ TEST_F(DbaseTest, ANewDatabaseThatCannotBeMadeAheadIsSaidOnce) {
   // The next open of that path is refused without a word more.
   EXPECT_FALSE(store.OpenOrCreateProjectDbase(project));
   ASSERT_EQ(dialogs.Log().size(), 1u);
-  EXPECT_NE(dialogs.Log()[0].Text.find("cannot be opened"), std::string::npos)
-      << dialogs.Log()[0].Text;
-  EXPECT_NE(dialogs.Log()[0].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
-      << dialogs.Log()[0].Text;
+  const std::string said = dialogs.Log()[0].Text;
+  EXPECT_NE(said.find("cannot be opened"), std::string::npos) << said;
+  EXPECT_NE(said.find(tmp.File("run.fdb")), std::string::npos) << said;
+
+  const std::string nowhere = tmp.File("missing/run.mxl"); // no such folder
+  TOutputDataModule::PrepareNewDatabase(nowhere, true);
+  TOutputDataModule other;
+  EXPECT_FALSE(other.OpenOrCreateProjectDbase(nowhere));
+  ASSERT_EQ(dialogs.Log().size(), 2u);
+  EXPECT_NE(dialogs.Log()[1].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
+      << dialogs.Log()[1].Text;
+  TOutputDataModule::DiscardPreparedDatabase();
 }
 
 // The case query of a table being made while its database opens is opened
