@@ -10,6 +10,7 @@
 // it is missing or refuses a write the run goes on without table output and
 // the message says why (a host that answers for the database is told
 // instead, and may fail its command).
+#include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <map>
@@ -69,9 +70,43 @@ TModelform::TCaseTables::TCaseTables(TModelform& AModel) : M(AModel) {
 // ---- names ---------------------------------------------------------------------------
 
 std::string TModelform::TCaseTables::CaseTableNameOfNode(const TXmlTreeNode* Node) const {
-  if (!Node || !Node->Element) return "";
-  return UncutCaseTableName(Node, Node->Element.AttributeByName("ID"))
-      .substr(0, MaxCaseTableNameLength);
+  std::string name;
+  CaseTableNameInto(Node, name);
+  return name;
+}
+
+namespace {
+
+// The digits of TreeNodeIndexText (its dots are no letters of a table name).
+void AppendIndexDigits(const TXmlTreeNode* Node, std::string& Out) {
+  if (!Node || !Node->Parent) return;
+  const TCfgType t = XmlNodeCfgType(Node->Element);
+  if (t == ctCfgBaseCfg) {
+    Out += '1';
+    return;
+  }
+  if (t != ctCfgConfig && t != ctCfgCase) return;
+  AppendIndexDigits(Node->Parent, Out);
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, Node->Index() + 1).ptr;
+  Out.append(digits, end);
+}
+
+} // namespace
+
+// As UncutCaseTableName with the node's "ID", cut to the table name length.
+void TModelform::TCaseTables::CaseTableNameInto(const TXmlTreeNode* Node, std::string& Out) const {
+  Out.clear();
+  if (!Node || !Node->Element) return;
+  Out += 'T';
+  AppendIndexDigits(Node, Out);
+  Out += '_';
+  for (char c : Node->Element.AttributeByName("ID"))
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_')
+      Out += c;
+    else if (c >= 'a' && c <= 'z')
+      Out += static_cast<char>(c - 'a' + 'A');
+  if (Out.size() > MaxCaseTableNameLength) Out.resize(MaxCaseTableNameLength);
 }
 
 std::string TModelform::TCaseTables::UncutCaseTableName(const TXmlTreeNode* Node,
@@ -192,28 +227,44 @@ std::string TModelform::TCaseTables::CaseIDforOutput() const {
   return ConfigName() + " : " + CaseName();
 }
 
+bool TModelform::TCaseTables::NameCollidesUnder(const TXmlTreeNode* Node,
+                                                const TXmlTreeNode* Focused,
+                                                const std::string& Mine,
+                                                const TXmlTreeNode*& Other) {
+  if (Node != Focused && Node->Element && M.GetXmlNodeType(Node->Element) == ctCfgCase) {
+    CaseTableNameInto(Node, FNameBuf);
+    if (FNameBuf == Mine) {
+      Other = Node;
+      return true;
+    }
+  }
+  for (const auto& c : Node->Children)
+    if (NameCollidesUnder(c.get(), Focused, Mine, Other)) return true;
+  return false;
+}
+
 bool TModelform::TCaseTables::TableNameCollides() {
   TProjectTree* tree = M.XmlTree();
   TXmlTreeNode* focused = tree->FocusedNode;
   const std::string mine = CaseTableNameOfNode(focused);
-  for (TXmlTreeNode* n : tree->AllNodes()) {
-    if (n == focused || !n->Element || M.GetXmlNodeType(n->Element) != ctCfgCase) continue;
-    if (CaseTableNameOfNode(n) != mine) continue;
-    // Two cases sharing one table would mix their rows: neither is written.
-    const std::string key = CaseNameOfNode(focused) + "|" + CaseNameOfNode(n);
-    if (FReportedCollision != key) {
-      FReportedCollision = key;
-      M.ModelMessageDlg(Format("The cases \"%s\" and \"%s\" would share the output table %s "
-                               "(table names keep the first %d characters).\r\nRename one of "
-                               "them; until then no case table output is written for \"%s\".",
-                               {CaseNameOfNode(focused), CaseNameOfNode(n), mine,
-                                static_cast<int>(MaxCaseTableNameLength), CaseNameOfNode(focused)}),
-                        mtWarning, TMsgDlgButtons{mbOK}, 0);
-    }
-    return true;
+  // The first other case in tree order with the same name.
+  const TXmlTreeNode* n = nullptr;
+  if (!tree->Top() || !NameCollidesUnder(tree->Top(), focused, mine, n)) {
+    FReportedCollision.clear();
+    return false;
   }
-  FReportedCollision.clear();
-  return false;
+  // Two cases sharing one table would mix their rows: neither is written.
+  const std::string key = CaseNameOfNode(focused) + "|" + CaseNameOfNode(n);
+  if (FReportedCollision != key) {
+    FReportedCollision = key;
+    M.ModelMessageDlg(Format("The cases \"%s\" and \"%s\" would share the output table %s "
+                             "(table names keep the first %d characters).\r\nRename one of "
+                             "them; until then no case table output is written for \"%s\".",
+                             {CaseNameOfNode(focused), CaseNameOfNode(n), mine,
+                              static_cast<int>(MaxCaseTableNameLength), CaseNameOfNode(focused)}),
+                      mtWarning, TMsgDlgButtons{mbOK}, 0);
+  }
+  return true;
 }
 
 bool TModelform::TCaseTables::TablesUsable() {
@@ -452,9 +503,27 @@ void TModelform::TCaseTables::AddBreakRowIfNeeded() {
   d.PostRow();
 }
 
+const std::vector<TModelform::TCaseTables::TRowForm>& TModelform::TCaseTables::RowForms() {
+  // The casts hold while every place has the same form of the same class.
+  const std::vector<TZOLcomp*>& list = M.CalcList;
+  bool same = FRowForms.size() == list.size();
+  for (size_t i = 0; same && i < list.size(); ++i) {
+    const TZOLcompform* f = list[i]->Compform;
+    same = FRowForms[i].Form == f && (!f || FRowForms[i].Type == &typeid(*f));
+  }
+  if (same) return FRowForms;
+  FRowForms.clear();
+  for (TZOLcomp* c : list) {
+    TZOLcompform* f = c->Compform;
+    FRowForms.push_back({f, f ? &typeid(*f) : nullptr, dynamic_cast<TCaseCtrlForm*>(f),
+                         dynamic_cast<TZOLmodelcompform*>(f)});
+  }
+  return FRowForms;
+}
+
 void TModelform::TCaseTables::PostTableOutputs() {
-  for (TZOLcomp* c : M.CalcList)
-    if (auto* f = dynamic_cast<TZOLmodelcompform*>(c->Compform)) f->PostTableOutput();
+  for (const TRowForm& r : RowForms())
+    if (r.ModelForm) r.ModelForm->PostTableOutput();
 }
 
 void TModelform::TCaseTables::SaveOperatingPointResults(bool Confirm, const std::string& Comment,
@@ -512,9 +581,9 @@ bool TModelform::TCaseTables::WriteCaseTablePoint(const std::string& Comment, TC
 
   // A case control asks for a break at a checked row of its point table.
   bool breakPending = M.AutoBreakPending;
-  for (TZOLcomp* c : M.CalcList)
-    if (auto* cc = dynamic_cast<TCaseCtrlForm*>(c->Compform); cc && cc->AutoBreakPending) {
-      cc->AutoBreakPending = false;
+  for (const TRowForm& r : RowForms())
+    if (r.CaseCtrl && r.CaseCtrl->AutoBreakPending) {
+      r.CaseCtrl->AutoBreakPending = false;
       breakPending = true;
     }
   if (!TablesUsable()) return true;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ComCtrls.h"
@@ -1403,7 +1404,24 @@ public:
     void FillPointRow(int PointType, const std::string& Comment);
     void PostTableOutputs();
     void ReportDatabaseFailure(const std::exception& E);
+    // The focused case's table name, or another case's, into Out (its
+    // earlier text replaced): the names of a tree are compared at every row
+    // without a text made for each.
+    void CaseTableNameInto(const TXmlTreeNode* Node, std::string& Out) const;
+    bool NameCollidesUnder(const TXmlTreeNode* Node, const TXmlTreeNode* Focused,
+                           const std::string& Mine, const TXmlTreeNode*& Other);
+    // The forms of the calculation list that rows concern (case controls,
+    // model component forms), cast once while the list holds the same forms.
+    struct TRowForm {
+      const TZOLcompform* Form;
+      const std::type_info* Type;
+      class TCaseCtrlForm* CaseCtrl;
+      TZOLmodelcompform* ModelForm;
+    };
+    const std::vector<TRowForm>& RowForms();
     TModelform& M;
+    std::vector<TRowForm> FRowForms;
+    std::string FNameBuf;
     std::string FReportedCollision;
     std::string FDbaseFailedFor;
     bool FFailureReported = false;

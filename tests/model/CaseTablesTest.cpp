@@ -152,6 +152,35 @@ TEST_F(CaseTables, CaseNodesNameTheirTablesAndTheQueryLists) {
   EXPECT_EQ(c.ConfigName(), "RefModel");
 }
 
+TEST_F(CaseTables, TableNamesKeepAsciiLettersDigitsAndUnderscoresInCapitals) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Böe_9x", "T11_BE_9X"}, // a letter outside ASCII is dropped, not mangled
+      {"a.b c-d", "T12_ABCD"}, // dots, blanks and dashes too
+      {"___", "T13____"},
+      {"", "T14_"},
+      {"zzzzzzzzzzzzzzzzzzzzzzzz", "T15_ZZZZZZZZZZZZZZZZ"}, // cut to 20
+  };
+  std::string xml = "<Project><BaseCfg ID=\"Base\">";
+  for (const auto& c : cases)
+    xml += "<Case ID=\"" + c.first + "\"/>";
+  xml += "<Config ID=\"C\"><Case ID=\"x\"/><Case ID=\"e\"/></Config>";
+  m->ProjectXmlDoc.ReadFromString(xml + "</BaseCfg></Project>");
+  m->RegenerateXmlTree();
+  TXmlNode base = m->ProjectXmlDoc.Root().NodeByName("BaseCfg");
+  for (const auto& [id, name] : cases) {
+    TXmlTreeNode* n = m->XmlTree()->NodeOf(base.NodeByAttribute("Case", "ID", id));
+    ASSERT_TRUE(n) << id;
+    EXPECT_EQ(m->CaseTables.CaseTableNameOfNode(n), name) << id;
+    // The same rule for a name that is not cut.
+    EXPECT_EQ(m->CaseTables.UncutCaseTableName(n, id).substr(0, 20), name) << id;
+  }
+  TXmlTreeNode* inConfig =
+      m->XmlTree()->NodeOf(base.NodeByName("Config").NodeByAttribute("Case", "ID", "e"));
+  ASSERT_TRUE(inConfig);
+  EXPECT_EQ(m->CaseTables.CaseTableNameOfNode(inConfig), "T162_E");
+  EXPECT_EQ(m->CaseTables.CaseNameOfNode(inConfig), "1.6.2 e");
+}
+
 TEST_F(CaseTables, CasesWhoseTableNamesCollideWriteNothingAndSaySo) {
   // Case 1.1.1 (in configuration 1.1) and case 1.11 both give T111_X.
   std::string xml = "<Project><BaseCfg ID=\"Base\"><Config ID=\"C\"><Case ID=\"X\" "
@@ -345,6 +374,24 @@ TEST_F(CaseTables, ABreakThatACaseControlArmedIsTakenOverByTheNextRow) {
   EXPECT_FALSE(cc->AutoBreakPending);
   EXPECT_TRUE(m->CaseTables.WriteCaseTablePoint("", cmStStSeries, true));
   EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 3, 1, 1}));
+}
+
+TEST_F(CaseTables, ACaseControlPutInAnothersPlaceIsHeardToo) {
+  // Rows of a run take the case controls of the calculation list as it is
+  // at that row, also when another control has taken the same place.
+  t.FocusCase(ctpStStSeries);
+  ASSERT_TRUE(m->CalcDesign("Design Point", true, false, false));
+  auto* first = AddUnlinkedForm<TManualCaseCtrlForm>(m, "CaseCtrl1");
+  auto* second = AddUnlinkedForm<TManualCaseCtrlForm>(m, "CaseCtrl2");
+  m->CalcList.insert(m->CalcList.begin(), first->Block());
+  m->CalcMode = cmStStSeries;
+  m->FirstSeriesPoint = false;
+  EXPECT_TRUE(m->CaseTables.WriteCaseTablePoint("", cmStStSeries, true));
+  m->CalcList.front() = second->Block();
+  second->AutoBreakPending = true;
+  EXPECT_TRUE(m->CaseTables.WriteCaseTablePoint("", cmStStSeries, true));
+  EXPECT_FALSE(second->AutoBreakPending);
+  EXPECT_EQ(Types(Table), (std::vector<int64_t>{0, 1, 3, 1}));
 }
 
 TEST_F(CaseTables, TransientRowsAreWrittenAtTheOutputTimesOnly) {
