@@ -10,7 +10,6 @@
 // it is missing or refuses a write the run goes on without table output and
 // the message says why (a host that answers for the database is told
 // instead, and may fail its command).
-#include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <map>
@@ -32,15 +31,6 @@ namespace {
 
 bool On(TCheckFld* Fld) {
   return Fld && Fld->Checked();
-}
-
-// Letters A-Z and a-z, digits and "_" only.
-std::string ValidTableNameW(const std::string& S) {
-  std::string r;
-  for (char c : S)
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      r += c;
-  return r;
 }
 
 constexpr size_t MaxCaseTableNameLength = 20;
@@ -75,43 +65,33 @@ std::string TModelform::TCaseTables::CaseTableNameOfNode(const TXmlTreeNode* Nod
   return name;
 }
 
-namespace {
-
-// The digits of TreeNodeIndexText (its dots are no letters of a table name).
-void AppendIndexDigits(const TXmlTreeNode* Node, std::string& Out) {
-  if (!Node || !Node->Parent) return;
-  const TCfgType t = XmlNodeCfgType(Node->Element);
-  if (t == ctCfgBaseCfg) {
-    Out += '1';
-    return;
-  }
-  if (t != ctCfgConfig && t != ctCfgCase) return;
-  AppendIndexDigits(Node->Parent, Out);
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, Node->Index() + 1).ptr;
-  Out.append(digits, end);
-}
-
-} // namespace
-
 // As UncutCaseTableName with the node's "ID", cut to the table name length.
 void TModelform::TCaseTables::CaseTableNameInto(const TXmlTreeNode* Node, std::string& Out) const {
   Out.clear();
   if (!Node || !Node->Element) return;
-  Out += 'T';
-  AppendIndexDigits(Node, Out);
-  Out += '_';
-  for (char c : Node->Element.AttributeByName("ID"))
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_')
-      Out += c;
-    else if (c >= 'a' && c <= 'z')
-      Out += static_cast<char>(c - 'a' + 'A');
+  AppendCaseTableName(Node, Node->Element.AttributeByName("ID"), Out);
   if (Out.size() > MaxCaseTableNameLength) Out.resize(MaxCaseTableNameLength);
 }
 
 std::string TModelform::TCaseTables::UncutCaseTableName(const TXmlTreeNode* Node,
                                                         const std::string& ID) const {
-  return UpperCase(ValidTableNameW("T" + M.TreeNodeIndexText(Node) + "_" + ID));
+  std::string name;
+  AppendCaseTableName(Node, ID, name);
+  return name;
+}
+
+// "T", the node's place without its dots, "_" and the ID: ASCII letters (in
+// capitals), digits and "_" only.
+void TModelform::TCaseTables::AppendCaseTableName(const TXmlTreeNode* Node, const std::string& ID,
+                                                  std::string& Out) const {
+  Out += 'T';
+  M.AppendTreeNodeIndex(Node, Out, "");
+  Out += '_';
+  for (char c : ID)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_')
+      Out += c;
+    else if (c >= 'a' && c <= 'z')
+      Out += static_cast<char>(c - 'a' + 'A');
 }
 
 size_t TModelform::TCaseTables::MaxTableNameLength() {

@@ -1,3 +1,4 @@
+#include <charconv>
 #include "source/model/CfgTree.h"
 
 #include <algorithm>
@@ -169,13 +170,25 @@ TXmlTreeNode* TModelform::BaseCfgXmlTreeNode() {
 }
 
 std::string TModelform::TreeNodeIndexText(const TXmlTreeNode* Node) const {
-  if (!Node || !Node->Parent) return "";
+  std::string text;
+  AppendTreeNodeIndex(Node, text, ".");
+  return text;
+}
+
+void TModelform::AppendTreeNodeIndex(const TXmlTreeNode* Node, std::string& Out,
+                                     const char* Separator) const {
+  if (!Node || !Node->Parent) return;
   const TCfgType t = XmlNodeCfgType(Node->Element);
-  if (t == ctCfgBaseCfg) return "1";
-  if (t != ctCfgConfig && t != ctCfgCase) return "";
-  std::string parent = TreeNodeIndexText(Node->Parent);
-  if (!parent.empty()) parent += ".";
-  return parent + std::to_string(Node->Index() + 1);
+  if (t == ctCfgBaseCfg) {
+    Out += '1';
+    return;
+  }
+  if (t != ctCfgConfig && t != ctCfgCase) return;
+  const size_t before = Out.size();
+  AppendTreeNodeIndex(Node->Parent, Out, Separator);
+  if (Out.size() > before) Out += Separator;
+  char digits[16];
+  Out.append(digits, std::to_chars(digits, digits + sizeof digits, Node->Index() + 1).ptr);
 }
 
 std::string TModelform::XmlTreeGetText(TXmlTreeNode* Node, int32_t Column) {

@@ -994,6 +994,9 @@ public:
                                       const std::string& AnAttr, const std::string& AnAttrval);
   bool IsProjectTreeXmlNode(TXmlNode Node) const;
   std::string TreeNodeIndexText(const class TXmlTreeNode* Node) const;
+  // The same place appended to Out, its numbers joined by Separator.
+  void AppendTreeNodeIndex(const class TXmlTreeNode* Node, std::string& Out,
+                           const char* Separator) const;
   std::string XmlTreeGetText(class TXmlTreeNode* Node, int32_t Column);
   // Moves the focus as a click would; False when refused.
   bool FocusXmlTreeNode(class TXmlTreeNode* Node, int32_t Column = 0);
@@ -1408,6 +1411,8 @@ public:
     // earlier text replaced): the names of a tree are compared at every row
     // without a text made for each.
     void CaseTableNameInto(const TXmlTreeNode* Node, std::string& Out) const;
+    void AppendCaseTableName(const TXmlTreeNode* Node, const std::string& ID,
+                             std::string& Out) const;
     bool NameCollidesUnder(const TXmlTreeNode* Node, const TXmlTreeNode* Focused,
                            const std::string& Mine, const TXmlTreeNode*& Other);
     // The forms of the calculation list that rows concern (case controls,
