@@ -157,6 +157,9 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
     formName = F->Name();
     F->ReadfromStream(&R, warn);
     if (F->ReadResultCode > rrcOk) changed = true;
+    // A form whose stream broke off keeps what it had for the rest: told as
+    // it was read; a host's load fails on it, as for a project document.
+    if (!F->StreamReadError.empty()) m->NoteUnreadFormPart(F->IDstr(), F->StreamReadError);
     formName.clear();
   };
 

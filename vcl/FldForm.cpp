@@ -432,14 +432,23 @@ bool TFieldForm::SkipWithTemporary(TReader* Reader, const std::string& ClassName
 
 bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
   ReadResultCode = rrcOk;
+  StreamReadError.clear();
   Reader->ReadSignature();
   Reader->ReadListBegin();
   bool warned = false;
+  std::string lastField; // the last entry passed, to say where the stream broke off
   // A stream that can no longer be followed ends the reading at the form's
-  // end code; the result then says whether that code was found.
-  auto streamError = [&](const std::string& Message) {
+  // end code; the result then says whether that code was found. What was
+  // lost is kept, so that a host's load can fail on it.
+  auto streamError = [&](const std::string& Message, const std::string& Lost,
+                         const std::exception& Error) {
     ErrorBox(Message);
     ReadResultCode = rrcStreamError;
+    std::string why = Error.what();
+    for (char& c : why)
+      if (c == '\r' || c == '\n') c = ' ';
+    why = Trim(why);
+    StreamReadError = Lost + " could not be read" + (why.empty() ? "" : ": " + why);
     return SkipToFormEndCode(Reader);
   };
   while (true) {
@@ -451,17 +460,21 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       if (Reader->NextValue() == vaNull) break;
       S = Reader->ReadString();
       if (S != CustomMarker) N = Reader->ReadString();
-    } catch (const std::exception&) {
-      return streamError("Error reading FieldForm " + IDstr());
+    } catch (const std::exception& e) {
+      return streamError(
+          "Error reading FieldForm " + IDstr(),
+          lastField.empty() ? "what it stores" : "what it stores after its field " + lastField, e);
     }
     if (S == CustomMarker) {
       try {
         CustomReadFromStream(Reader);
-      } catch (const std::exception&) {
-        return streamError("Error in CustomReadFromStream in\r\nFieldForm " + IDstr());
+      } catch (const std::exception& e) {
+        return streamError("Error in CustomReadFromStream in\r\nFieldForm " + IDstr(),
+                           "what it stores after its fields", e);
       }
       continue;
     }
+    const std::string lost = "what it stores from its field " + N + " on";
     const std::string readError =
         "Error reading Class " + S + " of Field " + N + "\r\n" + "from FieldForm " + IDstr();
     if (!GetClass(S)) {
@@ -483,9 +496,10 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       }
       try {
         f->ReadfromStream(Reader);
-      } catch (const std::exception&) {
-        return streamError(readError);
+      } catch (const std::exception& e) {
+        return streamError(readError, lost, e);
       }
+      lastField = N;
       continue;
     }
     if (comp) {
@@ -506,13 +520,14 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
     bool skipped = false;
     try {
       skipped = SkipWithTemporary(Reader, S);
-    } catch (const std::exception&) {
-      return streamError(readError);
+    } catch (const std::exception& e) {
+      return streamError(readError, lost, e);
     }
     if (!skipped) {
       if (!comp) ReadResultCode = rrcUnknownClass;
       return SkipToFormEndCode(Reader);
     }
+    lastField = N;
   }
   Reader->ReadListEnd();
   return ReadEndCode(Reader, EndCode);

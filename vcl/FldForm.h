@@ -88,6 +88,10 @@ public:
   // What the last XML read could not take of the form's own part (what
   // CustomReadFromXML reads after the fields): empty when all of it was read.
   std::string CustomReadError;
+  // What the last stream read could not take: the part where the stream
+  // broke off (a field's value, an entry, the custom part) and everything
+  // the form stored after it, with the reason; empty when all of it was read.
+  std::string StreamReadError;
 
   // ---- virtual operations (the component protocol continues after these)
   // A descendant's own data after its fields; the base reads nothing.

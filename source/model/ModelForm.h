@@ -845,14 +845,16 @@ public:
   // Some form read data of an older version.
   bool VersionUpdated = false;
   // The forms whose own part (what they read after their fields) could not
-  // be read since the window was made, each once: the form as messages name
-  // it, and what it could not read. The application told each as it was
-  // read; a host's load fails on any.
+  // be read since the window was made, or whose stream in a legacy file broke
+  // off, each once: the form as messages name it, and what it could not read.
+  // The application told each as it was read; a host's load fails on any.
   struct TUnreadFormPart {
     std::string Form, What;
     bool operator==(const TUnreadFormPart&) const = default;
   };
   std::vector<TUnreadFormPart> UnreadFormParts;
+  // Keeps one such part (once), from a project document or a legacy file.
+  void NoteUnreadFormPart(const std::string& Form, const std::string& What);
   // The version that wrote the open file; empty before one is read.
   std::string ProjectFileZOLversion;
   // "NrOfModelComponents" of the node being read, for the progress bar.

@@ -707,14 +707,17 @@ namespace {
 // host's load, which has no one to tell, fails on it. (A refused field value
 // is counted where it is refused.)
 void ReadFormOfModel(TModelform* Model, TFieldForm* Form, TXmlNode El, bool Warn) {
-  if (!Form->ReadFromXML(El, Warn) && !Form->CustomReadError.empty()) {
-    const TModelform::TUnreadFormPart what{Form->IDstr(), Form->CustomReadError};
-    std::vector<TModelform::TUnreadFormPart>& unread = Model->UnreadFormParts;
-    if (std::find(unread.begin(), unread.end(), what) == unread.end()) unread.push_back(what);
-  }
+  if (!Form->ReadFromXML(El, Warn) && !Form->CustomReadError.empty())
+    Model->NoteUnreadFormPart(Form->IDstr(), Form->CustomReadError);
   if (Form->VersionUpdated) Model->VersionUpdated = true;
 }
 } // namespace
+
+void TModelform::NoteUnreadFormPart(const std::string& Form, const std::string& What) {
+  const TUnreadFormPart part{Form, What};
+  if (std::find(UnreadFormParts.begin(), UnreadFormParts.end(), part) == UnreadFormParts.end())
+    UnreadFormParts.push_back(part);
+}
 
 bool TModelform::ReadFldFormFromXML(TXmlNode ActiveNode, TFieldForm* AFldForm,
                                     const std::string& NodeName, bool Warn) {

@@ -69,6 +69,15 @@ int HostClose(void) {
   return failures ? 1 : 0;
 }
 
+const ZOL_CHAR16* Utf16(const char* Name) {
+  static ZOL_CHAR16 wide[4096];
+  size_t i;
+  for (i = 0; Name[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i)
+    wide[i] = (ZOL_CHAR16)(unsigned char)Name[i];
+  wide[i] = 0;
+  return wide;
+}
+
 void Mark(void) {
   if (!messages) return;
   fflush(stderr);

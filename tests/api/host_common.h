@@ -84,6 +84,10 @@ int WriteVariant(const char* From, const char* To, const char* Old, const char* 
 /* Writes Text to the file To; 0 after a line on stdout when it cannot. */
 int WriteTextFile(const char* To, const char* Text);
 
+/* The UTF-16 form of an ASCII file name, for LoadModel (one buffer, reused
+   by the next call). */
+const ZOL_CHAR16* Utf16(const char* Name);
+
 /* Forgets the messages so far: Said counts from here. */
 void Mark(void);
 /* How often Text occurs in the messages since the last Mark. */

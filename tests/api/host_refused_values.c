@@ -12,16 +12,6 @@
 
 #include "host_common.h"
 
-/* The UTF-16 form of an ASCII file name, for LoadModel. */
-static const ZOL_CHAR16* Utf16(const char* Name) {
-  static ZOL_CHAR16 wide[4096];
-  size_t i;
-  for (i = 0; Name[i] && i + 1 < sizeof wide / sizeof wide[0]; ++i)
-    wide[i] = (ZOL_CHAR16)(unsigned char)Name[i];
-  wide[i] = 0;
-  return wide;
-}
-
 int main(int argc, char** argv) {
   enum { Inlet, Turbojet };
   static const struct {

@@ -31,6 +31,7 @@
 #include "platform/Forms.h"
 #include "platform/XmlDoc.h"
 #include "platform/Menus.h"
+#include "tests/api/ZolrunChild.h"
 #include "platform/SysUtils.h"
 #include "shell/MainFrm.h"
 #include "source/framework/BlockGeometry.h"
@@ -899,4 +900,166 @@ TEST_F(LegacyEdgeTest, TheOutputDatabaseOpensAfterAMinuteOfRefusedBrokenAndCance
   EXPECT_TRUE(again.OpenOrCreateProjectDbase(dir.File("m.mxl"))) << again.DatabaseMessage();
   for (const std::string& msg : Messages())
     EXPECT_EQ(msg.find("database"), std::string::npos) << msg;
+}
+
+namespace {
+
+// Where a form's stream is damaged: the value of a field, the entry after a
+// field, or the form's own part after its fields.
+enum TDamage { dmValue, dmNextEntry, dmCustomPart };
+
+struct TFormDamage {
+  std::string Form; // a component's name, or an option form's
+  TDamage Where;
+  std::string Field; // for dmValue and dmNextEntry
+};
+
+// The byte at which a value of Bytes begins, as the damage asks: a value
+// type no reader knows is written there. npos when the stream does not hold
+// what the damage expects.
+size_t DamagedByte(TFieldForm& F, const std::string& Bytes, const TFormDamage& D) {
+  auto entry = [](const std::string& Text) {
+    return std::string(1, static_cast<char>(vaString)) + static_cast<char>(Text.size()) + Text;
+  };
+  if (D.Where == dmCustomPart) {
+    // The marker the form writes before its own part.
+    const std::string marker = entry("CustomWriteToStream");
+    const size_t at = Bytes.find(marker);
+    return at == std::string::npos ? at : at + marker.size();
+  }
+  TComponent* field = F.FindNumFld(D.Field);
+  if (!field) return std::string::npos;
+  const std::string head = entry(field->ClassName()) + entry(D.Field);
+  const size_t at = Bytes.find(head);
+  if (at == std::string::npos) return at;
+  const size_t value = at + head.size();
+  if (D.Where == dmValue) return value;
+  // A number field's value: an extended float, then visible and enabled.
+  if (Bytes[value] != vaExtended) return std::string::npos;
+  return value + 1 + 10 + 2;
+}
+
+} // namespace
+
+// A form whose stream in a legacy file breaks off keeps what it had for the
+// rest of it. The application reads on and tells it, as it tells a form of
+// a project document whose own part cannot be read; a host's load through
+// the exported functions, and zolrun's, fails on it, naming the form and
+// where its stream broke off. The other forms are read as the file holds them.
+TEST_F(LegacyModelReaderTest, AFormWhoseStreamBreaksOffFailsAHostsLoad) {
+  TModelform* org = SampleDesign();
+  ASSERT_NE(org, nullptr) << (Messages().empty() ? "" : Messages().front());
+  const auto orgBlocks = Blocks(org);
+  const std::string iterOptions = Options(org->IterOptions);
+  const std::string good =
+      Write("good.mdl", TLegacyModelWriter::ModelFile(org, "ZOL 9.0.0.0", true, "notes"));
+
+  const std::string bad = "Invalid property value";
+  struct TTold {
+    std::string Form, Message, What;
+  };
+  const struct {
+    std::string Name;
+    std::vector<TFormDamage> Damage;
+    std::vector<TTold> Told; // in reading order
+  } cases[] = {
+      {"a field's value",
+       {{"Inlet", dmValue, "Wdes"}},
+       {{"Nr. 1 Component: Inlet",
+         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 1 Component: Inlet",
+         "what it stores from its field Wdes on could not be read: " + bad}}},
+      {"the entry after a field",
+       {{"Compressor", dmNextEntry, "ETAdes"}},
+       {{"Nr. 2 Component: Compressor", "Error reading FieldForm Nr. 2 Component: Compressor",
+         "what it stores after its field ETAdes could not be read: " + bad}}},
+      {"the form's own part",
+       {{"Turbine", dmCustomPart, ""}},
+       {{"Nr. 5 Component: Turbine",
+         "Error in CustomReadFromStream in\r\nFieldForm Nr. 5 Component: Turbine",
+         "what it stores after its fields could not be read: " + bad}}},
+      // An option form, and two forms at once: each is told.
+      {"an option form and a component",
+       {{"Inlet", dmValue, "Wdes"}, {"Iteroptions", dmValue, "Acrcy"}},
+       {{"Nr. 1 Component: Inlet",
+         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 1 Component: Inlet",
+         "what it stores from its field Wdes on could not be read: " + bad},
+        {"Iteration Control Options",
+         "Error reading Class TNumFld of Field Acrcy\r\nfrom FieldForm Iteration Control Options",
+         "what it stores from its field Acrcy on could not be read: " + bad}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> damaged;
+    const std::string file =
+        Write("damaged" + std::to_string(n++) + ".mdl",
+              TLegacyModelWriter::ModelFile(
+                  org, "ZOL 9.0.0.0", true, "notes", [&](TFieldForm& F, std::string& Bytes) {
+                    auto* comp = dynamic_cast<TZOLcompform*>(&F);
+                    const std::string name = comp ? comp->CompName->Text() : F.Name();
+                    for (const TFormDamage& d : c.Damage)
+                      if (name == d.Form) {
+                        const size_t at = DamagedByte(F, Bytes, d);
+                        ASSERT_LT(at, Bytes.size()) << d.Form << " " << d.Field;
+                        Bytes[at] = '\x7F';
+                        damaged.push_back(d.Form);
+                      }
+                  }));
+    ASSERT_EQ(damaged.size(), c.Damage.size());
+
+    // The application: the window with every other form read, each broken
+    // form told once and kept.
+    zol::ClearDialogLog();
+    TModelform* m = main->OpenProject(file, false, false);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(main->LastLegacyReadIncomplete);
+    std::vector<TModelform::TUnreadFormPart> unread;
+    for (const TTold& t : c.Told) {
+      unread.push_back({t.Form, t.What});
+      const auto messages = Messages();
+      EXPECT_EQ(std::count(messages.begin(), messages.end(), t.Message), 1) << t.Message;
+    }
+    EXPECT_EQ(m->UnreadFormParts, unread);
+    const auto readBlocks = Blocks(m);
+    for (const auto& [name, o] : orgBlocks)
+      if (std::find(damaged.begin(), damaged.end(), name) == damaged.end()) {
+        ASSERT_TRUE(readBlocks.count(name)) << name;
+        EXPECT_EQ(Difference(readBlocks.at(name).Fields, o.Fields), "") << name;
+      }
+    if (std::find(damaged.begin(), damaged.end(), "Iteroptions") == damaged.end()) {
+      EXPECT_EQ(Difference(Options(m->IterOptions), iterOptions), "");
+    }
+    delete m;
+
+    // zolrun: told as read, then as the reason the load failed; nothing runs.
+    const TRun r = Zolrun(dir, {file, "--design"});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    const auto lines = Lines(r.Err);
+    std::vector<std::string> hostSays;
+    for (const TTold& t : c.Told) {
+      std::string told = "[Error] " + t.Message;
+      if (const size_t br = told.find("\r\n"); br != std::string::npos) told.replace(br, 2, " ");
+      hostSays.push_back("was not loaded: " + t.Form + " could not be read in full: " + t.What +
+                         ".");
+      const std::string failed = "[Error] The project " + file + " " + hostSays.back();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << told << "\n" << r.Err;
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), failed), 1) << failed << "\n" << r.Err;
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "zolrun: cannot load the project " + file);
+
+    // A host of its own, through LoadModelAnsi and LoadModel: the sound
+    // file loads before and after.
+    std::string command = ShellWord(ZOL_HOST_LOAD_FAILS) + " " + ShellWord(ZOL_LIBRARY) + " " +
+                          ShellWord(good) + " " + ShellWord(file);
+    for (const std::string& s : hostSays)
+      command += " " + ShellWord(s);
+    command += " >" + ShellWord(dir.File("host.out")) + " 2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string out = ReadFileBytes(dir.File("host.out"));
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+    EXPECT_EQ(out, "0 failed checks\n");
+  }
+  delete org;
 }

@@ -122,7 +122,19 @@ void TLegacyModelWriter::Block(TZOLcomp* B) {
   Value(vaNull);
   Value(vaNull);
   Value(vaNull);
-  if (B->CompType() != ctLineLink && B->Compform) B->Compform->WritetoStream(&W);
+  if (B->CompType() != ctLineLink && B->Compform) Form(B->Compform);
+}
+
+void TLegacyModelWriter::Form(TFieldForm* F) {
+  if (!OnForm) {
+    F->WritetoStream(&W);
+    return;
+  }
+  TLegacyModelWriter one;
+  F->WritetoStream(&one.W);
+  std::string bytes = one.Bytes();
+  OnForm(*F, bytes);
+  S.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 void TLegacyModelWriter::Components(TModelform* M, int32_t N) {
@@ -136,22 +148,22 @@ void TLegacyModelWriter::Components(TModelform* M, int32_t N) {
 }
 
 void TLegacyModelWriter::Options(TModelform* M, bool WithNotes, const std::string& Notes) {
-  M->FlightConditionsForm()->WritetoStream(&W);
+  Form(M->FlightConditionsForm());
   Code(0x19);
-  M->IterOptions->WritetoStream(&W);
+  Form(M->IterOptions);
   Code(0x23);
-  M->TransOptions->WritetoStream(&W);
+  Form(M->TransOptions);
   Code(0x2D);
-  M->GenOptions->WritetoStream(&W);
+  Form(M->GenOptions);
   Code(0x37);
-  M->ThermoDynOptionsForm()->WritetoStream(&W);
+  Form(M->ThermoDynOptionsForm());
   Code(0x38);
-  M->OutpOptions->WritetoStream(&W);
+  Form(M->OutpOptions);
   Code(0x41);
   if (WithNotes) {
     TModelNotesForm notes(nullptr);
     notes.ModelNotesMemoFld->SetText(Notes);
-    notes.WritetoStream(&W);
+    Form(&notes);
     Code(0x42);
   }
   Code(0x4B);
@@ -159,8 +171,9 @@ void TLegacyModelWriter::Options(TModelform* M, bool WithNotes, const std::strin
 }
 
 std::string TLegacyModelWriter::ModelFile(TModelform* M, const std::string& Version, bool WithNotes,
-                                          const std::string& Notes) {
+                                          const std::string& Notes, TFormBytes OnForm) {
   TLegacyModelWriter w;
+  w.OnForm = std::move(OnForm);
   w.Header(Version, 40, 30, 900, 600);
   w.Components(M);
   w.Options(M, WithNotes, Notes);

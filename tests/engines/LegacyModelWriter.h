@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Filer.h"
 #include "platform/Streams.h"
 
+class TFieldForm;
 class TMainFrm;
 class TModelform;
 class TZOLcomp;
@@ -20,6 +22,10 @@ namespace zol::test {
 
 class TLegacyModelWriter {
 public:
+  // Given each form's field stream as written, to change it (damage it)
+  // before it goes into the file.
+  using TFormBytes = std::function<void(TFieldForm& Form, std::string& Bytes)>;
+
   TLegacyModelWriter() : W(&S) {}
 
   // ---- raw values
@@ -47,13 +53,18 @@ public:
 
   // A whole file of the window's model.
   static std::string ModelFile(TModelform* M, const std::string& Version, bool WithNotes,
-                               const std::string& Notes = "");
+                               const std::string& Notes = "", TFormBytes OnForm = nullptr);
 
   std::string Bytes() const;
   void SaveToFile(const std::string& FileName) { S.SaveToFile(FileName); }
 
   TMemoryStream S;
   TWriter W;
+  TFormBytes OnForm;
+
+private:
+  // One form's field stream, through OnForm when set.
+  void Form(TFieldForm* F);
 };
 
 // A new project of Main holding an inlet linked to a nozzle, the smallest

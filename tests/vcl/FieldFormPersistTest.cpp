@@ -181,10 +181,13 @@ TEST_F(FieldFormStreamTest, CustomPartFollowsTheMarker) {
   EXPECT_EQ(b->ReadResultCode, rrcStreamError);
   EXPECT_EQ(zol::LastDialogText(), "Error in CustomReadFromStream in\r\nFieldForm TestFieldForm");
   EXPECT_EQ(zol::DialogLog().back().Type, mtError);
+  EXPECT_EQ(b->StreamReadError,
+            "what it stores after its fields could not be read: Invalid property value");
   EXPECT_EQ(ms.Position(), secondForm);
   b->FailReading = false;
   EXPECT_TRUE(b->ReadfromStream(&r, true));
   EXPECT_EQ(b->ReadResultCode, rrcOk);
+  EXPECT_EQ(b->StreamReadError, "");
   EXPECT_EQ(b->Number, 1234567);
 }
 
@@ -208,6 +211,9 @@ TEST_F(FieldFormStreamTest, DamagedSectionIsSkippedToItsEndCodeAndTheNextFormRea
   EXPECT_EQ(zol::test::MessageTexts(),
             std::vector<std::string>{
                 "Error reading Class TStringFld of Field Str\r\nfrom FieldForm TestFieldForm"});
+  // What was lost, for a load that has no one to show the message.
+  EXPECT_EQ(copy->StreamReadError,
+            "what it stores from its field Str on could not be read: Invalid property value");
   EXPECT_EQ(ms.Position(), secondForm);
   EXPECT_EQ(copy->A->Value(), 250000);               // read before the damage
   EXPECT_EQ(copy->Str->Text(), "design");            // the damaged one
@@ -216,6 +222,7 @@ TEST_F(FieldFormStreamTest, DamagedSectionIsSkippedToItsEndCodeAndTheNextFormRea
   auto next = Fresh();
   EXPECT_TRUE(next->ReadfromStream(&r, true));
   EXPECT_EQ(next->ReadResultCode, rrcOk);
+  EXPECT_EQ(next->StreamReadError, "");
   EXPECT_EQ(next->Str->Text(), "second form");
   EXPECT_EQ(next->Memo->Lines()->Text(), source->Memo->Lines()->Text());
   EXPECT_EQ(ms.Position(), ms.Size());
@@ -226,9 +233,21 @@ TEST_F(FieldFormStreamTest, DamagedFieldNameEndsTheFormAtItsEndCode) {
   TMemoryStream ms;
   const int64_t secondForm = WriteTwoForms(source.get(), ms);
 
-  // Damage the type byte of a class name and, in a copy, of a component name.
+  // Damage the type byte of a class name and, in a copy, of a component name;
+  // the first entry's class name too. What was lost is said from the last
+  // field read.
   const std::string bytes(reinterpret_cast<const char*>(ms.Memory()), secondForm);
-  for (const std::string name : {"TMemoFld", "Memo"}) {
+  const struct {
+    std::string name;
+    bool strRead;
+    std::string lost;
+  } cases[] = {
+      {"TMemoFld", true, "what it stores after its field Str"},
+      {"Memo", true, "what it stores after its field Str"},
+      {"TNumFld", false, "what it stores"}, // the class of A, the first entry
+  };
+  for (const auto& c : cases) {
+    const std::string& name = c.name;
     SCOPED_TRACE(name);
     zol::ClearDialogLog();
     TMemoryStream damaged;
@@ -245,8 +264,9 @@ TEST_F(FieldFormStreamTest, DamagedFieldNameEndsTheFormAtItsEndCode) {
     EXPECT_EQ(copy->ReadResultCode, rrcStreamError);
     EXPECT_EQ(zol::test::MessageTexts(),
               std::vector<std::string>{"Error reading FieldForm TestFieldForm"});
+    EXPECT_EQ(copy->StreamReadError, c.lost + " could not be read: Invalid property value");
     EXPECT_EQ(damaged.Position(), secondForm);
-    EXPECT_EQ(copy->Str->Text(), "changed");           // read before the damage
+    EXPECT_EQ(copy->Str->Text(), c.strRead ? "changed" : "design"); // read before the damage
     EXPECT_EQ(copy->Memo->Text(), "line 1\r\nline 2"); // the damaged entry: not read
 
     auto next = Fresh();
@@ -282,6 +302,9 @@ TEST_F(FieldFormStreamTest, UnregisteredClassEndsTheFormAtItsEndCode) {
     TReader r(&ms);
     EXPECT_TRUE(f->ReadfromStream(&r, warn));
     EXPECT_EQ(f->ReadResultCode, rrcUnknownClass);
+    // An older version's class is an upgrade, warned about when asked, not a
+    // broken stream.
+    EXPECT_EQ(f->StreamReadError, "");
     EXPECT_EQ(f->Str->Text(), "before");
     EXPECT_EQ(f->Check->State(), cbChecked); // after the unknown class: not read
     if (warn) {
@@ -330,6 +353,7 @@ TEST_F(FieldFormStreamTest, FieldsThatNoLongerExistAreSkippedWithOneWarning) {
     EXPECT_TRUE(f->ReadfromStream(&r, warn));
     EXPECT_EQ(ms.Position(), ms.Size());
     EXPECT_EQ(f->ReadResultCode, rrcUnknownComp);
+    EXPECT_EQ(f->StreamReadError, "");
     EXPECT_EQ(f->Str->Text(), "kept");
     EXPECT_EQ(f->RadioGrp->ItemIndex(), 2);
     if (warn) {
