@@ -27,8 +27,8 @@
 #include <deque>
 #include <filesystem>
 #include <iterator>
-#include <mutex>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <tuple>

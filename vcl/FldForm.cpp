@@ -33,6 +33,13 @@ void ErrorBox(const std::string& Text) {
   MessageDlg(Text, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
+// Why a part could not be read, on one line for the message that names it.
+std::string OnOneLine(std::string Why) {
+  for (char& c : Why)
+    if (c == '\r' || c == '\n') c = ' ';
+  return Trim(Why);
+}
+
 // The field named Name (exact case) among the components Owner owns.
 TComponent* OwnedFieldNamed(const TComponent* Owner, const std::string& Name) {
   for (int i = 0; i < Owner->ComponentCount(); ++i) {
@@ -444,10 +451,7 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
                          const std::exception& Error) {
     ErrorBox(Message);
     ReadResultCode = rrcStreamError;
-    std::string why = Error.what();
-    for (char& c : why)
-      if (c == '\r' || c == '\n') c = ' ';
-    why = Trim(why);
+    const std::string why = OnOneLine(Error.what());
     StreamReadError = Lost + " could not be read" + (why.empty() ? "" : ": " + why);
     return SkipToFormEndCode(Reader);
   };
@@ -651,10 +655,8 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   // What could not be read is said, so that the message tells what to mend
   // (a host's load fails on it and names the form with it).
   CustomReadError.clear();
-  for (std::string what : FUnreadParts) {
-    for (char& c : what)
-      if (c == '\r' || c == '\n') c = ' ';
-    what = Trim(what);
+  for (const std::string& part : FUnreadParts) {
+    std::string what = OnOneLine(part);
     if (what.empty()) what = "its own data";
     CustomReadError += (CustomReadError.empty() ? "" : "; ") + what;
   }

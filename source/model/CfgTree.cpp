@@ -1,7 +1,7 @@
-#include <charconv>
 #include "source/model/CfgTree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <pugixml.hpp>
 

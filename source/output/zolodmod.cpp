@@ -428,6 +428,13 @@ void ExecuteLayoutScript(TDBConnection& C, const std::string& Script) {
   }
 }
 
+// The case query: the focused case's table first (IORDER 0), then those of
+// the other cases shown, each after a separator row, in ID order.
+std::string CaseQueryOf(const std::string& First) {
+  return "SELECT * FROM (\nSELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(First) + " T0\n";
+}
+const char* const CaseQueryEnd = ") ORDER BY IORDER, ID";
+
 // Curves of rows of a table in ID order, by their point types: one when
 // there are rows; a break (type above 2) that follows a data row and is not
 // the last row starts another; a break on the last row after another break
@@ -536,7 +543,6 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
           c->Open();
           return c;
         });
-        FNewDatabase = true;
         FOutputColumnType.clear(); // asked once it is open
         FDatabaseMessage.clear();
         FDatabaseReason.clear();
@@ -546,7 +552,6 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       PlaceNewDatabase(ZOL_FDConnection, tmp, path);
     }
     ZOL_FDConnection.Open();
-    FNewDatabase = false;
     FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
     FDatabaseMessage.clear();
     FDatabaseReason.clear();
@@ -719,12 +724,16 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   });
 }
 
+bool TOutputDataModule::TableBeingMade(const std::string& aTableName) const {
+  return ZOL_FDConnection.Opening() && !FNewTable.empty() && aTableName == FNewTable;
+}
+
 bool TOutputDataModule::NewTableInBackground(const std::string& aTableName,
                                              const std::vector<std::string>& Outputs) {
-  if (!ZOL_FDConnection.Opening() || !FNewDatabase) return false;
+  // Only a new database opens on another thread: it has no case table yet.
+  if (!ZOL_FDConnection.Opening()) return false;
   std::vector<std::string> columns = ColumnsFor(Outputs);
   if (!FNewTable.empty()) return FNewTable == aTableName && FNewTableColumns == columns;
-  // The database is new: it has no case table yet.
   ZOL_FDConnection.ThenInBackground([aTableName, columns, durable = Durable](TDBConnection& c) {
     if (TableExistsIn(c, aTableName)) return; // another run's file, opened instead
     ExecuteLayoutScript(c, CaseTableScriptOf(aTableName, columns, OutputColumnTypeIn(c)));
@@ -861,9 +870,7 @@ void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
                                                const std::vector<std::string>& Names,
                                                bool DropUnused) {
   // A table being made has these columns already.
-  if (ZOL_FDConnection.Opening() && aTableName == FNewTable &&
-      ColumnsFor(Names) == FNewTableColumns)
-    return;
+  if (TableBeingMade(aTableName) && ColumnsFor(Names) == FNewTableColumns) return;
   const std::vector<std::string> existing = OutputColumnsOf(aTableName);
   const std::set<std::string> have(existing.begin(), existing.end());
   const std::vector<std::string> wanted = ColumnsFor(Names);
@@ -1002,8 +1009,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
   if (NewTableInBackground(first, Outputs)) {
     // Made in a new database while the connection opens: the query is that
     // table's alone (the others are not there).
-    qryCase.SQL = "SELECT * FROM (\nSELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) +
-                  " T0\n) ORDER BY IORDER, ID";
+    qryCase.SQL = CaseQueryOf(first) + CaseQueryEnd;
     qryCase.Params.clear();
     FQueryTables = {first};
     PrimaryOutputTableName = first;
@@ -1030,8 +1036,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
     firstFields.push_back(std::get<std::string>(FocusedCaseTableFieldNamesFDquery.Row(i)[1]));
   const size_t m = firstFields.size();
 
-  std::string sql = "SELECT * FROM (\n";
-  sql += "SELECT T0.*, 0 AS IORDER FROM " + QuotedIdent(first) + " T0\n"; // as above
+  std::string sql = CaseQueryOf(first);
   std::vector<std::string> shown{first};
   for (size_t i = 1; i < SelectedTablenamesList.size(); ++i) {
     const std::string& tk = SelectedTablenamesList[i];
@@ -1058,7 +1063,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
     sql += "SELECT " + items + ", " + std::to_string(2 * k) + " AS IORDER FROM " + QuotedIdent(tk) +
            "\n";
   }
-  sql += ") ORDER BY IORDER, ID";
+  sql += CaseQueryEnd;
   qryCase.SQL = sql;
   qryCase.Params.clear();
   FQueryTables = shown;
@@ -1068,7 +1073,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
 
 void TOutputDataModule::OpenCaseQuery() {
   qryCase.UpdateTableName = PrimaryOutputTableName;
-  if (ZOL_FDConnection.Opening() && PrimaryOutputTableName == FNewTable)
+  if (TableBeingMade(PrimaryOutputTableName))
     qryCase.OpenAs(CaseQueryColumns(FNewTableColumns));
   else
     qryCase.Open();
@@ -1188,17 +1193,17 @@ int TOutputDataModule::GetNCurvesOfTable(const std::string& aTableName) {
 int TOutputDataModule::GetNCurves() {
   if (!Connected()) return 0;
   std::vector<std::string> tables = CaseTableNamesForSQL ? CaseTableNamesForSQL() : FQueryTables;
-  if (ZOL_FDConnection.Opening() && !FNewTable.empty()) {
+  if (ZOL_FDConnection.Opening()) {
     // Not asked of the database it waits for: the table being made has the
     // rows of the query, and a new database no other table.
-    if (std::find(tables.begin(), tables.end(), FNewTable) == tables.end() || !qryCase.Active())
+    if (!TableBeingMade(PrimaryOutputTableName) || !qryCase.Active() ||
+        std::find(tables.begin(), tables.end(), FNewTable) == tables.end())
       return 0;
     std::vector<int64_t> types;
-    const TField& type = qryCase.FieldByName("POINTTYPE");
+    const int type = qryCase.FieldByName("POINTTYPE").Index;
     for (int i = 0; i < qryCase.RecordCount(); ++i)
-      types.push_back(DBValueIsNull(qryCase.Row(i)[type.Index])
-                          ? 0
-                          : std::get<int64_t>(qryCase.Row(i)[type.Index]));
+      types.push_back(DBValueIsNull(qryCase.Row(i)[type]) ? 0
+                                                         : std::get<int64_t>(qryCase.Row(i)[type]));
     return CurvesOfPointTypes(types);
   }
   CommitHeldRows(); // the database's answer counts them
@@ -1371,7 +1376,7 @@ void TOutputDataModule::CloseCaseQuery() {
 }
 
 bool TOutputDataModule::LastRowOfPrimaryTable(int64_t& PointType, std::string& Comment) {
-  if (ZOL_FDConnection.Opening() && PrimaryOutputTableName == FNewTable) {
+  if (TableBeingMade(PrimaryOutputTableName)) {
     // Its rows are those of the query, some not written yet.
     if (!qryCase.Active() || qryCase.IsEmpty()) return false;
     const std::vector<TDBValue>& last = qryCase.Row(qryCase.RecordCount() - 1);

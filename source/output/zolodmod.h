@@ -270,9 +270,10 @@ private:
   // gets its first case table there too, while the run computes: true when
   // aTableName is that table, with these outputs (ordered by the first call).
   bool NewTableInBackground(const std::string& aTableName, const std::vector<std::string>& Outputs);
-  bool FNewDatabase = false;
   std::string FNewTable;
   std::vector<std::string> FNewTableColumns;
+  // Whether aTableName is that table, still being made.
+  bool TableBeingMade(const std::string& aTableName) const;
   // Takes over the database opened on another thread; false when it did
   // not open, which is reported as a failed open is (the rows held for it
   // go with it).
