@@ -143,6 +143,47 @@ TResult RunZolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
   return RunChild(Dir, c);
 }
 
+// A child whose standard output the test reads as it comes, through a pipe.
+struct TReadChild {
+  pid_t Pid = -1;
+  std::string Out;
+  explicit TReadChild(TChild C) {
+    int p[2];
+    // Not inherited: a reader left in the child would keep the pipe open.
+    if (::pipe2(p, O_CLOEXEC) != 0) return;
+    C.OutPipe = p[1];
+    Pid = Start(C);
+    ::close(p[1]);
+    FIn = p[0];
+  }
+  ~TReadChild() { Close(); }
+  TReadChild(const TReadChild&) = delete;
+  TReadChild& operator=(const TReadChild&) = delete;
+  bool ReadSome() {
+    char buf[4096];
+    const ssize_t n = FIn < 0 ? 0 : ::read(FIn, buf, sizeof buf);
+    if (n > 0) Out.append(buf, static_cast<size_t>(n));
+    return n > 0;
+  }
+  // Reads until N lines are there (or the output ends); whether they are.
+  bool ReadLines(size_t N) {
+    while (Lines(Out).size() < N && ReadSome()) {
+    }
+    return Lines(Out).size() >= N;
+  }
+  void ReadAll() {
+    while (ReadSome()) {
+    }
+  }
+  void Close() {
+    if (FIn >= 0) ::close(FIn);
+    FIn = -1;
+  }
+
+private:
+  int FIn = -1;
+};
+
 // A copy of the sample in Dir beside a copy of its maps, changed by Edit.
 std::string SampleCopy(std::string Dir, const std::string& Name,
                        const std::function<void(std::string&)>& Edit = {}) {
@@ -307,13 +348,13 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
   fs::remove(file);
 }
 
-// A series or a transient ends at the first point at or past its end, also
-// from an end of 128 on, where an allowance of a fixed 1e-14 is lost in the
-// rounding of the end plus a step: no point past the end runs, and a series
-// input file takes exactly one row per point.
-TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
-  TempDir dir;
-  const std::string project = SampleCopy(dir.Path(), "long.mxl", [](std::string& Xml) {
+// A copy of the sample (long.mxl) whose "Part power" series reads Points
+// points from the series input file series.txt beside it and whose "Fuel
+// step" transient ends at Seconds, with more changes of "Fuel step".
+std::string
+SampleWithLongCases(const TempDir& Dir, int Points, int Seconds,
+                    const std::vector<std::pair<std::string, std::string>>& FuelStep = {}) {
+  return SampleCopy(Dir.Path(), "long.mxl", [&](std::string& Xml) {
     auto edit = [&Xml](const char* Case,
                        const std::vector<std::pair<std::string, std::string>>& Changes) {
       const size_t at = Xml.find(std::string("<Case ID=\"") + Case + "\"");
@@ -331,9 +372,21 @@ TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
          {{"<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False",
            "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True"},
           {"<Value>ZOLinput.txt<", "<Value>series.txt<"},
-          {tmax + "4<", tmax + "128<"}});
-    edit("Fuel step", {{"<Value>0.02</Value>", "<Value>1</Value>"}, {tmax + "5<", tmax + "128<"}});
+          {tmax + "4<", tmax + std::to_string(Points) + "<"}});
+    auto fuelStep = FuelStep;
+    fuelStep.push_back({tmax + "5<", tmax + std::to_string(Seconds) + "<"});
+    edit("Fuel step", fuelStep);
   });
+}
+
+// A series or a transient ends at the first point at or past its end, also
+// from an end of 128 on, where an allowance of a fixed 1e-14 is lost in the
+// rounding of the end plus a step: no point past the end runs, and a series
+// input file takes exactly one row per point.
+TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
+  TempDir dir;
+  const std::string project =
+      SampleWithLongCases(dir, 128, 128, {{"<Value>0.02</Value>", "<Value>1</Value>"}});
   // Fuel flows from 1.2 kg/s down in steps of 0.001 kg/s.
   auto rows = [](int Count) {
     std::string text;
@@ -558,40 +611,24 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
     SCOPED_TRACE(std::string(c.Name) + (c.IgnoreSigint ? " after an ignored SIGINT" : ""));
     TempDir dir;
     const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
     TChild child;
     child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4",
                   "1000", "--csv",  csv,         "--db",        db};
-    child.OutPipe = p[1];
     child.ErrFile = dir.File("stderr");
     child.IgnoreSigint = c.IgnoreSigint;
-    const pid_t pid = Start(child);
-    ::close(p[1]);
+    TReadChild run(child);
     // Read until a few rows are there, then signal.
-    std::string out;
-    char buf[4096];
-    auto readSome = [&] {
-      const ssize_t n = ::read(p[0], buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-      return n > 0;
-    };
-    while (Lines(out).size() < 6 && readSome()) {
-    }
-    ASSERT_GE(Lines(out).size(), 6u) << ReadFileBytes(child.ErrFile);
-    ::kill(pid, c.Signal);
+    ASSERT_TRUE(run.ReadLines(6)) << ReadFileBytes(child.ErrFile);
+    ::kill(run.Pid, c.Signal);
     if (c.IgnoreSigint) {
       // Still running: more rows come.
-      const size_t before = Lines(out).size();
-      while (Lines(out).size() < before + 5 && readSome()) {
-      }
-      ASSERT_GE(Lines(out).size(), before + 5);
-      ::kill(pid, SIGTERM);
+      ASSERT_TRUE(run.ReadLines(Lines(run.Out).size() + 5));
+      ::kill(run.Pid, SIGTERM);
     }
-    while (readSome()) {
-    }
-    ::close(p[0]);
-    EXPECT_EQ(Wait(pid), c.Status);
+    run.ReadAll();
+    run.Close();
+    const std::string& out = run.Out;
+    EXPECT_EQ(Wait(run.Pid), c.Status);
     const std::string err = ReadFileBytes(child.ErrFile);
     // Whole rows only, and the CSV holds every printed one.
     ASSERT_FALSE(out.empty());
@@ -1001,22 +1038,27 @@ TEST(ZolrunRuns, ALockLeftHeldWhileARunIsAttachedIsReleasedAndSaid) {
 TEST(ZolrunRuns, ASignalEarlyInACaseRunLeavesNoCopyOfTheProject) {
   TempDir dir;
   const std::string project = SampleCopy(dir.Path(), "p.mxl");
-  for (const int signal : {SIGINT, SIGTERM})
-    for (int micros = 0; micros <= 12000; micros += 500) {
-      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(micros) + " us");
-      TChild child;
-      child.Args = {project, "--case", "Part power"};
-      child.OutFile = dir.File("stdout");
-      child.ErrFile = dir.File("stderr");
-      const pid_t pid = Start(child);
-      ::usleep(static_cast<useconds_t>(micros));
-      ::kill(pid, signal);
-      const int status = WaitAtMost(pid, 120);
-      EXPECT_TRUE(status == 1000 + signal || status == 128 + signal || status == 0)
-          << status << ReadFileBytes(child.ErrFile);
-      for (const auto& e : fs::directory_iterator(dir.Path()))
-        ASSERT_EQ(e.path().filename().string().find(".zolrun-"), std::string::npos) << e.path();
-    }
+  // With --db the database engine is started while the copy is there (its
+  // client takes the signals for a moment then).
+  for (const bool db : {false, true})
+    for (const int signal : {SIGINT, SIGTERM})
+      for (int micros = 0; micros <= 12000; micros += 1000) {
+        SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(micros) + " us" +
+                     (db ? " with --db" : ""));
+        TChild child;
+        child.Args = {project, "--case", "Part power"};
+        if (db) child.Args.insert(child.Args.end(), {"--db", dir.File("early.fdb")});
+        child.OutFile = dir.File("stdout");
+        child.ErrFile = dir.File("stderr");
+        const pid_t pid = Start(child);
+        ::usleep(static_cast<useconds_t>(micros));
+        ::kill(pid, signal);
+        const int status = WaitAtMost(pid, 120);
+        EXPECT_TRUE(status == 1000 + signal || status == 128 + signal || status == 0)
+            << status << ReadFileBytes(child.ErrFile);
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+          ASSERT_EQ(e.path().filename().string().find(".zolrun-"), std::string::npos) << e.path();
+      }
 }
 
 // ---- pipes whose reader stops -----------------------------------------------------------
@@ -1042,12 +1084,13 @@ TEST(ZolrunRuns, AReaderThatStopsEarly) {
     int p[2] = {-1, -1};
     if (c.Fifo) {
       ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-      reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      // Not inherited: the child would read its own FIFO.
+      reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(reader, 0);
       child.Args.insert(child.Args.end(), {"--csv", fifo});
       child.OutFile = dir.File("stdout");
     } else {
-      ASSERT_EQ(::pipe(p), 0);
+      ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
       child.OutPipe = p[1];
       reader = p[0];
       if (c.CsvOnStdout) child.Args.insert(child.Args.end(), {"--csv", "-"});
@@ -1092,27 +1135,7 @@ std::string LongSeriesProject(const TempDir& Dir, int Points, int Seconds) {
     flows += line;
   }
   WriteFileBytes(Dir.File("series.txt"), flows);
-  return SampleCopy(Dir.Path(), "long.mxl", [&](std::string& Xml) {
-    auto edit = [&Xml](const char* Case,
-                       const std::vector<std::pair<std::string, std::string>>& Changes) {
-      const size_t at = Xml.find(std::string("<Case ID=\"") + Case + "\"");
-      ASSERT_NE(at, std::string::npos);
-      const size_t end = Xml.find("</Case>", at);
-      std::string c = Xml.substr(at, end - at);
-      for (const auto& [from, to] : Changes) {
-        ASSERT_NE(c.find(from), std::string::npos) << from;
-        c.replace(c.find(from), from.size(), to);
-      }
-      Xml.replace(at, end - at, c);
-    };
-    const std::string tmax = "<INumFld ID=\"Tmax\" ClassName=\"TNumFld\"><Value>";
-    edit("Part power",
-         {{"<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False",
-           "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True"},
-          {"<Value>ZOLinput.txt<", "<Value>series.txt<"},
-          {tmax + "4<", tmax + std::to_string(Points) + "<"}});
-    edit("Fuel step", {{tmax + "5<", tmax + std::to_string(Seconds) + "<"}});
-  });
+  return SampleWithLongCases(Dir, Points, Seconds);
 }
 
 // A signal while the library runs a case's own series or transient in one
@@ -1139,29 +1162,16 @@ TEST(ZolrunRuns, ASignalStopsACasesOwnSeriesAfterItsPointAndKeepsEveryPrintedRow
     TempDir dir;
     const std::string project = LongSeriesProject(dir, 2000, 2000);
     const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
     TChild child;
     child.Args = {project, "--case", c.Case, "--csv", csv, "--db", db};
-    child.OutPipe = p[1];
     child.ErrFile = dir.File("stderr");
-    const pid_t pid = Start(child);
-    ::close(p[1]);
-    std::string out;
-    char buf[4096];
-    auto readSome = [&] {
-      const ssize_t n = ::read(p[0], buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-      return n > 0;
-    };
-    while (Lines(out).size() < 8 && readSome()) {
-    }
-    ASSERT_GE(Lines(out).size(), 8u) << ReadFileBytes(child.ErrFile);
-    ::kill(pid, c.Signal);
-    while (readSome()) {
-    }
-    ::close(p[0]);
-    EXPECT_EQ(WaitAtMost(pid, 120), c.Status) << ReadFileBytes(child.ErrFile);
+    TReadChild run(child);
+    ASSERT_TRUE(run.ReadLines(8)) << ReadFileBytes(child.ErrFile);
+    ::kill(run.Pid, c.Signal);
+    run.ReadAll();
+    run.Close();
+    EXPECT_EQ(WaitAtMost(run.Pid, 120), c.Status) << ReadFileBytes(child.ErrFile);
+    const std::string& out = run.Out;
     const std::string err = ReadFileBytes(child.ErrFile);
     const auto printed = PrintedRows(out);
     ASSERT_GE(printed.size(), 6u) << out;
