@@ -39,6 +39,8 @@
 #include "source/options/IterOptions.h"
 #include "shell/MainFrm.h"
 #include "source/options/TransOptions.h"
+#include "graphs/OutpTableFrame.h"
+#include "source/output/zolodmod.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLmodelcompform.h"
 #include "source/model/ConvergenceForm.h"
@@ -614,10 +616,18 @@ uint8_t ShowHideModel(uint8_t Visible) {
   return Guard("ShowHideModel", uint8_t{0}, [&] {
     TModelform* m = LoadedModel();
     if (!m) return uint8_t{0};
-    if (Visible)
+    if (Visible) {
+      // The output table view shows the case table's rows: those that a
+      // hidden run left unread are read now.
+      if (m->Dmod && m->Dmod->qryCase.RowsUnread) {
+        m->Dmod->qryCase.RowsUnread = false;
+        if (m->Dmod->qryCase.Active()) m->Dmod->qryCase.Refresh();
+        if (TOutpTableFrame* t = m->OutputTable()) t->UpdateStatusBar(true);
+      }
       m->Show();
-    else
+    } else {
       m->Hide();
+    }
     return uint8_t{1};
   });
 }
@@ -1031,6 +1041,10 @@ uint8_t ConfigureModel(void) {
       SetChecked(t->ContinueOnError, true);
       SetChecked(t->ShowDecreasedTimeSteps, false);
     }
+    // No view shows the case table of a hidden model: its rows are not read
+    // into memory, neither those stored before nor those the runs post
+    // (ShowHideModel reads them when the model is shown).
+    if (m->Dmod && !m->Visible()) m->Dmod->qryCase.RowsUnread = true;
     return uint8_t{1};
   });
 }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -52,13 +53,19 @@ public:
   TQuietRun(const TQuietRun&) = delete;
   TQuietRun& operator=(const TQuietRun&) = delete;
 
-  // Whether the run exited with status 0.
+  // Whether the run exited with status 0. PeakKb is then its peak resident
+  // memory.
   bool operator()() {
     pid_t pid = 0;
     int status = 0;
-    return posix_spawn(&pid, FArgv[0], &FQuiet, nullptr, FArgv.data(), FEnv.data()) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ok = posix_spawn(&pid, FArgv[0], &FQuiet, nullptr, FArgv.data(), FEnv.data()) == 0 &&
+                    wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    PeakKb = usage.ru_maxrss;
+    return ok;
   }
+  long PeakKb = 0;
 
 private:
   std::vector<std::string> FArgs, FEnvText;

@@ -7,8 +7,16 @@
 // library that the run is started with (LD_PRELOAD). The aim: with --db
 // within twice the time of the run without it, under 200 syncs. ZOLRUN
 // names another zolrun, to compare two builds under the same load.
+//
+// The same transient into a table that earlier runs filled: a copy of a
+// database whose "Fuel step" table holds 50,000 rows (made once by the
+// build's zolrun), against the run into a new file; the counter "peak_MB" is
+// the run's peak resident memory. The aim: within 1.2 times the new file's
+// time and memory. ZOLRUN_BEFORE names a second zolrun (an earlier build),
+// measured in the same program as "zolrun:1".
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,8 +45,9 @@ void BM_ThousandPointTransient(benchmark::State& state) {
   fs::create_directory_symlink(fs::path(ZOL_EXAMPLES) / "maps", dir / "maps", ec);
   fs::copy_file(fs::path(ZOL_EXAMPLES) / "turbojet.mxl", dir / "p.mxl", ec);
   const std::string counts = (dir / "syncs").string(), db = (dir / "runs.fdb").string();
-  std::vector<std::string> args{ZolrunPath(), (dir / "p.mxl").string(), "--case", "Fuel step",
-                                "--transient", "0", "0.01", "9.99"};
+  std::vector<std::string> args{
+      ZolrunPath(), (dir / "p.mxl").string(), "--case", "Fuel step", "--transient", "0", "0.01",
+      "9.99"};
   if (store == stDb) args.insert(args.end(), {"--db", db});
   if (store == stTable) args.insert(args.end(), {"--table", (dir / "t.csv").string()});
   TQuietRun run(std::move(args), {std::string("LD_PRELOAD=") + ZOL_SYNC_COUNT_LIB,
@@ -62,7 +71,93 @@ void BM_ThousandPointTransient(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 
+// A database whose "Fuel step" table holds 50,000 rows, made once; "" when
+// it could not be made.
+std::string FullDatabase(const fs::path& Dir) {
+  static const std::string made = [&] {
+    const std::string db = (Dir / "full.fdb").string();
+    TQuietRun fill({ZolrunPath(), (Dir / "p.mxl").string(), "--case", "Fuel step", "--transient",
+                    "0", "0.01", "499.99", "--db", db},
+                   {"TMPDIR=" + Dir.string()});
+    return fill() ? db : std::string();
+  }();
+  return made;
+}
+
+void BM_ThousandPointsIntoAFullTable(benchmark::State& state) {
+  const bool full = state.range(0) != 0;
+  std::string zolrun = ZolrunPath();
+  if (state.range(1) != 0) {
+    const char* before = std::getenv("ZOLRUN_BEFORE");
+    if (!before || !*before) {
+      state.SkipWithError("ZOLRUN_BEFORE names no zolrun");
+      return;
+    }
+    zolrun = before;
+  }
+  // One folder for the program, removed at its end: the full database is
+  // made once.
+  static const struct TFolder {
+    fs::path Path;
+    ~TFolder() {
+      std::error_code ec;
+      if (!Path.empty()) fs::remove_all(Path, ec);
+    }
+  } folder{[] {
+    char pattern[] = "/tmp/zol-bench-full-XXXXXX";
+    if (!::mkdtemp(pattern)) return fs::path();
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(ZOL_EXAMPLES) / "maps", fs::path(pattern) / "maps", ec);
+    fs::copy_file(fs::path(ZOL_EXAMPLES) / "turbojet.mxl", fs::path(pattern) / "p.mxl", ec);
+    return fs::path(pattern);
+  }()};
+  const fs::path& dir = folder.Path;
+  const std::string source = dir.empty() ? std::string() : FullDatabase(dir);
+  if (source.empty()) {
+    state.SkipWithError("the database of 50,000 rows could not be made");
+    return;
+  }
+  const std::string db = (dir / "runs.fdb").string();
+  TQuietRun run({zolrun, (dir / "p.mxl").string(), "--case", "Fuel step", "--transient", "0",
+                 "0.01", "9.99", "--db", db},
+                {"TMPDIR=" + dir.string()});
+  std::error_code ec;
+  double peak = 0;
+  long runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db, ec);
+    if (full) {
+      // On the disk before the run: its own flush is not to write the copy.
+      fs::copy_file(source, db, ec);
+      const int fd = ::open(db.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+      }
+    }
+    state.ResumeTiming();
+    if (!run()) {
+      state.SkipWithError("zolrun failed");
+      break;
+    }
+    peak += static_cast<double>(run.PeakKb) / 1024.0;
+    ++runs;
+  }
+  fs::remove(db, ec);
+  if (runs > 0) state.counters["peak_MB"] = peak / static_cast<double>(runs);
+}
+
 } // namespace
+
+BENCHMARK(BM_ThousandPointsIntoAFullTable)
+    ->ArgNames({"rows50k", "zolrun"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ThousandPointTransient)
     ->ArgName("store")

@@ -642,7 +642,10 @@ void TOutpTableFrame::UpdateStatusBar(bool UpdateCurveInfo) {
   TDataSet* d = Data();
   const int n = d && d->Active() ? d->RecordCount() : 0;
   TableStatusBar->Panels(0)->Text = Format("%d records", {n});
-  if (UpdateCurveInfo) TableStatusBar->Panels(1)->Text = CurveText();
+  // The curves are counted in the database, over every row: not for a query
+  // whose rows nobody reads (a hidden run's), whose bar nobody sees either.
+  if (UpdateCurveInfo && !(TheOutputDataModule && TheOutputDataModule->qryCase.RowsUnread))
+    TableStatusBar->Panels(1)->Text = CurveText();
 }
 
 void TOutpTableFrame::ResetFieldCombos() {

@@ -13,12 +13,17 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/futex.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -33,6 +38,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/MessageEcho.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
@@ -531,7 +537,7 @@ struct TDBConnection::Impl {
   std::map<std::string, TReserved> Reserved;
 
   std::shared_ptr<TPreparedInsert> KeptInsert(Status& st, ITransaction* tra,
-                                             const std::string& sql) {
+                                              const std::string& sql) {
     auto p = std::make_shared<TPreparedInsert>();
     p->Sql = sql;
     p->P.Stmt.p =
@@ -715,7 +721,8 @@ struct TDBConnection::Impl {
   }
 
   // Runs a statement; fills rows (all of them, or the one that an executed
-  // statement returns) when asked.
+  // statement returns) when asked. A SELECT asked for its columns alone is
+  // only prepared: its rows are never read.
   int64_t Run(const std::string& sql, const TDBParams& params,
               std::vector<std::vector<TDBValue>>* rows, std::vector<ColumnInfo>* cols) {
     Drain();
@@ -727,6 +734,7 @@ struct TDBConnection::Impl {
         if (!ChangesRowsOnly(p)) ReleaseKept();
         FillInput(p, params);
         if (cols) *cols = p.Cols;
+        if (IsSelect(p) && cols && !rows) return 0;
         if (IsSelect(p)) {
           Ref<IResultSet> rs(p.Stmt->openCursor(&st, tra, p.InMeta.get(),
                                                 p.InBuf.empty() ? nullptr : p.InBuf.data(),
@@ -901,6 +909,7 @@ void TDataSet::Append() {
 void TDataSet::Post() {
   if (FState != dsInsert) return;
   DoPost(FBuffer, FAssigned);
+  if (!KeepsPostedRows()) FRows.clear();
   FRows.push_back(std::move(FBuffer));
   FBuffer.clear();
   FAssigned.clear();
@@ -1032,7 +1041,7 @@ void TDBQuery::Open() {
   PostHeld(); // they are among the rows read
   std::vector<std::vector<TDBValue>> rows;
   std::vector<ColumnInfo> cols;
-  Connection->Internal().Run(SQL, Params, &rows, &cols);
+  Connection->Internal().Run(SQL, Params, RowsUnread ? nullptr : &rows, &cols);
   std::vector<TDBColumn> columns;
   for (const ColumnInfo& c : cols)
     columns.push_back({c.Name, c.FieldType, c.Size});
@@ -1116,9 +1125,8 @@ void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
               FPost.Fields.size() == FFields.size();
   FPost.Fields.resize(FFields.size());
   for (size_t i = 0; i < FFields.size(); ++i) {
-    const bool posted =
-        (Assigned[i] || (setsId && !readId && id->Index == static_cast<int>(i))) &&
-        FFields[i]->FieldKind == fkData;
+    const bool posted = (Assigned[i] || (setsId && !readId && id->Index == static_cast<int>(i))) &&
+                        FFields[i]->FieldKind == fkData;
     if (FPost.Fields[i] != posted) {
       same = false;
       FPost.Fields[i] = posted;
@@ -1231,27 +1239,36 @@ bool ThreadLives(int Tid) {
 // header version 1, version), a timestamp at 8 and the mutex at 16, whose
 // fields are the C library's: the lock word, a count, the id of the thread
 // that holds it, a user count and the kind (128: process-shared).
+struct TTraceHeader {
+  uint16_t Type, HeaderVersion, Version, Pad;
+  uint64_t Timestamp;
+  int32_t Lock;
+  uint32_t Count;
+  int32_t Owner;
+  uint32_t Users;
+  int32_t Kind;
+};
+
+bool IsTraceFileName(const std::string& Name) {
+  return Name.rfind("fb", 0) == 0 && Name.size() >= 8 &&
+         Name.compare(Name.size() - 6, 6, "_trace") == 0;
+}
+
+// The header's mutex is held by a thread that has ended.
+bool HeldByEndedThread(const TTraceHeader& H) {
+  return H.HeaderVersion == 1 && (H.Kind & 128) != 0 && H.Lock != 0 && H.Owner > 0 &&
+         !ThreadLives(H.Owner);
+}
+
 std::string TraceFileHeldByEndedProcess(const std::string& Folder) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(Folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("fb", 0) != 0 || name.size() < 8 ||
-        name.compare(name.size() - 6, 6, "_trace") != 0)
-      continue;
+    if (!IsTraceFileName(e.path().filename().string())) continue;
     const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    struct {
-      uint16_t Type, HeaderVersion, Version, Pad;
-      uint64_t Timestamp;
-      int32_t Lock;
-      uint32_t Count;
-      int32_t Owner;
-      uint32_t Users;
-      int32_t Kind;
-    } h{};
+    TTraceHeader h{};
     bool trap = false;
-    if (::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && h.HeaderVersion == 1 &&
-        (h.Kind & 128) != 0 && h.Lock != 0 && h.Owner > 0 && !ThreadLives(h.Owner)) {
+    if (::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && HeldByEndedThread(h)) {
       // Held by a thread that is gone: a trap only while another process
       // keeps the file (its shared lock keeps the engine from making it anew).
       trap = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -1262,11 +1279,136 @@ std::string TraceFileHeldByEndedProcess(const std::string& Folder) {
   return {};
 }
 
+// A connection made through a shared lock folder may meet the trap after it
+// was checked: a process that shares the folder is killed while it holds the
+// trace mutex, and this process's engine takes the mutex next when a
+// connection ends (the run's last moment). While this process uses such a
+// folder, a thread watches its own threads: one that waits on a trace
+// mutex that a thread which has ended holds gets it released (the lock word
+// put back and its waiters woken, as the holder's unlock would have done),
+// and the release is said on stderr naming the folder. A mutex a live thread
+// holds is waited for; one no thread of this process waits on is left to
+// the check above, which names it to the next run.
+class TLockFolderWatch {
+public:
+  ~TLockFolderWatch() { Finish(); }
+  void Start(const std::string& Folder) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FThread.joinable()) return;
+    FStop = false;
+    WithSignalsBlocked([&] { FThread = std::thread([this, Folder] { Watch(Folder); }); });
+  }
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+
+private:
+  void Watch(const std::string& Folder) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (!FWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return FStop; }))
+      for (const auto& [address, file] : MappedTraceFiles(Folder))
+        if (ReleaseIfWaitedOn(address))
+          std::fputs(
+              (zol::EchoLine("Warning", "the database engine's lock folder " + Folder +
+                                            " (FIREBIRD_LOCK) held a lock (" + file +
+                                            ") that a process which has ended left held; it was "
+                                            "released so that this run could go on") +
+               "\n")
+                  .c_str(),
+              stderr);
+  }
+
+  // The trace files of Folder that this process maps from their start (a
+  // file removed meanwhile included), by the address they are mapped at.
+  static std::vector<std::pair<uintptr_t, std::string>>
+  MappedTraceFiles(const std::string& Folder) {
+    std::vector<std::pair<uintptr_t, std::string>> found;
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps) return found;
+    char line[4096 + 256];
+    const std::string prefix = Folder + "/";
+    while (std::fgets(line, sizeof line, maps)) {
+      unsigned long start = 0, end = 0, offset = 0;
+      int path = 0;
+      if (std::sscanf(line, "%lx-%lx %*s %lx %*s %*s %n", &start, &end, &offset, &path) < 3 ||
+          path == 0 || offset != 0 || end - start < sizeof(TTraceHeader))
+        continue;
+      std::string name = line + path;
+      while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+      const std::string deleted = " (deleted)";
+      if (name.size() > deleted.size() &&
+          name.compare(name.size() - deleted.size(), deleted.size(), deleted) == 0)
+        name.erase(name.size() - deleted.size());
+      if (name.rfind(prefix, 0) != 0 || name.find('/', prefix.size()) != std::string::npos ||
+          !IsTraceFileName(name.substr(prefix.size())))
+        continue;
+      found.emplace_back(start, name.substr(prefix.size()));
+    }
+    std::fclose(maps);
+    return found;
+  }
+
+  // Whether a thread of this process waits on the futex at Word.
+  static bool ThreadWaitsOn(const void* Word) {
+    char want[64];
+    std::snprintf(want, sizeof want, "%ld 0x%lx ", static_cast<long>(SYS_futex),
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(Word)));
+    std::error_code ec;
+    for (const fs::directory_entry& t : fs::directory_iterator("/proc/self/task", ec)) {
+      FILE* f = std::fopen((t.path() / "syscall").c_str(), "re");
+      if (!f) continue;
+      char buf[256] = {};
+      const bool got = std::fgets(buf, sizeof buf, f) != nullptr;
+      std::fclose(f);
+      if (got && std::strncmp(buf, want, std::strlen(want)) == 0) return true;
+    }
+    return false;
+  }
+
+  // Releases the trace mutex mapped at Address when a thread that has ended
+  // holds it and a thread of this process waits on it. The header is read
+  // through the kernel first, so that a mapping the engine has just
+  // dropped is no fault.
+  static bool ReleaseIfWaitedOn(uintptr_t Address) {
+    TTraceHeader h{};
+    iovec local{&h, sizeof h}, remote{reinterpret_cast<void*>(Address), sizeof h};
+    if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) !=
+            static_cast<ssize_t>(sizeof h) ||
+        !HeldByEndedThread(h))
+      return false;
+    auto* header = reinterpret_cast<TTraceHeader*>(Address);
+    if (!ThreadWaitsOn(&header->Lock)) return false;
+    // The owner is claimed first: of two processes that release it, one
+    // does; a thread that takes the mutex afterwards writes its own id.
+    int32_t owner = h.Owner;
+    if (!__atomic_compare_exchange_n(&header->Owner, &owner, 0, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+      return false;
+    if (header->Users > 0) __atomic_fetch_sub(&header->Users, 1, __ATOMIC_RELAXED);
+    __atomic_store_n(&header->Lock, 0, __ATOMIC_RELEASE);
+    ::syscall(SYS_futex, &header->Lock, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+    return true;
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FStop = false;
+  std::thread FThread;
+};
+TLockFolderWatch LockFolderWatch;
+
 // Refuses a connection that would wait for ever on a lock that an ended
 // process holds in a shared lock folder. A lock that a live process holds
 // is waited for, however long.
 void CheckSharedLockFolder() {
   if (SharedLockFolder.empty()) return;
+  LockFolderWatch.Start(SharedLockFolder);
   const std::string held = TraceFileHeldByEndedProcess(SharedLockFolder);
   if (held.empty()) return;
   throw EDatabaseError(
@@ -1807,6 +1949,8 @@ void ShutdownDatabaseEngineAtExit() {
     ReleaseEmbeddedEngine();
     Fbclient().fb_shutdown(0, fb_shutrsn_app_stopped);
   }
+  // The engine's last wait on the shared lock folder is behind it.
+  LockFolderWatch.Finish();
   // The engine is down: this process's lock folder goes with it.
   if (!RunLockFolder.empty()) {
     std::error_code ec;

@@ -162,6 +162,9 @@ protected:
   // Stores the record being inserted (only the fields that were set are
   // named in Assigned) and may complete it, e.g. with its key.
   virtual void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned);
+  // Whether the rows before a record just posted stay (else it is the only
+  // row left).
+  virtual bool KeepsPostedRows() const { return true; }
 
   // Computes the computed fields of one row.
   void CalcRow(int Row);
@@ -247,6 +250,12 @@ public:
   // without their ID, and written by the first post after it is open (or
   // by PostHeld), in their order.
   bool PostInBackground = false;
+  // Rows that nobody reads (a run that no view shows): the query opens with
+  // its columns alone, without reading the rows its statement would give,
+  // and keeps only the record it posted last (and those it holds), so that
+  // neither what earlier runs stored nor what this one posts grows with the
+  // table. Refresh reads no rows either.
+  bool RowsUnread = false;
 
   void Open();
   // Opened as a query of these columns that returned no rows, without asking
@@ -266,6 +275,7 @@ public:
 
 protected:
   void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) override;
+  bool KeepsPostedRows() const override { return !RowsUnread || !FHeld.empty(); }
 
 private:
   // The statement of the last record posted, made again only when another

@@ -16,6 +16,12 @@ Without --update the blocks are compared with what ZOLRUN prints: the words
 must be the same, numbers within the samples' relative tolerance of 1e-6
 (as scripts/check-sample.sh compares them); every difference is named and the
 exit status is 1. With --update the blocks are written anew.
+
+The README's ctypes examples (indented blocks that load the library with
+ctypes) are checked too: every function of include/zolapi.h that returns
+uint8_t and that a block calls must get its restype there, else ctypes
+reads an int whose upper bytes are garbage and a failed call can pass for
+a success.
 """
 import os
 import re
@@ -95,6 +101,38 @@ def differences(want, got):
     return found
 
 
+def uint8_functions(root):
+    """The functions of include/zolapi.h that return uint8_t."""
+    with open(os.path.join(root, "include", "zolapi.h"), encoding="utf-8") as f:
+        return set(re.findall(r"typedef\s+uint8_t\s*\(\s*\*\s*(\w+)_fn\s*\)", f.read()))
+
+
+def ctypes_blocks(lines):
+    """The indented blocks that load the library with ctypes, as text."""
+    blocks, i = [], 0
+    while i < len(lines):
+        if lines[i].startswith("    ") and (i == 0 or not lines[i - 1].startswith("    ")):
+            start = i
+            while i < len(lines) and (lines[i].startswith("    ") or lines[i].strip() == ""):
+                i += 1
+            text = "\n".join(l[4:] for l in lines[start:i])
+            if "CDLL(" in text:
+                blocks.append(text)
+            continue
+        i += 1
+    return blocks
+
+
+def missing_restypes(block, uint8):
+    """The uint8_t functions that BLOCK calls without setting their restype."""
+    typed = set(re.findall(r"zol\.(\w+)\.restype\s*=\s*C\.c_uint8", block))
+    for names in re.findall(r"for\s+\w+\s+in\s+\(([^)]*)\):\s*\n\s+getattr\(zol,\s*\w+\)"
+                            r"\.restype\s*=\s*C\.c_uint8", block):
+        typed.update(re.findall(r"\"(\w+)\"", names))
+    called = set(re.findall(r"zol\.(\w+)\(", block))
+    return sorted((called & uint8) - typed)
+
+
 def main():
     argv = sys.argv[1:]
     update = bool(argv) and argv[0] == "--update"
@@ -143,6 +181,13 @@ def main():
     if examples == 0:
         print("readme-examples: %s has no printed example" % readme, file=sys.stderr)
         return 1
+    uint8 = uint8_functions(root)
+    for block in ctypes_blocks(lines):
+        missing = missing_restypes(block, uint8)
+        if missing:
+            failed += 1
+            print("README ctypes example calls %s, which return uint8_t, without setting "
+                  "restype = C.c_uint8" % ", ".join(missing))
     if update:
         with open(readme, "w", encoding="utf-8") as f:
             f.write("\n".join(out))

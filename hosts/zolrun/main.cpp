@@ -38,6 +38,7 @@
 #include "source/engine/RunEnd.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ModelOPReport.h"
+#include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
 #include "source/output/zolodmod.h"
 #include "graphs/Dbxygrf.h"
@@ -587,10 +588,13 @@ std::string CsvLine(const std::vector<std::string>& Row) {
 // ---- signals -----------------------------------------------------------------------------
 
 // SIGINT and SIGTERM: while zolrun steps a transient itself, the step being
-// calculated is finished and the run stops there with what it has; at any
-// other time (inside one library call, which a host cannot interrupt) the
-// process ends as the signal's default does, after removing the temporary
-// files it made. A signal ignored when zolrun started stays ignored.
+// calculated is finished and the run stops there with what it has; while the
+// library runs a series or transient case in one call, the point being
+// calculated is finished and the series is cancelled before its next point,
+// as the progress box's Cancel does; at any other time (a single point, the
+// loading of the project) the process ends as the signal's default does,
+// after removing the temporary files it made. A signal ignored when zolrun
+// started stays ignored.
 volatile sig_atomic_t StopSignal = 0;
 volatile sig_atomic_t StoppableLoop = 0;
 // Files that an ending process removes: the temporary CSV, the project copy.
@@ -625,9 +629,12 @@ void InstallSignalHandlers() {
     sa.sa_flags = SA_RESTART;
     ::sigaction(s, &sa, nullptr);
   }
-  // A file that outgrows the size limit fails its write with EFBIG, which is
-  // reported, instead of ending the process.
+  // A file that outgrows the size limit fails its write with EFBIG, and a
+  // pipe whose reader went fails it with EPIPE: each is reported (or, on
+  // standard output, ends the process as SIGPIPE would, see main), instead
+  // of ending the process on the spot with its temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 const char* SignalName(int Signal) {
@@ -650,14 +657,22 @@ int WriteAll(int Fd, const std::string& Text) {
   return 0;
 }
 
+// Standard output whose reader went (zolrun ... | head): the run ends
+// silently, its temporary files removed, as SIGPIPE ends it (main raises it
+// last), which is what a pipeline expects of a program it stopped reading.
+constexpr int StdoutReaderGone = 128 + SIGPIPE;
+
+[[noreturn]] void FailStdout(int Err) {
+  if (Err == EPIPE) throw TFailure{std::string(), StdoutReaderGone, false};
+  throw TFailure{std::string("cannot write the standard output: ") + std::strerror(Err), 1, false};
+}
+
 // Standard output, checked: a failed or short write ends the run with the
 // reason.
 void PrintLine(const std::string& Line) {
   std::fputs(Line.c_str(), stdout);
   std::fputc('\n', stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    throw TFailure{std::string("cannot write the standard output: ") + std::strerror(errno), 1,
-                   false};
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) FailStdout(errno);
 }
 
 // The CSV destination (and that of the other files zolrun writes). A regular file, or a name where
@@ -714,17 +729,18 @@ public:
     }
   }
 
-  void Row(const std::vector<std::string>& Fields) {
-    if (FFd < 0) return;
-    if (FFd == STDOUT_FILENO) std::fflush(stdout);
-    if (const int err = WriteAll(FFd, CsvLine(Fields))) Fail(std::strerror(err));
-  }
+  void Row(const std::vector<std::string>& Fields) { Text(CsvLine(Fields)); }
 
   // Text as it stands (a report).
   void Text(const std::string& Text) {
     if (FFd < 0) return;
     if (FFd == STDOUT_FILENO) std::fflush(stdout);
-    if (const int err = WriteAll(FFd, Text)) Fail(std::strerror(err));
+    const int err = WriteAll(FFd, Text);
+    if (err == 0) return;
+    if (FFd == STDOUT_FILENO) FailStdout(err);
+    // A FIFO whose reader closed it: said as such, not as a signal.
+    if (err == EPIPE) throw TFailure{"the reader of " + FName + " stopped", 1, false};
+    Fail(std::strerror(err));
   }
 
   // The rows written so far, in place.
@@ -1374,13 +1390,17 @@ std::string AbsoluteFile(const std::string& File) {
   return path;
 }
 
-void OpenOutputDatabase(const std::string& File, bool Durable = true) {
+// RowsUnread: nothing of the run reads the case table back (no --table, no
+// graph of it): the rows that earlier runs stored are not read when the
+// case query opens, and those of this run are not kept once written.
+void OpenOutputDatabase(const std::string& File, bool Durable, bool RowsUnread) {
   TModelform* m = ZOLapiModel();
   if (!m || !m->Dmod || !m->OutpOptions) throw TFailure{"the project has no output store", 1};
   const std::string path = AbsoluteFile(File);
   // The store opens the database named like a project file with ".fdb".
   DatabaseFailures.Start(File);
   m->Dmod->Durable = Durable;
+  m->Dmod->qryCase.RowsUnread = RowsUnread;
   if (!m->Dmod->OpenOrCreateProjectDbase(path))
     throw TFailure{"cannot open the output database " + File + ": " +
                        TDatabaseFailures::OneLine(m->Dmod->DatabaseFailureReason()),
@@ -1645,6 +1665,18 @@ std::vector<std::string> DrivenFlightConditions(TLibrary& L, const TFocusedCase&
   return driven;
 }
 
+// A run that a signal stopped: its rows are kept (a failure to keep them is
+// said first), then it ends with the signal's status, saying where it
+// stopped.
+[[noreturn]] void StopAfterSignal(int Signal, const std::string& Where, long Rows) {
+  CommitCaseTableRows();
+  if (DatabaseFailures.Count > 0)
+    std::fprintf(stderr, "zolrun: %s\n", DatabaseFailures.Message().c_str());
+  throw TFailure{std::string("stopped by ") + SignalName(Signal) + " " + Where + " (" +
+                     std::to_string(Rows) + " rows written)",
+                 128 + Signal};
+}
+
 // Clears the stop flag's meaning when the loop ends, however it ends.
 struct TStoppableLoop {
   TStoppableLoop() { StoppableLoop = 1; }
@@ -1747,10 +1779,13 @@ void Run(TLibrary& L, const TOptions& o) {
   // The case tables, when asked for, go into the database named or one of
   // the temporary folder; a design point or steady state then stores its
   // point too.
+  const bool tableRead =
+      !o.Table.empty() || std::any_of(o.Graphs.begin(), o.Graphs.end(),
+                                      [](const TOptions::TGraph& g) { return g.FromCaseTable(); });
   if (!o.Db.empty())
-    OpenOutputDatabase(o.Db);
+    OpenOutputDatabase(o.Db, true, !tableRead);
   else if (o.CaseTables())
-    OpenOutputDatabase(tablesDb, false); // removed at the end: no durability
+    OpenOutputDatabase(tablesDb, false, false); // removed at the end: no durability
   const uint8_t store = o.CaseTables();
   // Rows of a run that ends in a failure are kept as well.
   struct TKeepRows {
@@ -1782,6 +1817,11 @@ void Run(TLibrary& L, const TOptions& o) {
     std::optional<TRowPrinter> printer;
     std::optional<TFailure> printFailure;
     std::optional<TMessageWatch> watch;
+    // A series stops as the progress box's Cancel stops it: the points
+    // finished are kept, and the run ends before its next point.
+    auto cancelSeries = [&] {
+      if (TModelform* m = ZOLapiModel()) m->ModelProgressBox()->ExitLoop = true;
+    };
     if (focused.Series() && model) {
       printer.emplace(csv, DrivenFlightConditions(L, focused),
                       focused.Mode == "Transient" ? "time [s]" : "point");
@@ -1793,8 +1833,14 @@ void Run(TLibrary& L, const TOptions& o) {
           if (watch) watch->Sync();
           printer->Row(out, model->TransTime);
         } catch (const TFailure& f) {
+          // Nothing more can be printed: the rest of the series would be
+          // calculated for nobody.
           printFailure = f;
+          cancelSeries();
         }
+        // A signal since the last point: this point is printed and stored,
+        // and the series ends here.
+        if (StopSignal) cancelSeries();
       };
     }
     // The graphs' columns are checked as soon as the run's design point
@@ -1823,13 +1869,27 @@ void Run(TLibrary& L, const TOptions& o) {
           };
     }
     watch.emplace();
-    const bool ran = L.RunModel(0, 0, o.Stabilize, 1) != 0;
+    bool ran;
+    {
+      // A series takes SIGINT and SIGTERM at its next point (see above); a
+      // single point cannot be stopped between points.
+      std::optional<TStoppableLoop> stoppable;
+      if (printer) stoppable.emplace();
+      ran = L.RunModel(0, 0, o.Stabilize, 1) != 0;
+    }
     watch->Stop();
     if (graphFailure) throw *graphFailure;
     if (printer) {
       if (TModelform* m = ZOLapiModel()) m->OnCaseTablePoint = nullptr;
       if (printFailure) throw *printFailure;
       csv.Finish();
+      if (const int signal = StopSignal) {
+        StopAfterSignal(signal,
+                        std::string("after the ") +
+                            (focused.Mode == "Transient" ? "time " : "point ") +
+                            FormatValue(printer->LastTime()),
+                        printer->Rows());
+      }
     }
     if (!ran) throw TFailure{"the run failed", 1};
     if (watch->Failed()) {
@@ -1871,15 +1931,9 @@ void Run(TLibrary& L, const TOptions& o) {
     // The steps' rows share one transaction of the database: kept now, also
     // when a signal stopped the run (a failure to keep them is said below).
     CommitCaseTableRows();
-    if (const int signal = StopSignal) {
-      // A stop says first whether the rows could not be kept.
-      if (DatabaseFailures.Count > 0)
-        std::fprintf(stderr, "zolrun: %s\n", DatabaseFailures.Message().c_str());
-      throw TFailure{std::string("stopped by ") + SignalName(signal) + " after the step at time " +
-                         FormatValue(printer.LastTime()) + " (" + std::to_string(printer.Rows()) +
-                         " rows written)",
-                     128 + signal};
-    }
+    if (const int signal = StopSignal)
+      StopAfterSignal(signal, "after the step at time " + FormatValue(printer.LastTime()),
+                      printer.Rows());
     break;
   }
   }
@@ -2080,7 +2134,7 @@ int main(int argc, char** argv) {
     }
   } catch (const TFailure& f) {
     std::fflush(stdout);
-    std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
+    if (f.Status != StdoutReaderGone) std::fprintf(stderr, "zolrun: %s\n", f.Message.c_str());
     status = f.Status;
   } catch (const std::exception& e) {
     // Whatever else went wrong ends the run as a failure, with the
@@ -2104,8 +2158,16 @@ int main(int argc, char** argv) {
   SetPendingRemoval(prProject, std::string());
   // Rows written to a closed or full standard output are a failure too.
   if (std::fflush(stdout) != 0 && status == 0) {
-    std::fprintf(stderr, "zolrun: cannot write the standard output: %s\n", std::strerror(errno));
-    status = 1;
+    if (errno == EPIPE) {
+      status = StdoutReaderGone;
+    } else {
+      std::fprintf(stderr, "zolrun: cannot write the standard output: %s\n", std::strerror(errno));
+      status = 1;
+    }
+  }
+  if (status == StdoutReaderGone) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::raise(SIGPIPE);
   }
   return status;
 }

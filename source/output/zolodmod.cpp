@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <tuple>
@@ -917,8 +918,7 @@ bool TOutputDataModule::NearFormatLimit(const std::string& aTableName) {
 
 bool TOutputDataModule::RebuildCaseTableIfNeeded(const std::string& aTableName) {
   // A table that is not there has no formats.
-  if (!NearFormatLimit(aTableName) || OutputColumnsOf(aTableName).empty())
-    return false;
+  if (!NearFormatLimit(aTableName) || OutputColumnsOf(aTableName).empty()) return false;
   RebuildCaseTable(aTableName);
   return true;
 }
@@ -1202,8 +1202,8 @@ int TOutputDataModule::GetNCurves() {
     std::vector<int64_t> types;
     const int type = qryCase.FieldByName("POINTTYPE").Index;
     for (int i = 0; i < qryCase.RecordCount(); ++i)
-      types.push_back(DBValueIsNull(qryCase.Row(i)[type]) ? 0
-                                                         : std::get<int64_t>(qryCase.Row(i)[type]));
+      types.push_back(
+          DBValueIsNull(qryCase.Row(i)[type]) ? 0 : std::get<int64_t>(qryCase.Row(i)[type]));
     return CurvesOfPointTypes(types);
   }
   CommitHeldRows(); // the database's answer counts them
@@ -1387,9 +1387,43 @@ bool TOutputDataModule::LastRowOfPrimaryTable(int64_t& PointType, std::string& C
     return true;
   }
   CommitHeldRows(); // the database's answer counts them
+  const std::string table = QuotedIdent(PrimaryOutputTableName);
+  // The table's key has an ascending index, which gives the first ID at
+  // once but not the last: ordering by ID descending (or MAX) reads and
+  // sorts every row, a cost that grows with what earlier runs stored. The
+  // last ID is found over the index instead, by look-ups of the first ID
+  // at or above a value: doubling steps past it, then halving between.
+  TDBQuery probe(&ZOL_FDConnection);
+  probe.SQL = "SELECT FIRST 1 ID FROM " + table + " WHERE ID >= ? ORDER BY ID";
+  auto firstFrom = [&](int64_t From, int64_t& Found) {
+    probe.Params = {From};
+    probe.Open();
+    if (probe.IsEmpty() || probe.Fields(0).IsNull()) return false;
+    Found = probe.Fields(0).AsInteger();
+    return true;
+  };
+  int64_t lo = 0, found = 0;
+  if (!firstFrom(std::numeric_limits<int64_t>::min(), lo)) return false;
+  // lo is an ID; no ID is at or above hi.
+  int64_t hi = std::numeric_limits<int64_t>::max();
+  for (int64_t step = 1;; step = step < (int64_t{1} << 61) ? 2 * step : step) {
+    if (lo > std::numeric_limits<int64_t>::max() - step) break;
+    if (!firstFrom(lo + step, found)) {
+      hi = lo + step;
+      break;
+    }
+    lo = found;
+  }
+  while (hi - lo > 1) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (firstFrom(mid, found))
+      lo = found;
+    else
+      hi = mid;
+  }
   TDBQuery last(&ZOL_FDConnection);
-  last.SQL = "SELECT FIRST 1 POINTTYPE, \"COMMENT\" FROM " + QuotedIdent(PrimaryOutputTableName) +
-             " ORDER BY ID DESC";
+  last.SQL = "SELECT POINTTYPE, \"COMMENT\" FROM " + table + " WHERE ID = ?";
+  last.Params = {lo};
   last.Open();
   if (last.IsEmpty()) return false;
   last.First();

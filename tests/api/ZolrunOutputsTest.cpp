@@ -111,6 +111,46 @@ TEST(ZolrunOutputs, EveryPointIsPrintedWrittenAndStoredAlike) {
   EXPECT_EQ(tables, (std::vector<std::string>{"T12_PARTPOWER", "T13_FUELSTEP"})) << output;
 }
 
+// A run into a table that earlier runs filled does not read their rows,
+// and stores its own after them, each its printed numbers; a run that
+// exports the table (--table) reads them all back, the earlier runs' too.
+TEST(ZolrunOutputs, ARunIntoAFilledTableAddsItsRowsAndAnExportReadsThemAll) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  TempDir dir;
+  const std::string db = dir.File("runs.fdb"), csv = dir.File("points.csv");
+  auto stored = [&] {
+    std::string output;
+    return Query(dir, db,
+                 "SELECT 'row=' || POINTTYPE || '|' || COALESCE(\"FN\", 0) FROM T12_PARTPOWER "
+                 "ORDER BY ID;\n",
+                 "row", output);
+  };
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    const TRun r = Zolrun(dir, {Sample, "--case", "Part power", "--db", db, "--csv", csv});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto rows = stored();
+    // The run's own rows are the last: its design point and its four points.
+    ASSERT_EQ(rows.size() % 5, 0u);
+    ASSERT_GE(rows.size(), 5u * static_cast<size_t>(run));
+    const auto printed = CsvRows(csv);
+    ASSERT_EQ(printed.size(), 5u);
+    const int fn = Column(printed[0], "FN");
+    ASSERT_GE(fn, 0);
+    for (size_t i = 1; i < printed.size(); ++i) {
+      const auto parts = Lines(rows[rows.size() - 5 + i], "|");
+      ASSERT_EQ(parts.size(), 2u);
+      const double value = std::strtod(printed[i][static_cast<size_t>(fn)].c_str(), nullptr);
+      EXPECT_NEAR(std::strtod(parts[1].c_str(), nullptr), value, 1e-9 * value) << i;
+    }
+  }
+  const size_t before = stored().size();
+  const std::string table = dir.File("table.csv");
+  const TRun r = Zolrun(dir, {Sample, "--case", "Part power", "--db", db, "--table", table});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(CsvRows(table).size(), 1 + before + 5) << ReadFileBytes(table);
+}
+
 // The output table's export: a CSV and an XLSX that a reader opens, each
 // with a header row and one row per point of the case table (the design
 // point the run starts from and the series' four), every stored output a

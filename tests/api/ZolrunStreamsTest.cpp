@@ -68,9 +68,9 @@ struct TChild {
   int OutPipe = -1; // the write end, when stdout is read while it runs
   uid_t Uid = 0;    // 0: the test's own user
   gid_t Gid = 0;
-  rlim_t FileSizeLimit = 0;     // 0: none
-  bool IgnoreSigint = false;    // as a background job of a shell starts
-  std::vector<std::string> Env; // NAME=VALUE added
+  rlim_t FileSizeLimit = 0;       // 0: none
+  bool IgnoreSigint = false;      // as a background job of a shell starts
+  std::vector<std::string> Env;   // NAME=VALUE added
   std::vector<std::string> Unset; // NAME removed
 };
 
@@ -142,6 +142,47 @@ TResult RunZolrun(const TempDir& Dir, const std::vector<std::string>& Args) {
   c.Args = Args;
   return RunChild(Dir, c);
 }
+
+// A child whose standard output the test reads as it comes, through a pipe.
+struct TReadChild {
+  pid_t Pid = -1;
+  std::string Out;
+  explicit TReadChild(TChild C) {
+    int p[2];
+    // Not inherited: a reader left in the child would keep the pipe open.
+    if (::pipe2(p, O_CLOEXEC) != 0) return;
+    C.OutPipe = p[1];
+    Pid = Start(C);
+    ::close(p[1]);
+    FIn = p[0];
+  }
+  ~TReadChild() { Close(); }
+  TReadChild(const TReadChild&) = delete;
+  TReadChild& operator=(const TReadChild&) = delete;
+  bool ReadSome() {
+    char buf[4096];
+    const ssize_t n = FIn < 0 ? 0 : ::read(FIn, buf, sizeof buf);
+    if (n > 0) Out.append(buf, static_cast<size_t>(n));
+    return n > 0;
+  }
+  // Reads until N lines are there (or the output ends); whether they are.
+  bool ReadLines(size_t N) {
+    while (Lines(Out).size() < N && ReadSome()) {
+    }
+    return Lines(Out).size() >= N;
+  }
+  void ReadAll() {
+    while (ReadSome()) {
+    }
+  }
+  void Close() {
+    if (FIn >= 0) ::close(FIn);
+    FIn = -1;
+  }
+
+private:
+  int FIn = -1;
+};
 
 // A copy of the sample in Dir beside a copy of its maps, changed by Edit.
 std::string SampleCopy(std::string Dir, const std::string& Name,
@@ -307,13 +348,13 @@ TEST(ZolrunRuns, ASeriesInputFileIsCheckedBeforeAnythingRuns) {
   fs::remove(file);
 }
 
-// A series or a transient ends at the first point at or past its end, also
-// from an end of 128 on, where an allowance of a fixed 1e-14 is lost in the
-// rounding of the end plus a step: no point past the end runs, and a series
-// input file takes exactly one row per point.
-TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
-  TempDir dir;
-  const std::string project = SampleCopy(dir.Path(), "long.mxl", [](std::string& Xml) {
+// A copy of the sample (long.mxl) whose "Part power" series reads Points
+// points from the series input file series.txt beside it and whose "Fuel
+// step" transient ends at Seconds, with more changes of "Fuel step".
+std::string
+SampleWithLongCases(const TempDir& Dir, int Points, int Seconds,
+                    const std::vector<std::pair<std::string, std::string>>& FuelStep = {}) {
+  return SampleCopy(Dir.Path(), "long.mxl", [&](std::string& Xml) {
     auto edit = [&Xml](const char* Case,
                        const std::vector<std::pair<std::string, std::string>>& Changes) {
       const size_t at = Xml.find(std::string("<Case ID=\"") + Case + "\"");
@@ -331,9 +372,21 @@ TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
          {{"<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>False",
            "<INumFld ID=\"InputFromFileCheckFld\" ClassName=\"TCheckFld\"><Value>True"},
           {"<Value>ZOLinput.txt<", "<Value>series.txt<"},
-          {tmax + "4<", tmax + "128<"}});
-    edit("Fuel step", {{"<Value>0.02</Value>", "<Value>1</Value>"}, {tmax + "5<", tmax + "128<"}});
+          {tmax + "4<", tmax + std::to_string(Points) + "<"}});
+    auto fuelStep = FuelStep;
+    fuelStep.push_back({tmax + "5<", tmax + std::to_string(Seconds) + "<"});
+    edit("Fuel step", fuelStep);
   });
+}
+
+// A series or a transient ends at the first point at or past its end, also
+// from an end of 128 on, where an allowance of a fixed 1e-14 is lost in the
+// rounding of the end plus a step: no point past the end runs, and a series
+// input file takes exactly one row per point.
+TEST(ZolrunRuns, ARunEndsAtItsLastPointAlsoPastAnEndOf128) {
+  TempDir dir;
+  const std::string project =
+      SampleWithLongCases(dir, 128, 128, {{"<Value>0.02</Value>", "<Value>1</Value>"}});
   // Fuel flows from 1.2 kg/s down in steps of 0.001 kg/s.
   auto rows = [](int Count) {
     std::string text;
@@ -558,40 +611,24 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
     SCOPED_TRACE(std::string(c.Name) + (c.IgnoreSigint ? " after an ignored SIGINT" : ""));
     TempDir dir;
     const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
     TChild child;
     child.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4",
                   "1000", "--csv",  csv,         "--db",        db};
-    child.OutPipe = p[1];
     child.ErrFile = dir.File("stderr");
     child.IgnoreSigint = c.IgnoreSigint;
-    const pid_t pid = Start(child);
-    ::close(p[1]);
+    TReadChild run(child);
     // Read until a few rows are there, then signal.
-    std::string out;
-    char buf[4096];
-    auto readSome = [&] {
-      const ssize_t n = ::read(p[0], buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-      return n > 0;
-    };
-    while (Lines(out).size() < 6 && readSome()) {
-    }
-    ASSERT_GE(Lines(out).size(), 6u) << ReadFileBytes(child.ErrFile);
-    ::kill(pid, c.Signal);
+    ASSERT_TRUE(run.ReadLines(6)) << ReadFileBytes(child.ErrFile);
+    ::kill(run.Pid, c.Signal);
     if (c.IgnoreSigint) {
       // Still running: more rows come.
-      const size_t before = Lines(out).size();
-      while (Lines(out).size() < before + 5 && readSome()) {
-      }
-      ASSERT_GE(Lines(out).size(), before + 5);
-      ::kill(pid, SIGTERM);
+      ASSERT_TRUE(run.ReadLines(Lines(run.Out).size() + 5));
+      ::kill(run.Pid, SIGTERM);
     }
-    while (readSome()) {
-    }
-    ::close(p[0]);
-    EXPECT_EQ(Wait(pid), c.Status);
+    run.ReadAll();
+    run.Close();
+    const std::string& out = run.Out;
+    EXPECT_EQ(Wait(run.Pid), c.Status);
     const std::string err = ReadFileBytes(child.ErrFile);
     // Whole rows only, and the CSV holds every printed one.
     ASSERT_FALSE(out.empty());
@@ -939,6 +976,228 @@ TEST(ZolrunRuns, ALockThatAKilledProcessLeftHeldIsNeverWaitedForSilently) {
   ASSERT_TRUE(KillAHolderOfTheTraceMutex(folders[0]));
   EXPECT_EQ(WaitAtMost(Start(own), 120), 0) << ReadFileBytes(own.ErrFile);
   EXPECT_FALSE(fs::exists(folders[0]));
+}
+
+// A run already attached through a shared lock folder when a process that
+// shares the folder is killed holding the engine's trace mutex: the run's
+// engine takes that mutex when the connection ends, and would wait there for
+// ever, its rows written and its stop said. The run goes on, and at its end
+// the mutex is released, said on stderr naming the folder; the run ends
+// with its rows and its own status, and the folder serves the next run.
+TEST(ZolrunRuns, ALockLeftHeldWhileARunIsAttachedIsReleasedAndSaid) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  TempDir dir;
+  fs::create_directories(dir.File("tmp"));
+  const std::string shared = dir.File("fblock");
+  fs::create_directories(shared);
+  TChild live;
+  live.Env = {"FIREBIRD_LOCK=" + shared, "TMPDIR=" + dir.File("tmp")};
+  live.ErrFile = dir.File("live-stderr");
+  int out = -1;
+  const std::string db = dir.File("live.fdb");
+  const pid_t pid = StartLongRunOnDatabase(dir, db, live, &out);
+  ASSERT_GT(pid, 0) << ReadFileBytes(live.ErrFile);
+  ASSERT_TRUE(KillAHolderOfTheTraceMutex(shared));
+  // The run goes on writing rows.
+  std::string rows;
+  char buf[4096];
+  for (ssize_t n; Lines(rows).size() < 20 && (n = ::read(out, buf, sizeof buf)) > 0;)
+    rows.append(buf, static_cast<size_t>(n));
+  EXPECT_GE(Lines(rows).size(), 20u);
+  ::kill(pid, SIGTERM);
+  while (::read(out, buf, sizeof buf) > 0) {
+  }
+  ::close(out);
+  EXPECT_EQ(WaitAtMost(pid, 60), 143) << ReadFileBytes(live.ErrFile);
+  const std::string err = ReadFileBytes(live.ErrFile);
+  EXPECT_NE(err.find("[Warning] the database engine's lock folder " + shared +
+                     " (FIREBIRD_LOCK) held a lock (fb12_trace) that a process which has ended "
+                     "left held; it was released"),
+            std::string::npos)
+      << err;
+  size_t stopped = 0;
+  for (const std::string& line : Lines(err))
+    stopped += line.rfind("zolrun: stopped by SIGTERM after the step at time ", 0) == 0;
+  EXPECT_EQ(stopped, 1u) << err;
+  std::string output;
+  const auto count = Query(dir, db, "SELECT 'n=' || COUNT(*) FROM T13_FUELSTEP;\n", "n", output);
+  ASSERT_EQ(count.size(), 1u) << output;
+  EXPECT_GE(std::atoi(count[0].c_str()), 20) << output;
+  // The folder serves the next run.
+  TChild next;
+  next.Env = live.Env;
+  next.OutFile = dir.File("next-stdout");
+  next.ErrFile = dir.File("next-stderr");
+  next.Args = {Sample, "--case", "Part power", "--db", dir.File("next.fdb")};
+  EXPECT_EQ(WaitAtMost(Start(next), 120), 0) << ReadFileBytes(next.ErrFile);
+}
+
+// A signal at any moment of a --case run's start (before, while and after
+// the copy of the project that focuses the case is written and read) leaves
+// no copy behind: the run ends by the signal, or stops with its status.
+TEST(ZolrunRuns, ASignalEarlyInACaseRunLeavesNoCopyOfTheProject) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "p.mxl");
+  // With --db the database engine is started while the copy is there (its
+  // client takes the signals for a moment then).
+  for (const bool db : {false, true})
+    for (const int signal : {SIGINT, SIGTERM})
+      for (int micros = 0; micros <= 12000; micros += 1000) {
+        SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(micros) + " us" +
+                     (db ? " with --db" : ""));
+        TChild child;
+        child.Args = {project, "--case", "Part power"};
+        if (db) child.Args.insert(child.Args.end(), {"--db", dir.File("early.fdb")});
+        child.OutFile = dir.File("stdout");
+        child.ErrFile = dir.File("stderr");
+        const pid_t pid = Start(child);
+        ::usleep(static_cast<useconds_t>(micros));
+        ::kill(pid, signal);
+        const int status = WaitAtMost(pid, 120);
+        EXPECT_TRUE(status == 1000 + signal || status == 128 + signal || status == 0)
+            << status << ReadFileBytes(child.ErrFile);
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+          ASSERT_EQ(e.path().filename().string().find(".zolrun-"), std::string::npos) << e.path();
+      }
+}
+
+// ---- pipes whose reader stops -----------------------------------------------------------
+
+// A FIFO given to --csv whose reader stops early ends the run with the
+// reason and status 1 (a write that fails, as any other); standard output
+// whose reader stops ends it as SIGPIPE ends a program in a pipeline,
+// silently. Either way no temporary file stays.
+TEST(ZolrunRuns, AReaderThatStopsEarly) {
+  const struct {
+    bool Fifo; // else standard output (the CSV on it, or the table)
+    bool CsvOnStdout;
+  } cases[] = {{true, false}, {false, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fifo ? "a FIFO" : c.CsvOnStdout ? "--csv -" : "the table");
+    TempDir dir;
+    const std::string project = SampleCopy(dir.Path(), "p.mxl");
+    TChild child;
+    child.Args = {project, "--case", "Fuel step", "--transient", "0", "1e-4", "1000"};
+    child.ErrFile = dir.File("stderr");
+    int reader = -1;
+    const std::string fifo = dir.File("rows.fifo");
+    int p[2] = {-1, -1};
+    if (c.Fifo) {
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      // Not inherited: the child would read its own FIFO.
+      reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+      child.Args.insert(child.Args.end(), {"--csv", fifo});
+      child.OutFile = dir.File("stdout");
+    } else {
+      ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+      child.OutPipe = p[1];
+      reader = p[0];
+      if (c.CsvOnStdout) child.Args.insert(child.Args.end(), {"--csv", "-"});
+    }
+    const pid_t pid = Start(child);
+    if (p[1] >= 0) ::close(p[1]);
+    // A few rows are read, then the reader goes.
+    pollfd wait{reader, POLLIN, 0};
+    std::string got;
+    char buf[4096];
+    while (Lines(got).size() < 4 && ::poll(&wait, 1, 60000) > 0) {
+      const ssize_t n = ::read(reader, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+      if (n == 0) break;
+    }
+    ASSERT_GE(Lines(got).size(), 4u) << ReadFileBytes(child.ErrFile);
+    ::close(reader);
+    const int status = WaitAtMost(pid, 120);
+    const std::string err = ReadFileBytes(child.ErrFile);
+    if (c.Fifo) {
+      EXPECT_EQ(status, 1) << err;
+      EXPECT_EQ(LastLine(err), "zolrun: the reader of " + fifo + " stopped") << err;
+    } else {
+      EXPECT_EQ(status, 1000 + SIGPIPE) << err;
+      EXPECT_EQ(err.find("zolrun:"), std::string::npos) << err;
+    }
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".zolrun-"), std::string::npos) << e.path();
+  }
+}
+
+// ---- signals during a case's own series ------------------------------------------------
+
+// The sample with long series inside one library call: "Part power" runs
+// Points points from a series input file (fuel flow down from 1.2 kg/s in
+// small steps), "Fuel step" a transient of Seconds seconds.
+std::string LongSeriesProject(const TempDir& Dir, int Points, int Seconds) {
+  std::string flows;
+  char line[32];
+  for (int i = 0; i < Points; ++i) {
+    std::snprintf(line, sizeof line, "%.6f\n", 1.2 - 0.3 * i / Points);
+    flows += line;
+  }
+  WriteFileBytes(Dir.File("series.txt"), flows);
+  return SampleWithLongCases(Dir, Points, Seconds);
+}
+
+// A signal while the library runs a case's own series or transient in one
+// call stops it as the progress box's Cancel does: the point being
+// calculated is finished, printed and stored, and the series ends before
+// the next. Every printed row is in the CSV and in the case table, the
+// first column says after which point or time it stopped, and the exit
+// status is the signal's.
+TEST(ZolrunRuns, ASignalStopsACasesOwnSeriesAfterItsPointAndKeepsEveryPrintedRow) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  const struct {
+    const char* Case;
+    const char* Table;
+    int Signal;
+    int Status;
+    const char* Stopped; // "stopped by ... after the <what> "
+  } cases[] = {
+      {"Part power", "T12_PARTPOWER", SIGINT, 130, "stopped by SIGINT after the point "},
+      {"Part power", "T12_PARTPOWER", SIGTERM, 143, "stopped by SIGTERM after the point "},
+      {"Fuel step", "T13_FUELSTEP", SIGTERM, 143, "stopped by SIGTERM after the time "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Case) + " " + c.Stopped);
+    TempDir dir;
+    const std::string project = LongSeriesProject(dir, 2000, 2000);
+    const std::string csv = dir.File("long.csv"), db = dir.File("long.fdb");
+    TChild child;
+    child.Args = {project, "--case", c.Case, "--csv", csv, "--db", db};
+    child.ErrFile = dir.File("stderr");
+    TReadChild run(child);
+    ASSERT_TRUE(run.ReadLines(8)) << ReadFileBytes(child.ErrFile);
+    ::kill(run.Pid, c.Signal);
+    run.ReadAll();
+    run.Close();
+    EXPECT_EQ(WaitAtMost(run.Pid, 120), c.Status) << ReadFileBytes(child.ErrFile);
+    const std::string& out = run.Out;
+    const std::string err = ReadFileBytes(child.ErrFile);
+    const auto printed = PrintedRows(out);
+    ASSERT_GE(printed.size(), 6u) << out;
+    ASSERT_LT(printed.size(), 1000u) << "the series was not stopped";
+    // The CSV: a header and every printed row, the same values.
+    const auto rows = Lines(ReadFileBytes(csv), "\r\n");
+    ASSERT_EQ(rows.size(), printed.size() + 1) << err;
+    for (size_t i = 0; i < printed.size(); ++i)
+      ASSERT_EQ(std::strtod(Lines(rows[i + 1], ",")[0].c_str(), nullptr), printed[i][0].second)
+          << i;
+    EXPECT_EQ(LastLine(err), std::string("zolrun: ") + c.Stopped + Words(Lines(out).back())[0] +
+                                 " (" + std::to_string(printed.size()) + " rows written)")
+        << err;
+    // The case table: the design point the run starts from, then a row per
+    // printed row at its point or time.
+    std::string output;
+    const auto times = Query(dir, db,
+                             std::string("SELECT 't=' || POINTTIME FROM ") + c.Table +
+                                 " WHERE POINTTYPE <> 0 ORDER BY ID;\n",
+                             "t", output);
+    ASSERT_EQ(times.size(), printed.size()) << output;
+    for (size_t i = 0; i < times.size(); ++i) {
+      const double t = printed[i][0].second;
+      EXPECT_NEAR(std::strtod(times[i].c_str(), nullptr), t, 1e-6 * std::max(1.0, t)) << i;
+    }
+  }
 }
 
 // ---- as a user the folder modes hold for ------------------------------------------------
