@@ -287,10 +287,16 @@ bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool
   // left to the next layout change or the closing of the database.
   TFinally finally([this] {
     CalcFinally(cmDesign);
-    CaseTables.CommitRows();
+    if (!FDesignPointOfARun) CaseTables.CommitRows();
   });
   return CalcStart(cmDesign) &&
          CalcDesignPoint(CommentText, Do_Output, AlwaysErrorOutput, NoConfirmOutput, true);
+}
+
+bool TModelform::CalcDesignOfARun() {
+  FDesignPointOfARun = true;
+  TFinally after([this] { FDesignPointOfARun = false; });
+  return CalcDesign("Design Point", true, false, false);
 }
 
 bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
@@ -498,7 +504,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
         MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
                    mtConfirmation, mbOKCancel, 0) != mrOk)
       return false;
-    if (!CalcDesign("Design Point", true, false, false)) return false;
+    if (!CalcDesignOfARun()) return false;
   }
   // The point is iterated on the off-design states and equations: defined
   // here when the design point did not define them.
@@ -881,7 +887,7 @@ void TModelform::Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDl
         MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
                    mtConfirmation, mbOKCancel, 0) != mrOk)
       return;
-    if (!CalcDesign("Design Point", true, false, false)) {
+    if (!CalcDesignOfARun()) {
       CalcMode = previous;
       return;
     }
