@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -56,9 +57,16 @@ public:
   bool operator()() {
     pid_t pid = 0;
     int status = 0;
-    return posix_spawn(&pid, FArgv[0], &FQuiet, nullptr, FArgv.data(), FEnv.data()) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage used{};
+    const bool ok = posix_spawn(&pid, FArgv[0], &FQuiet, nullptr, FArgv.data(), FEnv.data()) == 0 &&
+                    wait4(pid, &status, 0, &used) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    CpuSeconds += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                  static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+    return ok;
   }
+  // The processor time (user and system) of every run so far.
+  double CpuSeconds = 0;
 
 private:
   std::vector<std::string> FArgs, FEnvText;

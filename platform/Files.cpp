@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 
 #include <dlfcn.h>
 

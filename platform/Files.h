@@ -44,13 +44,6 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 // Reads or writes a whole file as bytes; ReadFileBytes raises EFOpenError.
 std::string ReadFileBytes(const std::string& fileName);
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);
-// Writes Size bytes to the open file Fd, taking short writes and EINTR;
-// false with errno set (ENOSPC for a write that wrote nothing) when not all
-// went. Every write of a file's bytes goes through it.
-bool WriteAllBytes(int Fd, const char* Data, size_t Size);
-// Makes every WriteAllBytes fail with Errno until it is called with 0: how a
-// test meets a full disk or a quota without one.
-void InjectWriteFailure(int Errno);
 // Writing a file: one rule for every file the system writes. A symbolic link
 // is followed to its end (the last link possibly dangling: its target is
 // created) and the link stays. A regular file, or a path where nothing is, is
@@ -100,11 +93,6 @@ private:
 // The rule above for bytes at hand. A new file gets newMode (less the umask);
 // a rewritten one keeps its mode. Raises EFCreateError.
 void WriteFileAtomically(const std::string& fileName, const std::string& bytes, int newMode = 0666);
-// What stands at a path where only a regular file (or nothing) may be, in
-// words ("a folder", "a FIFO", "a link to T, where nothing is", "a link to
-// T, which is a folder"); empty for a regular file, links followed, or for
-// a path where nothing is at all.
-std::string NotARegularFile(const std::string& fileName);
 // What stands at a path that a project names for a run's output file.
 enum TOutputPathKind {
   opkMissing, // nothing: the run creates the file

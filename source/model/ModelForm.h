@@ -1471,11 +1471,6 @@ private:
   // The output array's postings may be repeated with values only: false
   // from the start of every point until its first pass rebuilt in full.
   bool FPassOutputsKept = false;
-  // The design point being calculated is the first point of a larger run
-  // (a steady state, a series, a transient): its row is kept with that
-  // run's rows, in their transaction, not on its own.
-  bool FDesignPointOfARun = false;
-  bool CalcDesignOfARun();
   // The solve of the point being finished left the array rebuilt with this
   // point's names: from its settling to the next point's (or run's) start.
   bool FPointOutputsKept = false;

@@ -21,6 +21,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/output/CalcColumns.h"

@@ -47,6 +47,18 @@ std::string LastLine(const std::string& Text) {
   return lines.empty() ? std::string() : lines.back();
 }
 
+// The engine's full validation of Db (when its tool is there) finds nothing
+// but orphan pages: pages a lost transaction had taken, which cost space only.
+void ExpectValidates(const std::string& Db) {
+  if (!HaveProgram("gfix")) return;
+  const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(Db));
+  EXPECT_EQ(check.Status, 0) << check.Output;
+  for (const std::string& line : Lines(check.Output))
+    EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
+                line.find("orphan page") != std::string::npos)
+        << check.Output;
+}
+
 // A printed row as the CSV holds it: the CSV adds the flight condition that
 // zolrun prints above its table ("flight condition: Zp 0 [m], ...") to every
 // row, in the order printed.
@@ -616,14 +628,7 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
       const double t = std::strtod(Words(printed[i + 2])[0].c_str(), nullptr);
       EXPECT_NEAR(std::strtod(times[i].c_str(), nullptr), t, 1e-6 * std::max(1.0, t)) << i;
     }
-    if (HaveProgram("gfix")) {
-      const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(db));
-      EXPECT_EQ(check.Status, 0) << check.Output;
-      for (const std::string& line : Lines(check.Output))
-        EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
-                    line.find("orphan page") != std::string::npos)
-            << check.Output;
-    }
+    ExpectValidates(db);
     // No temporary file is left beside the CSV and the database.
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.Path())) {
@@ -895,7 +900,9 @@ TEST(ZolrunRuns, ADatabasePathThatIsNoRegularFileIsRefusedBeforeTheRun) {
                 0u)
           << r.Err;
       EXPECT_EQ(fs::exists(own), ownThere);
-      if (ownThere) EXPECT_EQ(ReadFileBytes(own), ownBytes);
+      if (ownThere) {
+        EXPECT_EQ(ReadFileBytes(own), ownBytes);
+      }
     }
   }
   EXPECT_FALSE(fs::exists(dir.File("nowhere.fdb")));
@@ -942,14 +949,7 @@ TEST(ZolrunRuns, ARunKilledAfterEachStepOfItsNewDatabaseLeavesNoneOrAllOfItsRows
       if (c.Table) {
         EXPECT_EQ(rowsOf(output), std::vector<std::string>{std::to_string(c.Rows)}) << output;
       }
-      if (HaveProgram("gfix")) {
-        const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(db));
-        EXPECT_EQ(check.Status, 0) << check.Output;
-        for (const std::string& line : Lines(check.Output))
-          EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
-                      line.find("orphan page") != std::string::npos)
-              << check.Output;
-      }
+      ExpectValidates(db);
     }
     const TResult again = RunZolrun(dir, {project, "--case", "Part power", "--db", db});
     ASSERT_EQ(again.Status, 0) << again.Err;

@@ -14,6 +14,7 @@
 
 #include "DbaseTestSupport.h"
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 
 namespace zol::test {
 namespace {
@@ -25,6 +26,15 @@ std::vector<std::string> Names(TDBConnection& c, const std::string& sql) {
   std::vector<std::string> r;
   for (q.First(); !q.Eof(); q.Next())
     r.push_back(q.Fields(0).AsString());
+  return r;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(Folder))
+    r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
   return r;
 }
 
@@ -118,13 +128,7 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
 TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
   const std::string project = tmp.File("full.mxl");
   const std::string file = tmp.File("full.fdb");
-  const auto entries = [&] {
-    std::vector<std::string> r;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
-      r.push_back(e.path().filename().string());
-    std::sort(r.begin(), r.end());
-    return r;
-  };
+  const auto entries = [&] { return Entries(tmp.Path()); };
   const std::vector<std::string> before = entries();
   InjectWriteFailure(ENOSPC);
   TOutputDataModule store;
@@ -150,13 +154,7 @@ TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
 // other durability, is let go and the open makes its own; one that no open
 // takes is removed. None leaves a temporary file behind.
 TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
-  const auto entries = [&] {
-    std::vector<std::string> r;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
-      r.push_back(e.path().filename().string());
-    std::sort(r.begin(), r.end());
-    return r;
-  };
+  const auto entries = [&] { return Entries(tmp.Path()); };
   const std::vector<std::string> before = entries(); // engine.fdb
   struct TCase {
     const char* Name;
