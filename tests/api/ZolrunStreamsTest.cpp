@@ -850,6 +850,10 @@ TEST(ZolrunRuns, TwoRunsOnOneNewDatabaseAreOneRunAndOneRefusal) {
     }
     ASSERT_TRUE(first == pid[0] || first == pid[1]);
     const int loser = first == pid[0] ? 0 : 1;
+    // The other is stopped once its rows come (its run has begun then).
+    const std::string winnerOut = dir.File("out" + std::to_string(1 - loser));
+    for (int i = 0; i < 1200 && Lines(ReadFileBytes(winnerOut)).size() < 4; ++i)
+      ::usleep(50000);
     ::kill(pid[1 - loser], SIGINT);
     EXPECT_EQ(Wait(pid[1 - loser]), 130)
         << ReadFileBytes(dir.File("err" + std::to_string(1 - loser)));
