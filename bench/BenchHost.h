@@ -19,6 +19,7 @@
 
 #include "../hosts/zolrun/CasePath.h"
 #include "../include/zolapi.h"
+#include "ProjectEdits.h"
 
 namespace {
 
@@ -137,17 +138,6 @@ std::string ReadText(const std::string& Name) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-// Replaces the text between Open and Close after From; false when not there.
-bool ReplaceBetween(std::string& Xml, size_t From, const std::string& Open,
-                    const std::string& Close, const std::string& Text) {
-  const size_t a = Xml.find(Open, From);
-  if (a == std::string::npos) return false;
-  const size_t b = Xml.find(Close, a + Open.size());
-  if (b == std::string::npos) return false;
-  Xml.replace(a + Open.size(), b - a - Open.size(), Text);
-  return true;
 }
 
 // The project Xml written into the temporary folder as Name + ".mxl", its

@@ -58,14 +58,18 @@ public:
   bool operator()() {
     pid_t pid = 0;
     int status = 0;
-    rusage usage{};
+    rusage used{};
     const bool ok = posix_spawn(&pid, FArgv[0], &FQuiet, nullptr, FArgv.data(), FEnv.data()) == 0 &&
-                    wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
+                    wait4(pid, &status, 0, &used) == pid && WIFEXITED(status) &&
                     WEXITSTATUS(status) == 0;
-    PeakKb = usage.ru_maxrss;
+    CpuSeconds += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                  static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+    PeakKb = used.ru_maxrss;
     return ok;
   }
   long PeakKb = 0;
+  // The processor time (user and system) of every run so far.
+  double CpuSeconds = 0;
 
 private:
   std::vector<std::string> FArgs, FEnvText;

@@ -1,12 +1,15 @@
 // The output database at the speed of the run: zolrun as a whole process on
 // a 1,000-point transient of the sample turbojet ("Fuel step" from 0 to
-// 9.99 s in steps of 0.01 s), printed only, with --db into a new database,
-// and with --table (whose case tables go into a temporary database). The
-// counter "syncs" is the synchronous writes of one run (fsync, fdatasync,
-// writes to a file opened with O_DSYNC or O_SYNC), counted by a small
-// library that the run is started with (LD_PRELOAD). The aim: with --db
-// within twice the time of the run without it, under 200 syncs. ZOLRUN
-// names another zolrun, to compare two builds under the same load.
+// 9.99 s in steps of 0.01 s) and on a 1,000-point steady-state series (its
+// "Part power" case with a point table of 1,000 fuel flows), printed only,
+// with --db into a new database, and with --table (whose case tables go into
+// a temporary database). The counter "cpu" is the processor time of one run
+// (user and system, in seconds); "syncs" is the synchronous writes of one
+// run (fsync, fdatasync, writes to a file opened with O_DSYNC or O_SYNC),
+// counted by a small library that the run is started with (LD_PRELOAD).
+// The aim: with --db within twice the time of the run without it, by wall
+// and by processor time, under 20 syncs. ZOLRUN names another zolrun, to
+// compare two builds under the same load.
 //
 // The same transient into a table that earlier runs filled: a copy of a
 // database whose "Fuel step" table holds 50,000 rows (made once by the
@@ -22,9 +25,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ProjectEdits.h"
 #include "ZolrunProcess.h"
 
 namespace {
@@ -33,8 +38,11 @@ namespace fs = std::filesystem;
 
 enum TStore { stNone, stDb, stTable };
 
-void BM_ThousandPointTransient(benchmark::State& state) {
-  const auto store = static_cast<TStore>(state.range(0));
+enum TRunKind { rkTransient, rkSeries };
+
+void BM_ThousandPoints(benchmark::State& state) {
+  const auto kind = static_cast<TRunKind>(state.range(0));
+  const auto store = static_cast<TStore>(state.range(1));
   char pattern[] = "/tmp/zol-bench-db-XXXXXX";
   if (!::mkdtemp(pattern)) {
     state.SkipWithError("no temporary folder");
@@ -43,11 +51,19 @@ void BM_ThousandPointTransient(benchmark::State& state) {
   const fs::path dir = pattern;
   std::error_code ec;
   fs::create_directory_symlink(fs::path(ZOL_EXAMPLES) / "maps", dir / "maps", ec);
-  fs::copy_file(fs::path(ZOL_EXAMPLES) / "turbojet.mxl", dir / "p.mxl", ec);
+  std::ifstream sample(fs::path(ZOL_EXAMPLES) / "turbojet.mxl", std::ios::binary);
+  std::string xml((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  if (!LengthenSeries(xml, 1000, 1.24382431868892)) {
+    state.SkipWithError("the sample has no \"Part power\" series to lengthen");
+    return;
+  }
+  std::ofstream(dir / "p.mxl", std::ios::binary) << xml;
   const std::string counts = (dir / "syncs").string(), db = (dir / "runs.fdb").string();
-  std::vector<std::string> args{
-      ZolrunPath(), (dir / "p.mxl").string(), "--case", "Fuel step", "--transient", "0", "0.01",
-      "9.99"};
+  std::vector<std::string> args{ZolrunPath(), (dir / "p.mxl").string(), "--case"};
+  if (kind == rkTransient)
+    args.insert(args.end(), {"Fuel step", "--transient", "0", "0.01", "9.99"});
+  else
+    args.insert(args.end(), {"Part power", "--run"});
   if (store == stDb) args.insert(args.end(), {"--db", db});
   if (store == stTable) args.insert(args.end(), {"--table", (dir / "t.csv").string()});
   TQuietRun run(std::move(args), {std::string("LD_PRELOAD=") + ZOL_SYNC_COUNT_LIB,
@@ -68,6 +84,8 @@ void BM_ThousandPointTransient(benchmark::State& state) {
   for (long c; in >> c; ++n)
     sum += static_cast<double>(c);
   if (n > 0) state.counters["syncs"] = sum / static_cast<double>(n);
+  if (state.iterations() > 0)
+    state.counters["cpu"] = run.CpuSeconds / static_cast<double>(state.iterations());
   fs::remove_all(dir, ec);
 }
 
@@ -159,10 +177,8 @@ BENCHMARK(BM_ThousandPointsIntoAFullTable)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_ThousandPointTransient)
-    ->ArgName("store")
-    ->Arg(stNone)
-    ->Arg(stDb)
-    ->Arg(stTable)
+BENCHMARK(BM_ThousandPoints)
+    ->ArgNames({"series", "store"})
+    ->ArgsProduct({{rkTransient, rkSeries}, {stNone, stDb, stTable}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -32,9 +32,7 @@
 #include <deque>
 #include <filesystem>
 #include <iterator>
-#include <future>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -558,13 +556,11 @@ struct TDBConnection::Impl {
   struct TQueuedRow {
     std::shared_ptr<TPreparedInsert> Insert;
     std::vector<unsigned char> Message;
-    bool Backlog = false;
   };
   static constexpr size_t MaxQueued = 64;
   std::mutex WriterMutex;
   std::condition_variable WriterWake, WriterDone;
   std::deque<TQueuedRow> Queued;
-  size_t BacklogQueued = 0; // of Queued, rows of a backlog (HandOver)
   std::vector<std::vector<unsigned char>> FreeMessages;
   std::deque<std::string> WriteFailures; // of rows handed over, not yet told
   bool WriterBusy = false, WriterStop = false;
@@ -579,7 +575,6 @@ struct TDBConnection::Impl {
       if (Queued.empty()) return;
       TQueuedRow row = std::move(Queued.front());
       Queued.pop_front();
-      if (row.Backlog) --BacklogQueued;
       WriterBusy = true;
       ITransaction* tra = Tra; // set and cleared only while nothing is queued
       lock.unlock();
@@ -648,15 +643,13 @@ struct TDBConnection::Impl {
   }
 
   // Hands a row over to the writer; Taken is false when a value of it does
-  // not go in as it is. A row of a Backlog (rows held in memory already)
-  // does not wait for the writer to catch up: the run that posted them
-  // computes meanwhile.
+  // not go in as it is.
   void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
-                const std::vector<bool>& Posted, bool& Taken, bool Backlog) {
+                const std::vector<bool>& Posted, bool& Taken) {
     std::vector<unsigned char> message;
     {
       std::unique_lock<std::mutex> lock(WriterMutex);
-      WriterDone.wait(lock, [&] { return Backlog || Queued.size() - BacklogQueued < MaxQueued; });
+      WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
       if (!FreeMessages.empty()) {
         message = std::move(FreeMessages.back());
         FreeMessages.pop_back();
@@ -670,8 +663,7 @@ struct TDBConnection::Impl {
         FreeMessages.push_back(std::move(message));
         return;
       }
-      Queued.push_back({p, std::move(message), Backlog});
-      if (Backlog) ++BacklogQueued;
+      Queued.push_back({p, std::move(message)});
     }
     if (!Writer.joinable()) StartWriter();
     WriterWake.notify_one();
@@ -685,12 +677,12 @@ struct TDBConnection::Impl {
   // is then told later (TakeWriteFailure).
   void InsertRow(const std::string& sql, std::weak_ptr<TPreparedInsert>& kept,
                  const std::vector<TDBValue>& Buffer, const std::vector<bool>& Posted,
-                 TDBValue* Returned, bool Background, bool Backlog = false) {
+                 TDBValue* Returned, bool Background) {
     std::shared_ptr<TPreparedInsert> p = kept.lock();
     if (p && p->Sql != sql) p.reset();
     bool written = false;
     if (Background && Tra && !Returned && p) {
-      HandOver(p, Buffer, Posted, written, Backlog);
+      HandOver(p, Buffer, Posted, written);
       if (written) return;
     }
     Drain();
@@ -1038,7 +1030,6 @@ void TDBMemTable::EmptyDataSet() {
 
 void TDBQuery::Open() {
   if (!Connection) throw EDatabaseError("The query has no connection");
-  PostHeld(); // they are among the rows read
   std::vector<std::vector<TDBValue>> rows;
   std::vector<ColumnInfo> cols;
   Connection->Internal().Run(SQL, Params, RowsUnread ? nullptr : &rows, &cols);
@@ -1070,40 +1061,12 @@ void TDBQuery::DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
   if (UpdateTableName.empty())
     throw EDatabaseError("The query has no table to write its records to");
   if (!Connection) throw EDatabaseError("The query has no connection");
-  if (PostInBackground && Connection->Opening()) {
-    FHeld.push_back({RecordCount(), Assigned}); // the row it becomes
-    return;
-  }
-  PostHeld();
-  Insert(Buffer, Assigned, false);
-}
-
-void TDBQuery::PostHeld() {
-  // Their IDs and those of the rows that follow them, in one statement:
-  // taking a block while they are queued would wait until they are written.
-  if (FHeld.size() > 1 && !IdGenerator.empty())
-    Connection->ReserveGeneratorValues(IdGenerator, IdStep,
-                                       static_cast<int64_t>(FHeld.size()) + 1024);
-  while (!FHeld.empty()) {
-    // Taken first: a record that fails is not tried again.
-    THeld h = std::move(FHeld.front());
-    FHeld.pop_front();
-    Insert(FRows.at(static_cast<size_t>(h.Row)), h.Assigned, true);
-  }
-}
-
-void TDBQuery::Close() {
-  FHeld.clear();
-  TDataSet::Close();
-}
-
-void TDBQuery::OpenAs(const std::vector<TDBColumn>& Columns) {
-  OpenOver(Columns, {});
+  Insert(Buffer, Assigned);
 }
 
 void TDBQuery::OpenOver(const std::vector<TDBColumn>& Columns,
                         std::vector<std::vector<TDBValue>> Rows) {
-  Close();
+  TDataSet::Close();
   std::vector<std::unique_ptr<TField>> fields;
   for (size_t i = 0; i < Columns.size(); ++i)
     fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), Columns[i].Name,
@@ -1112,8 +1075,7 @@ void TDBQuery::OpenOver(const std::vector<TDBColumn>& Columns,
   SetRows(std::move(Rows));
 }
 
-void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned,
-                      bool Backlog) {
+void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
   TField* id = FindField("ID");
   const bool setsId = id && !Assigned[id->Index];
   if (setsId && !IdGenerator.empty())
@@ -1149,8 +1111,7 @@ void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
     FPost.Kept.reset();
   }
   Connection->Internal().InsertRow(FPost.Sql, FPost.Kept, Buffer, FPost.Fields,
-                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground,
-                                   Backlog);
+                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground);
 }
 
 // ---------------------------------------------------------------------------
@@ -1594,64 +1555,7 @@ TDBConnection::~TDBConnection() {
 }
 
 bool TDBConnection::Connected() const {
-  return FOpening || FImpl->Att != nullptr;
-}
-
-// ---- opening on another thread
-
-struct TDBConnection::TOpening {
-  std::future<std::unique_ptr<TDBConnection>> Ready;
-};
-
-namespace {
-// The task on a thread of its own that takes no signal; run when its result
-// is asked for when no thread can be had.
-template <typename F> std::future<std::unique_ptr<TDBConnection>> InBackground(F&& Task) {
-  std::future<std::unique_ptr<TDBConnection>> r;
-  try {
-    WithSignalsBlocked([&] { r = std::async(std::launch::async, Task); });
-  } catch (const std::system_error&) {
-    r = std::async(std::launch::deferred, std::forward<F>(Task));
-  }
-  return r;
-}
-} // namespace
-
-void TDBConnection::OpenInBackground(std::function<std::unique_ptr<TDBConnection>()> Open) {
-  if (Connected()) throw EDatabaseError("Close the connection before it opens again");
-  auto o = std::make_unique<TOpening>();
-  o->Ready = InBackground(std::move(Open));
-  FOpening = std::move(o);
-}
-
-void TDBConnection::ThenInBackground(std::function<void(TDBConnection&)> Step) {
-  if (!FOpening) throw EDatabaseError("The connection is not opening");
-  auto before =
-      std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(FOpening->Ready));
-  FOpening->Ready = InBackground([before, Step = std::move(Step)] {
-    std::unique_ptr<TDBConnection> c = before->get();
-    if (c) Step(*c); // a failed step closes what was opened
-    return c;
-  });
-}
-
-bool TDBConnection::OpenedInBackground() const {
-  return FOpening &&
-         FOpening->Ready.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
-}
-
-void TDBConnection::TakeOverOpened() {
-  std::unique_ptr<TOpening> o = std::move(FOpening);
-  std::unique_ptr<TDBConnection> c;
-  try {
-    c = o->Ready.get();
-  } catch (const EDatabaseError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw EDatabaseError(e.what());
-  }
-  if (!c || !c->Connected()) throw EDatabaseError("Cannot open the database " + Database);
-  TakeOver(*c);
+  return FImpl->Att != nullptr;
 }
 
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
@@ -1688,14 +1592,6 @@ void TDBConnection::Open() {
 }
 
 void TDBConnection::Close() {
-  if (FOpening) {
-    // What the opening made is closed with it.
-    std::unique_ptr<TOpening> o = std::move(FOpening);
-    try {
-      o->Ready.get();
-    } catch (...) {
-    }
-  }
   if (!FImpl->Att) return;
   FImpl->StopWriter(); // after the rows handed over; they go with the transaction
   FImpl->WriteFailures.clear();
@@ -1729,7 +1625,6 @@ void TDBConnection::TakeOver(TDBConnection& Other) {
 }
 
 void TDBConnection::Sync() {
-  FinishOpening();
   const int fd = ::open(Database.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fdatasync(fd) != 0) {
     const std::string why = std::strerror(errno);
@@ -1740,7 +1635,6 @@ void TDBConnection::Sync() {
 }
 
 void TDBConnection::StartTransaction() {
-  FinishOpening();
   if (!Connected()) throw EDatabaseError("The database is not open");
   FImpl->Drain();
   if (FImpl->Tra) throw EDatabaseError("A transaction is already active");
@@ -1795,7 +1689,6 @@ bool TDBConnection::InTransaction() const {
 
 int64_t TDBConnection::NextGeneratorValue(const std::string& Generator, int64_t Step) {
   if (Step <= 0) throw EDatabaseError("A generator's values are taken in positive steps");
-  FinishOpening();
   Impl::TReserved& r = FImpl->Reserved[Generator];
   if (r.Next > r.Last || r.Step != Step) {
     // Blocks grow with use: a run of many rows costs few statements, a
@@ -1805,15 +1698,6 @@ int64_t TDBConnection::NextGeneratorValue(const std::string& Generator, int64_t 
   const int64_t v = r.Next;
   r.Next += Step;
   return v;
-}
-
-void TDBConnection::ReserveGeneratorValues(const std::string& Generator, int64_t Step,
-                                           int64_t Count) {
-  if (Step <= 0) throw EDatabaseError("A generator's values are taken in positive steps");
-  FinishOpening();
-  const Impl::TReserved& r = FImpl->Reserved[Generator];
-  const int64_t left = r.Step == Step && r.Next <= r.Last ? (r.Last - r.Next) / Step + 1 : 0;
-  if (left < Count) TakeGeneratorBlock(Generator, Step, Count);
 }
 
 void TDBConnection::TakeGeneratorBlock(const std::string& Generator, int64_t Step, int64_t Block) {

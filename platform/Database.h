@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -245,10 +244,7 @@ public:
   // Posted records may be written by a thread of the connection while the
   // caller goes on (in an explicit transaction, when no ID is read back): a
   // record that could not be written is then told by the connection's
-  // ThrowWriteFailure or Commit, not by Post. While the connection is
-  // opening on another thread such records are held in the dataset only,
-  // without their ID, and written by the first post after it is open (or
-  // by PostHeld), in their order.
+  // ThrowWriteFailure or Commit, not by Post.
   bool PostInBackground = false;
   // Rows that nobody reads (a run that no view shows): the query opens with
   // its columns alone, without reading the rows its statement would give,
@@ -258,18 +254,6 @@ public:
   bool RowsUnread = false;
 
   void Open();
-  // Opened as a query of these columns that returned no rows, without asking
-  // the database: the columns of a table being made while the connection
-  // opens. They must be those the query's statement gives.
-  void OpenAs(const std::vector<TDBColumn>& Columns);
-  // Writes the records held while the connection opened (waiting for it);
-  // they get their IDs. A record that fails is thrown (or told later, as a
-  // post in the background is); those after it stay held.
-  void PostHeld();
-  size_t HeldCount() const { return FHeld.size(); }
-  // Records still held when the query closes go unwritten, as the rows of a
-  // transaction rolled back do.
-  void Close() override;
   void Refresh(); // opens again, keeping the position where it can
   int64_t ExecSQL();
 
@@ -287,13 +271,7 @@ private:
     bool ReadsId = false;
     std::weak_ptr<TPreparedInsert> Kept; // prepared, while the connection keeps it
   } FPost;
-  // Held records: their row and the fields that were set in it.
-  struct THeld {
-    int Row;
-    std::vector<bool> Assigned;
-  };
-  std::deque<THeld> FHeld;
-  void Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned, bool Backlog);
+  void Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned);
   void OpenOver(const std::vector<TDBColumn>& Columns, std::vector<std::vector<TDBValue>> Rows);
 };
 
@@ -323,25 +301,6 @@ public:
   // connection; Other is left closed. An attachment made on another thread
   // (opening ahead while the host does something else) is used from here on.
   void TakeOver(TDBConnection& Other);
-  // Opening on another thread, for a caller that has work of its own to do
-  // meanwhile (a run computing its first points while its new database is
-  // attached and its table made). Open runs on a thread of its own and gives
-  // an open connection, which this closed one then takes over; each Step
-  // runs on that thread after it, on that connection. Until then the
-  // connection counts as connected, and every use of it waits for them
-  // (FinishOpening), except InTransaction (false), ThrowWriteFailure and
-  // the posts of a query that holds its records meanwhile (see TDBQuery).
-  // A failure of Open or of a Step is thrown by FinishOpening, and by the
-  // use that waited; the connection is closed then. Close while opening
-  // waits for them and closes what they opened.
-  void OpenInBackground(std::function<std::unique_ptr<TDBConnection>()> Open);
-  void ThenInBackground(std::function<void(TDBConnection&)> Step);
-  bool Opening() const { return FOpening != nullptr; }
-  // Opening, and done with it: FinishOpening would not wait.
-  bool OpenedInBackground() const;
-  void FinishOpening() {
-    if (FOpening) TakeOverOpened();
-  }
   // Flushes what the engine has written to the database file to the disk
   // (fdatasync): the durability of a database made without forced writes,
   // bought where its owner needs it. Throws EDatabaseError when it fails.
@@ -366,9 +325,6 @@ public:
   // not given when the connection closes are skipped (a generator belongs to
   // no transaction), so the values given increase but are not contiguous.
   int64_t NextGeneratorValue(const std::string& Generator, int64_t Step);
-  // Takes at least Count values ahead, in one statement, for that many rows
-  // about to be written.
-  void ReserveGeneratorValues(const std::string& Generator, int64_t Step, int64_t Count);
 
   // Runs one statement that returns no rows; returns the rows it changed.
   int64_t ExecSQL(const std::string& SQL, const TDBParams& Params = {});
@@ -384,16 +340,10 @@ public:
   std::vector<std::string> GetFieldNames(const std::string& TableName);
 
   struct Impl;
-  Impl& Internal() {
-    FinishOpening();
-    return *FImpl;
-  }
+  Impl& Internal() { return *FImpl; }
 
 private:
   std::unique_ptr<Impl> FImpl;
-  struct TOpening;
-  std::unique_ptr<TOpening> FOpening;
-  void TakeOverOpened();
   void TakeGeneratorBlock(const std::string& Generator, int64_t Step, int64_t Block);
 };
 

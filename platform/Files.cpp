@@ -1,8 +1,10 @@
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -221,15 +223,32 @@ std::string ReadFileBytes(const std::string& fileName) {
 }
 
 // Writes all bytes to fd; false on any error (a full disk included).
-static bool WriteAll(int fd, const std::string& bytes) {
+namespace {
+std::atomic<int> InjectedWriteErrno{0};
+}
+
+void InjectWriteFailure(int Errno) {
+  InjectedWriteErrno = Errno;
+}
+
+bool WriteAllBytes(int Fd, const char* Data, size_t Size) {
+  if (const int e = InjectedWriteErrno.load(); e != 0 && Size > 0) {
+    errno = e;
+    return false;
+  }
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < Size) {
+    const ssize_t n = ::write(Fd, Data + done, Size - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+static bool WriteAll(int fd, const std::string& bytes) {
+  return WriteAllBytes(fd, bytes.data(), bytes.size());
 }
 
 void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
@@ -273,6 +292,29 @@ bool OutputFileMayBeReplaced(const std::string& fileName, const std::string& hea
   first.resize(static_cast<size_t>(in.gcount()));
   if (first.compare(0, headerLine.size(), headerLine) != 0) return false;
   return first.size() == headerLine.size() || first.back() == '\r' || first.back() == '\n';
+}
+
+namespace {
+const char* KindOfFile(mode_t Mode) {
+  if (S_ISDIR(Mode)) return "a folder";
+  if (S_ISFIFO(Mode)) return "a FIFO";
+  if (S_ISCHR(Mode)) return "a character device";
+  if (S_ISBLK(Mode)) return "a block device";
+  if (S_ISSOCK(Mode)) return "a socket";
+  return S_ISREG(Mode) ? "" : "no regular file";
+}
+} // namespace
+
+std::string NotARegularFile(const std::string& fileName) {
+  const std::string path = NormalizePath(fileName);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::string(); // nothing there
+  if (!S_ISLNK(st.st_mode)) return KindOfFile(st.st_mode);
+  const std::string target = FollowLinks(path);
+  if (::stat(path.c_str(), &st) != 0)
+    return "a link to " + target + ", where nothing is (" + std::strerror(errno) + ")";
+  const std::string kind = KindOfFile(st.st_mode);
+  return kind.empty() ? kind : "a link to " + target + ", which is " + kind;
 }
 
 std::string FollowLinks(const std::string& fileName) {

@@ -278,6 +278,20 @@ void TModelform::RunSimulationExecute(bool ShowStartTimeDlg, bool ShowStabilizeD
 
 // ---- design point ----------------------------------------------------------------------------
 
+namespace {
+// The model whose design point is being calculated as the first point of a
+// larger run (a steady state, a series, a transient): its row is kept with
+// that run's rows, in their transaction, not committed on its own.
+const TModelform* DesignPointOfARun = nullptr;
+
+bool CalcDesignOfARun(TModelform& M) {
+  const TModelform* before = DesignPointOfARun;
+  DesignPointOfARun = &M;
+  TFinally after([before] { DesignPointOfARun = before; });
+  return M.CalcDesign("Design Point", true, false, false);
+}
+} // namespace
+
 bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool AlwaysErrorOutput,
                             bool NoConfirmOutput) {
   TRunWindowScope window(*this, true);
@@ -287,7 +301,7 @@ bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool
   // left to the next layout change or the closing of the database.
   TFinally finally([this] {
     CalcFinally(cmDesign);
-    CaseTables.CommitRows();
+    if (DesignPointOfARun != this) CaseTables.CommitRows();
   });
   return CalcStart(cmDesign) &&
          CalcDesignPoint(CommentText, Do_Output, AlwaysErrorOutput, NoConfirmOutput, true);
@@ -498,7 +512,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
         MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
                    mtConfirmation, mbOKCancel, 0) != mrOk)
       return false;
-    if (!CalcDesign("Design Point", true, false, false)) return false;
+    if (!CalcDesignOfARun(*this)) return false;
   }
   // The point is iterated on the off-design states and equations: defined
   // here when the design point did not define them.
@@ -881,7 +895,7 @@ void TModelform::Transient_or_StStSeriesCalc(TCalcMode TheMode, bool StartTimeDl
         MessageDlg("No design point calculated yet!\r\nCalculate design point first?",
                    mtConfirmation, mbOKCancel, 0) != mrOk)
       return;
-    if (!CalcDesign("Design Point", true, false, false)) {
+    if (!CalcDesignOfARun(*this)) {
       CalcMode = previous;
       return;
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -21,6 +22,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
 #include "source/output/CalcColumns.h"
@@ -203,37 +205,52 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() && ExpandFileName(a) == ExpandFileName(b);
 }
 
-// Copies a file to a new file, flushed to the disk; False unless every byte
-// of the source arrived.
-bool CopyFileFlushed(const std::string& From, const std::string& To) {
+// What a copy of a file to a new file came to: 0 when every byte arrived
+// (flushed to the disk when Flush); the errno of what failed at the target
+// (its making, a write, the flush: a full disk says ENOSPC); -1 when the
+// source could not be read whole. Hash, when given, gets the FNV-1a hash of
+// the bytes read, taken on the way.
+int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush = true,
+                    uint64_t* Hash = nullptr) {
   const int in = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) return -1;
   struct stat sb {};
-  bool ok = ::fstat(in, &sb) == 0;
-  const int out =
-      ok ? ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, sb.st_mode & 0666) : -1;
-  ok = ok && out >= 0;
+  if (::fstat(in, &sb) != 0) {
+    ::close(in);
+    return -1;
+  }
+  const int out = ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, sb.st_mode & 0666);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return e;
+  }
+  int result = 0;
   off_t total = 0;
+  uint64_t h = 1469598103934665603ull;
   std::vector<char> buf(1 << 16);
-  while (ok) {
+  for (;;) {
     const ssize_t n = ::read(in, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = n == 0;
+      if (n < 0) result = -1;
       break;
     }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) done += w;
+    if (Hash)
+      for (ssize_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(buf[static_cast<size_t>(i)])) * 1099511628211ull;
+    if (!WriteAllBytes(out, buf.data(), static_cast<size_t>(n))) {
+      result = errno != 0 ? errno : ENOSPC;
+      break;
     }
     total += n;
   }
-  ok = ok && total == sb.st_size && ::fsync(out) == 0;
-  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (result == 0 && total != sb.st_size) result = -1;
+  if (result == 0 && Flush && ::fsync(out) != 0) result = errno;
+  if (::close(out) != 0 && result == 0) result = errno;
   ::close(in);
-  return ok;
+  if (Hash) *Hash = h;
+  return result;
 }
 
 // Makes a rename in the folder of a file durable.
@@ -246,20 +263,22 @@ void SyncFolderOf(const std::string& FileName) {
 }
 
 // A copy of Source at Target (a new file) with Source's permissions (the
-// engine's own for a file it made), flushed to the disk when Flush; False
-// unless every byte arrived.
-bool CopyDatabaseFile(const std::string& Source, const std::string& Target, bool Flush) {
+// engine's own for a file it made), flushed to the disk when Flush; what it
+// came to as CopyFileFlushed says.
+int CopyDatabaseFile(const std::string& Source, const std::string& Target, bool Flush,
+                     uint64_t* Hash = nullptr) {
   struct stat sb {};
-  if (::stat(Source.c_str(), &sb) != 0) return false;
-  bool ok = false;
-  if (Flush) {
-    ok = CopyFileFlushed(Source, Target);
-  } else {
-    std::error_code ec;
-    ok = std::filesystem::copy_file(Source, Target, ec) && !ec &&
-         std::filesystem::file_size(Target, ec) == static_cast<uintmax_t>(sb.st_size) && !ec;
-  }
-  return ok && ::chmod(Target.c_str(), sb.st_mode & 07777) == 0;
+  if (::stat(Source.c_str(), &sb) != 0) return -1;
+  if (const int r = CopyFileFlushed(Source, Target, Flush, Hash); r != 0) return r;
+  return ::chmod(Target.c_str(), sb.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// A process killed here (SIGKILL, no handler runs) when ZOL_TEST_KILL_AT
+// names Step: how the tests stop a writer after each step of making a
+// database and writing a run's rows, and then check what it left.
+void KillHereForTest(const char* Step) {
+  static const char* const at = std::getenv("ZOL_TEST_KILL_AT");
+  if (at && std::strcmp(at, Step) == 0) ::raise(SIGKILL);
 }
 
 // The empty output database of this schema as the engine makes it, kept in
@@ -279,16 +298,41 @@ std::string DatabaseTemplateName() {
   return IncludeTrailingPathDelimiter(folder) + "output-database-" + hex + ".fdb";
 }
 
+// The size and hash of the template as it was made, kept beside it
+// ("NAME.fdb.check"): a template damaged since, or replaced by another
+// database (with case tables and rows), no longer matches them.
+std::string TemplateCheckName(const std::string& Template) {
+  return Template + ".check";
+}
+std::string TemplateStamp(int64_t Size, uint64_t Hash) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld %016llx\n", static_cast<long long>(Size),
+                static_cast<unsigned long long>(Hash));
+  return text;
+}
+void RemoveTemplate(const std::string& Template) {
+  ::unlink(Template.c_str());
+  ::unlink(TemplateCheckName(Template).c_str());
+}
+
 // Keeps the new database File, closed, as the template, unless one is there:
-// written beside it and renamed, so that the template is whole or absent.
+// written beside it and renamed, so that the template is whole or absent,
+// after the record of what it holds.
 void KeepAsTemplate(const std::string& File, const std::string& Template) {
   if (Template.empty() || FileExists(Template)) return;
   std::error_code ec;
   std::filesystem::create_directories(ExtractFilePath(Template), ec);
   RemoveStaleTemporaries(ExtractFilePath(Template), ExtractFileName(Template) + ".tmp");
   const std::string tmp = TemporaryNameFor(Template);
-  if (!CopyDatabaseFile(File, tmp, true) || ::rename(tmp.c_str(), Template.c_str()) != 0)
-    ::unlink(tmp.c_str());
+  uint64_t hash = 0;
+  struct stat sb {};
+  bool kept = CopyDatabaseFile(File, tmp, true, &hash) == 0 && ::stat(tmp.c_str(), &sb) == 0;
+  try {
+    if (kept) WriteFileAtomically(TemplateCheckName(Template), TemplateStamp(sb.st_size, hash));
+  } catch (const std::exception&) {
+    kept = false;
+  }
+  if (!kept || ::rename(tmp.c_str(), Template.c_str()) != 0) ::unlink(tmp.c_str());
 }
 
 // Why a database could not be opened. The embedded engine opens a file for
@@ -305,24 +349,44 @@ std::string OpenFailureReason(const std::exception& E) {
 }
 
 // Attaches C to Temporary, a copy of the template Template made there, when
-// the copy is a database of this schema; False (nothing attached, nothing
-// left at Temporary) when it is not, and a template that is no database is
-// removed so that the next one is made again.
+// the copy is the template as it was made (its size and hash) and a
+// database of this schema without a case table; False (nothing attached,
+// nothing left at Temporary) when it is not, and such a template is removed
+// so that it is made again. The check costs no read of its own: the hash is
+// taken while the copy is made. A copy that cannot be written (a full disk)
+// throws, naming the file and why.
 bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std::string& Temporary,
                         bool Durable) {
-  if (Template.empty() || !FileExists(Template) || !CopyDatabaseFile(Template, Temporary, Durable))
-    return false;
-  C.Database = Temporary;
+  if (Template.empty() || !FileExists(Template)) return false;
+  std::string recorded;
   try {
-    C.Open();
-    if (std::get<int64_t>(C.ExecSQLScalar("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
-                                          "RDB$GENERATOR_NAME = 'CASERECORD_ID_GEN'")) == 1)
-      return true;
+    recorded = ReadFileBytes(TemplateCheckName(Template));
   } catch (const std::exception&) {
   }
-  C.Close();
+  uint64_t hash = 0;
+  struct stat sb {};
+  const int copied = CopyDatabaseFile(Template, Temporary, Durable, &hash);
+  if (copied > 0) {
+    ::unlink(Temporary.c_str());
+    throw Exception("Cannot write " + Temporary + " (a copy of the database template " + Template +
+                    "): " + std::strerror(copied));
+  }
+  if (copied == 0 && ::stat(Template.c_str(), &sb) == 0 &&
+      recorded == TemplateStamp(sb.st_size, hash)) {
+    C.Database = Temporary;
+    try {
+      C.Open();
+      if (std::get<int64_t>(C.ExecSQLScalar(
+              "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'CASERECORD_ID_GEN' "
+              "AND NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = "
+              "0)")) == 1)
+        return true;
+    } catch (const std::exception&) {
+    }
+    C.Close();
+  }
   ::unlink(Temporary.c_str());
-  ::unlink(Template.c_str());
+  RemoveTemplate(Template);
   return false;
 }
 
@@ -336,23 +400,14 @@ struct TPreparedDatabase {
   bool Durable = true;
   std::future<std::unique_ptr<TDBConnection>> Ready;
 
-  // The connection being made for Path (Durable alike), ready or not; null
+  // The connection made for Path (Durable alike), once it is made; null
   // when none is (the one made for another path is let go).
-  std::shared_ptr<std::future<std::unique_ptr<TDBConnection>>> Take(const std::string& ForPath,
-                                                                    bool ForDurable) {
+  std::unique_ptr<TDBConnection> Take(const std::string& ForPath, bool ForDurable) {
     std::lock_guard<std::mutex> lock(Lock);
     if (!Ready.valid()) return nullptr;
-    if (SamePath(Path, ForPath) && Durable == ForDurable) {
-      if (Ready.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
-        return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(std::move(Ready));
-      // Made already, or failed: a failure is the open's to meet and say.
-      std::unique_ptr<TDBConnection> c = Ready.get();
-      if (!c) return nullptr;
-      std::promise<std::unique_ptr<TDBConnection>> made;
-      made.set_value(std::move(c));
-      return std::make_shared<std::future<std::unique_ptr<TDBConnection>>>(made.get_future());
-    }
-    if (std::unique_ptr<TDBConnection> c = Ready.get()) {
+    std::unique_ptr<TDBConnection> c = Ready.get();
+    if (c && SamePath(Path, ForPath) && Durable == ForDurable) return c;
+    if (c) {
       c->Close();
       ::unlink(TemporaryNameFor(Path).c_str());
     }
@@ -436,28 +491,6 @@ std::string CaseQueryOf(const std::string& First) {
 }
 const char* const CaseQueryEnd = ") ORDER BY IORDER, ID";
 
-// Curves of rows of a table in ID order, by their point types: one when
-// there are rows; a break (type above 2) that follows a data row and is not
-// the last row starts another; a break on the last row after another break
-// takes back the one its predecessor started; a break on the first row
-// counts for nothing. (GetNCurvesSQL counts the same in the database.)
-int CurvesOfPointTypes(const std::vector<int64_t>& Types) {
-  const size_t n = Types.size();
-  int curves = n > 0 ? 1 : 0;
-  bool prevBreak = false;
-  for (size_t i = 1; i <= n; ++i) {
-    const bool isBreak = Types[i - 1] > 2;
-    if (isBreak && i > 1) {
-      if (i < n && !prevBreak)
-        ++curves;
-      else if (i == n && prevBreak)
-        --curves;
-    }
-    prevBreak = isBreak;
-  }
-  return curves;
-}
-
 } // namespace
 
 TOutputDataModule::TOutputDataModule()
@@ -504,12 +537,14 @@ void TOutputDataModule::WarnOnce(const std::string& Name) {
 bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileName) {
   if (ZOL_FDConnection.Connected()) return true;
   std::string path = ChangeFileExt(ProjectFileName, ".fdb");
-  if (SamePath(FFailedInBackground, path)) {
-    // Reported when it failed: not made again, and not said twice.
-    FFailedInBackground.clear();
+  ZOL_FDConnection.Database = path;
+  if (const std::string kind = NotARegularFile(path); !kind.empty()) {
+    // Never replaced, written through or opened: the engine would take a
+    // folder or a FIFO for a damaged file only once it reads it.
+    const std::string reason = "it is " + kind + ", not a database file";
+    CannotOpen(path, reason);
     return false;
   }
-  ZOL_FDConnection.Database = path;
   // A new database is made complete, schema and all, under a temporary name
   // beside its place and only then linked into place: a run killed while it
   // is made leaves no half database that the engine could not open later.
@@ -517,8 +552,6 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   try {
     // Those of runs killed while making it ("NAME.fdb.tmpPID").
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
-    FNewTable.clear();
-    FNewTableColumns.clear();
     if (!FileExists(path)) {
       // A copy of the template when there is one that opens; else made by
       // the engine, and then kept as the template. The copy stays attached
@@ -526,31 +559,15 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       // name, so the attachment is the one of the file at its place once it
       // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
-      // Being made ahead (a host's run): it is attached, put into place and
-      // given the run's table on another thread while the run computes its
-      // first points, whose rows wait in the case query meanwhile. Where no
-      // file can be made it is not, and the open says so at once.
-      const std::string folder = ExtractFilePath(path);
-      const bool canMake = ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
-      if (auto ahead = canMake ? Prepared().Take(path, Durable) : nullptr) {
-        const bool durable = Durable;
-        ZOL_FDConnection.OpenInBackground([ahead, tmp, templ, path, durable] {
-          std::unique_ptr<TDBConnection> c = ahead->get();
-          if (!c) { // made again, as the open makes it
-            c = std::make_unique<TDBConnection>();
-            MakeNewDatabase(*c, tmp, templ, durable);
-          }
-          PlaceNewDatabase(*c, tmp, path);
-          c->Open();
-          return c;
-        });
-        FOutputColumnType.clear(); // asked once it is open
-        FDatabaseMessage.clear();
-        FDatabaseReason.clear();
-        return true;
-      }
-      MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+      // Made ahead (a host's run: see PrepareNewDatabase), or made now.
+      std::unique_ptr<TDBConnection> ahead = Prepared().Take(path, Durable);
+      if (ahead)
+        ZOL_FDConnection.TakeOver(*ahead);
+      else
+        MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+      KillHereForTest("made");
       PlaceNewDatabase(ZOL_FDConnection, tmp, path);
+      KillHereForTest("placed");
     }
     ZOL_FDConnection.Open();
     FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
@@ -562,17 +579,14 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     ::unlink(tmp.c_str());
     ZOL_FDConnection.Database = path;
     const std::string reason = OpenFailureReason(e);
-    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
-                      "The calculation goes on without output to case tables.",
-                      {path, reason}),
-               reason);
+    CannotOpen(path, reason);
     return false;
   }
 }
 
 void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, bool Durable) {
   const std::string path = ChangeFileExt(ProjectFileName, ".fdb");
-  if (FileExists(path)) return;
+  if (FileExists(path) || !NotARegularFile(path).empty()) return;
   const std::string templ = DatabaseTemplateName();
   if (templ.empty() || !FileExists(templ)) return; // made once, by the open itself
   DiscardPreparedDatabase();
@@ -605,6 +619,13 @@ void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, b
 
 void TOutputDataModule::DiscardPreparedDatabase() {
   Prepared().Take(std::string(), true);
+}
+
+void TOutputDataModule::CannotOpen(const std::string& Path, const std::string& Reason) {
+  OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
+                    "The calculation goes on without output to case tables.",
+                    {Path, Reason}),
+             Reason);
 }
 
 void TOutputDataModule::OpenFailed(const std::string& Message, const std::string& Reason) {
@@ -652,8 +673,9 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
     // Copied beside the target, flushed and checked, then renamed over it: a
     // failed copy leaves what was there.
     const std::string tmp = TemporaryNameFor(newPath);
-    const bool copied =
-        CopyFileFlushed(oldPath, tmp) && ::rename(tmp.c_str(), newPath.c_str()) == 0;
+    int failure = CopyFileFlushed(oldPath, tmp);
+    if (failure == 0 && ::rename(tmp.c_str(), newPath.c_str()) != 0) failure = errno;
+    const bool copied = failure == 0;
     if (copied)
       SyncFolderOf(newPath);
     else
@@ -661,10 +683,13 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
     for (TOutputDataModule* m : closed)
       m->Reopen();
     if (!copied) {
-      OpenFailed(Format("The output database \"%s\" cannot be copied to \"%s\".\n"
+      // Why, when it is the target's: a full disk, a quota, no right to write.
+      const std::string why =
+          failure > 0 ? " (" + newPath + ": " + std::strerror(failure) + ")" : std::string();
+      OpenFailed(Format("The output database \"%s\" cannot be copied to \"%s\"%s.\n"
                         "The calculation goes on without output to case tables.",
-                        {oldPath, newPath}),
-                 "it cannot be copied from " + oldPath);
+                        {oldPath, newPath, why}),
+                 "it cannot be copied from " + oldPath + why);
       return false;
     }
   }
@@ -677,10 +702,7 @@ void TOutputDataModule::Reopen() {
     ZOL_FDConnection.Open();
   } catch (const std::exception& e) {
     const std::string reason = OpenFailureReason(e);
-    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
-                      "The calculation goes on without output to case tables.",
-                      {ZOL_FDConnection.Database, reason}),
-               reason);
+    CannotOpen(ZOL_FDConnection.Database, reason);
   }
 }
 
@@ -723,26 +745,7 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   ChangeDatabase([&] {
     ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, ColumnsFor(Outputs)));
   });
-}
-
-bool TOutputDataModule::TableBeingMade(const std::string& aTableName) const {
-  return ZOL_FDConnection.Opening() && !FNewTable.empty() && aTableName == FNewTable;
-}
-
-bool TOutputDataModule::NewTableInBackground(const std::string& aTableName,
-                                             const std::vector<std::string>& Outputs) {
-  // Only a new database opens on another thread: it has no case table yet.
-  if (!ZOL_FDConnection.Opening()) return false;
-  std::vector<std::string> columns = ColumnsFor(Outputs);
-  if (!FNewTable.empty()) return FNewTable == aTableName && FNewTableColumns == columns;
-  ZOL_FDConnection.ThenInBackground([aTableName, columns, durable = Durable](TDBConnection& c) {
-    if (TableExistsIn(c, aTableName)) return; // another run's file, opened instead
-    ExecuteLayoutScript(c, CaseTableScriptOf(aTableName, columns, OutputColumnTypeIn(c)));
-    if (durable) c.Sync();
-  });
-  FNewTable = aTableName;
-  FNewTableColumns = std::move(columns);
-  return true;
+  KillHereForTest("table");
 }
 
 const std::string& TOutputDataModule::OutputColumnType() {
@@ -870,8 +873,6 @@ void TOutputDataModule::DropOutputColumn(const std::string& aTableName,
 void TOutputDataModule::DefineCaseTableColumns(const std::string& aTableName,
                                                const std::vector<std::string>& Names,
                                                bool DropUnused) {
-  // A table being made has these columns already.
-  if (TableBeingMade(aTableName) && ColumnsFor(Names) == FNewTableColumns) return;
   const std::vector<std::string> existing = OutputColumnsOf(aTableName);
   const std::set<std::string> have(existing.begin(), existing.end());
   const std::vector<std::string> wanted = ColumnsFor(Names);
@@ -1006,15 +1007,6 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
   CloseCaseQuery();
   if (SelectedTablenamesList.empty() || !Connected()) return false;
   const std::string& first = SelectedTablenamesList[0];
-  if (NewTableInBackground(first, Outputs)) {
-    // Made in a new database while the connection opens: the query is that
-    // table's alone (the others are not there).
-    qryCase.SQL = CaseQueryOf(first) + CaseQueryEnd;
-    qryCase.Params.clear();
-    FQueryTables = {first};
-    PrimaryOutputTableName = first;
-    return true;
-  }
   if (NewAddedCase && ZOLtableExists(first)) {
     // Headless answer Cancel: the table and its rows are kept.
     int answer = MessageDlg(
@@ -1073,10 +1065,7 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
 
 void TOutputDataModule::OpenCaseQuery() {
   qryCase.UpdateTableName = PrimaryOutputTableName;
-  if (TableBeingMade(PrimaryOutputTableName))
-    qryCase.OpenAs(CaseQueryColumns(FNewTableColumns));
-  else
-    qryCase.Open();
+  qryCase.Open();
   struct Fixed {
     const char* Name;
     const char* Label;
@@ -1193,20 +1182,6 @@ int TOutputDataModule::GetNCurvesOfTable(const std::string& aTableName) {
 int TOutputDataModule::GetNCurves() {
   if (!Connected()) return 0;
   std::vector<std::string> tables = CaseTableNamesForSQL ? CaseTableNamesForSQL() : FQueryTables;
-  if (ZOL_FDConnection.Opening()) {
-    // Not asked of the database it waits for: the table being made has the
-    // rows of the query, and a new database no other table.
-    if (!TableBeingMade(PrimaryOutputTableName) || !qryCase.Active() ||
-        std::find(tables.begin(), tables.end(), FNewTable) == tables.end())
-      return 0;
-    std::vector<int64_t> types;
-    const int type = qryCase.FieldByName("POINTTYPE").Index;
-    for (int i = 0; i < qryCase.RecordCount(); ++i)
-      types.push_back(
-          DBValueIsNull(qryCase.Row(i)[type]) ? 0 : std::get<int64_t>(qryCase.Row(i)[type]));
-    return CurvesOfPointTypes(types);
-  }
-  CommitHeldRows(); // the database's answer counts them
   int n = 0;
   for (const std::string& t : tables)
     n += std::max(0, GetNCurvesOfTable(t));
@@ -1300,41 +1275,25 @@ void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std
 void TOutputDataModule::PostRow() {
   TDBConnection& c = ZOL_FDConnection;
   const auto now = std::chrono::steady_clock::now();
-  if (c.Opening() && !c.OpenedInBackground()) {
-    // Held by the query until the database is ready (see OpenCaseQuery).
-    if (!FRowBatch) {
-      FRowBatch = true;
-      FRowBatchSince = now;
-    }
-    qryCase.Post();
-    return;
-  }
-  if (c.Opening() && !TakeOpenedDatabase()) {
-    qryCase.Cancel(); // as a point of a database that does not open
-    return;
-  }
   if (!c.InTransaction()) {
     c.StartTransaction();
     FRowBatch = true;
     FRowBatchSince = now;
   }
   qryCase.Post();
+  KillHereForTest("row");
   c.ThrowWriteFailure(); // of an earlier row, written while the run went on
   if (FRowBatch && now - FRowBatchSince > std::chrono::duration<double>(MaxRowBatchSeconds))
     CommitRows();
 }
 
 void TOutputDataModule::CommitRows() {
-  if (!FRowBatch && qryCase.HeldCount() == 0) return;
+  if (!FRowBatch) return;
   TDBConnection& c = ZOL_FDConnection;
-  if (c.Opening() && !TakeOpenedDatabase()) return;
   FRowBatch = false;
   try {
-    if (qryCase.HeldCount() > 0) {
-      if (!c.InTransaction()) c.StartTransaction();
-      qryCase.PostHeld();
-    }
     c.Commit();
+    KillHereForTest("committed");
   } catch (...) {
     try {
       c.Rollback();
@@ -1346,47 +1305,11 @@ void TOutputDataModule::CommitRows() {
   SyncIfDurable();
 }
 
-bool TOutputDataModule::TakeOpenedDatabase() {
-  try {
-    ZOL_FDConnection.FinishOpening();
-    return true;
-  } catch (const std::exception& e) {
-    // Said as a database that does not open is; the rows held for it go.
-    FRowBatch = false;
-    qryCase.Close();
-    FNewTable.clear();
-    FNewTableColumns.clear();
-    FFailedInBackground = ZOL_FDConnection.Database;
-    const std::string reason = OpenFailureReason(e);
-    OpenFailed(Format("The output database \"%s\" cannot be opened:\n%s\n"
-                      "The calculation goes on without output to case tables.",
-                      {ZOL_FDConnection.Database, reason}),
-               reason);
-    return false;
-  }
-}
-
-void TOutputDataModule::CommitHeldRows() {
-  if (qryCase.HeldCount() > 0) CommitRows();
-}
-
 void TOutputDataModule::CloseCaseQuery() {
-  CommitHeldRows(); // not dropped with the query
   qryCase.Close();
 }
 
 bool TOutputDataModule::LastRowOfPrimaryTable(int64_t& PointType, std::string& Comment) {
-  if (TableBeingMade(PrimaryOutputTableName)) {
-    // Its rows are those of the query, some not written yet.
-    if (!qryCase.Active() || qryCase.IsEmpty()) return false;
-    const std::vector<TDBValue>& last = qryCase.Row(qryCase.RecordCount() - 1);
-    const TDBValue& type = last.at(qryCase.FieldByName("POINTTYPE").Index);
-    const TDBValue& comment = last.at(qryCase.FieldByName("COMMENT").Index);
-    PointType = DBValueIsNull(type) ? 0 : std::get<int64_t>(type);
-    Comment = DBValueIsNull(comment) ? std::string() : std::get<std::string>(comment);
-    return true;
-  }
-  CommitHeldRows(); // the database's answer counts them
   const std::string table = QuotedIdent(PrimaryOutputTableName);
   // The table's key has an ascending index, which gives the first ID at
   // once but not the last: ordering by ID descending (or MAX) reads and
@@ -1430,19 +1353,6 @@ bool TOutputDataModule::LastRowOfPrimaryTable(int64_t& PointType, std::string& C
   PointType = last.Fields(0).AsInteger();
   Comment = last.Fields(1).AsString();
   return true;
-}
-
-std::vector<TDBColumn>
-TOutputDataModule::CaseQueryColumns(const std::vector<std::string>& Outputs) {
-  // As the database describes FixedColumns, the output columns and IORDER.
-  std::vector<TDBColumn> r{{"ID", ftLargeint},         {"CASENAME", ftString, 50},
-                           {"POINTTYPE", ftSmallint},  {"POINTTIME", ftSingle},
-                           {"COMMENT", ftString, 100}, {"IDCURVE", ftInteger},
-                           {"IDGROUP", ftInteger}};
-  for (const std::string& n : Outputs)
-    r.push_back({n, ftFloat});
-  r.push_back({"IORDER", ftInteger});
-  return r;
 }
 
 void TOutputDataModule::SyncIfDurable() {

@@ -235,15 +235,11 @@ public:
   // opens are written first); throws EDatabaseError when they could not be
   // (they are then gone).
   void CommitRows();
-  // Closes the case query; the rows it holds while a new database is made
-  // ready are written and committed first.
+  // Closes the case query.
   void CloseCaseQuery();
   // The point type and comment of the last row of the case query's own
   // table; false when it has none.
   bool LastRowOfPrimaryTable(int64_t& PointType, std::string& Comment);
-  // The columns of the case query of a table with these output columns, as
-  // the database describes them.
-  static std::vector<TDBColumn> CaseQueryColumns(const std::vector<std::string>& Outputs);
   // Why the database refused something, in words for a user.
   static std::string FailureReason(const std::exception& E);
 
@@ -266,22 +262,6 @@ private:
   static std::string CaseTableScriptOf(const std::string& aTableName,
                                        const std::vector<std::string>& Outputs,
                                        const std::string& ColumnType);
-  // A new database opening on another thread (made ahead for a host's run)
-  // gets its first case table there too, while the run computes: true when
-  // aTableName is that table, with these outputs (ordered by the first call).
-  bool NewTableInBackground(const std::string& aTableName, const std::vector<std::string>& Outputs);
-  std::string FNewTable;
-  std::vector<std::string> FNewTableColumns;
-  // Whether aTableName is that table, still being made.
-  bool TableBeingMade(const std::string& aTableName) const;
-  // Takes over the database opened on another thread; false when it did
-  // not open, which is reported as a failed open is (the rows held for it
-  // go with it).
-  bool TakeOpenedDatabase();
-  // Rows the case query holds, written and committed (before the database
-  // is asked about its table).
-  void CommitHeldRows();
-  std::string FFailedInBackground; // the path of the last one that did not open
   // FOutputColumnType, asked of the database when not known yet.
   const std::string& OutputColumnType();
   // The names that get a column, once each, in their order: no fixed
@@ -311,4 +291,6 @@ private:
   // Records a failure to open or copy the database: its message, its
   // reason, and the warning or the host's report.
   void OpenFailed(const std::string& Message, const std::string& Reason);
+  // OpenFailed for the database at Path that cannot be opened.
+  void CannotOpen(const std::string& Path, const std::string& Reason);
 };

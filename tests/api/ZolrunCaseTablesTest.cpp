@@ -115,7 +115,7 @@ TEST_P(ZolrunCaseTables, EveryCaseIsStoredExportedAndDrawn) {
   const std::string tmp = dir.File("tmp");
   fs::create_directories(tmp);
   const auto inTmp = [&](const std::vector<std::string>& Args) {
-    std::string line = "TMPDIR=" + ShellWord(tmp) + " " + ShellWord(ZOLRUN_EXE);
+    std::string line = "TMPDIR=" + ShellWord(tmp) + " " + ShellWord(ZolrunExe());
     for (const std::string& a : Args)
       line += " " + ShellWord(a);
     return RunProgram(line + " 2>&1 >/dev/null");

@@ -15,6 +15,19 @@
 
 namespace zol::test {
 
+// The zolrun under test and the library beside it: this build's, or those
+// that ZOL_TEST_ZOLRUN and ZOL_TEST_LIBRARY name (CI runs the tests again on
+// the Release build, where a run is quicker and a promise that holds only
+// while it is slow shows).
+inline const char* ZolrunExe() {
+  const char* e = std::getenv("ZOL_TEST_ZOLRUN");
+  return e && *e ? e : ZOLRUN_EXE;
+}
+inline const char* ZolLibrary() {
+  const char* e = std::getenv("ZOL_TEST_LIBRARY");
+  return e && *e ? e : ZOL_LIBRARY;
+}
+
 struct TRun {
   int Status = -1;
   std::string Out, Err;
@@ -26,7 +39,7 @@ inline TRun Zolrun(const TempDir& Dir, const std::vector<std::string>& Args,
                    int TimeoutSeconds = 0) {
   std::string command =
       (TimeoutSeconds > 0 ? "timeout " + std::to_string(TimeoutSeconds) + " " : std::string()) +
-      ShellWord(ZOLRUN_EXE);
+      ShellWord(ZolrunExe());
   for (const std::string& a : Args)
     command += " " + ShellWord(a);
   command += " >" + ShellWord(Dir.File("stdout")) + " 2>" + ShellWord(Dir.File("stderr"));

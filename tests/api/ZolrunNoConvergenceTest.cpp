@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "ZolrunChild.h"
 #include "platform/Files.h"
 
 using namespace zol::test;
@@ -20,7 +21,7 @@ TEST(ZolrunNoConvergence, AFuelFlowFarTooLowFailsWithOneLineAndNoTable) {
   TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sample);
-    const std::string command = std::string("'") + ZOLRUN_EXE + "' '" + ZOL_EXAMPLES_DIR + "/" +
+    const std::string command = std::string("'") + ZolrunExe() + "' '" + ZOL_EXAMPLES_DIR + "/" +
                                 c.Sample + "' --case 'Steady state' --set FuelControl.Wf=0.01 >'" +
                                 dir.File("stdout") + "' 2>'" + dir.File("stderr") + "'";
     const int raw = std::system(command.c_str());

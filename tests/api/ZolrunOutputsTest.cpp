@@ -164,7 +164,7 @@ TEST(ZolrunOutputs, TheTableIsTheOutputTableViewsExport) {
   fs::create_directories(dir.File("tmp"));
   for (const std::string& file : {csv, xlsx}) {
     const ProgramRun r =
-        RunProgram("TMPDIR=" + ShellWord(dir.File("tmp")) + " " + ShellWord(ZOLRUN_EXE) + " " +
+        RunProgram("TMPDIR=" + ShellWord(dir.File("tmp")) + " " + ShellWord(ZolrunExe()) + " " +
                    ShellWord(Sample) + " --case 'Part power' --table " + ShellWord(file));
     ASSERT_EQ(r.Status, 0) << r.Output;
     EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
@@ -562,7 +562,7 @@ TEST(ZolrunOutputs, ARunLoadsOnlyTheLibrariesItUses) {
   auto loaded = [&](const std::string& Name, const std::string& Args) {
     const std::string log = dir.File(Name);
     const ProgramRun r = RunProgram("LD_DEBUG=files LD_DEBUG_OUTPUT=" + ShellWord(log) + " " +
-                                    ShellWord(ZOLRUN_EXE) + " " + ShellWord(Sample) + " " + Args);
+                                    ShellWord(ZolrunExe()) + " " + ShellWord(Sample) + " " + Args);
     EXPECT_EQ(r.Status, 0) << r.Output;
     std::string files;
     for (const auto& e : fs::directory_iterator(dir.Path()))

@@ -47,6 +47,18 @@ std::string LastLine(const std::string& Text) {
   return lines.empty() ? std::string() : lines.back();
 }
 
+// The engine's full validation of Db (when its tool is there) finds nothing
+// but orphan pages: pages a lost transaction had taken, which cost space only.
+void ExpectValidates(const std::string& Db) {
+  if (!HaveProgram("gfix")) return;
+  const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(Db));
+  EXPECT_EQ(check.Status, 0) << check.Output;
+  for (const std::string& line : Lines(check.Output))
+    EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
+                line.find("orphan page") != std::string::npos)
+        << check.Output;
+}
+
 // A printed row as the CSV holds it: the CSV adds the flight condition that
 // zolrun prints above its table ("flight condition: Zp 0 [m], ...") to every
 // row, in the order printed.
@@ -62,7 +74,7 @@ std::vector<std::string> CsvRowOf(const std::string& PrintedRow, const std::stri
 // stdout to a pipe the test reads), and before exec it may take another
 // user, a file size limit or SIGINT ignored.
 struct TChild {
-  std::string Exe = ZOLRUN_EXE;
+  std::string Exe = ZolrunExe();
   std::vector<std::string> Args;
   std::string OutFile, ErrFile;
   int OutPipe = -1; // the write end, when stdout is read while it runs
@@ -653,14 +665,7 @@ TEST(ZolrunRuns, ASignalStopsALongTransientAfterItsStepAndKeepsTheRows) {
       const double t = std::strtod(Words(printed[i + 2])[0].c_str(), nullptr);
       EXPECT_NEAR(std::strtod(times[i].c_str(), nullptr), t, 1e-6 * std::max(1.0, t)) << i;
     }
-    if (HaveProgram("gfix")) {
-      const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(db));
-      EXPECT_EQ(check.Status, 0) << check.Output;
-      for (const std::string& line : Lines(check.Output))
-        EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
-                    line.find("orphan page") != std::string::npos)
-            << check.Output;
-    }
+    ExpectValidates(db);
     // No temporary file is left beside the CSV and the database.
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.Path())) {
@@ -755,7 +760,7 @@ cp "$D/p.mxl" "$P/saved.mxl"
 )";
   WriteFileBytes(dir.File("full.sh"), script);
   const std::string command = "unshare -Urm sh " + ShellWord(dir.File("full.sh")) + " " +
-                              ShellWord(disk) + " " + ShellWord(ZOLRUN_EXE) + " " +
+                              ShellWord(disk) + " " + ShellWord(ZolrunExe()) + " " +
                               ShellWord(dir.Path()) + " " + ShellWord(out);
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto read = [&](const std::string& Name) { return ReadFileBytes(out + "/" + Name); };
@@ -856,6 +861,145 @@ TEST(ZolrunRuns, ADatabaseInUseByAnotherRunIsSaidToBe) {
     EXPECT_EQ(LastLine(r.Err), "zolrun: cannot open the output database " + db +
                                    ": the database is in use by another run")
         << r.Err;
+  }
+}
+
+// Two runs started together on one new database: the one that gets the
+// file first runs, the other is refused before it computes anything, with
+// the file named and in use.
+TEST(ZolrunRuns, TwoRunsOnOneNewDatabaseAreOneRunAndOneRefusal) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const std::string db = dir.File("new.fdb");
+    pid_t pid[2];
+    for (int i = 0; i < 2; ++i) {
+      TChild c;
+      c.Args = {Sample, "--case", "Fuel step", "--transient", "0", "1e-4", "1000", "--db", db};
+      c.OutFile = dir.File("out" + std::to_string(i));
+      c.ErrFile = dir.File("err" + std::to_string(i));
+      pid[i] = Start(c);
+    }
+    // The refused one ends first; the other is then stopped.
+    int raw = 0;
+    pid_t first = -1;
+    while ((first = ::waitpid(-1, &raw, 0)) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(first == pid[0] || first == pid[1]);
+    const int loser = first == pid[0] ? 0 : 1;
+    // The other is stopped once its rows come (its run has begun then).
+    const std::string winnerOut = dir.File("out" + std::to_string(1 - loser));
+    for (int i = 0; i < 1200 && Lines(ReadFileBytes(winnerOut)).size() < 4; ++i)
+      ::usleep(50000);
+    ::kill(pid[1 - loser], SIGINT);
+    EXPECT_EQ(Wait(pid[1 - loser]), 130)
+        << ReadFileBytes(dir.File("err" + std::to_string(1 - loser)));
+    const std::string err = ReadFileBytes(dir.File("err" + std::to_string(loser)));
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
+    EXPECT_EQ(LastLine(err), "zolrun: cannot open the output database " + db +
+                                 ": the database is in use by another run")
+        << err;
+    EXPECT_EQ(ReadFileBytes(dir.File("out" + std::to_string(loser))), "");
+  }
+}
+
+// A --db path where no regular file is (a folder, a FIFO, a link to nothing,
+// a link to a device) is refused before the run, naming it and what it is;
+// no point is computed, and no other database is written: the project's own
+// is neither made nor changed.
+TEST(ZolrunRuns, ADatabasePathThatIsNoRegularFileIsRefusedBeforeTheRun) {
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "p.mxl");
+  const std::string own = dir.File("p.fdb");
+  fs::create_directories(dir.File("dir.fdb"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.fdb").c_str(), 0666), 0);
+  fs::create_symlink(dir.File("nowhere.fdb"), dir.File("dangling.fdb"));
+  fs::create_symlink("/dev/zero", dir.File("zero.fdb"));
+  const struct {
+    const char* Name;
+    std::string What;
+  } cases[] = {
+      {"dir.fdb", "a folder"},
+      {"fifo.fdb", "a FIFO"},
+      {"dangling.fdb", "a link to " + dir.File("nowhere.fdb") + ", where nothing is"},
+      {"zero.fdb", "a link to /dev/zero, which is a character device"},
+  };
+  for (const bool ownThere : {false, true}) {
+    if (ownThere) {
+      const TResult made = RunZolrun(dir, {project, "--case", "Part power", "--db", own});
+      ASSERT_EQ(made.Status, 0) << made.Err;
+    }
+    const std::string ownBytes = ownThere ? ReadFileBytes(own) : std::string();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (ownThere ? ", the project's own there" : ""));
+      const TResult r = RunZolrun(dir, {project, "--case", "Part power", "--db", dir.File(c.Name)});
+      EXPECT_EQ(r.Status, 1) << r.Err;
+      EXPECT_EQ(r.Out, "");
+      EXPECT_EQ(LastLine(r.Err).rfind("zolrun: cannot open the output database " +
+                                          dir.File(c.Name) + ": it is " + c.What,
+                                      0),
+                0u)
+          << r.Err;
+      EXPECT_EQ(fs::exists(own), ownThere);
+      if (ownThere) {
+        EXPECT_EQ(ReadFileBytes(own), ownBytes);
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.File("nowhere.fdb")));
+  EXPECT_TRUE(fs::is_directory(dir.File("dir.fdb")));
+}
+
+// A run killed after each step of making its new database and writing its
+// rows (the database made under its temporary name, put in place, its table
+// made, a row written, the rows committed): it leaves no database, or a
+// whole one that holds none of its rows or all of them, that the engine's
+// validation passes (orphan pages aside) and that the next run writes to.
+TEST(ZolrunRuns, ARunKilledAfterEachStepOfItsNewDatabaseLeavesNoneOrAllOfItsRows) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  const struct {
+    const char* Step;
+    bool File, Table;
+    int Rows;
+  } steps[] = {
+      {"made", false, false, 0}, {"placed", true, false, 0},   {"table", true, true, 0},
+      {"row", true, true, 0},    {"committed", true, true, 5},
+  };
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.Step);
+    TempDir dir;
+    const std::string project = SampleCopy(dir.Path(), "p.mxl");
+    const std::string db = dir.File("k.fdb");
+    TChild killed;
+    killed.Args = {project, "--case", "Part power", "--db", db};
+    killed.Env = {std::string("ZOL_TEST_KILL_AT=") + c.Step};
+    const TResult k = RunChild(dir, killed);
+    ASSERT_EQ(k.Status, 1000 + SIGKILL) << k.Err;
+    ASSERT_EQ(fs::exists(db), c.File);
+    const auto rowsOf = [&](std::string& Output) {
+      return Query(dir, db, "SELECT 'n=' || COUNT(*) FROM T12_PARTPOWER;\n", "n", Output);
+    };
+    std::string output;
+    if (c.File) {
+      const auto tables =
+          Query(dir, db,
+                "SELECT 't=' || COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                "'T12_PARTPOWER';\n",
+                "t", output);
+      ASSERT_EQ(tables, std::vector<std::string>{c.Table ? "1" : "0"}) << output;
+      if (c.Table) {
+        EXPECT_EQ(rowsOf(output), std::vector<std::string>{std::to_string(c.Rows)}) << output;
+      }
+      ExpectValidates(db);
+    }
+    const TResult again = RunZolrun(dir, {project, "--case", "Part power", "--db", db});
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(rowsOf(output), std::vector<std::string>{std::to_string(c.Rows + 5)}) << output;
+    // Nothing of the killed run's making is left, and the project's own
+    // database was never made.
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_FALSE(fs::exists(dir.File("p.fdb")));
   }
 }
 
@@ -1232,8 +1376,8 @@ struct TUnprivileged {
     };
     Zolrun = Root + "/zolrun";
     Lib = Root + "/libzol.so";
-    place(ZOLRUN_EXE, Zolrun);
-    place(ZOL_LIBRARY, Lib);
+    place(ZolrunExe(), Zolrun);
+    place(ZolLibrary(), Lib);
     fs::create_directories(Root + "/project");
     Project = SampleCopy(Root + "/project", "turbojet.mxl");
     for (const auto& e : fs::recursive_directory_iterator(Root + "/project"))

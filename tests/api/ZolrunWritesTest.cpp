@@ -37,7 +37,7 @@ std::string ProjectCopy(const TempDir& Dir, const std::string& Name) {
 // together.
 ProgramRun ZolrunIn(const TempDir& Dir, const std::vector<std::string>& Args) {
   fs::create_directories(Dir.File("tmp"));
-  std::string command = "TMPDIR=" + ShellWord(Dir.File("tmp")) + " " + ShellWord(ZOLRUN_EXE);
+  std::string command = "TMPDIR=" + ShellWord(Dir.File("tmp")) + " " + ShellWord(ZolrunExe());
   for (const std::string& a : Args)
     command += " " + ShellWord(a);
   return RunProgram(command);

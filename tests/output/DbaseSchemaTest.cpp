@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "DbaseTestSupport.h"
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 
 namespace zol::test {
 namespace {
@@ -23,6 +26,15 @@ std::vector<std::string> Names(TDBConnection& c, const std::string& sql) {
   std::vector<std::string> r;
   for (q.First(); !q.Eof(); q.Next())
     r.push_back(q.Fields(0).AsString());
+  return r;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(Folder))
+    r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
   return r;
 }
 
@@ -41,12 +53,16 @@ TEST_F(DbaseTest, ANewDatabaseHasTheGeneratorTheProceduresAndNoTable) {
 }
 
 // A new database is a copy of the empty database that the first one left in
-// the application data folder; a template that is not a database is made
-// again, and the new database is whole either way.
+// the application data folder, checked against the size and hash recorded
+// when it was made. A template that is no database, one damaged where the
+// engine reads it only later (a page in its middle), and one that another
+// database (with a case table and rows) was copied over are made again, and
+// the new database is whole and holds no other table either way.
 TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
   std::vector<std::string> templates;
   for (const auto& e : std::filesystem::directory_iterator(AppDataFolder() + "zol"))
-    if (e.path().filename().string().rfind("output-database-", 0) == 0)
+    if (e.path().extension() == ".fdb" &&
+        e.path().filename().string().rfind("output-database-", 0) == 0)
       templates.push_back(e.path().string());
   ASSERT_EQ(templates.size(), 1u);
   const std::string templ = templates[0];
@@ -57,6 +73,7 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
     TDBConnection& c = other.ZOL_FDConnection;
     EXPECT_EQ(Names(c, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES ORDER BY 1"),
               (std::vector<std::string>{"ADD_COLUMN", "ALTER_COLUMN", "DROP_COLUMN"}));
+    EXPECT_TRUE(c.GetTableNames().empty());
     other.CreateCaseTable("T1_2", {"FN"});
     EXPECT_TRUE(other.ZOLtableExists("T1_2"));
     // The copy was checked through the attachment that stays: the file at
@@ -71,12 +88,65 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   };
   checkNew("copied");
-  // Not a database: made again, the new database made by the engine.
-  WriteFileBytes(templ, std::string(4096, 'x'));
-  checkNew("remade");
-  EXPECT_GT(std::filesystem::file_size(templ), 4096u);
-  checkNew("copied again");
+  const std::string made = ReadFileBytes(templ);
+  // A database with a case table and a row, to copy over the template.
+  dm.CreateCaseTable("T1_9", {"FN"});
+  dm.ZOL_FDConnection.ExecSQL("INSERT INTO T1_9 (POINTTYPE) VALUES (1)");
+  dm.CloseDatabase();
+  const std::string withTables = ReadFileBytes(DbFile());
+  const struct {
+    const char* Name;
+    std::function<void()> Spoil;
+  } cases[] = {
+      {"no database", [&] { WriteFileBytes(templ, std::string(4096, 'x')); }},
+      {"a page damaged",
+       [&] {
+         std::string bytes = made;
+         const size_t at = bytes.size() / 2 / 4096 * 4096;
+         for (size_t i = at; i < at + 4096; ++i)
+           bytes[i] = static_cast<char>(~bytes[i]);
+         WriteFileBytes(templ, bytes);
+       }},
+      {"another database", [&] { WriteFileBytes(templ, withTables); }},
+      {"no record of it", [&] { std::filesystem::remove(templ + ".check"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Spoil();
+    checkNew(std::string("remade ") + c.Name);
+    EXPECT_GT(std::filesystem::file_size(templ), 4096u);
+    EXPECT_TRUE(std::filesystem::exists(templ + ".check"));
+    checkNew(std::string("copied after ") + c.Name);
+  }
   EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A copy of the template that the disk cannot take (a write that fails with
+// ENOSPC) fails the open with the reason, naming the file, and leaves no
+// file behind; a copy of a project's database to a new name alike. The
+// template stays, and the next open takes it.
+TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
+  const std::string project = tmp.File("full.mxl");
+  const std::string file = tmp.File("full.fdb");
+  const auto entries = [&] { return Entries(tmp.Path()); };
+  const std::vector<std::string> before = entries();
+  InjectWriteFailure(ENOSPC);
+  TOutputDataModule store;
+  EXPECT_FALSE(store.OpenOrCreateProjectDbase(project));
+  dm.CreateCaseTable("T1_2", {"FN"});
+  EXPECT_FALSE(dm.CopyProjectDbase(tmp.File("copy.mxl")));
+  InjectWriteFailure(0);
+  EXPECT_EQ(entries(), before);
+  ASSERT_EQ(dialogs.Log().size(), 2u);
+  for (const auto& said : dialogs.Log()) {
+    EXPECT_NE(said.Text.find("No space left on device"), std::string::npos) << said.Text;
+    EXPECT_EQ(said.Text.find("File exists"), std::string::npos) << said.Text;
+  }
+  EXPECT_NE(dialogs.Log()[0].Text.find(file), std::string::npos) << dialogs.Log()[0].Text;
+  EXPECT_NE(dialogs.Log()[1].Text.find(tmp.File("copy.fdb")), std::string::npos)
+      << dialogs.Log()[1].Text;
+  TOutputDataModule again;
+  EXPECT_TRUE(again.OpenOrCreateProjectDbase(project));
 }
 
 // A new database made ahead while the host loads its project is taken over
@@ -84,13 +154,7 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
 // other durability, is let go and the open makes its own; one that no open
 // takes is removed. None leaves a temporary file behind.
 TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
-  const auto entries = [&] {
-    std::vector<std::string> r;
-    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
-      r.push_back(e.path().filename().string());
-    std::sort(r.begin(), r.end());
-    return r;
-  };
+  const auto entries = [&] { return Entries(tmp.Path()); };
   const std::vector<std::string> before = entries(); // engine.fdb
   struct TCase {
     const char* Name;
@@ -115,7 +179,6 @@ TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
     TOutputDataModule store;
     store.Durable = std::string(c.Name) != "ahead temporary";
     ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File(std::string(c.Name) + ".mxl")));
-    store.ZOL_FDConnection.FinishOpening(); // one made ahead is put in place meanwhile
     struct stat opened {};
     ASSERT_EQ(::stat(tmp.File(std::string(c.Name) + ".fdb").c_str(), &opened), 0);
     // Taken over: the very file made ahead is the one in place.
@@ -142,118 +205,17 @@ TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
-// A new database made ahead opens on another thread, and the run's table is
-// made there, while the run computes its first points: its rows wait in the
-// case query, which answers for that table meanwhile (its curves, its last
-// row) as the database does once they are written.
-TEST_F(DbaseTest, ARunsRowsWaitInTheCaseQueryWhileItsNewDatabaseOpens) {
-  const std::vector<std::string> outputs{"FN", "W2"};
-  const std::vector<std::vector<int>> runs{
-      {1, 1, 3, 2, 2, 5, 1}, {3, 1, 1}, {1, 3, 3}, {1, 1, 4}, {2}};
-  int n = 0;
-  for (const std::vector<int>& types : runs) {
-    SCOPED_TRACE(testing::PrintToString(types));
-    const std::string project = tmp.File("run" + std::to_string(++n) + ".mxl");
-    TOutputDataModule::PrepareNewDatabase(project, true);
-    TOutputDataModule store;
-    ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
-    // The layout as a run asks for it, none of which waits for the database.
-    ASSERT_TRUE(store.DefineOutputQuery({"T1_2", "T1_3"}, false, outputs));
-    store.DefineCaseTableColumns("T1_2", outputs, false);
-    store.OpenCaseQuery();
-    for (size_t i = 0; i < types.size(); ++i) {
-      store.InitTableWrite();
-      store.qryCase.Append();
-      store.qryCase.FieldByName("POINTTYPE").SetAsInteger(types[i]);
-      TOutputDataModule::WriteTextField(store.qryCase, "COMMENT", "row " + std::to_string(i));
-      store.WriteToFloatField(store.qryCase, "FN", 10.0 * static_cast<double>(i), "0.0");
-      store.qryCase.Post();
-    }
-    ASSERT_TRUE(store.ZOL_FDConnection.Opening());
-    EXPECT_EQ(store.qryCase.HeldCount(), types.size());
-    const int curves = store.GetNCurves();
-    int64_t lastType = -1;
-    std::string lastComment;
-    ASSERT_TRUE(store.LastRowOfPrimaryTable(lastType, lastComment));
-    store.CloseCaseQuery(); // writes them
-    EXPECT_FALSE(store.ZOL_FDConnection.Opening());
-    EXPECT_EQ(store.qryCase.HeldCount(), 0u);
-
-    ASSERT_TRUE(store.DefineOutputQuery({"T1_2"}, false, outputs));
-    store.OpenCaseQuery();
-    ASSERT_EQ(store.qryCase.RecordCount(), static_cast<int>(types.size()));
-    int64_t id = 0;
-    for (int i = 0; i < store.qryCase.RecordCount(); ++i) {
-      const auto& row = store.qryCase.Row(i);
-      EXPECT_GT(std::get<int64_t>(row[store.qryCase.FieldByName("ID").Index]), id);
-      id = std::get<int64_t>(row[store.qryCase.FieldByName("ID").Index]);
-      EXPECT_EQ(std::get<int64_t>(row[store.qryCase.FieldByName("POINTTYPE").Index]), types[i]);
-      EXPECT_EQ(std::get<double>(row[store.qryCase.FieldByName("FN").Index]), 10.0 * i);
-    }
-    EXPECT_EQ(store.GetNCurves(), curves);
-    int64_t type = -1;
-    std::string comment;
-    ASSERT_TRUE(store.LastRowOfPrimaryTable(type, comment));
-    EXPECT_EQ(type, lastType);
-    EXPECT_EQ(comment, lastComment);
-    EXPECT_EQ(comment, "row " + std::to_string(types.size() - 1));
-    EXPECT_TRUE(store.ZOL_FDConnection.GetFieldNames("T1_3").empty());
-    store.CloseDatabase();
-  }
-  EXPECT_TRUE(dialogs.Log().empty());
-}
-
-// A new database made ahead that fails while it opens (here: its table's
-// key would get a name longer than the engine takes) is said as a database
-// that cannot be opened, once; the rows held for it go, and the run goes on without case
-// tables. Where no file can be made at all, the open says so at once.
-TEST_F(DbaseTest, ANewDatabaseThatFailsWhileItOpensIsSaidOnce) {
-  const std::string project = tmp.File("run.mxl");
-  TOutputDataModule::PrepareNewDatabase(project, true);
-  TOutputDataModule store;
-  ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
-  ASSERT_TRUE(store.DefineOutputQuery({"T1_" + std::string(27, 'X')}, false, {"FN"}));
-  store.OpenCaseQuery();
-  for (int i = 0; i < 3; ++i) {
-    store.InitTableWrite();
-    store.qryCase.Append();
-    store.qryCase.FieldByName("POINTTYPE").SetAsInteger(1);
-    store.PostRow();
-  }
-  store.CommitRows();
-  EXPECT_FALSE(store.Connected());
-  EXPECT_EQ(store.qryCase.HeldCount(), 0u);
-  // The next open of that path is refused without a word more.
-  EXPECT_FALSE(store.OpenOrCreateProjectDbase(project));
-  ASSERT_EQ(dialogs.Log().size(), 1u);
-  const std::string said = dialogs.Log()[0].Text;
-  EXPECT_NE(said.find("cannot be opened"), std::string::npos) << said;
-  EXPECT_NE(said.find(tmp.File("run.fdb")), std::string::npos) << said;
-
+// Where no file can be made, the open of a database made ahead says so at
+// once, naming the file.
+TEST_F(DbaseTest, ANewDatabaseThatCannotBeMadeIsSaidAtOnce) {
   const std::string nowhere = tmp.File("missing/run.mxl"); // no such folder
   TOutputDataModule::PrepareNewDatabase(nowhere, true);
   TOutputDataModule other;
   EXPECT_FALSE(other.OpenOrCreateProjectDbase(nowhere));
-  ASSERT_EQ(dialogs.Log().size(), 2u);
-  EXPECT_NE(dialogs.Log()[1].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
-      << dialogs.Log()[1].Text;
+  ASSERT_EQ(dialogs.Log().size(), 1u);
+  EXPECT_NE(dialogs.Log()[0].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
+      << dialogs.Log()[0].Text;
   TOutputDataModule::DiscardPreparedDatabase();
-}
-
-// The case query of a table being made while its database opens is opened
-// without asking the database: its fields are those the made table gives.
-TEST_F(DbaseTest, TheCaseQueryOfATableBeingMadeHasTheFieldsOfTheMadeOne) {
-  const std::vector<std::string> outputs{"FN", "W2", "Tt4.5", "n%"};
-  dm.CreateCaseTable("T1_2", outputs);
-  Show("T1_2");
-  const std::vector<TDBColumn> local = TOutputDataModule::CaseQueryColumns(outputs);
-  ASSERT_EQ(static_cast<size_t>(dm.qryCase.FieldCount()), local.size());
-  for (size_t i = 0; i < local.size(); ++i) {
-    const TField& f = dm.qryCase.Fields(static_cast<int>(i));
-    EXPECT_EQ(f.FieldName, local[i].Name);
-    EXPECT_EQ(f.DataType, local[i].Type) << f.FieldName;
-    EXPECT_EQ(f.Size, local[i].Size) << f.FieldName;
-  }
 }
 
 TEST_F(DbaseTest, OpeningAgainKeepsTheDatabaseAndItsTables) {

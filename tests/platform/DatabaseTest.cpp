@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <future>
 #include <thread>
 
 #include "TestSupport.h"
@@ -284,127 +282,6 @@ TEST_F(DatabaseTest, RowsPostedInTheBackgroundAreWrittenInOrderWithTheGenerators
   post(3000, 4); // outside a transaction: written at once
   EXPECT_GT(q.FieldByName("ID").AsInteger(), before);
   EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X = 3000")), 1);
-}
-
-// A connection opening on another thread counts as connected at once. The
-// records that a background-posting query posts meanwhile wait in the query
-// without IDs, and are written first, in order, with their IDs, once it is
-// open; every other use waits for it. A failed opening is thrown by the use
-// that waited, and the connection is closed.
-TEST_F(DatabaseTest, AConnectionOpeningOnAnotherThreadHoldsPostsAndWaitsOtherUses) {
-  db.ExecuteScript("CREATE SEQUENCE G;\n"
-                   "CREATE TABLE K (ID BIGINT NOT NULL PRIMARY KEY, X DOUBLE PRECISION);");
-  db.Close();
-  const std::string file = db.Database;
-  const auto openFile = [file] {
-    auto c = std::make_unique<TDBConnection>();
-    c->Database = file;
-    c->Open();
-    return c;
-  };
-  std::promise<void> go;
-  std::shared_future<void> released = go.get_future().share();
-  TDBConnection later;
-  later.OpenInBackground([openFile, released] {
-    released.wait();
-    return openFile();
-  });
-  later.ThenInBackground([](TDBConnection& c) { c.ExecSQL("ALTER SEQUENCE G RESTART WITH 5"); });
-  EXPECT_TRUE(later.Connected());
-  EXPECT_TRUE(later.Opening());
-  EXPECT_FALSE(later.InTransaction());
-  EXPECT_FALSE(later.OpenedInBackground());
-
-  TDBQuery q(&later);
-  q.SQL = "SELECT * FROM K ORDER BY ID";
-  q.UpdateTableName = "K";
-  q.IdGenerator = "G";
-  q.IdStep = 10;
-  q.PostInBackground = true;
-  q.OpenAs({{"ID", ftLargeint}, {"X", ftFloat}});
-  const auto post = [&](double x) {
-    q.Append();
-    q.FieldByName("X").SetAsFloat(x);
-    q.Post();
-  };
-  const int held = 70; // more than the writer takes at once
-  for (int i = 0; i < held; ++i)
-    post(i);
-  EXPECT_EQ(q.HeldCount(), static_cast<size_t>(held));
-  EXPECT_TRUE(q.FieldByName("ID").IsNull());
-  go.set_value();
-  later.StartTransaction(); // waits for the opening and its step
-  EXPECT_FALSE(later.Opening());
-  post(held); // the held ones are written first
-  EXPECT_EQ(q.HeldCount(), 0u);
-  later.Commit();
-  TDBQuery r(&later);
-  r.SQL = "SELECT ID, X FROM K ORDER BY ID";
-  r.Open();
-  ASSERT_EQ(r.RecordCount(), held + 1);
-  for (int i = 0; i <= held; ++i) {
-    EXPECT_EQ(std::get<int64_t>(r.Row(i)[0]), 15 + 10 * i) << i;
-    EXPECT_EQ(std::get<double>(r.Row(i)[1]), i) << i;
-    EXPECT_EQ(q.Row(i)[0], r.Row(i)[0]) << i; // the IDs the query shows
-  }
-  // Values reserved ahead are given without a statement: the generator
-  // stays where the reservation left it (the values a connection took are
-  // let go when it closes).
-  later.Close();
-  later.Open();
-  later.ReserveGeneratorValues("G", 10, 50);
-  const TDBValue reserved = later.ExecSQLScalar("SELECT GEN_ID(G, 0) FROM RDB$DATABASE");
-  int64_t last = 0;
-  for (int i = 0; i < 50; ++i) {
-    const int64_t v = later.NextGeneratorValue("G", 10);
-    if (i > 0) {
-      EXPECT_EQ(v, last + 10);
-    }
-    last = v;
-  }
-  EXPECT_EQ(later.ExecSQLScalar("SELECT GEN_ID(G, 0) FROM RDB$DATABASE"), reserved);
-  EXPECT_EQ(TDBValue{last}, reserved);
-  later.Close();
-
-  // Failures: of the opening, of a step after it; and a close while opening.
-  struct TCase {
-    const char* Name;
-    std::function<std::unique_ptr<TDBConnection>()> Open;
-    std::function<void(TDBConnection&)> Step;
-    const char* Said;
-  } cases[] = {
-      {"opening",
-       []() -> std::unique_ptr<TDBConnection> { throw EDatabaseError("no file for it"); }, nullptr,
-       "no file for it"},
-      {"step", openFile, [](TDBConnection& c) { c.ExecSQL("SELECT NOTHING FROM NOWHERE"); },
-       "NOWHERE"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TDBConnection failing;
-    failing.OpenInBackground(c.Open);
-    if (c.Step) failing.ThenInBackground(c.Step);
-    TDBQuery h(&failing);
-    h.UpdateTableName = "K";
-    h.PostInBackground = true;
-    h.OpenAs({{"ID", ftLargeint}, {"X", ftFloat}});
-    h.Append();
-    h.FieldByName("X").SetAsFloat(1);
-    h.Post();
-    try {
-      failing.ExecSQL("SELECT 1 FROM RDB$DATABASE");
-      ADD_FAILURE() << "no failure told";
-    } catch (const EDatabaseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Said), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(failing.Connected());
-    EXPECT_FALSE(failing.Opening());
-    EXPECT_THROW(h.PostHeld(), EDatabaseError); // nowhere to write it
-  }
-  TDBConnection closed;
-  closed.OpenInBackground(openFile);
-  closed.Close();
-  EXPECT_FALSE(closed.Connected());
 }
 
 // Computed fields come after the stored ones at every opening, get their
