@@ -248,7 +248,7 @@ public:
   bool PostInBackground = false;
   // Rows that nobody reads (a run that no view shows): the query opens with
   // its columns alone, without reading the rows its statement would give,
-  // and keeps only the record it posted last (and those it holds), so that
+  // and keeps only the record it posted last, so that
   // neither what earlier runs stored nor what this one posts grows with the
   // table. Refresh reads no rows either.
   bool RowsUnread = false;
@@ -259,7 +259,7 @@ public:
 
 protected:
   void DoPost(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) override;
-  bool KeepsPostedRows() const override { return !RowsUnread || !FHeld.empty(); }
+  bool KeepsPostedRows() const override { return !RowsUnread; }
 
 private:
   // The statement of the last record posted, made again only when another
