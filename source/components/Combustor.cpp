@@ -1144,7 +1144,13 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   // the unburnt fuel, entering cold, leave at the products' temperature: an
   // over-fuelled point made energy (more thrust for every kg of fuel that
   // could not burn).
-  const double Wu = S.UnburntLeaves && !FFuelSearch ? std::max(0.0, S.Fuelin.W - Wfb) : 0.0;
+  // A fuel flow searched for a temperature (the exit temperature's own
+  // search, or the solver's for a stator outlet temperature) sees the
+  // exit temperature level off at the stoichiometric ratio instead, as it
+  // always has: falling beyond it, the temperature would offer the search a
+  // second, rich root. Where it settles, no fuel is left unburnt.
+  const bool search = FFuelSearch || Specoption == cpstSOT;
+  const double Wu = S.UnburntLeaves && !search ? std::max(0.0, S.Fuelin.W - Wfb) : 0.0;
   const double Hu = Wu * (FuelReactantEnthalpyPerKg + FuelFormationEnthalpyPerKg);
   S.Fuelin.W = Wfb;
   MixCompositions(mix, S.Fuelin.Composition, InMixGasComp_for_Combustion, Wmix, Wfb);
