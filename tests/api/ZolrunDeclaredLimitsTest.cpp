@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GasioTestComps.h"
+#include "SampleProject.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -121,15 +122,6 @@ std::string WithComponents(const std::vector<TAdded>& Added) {
   return xml;
 }
 
-std::string Project(const zol::test::TempDir& Dir, const std::string& Name,
-                    const std::string& Xml) {
-  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::skip_existing);
-  WriteFileBytes(Dir.File(Name), Xml);
-  return Dir.File(Name);
-}
-
 // The refusals of a field's value (which name the field, its value, the
 // form and its range).
 size_t Refusals(const std::vector<std::string>& Lines, const std::string& Field) {
@@ -177,9 +169,9 @@ TEST(ZolrunDeclaredLimits, EveryDeclaredLimitIsAppliedWhereTheProjectIsRead) {
       std::vector<TAdded> added;
       for (auto& [cls, a] : byClass)
         added.push_back(a);
-      const std::string file =
-          Project(dir, std::string(below ? "min" : "max") + (beyond ? "-beyond" : "-at") + ".mxl",
-                  WithComponents(added));
+      const std::string file = ProjectBesideMaps(
+          dir, std::string(below ? "min" : "max") + (beyond ? "-beyond" : "-at") + ".mxl",
+          WithComponents(added));
       const TRun r = Zolrun(dir, {file, "--design"});
       const auto lines = Lines(r.Err);
       if (!beyond) {
@@ -238,7 +230,7 @@ TEST(ZolrunDeclaredLimits, NonsenseInTheSampleIsRefusedAtLoad) {
     ASSERT_NE(at, std::string::npos);
     const size_t v = at + head.size();
     xml.replace(v, xml.find('<', v) - v, c.Value);
-    const std::string file = Project(dir, "nonsense" + std::to_string(n++) + ".mxl", xml);
+    const std::string file = ProjectBesideMaps(dir, "nonsense" + std::to_string(n++) + ".mxl", xml);
     for (const char* run : {"--design", "--list"}) {
       const TRun r = Zolrun(dir, {file, run});
       EXPECT_EQ(r.Status, 1) << r.Err;

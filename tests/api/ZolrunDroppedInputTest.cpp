@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleProject.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -37,11 +38,7 @@ std::string Edited(const TempDir& Dir, const std::string& Name, const std::vecto
     if (at == std::string::npos) continue;
     xml.replace(at, e.From.size(), e.To);
   }
-  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::skip_existing);
-  WriteFileBytes(Dir.File(Name), xml);
-  return Dir.File(Name);
+  return ProjectBesideMaps(Dir, Name, xml);
 }
 
 // A value of the flight condition named above the table
