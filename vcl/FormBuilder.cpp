@@ -10,6 +10,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
+#include "vcl/ControlHelpers.h"
 
 TInputKind InputKindOf(const TInputDecl& D) {
   if (D.Slot.Num) return ikNum;
@@ -93,8 +94,10 @@ TNumFld* MakeNum(TFieldForm* Form, const TInputDecl& D) {
   if (D.Integer) f->SetDataType(dtInteger);
   f->SetNumericType(D.NumericType);
   if (D.NumericType == ntParType) f->SetParType(D.ParType);
-  f->SetMin(D.Min);
-  f->SetMax(D.Max);
+  // Both bounds at once: a new field's are both 0 and each setter keeps
+  // Min <= Max, so a range above 0 set minimum first would keep a minimum
+  // of 0 (a heating value's 1e6 would refuse nothing).
+  SetNumFldRange(f, D.Min, D.Max);
   f->SetValue(D.Default);
   if (D.Decimals >= 0) f->SetDecimals(D.Decimals);
   f->SetTag(D.Tag);

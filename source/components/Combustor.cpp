@@ -352,8 +352,9 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
     // 800 kg/m3: a liquid fuel's density (stored projects keep their value).
     {FUEL_INPUT("Rhofueldes", "Rhofuel", Rhofuel), .Label = "Rho fuel", .ParType = ptRho,
      .Default = 800, .Tag = Tag, .Parent = Tab},
+    // An efficiency: at most 1.
     {FUEL_INPUT("ETAisdes", "ETAis", ETAis), .Label = "ETAis", .ParType = ptFraction,
-     .Default = 0.85, .Tag = Tag, .Parent = Tab},
+     .Default = 0.85, .Max = 1, .Tag = Tag, .Parent = Tab},
     {FUEL_INPUT("Fueltempincreasedes", "Fueltempincrease", Fueltempincrease),
      .Label = "Add fuel temperature rise due to compression", .Parent = Tab},
     {FUEL_INPUT("Fuelpumppowerdes", "Fuelpumppower", Fuelpumppower), .Label = "From shaft",
@@ -375,10 +376,9 @@ const TInputDecl TFuelTab<Des>::Rows[] = {
 } // namespace
 
 void TCombustor::BuildFuelInputs(bool Des) {
-  if (Des)
-    BuildDeclaredInputs(this, {TFuelTab<true>::Rows, std::size(TFuelTab<true>::Rows)});
-  else
-    BuildDeclaredInputs(this, {TFuelTab<false>::Rows, std::size(TFuelTab<false>::Rows)});
+  static const TInputDecls des{TFuelTab<true>::Rows, std::size(TFuelTab<true>::Rows)},
+      od{TFuelTab<false>::Rows, std::size(TFuelTab<false>::Rows)};
+  BuildInputs(Des ? des : od);
   TFuelFields* pf = Des ? &DesFuel : &ODFuel;
   pf->FuelType->OnChange = [this, pf](TObject*) {
     FuelTypeChanged(*pf);
@@ -739,12 +739,23 @@ bool TCombustor::CalcNewStateEnd(TCalcMode Mode) {
   if (!TGasiocompform::CalcNewStateEnd(Mode)) return false;
   TCalcContext* m = OwningModelForm;
   if (!m) return true;
-  if ((Specoption == cpstWf || Specoption == cpstFAR || Specoption == cpstSOT) &&
-      Wf_unburnt > 1e-14)
-    m->PointComment() = "Over-fuelling! " + m->PointComment();
+  if (OverFuelled())
+    CommentOverFuelling(*m);
   else if (Specoption == cpstTIT && Ttexit < Ttexitspecified - 1e-14)
     m->PointComment() = "Ttexit limited! " + m->PointComment();
   return true;
+}
+
+bool TCombustor::OverFuelled() const {
+  return (Specoption == cpstWf || Specoption == cpstFAR || Specoption == cpstSOT) &&
+         Wf_unburnt > 1e-14;
+}
+
+void TCombustor::CommentOverFuelling(TCalcContext& M) {
+  // Once, though both the end of a design iteration and the design pass
+  // that follows it say so (and a second combustor may).
+  static const std::string Said = "Over-fuelling! ";
+  if (M.PointComment().find(Said) == std::string::npos) M.PointComment() = Said + M.PointComment();
 }
 
 bool TCombustor::CalcEnd(TCalcMode Mode) {
@@ -752,6 +763,11 @@ bool TCombustor::CalcEnd(TCalcMode Mode) {
   TCalcContext* m = OwningModelForm;
   if (!m) return true;
   m->Wftotal += Wf;
+  // The design point's own pass (no point end follows it, unlike the
+  // solver's points) comments over-fuelling as an off-design point's end
+  // does: its row said "Design Point" with fuel left unburnt.
+  if (Mode == cmDesign && m->DPiterationState() == dpDPfound && OverFuelled()) [[unlikely]]
+    CommentOverFuelling(*m);
   if (IsAfterburnerMode()) return true;
   // Overall pressure ratio: walk upstream to the inlet.
   TZOLcomp* b = Block();
@@ -912,6 +928,10 @@ bool TCombustor::Calc(TCalcMode Mode) {
       TAFQUIR iter;
       iter.ReportError = ShowCalcMessages();
       MaxTt = 0;
+      struct TSearch {
+        bool& On;
+        ~TSearch() { On = false; }
+      } search{FFuelSearch = true};
       double prevTt = 0;
       bool prevUnburnt = false;
       std::string loc;
@@ -1011,13 +1031,7 @@ bool TCombustor::Calc(TCalcMode Mode) {
     }
     if (design) CalcFARoutDes();
     // Fuel beyond the stoichiometric ratio does not burn: the efficiency map
-    // is read at the ratio that burns, which the run says once.
-    if (Out1.FARat > FARstoich && ModelOpt->ItemIndex() > 1) [[unlikely]]
-      NoteLimitedValue(false, "fuel-air ratio beyond stoichiometric on the efficiency map",
-                       "Exit fuel-air ratio of %s is beyond the stoichiometric %s: the fuel "
-                       "beyond it does not burn, and the efficiency map is read at the "
-                       "stoichiometric",
-                       {Out1.FARat, FARstoich});
+    // is read at the ratio that burns (the run says so at the common end).
     Out1.FARat = std::min(Out1.FARat, FARstoich);
     if (ModelOpt->ItemIndex() > 1) {
       const double prel = CombustionInDes.Pt > 0 ? CombustionIn.Pt / CombustionInDes.Pt : 1;
@@ -1057,6 +1071,18 @@ bool TCombustor::Calc(TCalcMode Mode) {
                      "stoichiometric %s: %s kg/s of the %s kg/s of fuel burns, no valid "
                      "operating point",
                      {Out1.FARat, FARstoich, Wfburnt, Wf});
+  // Any other over-fuelled point stands, and the run says once per model
+  // and combustor that fuel was left unburnt, whatever the specification or
+  // efficiency model.
+  else if (Wf_unburnt > 1e-14) [[unlikely]]
+    NoteLimitedValue(false, "fuel-air ratio beyond stoichiometric",
+                     ModelOpt->ItemIndex() > 1
+                         ? "Exit fuel-air ratio of %s is beyond the stoichiometric %s: the fuel "
+                           "beyond it does not burn, and the efficiency map is read at the "
+                           "stoichiometric"
+                         : "Exit fuel-air ratio of %s is beyond the stoichiometric %s: the fuel "
+                           "beyond it does not burn, and cools the exit",
+                     {Out1.FARat, FARstoich});
   // In a transient the volume keeps what it stores (Mdot, 0 in steady
   // states): the exit would otherwise pass the stored mass as well.
   Out1.W = CombustionIn.W + Wf - (Voldyn->Checked() ? Mdot : 0.0);
@@ -1110,6 +1136,22 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
                Wmix;
   MixCompositions(mix, S.Fuelin.Composition, InMixGasComp, Wmix, S.Fuelin.W);
   const double Wfb = std::min(S.Fuelin.W, S.Oxidin.W * FuelOxidMassRatioStoich);
+  // The products are made from the fuel that burns, and the fuel beyond it
+  // leaves with them (the exit flow takes all the fuel). It brings its own
+  // enthalpy as it entered, so the energy balance is closed over the whole
+  // exit flow: fuel beyond the stoichiometric ratio cools the exit. This is
+  // a deliberate change from a balance over the burnt part alone, which let
+  // the unburnt fuel, entering cold, leave at the products' temperature: an
+  // over-fuelled point made energy (more thrust for every kg of fuel that
+  // could not burn).
+  // A fuel flow searched for a temperature (the exit temperature's own
+  // search, or the solver's for a stator outlet temperature) sees the
+  // exit temperature level off at the stoichiometric ratio instead, as it
+  // always has: falling beyond it, the temperature would offer the search a
+  // second, rich root. Where it settles, no fuel is left unburnt.
+  const bool search = FFuelSearch || Specoption == cpstSOT;
+  const double Wu = S.UnburntLeaves && !search ? std::max(0.0, S.Fuelin.W - Wfb) : 0.0;
+  const double Hu = Wu * (FuelReactantEnthalpyPerKg + FuelFormationEnthalpyPerKg);
   S.Fuelin.W = Wfb;
   MixCompositions(mix, S.Fuelin.Composition, InMixGasComp_for_Combustion, Wmix, Wfb);
   if (Wf > 1e-14) {
@@ -1136,7 +1178,7 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
   TGasComposition& prod = S.Flowout.Composition;
   double Hs = 0, Hf = 0;
   auto reactantEnthalpies = [&] {
-    S.Flowout.W = Wmix + Wfb;
+    S.Flowout.W = Wmix + Wfb + Wu;
     for (const TGasconditions* g : {&S.Flowin, &S.Oxidin, &S.Waterin}) {
       if (g->W == 0) continue;
       Hs += CompositionDeltaH298(g->Composition, g->Tt) * g->W;
@@ -1172,7 +1214,7 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
     for (; n < 17; ++n) {
       const double cp = GetCp(prod, T) * S.Flowout.W;
       if (!(cp > 0)) break;
-      const double step = (Hs + Hf - hfp - CompositionDeltaH298(prod, T) * S.Flowout.W) / cp;
+      const double step = (Hs + Hf + Hu - hfp - CompositionDeltaH298(prod, T) * S.Flowout.W) / cp;
       T += step;
       if (std::fabs(step) < 10) break;
     }
@@ -1226,10 +1268,13 @@ bool TCombustor::EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption Stat
       if (!CalcETAAB(Mode, FARoutdesv > 1e-14 ? S.Flowout.FARat / FARoutdesv : 0, prel, mrel, ETA))
         return false;
     }
-    const double reaction = Hf - CompositionHf(products) * S.Flowout.W;
+    const double hfProducts = CompositionHf(products);
+    const double reaction = Hf - hfProducts * (S.Flowout.W - Wu);
     const double Q = reaction * ETA;
     ReactorQunreleased = reaction - Q;
-    const double H = Hs + Q;
+    // The unburnt fuel's absolute enthalpy, less the formation enthalpy of
+    // the products it leaves as, counts with the sensible enthalpy.
+    const double H = Hs + Q + Hu - hfProducts * Wu;
     const double err =
         std::fabs(H) > 0
             ? (H - CompositionDeltaH298(products, S.Flowout.Tt) * S.Flowout.W) / std::fabs(H)

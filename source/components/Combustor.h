@@ -172,6 +172,11 @@ public:
   int32_t iSOTerror = -1, iSOTstate = -1;
   TTurbin* SOTturbin = nullptr;
   double MaxTt = 0;
+  // While the exit temperature specification searches its fuel flow: a
+  // trial's fuel beyond what burns is left out of the exit, so that the
+  // temperature peaks at the stoichiometric ratio and stays there (the
+  // search then settles on the burnt fuel).
+  bool FFuelSearch = false;
   // The states from which the last reactor pass took its heat-sink flux.
   TGasconditions HeatSinkAvg, HeatSinkOut;
   std::string ErrorWarningText;
@@ -298,7 +303,14 @@ public:
     TGasconditions& Waterin;
     TGasconditions& Flowout;
     const TGasconditions& Flowindes;
+    // Whether the fuel the oxygen cannot burn leaves with Flowout (the last
+    // reactor) or passes on as fuel to the next reactor of a chain.
+    bool UnburntLeaves = true;
   };
+  // Fuel left unburnt under a fuel flow, fuel-air ratio or stator outlet
+  // temperature specification: the point's comment says "Over-fuelling! ".
+  bool OverFuelled() const;
+  static void CommentOverFuelling(TCalcContext& M);
   bool EquilibriumSingleReactor(TCalcMode Mode, TStaticSpecOption StaticSpecOption,
                                 double StaticSpecValue, int32_t IntersectionNr, TReactorStreams S,
                                 TGasComposition& CompbyVol);

@@ -22,7 +22,10 @@ const TInputDecl TComprform::Inputs[] = {
      .IDText = "PRdes",
      .ParType = ptPR,
      .Default = 6.92,
-     .Min = -1.7e308,
+     // A compressor raises the pressure: a ratio below 1 (0 or negative
+     // above all) is no design point, refused where it is entered or read
+     // rather than failing the run on a temperature of 0 K.
+     .Min = 1,
      .Decimals = 4,
      .Tag = 11,
      .Parent = "Design",

@@ -324,9 +324,12 @@ bool TMRCombustor::MultiReactorLoop(TCalcMode Mode) {
     fuelin.W += carried;
     FCarriedFuel = carried;
     const double entering = fuelin.W, burntBefore = Wfburnt;
-    if (!EquilibriumMultiReactor(Mode, option, value, i,
-                                 {flowin, fuelin, oxidin, waterin, Out1, CombustionInDes},
-                                 Cell(rcL, i), kin, totals, res))
+    // The fuel a rich reactor cannot burn passes on as fuel; what the last
+    // one cannot burn leaves with the exit flow.
+    if (!EquilibriumMultiReactor(
+            Mode, option, value, i,
+            {flowin, fuelin, oxidin, waterin, Out1, CombustionInDes, i + 1 == n}, Cell(rcL, i), kin,
+            totals, res))
       return false;
     Qunreleased += ReactorQunreleased;
     totals.Water += water.W;

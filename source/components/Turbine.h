@@ -113,6 +113,8 @@ public:
   // ---- overrides
   TColor DefaultCompColor() override;
   bool UseStdMap() override;
+  // Warns of a stored bleed row: a turbine takes no bleeds.
+  void CustomReadFromXML(TXmlNode Node) override;
   bool CalcInit() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;

@@ -1459,6 +1459,23 @@ void TFormFlyCon::CustomWriteToXML(TXmlNode Node) {
 
 void TFormFlyCon::CustomReadFromXML(TXmlNode Node) {
   TZOLFieldForm::CustomReadFromXML(Node);
+  // The standard atmosphere sets the temperature deviation to 0: a stored
+  // one is dropped. The node that stores it says so as it is read, a
+  // warning of our own (the run used to print dTs 0 with nothing said).
+  const std::pair<TRadioGrpFld*, TNumFld*> pages[] = {{AtmosModelTypedes, dTsdes},
+                                                      {AtmosModelType, Dts}};
+  for (const auto& [model, dTs] : pages) {
+    const double stored = static_cast<double>(dTs->Value());
+    if (model->ItemIndex() != atISA || !(std::fabs(stored) > 1e-14)) continue;
+    bool inNode = false;
+    for (const TXmlNode& el : Node.ChildrenByName("INumFld"))
+      inNode = inNode || SameText(el.AttributeByName("ID", ""), dTs->Name());
+    if (!inNode) continue;
+    MessageDlg(Format("The temperature deviation %s K stored in the field %s of %s is not used: "
+                      "the ISA atmosphere has none (ISA+ takes it)",
+                      {FloatToStr(stored), dTs->Name(), IDstr()}),
+               mtWarning, TMsgDlgButtons{mbOK}, 0);
+  }
   for (const TXmlNode& child : Node.Children())
     if (SameText(child.Name(), "ZOLcomponentColor")) {
       int64_t color = 0;

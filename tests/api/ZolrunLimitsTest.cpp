@@ -62,29 +62,35 @@ TEST(ZolrunLimits, WhatTheEngineCannotDoFailsSayingWhy) {
     std::string Said;      // a line of stderr starts so
     std::string Component; // ... and names it
   } cases[] = {
-      {"Texitdes", "2500", {"--design"},
+      {"Texitdes",
+       "2500",
+       {"--design"},
        "[Error] Design exit temperature (Texitdes) of 2500 K cannot be met: the fuel gives at "
        "most 2495.57 K, at the stoichiometric fuel-air ratio 0.06817",
        "Combustor"},
-      {"Texitdes", "6000", {"--design"},
+      {"Texitdes",
+       "6000",
+       {"--design"},
        "[Error] Design exit temperature (Texitdes) of 6000 K cannot be met: the fuel gives at "
        "most 2495.57 K",
        "Combustor"},
       // The compressor alone passes 1316.67 K (it read 3000 K, clamped).
-      {"Machdes", "5", {"--design"},
+      {"Machdes",
+       "5",
+       {"--design"},
        "[Error] Design exit temperature (Texitdes) of 1316.67 K cannot be met: the inlet is at "
        "3395.",
        "Combustor"},
-      {"Machdes", "20", {"--design"},
+      {"Machdes",
+       "20",
+       {"--design"},
        "[Error] Temperature of 23340 K is beyond the range of the gas property data",
        "Inlet"},
-      {"Mach", "20", {"--case", "Steady state", "--steady"},
+      {"Mach",
+       "20",
+       {"--case", "Steady state", "--steady"},
        "[Error] Temperature of 23340 K is beyond the range of the gas property data",
        "Inlet"},
-      {"LHVdes", "0", {"--design"},
-       "[Error] Fuel lower heating value (LHV) of 0 J/kg must be larger than 0", "Combustor"},
-      {"LHVdes", "0", {"--list"},
-       "[Error] Fuel lower heating value (LHV) of 0 J/kg must be larger than 0", "Combustor"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ID + "=" + c.Value + " " + c.Args.back());
@@ -110,9 +116,8 @@ TEST(ZolrunLimits, AHypersonicNozzleExpandsBelowTheDataEnd) {
   double lastFG = 0;
   for (const char* mach : {"7", "7.5", "8", "9"}) {
     SCOPED_TRACE(mach);
-    const TRun r =
-        Zolrun(dir, {InletNozzle, "--set", std::string("AmbientConditions.Mach=") + mach,
-                     "--design"});
+    const TRun r = Zolrun(
+        dir, {InletNozzle, "--set", std::string("AmbientConditions.Mach=") + mach, "--design"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     const double FG = Printed(r.Out, "FG"), RD = Printed(r.Out, "RD");
@@ -157,4 +162,51 @@ TEST(ZolrunLimits, AWarningOfEveryPointOfASeriesIsPrintedOnce) {
     warned += l.find("is above the ICAO table's first row (400 K): the emission indices are held "
                      "at that row's (no extrapolation) in") != std::string::npos;
   EXPECT_EQ(warned, 1u) << r.Err;
+}
+
+// The sample turbojet with its design fuel flow given, beyond what the
+// oxygen burns: the unburnt fuel leaves with the exit flow and cools it, so
+// that more fuel gives a cooler turbine entry (it read 2496.448 K for 5, 10
+// and 20 kg/s, the unburnt fuel leaving at the products' temperature, with
+// the thrust rising on energy made from nothing). The run says once that
+// fuel was left unburnt, and the design row's comment says "Over-fuelling!"
+// (it said "Design Point"). A fuel flow the oxygen burns says neither.
+TEST(ZolrunLimits, AnOverFuelledDesignPointSaysSoAndItsUnburntFuelCoolsTheExit) {
+  TempDir dir;
+  const std::string sample = ReadFileBytes(Turbojet);
+  const std::string spec = "<INumFld ID=\"DesSpecOpt\" ClassName=\"TRadioGrpFld\"><ItemIndex>";
+  const std::string wf = "<INumFld ID=\"Wfdes\" ClassName=\"TNumFld\"><Value>";
+  const size_t at = sample.find(spec), wfAt = sample.find(wf);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(wfAt, std::string::npos);
+  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", dir.File("maps"),
+                        std::filesystem::copy_options::recursive);
+  double lastTt4 = 2496.448;
+  for (const char* fuel : {"1.2", "5", "10", "20"}) {
+    SCOPED_TRACE(fuel);
+    std::string xml = sample;
+    const size_t v = wfAt + wf.size();
+    xml.replace(v, xml.find('<', v) - v, fuel);
+    const size_t i = at + spec.size();
+    xml.replace(i, xml.find('<', i) - i, "0"); // the fuel flow given
+    const std::string project = dir.File(std::string("wf") + fuel + ".mxl");
+    WriteFileBytes(project, xml);
+    const std::string table = dir.File(std::string("wf") + fuel + ".csv");
+    const TRun r = Zolrun(dir, {project, "--design", "--table", table});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const bool over = std::string(fuel) != "1.2";
+    const std::string warned = "beyond the stoichiometric 0.06817: the fuel beyond it does not "
+                               "burn, and cools the exit in";
+    size_t n = 0;
+    for (const std::string& l : Lines(r.Err))
+      n += l.rfind("[Warning] Exit fuel-air ratio of ", 0) == 0 &&
+           l.find(warned) != std::string::npos;
+    EXPECT_EQ(n, over ? 1u : 0u) << r.Err;
+    EXPECT_EQ(ReadFileBytes(table).find("Over-fuelling!") != std::string::npos, over)
+        << ReadFileBytes(table);
+    if (!over) continue;
+    const double Tt4 = Printed(r.Out, "Tt4");
+    EXPECT_LT(Tt4, lastTt4 - 1) << r.Out;
+    lastTt4 = Tt4;
+  }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EmbeddedMapVariants.h"
+#include "SampleProject.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"
@@ -39,15 +40,6 @@ std::string Edited(std::string Xml, const std::vector<TEdit>& Edits) {
     Xml.replace(begin, end - begin, e.Inner);
   }
   return Xml;
-}
-
-// The project in Dir beside a copy of the sample's maps.
-std::string Project(const TempDir& Dir, const std::string& Name, const std::string& Xml) {
-  std::filesystem::copy(std::string(ZOL_EXAMPLES_DIR) + "/maps", Dir.File("maps"),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::skip_existing);
-  WriteFileBytes(Dir.File(Name), Xml);
-  return Dir.File(Name);
 }
 
 size_t Count(const std::vector<std::string>& Lines, const std::string& Line) {
@@ -112,7 +104,7 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::string file = Project(dir, c.Name + ".mxl", Edited(sample, c.Edits));
+    const std::string file = ProjectBesideMaps(dir, c.Name + ".mxl", Edited(sample, c.Edits));
     const TRun r = Zolrun(dir, {file});
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_EQ(r.Out, "");
@@ -140,7 +132,7 @@ TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
   ASSERT_NE(grid, std::string::npos);
   const size_t row = xml.find("<Row2>", grid);
   xml.replace(row, xml.find("</Row2>", row) - row, "<Row2>2;;abc");
-  const std::string file = Project(dir, "series.mxl", xml);
+  const std::string file = ProjectBesideMaps(dir, "series.mxl", xml);
   const std::string cell =
       "[Error] abc is no valid numeric input. in Nr. 0 Component: Host, table TransGrid, row 2";
   const TRun r = Zolrun(dir, {file, "--case", "Part power"});
@@ -207,7 +199,8 @@ TEST(ZolrunLoadRefusal, AComponentWhoseEmbeddedMapCannotBeReadIsNotLoaded) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_FALSE(c.Xml.empty());
-    const std::string file = Project(dir, "embedded" + std::to_string(n++) + ".mxl", c.Xml);
+    const std::string file =
+        ProjectBesideMaps(dir, "embedded" + std::to_string(n++) + ".mxl", c.Xml);
     const TRun r = Zolrun(dir, {file});
     const auto lines = Lines(r.Err);
     if (c.Unread.empty()) {

@@ -4,6 +4,7 @@
 // tab in the project XML, and a ramjet solved by the model's solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -161,8 +162,11 @@ TEST_F(CombustorBench, AConvergedPointWithMoreFuelThanAirIsNoOperatingPoint) {
     const char* Says;
   } const rows[] = {
       {20, 0.38, true, true, nullptr},
-      // Equivalence ratio 1.5 and 2.2: over-fuelled, still a point.
-      {20, 2.0, true, true, nullptr},
+      // Equivalence ratio 1.5 and 2.2: over-fuelled, still a point, which
+      // the run says once for the combustor.
+      {20, 2.0, true, true,
+       "Exit fuel-air ratio of 0.1 is beyond the stoichiometric 0.06817: the fuel beyond it does "
+       "not burn, and cools the exit in\r\nNr. 2 Component: Burner"},
       {20, 3.0, true, true, nullptr},
       // The false root of an engine near idle asked for high fuel flow.
       {0.003, 0.6, true, false,
@@ -189,6 +193,70 @@ TEST_F(CombustorBench, AConvergedPointWithMoreFuelThanAirIsNoOperatingPoint) {
     else
       EXPECT_TRUE(MessageTexts().empty()) << at << AllMessages();
     EXPECT_FALSE(AnyMessageContains("Composition sum")) << at;
+  }
+}
+
+// Fuel beyond what the oxygen burns leaves unburnt with the exit flow. It
+// enters with the fuel's enthalpy, and the energy balance holds over the
+// whole exit flow: the more fuel beyond the stoichiometric ratio, the cooler
+// the exit. It once left at the products' temperature (the exit state stood
+// still while the flow grew: a point that made energy) on every path: fuel
+// flow or fuel-air ratio given, off design with the fuel flow kept.
+TEST_F(CombustorBench, FuelBeyondStoichiometricCoolsTheExitAndEnergyIsConserved) {
+  // What the exit carries beyond the inflow is the fuel's enthalpy less the
+  // heat the efficiency leaves unreleased.
+  auto missing = [this] {
+    return comb->Out1.W * comb->Out1.H - comb->In1.W * comb->In1.H -
+           (comb->Wf * comb->Hfuelin - comb->Qunreleased);
+  };
+  auto exitTolerance = [this] {
+    const TGasconditions& o = comb->Out1;
+    return o.W * GetCp(o.Composition, o.Tt) * o.Tt * comb->Acrcy();
+  };
+  struct {
+    const char* Path;
+    std::function<bool(double)> Run; // at a fuel flow
+  } const paths[] = {
+      {"fuel flow given",
+       [this](double Wf) {
+         comb->DesSpecOpt->SetItemIndex(cpstWf);
+         comb->Wfdes->SetValue(Wf);
+         return Design();
+       }},
+      {"fuel-air ratio given",
+       [this](double Wf) {
+         comb->DesSpecOpt->SetItemIndex(cpstFAR);
+         comb->FARdes->SetValue(Wf / 20);
+         return Design();
+       }},
+      {"off design",
+       [this](double Wf) {
+         comb->DesSpecOpt->SetItemIndex(cpstWf);
+         comb->Wfdes->SetValue(0.38);
+         if (!Design()) return false;
+         comb->Wf = Wf;
+         return OffDesign();
+       }},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.Path);
+    double lastTt = 0;
+    for (double wf : {1.0, 2.0, 3.0, 6.0}) {
+      ASSERT_TRUE(p.Run(wf)) << wf << AllMessages();
+      const double stoich = 20 * comb->FuelOxidMassRatioStoich; // some 1.36 kg/s
+      EXPECT_NEAR(comb->Wf, wf, 1e-9);
+      EXPECT_NEAR(comb->Wf_unburnt, std::max(0.0, wf - stoich), 1e-9) << wf;
+      EXPECT_NEAR(comb->Out1.W, 20 + wf, 1e-9) << wf;
+      // Within what the exit temperature's iteration leaves (the accuracy
+      // on the exit's heat capacity flow, some 10 kW); a balance over the
+      // burnt fuel alone missed 1.3 MW at 2 kg/s.
+      EXPECT_NEAR(missing(), 0, exitTolerance()) << wf;
+      if (wf < stoich) continue;
+      if (lastTt > 0) {
+        EXPECT_LT(comb->Out1.Tt, lastTt - 20) << wf;
+      }
+      lastTt = comb->Out1.Tt;
+    }
   }
 }
 
@@ -553,12 +621,23 @@ TEST_F(CombustorBench, AfterburnerEfficiencyMapsScaledOnTheDesignEfficiency) {
   const char* said = "Exit fuel-air ratio of 0.1 is beyond the stoichiometric 0.06817: the fuel "
                      "beyond it does not burn, and the efficiency map is read at the "
                      "stoichiometric in\r\nNr. 2 Component: Burner";
-  double held = NAN;
+  double held = NAN, lastTt = 0;
   for (double wf : {2.0, 0.19, 2.4, 3.0}) {
     comb->Wf = wf;
     ASSERT_TRUE(OffDesign()) << AllMessages();
     ASSERT_TRUE(m->CalcAdditionalOutputPass(cmSteadyState, true)) << AllMessages();
+    // The afterburner's unburnt fuel leaves with the exit flow as the
+    // combustor's does: the energy balance holds over the whole exit flow,
+    // and more fuel cools the exit.
+    const TGasconditions& o = comb->Out1;
+    EXPECT_NEAR(o.W * o.H - comb->In1.W * comb->In1.H, comb->Wf * comb->Hfuelin - comb->Qunreleased,
+                o.W * GetCp(o.Composition, o.Tt) * o.Tt * comb->Acrcy())
+        << wf;
     if (wf < 1) continue;
+    if (lastTt > 0) {
+      EXPECT_LT(comb->Out1.Tt, lastTt - 5) << wf;
+    }
+    lastTt = comb->Out1.Tt;
     if (std::isnan(held)) held = comb->ETAfarrel;
     EXPECT_DOUBLE_EQ(comb->ETAfarrel, held) << wf;
   }

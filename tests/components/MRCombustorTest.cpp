@@ -424,13 +424,15 @@ TEST(MRRamjet, ConvergesAtDesignAndOffDesignWithFiniteIndices) {
       // Each reactor works from its flow area, at design ('Area') and off design.
       EXPECT_NEAR(out("A", r), 0.3, 1e-9);
       // Continuity: the first reactor takes all fuel and 40 % of the air and
-      // burns what that air can (off design it runs rich), the last passes
-      // all of both. The last one's gas is the exit's but for the kinetic NO;
-      // the first one's products are near enough in gas constant.
+      // burns what that air can (off design it runs rich), passing the rest
+      // of the fuel on as fuel; the last passes all of both, the fuel it
+      // cannot burn too. The last one's gas is the exit's but for the
+      // kinetic NO; the first one's products are near enough in gas constant.
       const double air = r == 0 ? 0.4 * Wair : Wair;
       const double fuel = std::min(Wf, air * comb->FARstoich);
       const double rho = out("Ps", r) / (GetR(exit) * out("Ts", r));
-      EXPECT_NEAR(rho * out("V", r) * out("A", r) / (air + fuel), 1, r == 0 ? 0.02 : 1e-4);
+      EXPECT_NEAR(rho * out("V", r) * out("A", r) / (air + (r == 0 ? fuel : Wf)), 1,
+                  r == 0 ? 0.02 : 1e-4);
       // The chemical equivalence ratio of the fuel burnt and the air.
       EXPECT_NEAR(out("EQratChem", r), fuel / air / comb->FARstoich, 0.01);
     }
