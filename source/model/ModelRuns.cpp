@@ -1121,6 +1121,13 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   const TCaseTypeHold caseType(*this);
   bool converged = false, accepted = false, advanced = false, started = false, keptKey = false;
   TStepStart& start = HostStart;
+  // The stabilised start of the transient is a steady point, approached as
+  // a host's steady point is when it fails from the last converged point:
+  // the inputs the host changed since (read before a pass moves a field).
+  const TCalcMode startMode = CalcMode;
+  const bool stabilising = startMode == cmTransInitStSt;
+  if (stabilising) FindHostMovedFields();
+  const bool keptFields = HostConvergedFieldsValid;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
   UpdateModelProgressBox();
@@ -1134,8 +1141,12 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
     keptKey = HostJacobianKey.Valid;
     start.Take(*this);
     started = true;
-    converged = SolveWithHostShortcuts([&] { return CalcNewState(CalcMode, ProgrBox); },
-                                       [this] { start.Put(*this); });
+    auto solve = [&] { return CalcNewState(CalcMode, ProgrBox); };
+    converged = SolveWithHostShortcuts(solve, [this] { start.Put(*this); });
+    if (!converged && stabilising && SimError() != seAbort) {
+      start.Put(*this);
+      converged = ApproachHostPoint(solve);
+    }
     accepted = converged || (SimError() != seAbort && ContinueOnError());
   }
   if (accepted) {
@@ -1184,9 +1195,12 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   // and the history of its shafts and dynamic elements. The host's next
   // step is solved as if this one had never been asked.
   if (started && !converged) {
+    // A stabilised start that failed is still to be made.
+    CalcMode = startMode;
     start.Put(*this);
     Solver.PutPointStart(HostPointStart);
     HostJacobianKey.Valid = keptKey;
+    HostConvergedFieldsValid = keptFields;
   }
   // A point whose time could not be advanced ("calculation stopped") is no
   // step done.

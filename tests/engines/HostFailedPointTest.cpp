@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "source/controls/FlyCon.h"
 #include "source/engine/Dynamics.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 
@@ -463,5 +464,41 @@ TEST(HostApproach, DISABLED_ReachesAHighPointFromNearIdle) {
       }
       ExpectAgree(jump.Outputs(), walked, design, jump.Accuracy(), where);
     }
+  }
+}
+
+// A host that configured its model (batch mode: a step that fails is taken
+// on unsolved) starts a stabilised transient whose first step, the
+// stabilised start, fails (a flight Mach number far outside the maps): the
+// transient is still to be stabilised, so that its next step is the
+// stabilised start at that step's inputs, figure for figure as when the
+// failed one is never asked, and not a step from the steady point before.
+TEST(AFailedHostPoint, LeavesAStabilisedStartStillToBeMade) {
+  DialogScope dialogs;
+  for (bool reuse : {true, false}) {
+    const std::string where = reuse ? " (shortcuts)" : " (no shortcuts)";
+    std::vector<std::vector<double>> out;
+    for (bool ask : {true, false}) {
+      THost h("turbojet.mxl", "Steady state", reuse);
+      if (HasFatalFailure()) return;
+      TModelform* m = h.W.Model;
+      m->TransOptions->ContinueOnError->SetChecked(true);
+      ASSERT_TRUE(h.Point({0.6, 3000, 0.5})) << where << AllMessages();
+      ASSERT_TRUE(m->TransientStepCalcInit(cmTransient, false, true, false, 0, StepSize))
+          << where << AllMessages();
+      if (ask) {
+        const TLeft before(*m);
+        EXPECT_FALSE(h.Step({0.9, 0, 9}, 0, StepSize)) << where;
+        EXPECT_EQ(before.Differences(TLeft(*m)), "") << where << ": the failed start changed these";
+        EXPECT_EQ(m->CalcMode, cmTransInitStSt) << where;
+      }
+      ASSERT_TRUE(h.Step({0.9, 0, 0}, 0, StepSize)) << where << AllMessages();
+      EXPECT_EQ(m->CalcMode, cmTransient) << where;
+      out.push_back(h.All());
+      ASSERT_TRUE(h.Step({0.8, 0, 0}, StepSize, StepSize)) << where << AllMessages();
+      out.push_back(h.All());
+    }
+    ExpectSameFigures(out[0], out[2], where + " at the stabilised start");
+    ExpectSameFigures(out[1], out[3], where + " at the step after it");
   }
 }

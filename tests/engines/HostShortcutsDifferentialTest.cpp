@@ -6,9 +6,13 @@
 // point in both and agree within the iteration's accuracy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,10 @@
 #include "TestSupport.h"
 #include "TurbopropModel.h"
 #include "source/components/Combustor.h"
+#include "source/components/Turbine.h"
 #include "source/controls/FlyCon.h"
+#include "source/engine/Dynamics.h"
+#include "source/options/TransOptions.h"
 
 using namespace zol::test;
 
@@ -65,9 +72,7 @@ struct THost : TSampleHost<THost, TInputs> {
   }
   // Whether the point last calculated is near zero net thrust: under a
   // tenth of its gross thrust.
-  bool NearZeroThrust() const {
-    return std::fabs(W.Model->FNtotal) < 0.1 * W.Model->FGtotal;
-  }
+  bool NearZeroThrust() const { return std::fabs(W.Model->FNtotal) < 0.1 * W.Model->FGtotal; }
 };
 
 std::string Text(const TInputs& I) {
@@ -161,19 +166,45 @@ TEST(HostShortcutsDifferential, BigJumpsConvergeWithAndWithoutTheShortcuts) {
     TInputs From, To;
   };
   const std::vector<TJump> table = {
-      {"turbojet.mxl", {0.0656057, 9400.6, 0.406542, -13.8396}, {0.536926, 9400.6, 0.406542, -13.8396}},
-      {"turbojet.mxl", {0.453567, 2453, 0.859674, 11.1092}, {0.993953, 9064.46, 0.364053, 0.00960124}},
-      {"turbojet.mxl", {0.159554, 7454.83, 0.458889, -2.73483}, {0.959318, 7454.83, 0.458889, -2.73483}},
-      {"turbojet.mxl", {0.104133, 5644.69, 0.468705, 22.7446}, {0.731472, 5644.69, 0.468705, 22.7446}},
-      {"turbojet.mxl", {0.440428, 1658.77, 0.749189, -10.5901}, {1.06372, 10227.3, 0.889947, -24.0744}},
-      {"turbojet.mxl", {0.172366, 4126.02, 0.013512, 27.5396}, {1.04578, 4126.02, 0.013512, 27.5396}},
-      {"turbojet.mxl", {0.10221, 4587.8, 0.229872, -33.1569}, {0.472317, 4587.8, 0.229872, -33.1569}},
-      {"turbojet.mxl", {0.0525248, 6801.72, 0.718482, 15.816}, {0.254117, 1785.02, 0.11556, 24.4727}},
-      {"turbojet.mxl", {0.23611, 1402.95, 0.0795668, -18.0695}, {0.868277, 4809.18, 0.192598, 27.4556}},
-      {"turbojet.mxl", {0.1573, 706.503, 0.582893, -12.1729}, {0.756263, 706.503, 0.582893, -12.1729}},
-      {"turbofan.mxl", {1.08194, 2401.93, 0.595939, -25.295}, {0.956521, 10931.7, 0.35078, 9.82852}},
-      {"turbofan.mxl", {0.186711, 1686.99, 0.282939, -18.0014}, {0.776547, 1686.99, 0.282939, -18.0014}},
-      {"turbofan.mxl", {0.22537, 1850.88, 0.355475, 23.4308}, {0.553401, 6057.47, 0.75609, -27.3749}},
+      {"turbojet.mxl",
+       {0.0656057, 9400.6, 0.406542, -13.8396},
+       {0.536926, 9400.6, 0.406542, -13.8396}},
+      {"turbojet.mxl",
+       {0.453567, 2453, 0.859674, 11.1092},
+       {0.993953, 9064.46, 0.364053, 0.00960124}},
+      {"turbojet.mxl",
+       {0.159554, 7454.83, 0.458889, -2.73483},
+       {0.959318, 7454.83, 0.458889, -2.73483}},
+      {"turbojet.mxl",
+       {0.104133, 5644.69, 0.468705, 22.7446},
+       {0.731472, 5644.69, 0.468705, 22.7446}},
+      {"turbojet.mxl",
+       {0.440428, 1658.77, 0.749189, -10.5901},
+       {1.06372, 10227.3, 0.889947, -24.0744}},
+      {"turbojet.mxl",
+       {0.172366, 4126.02, 0.013512, 27.5396},
+       {1.04578, 4126.02, 0.013512, 27.5396}},
+      {"turbojet.mxl",
+       {0.10221, 4587.8, 0.229872, -33.1569},
+       {0.472317, 4587.8, 0.229872, -33.1569}},
+      {"turbojet.mxl",
+       {0.0525248, 6801.72, 0.718482, 15.816},
+       {0.254117, 1785.02, 0.11556, 24.4727}},
+      {"turbojet.mxl",
+       {0.23611, 1402.95, 0.0795668, -18.0695},
+       {0.868277, 4809.18, 0.192598, 27.4556}},
+      {"turbojet.mxl",
+       {0.1573, 706.503, 0.582893, -12.1729},
+       {0.756263, 706.503, 0.582893, -12.1729}},
+      {"turbofan.mxl",
+       {1.08194, 2401.93, 0.595939, -25.295},
+       {0.956521, 10931.7, 0.35078, 9.82852}},
+      {"turbofan.mxl",
+       {0.186711, 1686.99, 0.282939, -18.0014},
+       {0.776547, 1686.99, 0.282939, -18.0014}},
+      {"turbofan.mxl",
+       {0.22537, 1850.88, 0.355475, 23.4308},
+       {0.553401, 6057.47, 0.75609, -27.3749}},
       {"turbofan.mxl", {0.707227, 604.636, 0.7773, 25.8109}, {0.185887, 604.636, 0.7773, 25.8109}},
   };
   DialogScope dialogs;
@@ -188,8 +219,8 @@ TEST(HostShortcutsDifferential, BigJumpsConvergeWithAndWithoutTheShortcuts) {
       if (HasFatalFailure()) return;
       design = off->Outputs();
     }
-    const std::string where = std::string(" of ") + sample + " from " + Text(j.From) + " to " +
-                              Text(j.To);
+    const std::string where =
+        std::string(" of ") + sample + " from " + Text(j.From) + " to " + Text(j.To);
     ASSERT_TRUE(on->Point(j.From) && off->Point(j.From)) << where << AllMessages();
     ExpectAgree(*on, *off, design, where + " (its start)", true);
     zol::ClearDialogLog();
@@ -224,6 +255,206 @@ TEST(HostShortcutsDifferential, TransientStepsConvergeAndAgreeWithAndWithoutTheS
       ASSERT_TRUE(on.Step(steps[k], t, 0.05)) << where << AllMessages();
       ASSERT_TRUE(off.Step(steps[k], t, 0.05)) << where << AllMessages();
       ExpectAgree(on, off, design, where, false);
+    }
+  }
+}
+
+namespace {
+
+// One operation of a recorded host sequence (tests/data/host-transients):
+// "SS", "IT" or "TR" and its figures.
+struct THostOp {
+  std::string Kind;
+  std::vector<double> V;
+};
+
+std::vector<THostOp> ReadHostSequence(const std::string& Name) {
+  std::ifstream in(DataFile("host-transients/" + Name));
+  std::vector<THostOp> ops;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    THostOp op;
+    words >> op.Kind;
+    for (double v; words >> v;)
+      op.V.push_back(v);
+    if (!op.Kind.empty()) ops.push_back(op);
+  }
+  return ops;
+}
+
+// A sample's "Steady state" case as a host that configured the model drives
+// it (batch mode: a step that fails is taken on, unsolved): the fuel flow in
+// its host row 1 in kg/s, the flight condition through its own fields.
+struct TRecordedHost {
+  TSampleWindow W;
+  TAPIInterfaceCompForm* Host = nullptr;
+  TFormFlyCon* FlyCon = nullptr;
+  TRecordedHost(const std::string& Sample, bool Reuse) : W(DataFile("../../examples/" + Sample)) {
+    W.Model->ReuseHostJacobian = Reuse;
+    Open();
+  }
+  void Open() {
+    ASSERT_TRUE(W.Load("Steady state")) << AllMessages();
+    ASSERT_TRUE(LoadSampleMaps(W.Model));
+    Host = W.Form<TAPIInterfaceCompForm>("Host");
+    FlyCon = dynamic_cast<TFormFlyCon*>(W.Model->FlightConditions);
+    ASSERT_TRUE(Host && FlyCon);
+    W.Model->TransOptions->ContinueOnError->SetChecked(true);
+    ASSERT_TRUE(W.Prepare()) << AllMessages();
+    ASSERT_TRUE(W.Model->CalcDesign("Design Point", false, false, true)) << AllMessages();
+  }
+  void Set(const double* V) {
+    Host->InputControlGrid->SetDValues(igcValue, 1, V[0]);
+    FlyCon->Zp->SetValue(V[1]);
+    FlyCon->Mach->SetValue(V[2]);
+    FlyCon->Dts->SetValue(V[3]);
+  }
+  std::vector<double> Outputs() const {
+    std::vector<double> v;
+    W.OutputValues(HostCompared, v);
+    return v;
+  }
+  // The turbines that hold a rotor's power balance, with their shafts'
+  // speeds.
+  std::vector<TTurbin*> Rotors() const {
+    std::vector<TTurbin*> r;
+    for (TZOLcomp* c : W.Model->CalcList)
+      if (auto* t = dynamic_cast<TTurbin*>(c->Compform))
+        if (t->Shaft && !t->FreePower->Checked() && t->PdelivRadioGrpFld->ItemIndex() == 0 &&
+            t->ModelOpt->ItemIndex() == 0)
+          r.push_back(t);
+    return r;
+  }
+  std::vector<double> Speeds() const {
+    std::vector<double> n;
+    for (const TTurbin* t : Rotors())
+      n.push_back(t->Shaft->Nt);
+    return n;
+  }
+};
+
+// Each rotor's equation of motion over a converged step of Dt from the
+// speeds Before: the power that accelerates it, I (pi/30)^2 N dN/dt with
+// dN/dt = (N - Nbefore) / Dt, is the turbine's power less what the shaft
+// absorbs, as the turbine's power balance holds it: to the accuracy of its
+// error, which is taken on the design power, twice over (the outputs are
+// those of a pass after the converged one, in which a component reads
+// another's result of the pass before).
+void ExpectEquationsOfMotion(const TRecordedHost& H, const std::vector<double>& Before, double Dt,
+                             const std::string& Where) {
+  const std::vector<TTurbin*> rotors = H.Rotors();
+  ASSERT_EQ(rotors.size(), Before.size()) << Where;
+  const double acc = H.W.Model->Solver.Options.Acrcy;
+  constexpr double rpm = std::numbers::pi / 30;
+  for (size_t i = 0; i < rotors.size(); ++i) {
+    const TTurbin* t = rotors[i];
+    const TShaft& s = *t->Shaft;
+    const double accelerating =
+        (s.Iinert + s.Iinertvariable) * rpm * rpm * s.Nt * (s.Nt - Before[i]) / Dt;
+    const double balance = static_cast<double>(t->ETAm->Value()) * t->dHWadiab - t->dhshft;
+    EXPECT_NEAR(accelerating, balance, 2 * acc * std::fabs(t->dHWadiab_des))
+        << "shaft " << s.ID << Where << ": N " << s.Nt << " from " << Before[i];
+  }
+}
+
+// What a recorded sequence gave at each transient step: converged or not,
+// and the outputs of a converged one.
+struct TStepResult {
+  bool Converged = false;
+  std::vector<double> Outputs;
+};
+
+// Runs a recorded sequence; its transient starts stabilised when Stabilise
+// (its first step is then the stabilised start, a steady point), and the
+// first SkipSteps steps are left out. Every converged step is checked
+// against the rotors' equations of motion.
+std::vector<TStepResult> RunRecorded(TRecordedHost& H, const std::vector<THostOp>& Ops,
+                                     bool Stabilise, size_t SkipSteps, const std::string& Where) {
+  TModelform* m = H.W.Model;
+  std::vector<TStepResult> steps;
+  std::vector<double> speeds;
+  bool steady = false; // the next converged step is the stabilised start
+  size_t k = 0, skipped = 0;
+  for (const THostOp& op : Ops) {
+    const std::string where = Where + " at operation " + std::to_string(k++) + " " + op.Kind;
+    zol::ClearDialogLog();
+    if (op.Kind == "SS") {
+      H.Set(op.V.data());
+      // Steady points converge, with some help; a failed one would change
+      // nothing for the points after it.
+      m->CalcHostSteadyState(false, false);
+    } else if (op.Kind == "IT") {
+      if (op.V.size() >= 6) H.Set(op.V.data() + 2);
+      EXPECT_TRUE(m->TransientStepCalcInit(cmTransient, false, Stabilise, false, op.V[0], op.V[1]))
+          << where << AllMessages();
+      steady = Stabilise;
+      speeds = H.Speeds();
+    } else if (op.Kind == "TR") {
+      if (skipped++ < SkipSteps) continue;
+      H.Set(op.V.data());
+      TStepResult r;
+      r.Converged = m->TransientStepCalc(cmTransient, false, op.V[4], op.V[5]);
+      if (r.Converged) {
+        r.Outputs = H.Outputs();
+        ExpectEquationsOfMotion(H, steady ? H.Speeds() : speeds, op.V[5], where);
+        speeds = H.Speeds();
+        steady = false;
+      }
+      steps.push_back(r);
+    }
+  }
+  return steps;
+}
+
+} // namespace
+
+// Host transients after long sequences of steady points (recorded from a
+// host): a turbojet whose steps jump from an overspeed at 18.7 km to sea
+// level, a turbofan started at its design inputs after a point at 19 km:
+// stabilised starts far from the last steady point. Every step converges with and without the
+// shortcuts, with the same answers within the iteration's accuracy, and obeys each rotor's equation
+// of motion over the step the host gave.
+TEST(HostShortcutsDifferential, RecordedHostTransientsConvergeAndAgreeAndObeyTheRotorsMotion) {
+  struct TRecorded {
+    const char* Sample;
+    const char* Sequence;
+    bool Stabilise;
+    size_t SkipSteps;
+  };
+  const TRecorded table[] = {
+      {"turbojet.mxl", "turbojet-after-18722m.seq", true, 0},
+      {"turbofan.mxl", "turbofan-after-19km.seq", true, 0},
+  };
+  DialogScope dialogs;
+  for (const TRecorded& r : table) {
+    const std::vector<THostOp> ops = ReadHostSequence(r.Sequence);
+    ASSERT_GT(ops.size(), 40u) << r.Sequence;
+    const std::string where =
+        std::string(" of ") + r.Sequence + (r.Stabilise ? " (stabilised)" : " (not stabilised)");
+    TRecordedHost on(r.Sample, true), off(r.Sample, false);
+    if (HasFatalFailure()) return;
+    const std::vector<double> design = off.Outputs();
+    const std::vector<TStepResult> a = RunRecorded(on, ops, r.Stabilise, r.SkipSteps, where);
+    const std::vector<TStepResult> b =
+        RunRecorded(off, ops, r.Stabilise, r.SkipSteps, where + " without the shortcuts");
+    ASSERT_EQ(a.size(), b.size()) << where;
+    ASSERT_FALSE(a.empty()) << where;
+    for (size_t k = 0; k < a.size(); ++k) {
+      const std::string at = where + " at step " + std::to_string(k);
+      EXPECT_TRUE(a[k].Converged) << at;
+      ASSERT_EQ(a[k].Converged, b[k].Converged) << at;
+      if (!a[k].Converged) continue;
+      const double tol = 3 * on.W.Model->Solver.Options.Acrcy;
+      for (size_t i = 0; i < HostCompared.size(); ++i) {
+        // On the scale of the design value or of the value, the larger
+        // (far above design a value's error is its own size's).
+        double allowed = tol * std::max(std::fabs(design[i]), std::fabs(b[k].Outputs[i]));
+        if (HostCompared[i] == "TSFC")
+          allowed += std::fabs(b[k].Outputs[i]) * tol *
+                     std::max(1.0, std::fabs(design[0] / b[k].Outputs[0]));
+        EXPECT_NEAR(a[k].Outputs[i], b[k].Outputs[i], allowed) << HostCompared[i] << at;
+      }
     }
   }
 }
