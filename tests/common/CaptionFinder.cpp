@@ -56,6 +56,16 @@ bool ItemUsable(TMenuItem* Item) {
   return true;
 }
 
+// What a user reads on a control: its caption; a glyph button (a speed
+// button without one) is known by its hint (its short part), else by its
+// action's caption.
+std::string Label(const TControl* c) {
+  if (!c->Caption().empty() || !dynamic_cast<const TSpeedButton*>(c)) return c->Caption();
+  if (!c->Hint().empty()) return c->Hint().substr(0, c->Hint().find('|'));
+  if (const auto* a = dynamic_cast<const TCustomAction*>(c->Action())) return a->Caption();
+  return "";
+}
+
 bool Pressable(const TControl* c) {
   return dynamic_cast<const TButtonControl*>(c) || dynamic_cast<const TSpeedButton*>(c) ||
          static_cast<bool>(c->OnClick) || c->Action();
@@ -131,7 +141,8 @@ void TCaptionFinder::AddControls(const TControl* Parent, const std::string& Pref
   for (int i = 0; i < w->ControlCount(); ++i) {
     TControl* c = w->Controls(i);
     if (!c->Visible() || !c->Enabled() || PaneHidden(c)) continue;
-    if (Pressable(c) && !c->Caption().empty()) Out.push_back({Prefix + c->Caption(), c});
+    if (const std::string label = Label(c); Pressable(c) && !label.empty())
+      Out.push_back({Prefix + label, c});
     if (TPopupMenu* pm = c->PopupMenu()) {
       std::vector<TItemRow> rows;
       CollectItems(pm->Items(), c->Name() + " popup" + Sep, rows);

@@ -10,9 +10,11 @@
 // shows cannot be fired.
 //
 // Every item has a path: a control's is the names of its parent controls
-// below the form and its caption ("Panel1 > OK"); a menu item's is its
-// captions from the top ("&File > &Save Project"); a pop-up item's starts
-// with its owner's name ("ModelBox popup > &Paste"). A query names an item by
+// below the form and its caption ("Panel1 > OK"), where a glyph button (a
+// speed button without a caption) shows its hint or, without one, its
+// action's caption ("TransGridNavigator > Insert Row"); a menu item's is
+// its captions from the top ("&File > &Save Project"); a pop-up item's
+// starts with its owner's name ("ModelBox popup > &Paste"). A query names an item by
 // the end of its path ("OK", "&Save Project", "&File > &Save Project");
 // each part is compared as it stands or with the "&" accelerator marks left
 // out ("Save Project").

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
-#include "ShellTestEnv.h"
+#include "SampleModelWindow.h"
 #include "TestSupport.h"
 #include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
@@ -58,34 +57,24 @@ namespace {
 
 // The model window of the opened turbojet, shown (which builds the output
 // table and graph), with case management on.
-class ModelWindowFrames : public ::testing::Test {
+class ModelWindowFrames : public TSampleModelWindow {
 protected:
-  TShellTestEnv env;
-  zol::test::TempDir dir;
-  DialogScope dialogs;
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  TModelform* m = nullptr;
-  TCaseManagementOn caseMgmnt;
-
+  TOpening Opening() const override {
+    TOpening o;
+    o.Show = true;
+    return o;
+  }
   void SetUp() override {
-    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
-    ASSERT_NE(m, nullptr) << AllMessages();
-    m->Show();
+    TSampleModelWindow::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(m->OutpTableFrame, nullptr);
     ASSERT_NE(m->XYGraphFrame, nullptr);
   }
-  void TearDown() override { Printer()->FileName.clear(); }
+  void TearDown() override {
+    Printer()->FileName.clear();
+    TSampleModelWindow::TearDown();
+  }
 
-  TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
-  void ShowPane(TDockPane* Pane) {
-    m->ProjectDockingManager->ShowPane(Pane, true);
-    m->ProjectDockingManager->SetActivePane(Pane);
-  }
-  TXmlTreeNode* Node(const std::string& ID) {
-    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == ID) return n;
-    return nullptr;
-  }
   // The buttons and menu items the window offers whose path starts with one
   // of Prefixes.
   std::vector<std::string> Offered(const std::vector<std::string>& Prefixes) {
@@ -480,7 +469,9 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
       {"Table curve info", tb("TableCurveInfoButton"), nullptr,
        [&] { EXPECT_EQ(LastDialogText(), frame->CurveText()); }},
       {"Renumber curves", tb("RenumberCurvesButton"), nullptr,
-       [&] { EXPECT_EQ(Column("IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3})); }},
+       [&] {
+         EXPECT_EQ(Column("IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3}));
+       }},
       // A column of the focused numeric field: the new column dialog.
       {"&Add Calc Column", view,
        [&] {
@@ -489,14 +480,19 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
        },
        [&] { EXPECT_EQ(modalCaption, "Specify New Calculated Column"); }},
       // The output options on their page of calculated expressions.
-      {"&Edit Calc Expressions", view, recordModal,
-       [&] { EXPECT_EQ(modal, m->OutpOptions); }},
+      {"&Edit Calc Expressions", view, recordModal, [&] { EXPECT_EQ(modal, m->OutpOptions); }},
       {"Delete &Breaks > A&ll breaks", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, D}));
+       }},
       {"Delete &Breaks > All <&break>", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, G, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, G, D}));
+       }},
       {"Delete &Breaks > All <&group>", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, D}));
+       }},
       // With an auto-break row among the others: it goes, they stay.
       {"Delete &Breaks > All <&auto-break>", view,
        [&] {
@@ -504,11 +500,17 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
          m->Dmod->qryCase.Refresh();
          ASSERT_EQ(Types().size(), 6u);
        },
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, G, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, G, D}));
+       }},
       {"Delete &selected records", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
       {"Delete", tb("NavDeleteButton"), nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D})); }},
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
       {"Prior", tb("NavPriorButton"), nullptr, [&] { EXPECT_EQ(m->Dmod->qryCase.RecNo(), 1); }},
       {"Refresh", tb("NavRefreshButton"),
        [&] {
