@@ -395,6 +395,37 @@ struct FlyConReachTest : FlyConFixture {
 // one effect each: the buttons by their captions, the items of the colour
 // box's and the table's menus after a right click has opened them.
 TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
+  // A button of the table's navigator (made when the dialog is shown).
+  const auto nav = [&](TNumGridBtn B) -> std::function<TControl*()> {
+    return [this, B]() -> TControl* {
+      return f->TransGridNavigator ? f->TransGridNavigator->Buttons(B) : nullptr;
+    };
+  };
+  std::vector<int> edited;
+  // A number typed into the current cell, and whether the table reported
+  // the cell's change (once) when the button was pressed.
+  int reports = 0;
+  TCellTxtChangeEvent kept;
+  double typed = 0;
+  const auto typeNumber = [&](int Number) {
+    TTimeSeriesGrid* g = f->TransGrid;
+    typed = Number;
+    reports = 0;
+    kept = g->OnCellTxtChange;
+    g->OnCellTxtChange = [&, g](TObject* S, int32_t C, int32_t R, const std::string& Old) {
+      if (C == g->Col() && R == g->Row()) ++reports;
+      if (kept) kept(S, C, R, Old);
+    };
+    f->SetActiveControl(g);
+    g->ShowEditor();
+    ASSERT_TRUE(g->EditorShowing());
+    g->InplaceEditor()->SetText(std::to_string(Number));
+  };
+  const auto taken = [&] {
+    f->TransGrid->OnCellTxtChange = kept;
+    EXPECT_EQ(reports, 1);
+    EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), typed);
+  };
   const struct {
     std::string Caption;
     std::function<TControl*()> Owner; // the button, or the owner of the menu
@@ -469,6 +500,43 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
       {"OK", [&] { return f->OKbtn; }, false, nullptr, [&] { EXPECT_EQ(f->ModalResult(), mrOk); }},
       {"Cancel", [&] { return f->Cancelbtn; }, false, nullptr,
        [&] { EXPECT_EQ(f->ModalResult(), mrCancel); }},
+      // The table's navigator, its glyph buttons known by their hints.
+      {"First Row", nav(ngbFirst), false, nullptr, [&] { EXPECT_EQ(f->TransGrid->Row(), 1); }},
+      {"Prior Row", nav(ngbPrior), false, nullptr, [&] { EXPECT_EQ(f->TransGrid->Row(), 1); }},
+      {"Next Row", nav(ngbNext), false, nullptr, [&] { EXPECT_EQ(f->TransGrid->Row(), 3); }},
+      {"Last Row", nav(ngbLast), false, [&] { f->TransGrid->SetRow(1); },
+       [&] { EXPECT_EQ(f->TransGrid->Row(), 3); }},
+      {"Append Row", nav(ngbAdd), false, nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 5);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 3000);
+       }},
+      {"Insert Row", nav(ngbInsert), false, nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 5);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 2000);
+       }},
+      {"Delete Row", nav(ngbDelete), false,
+       [&] {
+         if (f->TransGrid->ConfirmDelete) zol::QueueDialogAnswer(mrOk);
+       },
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 3);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), 3000);
+       }},
+      {"Edit Row", nav(ngbEdit), false,
+       [&] { f->OnEditTransRow = [&](int r) { edited.push_back(r); }; },
+       [&] {
+         EXPECT_EQ(edited, std::vector<int>{2});
+         edited.clear();
+         f->OnEditTransRow = nullptr;
+       }},
+      // Post and refresh raise events the dialog leaves alone: what they do
+      // is take the number typed into the current cell.
+      {"Post Row", nav(ngbPost), false, [&] { typeNumber(2345); }, taken},
+      {"Refresh Row", nav(ngbRefresh), false, [&] { typeNumber(2346); }, taken},
+      {"Clear Table", nav(ngbCancel), false, [&] { zol::QueueDialogAnswer(mrYes); },
+       [&] { EXPECT_EQ(f->TransGrid->RowCount(), 2); }},
   };
   // Everything else the dialog offers: the row editor's items (the tests
   // below) and the help button, which has no help file to open.
