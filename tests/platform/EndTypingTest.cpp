@@ -85,15 +85,26 @@ struct TCommandsForm {
   ~TCommandsForm() { delete F; }
 };
 
-TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
-  const struct {
-    const char* Name;
-    std::function<void(TCommandsForm&)> Press;
-  } commands[] = {
+// A command of the window pressed as a user presses it.
+struct TCommand {
+  const char* Name;
+  std::function<void(TCommandsForm&)> Press;
+};
+
+// The commands that take no focus, Extra after them.
+std::vector<TCommand> NoFocusCommands(std::vector<TCommand> Extra) {
+  std::vector<TCommand> out = {
       {"tool bar button", [](TCommandsForm& C) { zol::ClickControl(C.ToolButton); }},
       {"menu item", [](TCommandsForm& C) { C.Save->Click(); }},
       {"menu shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, 'S', {ssCtrl}); }},
       {"action shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, VK_F5); }},
+  };
+  out.insert(out.end(), Extra.begin(), Extra.end());
+  return out;
+}
+
+TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
+  const std::vector<TCommand> commands = NoFocusCommands({
       {"pop-up item",
        [](TCommandsForm& C) {
          TWinControl* on =
@@ -103,7 +114,7 @@ TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
          C.Insert->Click();
          C.Popup->CloseMenu();
        }},
-  };
+  });
   for (const auto& c : commands) {
     SCOPED_TRACE(c.Name);
     TCommandsForm C;
@@ -147,16 +158,8 @@ TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
 // command, so that the command sees the text taken; a close that the
 // window's question refuses leaves the window open with the text.
 TEST(EndTyping, AnEditOrAMemoTakesWhatWasTypedBeforeACommandOrTheWindowCloses) {
-  const struct {
-    const char* Name;
-    std::function<void(TCommandsForm&)> Press;
-  } commands[] = {
-      {"tool bar button", [](TCommandsForm& C) { zol::ClickControl(C.ToolButton); }},
-      {"menu item", [](TCommandsForm& C) { C.Save->Click(); }},
-      {"menu shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, 'S', {ssCtrl}); }},
-      {"action shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, VK_F5); }},
-      {"window closed", [](TCommandsForm& C) { C.F->Close(); }},
-  };
+  const std::vector<TCommand> commands =
+      NoFocusCommands({{"window closed", [](TCommandsForm& C) { C.F->Close(); }}});
   for (const bool memo : {false, true})
     for (const auto& c : commands) {
       SCOPED_TRACE(::testing::Message() << (memo ? "memo, " : "edit, ") << c.Name);

@@ -147,6 +147,13 @@ TEST_F(TypedInputCommands, WhatWasTypedOnAComponentFormIsKeptByEveryCommand) {
     // The text the file holds for what was typed.
     std::function<std::string(int)> Text;
   };
+  // A note's text is its form's remarks, as any component's.
+  const auto typeRemarks = [](TZOLcompform* F, const std::string& T) {
+    ShowPagesOf(F->Remarks);
+    ASSERT_TRUE(zol::ClickControl(F->Remarks));
+    ASSERT_TRUE(zol::TypeText(F->Remarks, T));
+    ASSERT_EQ(F->ActiveControl(), F->Remarks);
+  };
   const TField fields[] = {
       {"numeric field", "FuelControl", "Steady state",
        [](TZOLcompform* F, const std::string& T) {
@@ -175,21 +182,9 @@ TEST_F(TypedInputCommands, WhatWasTypedOnAComponentFormIsKeptByEveryCommand) {
          ASSERT_EQ(F->ActiveControl(), g->InplaceEditor());
        },
        [](int i) { return "1.2" + std::to_string(i) + "5"; }},
-      {"sticky note", "Reminder", "Steady state",
-       [](TZOLcompform* F, const std::string& T) {
-         ShowPagesOf(F->Remarks);
-         ASSERT_TRUE(zol::ClickControl(F->Remarks));
-         ASSERT_TRUE(zol::TypeText(F->Remarks, T));
-         ASSERT_EQ(F->ActiveControl(), F->Remarks);
-       },
+      {"sticky note", "Reminder", "Steady state", typeRemarks,
        [](int i) { return "Check the bleeds " + std::to_string(i); }},
-      {"remarks memo", "Compressor", "Steady state",
-       [](TZOLcompform* F, const std::string& T) {
-         ShowPagesOf(F->Remarks);
-         ASSERT_TRUE(zol::ClickControl(F->Remarks));
-         ASSERT_TRUE(zol::TypeText(F->Remarks, T));
-         ASSERT_EQ(F->ActiveControl(), F->Remarks);
-       },
+      {"remarks memo", "Compressor", "Steady state", typeRemarks,
        [](int i) { return "Remarks " + std::to_string(i); }},
   };
   // A note on the diagram of the base configuration, as the component bar
