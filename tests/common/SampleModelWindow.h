@@ -41,9 +41,9 @@ protected:
     // The window shown (which builds its output table and graph).
     bool Show = false;
     // The panes shown, in order: the last is the active one.
-    std::vector<TDockPane * TModelform::*> Panes;
+    std::vector<TDockPane * TModelform::*> Panes{};
     // The tree node focused (its ID); empty: the one the project opens on.
-    std::string Node;
+    std::string Node{};
   };
   virtual TOpening Opening() const { return {}; }
   // Files a test puts beside the copy before it is opened.

@@ -39,11 +39,7 @@ namespace {
 // The opened turbojet with its transient case focused.
 class GridTypingCommands : public TSampleModelWindow {
 protected:
-  TOpening Opening() const override {
-    TOpening o;
-    o.Node = "Fuel step";
-    return o;
-  }
+  TOpening Opening() const override { return {.Node = "Fuel step"}; }
 };
 
 // One window's table and a command on it.

@@ -61,11 +61,7 @@ class MapFrameReachability : public TSampleModelWindow {
 protected:
   TMap::TMapEditorRunner runner = TMap::MapEditorRunner;
 
-  TOpening Opening() const override {
-    TOpening o;
-    o.Node = "Base configuration";
-    return o;
-  }
+  TOpening Opening() const override { return {.Node = "Base configuration"}; }
   void BeforeOpening() override {
     WriteFileBytes(dir.File("ab_far.map"),
                    TableMap("FARrel - ETArel", {{0, 0.7}, {0.5, 0.85}, {1, 0.96}, {1.5, 0.93}}));

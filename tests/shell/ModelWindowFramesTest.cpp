@@ -59,11 +59,7 @@ namespace {
 // table and graph), with case management on.
 class ModelWindowFrames : public TSampleModelWindow {
 protected:
-  TOpening Opening() const override {
-    TOpening o;
-    o.Show = true;
-    return o;
-  }
+  TOpening Opening() const override { return {.Show = true}; }
   void SetUp() override {
     TSampleModelWindow::SetUp();
     if (HasFatalFailure()) return;

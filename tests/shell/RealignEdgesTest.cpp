@@ -22,11 +22,7 @@ namespace {
 
 class RealignEdges : public TSampleModelWindow {
 protected:
-  TOpening Opening() const override {
-    TOpening o;
-    o.Node = "Base configuration";
-    return o;
-  }
+  TOpening Opening() const override { return {.Node = "Base configuration"}; }
   std::map<std::string, std::pair<int32_t, int32_t>> Places() const {
     std::map<std::string, std::pair<int32_t, int32_t>> p;
     for (TZOLcomp* b : m->DiagramBlocks())

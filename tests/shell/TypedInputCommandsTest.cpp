@@ -38,10 +38,7 @@ enum TOutcome {
 class TypedInputCommands : public TSampleModelWindow {
 protected:
   TOpening Opening() const override {
-    TOpening o;
-    o.Panes = {&TModelform::ModelNotesaqDockingControl};
-    o.Node = "Steady state";
-    return o;
+    return {.Panes = {&TModelform::ModelNotesaqDockingControl}, .Node = "Steady state"};
   }
 
   struct TCommand {
@@ -79,7 +76,9 @@ protected:
   // Presses the command and checks that Typed was kept as its outcome says.
   void Check(const TCommand& C, const std::string& Typed) {
     const std::string file = m->ProjectFileName;
-    if (FileExists(file)) ASSERT_TRUE(DeleteFile(file));
+    if (FileExists(file)) {
+      ASSERT_TRUE(DeleteFile(file));
+    }
     zol::ClearDialogLog();
     m->StatusBar->Panels(1)->Text = "";
     C.Press(*this);
