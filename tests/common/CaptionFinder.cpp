@@ -40,6 +40,12 @@ bool EndsWith(const std::string& Path, const std::string& Query) {
   return true;
 }
 
+// Whether the query's parts are all the parts of the path.
+bool SamePath(const std::string& Path, const std::string& Query) {
+  const std::vector<std::string> p = SplitPath(Path), q = SplitPath(Query);
+  return p.size() == q.size() && EndsWith(Path, Query);
+}
+
 // What idle time does for a shown window: the item's action brings its
 // state up to date.
 void UpdateAction(TMenuItem* Item) {
@@ -351,7 +357,7 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   std::vector<std::string> missing;
   for (const std::string& p : Seen)
     if (std::none_of(Queries.begin(), Queries.end(),
-                     [&](const std::string& q) { return EndsWith(p, q); }))
+                     [&](const std::string& q) { return SamePath(p, q); }))
       missing.push_back(p);
   if (missing.empty()) return ::testing::AssertionSuccess();
   auto f = ::testing::AssertionFailure();

@@ -97,9 +97,12 @@ private:
   const TDockingManager* FPanes = nullptr;
 };
 
-// Whether each path of Seen is named by one of Queries (as Fire would match
-// it): fails listing the paths that none names, so that a window's table of
-// rows and reasoned omissions is shown to cover everything it offers.
+// Whether each path of Seen is named whole by one of Queries (each part
+// compared as Fire compares it, but every part given, not just the last
+// ones): fails listing the paths that none names, so that a window's table
+// of rows and reasoned omissions is shown to cover everything it offers,
+// and a new item whose path merely ends like a named one is not taken as
+// covered.
 ::testing::AssertionResult EveryPathNamed(const std::vector<std::string>& Seen,
                                           const std::vector<std::string>& Queries);
 

@@ -634,10 +634,10 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     int32_t Cols;
     std::string LastTitle;
   } rows[] = {
-      {"&Add mode", 1, 3, "Mode 2"},
-      {"&Add mode", 1, 4, "Mode 3"},
-      {"&Edit mode description", 3, 4, "Climb"},
-      {"&Delete mode", 2, 3, "Climb"},
+      {"SchedMapsNumGrid popup > &Add mode", 1, 3, "Mode 2"},
+      {"SchedMapsNumGrid popup > &Add mode", 1, 4, "Mode 3"},
+      {"SchedMapsNumGrid popup > &Edit mode description", 3, 4, "Climb"},
+      {"SchedMapsNumGrid popup > &Delete mode", 2, 3, "Climb"},
   };
   zol::QueueInputText("Climb");
   for (const auto& r : rows) {
@@ -650,30 +650,38 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
   // The form's other commands, one effect each; its help button has no
   // help file to open.
   pc->ZOLcomponentColor->SetColorValue(clRed);
-  ASSERT_TRUE(TCaptionFinder(pc).FireOn(pc->ZOLcomponentColor, "&Reset to Default Color"));
+  ASSERT_TRUE(TCaptionFinder(pc).FireOn(pc->ZOLcomponentColor,
+                                        "ZOLcomponentColor popup > &Reset to Default Color"));
   EXPECT_EQ(pc->ZOLcomponentColor->ColorValue(), pc->DefaultCompColor());
-  for (const auto& [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
+  for (const auto& [caption, result] : {std::pair{"BottomButtonsPanel > OK", mrOk},
+                                        std::pair{"BottomButtonsPanel > Cancel", mrCancel}}) {
     pc->SetModalResult(mrNone);
     ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
   // The map frame's tool bar has its own table (MapFrameReachabilityTest),
   // the schedule's navigator its own test below.
-  std::vector<std::string> named = {"&Add mode",
-                                    "&Delete mode",
-                                    "&Edit mode description",
-                                    "&Reset to Default Color",
-                                    "OK",
-                                    "Cancel",
-                                    "&Help",
-                                    "MapControlTB > Open",
-                                    "MapControlTB > Save",
-                                    "MapControlTB > Show map graph",
-                                    "MapControlTB >  Edit/view data",
-                                    "MapControlTB > Clear",
-                                    "MapControlTB > Revert"};
+  std::vector<std::string> named = {"SchedMapsNumGrid popup > &Add mode",
+                                    "SchedMapsNumGrid popup > &Delete mode",
+                                    "SchedMapsNumGrid popup > &Edit mode description",
+                                    "ZOLcomponentColor popup > &Reset to Default Color",
+                                    "BottomButtonsPanel > OK",
+                                    "BottomButtonsPanel > Cancel",
+                                    "BottomButtonsPanel > &Help",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Open",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Save",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Show map graph",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB >  Edit/view data",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Clear",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Revert"};
   for (int b = 0; b < NumGridBtnCount; ++b)
-    named.push_back("SchedMapsNumGridNavigator > " +
+    named.push_back("Panel3 > PageControl1 > ScheduleTabSheet > SchedMapsNumGridNavigator > " +
                     pc->SchedMapsNumGridNavigator->Buttons(static_cast<TNumGridBtn>(b))->Hint());
   EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(), named));
   e.FocusCase(ctpSteadyState);

@@ -293,6 +293,33 @@ TEST(CaptionFinder, AGlyphButtonIsKnownByItsHintOrItsAction) {
   EXPECT_FALSE(finder.Fire("MuteBtn"));
 }
 
+// A window's "offers nothing else" row names each path whole: a query given
+// by the path's end only covers nothing, so that a new item whose path ends
+// like a named one ("Help", "Delete") still shows up as having no row.
+TEST(CaptionFinder, EveryPathNamedComparesWholePaths) {
+  const std::vector<std::string> seen = {"&OK", "Left > &Apply", "&File > &Save",
+                                         "Edit popup > &Paste"};
+  const struct {
+    std::vector<std::string> Queries;
+    std::vector<const char*> Unnamed; // empty when all are named
+  } rows[] = {
+      {{"&OK", "Left > &Apply", "&File > &Save", "Edit popup > &Paste"}, {}},
+      {{"OK", "Left > Apply", "File > Save", "Edit popup > Paste"}, {}},
+      {{"OK", "&Apply", "&Save", "&Paste"},
+       {"Left > &Apply", "&File > &Save", "Edit popup > &Paste"}},
+      {{"&OK", "Left > &Apply", "&File > &Save", "popup > &Paste"}, {"Edit popup > &Paste"}},
+      {{"&OK", "Left > &Apply", "&File > &Save > More", "Edit popup > &Paste"}, {"&File > &Save"}},
+  };
+  for (const auto& r : rows) {
+    const ::testing::AssertionResult named = EveryPathNamed(seen, r.Queries);
+    SCOPED_TRACE(named.message());
+    EXPECT_EQ(static_cast<bool>(named), r.Unnamed.empty());
+    const std::string listed = std::string(named.message()) + "\n";
+    for (const char* p : r.Unnamed)
+      EXPECT_NE(listed.find(std::string("\n  ") + p + "\n"), std::string::npos) << p;
+  }
+}
+
 TEST(CaptionFinder, ADisabledWindowOffersNothing) {
   TFinderForm f(nullptr);
   f.SetEnabled(false);
