@@ -293,6 +293,11 @@ TRect TCustomForm::ClientRect() const {
 }
 
 bool TCustomForm::CloseQuery() {
+  // A window closed from its frame (or by the window that owns it) takes no
+  // focus from its controls: what is being typed is taken first, so that the
+  // question about unsaved changes knows of it; a refused text keeps the
+  // window open. A dialog that closes is answered by its buttons instead.
+  if (!Modal() && !zol::EndTyping(this)) return false;
   bool canClose = true;
   if (OnCloseQuery) OnCloseQuery(this, canClose);
   return canClose;

@@ -326,6 +326,11 @@ void TCustomEdit::DoEnter() {
   TWinControl::DoEnter();
 }
 
+bool TCustomEdit::TakeTypedInput() {
+  if (Modified()) DoExit();
+  return true;
+}
+
 void TCustomEdit::DefaultKeyDown(uint16_t& Key, TShiftState Shift) {
   int32_t n = static_cast<int32_t>(Utf8Length(Text()));
   bool sh = Shift.Contains(ssShift);

@@ -127,6 +127,10 @@ public:
   void DefaultKeyDown(uint16_t& Key, TShiftState Shift) override;
   void DefaultKeyPress(char32_t& Key) override;
   void DoEnter() override;
+  // Text typed since the edit was last given its text is taken as leaving
+  // the edit takes it (the exit runs, the focus stays): a command that takes
+  // no focus acts on it, as it would after a click elsewhere.
+  bool TakeTypedInput() override;
 
   TEventSlot<TNotifyEvent> OnChange;
   void CopyProperties(const TControl* Source) override;

@@ -863,8 +863,10 @@ void TModelform::LeftTopAlignComponentsActionExecute() {
   for (TZOLcomp* b : DiagramBlocks())
     if (!b->Deleted) blocks.push_back(b);
   // In 64 bits: the offset from a block far out does not fit 32 bits. A
-  // block it would carry past the end of the range refuses the whole
-  // realignment: stopping it there would stack the blocks and undo links.
+  // block it would carry past the end of the range, with its right or
+  // bottom edge as well as its corner, refuses the whole realignment:
+  // stopping it there would stack the blocks and undo links, and an edge
+  // beyond the range could not be drawn or clicked.
   int64_t dx = 0, dy = 0;
   if (!blocks.empty()) {
     int32_t left = blocks[0]->Left(), top = blocks[0]->Top();
@@ -875,7 +877,7 @@ void TModelform::LeftTopAlignComponentsActionExecute() {
     dx = int64_t{StretchHandle1->GridX()} - left;
     dy = int64_t{StretchHandle1->GridY()} - top;
     for (TZOLcomp* b : blocks)
-      if (b->Left() + dx > INT32_MAX || b->Top() + dy > INT32_MAX) {
+      if (b->Left() + dx + b->Width() > INT32_MAX || b->Top() + dy + b->Height() > INT32_MAX) {
         MessageDlg(Format("Cannot realign the components: %s would move beyond the diagram's "
                           "range.\r\nMove the components far from the others closer first.",
                           {b->ShortIDstr()}),

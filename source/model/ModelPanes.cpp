@@ -208,15 +208,34 @@ void TModelform::CreateTreeViews() {
   DetailXmlTreeView->OnDblClick = [this](TObject*) {
     DetailXmlTreeDblClick(DetailXmlTreeView->ItemIndex());
   };
-  // Its pop-up offers the refresh, which F5 also gives.
+  // Its pop-up and the pane's tool bar above it offer the refresh, which F5
+  // also gives.
+  TAction* refreshDetails = ConfigAction("RefreshDetailsAction");
   auto* detailMenu = new TPopupMenu(this);
   detailMenu->SetName("DetailTreePopupMenu");
   auto* refresh = new TMenuItem(this);
   refresh->SetName("RefreshDetailsItem");
-  refresh->SetAction(ConfigAction("RefreshDetailsAction"));
+  refresh->SetAction(refreshDetails);
   detailMenu->Items()->Add(refresh);
   DetailXmlTreeView->SetPopupMenu(detailMenu);
-  ConfigTreeDockingControl->Content = DetailXmlTreeView;
+  auto* detailPanel = new TPanel(this);
+  detailPanel->SetName("DetailTreePanel");
+  detailPanel->SetCaption("");
+  detailPanel->SetParent(this);
+  auto* detailTB = new TPanel(this);
+  detailTB->SetName("DetailTB");
+  detailTB->SetCaption("");
+  detailTB->SetHint("Details menu");
+  detailTB->SetParent(detailPanel);
+  detailTB->SetAlign(alTop);
+  auto* refreshButton = new TSpeedButton(this);
+  refreshButton->SetName("RefreshDetailsActionTBButton");
+  refreshButton->SetParent(detailTB);
+  refreshButton->SetBounds(0, 2, 24, 22);
+  refreshButton->SetAction(refreshDetails);
+  DetailXmlTreeView->SetParent(detailPanel);
+  DetailXmlTreeView->SetAlign(alClient);
+  ConfigTreeDockingControl->Content = detailPanel;
 }
 
 bool TModelform::LoadStdProjectDockingLayoutXmlFile() {

@@ -40,6 +40,12 @@ bool EndsWith(const std::string& Path, const std::string& Query) {
   return true;
 }
 
+// Whether the query's parts are all the parts of the path.
+bool SamePath(const std::string& Path, const std::string& Query) {
+  const std::vector<std::string> p = SplitPath(Path), q = SplitPath(Query);
+  return p.size() == q.size() && EndsWith(Path, Query);
+}
+
 // What idle time does for a shown window: the item's action brings its
 // state up to date.
 void UpdateAction(TMenuItem* Item) {
@@ -54,6 +60,16 @@ bool ItemUsable(TMenuItem* Item) {
     if (!i->Visible() || !i->Enabled()) return false;
   }
   return true;
+}
+
+// What a user reads on a control: its caption; a glyph button (a speed
+// button without one) is known by its hint (its short part), else by its
+// action's caption.
+std::string Label(const TControl* c) {
+  if (!c->Caption().empty() || !dynamic_cast<const TSpeedButton*>(c)) return c->Caption();
+  if (!c->Hint().empty()) return c->Hint().substr(0, c->Hint().find('|'));
+  if (const auto* a = dynamic_cast<const TCustomAction*>(c->Action())) return a->Caption();
+  return "";
 }
 
 bool Pressable(const TControl* c) {
@@ -131,7 +147,8 @@ void TCaptionFinder::AddControls(const TControl* Parent, const std::string& Pref
   for (int i = 0; i < w->ControlCount(); ++i) {
     TControl* c = w->Controls(i);
     if (!c->Visible() || !c->Enabled() || PaneHidden(c)) continue;
-    if (Pressable(c) && !c->Caption().empty()) Out.push_back({Prefix + c->Caption(), c});
+    if (const std::string label = Label(c); Pressable(c) && !label.empty())
+      Out.push_back({Prefix + label, c});
     if (TPopupMenu* pm = c->PopupMenu()) {
       std::vector<TItemRow> rows;
       CollectItems(pm->Items(), c->Name() + " popup" + Sep, rows);
@@ -340,7 +357,7 @@ std::vector<TCaptionFinder::TEntry> TCaptionFinder::Matches(const std::string& Q
   std::vector<std::string> missing;
   for (const std::string& p : Seen)
     if (std::none_of(Queries.begin(), Queries.end(),
-                     [&](const std::string& q) { return EndsWith(p, q); }))
+                     [&](const std::string& q) { return SamePath(p, q); }))
       missing.push_back(p);
   if (missing.empty()) return ::testing::AssertionSuccess();
   auto f = ::testing::AssertionFailure();

@@ -10,9 +10,11 @@
 // shows cannot be fired.
 //
 // Every item has a path: a control's is the names of its parent controls
-// below the form and its caption ("Panel1 > OK"); a menu item's is its
-// captions from the top ("&File > &Save Project"); a pop-up item's starts
-// with its owner's name ("ModelBox popup > &Paste"). A query names an item by
+// below the form and its caption ("Panel1 > OK"), where a glyph button (a
+// speed button without a caption) shows its hint or, without one, its
+// action's caption ("TransGridNavigator > Insert Row"); a menu item's is
+// its captions from the top ("&File > &Save Project"); a pop-up item's
+// starts with its owner's name ("ModelBox popup > &Paste"). A query names an item by
 // the end of its path ("OK", "&Save Project", "&File > &Save Project");
 // each part is compared as it stands or with the "&" accelerator marks left
 // out ("Save Project").
@@ -95,9 +97,12 @@ private:
   const TDockingManager* FPanes = nullptr;
 };
 
-// Whether each path of Seen is named by one of Queries (as Fire would match
-// it): fails listing the paths that none names, so that a window's table of
-// rows and reasoned omissions is shown to cover everything it offers.
+// Whether each path of Seen is named whole by one of Queries (each part
+// compared as Fire compares it, but every part given, not just the last
+// ones): fails listing the paths that none names, so that a window's table
+// of rows and reasoned omissions is shown to cover everything it offers,
+// and a new item whose path merely ends like a named one is not taken as
+// covered.
 ::testing::AssertionResult EveryPathNamed(const std::vector<std::string>& Seen,
                                           const std::vector<std::string>& Queries);
 

@@ -395,6 +395,37 @@ struct FlyConReachTest : FlyConFixture {
 // one effect each: the buttons by their captions, the items of the colour
 // box's and the table's menus after a right click has opened them.
 TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
+  // A button of the table's navigator (made when the dialog is shown).
+  const auto nav = [&](TNumGridBtn B) -> std::function<TControl*()> {
+    return [this, B]() -> TControl* {
+      return f->TransGridNavigator ? f->TransGridNavigator->Buttons(B) : nullptr;
+    };
+  };
+  std::vector<int> edited;
+  // A number typed into the current cell, and whether the table reported
+  // the cell's change (once) when the button was pressed.
+  int reports = 0;
+  TCellTxtChangeEvent kept;
+  double typed = 0;
+  const auto typeNumber = [&](int Number) {
+    TTimeSeriesGrid* g = f->TransGrid;
+    typed = Number;
+    reports = 0;
+    kept = g->OnCellTxtChange;
+    g->OnCellTxtChange = [&, g](TObject* S, int32_t C, int32_t R, const std::string& Old) {
+      if (C == g->Col() && R == g->Row()) ++reports;
+      if (kept) kept(S, C, R, Old);
+    };
+    f->SetActiveControl(g);
+    g->ShowEditor();
+    ASSERT_TRUE(g->EditorShowing());
+    g->InplaceEditor()->SetText(std::to_string(Number));
+  };
+  const auto taken = [&] {
+    f->TransGrid->OnCellTxtChange = kept;
+    EXPECT_EQ(reports, 1);
+    EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), typed);
+  };
   const struct {
     std::string Caption;
     std::function<TControl*()> Owner; // the button, or the owner of the menu
@@ -402,62 +433,63 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
     std::function<void()> Before;
     std::function<void()> Check;
   } rows[] = {
-      {"Apply", [&] { return f->ApplyBtn; }, false,
+      {"BottomButtonsPanel > Apply", [&] { return f->ApplyBtn; }, false,
        [&] {
          f->PageControl->SetActivePage(f->DesignTSheet);
          Set(f->Zp, 2500);
          f->TransGrid->SetRowCount(2);
        },
        [&] { EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 1)), 2500); }},
-      {"Reset to Design conditions", [&] { return f->ResetToDesignBtn; }, false,
+      {"PageControl > OffDesignTSheet > Reset to Design conditions",
+       [&] { return f->ResetToDesignBtn; }, false,
        [&] {
          f->PageControl->SetActivePage(f->OffDesignTSheet);
          Set(f->Zpdes, 1200);
        },
        [&] { EXPECT_DOUBLE_EQ(V(f->Zp), 1200); }},
-      {"Revert to parent case/configuration", [&] { return f->RevertToParentBtn; }, false, nullptr,
-       [&] { EXPECT_EQ(model->Reverted, std::vector<TFieldForm*>{f}); }},
-      {"Copy to parent case/configuration", [&] { return f->CopyToParentBtn; }, false, nullptr,
-       [&] { EXPECT_EQ(model->Copied, std::vector<TFieldForm*>{f}); }},
-      {"Reset to Default Color", [&] { return f->ColorBox; }, true,
+      {"TopPanel > Revert to parent case/configuration", [&] { return f->RevertToParentBtn; },
+       false, nullptr, [&] { EXPECT_EQ(model->Reverted, std::vector<TFieldForm*>{f}); }},
+      {"TopPanel > Copy to parent case/configuration", [&] { return f->CopyToParentBtn; }, false,
+       nullptr, [&] { EXPECT_EQ(model->Copied, std::vector<TFieldForm*>{f}); }},
+      {"ColorBox popup > Reset to Default Color", [&] { return f->ColorBox; }, true,
        [&] { f->ColorBox->SetColorValue(0x00FF00); },
        [&] {
          EXPECT_EQ(f->ZOLcomponentColor, TFormFlyCon::DefaultFlyConColor);
          EXPECT_EQ(f->ColorBox->ColorValue(), TFormFlyCon::DefaultFlyConColor);
        }},
-      {"&Enable All", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Enable All", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(Breaks(), (std::vector<bool>{1, 1, 1}));
        }},
-      {"&Disable All", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Disable All", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(Breaks(), (std::vector<bool>{0, 0, 0}));
        }},
-      {"&Invert All", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Invert All", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(Breaks(), (std::vector<bool>{0, 1, 1}));
        }},
-      {"&Toggle Brk", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Toggle Brk", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(Breaks(), (std::vector<bool>{1, 1, 0}));
        }},
-      {"&Insert", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Insert", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(f->TransGrid->RowCount(), 5);
          EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 2000); // a copy
        }},
-      {"&Add", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Add", [&] { return f->TransGrid; }, true, nullptr,
        [&] { EXPECT_EQ(f->TransGrid->RowCount(), 5); }},
-      {"&Delete", [&] { return f->TransGrid; }, true, nullptr,
+      {"TransGrid popup > &Delete", [&] { return f->TransGrid; }, true, nullptr,
        [&] {
          EXPECT_EQ(f->TransGrid->RowCount(), 3);
          EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), 3000);
        }},
-      {"&Copy to clipboard", [&] { return f->TransGrid; }, true,
+      {"TransGrid popup > &Copy to clipboard", [&] { return f->TransGrid; }, true,
        [&] { Clipboard()->SetAsText(""); },
        [&] { EXPECT_NE(Clipboard()->AsText().find("2000"), std::string::npos); }},
       // A value pasted below its title line lands in the table.
-      {"&Paste from  clipboard", [&] { return f->TransGrid; }, true,
+      {"TransGrid popup > &Paste from  clipboard", [&] { return f->TransGrid; }, true,
        [&] { Clipboard()->SetAsText("Zp\r\n4321"); },
        [&] {
          bool found = false;
@@ -466,13 +498,58 @@ TEST_F(FlyConReachTest, EveryButtonAndMenuItemDoesItsWork) {
              found = found || f->TransGrid->Cells(c, r).find("4321") != std::string::npos;
          EXPECT_TRUE(found);
        }},
-      {"OK", [&] { return f->OKbtn; }, false, nullptr, [&] { EXPECT_EQ(f->ModalResult(), mrOk); }},
-      {"Cancel", [&] { return f->Cancelbtn; }, false, nullptr,
+      {"BottomButtonsPanel > OK", [&] { return f->OKbtn; }, false, nullptr,
+       [&] { EXPECT_EQ(f->ModalResult(), mrOk); }},
+      {"BottomButtonsPanel > Cancel", [&] { return f->Cancelbtn; }, false, nullptr,
        [&] { EXPECT_EQ(f->ModalResult(), mrCancel); }},
+      // The table's navigator, its glyph buttons known by their hints.
+      {"PageControl > TransTSheet > TransGridNavigator > First Row", nav(ngbFirst), false, nullptr,
+       [&] { EXPECT_EQ(f->TransGrid->Row(), 1); }},
+      {"PageControl > TransTSheet > TransGridNavigator > Prior Row", nav(ngbPrior), false, nullptr,
+       [&] { EXPECT_EQ(f->TransGrid->Row(), 1); }},
+      {"PageControl > TransTSheet > TransGridNavigator > Next Row", nav(ngbNext), false, nullptr,
+       [&] { EXPECT_EQ(f->TransGrid->Row(), 3); }},
+      {"PageControl > TransTSheet > TransGridNavigator > Last Row", nav(ngbLast), false,
+       [&] { f->TransGrid->SetRow(1); }, [&] { EXPECT_EQ(f->TransGrid->Row(), 3); }},
+      {"PageControl > TransTSheet > TransGridNavigator > Append Row", nav(ngbAdd), false, nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 5);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 3000);
+       }},
+      {"PageControl > TransTSheet > TransGridNavigator > Insert Row", nav(ngbInsert), false,
+       nullptr,
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 5);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 3)), 2000);
+       }},
+      {"PageControl > TransTSheet > TransGridNavigator > Delete Row", nav(ngbDelete), false,
+       [&] {
+         if (f->TransGrid->ConfirmDelete) zol::QueueDialogAnswer(mrOk);
+       },
+       [&] {
+         EXPECT_EQ(f->TransGrid->RowCount(), 3);
+         EXPECT_DOUBLE_EQ(double(f->TransGrid->DValues(fcZp, 2)), 3000);
+       }},
+      {"PageControl > TransTSheet > TransGridNavigator > Edit Row", nav(ngbEdit), false,
+       [&] { f->OnEditTransRow = [&](int r) { edited.push_back(r); }; },
+       [&] {
+         EXPECT_EQ(edited, std::vector<int>{2});
+         edited.clear();
+         f->OnEditTransRow = nullptr;
+       }},
+      // Post and refresh raise events the dialog leaves alone: what they do
+      // is take the number typed into the current cell.
+      {"PageControl > TransTSheet > TransGridNavigator > Post Row", nav(ngbPost), false,
+       [&] { typeNumber(2345); }, taken},
+      {"PageControl > TransTSheet > TransGridNavigator > Refresh Row", nav(ngbRefresh), false,
+       [&] { typeNumber(2346); }, taken},
+      {"PageControl > TransTSheet > TransGridNavigator > Clear Table", nav(ngbCancel), false,
+       [&] { zol::QueueDialogAnswer(mrYes); }, [&] { EXPECT_EQ(f->TransGrid->RowCount(), 2); }},
   };
   // Everything else the dialog offers: the row editor's items (the tests
   // below) and the help button, which has no help file to open.
-  std::vector<std::string> named = {"&Edit", "Edit &Point/Time", "&Help"};
+  std::vector<std::string> named = {"TransGrid popup > &Edit", "TransGrid popup > Edit &Point/Time",
+                                    "BottomButtonsPanel > &Help"};
   for (const auto& row : rows)
     named.push_back(row.Caption);
   Prepare();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "CaptionFinder.h"
@@ -238,8 +239,11 @@ TEST_F(FuelMixer, LeavingACellAndTotalCheckShowTheTotalOnEveryFuelPage) {
     EXPECT_EQ(c.Page->TotalLabel->Font()->Color(), clRed);
   }
   // The form offers nothing else but OK, Cancel and help (no help file).
-  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(mix).ButtonsAndItemsOnEveryPage(),
-                             {"Total Check", "OK", "Cancel", "&Help"}));
+  std::vector<std::string> named = {"BottomButtonsPanel > OK", "BottomButtonsPanel > Cancel",
+                                    "BottomButtonsPanel > &Help"};
+  for (const auto& c : pages)
+    named.push_back("Panel3 > PageControl1 > " + std::string(c.Tab) + " > Total Check");
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(mix).ButtonsAndItemsOnEveryPage(), named));
   for (auto [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
     mix->SetModalResult(mrNone);
     ASSERT_TRUE(TCaptionFinder(mix).Fire(caption)) << caption;

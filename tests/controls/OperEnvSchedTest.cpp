@@ -381,7 +381,8 @@ TEST_F(OperEnv, EveryButtonOfTheSchedulerIsReachedByItsCaption) {
     TControl* Owner;
     std::function<void()> Before, Check;
   } rows[] = {
-      {"Env1GroupBox > Refresh", es->Env1SpeedButton, refresh(p), listed(p.List)},
+      {"Panel3 > PageControl1 > FlightTabSheet > Env1GroupBox > Refresh", es->Env1SpeedButton,
+       refresh(p), listed(p.List)},
       // The temperature list needs an atmosphere with a deviation.
       {"Env2GroupBox > Refresh", es->Env2SpeedButton,
        [&, r = refresh(t)] {
@@ -391,8 +392,10 @@ TEST_F(OperEnv, EveryButtonOfTheSchedulerIsReachedByItsCaption) {
          r();
        },
        listed(t.List)},
-      {"Env3GroupBox > Refresh", es->Env3SpeedButton, refresh(v), listed(v.List)},
-      {"CtrlGroupBox > Refresh", es->CtrlSpeedButton, refresh(c), listed(c.List)},
+      {"Panel3 > PageControl1 > FlightTabSheet > Env3GroupBox > Refresh", es->Env3SpeedButton,
+       refresh(v), listed(v.List)},
+      {"Panel3 > PageControl1 > CtrlTabSheet > CtrlGroupBox > Refresh", es->CtrlSpeedButton,
+       refresh(c), listed(c.List)},
       {"&Generate Envelope", es->ApplyEnvelopeBtn,
        [&] {
          fc->AtmosModelType->SetItemIndex(atISA);
@@ -405,15 +408,16 @@ TEST_F(OperEnv, EveryButtonOfTheSchedulerIsReachedByItsCaption) {
          EXPECT_EQ(Rows(), 19);
          EXPECT_TRUE(es->EnvelopeApplied);
        }},
-      {"&Reset to Default Color", es->ZOLcomponentColor,
+      {"ZOLcomponentColor popup > &Reset to Default Color", es->ZOLcomponentColor,
        [&] { es->ZOLcomponentColor->SetColorValue(clRed); },
        [&] { EXPECT_EQ(es->ZOLcomponentColor->ColorValue(), es->DefaultCompColor()); }},
-      {"OK", es->OKbtn, nullptr, [&] { EXPECT_EQ(es->ModalResult(), mrOk); }},
-      {"Cancel", es->Cancelbtn, nullptr, [&] { EXPECT_EQ(es->ModalResult(), mrCancel); }},
+      {"BottomButtonsPanel > OK", es->OKbtn, nullptr, [&] { EXPECT_EQ(es->ModalResult(), mrOk); }},
+      {"BottomButtonsPanel > Cancel", es->Cancelbtn, nullptr,
+       [&] { EXPECT_EQ(es->ModalResult(), mrCancel); }},
   };
   // "&Graph" shows a window of the graph library, which this program does
   // not link: its row is the envelope graph's test.
-  std::vector<std::string> named = {"&Help", "&Graph"};
+  std::vector<std::string> named = {"BottomButtonsPanel > &Help", "&Graph"};
   for (const auto& row : rows)
     named.push_back(row.Caption);
   EXPECT_TRUE(EveryPathNamed(TCaptionFinder(es).ButtonsAndItemsOnEveryPage(), named));

@@ -170,9 +170,9 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
     const char* Caption;
     TButton* TTransFlyConEditForm::*Button;
     double Zp; // the row's altitude afterwards
-  } rows[] = {{"Apply", &TTransFlyConEditForm::ApplyBtn, 1000},
-              {"OK", &TTransFlyConEditForm::OKbtn, 3000},
-              {"Cancel", &TTransFlyConEditForm::Cancelbtn, 1000}};
+  } rows[] = {{"BottomButtonsPanel > Apply", &TTransFlyConEditForm::ApplyBtn, 1000},
+              {"BottomButtonsPanel > OK", &TTransFlyConEditForm::OKbtn, 3000},
+              {"BottomButtonsPanel > Cancel", &TTransFlyConEditForm::Cancelbtn, 1000}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Caption);
     Row("ISA", 1000, 0, 0, 0, 0.4);
@@ -184,10 +184,11 @@ TEST_F(TransFlyConEditTest, ADoubleClickOpensTheEditorWhoseButtonsDoTheirWork) {
       // The three are all the editor offers, but for "&Help" (no help file).
       EXPECT_TRUE(
           zol::test::EveryPathNamed(zol::test::TCaptionFinder(e()).ButtonsAndItemsOnEveryPage(),
-                                    {"Apply", "OK", "Cancel", "&Help"}));
+                                    {"BottomButtonsPanel > Apply", "BottomButtonsPanel > OK",
+                                     "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
       Type(e()->Zptr, "3000");
       ASSERT_TRUE(zol::test::TCaptionFinder(e()).FireOn(e()->*r.Button, r.Caption));
-      if (std::string(r.Caption) == "Apply") {
+      if (std::string(r.Caption) == "BottomButtonsPanel > Apply") {
         // Completed and still open: Cancel then leaves the row.
         EXPECT_EQ(e()->ModalResult(), mrNone);
         EXPECT_NEAR(double(e()->Tstr->Value()), IsaT(3000), 1e-6);

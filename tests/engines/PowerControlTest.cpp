@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "source/maps/maphnd.h"
 #include "source/model/CfgTree.h"
 #include "platform/Dialogs.h"
+#include "vcl/NumGridNavigator.h"
 
 using namespace zol::test;
 
@@ -631,10 +634,10 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     int32_t Cols;
     std::string LastTitle;
   } rows[] = {
-      {"&Add mode", 1, 3, "Mode 2"},
-      {"&Add mode", 1, 4, "Mode 3"},
-      {"&Edit mode description", 3, 4, "Climb"},
-      {"&Delete mode", 2, 3, "Climb"},
+      {"SchedMapsNumGrid popup > &Add mode", 1, 3, "Mode 2"},
+      {"SchedMapsNumGrid popup > &Add mode", 1, 4, "Mode 3"},
+      {"SchedMapsNumGrid popup > &Edit mode description", 3, 4, "Climb"},
+      {"SchedMapsNumGrid popup > &Delete mode", 2, 3, "Climb"},
   };
   zol::QueueInputText("Climb");
   for (const auto& r : rows) {
@@ -647,23 +650,136 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
   // The form's other commands, one effect each; its help button has no
   // help file to open.
   pc->ZOLcomponentColor->SetColorValue(clRed);
-  ASSERT_TRUE(TCaptionFinder(pc).FireOn(pc->ZOLcomponentColor, "&Reset to Default Color"));
+  ASSERT_TRUE(TCaptionFinder(pc).FireOn(pc->ZOLcomponentColor,
+                                        "ZOLcomponentColor popup > &Reset to Default Color"));
   EXPECT_EQ(pc->ZOLcomponentColor->ColorValue(), pc->DefaultCompColor());
-  for (const auto& [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
+  for (const auto& [caption, result] : {std::pair{"BottomButtonsPanel > OK", mrOk},
+                                        std::pair{"BottomButtonsPanel > Cancel", mrCancel}}) {
     pc->SetModalResult(mrNone);
     ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
-  // The map frame's tool bar has its own table (MapFrameReachabilityTest).
-  EXPECT_TRUE(EveryPathNamed(
-      TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
-      {"&Add mode", "&Delete mode", "&Edit mode description", "&Reset to Default Color", "OK",
-       "Cancel", "&Help", "MapControlTB > Open", "MapControlTB > Save",
-       "MapControlTB > Show map graph", "MapControlTB >  Edit/view data", "MapControlTB > Clear",
-       "MapControlTB > Revert"}));
+  // The map frame's tool bar has its own table (MapFrameReachabilityTest),
+  // the schedule's navigator its own test below.
+  std::vector<std::string> named = {"SchedMapsNumGrid popup > &Add mode",
+                                    "SchedMapsNumGrid popup > &Delete mode",
+                                    "SchedMapsNumGrid popup > &Edit mode description",
+                                    "ZOLcomponentColor popup > &Reset to Default Color",
+                                    "BottomButtonsPanel > OK",
+                                    "BottomButtonsPanel > Cancel",
+                                    "BottomButtonsPanel > &Help",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Open",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Save",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Show map graph",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB >  Edit/view data",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Clear",
+                                    "Panel3 > PageControl1 > MapTabSheet > CtrlMapControlFrame > "
+                                    "MapGroupBox > MapControlTB > Revert"};
+  for (int b = 0; b < NumGridBtnCount; ++b)
+    named.push_back("Panel3 > PageControl1 > ScheduleTabSheet > SchedMapsNumGridNavigator > " +
+                    pc->SchedMapsNumGridNavigator->Buttons(static_cast<TNumGridBtn>(b))->Hint());
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(), named));
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
     EXPECT_FALSE(TCaptionFinder(pc).FireOn(g, caption)) << caption;
   EXPECT_EQ(g->ColCount(), 3);
+}
+
+// The schedule's navigator, its glyph buttons found by their hints on the
+// "Schedule" page and pressed, one effect each. In a configuration every
+// button is offered; in a case node, where the schedule keeps its rows, only
+// the moves.
+TEST_F(PowerControl, TheSchedulesNavigatorMovesAndChangesTheRows) {
+  TNumGrid* g = pc->SchedMapsNumGrid;
+  const auto codes = [g] {
+    std::vector<double> c;
+    for (int32_t r = 1; r < g->RowCount(); ++r)
+      c.push_back(double(g->DValues(0, r)));
+    return c;
+  };
+  // A number typed into the current cell, and the change reports of that
+  // cell when the button was pressed.
+  int reports = 0;
+  TCellTxtChangeEvent kept;
+  const auto typeNumber = [&](int Number) {
+    reports = 0;
+    kept = g->OnCellTxtChange;
+    g->OnCellTxtChange = [&](TObject* S, int32_t C, int32_t R, const std::string& Old) {
+      if (C == 1 && R == 2) ++reports;
+      if (kept) kept(S, C, R, Old);
+    };
+    g->SetCol(1);
+    pc->SetActiveControl(g);
+    g->ShowEditor();
+    ASSERT_TRUE(g->EditorShowing());
+    g->InplaceEditor()->SetText(std::to_string(Number));
+  };
+  const auto taken = [&] {
+    g->OnCellTxtChange = kept;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(pc->ActiveControl(), g->InplaceEditor());
+  };
+  const struct {
+    TNumGridBtn Button;
+    const char* Hint;
+    std::function<void()> Before;
+    std::function<void()> Check;
+  } rows[] = {
+      {ngbFirst, "First Row", nullptr, [&] { EXPECT_EQ(g->Row(), 1); }},
+      {ngbPrior, "Prior Row", nullptr, [&] { EXPECT_EQ(g->Row(), 1); }},
+      {ngbNext, "Next Row", nullptr, [&] { EXPECT_EQ(g->Row(), 3); }},
+      {ngbLast, "Last Row", [&] { g->SetRow(1); }, [&] { EXPECT_EQ(g->Row(), 3); }},
+      {ngbAdd, "Append Row", nullptr,
+       [&] {
+         EXPECT_EQ(g->RowCount(), 5);
+         EXPECT_EQ(codes()[2], 100);
+       }},
+      {ngbInsert, "Insert Row", nullptr,
+       [&] {
+         EXPECT_EQ(g->RowCount(), 5);
+         EXPECT_EQ(codes()[2], 50);
+       }},
+      {ngbDelete, "Delete Row",
+       [&] {
+         if (g->ConfirmDelete) zol::QueueDialogAnswer(mrOk);
+       },
+       [&] {
+         EXPECT_EQ(codes(), (std::vector<double>{0, 100}));
+       }},
+      // Edit, post and refresh raise events the form leaves alone: what they
+      // do is take the number typed into the current cell.
+      {ngbEdit, "Edit Row", [&] { typeNumber(77); }, taken},
+      {ngbPost, "Post Row", [&] { typeNumber(78); }, taken},
+      {ngbRefresh, "Refresh Row", [&] { typeNumber(79); }, taken},
+      {ngbCancel, "Clear Table", [&] { zol::QueueDialogAnswer(mrYes); },
+       [&] { EXPECT_EQ(g->RowCount(), 2); }},
+  };
+  FocusConfiguration();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Hint);
+    g->HideEditor();
+    SetGrid(Ascending);
+    pc->PageControl1->SetActivePage(pc->ScheduleTabSheet);
+    g->SetCol(0);
+    g->SetRow(2);
+    if (r.Before) r.Before();
+    ASSERT_TRUE(
+        TCaptionFinder(pc).FireOn(pc->SchedMapsNumGridNavigator->Buttons(r.Button), r.Hint));
+    r.Check();
+  }
+  // A case node: the moves only.
+  g->HideEditor();
+  e.FocusCase(ctpSteadyState);
+  pc->InitializeControlStates();
+  std::vector<std::string> offered;
+  for (const std::string& p : TCaptionFinder(pc).ButtonsAndItemsOnEveryPage())
+    if (p.find("SchedMapsNumGridNavigator > ") != std::string::npos)
+      offered.push_back(p.substr(p.rfind(" > ") + 3));
+  EXPECT_EQ(offered, (std::vector<std::string>{"First Row", "Prior Row", "Next Row", "Last Row"}));
 }

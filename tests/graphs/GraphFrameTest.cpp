@@ -559,25 +559,25 @@ TEST_F(GraphFrameTest, EveryToolbarItemIsReachedByItsCaption) {
     std::function<void()> Before;
     std::function<void()> Check;
   } rows[] = {
-      {"Save > Save &bitmap to file", [&] { zol::QueueFileName(bmp); },
+      {"MainTBToolbar popup > Save > Save &bitmap to file", [&] { zol::QueueFileName(bmp); },
        [&] { EXPECT_EQ(ReadFile(bmp).substr(0, 2), "BM"); }},
-      {"Save > Save to &Meta file", [&] { zol::QueueFileName(wmf); },
+      {"MainTBToolbar popup > Save > Save to &Meta file", [&] { zol::QueueFileName(wmf); },
        [&] { EXPECT_EQ(U32(ReadFile(wmf), 0), 0x9AC6CDD7u); }},
-      {"Copy > &Copy bitmap to clipboard", [] { Clipboard()->Clear(); },
+      {"MainTBToolbar popup > Copy > &Copy bitmap to clipboard", [] { Clipboard()->Clear(); },
        [] { EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP)); }},
-      {"Copy > &Copy metafile to clipboard", [] { Clipboard()->Clear(); },
+      {"MainTBToolbar popup > Copy > &Copy metafile to clipboard", [] { Clipboard()->Clear(); },
        [] { EXPECT_EQ(Clipboard()->GetBuffer(CF_ENHMETAFILE).substr(40, 4), " EMF"); }},
-      {"Printer > Print", [&] { Printer()->FileName = pdf; },
+      {"MainTBToolbar popup > Printer > Print", [&] { Printer()->FileName = pdf; },
        [&] {
          EXPECT_EQ(ReadFile(pdf).rfind("%PDF", 0), 0u);
          Printer()->FileName.clear();
        }},
-      {"Printer > Printer Setup", nullptr,
+      {"MainTBToolbar popup > Printer > Printer Setup", nullptr,
        [] {
          ASSERT_FALSE(zol::DialogLog().empty());
          EXPECT_EQ(zol::DialogLog().back().Text, "Print Setup");
        }},
-      {"Tools > &Options...",
+      {"MainTBToolbar popup > Tools > &Options...",
        [&] {
          zol::QueueModalAction([&](TCustomForm* f) {
            optionsShown = f == Dialog();
@@ -585,12 +585,14 @@ TEST_F(GraphFrameTest, EveryToolbarItemIsReachedByItsCaption) {
          });
        },
        [&] { EXPECT_TRUE(optionsShown); }},
-      {"Tools > Auto-&refresh", nullptr, [&] { EXPECT_FALSE(Dialog()->Autorefresh->Checked()); }},
-      {"Tools > Always on &top", nullptr, [&] { EXPECT_TRUE(frame->AlwaysOnTop->Checked()); }},
-      {"Refresh", [&] { invalidated = frame->Graph->InvalidateCount(); },
+      {"MainTBToolbar popup > Tools > Auto-&refresh", nullptr,
+       [&] { EXPECT_FALSE(Dialog()->Autorefresh->Checked()); }},
+      {"MainTBToolbar popup > Tools > Always on &top", nullptr,
+       [&] { EXPECT_TRUE(frame->AlwaysOnTop->Checked()); }},
+      {"MainTBToolbar popup > Refresh", [&] { invalidated = frame->Graph->InvalidateCount(); },
        [&] { EXPECT_GT(frame->Graph->InvalidateCount(), invalidated); }},
   };
-  std::vector<std::string> named = {"Help"};
+  std::vector<std::string> named = {"MainTBToolbar popup > Help"};
   for (const auto& row : rows)
     named.push_back(row.Query);
   EXPECT_TRUE(zol::test::EveryPathNamed(

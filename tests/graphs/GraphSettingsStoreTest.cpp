@@ -199,7 +199,7 @@ TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
     std::function<void(TGraphSetsForm*)> Before, Check;
   } rows[] = {
       // Only the visible tab's options: the axes, not the titles.
-      {"Revert To Default", &TGraphSetsForm::RevertToDefaultBtn,
+      {"BottomButtonsPanel > Revert To Default", &TGraphSetsForm::RevertToDefaultBtn,
        [](TGraphSetsForm* d) {
          d->Title3->SetText("kept");
          d->PageControl1->SetActivePage(d->AxesTab);
@@ -209,7 +209,7 @@ TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
          EXPECT_TRUE(d->X.autosc->Checked());
          EXPECT_EQ(d->Title3->Text(), "kept");
        }},
-      {"Revert All", &TGraphSetsForm::RevertAllBtn,
+      {"BottomButtonsPanel > Revert All", &TGraphSetsForm::RevertAllBtn,
        [](TGraphSetsForm* d) {
          d->Title3->SetText("gone");
          d->LineStylesNumGrid->SetCells(0, 3, "255");
@@ -219,7 +219,7 @@ TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
          EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 3), "32768");
        }},
       // The colour of the selected line style.
-      {"&Select Color", &TGraphSetsForm::SelectColorBtn,
+      {"PageControl1 > LineStylesTab > &Select Color", &TGraphSetsForm::SelectColorBtn,
        [](TGraphSetsForm* d) {
          d->PageControl1->SetActivePage(d->LineStylesTab);
          d->LineStylesDrawGrid->SetRow(1);
@@ -229,25 +229,25 @@ TEST_F(GraphSettingsStore, EveryButtonOfTheDialogIsReachedByItsCaption) {
        [](TGraphSetsForm* d) {
          EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 2), std::to_string(0x00FF00));
        }},
-      {"&Font...", &TGraphSetsForm::FontButton,
+      {"PageControl1 > GeneralTab > &Font...", &TGraphSetsForm::FontButton,
        [](TGraphSetsForm* d) {
          d->PageControl1->SetActivePage(d->GeneralTab);
          zol::QueueFont("DejaVu Sans", 17);
        },
        [](TGraphSetsForm* d) { EXPECT_EQ(d->FontSampleMemo->Font()->Size(), 17); }},
       // "A" has two cases: the question is answered Yes.
-      {"Copy to parent case/configuration", &TGraphSetsForm::CopyToParentBtn,
+      {"BottomButtonsPanel > Copy to parent case/configuration", &TGraphSetsForm::CopyToParentBtn,
        [](TGraphSetsForm*) { zol::QueueDialogAnswer(mrYes); },
        [&](TGraphSetsForm*) { EXPECT_TRUE(El("A").FindNode("Options/XYGraphSets")); }},
-      {"Revert to parent case/configuration", &TGraphSetsForm::RevertToParentBtn,
-       [&](TGraphSetsForm* d) { Store(d, "A1"); },
+      {"BottomButtonsPanel > Revert to parent case/configuration",
+       &TGraphSetsForm::RevertToParentBtn, [&](TGraphSetsForm* d) { Store(d, "A1"); },
        [&](TGraphSetsForm*) { EXPECT_FALSE(El("A1").FindNode("Options/XYGraphSets")); }},
-      {"OK", &TGraphSetsForm::OKbtn, nullptr,
+      {"BottomButtonsPanel > OK", &TGraphSetsForm::OKbtn, nullptr,
        [](TGraphSetsForm* d) { EXPECT_EQ(d->ModalResult(), mrOk); }},
-      {"Cancel", &TGraphSetsForm::Cancelbtn, nullptr,
+      {"BottomButtonsPanel > Cancel", &TGraphSetsForm::Cancelbtn, nullptr,
        [](TGraphSetsForm* d) { EXPECT_EQ(d->ModalResult(), mrCancel); }},
   };
-  std::vector<std::string> named = {"&Help"};
+  std::vector<std::string> named = {"BottomButtonsPanel > &Help"};
   for (const auto& row : rows)
     named.push_back(row.Caption);
   for (const auto& row : rows) {

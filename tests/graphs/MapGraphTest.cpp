@@ -854,37 +854,38 @@ TEST_F(MapGraphTest, EveryMapMenuItemIsReachedByItsCaption) {
     rows.push_back(r);
   };
   // The table view: the marker cannot be dragged there.
-  rows.push_back({"Map > Standard map", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Standard map", nullptr, [&] {
                     EXPECT_FALSE(frame->Option(mgoStdMap));
                     EXPECT_FALSE(frame->DesignPointDraggable());
                   }});
-  rows.push_back({"Map > Y parameter > Eta", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Y parameter > Eta", nullptr, [&] {
                     EXPECT_TRUE(frame->Option(mgoP2plot));
                     EXPECT_FALSE(frame->Option(mgoP1plot));
                   }});
-  rows.push_back({"Map > Y parameter > PR", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Y parameter > PR", nullptr, [&] {
                     EXPECT_TRUE(frame->Option(mgoP3plot));
                     EXPECT_FALSE(frame->Option(mgoP2plot));
                   }});
-  rows.push_back({"Map > Y parameter > Wc", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Y parameter > Wc", nullptr, [&] {
                     EXPECT_TRUE(frame->Option(mgoP1plot));
                     EXPECT_FALSE(frame->Option(mgoP3plot));
                   }});
   add("Map > Swap Xin Yin", frame->SwapXY);
-  rows.push_back({"Map > Standard map", nullptr, [&] { EXPECT_TRUE(frame->Option(mgoStdMap)); }});
-  add("Map > Beta-lines", frame->DrawBetalines);
-  add("Map > Beta values", frame->DrawBetaValues);
-  add("Map > Curve values", frame->DrawCurveValues);
-  add("Map > Efficiency curves", frame->DrawEffyCurves);
-  add("Map > Draw Limits", frame->DrawLimits);
-  add("Map > Draw Outside Limits", frame->DrawOutsideLimits);
-  add("Map > Scale to model design point", frame->ScaleToModel);
+  rows.push_back({"MainTBToolbar popup > Map > Standard map", nullptr,
+                  [&] { EXPECT_TRUE(frame->Option(mgoStdMap)); }});
+  add("MainTBToolbar popup > Map > Beta-lines", frame->DrawBetalines);
+  add("MainTBToolbar popup > Map > Beta values", frame->DrawBetaValues);
+  add("MainTBToolbar popup > Map > Curve values", frame->DrawCurveValues);
+  add("MainTBToolbar popup > Map > Efficiency curves", frame->DrawEffyCurves);
+  add("MainTBToolbar popup > Map > Draw Limits", frame->DrawLimits);
+  add("MainTBToolbar popup > Map > Draw Outside Limits", frame->DrawOutsideLimits);
+  add("MainTBToolbar popup > Map > Scale to model design point", frame->ScaleToModel);
   // Drawing the operating points locks the standard, unswapped view.
-  rows.push_back({"Map > Draw St.St. Points", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Draw St.St. Points", nullptr, [&] {
                     EXPECT_TRUE(frame->DrawStStpoints->Checked());
                     EXPECT_FALSE(frame->StdMap->Enabled());
                   }});
-  rows.push_back({"Map > Draw Transient", nullptr, [&] {
+  rows.push_back({"MainTBToolbar popup > Map > Draw Transient", nullptr, [&] {
                     EXPECT_TRUE(frame->DrawTransient->Checked());
                     EXPECT_FALSE(frame->SwapXY->Enabled());
                   }});
@@ -925,35 +926,38 @@ TEST_F(MapGraphTest, EveryButtonOfTheMapGraphOptionsIsReachedByItsCaption) {
     TButton* Button;
     std::function<void()> Before, Check;
   } rows[] = {
-      {"TransLineStylesTab > &Select Color", d->ColorButtonTrans,
+      {"PageControl1 > TransLineStylesTab > &Select Color", d->ColorButtonTrans,
        [&] {
          d->LineStylesDrawGridTrans->SetRow(2);
          d->ShowTransLineStyleRow(2);
          zol::QueueColor(0x0000FF);
        },
        [&] { EXPECT_EQ(d->LineStylesNumGridTrans->Cells(0, 3), std::to_string(0x0000FF)); }},
-      {"LineStylesTab > &Select Color", d->SelectColorBtn,
+      {"PageControl1 > LineStylesTab > &Select Color", d->SelectColorBtn,
        [&] {
          d->LineStylesDrawGrid->SetRow(0);
          d->ShowLineStyleRow(1);
          zol::QueueColor(0x00FF00);
        },
        [&] { EXPECT_EQ(d->LineStylesNumGrid->Cells(0, 1), std::to_string(0x00FF00)); }},
-      {"&Font...", d->FontButton, [] { zol::QueueFont("DejaVu Sans", 15); },
+      {"PageControl1 > GeneralTab > &Font...", d->FontButton,
+       [] { zol::QueueFont("DejaVu Sans", 15); },
        [&] { EXPECT_EQ(d->FontSampleMemo->Font()->Size(), 15); }},
-      {"Revert To Default", d->RevertToDefaultBtn,
+      {"BottomButtonsPanel > Revert To Default", d->RevertToDefaultBtn,
        [&] {
          d->PageControl1->SetActivePage(d->AxesTab);
          d->X.autosc->SetChecked(false);
        },
        [&] { EXPECT_TRUE(d->X.autosc->Checked()); }},
-      {"Revert All", d->RevertAllBtn, [&] { d->Title4->SetText("gone"); },
+      {"BottomButtonsPanel > Revert All", d->RevertAllBtn, [&] { d->Title4->SetText("gone"); },
        [&] { EXPECT_EQ(d->Title4->Text(), ""); }},
-      {"OK", d->OKbtn, nullptr, [&] { EXPECT_EQ(d->ModalResult(), mrOk); }},
-      {"Cancel", d->Cancelbtn, nullptr, [&] { EXPECT_EQ(d->ModalResult(), mrCancel); }},
+      {"BottomButtonsPanel > OK", d->OKbtn, nullptr, [&] { EXPECT_EQ(d->ModalResult(), mrOk); }},
+      {"BottomButtonsPanel > Cancel", d->Cancelbtn, nullptr,
+       [&] { EXPECT_EQ(d->ModalResult(), mrCancel); }},
   };
-  std::vector<std::string> named = {"&Help", "Revert to parent case/configuration",
-                                    "Copy to parent case/configuration"};
+  std::vector<std::string> named = {"BottomButtonsPanel > &Help",
+                                    "BottomButtonsPanel > Revert to parent case/configuration",
+                                    "BottomButtonsPanel > Copy to parent case/configuration"};
   for (const auto& row : rows)
     named.push_back(row.Caption);
   for (const auto& row : rows) {

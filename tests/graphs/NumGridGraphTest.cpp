@@ -353,17 +353,18 @@ TEST_F(NumGridGraphTest, TheTableGraphWindowsOfferTheGraphToolbar) {
       Grid({{"N acc"}, {"Wf/Pb min"}, {"Wf/Pb max"}}, {{"0.3", "0.5", "6"}, {"1.1", "1.5", "9"}});
   FreeGridGraphWindows();
   CreateGridGraphWindows(owner.get());
-  const std::vector<std::string> toolbar = {"Save > Save &bitmap to file",
-                                            "Save > Save to &Meta file",
-                                            "Copy > &Copy bitmap to clipboard",
-                                            "Copy > &Copy metafile to clipboard",
-                                            "Printer > Print",
-                                            "Printer > Printer Setup",
-                                            "Tools > &Options...",
-                                            "Tools > Auto-&refresh",
-                                            "Tools > Always on &top",
-                                            "Refresh",
-                                            "Help"};
+  const std::vector<std::string> toolbar = {
+      "MainTBToolbar popup > Save > Save &bitmap to file",
+      "MainTBToolbar popup > Save > Save to &Meta file",
+      "MainTBToolbar popup > Copy > &Copy bitmap to clipboard",
+      "MainTBToolbar popup > Copy > &Copy metafile to clipboard",
+      "MainTBToolbar popup > Printer > Print",
+      "MainTBToolbar popup > Printer > Printer Setup",
+      "MainTBToolbar popup > Tools > &Options...",
+      "MainTBToolbar popup > Tools > Auto-&refresh",
+      "MainTBToolbar popup > Tools > Always on &top",
+      "MainTBToolbar popup > Refresh",
+      "MainTBToolbar popup > Help"};
   const struct {
     const char* Window;
     std::function<void()> Show;

@@ -242,10 +242,15 @@ TEST_F(OperEnvGraphTest, ItsToolsItemsAreReachedByTheirCaptions) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(zol::test::EveryPathNamed(
       zol::test::TCaptionFinder(window).ButtonsAndItemsOnEveryPage(),
-      {"Save > Save &bitmap to file", "Save > Save to &Meta file",
-       "Copy > &Copy bitmap to clipboard", "Copy > &Copy metafile to clipboard", "Printer > Print",
-       "Printer > Printer Setup", "Tools > &Options...", "Tools > Auto-&refresh",
-       "Tools > Always on &top", "Refresh", "Help", "Tools > Point Nrs", "Tools > Point Symbols"}));
+      {"MainTBToolbar popup > Save > Save &bitmap to file",
+       "MainTBToolbar popup > Save > Save to &Meta file",
+       "MainTBToolbar popup > Copy > &Copy bitmap to clipboard",
+       "MainTBToolbar popup > Copy > &Copy metafile to clipboard",
+       "MainTBToolbar popup > Printer > Print", "MainTBToolbar popup > Printer > Printer Setup",
+       "MainTBToolbar popup > Tools > &Options...", "MainTBToolbar popup > Tools > Auto-&refresh",
+       "MainTBToolbar popup > Tools > Always on &top", "MainTBToolbar popup > Refresh",
+       "MainTBToolbar popup > Help", "MainTBToolbar popup > Tools > Point Nrs",
+       "MainTBToolbar popup > Tools > Point Symbols"}));
   Paint();
   ASSERT_EQ(frame->Labels.size(), 2u);
   ASSERT_TRUE(zol::test::TCaptionFinder(window).FireOn(frame->MainTBToolbar, "Tools > Point Nrs"));

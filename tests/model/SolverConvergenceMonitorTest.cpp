@@ -246,7 +246,9 @@ TEST_F(ConvergenceMonitorTest, EveryButtonIsFoundByItsCaptionAndPressed) {
   form->OnShowStatesAndErrors = [&] { report = true; };
   form->Show();
   zol::test::TCaptionFinder finder(form.get());
-  const std::vector<std::string> named = {"&Apply", "&States and Errors", "OK", "Cancel", "&Help"};
+  const std::vector<std::string> named = {"TopPanel > &Apply", "TopPanel > &States and Errors",
+                                          "BottomButtonsPanel > OK", "BottomButtonsPanel > Cancel",
+                                          "BottomButtonsPanel > &Help"};
   EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(), named));
   form->CM_ErrorRange->SetValue(0.04);
   ASSERT_TRUE(finder.FireOn(form->ApplyBtn, "&Apply"));

@@ -262,8 +262,11 @@ TEST_F(StickyNoteTest, EveryButtonIsFoundByItsCaptionAndPressed) {
   ASSERT_NE(f, nullptr);
   f->Show();
   zol::test::TCaptionFinder finder(f);
-  EXPECT_TRUE(zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
-                                        {"...", "A", "OK", "Cancel", "&Help"}));
+  EXPECT_TRUE(zol::test::EveryPathNamed(
+      finder.ButtonsAndItemsOnEveryPage(),
+      {"Panel3 > PageControl1 > tsNoteFormat > NotePropsGBox > ...",
+       "Panel3 > PageControl1 > tsNoteFormat > NotePropsGBox > A", "BottomButtonsPanel > OK",
+       "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
   f->tsNoteFormat->PageControl()->SetActivePage(f->tsNoteFormat);
   zol::QueueFont("DejaVu Sans", 10);
   ASSERT_TRUE(finder.FireOn(f->btnSelectFontLeft, "..."));

@@ -549,7 +549,7 @@ TEST_F(EnvOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
                 [=] { EXPECT_EQ(edit->Text(), std::string(folder) + "/"); }};
   };
   std::vector<TRow> rows = {
-      {"Revert To Default",
+      {"BottomButtonsPanel > Revert To Default",
        [&] {
          f->PageControl->SetActivePage(f->GeneralTab);
          f->IntroSoundCheckBox->SetChecked(false);
@@ -559,9 +559,9 @@ TEST_F(EnvOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
          EXPECT_TRUE(f->IntroSoundCheckBox->Checked());
          EXPECT_EQ(f->SaveIntervalNumFld->Value(), 20); // another tab
        }},
-      {"Revert All", [&] { f->SaveIntervalNumFld->SetValue(20); },
+      {"BottomButtonsPanel > Revert All", [&] { f->SaveIntervalNumFld->SetValue(20); },
        [&] { EXPECT_EQ(f->SaveIntervalNumFld->Value(), 40); }},
-      {"Check for update now",
+      {"PageControl > GeneralTab > LatestVersionGroupBox > Check for update now",
        [&] {
          zol::ClearDialogLog();
          EnvUpdateCheck = [] { return ucNoUpdate; };
@@ -579,10 +579,12 @@ TEST_F(EnvOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
       f->AlternativeSessionDirBrowseBtn, f->StdModelPathBrowseBtn, f->AutoSaveAltDirBrowseBtn};
   zol::QueueModalAction([&](TCustomForm*) {
     TCaptionFinder finder(f);
-    EXPECT_TRUE(
-        zol::test::EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
-                                  {"Revert To Default", "Revert All", "Check for update now", "...",
-                                   "Add", "OK", "Cancel", "&Help"}));
+    EXPECT_TRUE(zol::test::EveryPathNamed(
+        finder.ButtonsAndItemsOnEveryPage(),
+        {"BottomButtonsPanel > Revert To Default", "BottomButtonsPanel > Revert All",
+         "PageControl > GeneralTab > LatestVersionGroupBox > Check for update now",
+         "PageControl > FilesTab > ProjectsGroupBox > ...", "PageControl > SecurityTab > Add",
+         "BottomButtonsPanel > OK", "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
     for (const TRow& r : rows) {
       SCOPED_TRACE(r.Query);
       r.Before();

@@ -320,13 +320,17 @@ TEST_F(GenOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
     const char* Query;
     std::function<void()> Before, Check;
   } rows[] = {
-      {"Activate all transient inputs", [&] { f->PageControl->SetActivePage(f->InputTab); },
-       switched("series on")},
-      {"De-activate all transient inputs", nullptr, switched("series off")},
-      {"Activate in all components", nullptr, switched("deterioration on")},
-      {"De-activate in all components", nullptr, switched("deterioration off")},
-      {"Clear value in all components", nullptr, switched("clear")},
-      {"Revert To Default",
+      {"PageControl > InputTab > SeriesInputGroupBox > Activate all transient inputs",
+       [&] { f->PageControl->SetActivePage(f->InputTab); }, switched("series on")},
+      {"PageControl > InputTab > SeriesInputGroupBox > De-activate all transient inputs", nullptr,
+       switched("series off")},
+      {"PageControl > InputTab > DeteriorationGroupBox > Activate in all components", nullptr,
+       switched("deterioration on")},
+      {"PageControl > InputTab > DeteriorationGroupBox > De-activate in all components", nullptr,
+       switched("deterioration off")},
+      {"PageControl > InputTab > DeteriorationGroupBox > Clear value in all components", nullptr,
+       switched("clear")},
+      {"BottomButtonsPanel > Revert To Default",
        [&] {
          f->PageControl->SetActivePage(f->OutputTab);
          f->ConfirmGridRowDel->SetChecked(true);
@@ -336,22 +340,27 @@ TEST_F(GenOptionsTest, EveryButtonIsFoundByItsCaptionAndPressed) {
          EXPECT_FALSE(f->ConfirmGridRowDel->Checked());
          EXPECT_TRUE(f->ReadOnlyCheckFld->Checked()); // another tab
        }},
-      {"Revert All", nullptr, [&] { EXPECT_FALSE(f->ReadOnlyCheckFld->Checked()); }},
-      {"Revert to parent case/configuration",
+      {"BottomButtonsPanel > Revert All", nullptr,
+       [&] { EXPECT_FALSE(f->ReadOnlyCheckFld->Checked()); }},
+      {"PageControl > CaseMgmntTab > Revert to parent case/configuration",
        [&] { f->PageControl->SetActivePage(f->CaseMgmntTab); },
        [&] { EXPECT_EQ(model_->Reverted, std::vector<TFieldForm*>{f}); }},
-      {"Copy to parent case/configuration", nullptr,
+      {"PageControl > CaseMgmntTab > Copy to parent case/configuration", nullptr,
        [&] { EXPECT_EQ(model_->Copied, std::vector<TFieldForm*>{f}); }},
   };
   zol::QueueModalAction([&](TCustomForm*) {
     TCaptionFinder finder(f);
     EXPECT_TRUE(zol::test::EveryPathNamed(
         finder.ButtonsAndItemsOnEveryPage(),
-        {"Activate all transient inputs", "De-activate all transient inputs",
-         "Activate in all components", "De-activate in all components",
-         "Clear value in all components", "Revert To Default", "Revert All",
-         "Revert to parent case/configuration", "Copy to parent case/configuration", "OK", "Cancel",
-         "&Help"}));
+        {"PageControl > InputTab > SeriesInputGroupBox > Activate all transient inputs",
+         "PageControl > InputTab > SeriesInputGroupBox > De-activate all transient inputs",
+         "PageControl > InputTab > DeteriorationGroupBox > Activate in all components",
+         "PageControl > InputTab > DeteriorationGroupBox > De-activate in all components",
+         "PageControl > InputTab > DeteriorationGroupBox > Clear value in all components",
+         "BottomButtonsPanel > Revert To Default", "BottomButtonsPanel > Revert All",
+         "PageControl > CaseMgmntTab > Revert to parent case/configuration",
+         "PageControl > CaseMgmntTab > Copy to parent case/configuration",
+         "BottomButtonsPanel > OK", "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
     for (const auto& r : rows) {
       SCOPED_TRACE(r.Query);
       if (r.Before) r.Before();

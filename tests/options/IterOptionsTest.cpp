@@ -388,8 +388,9 @@ TEST_F(OptionFormsTest, EveryButtonOfTheThreeFormsIsFoundByItsCaptionAndPressed)
       TCaptionFinder finder(c.Form);
       EXPECT_TRUE(zol::test::EveryPathNamed(
           finder.ButtonsAndItemsOnEveryPage(),
-          {"Revert To Default", "Revert to parent case/configuration",
-           "Copy to parent case/configuration", "OK", "Cancel", "&Help"}));
+          {"BodyPanel > Revert To Default", "BodyPanel > Revert to parent case/configuration",
+           "BodyPanel > Copy to parent case/configuration", "BottomButtonsPanel > OK",
+           "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
       c.Edit();
       ASSERT_TRUE(finder.Fire("Revert To Default"));
       EXPECT_FALSE(c.Edited());

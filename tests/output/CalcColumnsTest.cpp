@@ -439,23 +439,23 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
     std::function<void()> Before;
     std::function<void()> Check;
   } rows[] = {
-      {"Revert To Default", o->RevertToDefaultBtn,
+      {"OptionSetButtonsPanel > Revert To Default", o->RevertToDefaultBtn,
        [&] {
          Page("DebugTabSheet");
          o->DebugOutput->SetChecked(true);
        },
        [&] { EXPECT_FALSE(o->DebugOutput->Checked()); }},
-      {"Revert All", o->RevertAllBtn,
+      {"OptionSetButtonsPanel > Revert All", o->RevertAllBtn,
        [&] {
          o->AutoReport->SetChecked(true);
          Page("DebugTabSheet");
        },
        [&] { EXPECT_FALSE(o->AutoReport->Checked()); }},
-      {"Revert to parent case/configuration", o->RevertToParentBtn, nullptr,
+      {"OptionSetButtonsPanel > Revert to parent case/configuration", o->RevertToParentBtn, nullptr,
        [&] { EXPECT_EQ(model.Reverted, std::vector<TFieldForm*>{o}); }},
-      {"Copy to parent case/configuration", o->CopyToParentBtn, nullptr,
+      {"OptionSetButtonsPanel > Copy to parent case/configuration", o->CopyToParentBtn, nullptr,
        [&] { EXPECT_EQ(model.Copied, std::vector<TFieldForm*>{o}); }},
-      {"X", o->ClearStationLabelsBtn,
+      {"OutputOptionsPageControl > OutputStandardsTabSheet > X", o->ClearStationLabelsBtn,
        [&] {
          Page("OutputStandardsTabSheet");
          o->StationLabelNumGrid->SetRowCount(2);
@@ -463,39 +463,41 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
          o->StationLabelNumGrid->SetCells(1, 1, "HPC exit");
        },
        [&] { EXPECT_EQ(o->StationLabelNumGrid->Cells(1, 1), ""); }},
-      {"+", button("InsertOperator0Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2+"); }},
-      {"-", button("InsertOperator1Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2-"); }},
-      {"*", button("InsertOperator2Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2*"); }},
-      {"/", button("InsertOperator3Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2/"); }},
-      {"^", button("InsertOperator4Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2^"); }},
-      {"(", button("InsertOperator5Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2("); }},
-      {")", button("InsertOperator6Btn"), [&] { Expressions(); },
-       [&] { EXPECT_EQ(expr(2), "Wc2)"); }},
-      {"Copy to clipboard", o->CalcColGrid,
+      {"OutputOptionsPageControl > CalcExprTabSheet > +", button("InsertOperator0Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2+"); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > -", button("InsertOperator1Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2-"); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > *", button("InsertOperator2Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2*"); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > /", button("InsertOperator3Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2/"); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > ^", button("InsertOperator4Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2^"); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > (", button("InsertOperator5Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2("); }},
+      {"OutputOptionsPageControl > CalcExprTabSheet > )", button("InsertOperator6Btn"),
+       [&] { Expressions(); }, [&] { EXPECT_EQ(expr(2), "Wc2)"); }},
+      {"CalcColGrid popup > Copy to clipboard", o->CalcColGrid,
        [&] {
          Expressions();
          Clipboard()->SetAsText("");
        },
        [&] { EXPECT_NE(Clipboard()->AsText().find("Wc2"), std::string::npos); }},
-      {"Move row up", o->CalcColGrid, [&] { Expressions(); },
+      {"CalcColGrid popup > Move row up", o->CalcColGrid, [&] { Expressions(); },
        [&] {
          EXPECT_EQ(expr(1), "Wc2");
          EXPECT_EQ(expr(2), "FN");
          EXPECT_EQ(o->CalcColGrid->Row(), 1);
        }},
-      {"Move row down", o->CalcColGrid, [&] { Expressions(); },
+      {"CalcColGrid popup > Move row down", o->CalcColGrid, [&] { Expressions(); },
        [&] {
          EXPECT_EQ(expr(2), "PR");
          EXPECT_EQ(expr(3), "Wc2");
        }},
       // The system performance checks cleared, as the radio button chooses.
-      {"&Clear", o->ClearBtn,
+      {"OutputOptionsPageControl > OutputParamsTabSheet > OutputParamsPageControl > "
+       "ComponentsTabSheet > &Clear",
+       o->ClearBtn,
        [&] {
          Page("OutputParamsTabSheet");
          Page("ComponentsTabSheet");
@@ -504,7 +506,9 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
        },
        [&] { EXPECT_FALSE(o->Owf->Checked()); }},
       // The flight page reads the conditions dialog's checks again.
-      {"FlightCondTabSheet > Refresh", o->RefreshFlightBtn,
+      {"OutputOptionsPageControl > OutputParamsTabSheet > OutputParamsPageControl > "
+       "FlightCondTabSheet > Refresh",
+       o->RefreshFlightBtn,
        [&] {
          Page("OutputParamsTabSheet");
          Page("FlightCondTabSheet");
@@ -515,22 +519,28 @@ TEST_F(OutputOptionsReachTest, EveryButtonAndMenuItemDoesItsWork) {
          for (TCheckFld* f : o->FlightRemoteFlds)
            EXPECT_TRUE(f->Checked()) << f->Name();
        }},
-      {"Reset to standard", o->ResetFormatsBtn,
+      {"OutputOptionsPageControl > FormatsTabSheet > Reset to standard", o->ResetFormatsBtn,
        [&] {
          Page("FormatsTabSheet");
          o->FormatsNumGrid->SetCells(1, 1, "0.0000 edited");
        },
        [&] { EXPECT_EQ(o->FormatsNumGrid->Cells(1, 1), DefaultParTypeFormats[0][usSI]); }},
-      {"OK", o->OKbtn, nullptr, [&] { EXPECT_EQ(o->ModalResult(), mrOk); }},
-      {"Cancel", o->Cancelbtn, nullptr, [&] { EXPECT_EQ(o->ModalResult(), mrCancel); }},
+      {"BottomButtonsPanel > OK", o->OKbtn, nullptr, [&] { EXPECT_EQ(o->ModalResult(), mrOk); }},
+      {"BottomButtonsPanel > Cancel", o->Cancelbtn, nullptr,
+       [&] { EXPECT_EQ(o->ModalResult(), mrCancel); }},
   };
   // Everything the dialog offers has a row, but for the help button (no
   // help file to open), the station labels' "Refresh" (the next test's row)
   // and the component page's "Edit" and "Apply Changes" and the flight
   // page's "Apply Changes", enabled only once a component or a check has
   // been chosen (their rows are the remote output tests').
-  std::vector<std::string> named = {"&Help", "OutputStandardsTabSheet > Refresh", "Edit",
-                                    "Apply Changes"};
+  const std::string params = "OutputOptionsPageControl > OutputParamsTabSheet > "
+                             "OutputParamsPageControl > ";
+  const std::string componentsPage = params + "ComponentsTabSheet > ";
+  const std::string flightPage = params + "FlightCondTabSheet > ";
+  std::vector<std::string> named = {
+      "BottomButtonsPanel > &Help", "OutputOptionsPageControl > OutputStandardsTabSheet > Refresh",
+      componentsPage + "Edit", componentsPage + "Apply Changes", flightPage + "Apply Changes"};
   for (const auto& row : rows)
     named.push_back(row.Caption);
   EXPECT_TRUE(EveryPathNamed(TCaptionFinder(o).ButtonsAndItemsOnEveryPage(), named));

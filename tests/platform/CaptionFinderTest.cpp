@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CaptionFinder.h"
 #include "platform/ActnList.h"
@@ -233,9 +234,8 @@ TEST(CaptionFinder, AnItemConnectedToNothingIsRefusedAndShownAsLeftOut) {
     const char* Query;
     bool Connected;
   } rows[] = {
-      {"Bare", false},      {"Idle action", false}, {"Plain item", false},
-      {"Closes", true},     {"Toggles", true},      {"Check", true},
-      {"&File > &Save", true},
+      {"Bare", false},   {"Idle action", false}, {"Plain item", false},   {"Closes", true},
+      {"Toggles", true}, {"Check", true},        {"&File > &Save", true},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Query);
@@ -255,6 +255,69 @@ TEST(CaptionFinder, AnItemConnectedToNothingIsRefusedAndShownAsLeftOut) {
   idle->OnExecute = [&ran](TObject*) { ++ran; };
   EXPECT_TRUE(finder.Fire("Idle action"));
   EXPECT_EQ(ran, 1);
+}
+
+// A glyph button shows no caption: it is known by its hint (the short part
+// of it), else by its action's caption, and listed and pressed as any
+// button; one that says nothing at all cannot be named.
+TEST(CaptionFinder, AGlyphButtonIsKnownByItsHintOrItsAction) {
+  TForm f(nullptr);
+  auto* bar = new TPanel(&f);
+  bar->SetName("Bar");
+  bar->SetParent(&f);
+  auto* list = new TActionList(&f);
+  auto* act = new TAction(&f);
+  act->SetActionList(list);
+  act->SetCaption("&Refresh");
+  std::map<std::string, int> pressed;
+  act->OnExecute = [&](TObject*) { ++pressed["action"]; };
+  const auto glyph = [&](const char* Name, const char* Hint) {
+    auto* b = new TSpeedButton(&f);
+    b->SetName(Name);
+    b->SetParent(bar);
+    b->SetHint(Hint);
+    b->OnClick = [&pressed, Name](TObject*) { ++pressed[Name]; };
+    return b;
+  };
+  glyph("InsertBtn", "Insert Row|Insert a row above the current one");
+  glyph("MuteBtn", "");
+  TSpeedButton* byAction = glyph("RefreshBtn", "");
+  byAction->OnClick = nullptr;
+  byAction->SetAction(act);
+  TCaptionFinder finder(&f);
+  EXPECT_EQ(finder.ButtonsAndItemsOnEveryPage(),
+            (std::vector<std::string>{"Bar > Insert Row", "Bar > &Refresh"}));
+  ASSERT_TRUE(finder.Fire("Insert Row"));
+  ASSERT_TRUE(finder.Fire("Bar > Refresh"));
+  EXPECT_EQ(pressed, (std::map<std::string, int>{{"InsertBtn", 1}, {"action", 1}}));
+  EXPECT_FALSE(finder.Fire("MuteBtn"));
+}
+
+// A window's "offers nothing else" row names each path whole: a query given
+// by the path's end only covers nothing, so that a new item whose path ends
+// like a named one ("Help", "Delete") still shows up as having no row.
+TEST(CaptionFinder, EveryPathNamedComparesWholePaths) {
+  const std::vector<std::string> seen = {"&OK", "Left > &Apply", "&File > &Save",
+                                         "Edit popup > &Paste"};
+  const struct {
+    std::vector<std::string> Queries;
+    std::vector<const char*> Unnamed; // empty when all are named
+  } rows[] = {
+      {{"&OK", "Left > &Apply", "&File > &Save", "Edit popup > &Paste"}, {}},
+      {{"OK", "Left > Apply", "File > Save", "Edit popup > Paste"}, {}},
+      {{"OK", "&Apply", "&Save", "&Paste"},
+       {"Left > &Apply", "&File > &Save", "Edit popup > &Paste"}},
+      {{"&OK", "Left > &Apply", "&File > &Save", "popup > &Paste"}, {"Edit popup > &Paste"}},
+      {{"&OK", "Left > &Apply", "&File > &Save > More", "Edit popup > &Paste"}, {"&File > &Save"}},
+  };
+  for (const auto& r : rows) {
+    const ::testing::AssertionResult named = EveryPathNamed(seen, r.Queries);
+    SCOPED_TRACE(named.message());
+    EXPECT_EQ(static_cast<bool>(named), r.Unnamed.empty());
+    const std::string listed = std::string(named.message()) + "\n";
+    for (const char* p : r.Unnamed)
+      EXPECT_NE(listed.find(std::string("\n  ") + p + "\n"), std::string::npos) << p;
+  }
 }
 
 TEST(CaptionFinder, ADisabledWindowOffersNothing) {

@@ -4,6 +4,7 @@
 // its text stops the command. A grid's cell editor leaves that to its grid.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,15 +85,26 @@ struct TCommandsForm {
   ~TCommandsForm() { delete F; }
 };
 
-TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
-  const struct {
-    const char* Name;
-    std::function<void(TCommandsForm&)> Press;
-  } commands[] = {
+// A command of the window pressed as a user presses it.
+struct TCommand {
+  const char* Name;
+  std::function<void(TCommandsForm&)> Press;
+};
+
+// The commands that take no focus, Extra after them.
+std::vector<TCommand> NoFocusCommands(std::vector<TCommand> Extra) {
+  std::vector<TCommand> out = {
       {"tool bar button", [](TCommandsForm& C) { zol::ClickControl(C.ToolButton); }},
       {"menu item", [](TCommandsForm& C) { C.Save->Click(); }},
       {"menu shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, 'S', {ssCtrl}); }},
       {"action shortcut", [](TCommandsForm&) { zol::PressKey(nullptr, VK_F5); }},
+  };
+  out.insert(out.end(), Extra.begin(), Extra.end());
+  return out;
+}
+
+TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
+  const std::vector<TCommand> commands = NoFocusCommands({
       {"pop-up item",
        [](TCommandsForm& C) {
          TWinControl* on =
@@ -102,7 +114,7 @@ TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
          C.Insert->Click();
          C.Popup->CloseMenu();
        }},
-  };
+  });
   for (const auto& c : commands) {
     SCOPED_TRACE(c.Name);
     TCommandsForm C;
@@ -137,6 +149,65 @@ TEST(EndTyping, CommandsThatTakeNoFocusHaveTheFocusedControlTakeItsTextFirst) {
     EXPECT_EQ(C.Ran, 2);
     C.F->Hide();
   }
+}
+
+// A plain edit and a memo hold what was typed until they are left: a
+// command that takes no focus, or the window closed from its frame, has them
+// take it first as leaving them would (their exit runs, the focus stays),
+// once per typing; without typing nothing runs. The exit runs before the
+// command, so that the command sees the text taken; a close that the
+// window's question refuses leaves the window open with the text.
+TEST(EndTyping, AnEditOrAMemoTakesWhatWasTypedBeforeACommandOrTheWindowCloses) {
+  const std::vector<TCommand> commands =
+      NoFocusCommands({{"window closed", [](TCommandsForm& C) { C.F->Close(); }}});
+  for (const bool memo : {false, true})
+    for (const auto& c : commands) {
+      SCOPED_TRACE(::testing::Message() << (memo ? "memo, " : "edit, ") << c.Name);
+      TCommandsForm C;
+      TCustomEdit* e = memo ? static_cast<TCustomEdit*>(new TMemo(C.F)) : new TEdit(C.F);
+      e->SetParent(C.F);
+      e->SetBounds(0, 170, 100, 60);
+      // The text the exit took, and what the command saw taken.
+      std::vector<std::string> taken;
+      std::vector<size_t> seenByCommand;
+      e->OnExit = [&](TObject*) {
+        if (!e->Modified()) return;
+        e->SetModified(false);
+        taken.push_back(e->Text());
+      };
+      const auto command = [&](TObject*) {
+        ++C.Ran;
+        seenByCommand.push_back(taken.size());
+      };
+      C.ToolButton->OnClick = command;
+      C.Save->OnClick = command;
+      C.Run->OnExecute = command;
+      bool closing = false;
+      C.F->OnCloseQuery = [&](TObject*, bool& CanClose) {
+        closing = true;
+        seenByCommand.push_back(taken.size());
+        CanClose = false;
+      };
+      C.F->Show();
+      ASSERT_TRUE(zol::ClickControl(e));
+      ASSERT_EQ(C.F->ActiveControl(), e);
+
+      // Nothing typed: nothing taken.
+      c.Press(C);
+      EXPECT_TRUE(taken.empty());
+      // Typed: taken once, before the command or the question.
+      ASSERT_TRUE(zol::TypeText(e, "Rig build 2"));
+      c.Press(C);
+      EXPECT_EQ(taken, std::vector<std::string>{"Rig build 2"});
+      EXPECT_EQ(seenByCommand, (std::vector<size_t>{0, 1}));
+      EXPECT_EQ(C.F->ActiveControl(), e);
+      EXPECT_EQ(C.Ran + (closing ? 2 : 0), 2);
+      // Pressed again without typing: nothing taken again.
+      c.Press(C);
+      EXPECT_EQ(taken.size(), 1u);
+      EXPECT_TRUE(C.F->Visible());
+      C.F->Hide();
+    }
 }
 
 TEST(EndTyping, OpeningASubMenuOrAFormWithoutFocusAsksNothing) {

@@ -315,7 +315,7 @@ TEST_F(CipherProjectTest, EveryButtonOfTheProjectOptionsIsFoundByItsCaptionAndPr
     const char* Query;
     std::function<void()> Before, Check;
   } rows[] = {
-      {"&Set",
+      {"PageControl > AdvancedTab > &Set",
        [&] {
          o->PageControl->SetActivePage(o->AdvancedTab);
          o->EncryptOnSaveCheckFld->SetChecked(true);
@@ -327,18 +327,18 @@ TEST_F(CipherProjectTest, EveryButtonOfTheProjectOptionsIsFoundByItsCaptionAndPr
          EXPECT_EQ(DecryptStr(StoredDefaultPassPhrase(), MasterKey()), "typed");
          EXPECT_EQ(o->PassSetLabel->Caption(), "Password set!");
        }},
-      {"&UnSet", nullptr,
+      {"PageControl > AdvancedTab > &UnSet", nullptr,
        [&] {
          EXPECT_EQ(StoredDefaultPassPhrase(), "");
          EXPECT_FALSE(o->UseDefPassCheckFld->Checked());
        }},
-      {"Clear",
+      {"PageControl > SecurityTab > Clear",
        [&] {
          o->PageControl->SetActivePage(o->SecurityTab);
          o->SecClassifComboBoxFld->SetText("SECRET");
        },
        [&] { EXPECT_EQ(o->SecurityMarkingString(), ""); }},
-      {"Revert To Default",
+      {"BottomButtonsPanel > Revert To Default",
        [&] {
          o->PageControl->SetActivePage(o->GeneralTab);
          o->ShowNodeIndexCheckFld->SetChecked(false);
@@ -348,13 +348,17 @@ TEST_F(CipherProjectTest, EveryButtonOfTheProjectOptionsIsFoundByItsCaptionAndPr
          EXPECT_TRUE(o->ShowNodeIndexCheckFld->Checked());
          EXPECT_TRUE(o->AdvancedCheckFld->Checked()); // another tab
        }},
-      {"Revert All", nullptr, [&] { EXPECT_FALSE(o->AdvancedCheckFld->Checked()); }},
+      {"BottomButtonsPanel > Revert All", nullptr,
+       [&] { EXPECT_FALSE(o->AdvancedCheckFld->Checked()); }},
   };
   zol::QueueModalAction([&](TCustomForm*) {
     TCaptionFinder finder(o);
     EXPECT_TRUE(zol::test::EveryPathNamed(
         finder.ButtonsAndItemsOnEveryPage(),
-        {"&Set", "&UnSet", "Clear", "Revert To Default", "Revert All", "OK", "Cancel", "&Help"}));
+        {"PageControl > AdvancedTab > &Set", "PageControl > AdvancedTab > &UnSet",
+         "PageControl > SecurityTab > Clear", "BottomButtonsPanel > Revert To Default",
+         "BottomButtonsPanel > Revert All", "BottomButtonsPanel > OK",
+         "BottomButtonsPanel > Cancel", "BottomButtonsPanel > &Help"}));
     for (const auto& r : rows) {
       SCOPED_TRACE(r.Query);
       if (r.Before) r.Before();

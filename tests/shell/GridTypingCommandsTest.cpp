@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
-#include "ShellTestEnv.h"
+#include "SampleModelWindow.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Controls.h"
@@ -31,62 +30,16 @@
 #include "source/model/ModelForm.h"
 #include "source/options/EnvOptions.h"
 #include "vcl/NumGrid.h"
-#include "vcl/NumGridNavigator.h"
 #include "vcl/TimeSeriesGrid.h"
 
 using namespace zol::test;
 
 namespace {
 
-class GridTypingCommands : public ::testing::Test {
+// The opened turbojet with its transient case focused.
+class GridTypingCommands : public TSampleModelWindow {
 protected:
-  TShellTestEnv env;
-  zol::test::TempDir dir;
-  DialogScope dialogs;
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  TModelform* m = nullptr;
-  TCaseManagementOn caseMgmnt;
-
-  void SetUp() override {
-    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
-    ASSERT_NE(m, nullptr) << AllMessages();
-    TXmlTreeNode* node = nullptr;
-    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == "Fuel step") node = n;
-    ASSERT_NE(node, nullptr);
-    m->FocusXmlTreeNode(node, 0);
-  }
-  void TearDown() override { zol::ClearModalActions(); }
-
-  // Runs Act on the modal window that Open shows, then cancels the window.
-  void OnWindow(const std::function<void()>& Open, const std::function<void(TCustomForm*)>& Act) {
-    bool acted = false;
-    zol::QueueModalAction([&](TCustomForm* F) {
-      acted = true;
-      try {
-        Act(F);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "escaped the window: " << e.what();
-      }
-      F->SetModalResult(mrCancel);
-    });
-    Open();
-    EXPECT_TRUE(acted);
-  }
-  void OnComponentForm(const std::string& Name, const std::function<void(TCustomForm*)>& Act) {
-    TZOLcompform* f = m->FindZOLcompform(Name);
-    ASSERT_NE(f, nullptr) << Name;
-    OnWindow([&] { m->EditZOLcomp(f->Block(), ""); }, Act);
-  }
-  void OnAmbientConditions(const std::function<void(TCustomForm*)>& Act) {
-    OnWindow(
-        [&] {
-          ASSERT_TRUE(TCaptionFinder(m)
-                          .WithPanes(m->ProjectDockingManager.get())
-                          .Fire("&Run > Ambient &Conditions"));
-        },
-        Act);
-  }
+  TOpening Opening() const override { return {.Node = "Fuel step"}; }
 };
 
 // One window's table and a command on it.
@@ -208,18 +161,7 @@ std::function<::testing::AssertionResult(TCustomForm*, TNumGrid*)> PopupItem(con
 // A navigator button, found by the hint that names it.
 std::function<::testing::AssertionResult(TCustomForm*, TNumGrid*)>
 NavigatorButton(const char* Hint) {
-  return [Hint](TCustomForm* F, TNumGrid*) -> ::testing::AssertionResult {
-    for (int i = 0; i < F->ComponentCount(); ++i)
-      if (auto* n = dynamic_cast<TNumGridNavigator*>(F->Components(i)))
-        for (int b = 0; b < NumGridBtnCount; ++b) {
-          TNumgButton* btn = n->Buttons(static_cast<TNumGridBtn>(b));
-          if (btn && btn->Hint() == Hint && zol::Reachable(btn)) {
-            if (!zol::ClickControl(btn)) return ::testing::AssertionFailure() << "click refused";
-            return ::testing::AssertionSuccess();
-          }
-        }
-    return ::testing::AssertionFailure() << "no navigator button \"" << Hint << "\"";
-  };
+  return [Hint](TCustomForm* F, TNumGrid*) { return TCaptionFinder(F).Fire(Hint); };
 }
 
 const auto OneMoreRow = [](int32_t Before, TNumGrid* g) { return g->RowCount() == Before + 1; };

@@ -595,8 +595,9 @@ TEST_F(MainWindowActions, TheSmallDialogsButtonsAreFoundByTheirCaptionsAndPresse
       ASSERT_TRUE(list);
       TCaptionFinder finder(F);
       list->SetSelected(0); // "Log data"
-      EXPECT_TRUE(EveryPathNamed(finder.ButtonsAndItemsOnEveryPage(),
-                                 {"OK", "Cancel", "&Help", "Refresh", "&Toggle Show/Hide"}));
+      EXPECT_TRUE(EveryPathNamed(
+          finder.ButtonsAndItemsOnEveryPage(),
+          {"OK", "Cancel", "&Help", "Refresh", "lvWindows popup > &Toggle Show/Hide"}));
       if (!dm.FindPane("Notes")) {
         dm.AddPane("Notes", "Notes", true);
         ASSERT_TRUE(finder.Fire("Refresh"));

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
-#include "ShellTestEnv.h"
+#include "SampleModelWindow.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Clipbrd.h"
@@ -56,65 +55,24 @@ std::string TableMap(const std::string& Keyword, const std::vector<std::pair<dou
   return s;
 }
 
-class MapFrameReachability : public ::testing::Test {
+// The opened turbojet on its base configuration, with afterburner maps
+// beside it.
+class MapFrameReachability : public TSampleModelWindow {
 protected:
-  TShellTestEnv env;
-  zol::test::TempDir dir;
-  DialogScope dialogs;
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  TModelform* m = nullptr;
   TMap::TMapEditorRunner runner = TMap::MapEditorRunner;
-  TCaseManagementOn caseMgmnt;
 
-  void SetUp() override {
-    const std::string project = CopySampleTurbojet(dir);
+  TOpening Opening() const override { return {.Node = "Base configuration"}; }
+  void BeforeOpening() override {
     WriteFileBytes(dir.File("ab_far.map"),
                    TableMap("FARrel - ETArel", {{0, 0.7}, {0.5, 0.85}, {1, 0.96}, {1.5, 0.93}}));
     WriteFileBytes(dir.File("ab_mach.map"),
                    TableMap("dMachrel - dETArel", {{0, 0.03}, {1, 0}, {2, -0.03}}));
     WriteFileBytes(dir.File("ab_p.map"),
                    TableMap("dPrel - dETArel", {{0, -0.1}, {1, 0}, {2, 0.02}}));
-    m = main->OpenProject(project, false, false);
-    ASSERT_NE(m, nullptr) << AllMessages();
-    Focus("Base configuration");
   }
   void TearDown() override {
     TMap::MapEditorRunner = runner;
-    zol::ClearModalActions();
-  }
-
-  TXmlTreeNode* Node(const std::string& ID) {
-    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == ID) return n;
-    return nullptr;
-  }
-  void Focus(const std::string& ID) {
-    TXmlTreeNode* n = Node(ID);
-    ASSERT_NE(n, nullptr) << ID;
-    m->Modified = false;
-    m->FocusXmlTreeNode(n, 0);
-    ASSERT_EQ(m->XmlTree()->FocusedNode, n);
-  }
-  // Opens the component's form as a double click on its block does, runs
-  // Act on it while it is shown, then cancels it.
-  void OnForm(const std::string& Name, const std::function<void(TZOLcompform*)>& Act) {
-    TZOLcompform* f = m->FindZOLcompform(Name);
-    ASSERT_NE(f, nullptr) << Name;
-    bool acted = false;
-    zol::QueueModalAction([&](TCustomForm* F) {
-      acted = true;
-      ASSERT_EQ(F, f);
-      ASSERT_EQ(Screen->ActiveForm(), F);
-      // (opening the form would swallow what escapes the user's actions)
-      try {
-        Act(f);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "escaped the form: " << e.what();
-      }
-      F->SetModalResult(mrCancel);
-    });
-    m->EditZOLcomp(f->Block(), "");
-    EXPECT_TRUE(acted) << Name;
+    TSampleModelWindow::TearDown();
   }
 };
 
@@ -206,7 +164,7 @@ void RunFrameTable(TZOLcompform* Form, TMapControlFrame* Frame, const std::strin
 TEST_F(MapFrameReachability, TheCompressorsAndTheTurbinesMapToolBarsDoWhatTheirCaptionsSay) {
   for (const char* name : {"Compressor", "Turbine"}) {
     SCOPED_TRACE(name);
-    OnForm(name, [&](TZOLcompform* f) {
+    OnComponentForm(name, [&](TZOLcompform* f) {
       auto* g = dynamic_cast<TGasiocompform*>(f);
       ASSERT_NE(g, nullptr);
       const std::string map = g->Map1ControlFrame->MapFileNameFld->Text();
@@ -230,7 +188,7 @@ TEST_F(MapFrameReachability, TheCombustorsMapToolBarsDoWhatTheirCaptionsSay) {
       {comb->EtaABPressMapControlFrame, "ab_p.map"}};
   for (auto [frame, map] : frames)
     frame->MapFileNameFld->SetText(map);
-  OnForm("Combustor", [&](TZOLcompform* f) {
+  OnComponentForm("Combustor", [&](TZOLcompform* f) {
     for (auto [frame, map] : frames)
       RunFrameTable(f, frame, dir.File(""), map);
   });
@@ -240,7 +198,7 @@ TEST_F(MapFrameReachability, TheCombustorsMapToolBarsDoWhatTheirCaptionsSay) {
 // sees (the one holding the focus first), but a key that the focused text
 // control uses stays with it: Ctrl+X there cuts text.
 TEST_F(MapFrameReachability, TheShortcutsReachTheFrameButNeverTakeAKeyFromATextControl) {
-  OnForm("Compressor", [&](TZOLcompform* f) {
+  OnComponentForm("Compressor", [&](TZOLcompform* f) {
     auto* g = dynamic_cast<TGasiocompform*>(f);
     ASSERT_NE(g, nullptr);
     TMapControlFrame* frame = g->Map1ControlFrame;
@@ -327,7 +285,7 @@ TEST_F(MapFrameReachability, TheShortcutsReachTheFrameButNeverTakeAKeyFromATextC
 // evaluate, no finite number) is refused with its message before
 // the button acts, and the button does nothing; the field keeps the focus.
 TEST_F(MapFrameReachability, ATypedNumberIsTakenBeforeAMapToolBarButtonActs) {
-  OnForm("Compressor", [&](TZOLcompform* f) {
+  OnComponentForm("Compressor", [&](TZOLcompform* f) {
     auto* g = dynamic_cast<TGasiocompform*>(f);
     ASSERT_NE(g, nullptr);
     TMapControlFrame* frame = g->Map1ControlFrame;
@@ -403,7 +361,7 @@ TEST_F(MapFrameReachability, AShortcutGoesToTheFrameWithTheFocusOnThePageShown) 
   comb->DpOptions->SetItemIndex(2);
   comb->Wcmapdes->SetValue(1);
   comb->ModelOpt->SetItemIndex(2);
-  OnForm("Combustor", [&](TZOLcompform*) {
+  OnComponentForm("Combustor", [&](TZOLcompform*) {
     const struct {
       TMapControlFrame* focused;  // holds the focus
       TMapControlFrame* expected; // opens the map
@@ -442,20 +400,37 @@ TEST_F(MapFrameReachability, TheModelWindowsSmallerCommandsAreReachable) {
   TDockingManager& dm = *m->ProjectDockingManager;
   TCaptionFinder finder = TCaptionFinder(m).WithPanes(&dm);
 
-  // "Refresh detail tree": its pop-up item and F5 on the detail tree.
+  // "Refresh detail tree": its pop-up item, the pane's tool bar and F5 on
+  // the detail tree.
   dm.ShowPane(m->ConfigTreeDockingControl, true);
   Focus("Design");
-  for (const char* how : {"pop-up", "F5"}) {
-    SCOPED_TRACE(how);
+  const struct {
+    const char* How;
+    std::function<void()> Press;
+  } refreshes[] = {
+      {"pop-up", [&] { ASSERT_TRUE(finder.Fire("DetailXmlTree popup > Refresh detail tree")); }},
+      {"tool bar", [&] { ASSERT_TRUE(finder.Fire("DetailTB > Refresh detail tree")); }},
+      {"F5",
+       [&] {
+         m->SetActiveControl(m->DetailXmlTreeView);
+         ASSERT_TRUE(zol::PressKey(m->DetailXmlTreeView, VK_F5));
+       }},
+  };
+  for (const auto& r : refreshes) {
+    SCOPED_TRACE(r.How);
     m->DetailTreeNodes.clear();
-    if (std::string(how) == "F5") {
-      m->SetActiveControl(m->DetailXmlTreeView);
-      ASSERT_TRUE(zol::PressKey(m->DetailXmlTreeView, VK_F5));
-    } else {
-      ASSERT_TRUE(finder.Fire("DetailXmlTree popup > Refresh detail tree"));
-    }
+    r.Press();
     EXPECT_FALSE(m->DetailTreeNodes.empty());
   }
+  // The pane's tool bar offers the refresh and nothing else.
+  std::vector<std::string> bar;
+  for (const std::string& p : finder.ButtonsAndItemsOnEveryPage())
+    if (p.find("DetailTB > ") != std::string::npos) bar.push_back(p);
+  EXPECT_EQ(bar, std::vector<std::string>{"DetailTreePanel > DetailTB > Refresh detail tree"});
+  // Hidden with its pane.
+  dm.ShowPane(m->ConfigTreeDockingControl, false);
+  EXPECT_FALSE(finder.CanFire("DetailTB > Refresh detail tree"));
+  dm.ShowPane(m->ConfigTreeDockingControl, true);
 
   // Ctrl+S saves the project.
   ASSERT_TRUE(DeleteFile(m->ProjectFileName));
@@ -606,7 +581,8 @@ TEST_F(MapFrameReachability, RealigningKeepsTheDiagramThroughSaveAndReopen) {
   m->ModelBox->VertScrollBar.Position = 30;
   const bool modified = m->Modified;
   zol::ClearDialogLog();
-  ASSERT_TRUE(TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get())
+  ASSERT_TRUE(TCaptionFinder(m)
+                  .WithPanes(m->ProjectDockingManager.get())
                   .Fire("ModelBox popup > Realign all top-left"));
   ASSERT_FALSE(zol::DialogLog().empty());
   EXPECT_EQ(zol::DialogLog().back().Text.rfind("Cannot realign the components: ", 0), 0u)
@@ -633,7 +609,8 @@ TEST_F(MapFrameReachability, RealigningKeepsTheDiagramThroughSaveAndReopen) {
   for (TZOLcomp* b : m->DiagramBlocks())
     b->SetBounds(b->Left() - Far, b->Top(), b->Width(), b->Height());
   m->ModelBox->HorzScrollBar.Position = 40;
-  ASSERT_TRUE(TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get())
+  ASSERT_TRUE(TCaptionFinder(m)
+                  .WithPanes(m->ProjectDockingManager.get())
                   .Fire("ModelBox popup > Realign all top-left"));
   EXPECT_EQ(m->ModelBox->HorzScrollBar.Position, 0);
   int32_t left = INT32_MAX;

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
-#include "ShellTestEnv.h"
+#include "SampleModelWindow.h"
 #include "TestSupport.h"
 #include "graphs/GrfSets.h"
 #include "graphs/OutpTableFrame.h"
@@ -58,34 +57,20 @@ namespace {
 
 // The model window of the opened turbojet, shown (which builds the output
 // table and graph), with case management on.
-class ModelWindowFrames : public ::testing::Test {
+class ModelWindowFrames : public TSampleModelWindow {
 protected:
-  TShellTestEnv env;
-  zol::test::TempDir dir;
-  DialogScope dialogs;
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  TModelform* m = nullptr;
-  TCaseManagementOn caseMgmnt;
-
+  TOpening Opening() const override { return {.Show = true}; }
   void SetUp() override {
-    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
-    ASSERT_NE(m, nullptr) << AllMessages();
-    m->Show();
+    TSampleModelWindow::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(m->OutpTableFrame, nullptr);
     ASSERT_NE(m->XYGraphFrame, nullptr);
   }
-  void TearDown() override { Printer()->FileName.clear(); }
+  void TearDown() override {
+    Printer()->FileName.clear();
+    TSampleModelWindow::TearDown();
+  }
 
-  TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
-  void ShowPane(TDockPane* Pane) {
-    m->ProjectDockingManager->ShowPane(Pane, true);
-    m->ProjectDockingManager->SetActivePane(Pane);
-  }
-  TXmlTreeNode* Node(const std::string& ID) {
-    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == ID) return n;
-    return nullptr;
-  }
   // The buttons and menu items the window offers whose path starts with one
   // of Prefixes.
   std::vector<std::string> Offered(const std::vector<std::string>& Prefixes) {
@@ -158,7 +143,7 @@ TEST_F(ModelReportEditor, EveryToolbarButtonAndMenuItemDoesItsWork) {
          EXPECT_FALSE(frame->Modified);
        }},
       // The open dialog starts in the project's folder.
-      {"ReportTBToolbar > &Open...", frame->FileOpen,
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Open...", frame->FileOpen,
        [&] {
          QueueDialogAnswer(mrNo);
          QueueFileName(other);
@@ -169,39 +154,44 @@ TEST_F(ModelReportEditor, EveryToolbarButtonAndMenuItemDoesItsWork) {
          EXPECT_EQ(frame->Caption(), "other.txt - ZOL Global Report Editor");
        }},
       // Unnamed, "&Save" is "Save &As...".
-      {"ReportTBToolbar > &Save", frame->FileSave, [&] { QueueFileName(saved); },
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Save", frame->FileSave,
+       [&] { QueueFileName(saved); },
        [&] { EXPECT_EQ(ReadFileBytes(saved).substr(0, 9), "FN = 40.0"); }},
-      {"ReportTBToolbar > Save &As...", frame->FileSaveAs,
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > Save &As...", frame->FileSaveAs,
        [&] { QueueFileName(dir.File("as.txt")); },
        [&] {
          EXPECT_EQ(frame->FileName(), dir.File("as.txt"));
          EXPECT_FALSE(frame->Modified);
          EXPECT_EQ(frame->StatusBar->Panels(1)->Text, "");
        }},
-      {"ReportTBToolbar > &Print", frame->FilePrint, [&] { Printer()->FileName = pdf; },
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Print", frame->FilePrint,
+       [&] { Printer()->FileName = pdf; },
        [&] { EXPECT_EQ(ReadFileBytes(pdf).substr(0, 5), "%PDF-"); }},
-      {"ReportTBToolbar > Select &All", frame->EditSelectAll, nullptr,
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > Select &All", frame->EditSelectAll, nullptr,
        [&] { EXPECT_EQ(frame->SelText(), "FN = 40.0\nTSFC = 0.09\nFN again"); }},
-      {"ReportTBToolbar > Cu&t", frame->EditCut, [&] { frame->SetSelection(0, 10); },
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > Cu&t", frame->EditCut,
+       [&] { frame->SetSelection(0, 10); },
        [&] {
          EXPECT_EQ(Clipboard()->AsText(), "FN = 40.0\n");
          EXPECT_EQ(frame->Lines[0], "TSFC = 0.09");
        }},
-      {"ReportTBToolbar > &Copy", frame->EditCopy, [&] { frame->SetSelection(10, 4); },
-       [&] { EXPECT_EQ(Clipboard()->AsText(), "TSFC"); }},
-      {"ReportTBToolbar > &Paste", frame->EditPaste, [&] { Clipboard()->SetAsText("X\r\nY"); },
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Copy", frame->EditCopy,
+       [&] { frame->SetSelection(10, 4); }, [&] { EXPECT_EQ(Clipboard()->AsText(), "TSFC"); }},
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Paste", frame->EditPaste,
+       [&] { Clipboard()->SetAsText("X\r\nY"); },
        [&] {
          EXPECT_EQ(frame->Lines[0], "X");
          EXPECT_EQ(frame->Lines[1], "YFN = 40.0");
        }},
-      {"ReportTBToolbar > Clear report editor", frame->ClearReport, nullptr,
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > Clear report editor", frame->ClearReport,
+       nullptr,
        [&] {
          EXPECT_EQ(frame->Lines.Count(), 0);
          EXPECT_TRUE(frame->Modified);
        }},
       // The search starts after the selection and matches case; the status
       // panel shows where the hit is.
-      {"ReportTBToolbar > &Find...", frame->FindAction,
+      {"ReportFrame1 > ReportTBDock > ReportTBToolbar > &Find...", frame->FindAction,
        [&] {
          frame->SetSelection(0, 2);
          QueueInputText("FN");
@@ -242,9 +232,10 @@ TEST_F(ModelReportEditor, EveryToolbarButtonAndMenuItemDoesItsWork) {
   Text("FN = 40.0\nTSFC = 0.09\nFN again");
   frame->SetSelection(0, 2);
   frame->UpdateStatusAndActions();
-  fired.push_back("&Undo");
+  fired.push_back("ReportFrame1 > ReportTBDock > ReportTBToolbar > &Undo");
+  fired.push_back("Editor popup > &Undo");
   const std::vector<std::string> offered = Offered({"ReportFrame1 > ", "Editor popup > "});
-  EXPECT_GE(offered.size(), fired.size() - 1);
+  EXPECT_GE(offered.size(), fired.size() - 2);
   EXPECT_TRUE(EveryPathNamed(offered, fired));
 }
 
@@ -444,17 +435,19 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
     std::function<void()> Before;
     std::function<void()> Check;
   } rows[] = {
-      {"Insert break", tb("BreakInsertButton"), nullptr, [&] { EXPECT_EQ(Types().size(), 6u); }},
-      {"Append break", tb("BreakAppendButton"), nullptr, [&] { EXPECT_EQ(Types().back(), B); }},
-      {"Insert group break", tb("InsertGroupBreakButton"), nullptr,
+      {"OutpTableFrame > TableToolBar > Insert break", tb("BreakInsertButton"), nullptr,
+       [&] { EXPECT_EQ(Types().size(), 6u); }},
+      {"OutpTableFrame > TableToolBar > Append break", tb("BreakAppendButton"), nullptr,
+       [&] { EXPECT_EQ(Types().back(), B); }},
+      {"OutpTableFrame > TableToolBar > Insert group break", tb("InsertGroupBreakButton"), nullptr,
        [&] {
          const auto t = Types();
          EXPECT_EQ(std::count(t.begin(), t.end(), G), 2);
        }},
-      {"Append group break", tb("AppendGroupBreakButton"), nullptr,
+      {"OutpTableFrame > TableToolBar > Append group break", tb("AppendGroupBreakButton"), nullptr,
        [&] { EXPECT_EQ(Types().back(), G); }},
       // The selected row alone: its comment, no other row's.
-      {"Copy selection to clipboard", tb("CopyToClipboardButton"),
+      {"OutpTableFrame > TableToolBar > Copy selection to clipboard", tb("CopyToClipboardButton"),
        [&] { Clipboard()->SetAsText(""); },
        [&] {
          const std::string text = Clipboard()->AsText();
@@ -462,55 +455,72 @@ TEST_F(ModelOutputTable, EveryButtonAndMenuItemOfTheTableIsReachedByItsCaption) 
          for (const char* other : {"row 1", "row 2", "row 4", "row 5"})
            EXPECT_EQ(text.find(other), std::string::npos) << other << "\n" << text;
        }},
-      {"Copy all to clipboard", tb("CopyAllToClipboardButton"), [&] { Clipboard()->SetAsText(""); },
+      {"OutpTableFrame > TableToolBar > Copy all to clipboard", tb("CopyAllToClipboardButton"),
+       [&] { Clipboard()->SetAsText(""); },
        [&] { EXPECT_NE(Clipboard()->AsText().find("<group>"), std::string::npos); }},
-      {"Save as...", tb("SaveAsCsvButton"), [&] { QueueFileName(csv); },
-       [&] { EXPECT_TRUE(FileExists(csv)); }},
+      {"OutpTableFrame > TableToolBar > Save as...", tb("SaveAsCsvButton"),
+       [&] { QueueFileName(csv); }, [&] { EXPECT_TRUE(FileExists(csv)); }},
 #ifdef ZOL_HAVE_XLSXWRITER
-      {"Export to Excel...", frame->ExportToExcelToolButton, [&] { QueueFileName(xlsx); },
-       [&] { EXPECT_TRUE(FileExists(xlsx)); }},
+      {"OutpTableFrame > TableToolBar > Export to Excel...", frame->ExportToExcelToolButton,
+       [&] { QueueFileName(xlsx); }, [&] { EXPECT_TRUE(FileExists(xlsx)); }},
 #endif
-      {"Clear table", tb("ClearTableButton"), [&] { QueueDialogAnswer(mrOk); },
-       [&] { EXPECT_TRUE(Types().empty()); }},
+      {"OutpTableFrame > TableToolBar > Clear table", tb("ClearTableButton"),
+       [&] { QueueDialogAnswer(mrOk); }, [&] { EXPECT_TRUE(Types().empty()); }},
       // The model is checked again for the columns.
-      {"Reset columns", tb("ResetColumnsButton"), [&] { m->StatusBar->Panels(1)->Text = ""; },
+      {"OutpTableFrame > TableToolBar > Reset columns", tb("ResetColumnsButton"),
+       [&] { m->StatusBar->Panels(1)->Text = ""; },
        [&] { EXPECT_EQ(m->StatusBar->Panels(1)->Text, "Checked"); }},
-      {"Reset table layout", tb("ResetTableLayoutButton"),
+      {"OutpTableFrame > TableToolBar > Reset table layout", tb("ResetTableLayoutButton"),
        [&] { frame->Columns[2].Visible = false; }, [&] { EXPECT_TRUE(frame->Columns[2].Visible); }},
-      {"Table curve info", tb("TableCurveInfoButton"), nullptr,
+      {"OutpTableFrame > TableToolBar > Table curve info", tb("TableCurveInfoButton"), nullptr,
        [&] { EXPECT_EQ(LastDialogText(), frame->CurveText()); }},
-      {"Renumber curves", tb("RenumberCurvesButton"), nullptr,
-       [&] { EXPECT_EQ(Column("IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3})); }},
+      {"OutpTableFrame > TableToolBar > Renumber curves", tb("RenumberCurvesButton"), nullptr,
+       [&] {
+         EXPECT_EQ(Column("IDCURVE"), (std::vector<int64_t>{1, N, 2, N, 3}));
+       }},
       // A column of the focused numeric field: the new column dialog.
-      {"&Add Calc Column", view,
+      {"TableView popup > &Add Calc Column", view,
        [&] {
          frame->FocusedFieldName = "POINTTIME";
          recordModal();
        },
        [&] { EXPECT_EQ(modalCaption, "Specify New Calculated Column"); }},
       // The output options on their page of calculated expressions.
-      {"&Edit Calc Expressions", view, recordModal,
+      {"TableView popup > &Edit Calc Expressions", view, recordModal,
        [&] { EXPECT_EQ(modal, m->OutpOptions); }},
-      {"Delete &Breaks > A&ll breaks", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, D})); }},
-      {"Delete &Breaks > All <&break>", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, G, D})); }},
-      {"Delete &Breaks > All <&group>", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, D})); }},
+      {"TableView popup > Delete &Breaks > A&ll breaks", view, nullptr,
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, D}));
+       }},
+      {"TableView popup > Delete &Breaks > All <&break>", view, nullptr,
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, D, G, D}));
+       }},
+      {"TableView popup > Delete &Breaks > All <&group>", view, nullptr,
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, D}));
+       }},
       // With an auto-break row among the others: it goes, they stay.
-      {"Delete &Breaks > All <&auto-break>", view,
+      {"TableView popup > Delete &Breaks > All <&auto-break>", view,
        [&] {
          WriteRow(A);
          m->Dmod->qryCase.Refresh();
          ASSERT_EQ(Types().size(), 6u);
        },
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, G, D})); }},
-      {"Delete &selected records", view, nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D})); }},
-      {"Delete", tb("NavDeleteButton"), nullptr,
-       [&] { EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D})); }},
-      {"Prior", tb("NavPriorButton"), nullptr, [&] { EXPECT_EQ(m->Dmod->qryCase.RecNo(), 1); }},
-      {"Refresh", tb("NavRefreshButton"),
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, D, G, D}));
+       }},
+      {"TableView popup > Delete &selected records", view, nullptr,
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
+      {"OutpTableFrame > TableNavigator > Delete", tb("NavDeleteButton"), nullptr,
+       [&] {
+         EXPECT_EQ(Types(), (std::vector<int64_t>{D, B, G, D}));
+       }},
+      {"OutpTableFrame > TableNavigator > Prior", tb("NavPriorButton"), nullptr,
+       [&] { EXPECT_EQ(m->Dmod->qryCase.RecNo(), 1); }},
+      {"OutpTableFrame > TableNavigator > Refresh", tb("NavRefreshButton"),
        [&] {
          // Changed outside the query: the table shows it once read again.
          m->Dmod->ZOL_FDConnection.ExecSQL(
@@ -560,12 +570,18 @@ TEST_F(ModelOutputTable, GraphTemplatesAreStoredShownAndLoaded) {
   // Beyond the items every graph frame shows (the graph frame's table), the
   // XY graph offers its Tools items and "Add new...": the rows below.
   EXPECT_TRUE(EveryPathNamed(
-      Offered({"XYGraphFrame > "}),
-      {"Save > Save &bitmap to file", "Save > Save to &Meta file",
-       "Copy > &Copy bitmap to clipboard", "Copy > &Copy metafile to clipboard", "Printer > Print",
-       "Printer > Printer Setup", "Tools > &Options...", "Tools > Auto-&refresh",
-       "Tools > Always on &top", "Refresh", "Help", "Tools > &All curves in single graph",
-       "Tools > &Carpet", "Tools > &Store graph as template", "Add new..."}));
+      Offered({"XYGraphFrame > ", "MainTBToolbar popup > "}),
+      {"MainTBToolbar popup > Save > Save &bitmap to file",
+       "MainTBToolbar popup > Save > Save to &Meta file",
+       "MainTBToolbar popup > Copy > &Copy bitmap to clipboard",
+       "MainTBToolbar popup > Copy > &Copy metafile to clipboard",
+       "MainTBToolbar popup > Printer > Print", "MainTBToolbar popup > Printer > Printer Setup",
+       "MainTBToolbar popup > Tools > &Options...", "MainTBToolbar popup > Tools > Auto-&refresh",
+       "MainTBToolbar popup > Tools > Always on &top", "MainTBToolbar popup > Refresh",
+       "MainTBToolbar popup > Help", "MainTBToolbar popup > Tools > &All curves in single graph",
+       "MainTBToolbar popup > Tools > &Carpet",
+       "MainTBToolbar popup > Tools > &Store graph as template",
+       "XYGraphFrame > TBToolbar2 > Add new..."}));
   // Hidden with its pane.
   m->ProjectDockingManager->ShowPane(m->OutputGraphDockingControl, false);
   EXPECT_FALSE(Finder().CanFire("Add new..."));

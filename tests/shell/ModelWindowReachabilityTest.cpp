@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptionFinder.h"
-#include "ShellTestEnv.h"
+#include "SampleModelWindow.h"
 #include "TestSupport.h"
 #include "TurboTestComps.h"
 #include "platform/Application.h"
@@ -52,34 +51,8 @@ using namespace zol::test;
 
 namespace {
 
-class ModelWindowReachability : public ::testing::Test {
+class ModelWindowReachability : public TSampleModelWindow {
 protected:
-  TShellTestEnv env;
-  zol::test::TempDir dir;
-  DialogScope dialogs;
-  std::unique_ptr<TMainFrm> main{new TMainFrm(nullptr)};
-  TModelform* m = nullptr;
-  TCaseManagementOn caseMgmnt;
-
-  void SetUp() override {
-    m = main->OpenProject(CopySampleTurbojet(dir), false, false);
-    ASSERT_NE(m, nullptr) << AllMessages();
-  }
-
-  TCaptionFinder Finder() { return TCaptionFinder(m).WithPanes(m->ProjectDockingManager.get()); }
-  TXmlTreeNode* Node(const std::string& ID) {
-    for (TXmlTreeNode* n : m->XmlTree()->AllNodes())
-      if (n->Element.AttributeByName("ID") == ID) return n;
-    return nullptr;
-  }
-  void Focus(const std::string& ID) {
-    TXmlTreeNode* n = Node(ID);
-    ASSERT_NE(n, nullptr) << ID;
-    // What the rows before changed is not kept.
-    m->Modified = false;
-    m->FocusXmlTreeNode(n, 0);
-    ASSERT_EQ(m->XmlTree()->FocusedNode, n);
-  }
   // Blocks on the diagram that are not deleted.
   size_t Live() const {
     size_t n = 0;
@@ -260,8 +233,8 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
   // Shown and connected to nothing, as the README says: "&Customize
   // Layout" (no headless customisation dialog), and the two items the
   // window's design gives no effect, "G&raph..." and "Show &Detail Tree".
-  const std::vector<std::string> leftOut = {
-      "&View > &Customize Layout", "&Options > G&raph...", "&View > Show &Detail Tree"};
+  const std::vector<std::string> leftOut = {"&View > &Customize Layout", "&Options > G&raph...",
+                                            "&View > Show &Detail Tree"};
   // The menu offers nothing else (as it stands with the diagram's pane
   // active, which enables the edit items).
   dm.SetActivePane(m->ModelWindowDockingControl);
@@ -272,8 +245,8 @@ TEST_F(ModelWindowReachability, EveryItemOfTheMenuDoesWhatItsCaptionSays) {
     named.push_back("&File > &Close"); // pressed last, below
     std::vector<std::string> menu;
     for (const std::string& p : Finder().Captions())
-      for (const char* top :
-           {"&File > ", "&Edit > ", "&Run > ", "&Options > ", "&View > ", "Re&ports > ", "&Help > "})
+      for (const char* top : {"&File > ", "&Edit > ", "&Run > ", "&Options > ", "&View > ",
+                              "Re&ports > ", "&Help > "})
         if (p.rfind(top, 0) == 0) menu.push_back(p);
     EXPECT_GE(menu.size(), rows.size());
     EXPECT_TRUE(EveryPathNamed(menu, named));
@@ -444,8 +417,9 @@ TEST_F(ModelWindowReachability, TheProjectTreeIsClickedAndItsPopUpRunsTheNodeAct
        },
        [&] {
          TXmlNode l = Node("K4")->Parent->Element.NodeByName("Log");
-         EXPECT_NE((l ? l.Value() : std::string()).find("Changed by \"Copy to parent\" (from child"),
-                   std::string::npos);
+         EXPECT_NE(
+             (l ? l.Value() : std::string()).find("Changed by \"Copy to parent\" (from child"),
+             std::string::npos);
        }},
       {"XmlTree popup > Readonly", nullptr, [&] { EXPECT_TRUE(m->FocusedCfgXMLReadOnly()); }},
       {"XmlTree popup > &Run",
@@ -679,13 +653,14 @@ TEST_F(ModelWindowReachability, TheDiagramsPopUpMenusRunTheirItems) {
   m->ZOLCompPopupMenu->CloseMenu();
   std::vector<std::string> seen = PathsWith(Finder(), " popup > ");
   // (The tree's and the panes' frames' menus have tables of their own.)
-  seen.erase(std::remove_if(seen.begin(), seen.end(),
-                            [](const std::string& p) {
-                              for (const char* other : {"XmlTree", "Editor popup", "TableView popup"})
-                                if (p.rfind(other, 0) == 0) return true;
-                              return false;
-                            }),
-             seen.end());
+  seen.erase(
+      std::remove_if(seen.begin(), seen.end(),
+                     [](const std::string& p) {
+                       for (const char* other : {"XmlTree", "Editor popup", "TableView popup"})
+                         if (p.rfind(other, 0) == 0) return true;
+                       return false;
+                     }),
+      seen.end());
   EXPECT_TRUE(EveryPathNamed(seen, named));
   // A gas-path block's menu has no "&Active" item and does not move it in
   // the calculation order.

@@ -53,11 +53,14 @@ private:
   bool FWas;
 };
 
-// The sample turbojet and the sample maps copied into Folder: the project
-// file to open.
-inline std::string CopySampleTurbojet(const zol::test::TempDir& Folder) {
+// A sample project (a file name under examples/) and the sample maps
+// copied into Folder: the project file to open.
+inline std::string CopySample(const zol::test::TempDir& Folder, const std::string& Name) {
   std::filesystem::copy(zol::test::DataFile("../../examples/maps"), Folder.File("maps"));
-  WriteFileBytes(Folder.File("turbojet.mxl"),
-                 ReadFileBytes(zol::test::DataFile("../../examples/turbojet.mxl")));
-  return Folder.File("turbojet.mxl");
+  WriteFileBytes(Folder.File(Name), ReadFileBytes(zol::test::DataFile("../../examples/" + Name)));
+  return Folder.File(Name);
+}
+
+inline std::string CopySampleTurbojet(const zol::test::TempDir& Folder) {
+  return CopySample(Folder, "turbojet.mxl");
 }
