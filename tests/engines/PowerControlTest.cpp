@@ -654,13 +654,16 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     ASSERT_TRUE(TCaptionFinder(pc).Fire(caption)) << caption;
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
-  // The map frame's tool bar has its own table (MapFrameReachabilityTest).
-  EXPECT_TRUE(EveryPathNamed(
-      TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
-      {"&Add mode", "&Delete mode", "&Edit mode description", "&Reset to Default Color", "OK",
-       "Cancel", "&Help", "MapControlTB > Open", "MapControlTB > Save",
-       "MapControlTB > Show map graph", "MapControlTB >  Edit/view data", "MapControlTB > Clear",
-       "MapControlTB > Revert"}));
+  // The map frame's tool bar has its own table (MapFrameReachabilityTest);
+  // it is there once the form is shown, as a user sees it.
+  pc->Show();
+  EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(),
+                             {"&Add mode", "&Delete mode", "&Edit mode description",
+                              "&Reset to Default Color", "OK", "Cancel", "&Help",
+                              "MapControlTB > Open", "MapControlTB > Save",
+                              "MapControlTB > Show map graph", "MapControlTB >  Edit/view data",
+                              "MapControlTB > Clear", "MapControlTB > Revert"}));
+  pc->Hide();
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
