@@ -354,7 +354,8 @@ void CheckGridTexts(TModelform* m) {
 // the parser's message, which names neither the field nor its component.
 // Every such text of the model's components and flight conditions is
 // evaluated now, as the run would, and refused with its field, component
-// and value.
+// and value. Only the texts read are checked, once each: a field that read a
+// plain number holds one.
 void CheckFieldTexts(TModelform* m) {
   std::vector<std::pair<std::string, TFieldForm*>> forms;
   for (TZOLcomp* block : m->DiagramBlocks())
@@ -363,6 +364,8 @@ void CheckFieldTexts(TModelform* m) {
   if (TFieldForm* fc = m->FlightConditionsForm()) forms.emplace_back("Ambient Conditions", fc);
   for (const auto& [component, form] : forms)
     for (TNumFld* f : form->OwnedNumFlds()) {
+      if (!f->TextReadToCheck()) continue;
+      f->SetTextReadChecked();
       const std::string text = Trim(f->Text());
       Extended v = 0;
       if (text.empty() || TryStrToFloatAnyLocale(text, v)) continue;

@@ -275,8 +275,8 @@ void TDBGraph::Line_Style(double W, TPenStyle St) {
   StartLine();
 }
 
-void TDBGraph::Draw_Text_pix(int32_t Xpix, int32_t Ypix, double Hor, double Ver,
-                             const std::string& S) {
+TRect TDBGraph::TextBox_pix(int32_t Xpix, int32_t Ypix, double Hor, double Ver,
+                            const std::string& S) {
   const TSize t = TheCanvas->TextExtent(S);
   const double w = t.cx, h = t.cy;
   double dx;
@@ -293,8 +293,36 @@ void TDBGraph::Draw_Text_pix(int32_t Xpix, int32_t Ypix, double Hor, double Ver,
     dy = (Ver - 1) * h;
   else
     dy = -(-Ver - 1) * h - h;
-  TheCanvas->MoveTo(Xpix + RoundPix(dx), Ypix + RoundPix(dy));
-  TheCanvas->TextOut(TheCanvas->PenPos().X, TheCanvas->PenPos().Y, S);
+  const int32_t x = Xpix + RoundPix(dx), y = Ypix + RoundPix(dy);
+  return Rect(x, y, x + t.cx, y + t.cy);
+}
+
+void TDBGraph::Draw_Text_pix(int32_t Xpix, int32_t Ypix, double Hor, double Ver,
+                             const std::string& S) {
+  const TRect box = TextBox_pix(Xpix, Ypix, Hor, Ver, S);
+  TheCanvas->MoveTo(box.Left, box.Top);
+  TextOutNoted(box.Left, box.Top, S);
+}
+
+void TDBGraph::TextOutNoted(int32_t X, int32_t Y, const std::string& S, const TRect* Box) {
+  TheCanvas->TextOut(X, Y, S);
+  if (Trim(S).empty()) return;
+  if (Box) {
+    FDrawnTexts.push_back({*Box, S, FTextKind});
+  } else {
+    const TSize t = TheCanvas->TextExtent(S);
+    FDrawnTexts.push_back({Rect(X, Y, X + t.cx, Y + t.cy), S, FTextKind});
+  }
+}
+
+bool TDBGraph::TextFree_u(double Xu, double Yu, double Hor, double Ver, const std::string& S) {
+  if (!TheCanvas) return true;
+  const TRect b = TextBox_pix(FpixX(Xu), FpixY(Yu), Hor, Ver, S);
+  if (b.Left < Xdpix1 || b.Right > Xdpix2 || b.Top < Ydpix2 || b.Bottom > Ydpix1) return false;
+  return std::none_of(FDrawnTexts.begin(), FDrawnTexts.end(), [&](const TDrawnText& t) {
+    return t.Kind != tkMarker && b.Left < t.Box.Right && t.Box.Left < b.Right &&
+           b.Top < t.Box.Bottom && t.Box.Top < b.Bottom;
+  });
 }
 
 void TDBGraph::Draw_Text_u(double Xu, double Yu, double Hor, double Ver, const std::string& S) {
@@ -303,7 +331,7 @@ void TDBGraph::Draw_Text_u(double Xu, double Yu, double Hor, double Ver, const s
 
 void TDBGraph::Draw_Text_dmm(double dxmm, double dymm, const std::string& S) {
   Move_mm_to(dxmm, dymm);
-  TheCanvas->TextOut(TheCanvas->PenPos().X, TheCanvas->PenPos().Y, S);
+  TextOutNoted(TheCanvas->PenPos().X, TheCanvas->PenPos().Y, S);
 }
 
 void TDBGraph::TextOutRotated(TCanvas* Canvas, int32_t x, int32_t y, const std::string& Text,
@@ -544,7 +572,7 @@ void TDBGraph::DrawFrameandTitles() {
       at = {6, Height() - hH};
       break;
     }
-    TheCanvas->TextOut(at.X, at.Y, CompanyTitle());
+    TextOutNoted(at.X, at.Y, CompanyTitle());
   }
 }
 
@@ -614,6 +642,7 @@ void TDBGraph::AxesStep() {
 }
 
 void TDBGraph::DrawGraph() {
+  FDrawnTexts.clear();
   if (BeforePaint) BeforePaint(this);
   i_graph = 1;
   i_ypar = 1;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/DataSource.h"
@@ -240,6 +241,50 @@ public:
   void Draw_Text_dmm(double dxmm, double dymm, const std::string& S);
   static void TextOutRotated(TCanvas* Canvas, int32_t x, int32_t y, const std::string& Text,
                              int32_t Angle);
+  // The box that S covers drawn at pixel (Xpix, Ypix) as Draw_Text_pix
+  // places it.
+  TRect TextBox_pix(int32_t Xpix, int32_t Ypix, double Hor, double Ver, const std::string& S);
+  // True when S drawn at (Xu, Yu) as Draw_Text_u places it stays inside the
+  // plot area and covers no text of this drawing but markers: where a label
+  // can go without hiding another.
+  bool TextFree_u(double Xu, double Yu, double Hor, double Ver, const std::string& S);
+
+  // ---- the texts of the last drawing
+  // Labels: titles, axis titles, scale factors, the values and names written
+  // beside curves; the numbers at the ticks; the markers of curve points.
+  enum TTextKind { tkLabel, tkTick, tkMarker };
+  struct TDrawnText {
+    TRect Box;
+    std::string Text;
+    TTextKind Kind;
+    // Texts that are parts of one label (a scale factor's "x10" and its
+    // exponent) share a number other than 0.
+    int32_t Label = 0;
+  };
+  // Each text written since the drawing began, with the box it covers.
+  const std::vector<TDrawnText>& DrawnTexts() const { return FDrawnTexts; }
+  // The texts drawn while it lives are of kind Kind.
+  class TTextKindScope {
+  public:
+    TTextKindScope(TDBGraph* G, TTextKind Kind) : FG(G), FSaved(G->FTextKind) {
+      G->FTextKind = Kind;
+    }
+    ~TTextKindScope() { FG->FTextKind = FSaved; }
+    TTextKindScope(const TTextKindScope&) = delete;
+    TTextKindScope& operator=(const TTextKindScope&) = delete;
+
+  private:
+    TDBGraph* FG;
+    TTextKind FSaved;
+  };
+  // "x10" at (Xu, Yu) placed by Hor and Ver, Exp10 (unless 1) above it at
+  // ExpVer, to its right; noted as parts of one label.
+  void DrawScaleFactor(double Xu, double Yu, double Hor, double Ver, double ExpVer, int32_t Exp10);
+  // Ylab beside the Y axis at AxisX, centred between Bottom and the top.
+  void DrawYTitle(double AxisX, double Bottom);
+  // Draws S at the pixel's top left and notes its box (Box, when given, is
+  // the box it covers: a rotated text's).
+  void TextOutNoted(int32_t X, int32_t Y, const std::string& S, const TRect* Box = nullptr);
   virtual void SetCanvasPen(int32_t Pnr);
   void ScaleFont(double Scale);
   void SetCurveClipping(bool Val);
@@ -332,6 +377,8 @@ private:
   bool FComputingMargins = false;
   bool FPrinting = false;
   bool FPainted = false;
+  std::vector<TDrawnText> FDrawnTexts;
+  TTextKind FTextKind = tkLabel;
   int64_t FPaintedInvalidateCount = 0;
   int32_t FGap = 0;
   int32_t FWidestYLabel = 0;

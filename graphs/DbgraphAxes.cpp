@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "graphs/Dbgraph.h"
 #include "platform/Dialogs.h"
@@ -329,7 +331,10 @@ void TDBGraph::DrawXaxis() {
         }
         break;
       }
-      if (labels) Draw_Text_u(x, p, 0, 1.3, TickLabel(x, f, XExp10(), XDec(), XFieldw()));
+      if (labels) {
+        TTextKindScope tick(this, tkTick);
+        Draw_Text_u(x, p, 0, 1.3, TickLabel(x, f, XExp10(), XDec(), XFieldw()));
+      }
       maj += XMtic();
     } else {
       if (!IsPolar(XGridopt()) && labels) {
@@ -344,14 +349,7 @@ void TDBGraph::DrawXaxis() {
       }
     }
   }
-  if (labels && XExp10() != 0) {
-    Draw_Text_u(Xmax(), p, 3.5, 2.5, "x10");
-    if (XExp10() != 1) {
-      const std::string e = std::to_string(XExp10());
-      const double L = double(e.size());
-      Draw_Text_u(Xmax(), p, 3.5 - L * std::pow(0.9, L - 1), 2.15, e);
-    }
-  }
+  if (labels && XExp10() != 0) DrawScaleFactor(Xmax(), p, 3.5, 2.5, 2.15, XExp10());
   if (labels) Draw_Text_u(q + (Xmax() - q) / 2, p, 0, 2.5, Xlab);
 }
 
@@ -415,6 +413,7 @@ void TDBGraph::DrawYaxis() {
       if (YDraw()) {
         const std::string s = TickLabel(y, f, YExp10(), YDec(), YFieldw());
         FWidestYLabel = std::max(FWidestYLabel, TheCanvas->TextWidth(s));
+        TTextKindScope tick(this, tkTick);
         Draw_Text_u(q, y, 1.25, 0, s);
       }
       maj += YMtic();
@@ -437,20 +436,68 @@ void TDBGraph::DrawYaxis() {
     TheCanvas->MoveTo(Xdpix1, Ydpix1);
     StyledLineto(Xdpix2, Ydpix1);
   }
-  if (YExp10() != 0 && YDraw()) {
-    Draw_Text_u(q, Ymax(), 4.5, -1.45, "x10");
-    if (YExp10() != 1) {
-      const std::string e = std::to_string(YExp10());
-      const double L = double(e.size());
-      Draw_Text_u(q, Ymax(), 4.5 - L * std::pow(0.9, L - 1), -1.8, e);
-    }
+  if (YExp10() != 0 && YDraw()) DrawScaleFactor(q, Ymax(), 4.5, -1.45, -1.8, YExp10());
+  if (YDraw() && !Ylab.empty()) DrawYTitle(q, r);
+}
+
+void TDBGraph::DrawScaleFactor(double Xu, double Yu, double Hor, double Ver, double ExpVer,
+                               int32_t Exp10) {
+  const size_t first = FDrawnTexts.size();
+  Draw_Text_u(Xu, Yu, Hor, Ver, "x10");
+  if (Exp10 != 1) {
+    const std::string e = std::to_string(Exp10);
+    const double L = double(e.size());
+    Draw_Text_u(Xu, Yu, Hor - L * std::pow(0.9, L - 1), ExpVer, e);
   }
-  if (YDraw() && !Ylab.empty()) {
-    const int32_t x = FpixX(q) -
-                      static_cast<int32_t>(std::nearbyint(1.7 * TheCanvas->TextHeight("H"))) -
-                      FWidestYLabel;
-    const int32_t y = FpixY(r + (Ymax() - r) / 2) +
-                      static_cast<int32_t>(std::nearbyint(TheCanvas->TextWidth(Ylab) / 2.0));
-    TextOutRotated(TheCanvas, x, y, Ylab, 900);
+  // "x10" and its exponent are parts of one label.
+  for (size_t i = first; i < FDrawnTexts.size(); ++i)
+    FDrawnTexts[i].Label = static_cast<int32_t>(first) + 1;
+}
+
+void TDBGraph::DrawYTitle(double AxisX, double Bottom) {
+  // The title runs up beside the tick numbers, centred on the plot area.
+  // Plot areas stacked one above the other leave it no more room than
+  // their height: a longer title is broken at spaces into lines that fit,
+  // the last nearest the axis, and what still does not fit is written
+  // smaller.
+  const int32_t room = std::max(1, Ydpix1 - Ydpix2);
+  std::vector<std::string> lines;
+  // A unit in brackets is not broken.
+  for (size_t at = 0; at < Ylab.size();) {
+    size_t end = at;
+    for (int depth = 0; end < Ylab.size() && (depth > 0 || Ylab[end] != ' '); ++end)
+      depth += Ylab[end] == '[' ? 1 : Ylab[end] == ']' && depth > 0 ? -1 : 0;
+    const std::string word = Ylab.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!lines.empty() && TheCanvas->TextWidth(lines.back() + " " + word) <= room)
+      lines.back() += " " + word;
+    else
+      lines.push_back(word);
   }
+  if (lines.empty()) return;
+  TFont saved;
+  saved.Assign(TheCanvas->Font());
+  int32_t widest = 0;
+  for (const std::string& l : lines)
+    widest = std::max(widest, TheCanvas->TextWidth(l));
+  if (widest > room) {
+    const int32_t size = TheCanvas->Font()->Size();
+    TheCanvas->Font()->SetSize(std::max(4, static_cast<int32_t>(size * double(room) / widest)));
+  }
+  const int32_t h = TheCanvas->TextHeight("H");
+  const int32_t n = static_cast<int32_t>(lines.size());
+  const int32_t x0 = FpixX(AxisX) -
+                     static_cast<int32_t>(std::nearbyint(1.7 * TheCanvas->TextHeight("H"))) -
+                     FWidestYLabel;
+  const int32_t mid = FpixY(Bottom + (Ymax() - Bottom) / 2);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t w = TheCanvas->TextWidth(lines[i]);
+    const int32_t x = x0 - (n - 1 - i) * h;
+    const int32_t y = mid + static_cast<int32_t>(std::nearbyint(w / 2.0));
+    TextOutRotated(TheCanvas, x, y, lines[i], 900);
+    const TRect box = Rect(x, y - w, x + h, y);
+    FDrawnTexts.push_back({box, lines[i], FTextKind});
+  }
+  TheCanvas->SetFont(&saved);
 }

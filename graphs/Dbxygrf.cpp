@@ -305,6 +305,7 @@ void TDBXYGraph::DrawLegendValue(double Value, const std::string& Fmt, bool Trim
 }
 
 void TDBXYGraph::DrawPointSymbol(CurveState& s) {
+  TTextKindScope marker(this, tkMarker);
   TheCanvas->Font()->SetColor(TheCanvas->Pen()->Color());
   std::string text;
   if (CurveNrs()) {
@@ -394,13 +395,16 @@ void TDBXYGraph::DrawLegitem() {
       Legitemy + static_cast<int32_t>(std::nearbyint(TheCanvas->TextHeight("X") / 2.0));
   if (!CurveNrs()) {
     const std::string& sym = Symbol(Legitemnr);
-    if (!IsBlank(sym)) Draw_Text_pix(Legitemx + 3 * xw, mid, 0, 0, sym);
+    if (!IsBlank(sym)) {
+      TTextKindScope marker(this, tkMarker);
+      Draw_Text_pix(Legitemx + 3 * xw, mid, 0, 0, sym);
+    }
   }
   TheCanvas->MoveTo(Legitemx, mid);
   StartLine();
   StyledLineto(Legitemx + 7 * xw, mid);
   TheCanvas->Font()->SetColor(LegColors() ? penColor : clBlack);
-  TheCanvas->TextOut(Legitemx + 8 * xw, Legitemy, LegS);
+  TextOutNoted(Legitemx + 8 * xw, Legitemy, LegS);
 }
 
 ZOL_REGISTER_CLASS(TDBXYGraph, TDBGraph)

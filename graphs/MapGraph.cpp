@@ -565,6 +565,9 @@ void TMapGraphFrame::Draw_Text_u(double Xu, double Yu, double Hor, double Ver,
                                  const std::string& S) {
   if (Graph->TheCanvas) Graph->Draw_Text_u(Xu, Yu, Hor, Ver, S);
 }
+bool TMapGraphFrame::TextFree(double Xu, double Yu, double Hor, double Ver, const std::string& S) {
+  return Graph->TextFree_u(Xu, Yu, Hor, Ver, S);
+}
 int32_t TMapGraphFrame::FpixX(double Xuser) {
   return Graph->FpixX(Xuser);
 }

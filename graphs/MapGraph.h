@@ -118,6 +118,7 @@ public:
   void User_move_to(double Xu, double Yu) override;
   void User_line_to(double Xu, double Yu) override;
   void Draw_Text_u(double Xu, double Yu, double Hor, double Ver, const std::string& S) override;
+  bool TextFree(double Xu, double Yu, double Hor, double Ver, const std::string& S) override;
   int32_t FpixX(double Xuser) override;
   int32_t FpixY(double Yuser) override;
   double FUX(int32_t Xpix) override;

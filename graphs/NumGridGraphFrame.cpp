@@ -211,6 +211,7 @@ void TNumGridGraphFrame::DrawCurveFromGridCol(TNumGrid* AGrid, int32_t ACol) {
     else
       Graph->User_line_to(x, y);
     if (symbols) {
+      TDBGraph::TTextKindScope marker(Graph, TDBGraph::tkMarker);
       Graph->Draw_Text_u(x, y, 0, 0, Graph->SymbolChar);
       c->MoveTo(Graph->FpixX(x), Graph->FpixY(y));
     }

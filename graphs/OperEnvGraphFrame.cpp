@@ -254,6 +254,7 @@ void TOperEnvGraphFrame::DrawPointSymbol(double X, double Y) {
   TCanvas* c = Graph->TheCanvas;
   SetSymbolFont();
   if (!Trim(Graph->SymbolChar).empty()) {
+    TDBGraph::TTextKindScope marker(Graph, TDBGraph::tkMarker);
     Graph->Draw_Text_u(X, Y, 0, 0, Graph->SymbolChar);
     return;
   }

@@ -208,6 +208,8 @@ void TCustomForm::SetVisible(bool v) {
     FFormState.Include(fsVisible);
     FFormState.Include(fsShowing);
     try {
+      for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TCustomFrame*>(Components(i))) f->OwnerFormShowing();
       DoShow();
     } catch (...) {
       FFormState.Exclude(fsShowing);

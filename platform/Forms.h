@@ -88,6 +88,10 @@ public:
   // The frame's own shortcut keys, offered by the form that owns it while
   // the form is active; true when the key was used. None by default.
   virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
+  // The form that owns the frame is being shown (before its OnShow): what
+  // only a form a user sees needs is made then, not for every form made.
+  // Nothing by default.
+  virtual void OwnerFormShowing() {}
 
 private:
   bool FLoadedDone = false;

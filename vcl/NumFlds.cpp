@@ -706,6 +706,7 @@ void TNumFld::ReadXmlValue(TXmlNode Node) {
   if (!child) return;
   const std::string v = child.Value();
   Extended x;
+  FTextReadToCheck = false;
   if (IsPlainNumber(v, x)) {
     SetStoredValue(x);
     return;
@@ -723,6 +724,7 @@ void TNumFld::ReadXmlValue(TXmlNode Node) {
   }
   if (v.empty() && AllowEmpty() && ClearIsNaN())
     SetValue(std::numeric_limits<Extended>::quiet_NaN());
+  FTextReadToCheck = !Trim(v).empty();
 }
 
 // ---- registration

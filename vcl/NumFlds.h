@@ -537,6 +537,11 @@ public:
   TFieldVariant GetVariantValue() override { return Value(); }
   std::string GetValueText() override { return Text(); }
   std::string GetXMLValueText(TXmlNode Node) override;
+  // The last value read from a file was a text that is no plain number (an
+  // expression, or a number in a display format): the model that read it
+  // checks it once it is read whole, as a run would evaluate it.
+  bool TextReadToCheck() const { return FTextReadToCheck; }
+  void SetTextReadChecked() { FTextReadToCheck = false; }
 
 protected:
   std::string Snap() override { return Text(); }
@@ -555,4 +560,5 @@ private:
   int32_t FTag2 = 0;
   Extended FRefValue = RefValueUnset;
   bool FControllableIfDisabled = false;
+  bool FTextReadToCheck = false;
 };

@@ -48,7 +48,9 @@ void TOutputParameterArray::IndexInsert(int32_t i) {
   const std::string& name = FEntries[i].S_name;
   // Only unnamed entries (IncOutputDataArrays) can share a name: the first
   // keeps the slot.
-  const size_t s = FindSlot(name, HashName(name));
+  const uint64_t h = HashName(name);
+  NoteNameHash(i, h);
+  const size_t s = FindSlot(name, h);
   if (FSlots[s] < 0) FSlots[s] = i;
   FIndexed = i + 1;
 }
@@ -61,7 +63,9 @@ void TOutputParameterArray::RebuildIndex(int32_t Count, size_t MinEntries) {
     std::fill(FSlots.begin(), FSlots.end(), -1);
   for (int32_t i = 0; i < Count; ++i) {
     const std::string& name = FEntries[i].S_name;
-    const size_t s = FindSlot(name, HashName(name));
+    const uint64_t h = HashName(name);
+    NoteNameHash(i, h);
+    const size_t s = FindSlot(name, h);
     if (FSlots[s] < 0) FSlots[s] = i;
   }
   FIndexed = Count;
@@ -292,6 +296,11 @@ TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
 void TOutputParameterArray::Record(int32_t Entry, TObject* Owner, TPostingKind Kind,
                                    bool Appended) {
   FPostings.push_back({Entry, Owner, Kind, Appended});
+}
+
+void TOutputParameterArray::NoteNameHash(int32_t i, uint64_t Hash) {
+  if (FNameHashes.size() <= static_cast<size_t>(i)) FNameHashes.resize(FEntries.size());
+  FNameHashes[i] = Hash;
 }
 
 TOutputParameterArray::TPosting*
@@ -537,13 +546,14 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
 void TOutputParameterArray::NoteOutputSet() {
   if (FPostingsMode <= cmInit || FPostings.empty()) return;
   // The record of the last full rebuild stands until it is cleared, whatever
-  // values-only rebuilds ran since; its entries keep their names.
+  // values-only rebuilds ran since; its entries keep their names, whose
+  // hashes the index took when they were named.
   uint64_t h = 0;
   auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; };
   for (const TPosting& p : FPostings) {
     mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.Owner)));
     mix((static_cast<uint64_t>(static_cast<uint32_t>(p.Entry)) << 8) | p.Kind);
-    if (p.Entry >= 0 && p.Appended) mix(TWarnOnce::Hash(nullptr, FEntries[p.Entry].S_name));
+    if (p.Entry >= 0 && p.Appended) mix(FNameHashes[p.Entry]);
   }
   if (FOutputSetKnown && h != FOutputSet) {
     FWarnedNames.DropUnseen();

@@ -393,6 +393,9 @@ private:
   bool FOutputSetKnown = false;
   uint64_t FOutputSetChanges = 0;
   void NoteOutputSet();
+  // HashName of each entry's name, taken when the index took the name.
+  std::vector<uint64_t> FNameHashes;
+  void NoteNameHash(int32_t i, uint64_t Hash);
   // Tells OnSharedName of Name, once, when Owner is not the entry's
   // poster and Value (in the entry's unit) is not the entry's; marks the
   // posting told once the name has been told.

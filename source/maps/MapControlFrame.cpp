@@ -79,24 +79,6 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
   // No help files come with ZOL: Help has no button and leaves F1 alone.
   HelpTBItem->SetEnabled(false);
   HelpTBItem->SetVisible(false);
-  // The tool bar: a button for each command but Help, at the top of the
-  // group box.
-  MapControlTB = Make<TPanel>(this, MapGroupBox, "MapControlTB");
-  MapControlTB->SetCaption("");
-  // Placed, not aligned: aligning in the group box measures its caption's
-  // font, which would load the graphics library in every run that opens a
-  // form with a map, shown or not.
-  MapControlTB->SetBounds(2, 16, 0, 24);
-  int32_t left = 0;
-  for (TAction* a :
-       {OpenFileTBItem, SaveTBItem, ShowMapGraphTBItem, EditTBItem, ClearTBItem, RevertTBItem}) {
-    auto* b = Make<TSpeedButton>(this, MapControlTB, (a->Name() + "Button").c_str());
-    const int32_t width = 8 + 7 * static_cast<int32_t>(a->Caption().size());
-    b->SetBounds(left, 1, width, 22);
-    left += width;
-    b->SetAction(a);
-  }
-  MapControlTB->SetWidth(left);
   NoMapScalingCheckFld = Make<TCheckFld>(this, MapGroupBox, "NoMapScalingCheckFld");
   NoMapScalingCheckFld->SetCaption("No scaling");
   NoMapScalingCheckFld->SetHint(
@@ -131,6 +113,29 @@ TMapControlFrame::TMapControlFrame(TComponent* AOwner) : TFrame(AOwner) {
     if (ConfirmClearMap()) ClearMap();
   };
   RevertTBItem->OnExecute = [this](TObject*) { RevertMapDataFromModel(); };
+}
+
+void TMapControlFrame::OwnerFormShowing() {
+  if (MapControlTB) return;
+  // The tool bar: a button for each command but Help, at the top of the
+  // group box. Made when the form is first shown: a project's forms are
+  // made at its opening, most never to be shown.
+  MapControlTB = Make<TPanel>(this, MapGroupBox, "MapControlTB");
+  MapControlTB->SetCaption("");
+  // Placed, not aligned: aligning in the group box measures its caption's
+  // font, which would load the graphics library in every run that shows a
+  // form with a map.
+  MapControlTB->SetBounds(2, 16, 0, 24);
+  int32_t left = 0;
+  for (TAction* a :
+       {OpenFileTBItem, SaveTBItem, ShowMapGraphTBItem, EditTBItem, ClearTBItem, RevertTBItem}) {
+    auto* b = Make<TSpeedButton>(this, MapControlTB, (a->Name() + "Button").c_str());
+    const int32_t width = 8 + 7 * static_cast<int32_t>(a->Caption().size());
+    b->SetBounds(left, 1, width, 22);
+    left += width;
+    b->SetAction(a);
+  }
+  MapControlTB->SetWidth(left);
 }
 
 bool TMapControlFrame::IsLocal() const {

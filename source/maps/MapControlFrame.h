@@ -51,7 +51,8 @@ public:
   TAction* ClearTBItem = nullptr;
   TAction* RevertTBItem = nullptr;
   TAction* HelpTBItem = nullptr;
-  // The tool bar that shows the commands (Help left out).
+  // The tool bar that shows the commands (Help left out); made when the
+  // owning form is first shown (nullptr before).
   TPanel* MapControlTB = nullptr;
   TCheckFld* NoMapScalingCheckFld = nullptr;
   TLabel* InterpolTypeLabel = nullptr;
@@ -83,6 +84,8 @@ public:
   bool ConfirmClearMap();
   // The commands' shortcuts, while a user could reach the frame.
   bool IsShortCut(uint16_t Key, TShiftState Shift) override;
+  // Makes the tool bar.
+  void OwnerFormShowing() override;
   void UpdateMapPath();
   std::string SetMapPathName();
   std::string GetFullPathName();

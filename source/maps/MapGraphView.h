@@ -87,6 +87,9 @@ public:
   virtual void User_line_to(double Xu, double Yu) = 0;
   // Text at a user point, its position by factors of its width and height.
   virtual void Draw_Text_u(double Xu, double Yu, double Hor, double Ver, const std::string& S) = 0;
+  // Whether S written so would stay in the plot area and cover no label
+  // drawn before (a view that keeps no record says yes).
+  virtual bool TextFree(double, double, double, double, const std::string&) { return true; }
   virtual int32_t FpixX(double Xuser) = 0;
   virtual int32_t FpixY(double Yuser) = 0;
   virtual double FUX(int32_t Xpix) = 0;

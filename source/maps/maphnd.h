@@ -721,6 +721,9 @@ protected:
   void TurboAxisProperties(IMapGraphView& V);
   void TurboDrawMap(IMapGraphView& V);
   void DrawStandardMap(IMapGraphView& V);
+  // Writes S, the value of speed line p, beside the line where it covers no
+  // label drawn before, and Name (unless empty) by it.
+  void LabelSpeedLine(IMapGraphView& V, int32_t p, const std::string& S, const std::string& Name);
   // One piece of a speed line from beta B1 to B2 (nothing when B1 > B2).
   bool DrawMapLineSegment(IMapGraphView& V, double B1, double B2, double Row);
   bool TurboResetDesignPoint(IMapGraphView& V, int32_t X, int32_t Y);

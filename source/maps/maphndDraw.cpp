@@ -516,6 +516,8 @@ void TMap2in_1out::DrawCtableContours(IMapGraphView& V, const TCrossTable& C, in
           V.User_line_to(V.Xgraph, V.Ygraph);
           if (labelled || !V.Option(mgoDrawCurveValues) || !canvas) continue;
           if (!canvas->PtVisible(Point(V.FpixX(V.Xgraph), V.FpixY(V.Ygraph)))) continue;
+          // Nor over a label written before (a speed line's value).
+          if (!V.TextFree(V.Xgraph, V.Ygraph, 0, -1, FormatFloat(fmt, v))) continue;
           // The label goes over the outline: the clip region is lifted
           // while it is written.
           labelled = true;
@@ -717,6 +719,60 @@ bool TMap2in_3out::DrawMapLineSegment(IMapGraphView& V, double B1, double B2, do
   return true;
 }
 
+void TMap2in_3out::LabelSpeedLine(IMapGraphView& V, int32_t p, const std::string& S,
+                                  const std::string& Name) {
+  // A place is a point of the line and the text's position there. At the
+  // line's first point: below it, where a compressor's lines lie apart, or
+  // left of it, where a turbine's lines come in one above the other (below
+  // them the next line's label would sit); then beside the last point and
+  // the points between. The first place where the value covers no label
+  // drawn before is taken (the first of all when none is free).
+  struct TPlace {
+    int32_t Col;
+    double Hor, Ver;
+  };
+  std::vector<TPlace> places;
+  if (Maptype == mtTurbine)
+    places.push_back({1, 1.3, 0});
+  else
+    places.push_back({1, 0, 1.1});
+  for (int32_t j = Ncols; j >= 2; --j) {
+    places.push_back({j, -1.3, 0});
+    places.push_back({j, 0, -1.1});
+  }
+  const TPlace* chosen = nullptr;
+  double x = 0, y = 0;
+  for (const TPlace& at : places) {
+    if (!Calc_XYgraph_in_std_map(V, Xin[at.Col], Yin[p])) continue;
+    const bool free = V.TextFree(V.Xgraph, V.Ygraph, at.Hor, at.Ver, S);
+    if (chosen && !free) continue;
+    chosen = &at;
+    x = V.Xgraph;
+    y = V.Ygraph;
+    if (free) break;
+  }
+  if (!chosen) return;
+  const double hor = chosen->Hor, ver = chosen->Ver;
+  V.Draw_Text_u(x, y, hor, ver, S);
+  if (Name.empty()) return;
+  // The name of the values: after a value beside the line (away from it,
+  // one "H" apart), where the next line's value does not go, else below the
+  // value, else above it.
+  std::vector<std::pair<double, double>> spots;
+  if (TCanvas* c = V.Canvas(); c && std::fabs(hor) > 1) {
+    const double w = double(c->TextWidth(S)) / std::max(1, c->TextWidth("H"));
+    spots.push_back({hor > 0 ? hor + 1 + w : hor - 1 - w, ver});
+  }
+  spots.push_back({hor, ver >= 1 ? ver + 1.3 : 1.6});
+  spots.push_back({hor, ver >= 1 ? -1.1 : -1.6});
+  for (const auto& [h, v] : spots)
+    if (V.TextFree(x, y, h, v, Name)) {
+      V.Draw_Text_u(x, y, h, v, Name);
+      return;
+    }
+  V.Draw_Text_u(x, y, spots.front().first, spots.front().second, Name);
+}
+
 void TMap2in_3out::DrawStandardMap(IMapGraphView& V) {
   V.DefaultStyle();
   const bool compressor = Maptype == mtCompressor;
@@ -728,15 +784,11 @@ void TMap2in_3out::DrawStandardMap(IMapGraphView& V) {
     V.DefaultStyle();
     if (!DrawMapLineSegment(V, Xin[1], Xin[1], Yin[p])) return;
     if (V.Option(mgoDrawCurveValues)) {
-      std::string s;
-      if (prop)
-        s = FormatFloat("######0.#", SFmg[2] * Yin[p]);
-      else if (Maptype == mtTurbine)
-        s = FormatFloat("######0.###", FScale(2, Yin[p]));
-      else
-        s = FormatFloat("######0.###", Yin[p]);
-      V.Draw_Text_u(V.Xgraph, V.Ygraph, 0, 1.1, s);
-      if (p == Nrows / 2) V.Draw_Text_u(V.Xgraph, V.Ygraph, 0, 2.4, prop ? "Pitch Angle" : "Nc");
+      // A turbine's speed lines, as a compressor's, are labelled with their
+      // relative speed, not with the scaled one (digits no one reads).
+      const std::string s =
+          prop ? FormatFloat("######0.#", SFmg[2] * Yin[p]) : FormatFloat("######0.###", Yin[p]);
+      LabelSpeedLine(V, p, s, p == Nrows / 2 ? (prop ? "Pitch Angle" : "Nc") : "");
     }
     V.InSideStyle();
     for (int32_t j = 2; j <= Ncols; ++j) {

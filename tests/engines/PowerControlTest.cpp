@@ -660,7 +660,9 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     EXPECT_EQ(pc->ModalResult(), result) << caption;
   }
   // The map frame's tool bar has its own table (MapFrameReachabilityTest),
-  // the schedule's navigator its own test below.
+  // the schedule's navigator its own test below; the tool bar is there once
+  // the form is shown, as a user sees it.
+  pc->Show();
   std::vector<std::string> named = {"SchedMapsNumGrid popup > &Add mode",
                                     "SchedMapsNumGrid popup > &Delete mode",
                                     "SchedMapsNumGrid popup > &Edit mode description",
@@ -684,6 +686,7 @@ TEST_F(PowerControl, TheScheduleMenuAddsDeletesAndRetitlesModes) {
     named.push_back("Panel3 > PageControl1 > ScheduleTabSheet > SchedMapsNumGridNavigator > " +
                     pc->SchedMapsNumGridNavigator->Buttons(static_cast<TNumGridBtn>(b))->Hint());
   EXPECT_TRUE(EveryPathNamed(TCaptionFinder(pc).ButtonsAndItemsOnEveryPage(), named));
+  pc->Hide();
   e.FocusCase(ctpSteadyState);
   pc->InitializeControlStates();
   for (const char* caption : {"&Add mode", "&Delete mode", "&Edit mode description"})
