@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +14,7 @@ std::vector<TDialogRecord>& Log() {
   static std::vector<TDialogRecord> log;
   return log;
 }
+std::atomic<int64_t> ShownMessages{0};
 std::deque<int>& Answers() {
   static std::deque<int> answers;
   return answers;
@@ -59,6 +61,9 @@ const std::vector<TDialogRecord>& DialogLog() {
 }
 void ClearDialogLog() {
   Log().clear();
+}
+int64_t MessagesShown() {
+  return ShownMessages.load(std::memory_order_relaxed);
 }
 std::string LastDialogText() {
   for (auto it = Log().rbegin(); it != Log().rend(); ++it)
@@ -167,6 +172,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
     r.Result = ModalResultOf(DefaultButton);
   }
   zol::Log().push_back(r);
+  ++zol::ShownMessages;
   zol::Echo(r);
   return r.Result;
 }

@@ -82,6 +82,10 @@ struct TDialogRecord {
 // Everything shown since the last ClearDialogLog, oldest first.
 const std::vector<TDialogRecord>& DialogLog();
 void ClearDialogLog();
+// How many messages have been shown since the process began (a clear of
+// the log leaves it): a routine can tell whether something was said while
+// it ran.
+int64_t MessagesShown();
 // The text of the last message shown, or "" when none.
 std::string LastDialogText();
 

@@ -1092,10 +1092,8 @@ bool TCombustor::Calc(TCalcMode Mode) {
     Ttexit_desv = Out1.Tt;
     FARoutdesv = Out1.FARat;
   }
-  dTt = Out1.Tt - In1.Tt;
+  SetFlow1Ratios();
   if (design) dTtdes = dTt;
-  dPt = Out1.Pt - In1.Pt;
-  dH = Out1.H - In1.H;
   return true;
 }
 

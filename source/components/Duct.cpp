@@ -125,6 +125,7 @@ bool TDuctForm::Calc(TCalcMode Mode) {
   SumBleedInflows();
   if (!CalcDuctFlow(Mode)) return false;
   dPt = Out1.Pt - In1.Pt;
+  dTt = Out1.Tt - In1.Tt;
   dH = Out1.H - In1.H;
   return true;
 }

@@ -727,6 +727,7 @@ bool TExhNozzleForm::CalcEnd(TCalcMode Mode) {
       Aexitgeomdes = Aexitgeom;
     }
   }
+  SetFlow1Ratios();
   if (OwningModelForm) {
     OwningModelForm->FGtotal += Fg;
     OwningModelForm->Aexittotal += Out1.A;
@@ -746,6 +747,9 @@ bool TExhNozzleForm::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     FNw = Fg - Out1.W * Vt;
     Ppropw = FNw * Vt;
     Tsfinal = Out1.Ts;
+    // Asked of the gas model only when it is output: a state it has no data
+    // for fails the point, which an output nobody asked for should not.
+    if (!OTsfinal->Checked()) return true;
     if (FCompIDstr.empty()) RefreshIDTexts();
     return GetT(Out1.Composition, Tsfinal, FTsfinalLoc,
                 {.H = (Out1.W * Out1.H - Ppropw) / Out1.W + Vt * Vt / 2, .Acc = Acrcy()});

@@ -413,9 +413,10 @@ bool TInlet::CalcEnd(TCalcMode Mode) {
     m->A1total += In1.A;
     m->Wtotal += In1.W;
   }
-  dTt = Out1.Tt - In1.Tt;
-  dPt = Out1.Pt - In1.Pt;
-  dH = Out1.H - In1.H;
+  // The pressure ratio stays the recovery the calculation applied.
+  const double recovery = PR;
+  SetFlow1Ratios();
+  PR = recovery;
   return true;
 }
 

@@ -195,6 +195,8 @@ void TInstallEffectsForm::FormCreate(TObject* Sender) {
   // The coefficients have no design point to mark in their graphs.
   SpillCoeffMap->ShowDesignPointShape(false);
   AftBodyCoeffMap->ShowDesignPointShape(false);
+  // The drags feed the installed thrust alone, no equation.
+  SpillCoeffMap->HoldsTheState = AftBodyCoeffMap->HoldsTheState = false;
 }
 
 void TInstallEffectsForm::FormDestroy(TObject* Sender) {

@@ -836,14 +836,21 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
     post(OutputName(T, "WclNGV", id), Wcl_NGV, ptMassflow);
     post(ngv[ngvW], NGVexit.W, ptMassflow);
   }
+  // The vane exit's entropy and heat capacity are its own, from its own
+  // temperature, pressure and composition: without vane cooling nothing sets
+  // them in the pass, and the state holds what it was copied from.
+  TGasconditions ngvOwn = NGVexit;
+  if ((OHSNGVexit->Checked() || OCpGmRhoRngvexit->Checked()) && m->CalcMode >= cmDesign &&
+      !CompositionEmpty(ngvOwn.Composition) && ngvOwn.Tt > 0 && ngvOwn.Pt > 0)
+    SetSCp(ngvOwn);
   if (OHSNGVexit->Checked()) {
     post(ngv[ngvH], NGVexit.H, ptH);
-    post(ngv[ngvS], NGVexit.S, ptCpS);
+    post(ngv[ngvS], ngvOwn.S, ptCpS);
     if (ORH->Checked())
       post(OutputName(T, "RH", id), CompositionDeltaH298(NGVexit.Composition, NGVexit.Tt), ptH);
   }
   if (OCpGmRhoRngvexit->Checked()) {
-    post(ngv[ngvCp], NGVexit.Cp, ptCpS);
+    post(ngv[ngvCp], ngvOwn.Cp, ptCpS);
     post(ngv[ngvGamma], GetStationGamma(NGVexit), ptRatio);
     post(ngv[ngvRho], StationStaticValue(GetStationRho(NGVexit), NGVexit), ptRho);
     post(ngv[ngvR], GetR(NGVexit.Composition), ptCpS);

@@ -97,6 +97,7 @@ bool TCalcPass::Calc(TCalcMode Mode) {
   ClearGasDataExcess();
   FLimitedCount = 0;
   PendingLimits.Count = 0;
+  FFailedEntry = nullptr;
   // The entry and the step that run, for the report of an exception.
   ICalcProtocol* current = nullptr;
   TPassStep step = psModel;
@@ -159,15 +160,24 @@ void TCalcPass::TakeLimitedValues(ICalcProtocol* Entry) {
   p.Count = 0;
 }
 
+namespace {
+std::string LimitedValueText(const TLimitedValue& v) {
+  std::vector<TVarRec> args;
+  // Temperatures and flows to two decimals, ratios below 1 to five.
+  for (size_t k = 0; k < v.Count; ++k)
+    args.emplace_back(FormatFloat(std::fabs(v.Values[k]) < 1 ? "0.#####" : "0.##", v.Values[k]));
+  return Format(v.Text, args) + " in\r\n" + v.Entry->IDstr();
+}
+} // namespace
+
+bool TCalcPass::ReportLimitedValuesMet() {
+  for (size_t k = 0; k < FLimitedCount; ++k)
+    C.ModelMessageDlg(LimitedValueText(FLimited[k]), mtError, TMsgDlgButtons{mbOK}, 0);
+  return FLimitedCount > 0;
+}
+
 bool TCalcPass::ReportLimitedValues() {
-  auto text = [](const TLimitedValue& v) {
-    std::vector<TVarRec> args;
-    // Temperatures and flows to two decimals, ratios below 1 to five.
-    for (size_t k = 0; k < v.Count; ++k)
-      args.emplace_back(
-          FormatFloat(std::fabs(v.Values[k]) < 1 ? "0.#####" : "0.##", v.Values[k]));
-    return Format(v.Text, args) + " in\r\n" + v.Entry->IDstr();
-  };
+  const auto text = LimitedValueText;
   for (size_t k = 0; k < FLimitedCount; ++k)
     if (FLimited[k].FailsPoint) {
       C.SetSimError(seOutput);
@@ -181,32 +191,42 @@ bool TCalcPass::ReportLimitedValues() {
 }
 
 void TCalcPass::NoteGasDataExcess(ICalcProtocol* Entry) {
-  if (!FGasDataExcess.Entry) FGasDataExcess = {Entry, GasDataExcess(), GasDataShortfall()};
+  if (!FGasDataExcess.Entry) FGasDataExcess = TakeGasDataExcess(Entry);
   ClearGasDataExcess();
 }
 
+TCalcPass::TGasDataExcess TCalcPass::TakeGasDataExcess(ICalcProtocol* Entry) {
+  if (!GasDataBreached()) return {};
+  const TGasDataExcess taken{Entry, GasDataExcess(), GasDataShortfall()};
+  ClearGasDataExcess();
+  return taken;
+}
+
 bool TCalcPass::FailComponent(ICalcProtocol* Entry, TSimulationError Error) {
+  FFailedEntry = Entry;
+  // What it limited before it gave up is part of why.
+  if (PendingLimits.Count) TakeLimitedValues(Entry);
   // A component that fails on a state beyond the gas data (a combustor fed
   // at Mach 20) fails for want of that state: say so, as the converged
   // point would, where its own message (if any) names only the symptom.
   if (GasDataBreached()) NoteGasDataExcess(Entry);
   if (FGasDataExcess.Entry) [[unlikely]]
-    ReportGasDataBreach();
+    ReportGasDataBreach(FGasDataExcess);
   return FailPass(Error);
 }
 
-void TCalcPass::ReportGasDataBreach() {
-  const bool high = FGasDataExcess.T > 0;
-  C.ModelMessageDlg(
-      high ? Format("Temperature of %s K is beyond the range of the gas property data "
-                    "(up to %s K): no gas state there in\r\n%s",
-                    {FormatFloat("0", FGasDataExcess.T), FormatFloat("0", GasDataTmax),
-                     FGasDataExcess.Entry->IDstr()})
-           : Format("Temperature of %s K is below the range of the gas property data "
-                    "(down to %s K): no gas state there in\r\n%s",
-                    {FormatFloat("0", std::max(0.0, FGasDataExcess.Low)),
-                     FormatFloat("0", GasDataTmin), FGasDataExcess.Entry->IDstr()}),
-      mtError, TMsgDlgButtons{mbOK}, 0);
+void TCalcPass::ReportGasDataBreach(const TGasDataExcess& Excess) {
+  const bool high = Excess.T > 0;
+  C.ModelMessageDlg(high
+                        ? Format("Temperature of %s K is beyond the range of the gas property data "
+                                 "(up to %s K): no gas state there in\r\n%s",
+                                 {FormatFloat("0", Excess.T), FormatFloat("0", GasDataTmax),
+                                  Excess.Entry->IDstr()})
+                        : Format("Temperature of %s K is below the range of the gas property data "
+                                 "(down to %s K): no gas state there in\r\n%s",
+                                 {FormatFloat("0", std::max(0.0, Excess.Low)),
+                                  FormatFloat("0", GasDataTmin), Excess.Entry->IDstr()}),
+                    mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 bool TCalcPass::FailPass(TSimulationError Error) {
@@ -220,6 +240,7 @@ void TCalcPass::ReportPassException(TPassStep Step, ICalcProtocol* Entry) {
   static constexpr const char* methods[] = {"", "CalcListBegin", "Calc", "CalcEnd", "CalcListEnd"};
   if (!Entry) Step = psModel;
   C.SetSimError(errors[Step]);
+  if (Step == psCalc || Step == psCalcEnd) FFailedEntry = Entry;
   bool silent = false, zol = false;
   try {
     throw;
@@ -272,7 +293,7 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   // step on the way may pass through them, the converged point may not.
   if (Converged && FGasDataExcess.Entry) {
     C.SetSimError(seOutput);
-    ReportGasDataBreach();
+    ReportGasDataBreach(FGasDataExcess);
     return false;
   }
   // A specification the point did not meet leaves no result either; a value
@@ -280,18 +301,28 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   if (Converged && FLimitedCount && !ReportLimitedValues()) [[unlikely]]
     return false;
   if (FAdditionalMade.size() != List.size()) FAdditionalMade.assign(List.size(), {});
+  // The additional outputs ask the gas model too (a nozzle's final static
+  // temperature): a state beyond its data there is as much no result as one
+  // in the pass. The first entry that asked for one, kept with what it made.
+  TGasDataExcess excess;
+  ClearGasDataExcess();
   for (size_t k = 0; k < List.size(); ++k) {
     ICalcProtocol* e = List[k];
     TAdditionalMade& made = FAdditionalMade[k];
     // The converged point's additional outputs are those its last pass made
     // where nothing they depend on changed since.
     if (Converged && made.Entry == e && made.Pass == FPassSerial && made.Mode == Mode &&
-        made.Inputs == e->InputChanges() && e->AdditionalOutputOfPassAlone())
+        made.Inputs == e->InputChanges() && e->AdditionalOutputOfPassAlone()) {
+      if (!excess.Entry) excess = made.Excess;
       continue;
+    }
     made = {};
     try {
-      if (e->CalcAdditionalOutput(Mode, Converged)) {
-        if (!Converged) made = {e, FPassSerial, e->InputChanges(), Mode};
+      const bool ok = e->CalcAdditionalOutput(Mode, Converged);
+      const TGasDataExcess own = TakeGasDataExcess(e);
+      if (!excess.Entry) excess = own;
+      if (ok) {
+        if (!Converged) made = {e, FPassSerial, e->InputChanges(), Mode, own};
         continue;
       }
       if (C.SimError() == seNone) C.SetSimError(seOutput);
@@ -306,6 +337,11 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
       C.ModelMessageDlg("Exception error in Additional Output calculation in\r\n" + e->IDstr(),
                         mtError, OkHelp, AdditionalOutputExceptionHelpCtx);
     }
+  }
+  if (Converged && excess.Entry) [[unlikely]] {
+    C.SetSimError(seOutput);
+    ReportGasDataBreach(excess);
+    return false;
   }
   const bool outputEnd = CalcAdditionalOutputEnd(Mode, Converged);
   const bool parsEnd = outputEnd && CalcAdditionalParsEnd(Mode, Converged);

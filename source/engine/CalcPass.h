@@ -132,6 +132,13 @@ public:
   bool CalcAdditionalOutputEnd(TCalcMode Mode, bool Converged);
   bool CalcAdditionalParsEnd(TCalcMode Mode, bool Converged);
 
+  // What the last pass met, for the report of a point that did not
+  // converge: the component whose Calc or CalcEnd failed it (none when no
+  // component did), and the values it limited, each reported as an error
+  // (False when there were none).
+  ICalcProtocol* FailedEntry() const { return FFailedEntry; }
+  bool ReportLimitedValuesMet();
+
   // Phase broadcasts along the list (with the flight conditions where they
   // take part).
   bool CalcStart(TCalcMode Mode);
@@ -172,12 +179,16 @@ private:
   static constexpr size_t kLimitedKept = 8;
   TLimitedValue FLimited[kLimitedKept];
   size_t FLimitedCount = 0;
+  ICalcProtocol* FFailedEntry = nullptr;
   // Takes the notes the entry made; fails a converged point on one that
   // fails it, and gives the others as warnings once.
   void TakeLimitedValues(ICalcProtocol* Entry);
   bool ReportLimitedValues();
   void NoteGasDataExcess(ICalcProtocol* Entry);
-  void ReportGasDataBreach();
+  // The breach the gas model holds, for Entry (none when it holds none),
+  // and the gas model's notes cleared.
+  static TGasDataExcess TakeGasDataExcess(ICalcProtocol* Entry);
+  void ReportGasDataBreach(const TGasDataExcess& Excess);
   bool FailComponent(ICalcProtocol* Entry, TSimulationError Error);
 
   TCalcContext& C;
@@ -190,6 +201,8 @@ private:
     uint64_t Pass = 0;
     uint64_t Inputs = 0;
     TCalcMode Mode = cmNone;
+    // A state beyond the gas data that they asked for.
+    TGasDataExcess Excess;
   };
   std::vector<TAdditionalMade> FAdditionalMade;
   // A pass whose output array waits for its first reader (the context left

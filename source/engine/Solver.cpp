@@ -488,6 +488,20 @@ bool TSolver::SettleStates(double Limit, int32_t MaxSteps) {
   return true;
 }
 
+void TSolver::NoteLargestError() {
+  TLargestError l;
+  const int32_t n = std::min(Nerrors, MaxStates);
+  for (int32_t i = 1; i <= n; ++i) {
+    const double e = Error[i];
+    if (std::isnan(e)) {
+      l = {i, e};
+      break;
+    }
+    if (l.Index == 0 || std::fabs(e) > std::fabs(l.Value)) l = {i, e};
+  }
+  LastLargestError = l;
+}
+
 bool TSolver::StatesConverged() {
   const double acrcy = Options.Acrcy;
   bool conv = true;

@@ -167,6 +167,16 @@ public:
   // The refining update after a step (see above).
   void RefineMatrix();
   bool StatesConverged();
+  // The equation whose error was largest in the last pass that completed
+  // (a NaN counts as largest), for the report of a point that fails: its
+  // 1-based number (0: none yet) and its error.
+  struct TLargestError {
+    int32_t Index = 0;
+    double Value = 0;
+  };
+  // Takes the errors of the pass just completed.
+  void NoteLargestError();
+  TLargestError LastLargestError;
   // Full Newton steps from a converged point, with a Jacobian taken there
   // (perturbation PolishDev), for an output that needs the states closer
   // than the accuracy holds them. Steps go on while each at least halves

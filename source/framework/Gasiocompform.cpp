@@ -518,6 +518,18 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     // The entropies of both ends are those just set.
     if (b->Cin1 && b->Cout1) dS = Out1.S - In1.S;
     if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;
+    // An end of the engine (an inlet's entry, a nozzle's exit) is a station
+    // all the same, linked to nothing: its entropy is its own.
+    auto stated = [](const TGasconditions& S) {
+      return !CompositionEmpty(S.Composition) && S.Tt > 0 && S.Pt > 0;
+    };
+    if (!(b->Cin1 && b->Cout1) && HasLink(ltIn1) && HasLink(ltOut1) && stated(In1) &&
+        stated(Out1)) {
+      TGasconditions in = In1, out = Out1;
+      SetSCp(in);
+      SetSCp(out);
+      dS = out.S - in.S;
+    }
   }
   DHWin = (Out1.H - In1.H) * In1.W;
   DHWin2 = (Out2.H - In2.H) * In2.W;
@@ -790,6 +802,14 @@ double TGasiocompform::GetStationRe(const TGasconditions& S) {
   return StdP0 / StdT0 / StdAirR / 1.7977237926e-5 * S.RNI * S.V;
 }
 
+void TGasiocompform::SetFlow1Ratios() {
+  PR = In1.Pt > 0 ? Out1.Pt / In1.Pt : 0;
+  TR = In1.Tt > 0 ? Out1.Tt / In1.Tt : 0;
+  dPt = Out1.Pt - In1.Pt;
+  dTt = Out1.Tt - In1.Tt;
+  dH = Out1.H - In1.H;
+}
+
 // ---- outputs --------------------------------------------------------------------------------
 
 void TGasiocompform::PostComposition(TOutputTarget T, const TGasconditions& S,
@@ -929,7 +949,8 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
       // (Its index as posted: a copy of the state with it, for the formula.)
       TGasconditions c = *s.S;
       c.RNI = p.RNI;
-      post("Re", *s.ID, GetStationRe(c), ptNone);
+      // Re is made from V: no static values, no number either.
+      post("Re", *s.ID, statik(GetStationRe(c), s), ptNone);
     });
     each(pt, glpPt, [&](const TStation& s) { post("Pt", *s.ID, s.S->Pt, ptPress); });
     each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, statik(s.S->Ps, s), ptPress); });

@@ -343,6 +343,9 @@ public:
   double GetStationRho(const TGasconditions& State);
   double GetStationMu(const TGasconditions& State);
   double GetStationRe(const TGasconditions& State);
+  // Flow 1's ratios and rises from its own inlet and exit: PR and TR exit
+  // over inlet, dPt, dTt and dH exit minus inlet.
+  void SetFlow1Ratios();
   // A static value of a station (Ts, Ps, Rho, Mu, V, A, Mach) as it is
   // output: NaN, a value that is not there, when the station has no static
   // state (no static temperature) and the value was left 0. The tables store

@@ -2,6 +2,7 @@
 // the Reynolds correction.
 #include "source/maps/maphnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,7 +83,85 @@ TMap::TMap(TMaptype Amaptype, TFieldForm* aCompform, const std::vector<std::stri
 }
 
 TMap::~TMap() {
+  // A map that goes while a record runs is no longer among its reads.
+  if (TMapReadRecord::FRecording && FReadEpoch == TMapReadRecord::FEpoch)
+    std::erase(TMapReadRecord::FMaps, this);
   ClearMapData();
+}
+
+// ---- reads of a recorded pass ------------------------------------------------------------
+
+void TMapReadRecord::Begin() {
+  FMaps.clear();
+  ++FEpoch;
+  FRecording = true;
+}
+
+void TMapReadRecord::End() {
+  FRecording = false;
+  FMaps.clear();
+}
+
+void TMap::RecordRead(double X, double Y) {
+  if (FReadEpoch != TMapReadRecord::FEpoch) {
+    FReadEpoch = TMapReadRecord::FEpoch;
+    FReadLo = {0, X, Y};
+    FReadHi = FReadLo;
+    TMapReadRecord::FMaps.push_back(this);
+    return;
+  }
+  FReadLo[1] = std::min(FReadLo[1], X);
+  FReadHi[1] = std::max(FReadHi[1], X);
+  FReadLo[2] = std::min(FReadLo[2], Y);
+  FReadHi[2] = std::max(FReadHi[2], Y);
+}
+
+bool TMap::ArgumentRange(int32_t, double&, double&) const {
+  return false;
+}
+
+bool TMap1in_1out::ArgumentRange(int32_t Arg, double& Lo, double& Hi) const {
+  if (Arg != 1 || Nrows < 2) return false;
+  Lo = std::min(InC1[1], InC1[Nrows]);
+  Hi = std::max(InC1[1], InC1[Nrows]);
+  return Hi > Lo;
+}
+
+bool TMap2in_1out::ArgumentRange(int32_t Arg, double& Lo, double& Hi) const {
+  if (Arg == 1 && Ncols >= 2) {
+    Lo = std::min(Xin[1], Xin[Ncols]);
+    Hi = std::max(Xin[1], Xin[Ncols]);
+  } else if (Arg == 2 && Nrows >= 2) {
+    Lo = std::min(Yin[1], Yin[Nrows]);
+    Hi = std::max(Yin[1], Yin[Nrows]);
+  } else {
+    return false;
+  }
+  return Hi > Lo;
+}
+
+bool TMap::ReadBeyond(TReadBeyond& B) const {
+  if (FReadEpoch != TMapReadRecord::FEpoch || !MapLoaded) return false;
+  bool beyond = false;
+  for (int32_t arg = 1; arg <= 2; ++arg) {
+    double lo, hi;
+    // A NaN extent (no second argument, or a lookup at no number) says
+    // nothing: a lookup at no number fails on its own.
+    if (!ArgumentRange(arg, lo, hi) || !(FReadLo[arg] == FReadLo[arg])) continue;
+    const double width = hi - lo;
+    const double below = (lo - FReadLo[arg]) / width, above = (FReadHi[arg] - hi) / width;
+    const double widths = std::max(below, above);
+    if (!(widths > 0) || (beyond && widths <= B.Widths)) continue;
+    beyond = true;
+    B.Arg = arg;
+    B.Value = below >= above ? FReadLo[arg] : FReadHi[arg];
+    B.Lo = lo;
+    B.Hi = hi;
+    B.Widths = widths;
+    const std::string& name = Parnames[static_cast<size_t>(arg)];
+    B.Name = !name.empty() ? name : arg == 1 ? "X" : "Y";
+  }
+  return beyond;
 }
 
 void TMap::ClearMapData() {

@@ -311,6 +311,50 @@ public:
   bool OnlyBlanksRemain() const;
 };
 
+// ---- where a recorded pass reads the maps ------------------------------------------
+
+class TMap;
+
+// The maps that one pass reads, each with the extent of the arguments it
+// was read at: the passes of a point's solve are recorded, each from its
+// start (Begin), so that the converged state's pass tells whether it reads
+// a map far beyond its lines. The lookups extend a table's end intervals
+// linearly without bound, and far out that extension alone can balance an
+// engine (a compressor many map widths below its lowest beta line, at a
+// flow and pressure ratio no line of the map comes near). Outside a record
+// a lookup pays the test of one flag; inside, a comparison or two. One
+// model calculates at a time.
+class TMapReadRecord {
+public:
+  // How far beyond its table, in widths of the table's range of that
+  // argument, a converged state may read a map. A few widths out the
+  // straight end segments still continue the map's trend at its edge, where
+  // compressors run past a choke or surge line at low or high power: the
+  // engine settles there and the points next to it are found from there
+  // (host walks converge with a booster 1.4 and 2.7 widths below its lowest
+  // beta line and go on). Far out only the line is left: along a choked
+  // speed line the flow hardly changes with beta, so an iteration slides
+  // along the extension to states that only the extension balances (4.8,
+  // 5.2 and 13 widths below on those walks), which no point reaches from
+  // the design point and from which the points after them fail. Three
+  // widths lies between the two.
+  static constexpr double FarBeyondWidths = 3;
+
+  // A pass starts: the maps read so far are forgotten.
+  static void Begin();
+  // No more passes of the solve: lookups are not recorded.
+  static void End();
+  static bool Recording() { return FRecording; }
+  // The maps read since Begin, in the order of their first read.
+  static const std::vector<TMap*>& Maps() { return FMaps; }
+
+private:
+  friend class TMap;
+  static inline bool FRecording = false;
+  static inline uint32_t FEpoch = 0;
+  static inline std::vector<TMap*> FMaps;
+};
+
 // ---- the map base --------------------------------------------------------------------
 
 class TMap : public TObject {
@@ -464,6 +508,33 @@ public:
   bool FindKeyword(const std::string& Keyword);
   bool WriteToTextFile_MapHeader_and_ReynoldsIndexData(const std::string& CompIDstr);
 
+  // ---- reads of a recorded pass (TMapReadRecord)
+  // Whether a converged state is held to this map's range (TMapReadRecord).
+  // A map whose figure feeds no equation of the solver, as an installation
+  // drag coefficient read for the installed thrust alone, cannot lead the
+  // iteration onto a root of its extended ends: it is read wherever the
+  // flight puts it (far beyond its lines at a standstill, where the drags
+  // vanish).
+  bool HoldsTheState = true;
+  // A lookup at (X, Y) (Y NaN for a table of one argument).
+  void NoteRead(double X, double Y) {
+    if (TMapReadRecord::FRecording && HoldsTheState) RecordRead(X, Y);
+  }
+  // The farthest the record read the map beyond its table: the argument (1
+  // the column or only argument, 2 the row), its name, the value read, the
+  // table's range of it, and the distance beyond the nearer end in widths
+  // of that range. False when every read of the record lies within the
+  // table, or the map was not read in the record.
+  struct TReadBeyond {
+    int32_t Arg = 0;
+    std::string Name;
+    double Value = 0, Lo = 0, Hi = 0, Widths = 0;
+  };
+  bool ReadBeyond(TReadBeyond& B) const;
+  // The range of argument Arg over the table's lines; False when the table
+  // has no width in it (a single line).
+  virtual bool ArgumentRange(int32_t Arg, double& Lo, double& Hi) const;
+
 protected:
   // The message of a failed lookup (help context 81208).
   void LookupError(const std::string& Prefix, const std::string& IDstr) const;
@@ -492,6 +563,10 @@ protected:
   bool FTextReadStampTrusted = false;
 
 private:
+  void RecordRead(double X, double Y);
+  uint32_t FReadEpoch = 0;
+  // The extent of the arguments read in the record of FReadEpoch ([1] X, [2] Y).
+  std::array<double, 3> FReadLo{}, FReadHi{};
   std::unique_ptr<IMapGraphWindow> FGraphWindow;
   bool FDragEnabled = true;
   bool FMarkerShown = true;
@@ -523,6 +598,7 @@ public:
   // message when the result is no finite number.
   bool Out1(double Invalue, const std::string& IDstr, double& O1);
   bool Outquad(double Invalue, const std::string& IDstr, double& O1);
+  bool ArgumentRange(int32_t Arg, double& Lo, double& Hi) const override;
 
   void SetGraphAxisProperties(IMapGraphView& V) override;
   void DrawMap(IMapGraphView& V) override;
@@ -572,6 +648,7 @@ public:
   // Value of the first table at (X, Y); the search result stays for the
   // other tables.
   bool Out1(double X, double Y, const std::string& IDstr, double& O1);
+  bool ArgumentRange(int32_t Arg, double& Lo, double& Hi) const override;
   // Table C at the stored search result.
   bool CtableOut(double X, double Y, const TCrossTable& C, const std::string& IDstr, double& O);
 

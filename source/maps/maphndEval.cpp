@@ -57,6 +57,7 @@ inline bool ParabolaWeights(const double* xs, double x, double* w) {
 
 bool TMap1in_1out::Out1(double Invalue, const std::string& IDstr, double& O1) {
   CheckandAbortIfNotLoaded();
+  NoteRead(Invalue, NAN);
   if (InterpolationType == itQuadratic && Nrows > 2) return Outquad(Invalue, IDstr, O1);
   int32_t i;
   double f;
@@ -72,6 +73,7 @@ bool TMap1in_1out::Out1(double Invalue, const std::string& IDstr, double& O1) {
 
 bool TMap1in_1out::Outquad(double Invalue, const std::string& IDstr, double& O1) {
   CheckandAbortIfNotLoaded();
+  NoteRead(Invalue, NAN);
   if (Nrows < 3) {
     // No three points for a parabola: the straight line.
     const TInterpolationType keep = InterpolationType;
@@ -101,6 +103,7 @@ double TMap2in_1out::QuadAt(const double* xs, const double* ys, double x) const 
 
 bool TMap2in_1out::Out1(double X, double Y, const std::string& IDstr, double& O1) {
   CheckandAbortIfNotLoaded();
+  NoteRead(X, Y);
   FindMapArgIndex(Xin.data(), Ncols, xindex, Fintpx, X);
   FindMapArgIndex(Yin.data(), Nrows, yindex, Fintpy, Y);
   return CtableOut(X, Y, Ctable1, IDstr, O1);

@@ -715,6 +715,15 @@ public:
   // The solver as a host's point or step found it: put back when the point
   // fails, so that a failed point changes nothing for the next one.
   TSolver::TPointStart HostPointStart;
+  // The solver as the last design point left it (states and matrix), with
+  // the configuration and case it was solved for: a host's point that fails
+  // from the last converged point is solved once more from here, so that a
+  // host whose points went where no point nearby converges (a state far
+  // beyond a map) can still reach what it reaches from the design point.
+  TSolver::TPointStart HostDesignStart;
+  bool HostDesignStartValid = false;
+  uint64_t HostDesignStartChoices = 0;
+  TXmlNode HostDesignStartCase;
   // The input fields of the calculation list's forms and of the flight
   // conditions (each with its raw value) as the last converged host point
   // left them, and those the host changed since (from that value to the
@@ -792,6 +801,20 @@ public:
   bool DefineModelStatesAndErrors(TCalcMode Mode, bool OD);
   // Solves one operating point; False when it failed (SimError says why).
   bool CalcNewState(TCalcMode Mode, bool ShowProgress);
+  // Says why a point failed, from what its last pass met: the values a
+  // component limited, else the component that failed (unless an error was
+  // logged since ErrorsBefore, the count of logged messages when the
+  // point began), else (Iterated: the solve failed) the solver's reason; with the
+  // equation whose error was largest when it iterated.
+  void ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t ErrorsBefore);
+  // Whether the converged pass just recorded (TMapReadRecord) read every
+  // map within the margin beyond its lines; else the point's error, with a
+  // message naming the component, the map and the argument (in a host's
+  // quiet trial kept in HostRefusedState, said when the point fails).
+  bool StateWithinMaps();
+  std::string HostRefusedState;
+  // A host's approach solves a point part of the way (not checked above).
+  bool HostPartOfTheWay = false;
   // The solver's steps, each with the options as the forms hold them now.
   bool CalcNewJacobian(TCalcMode Mode);
   bool IterationStep(TCalcMode Mode, bool& Converged);

@@ -22,7 +22,9 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/framework/ZOLmodelcompform.h"
+#include "source/maps/maphnd.h"
 #include "source/model/Finally.h"
+#include "source/model/LoggedMessages.h"
 #include "source/model/ModelForm.h"
 #include "source/output/OutputOptions.h"
 
@@ -133,6 +135,8 @@ bool TModelform::RefreshPassOutputsOf(TObject* Owner) {
 }
 
 void TModelform::PassStarting() {
+  // Where this pass reads the maps: the converged state's pass is checked.
+  TMapReadRecord::Begin();
   TOutputParameterArray& a = OutputParameterArray;
   if (a.Stale()) FDeferredStateLost = true;
   FAccessesAtPassStart = a.Accesses();
@@ -442,6 +446,7 @@ struct TLogEcho {
   TMsgDlgType Type = mtError;
 };
 TLogEcho LogEcho;
+int64_t LoggedMessages = 0;
 
 void EchoLoggedError(const std::string& Msg, TMsgDlgType Type) {
   const char* kind = Type == mtWarning        ? "Warning"
@@ -451,6 +456,10 @@ void EchoLoggedError(const std::string& Msg, TMsgDlgType Type) {
   zol::EchoMessage(kind, Msg);
 }
 } // namespace
+
+int64_t LoggedMessageCount() {
+  return LoggedMessages + zol::MessagesShown();
+}
 
 int TModelform::ModelMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                 int32_t HelpCtx) {
@@ -476,6 +485,7 @@ void TModelform::LogErrorMessage(const std::string& Msg, int32_t HelpCtx, bool R
   // The solver writes the message a failed pass recorded (this member
   // itself) to the log: that message was printed when it was recorded.
   if (&Msg != &LastErrorMessage && !LogEcho.DialogFollows) EchoLoggedError(Msg, LogEcho.Type);
+  if (&Msg != &LastErrorMessage) ++LoggedMessages;
   LastErrorMessage = Msg;
   LastErrorHelpCtx = HelpCtx;
   if (!ReportMessageNow) return;

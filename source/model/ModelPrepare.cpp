@@ -209,6 +209,39 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
   // leaves the next preparation to make the list anew.
   std::vector<uint64_t> kept;
   kept.swap(FPreparedKey);
+  // The calculation order comes first: it numbers the blocks, and the
+  // components' checks below name them by that number (the one their
+  // labels show and every later message gives), not by the one the project
+  // was saved with.
+  // (A diagram held as the last preparation left it passed the link check
+  // then and has the key it had.)
+  const bool held = FDiagramHeld && !kept.empty() && Warnings == FPreparedWarnings;
+  if (!held && !CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
+  // The list and the station check follow from the diagram's blocks, their
+  // neighbours, links, stations and inlet numbers alone: with all of these
+  // as they were at the last successful preparation the list in place is
+  // the one a new walk would make, and the stations passed their check.
+  std::vector<uint64_t> key;
+  if (held)
+    key.swap(kept);
+  else
+    key = PreparedKey(Warnings);
+  // (A list someone else put in place since, e.g. for a report, is made anew.)
+  const bool listStands = (held || (!kept.empty() && key == kept)) && CalcList == FPreparedList &&
+                          InletList == FPreparedInlets;
+  if (listStands) {
+    for (size_t i = 0; i < CalcList.size(); ++i) {
+      // Each block's calculation number is its first place in the list.
+      TZOLcomp* c = CalcList[i];
+      if (std::find(CalcList.begin(), CalcList.begin() + static_cast<std::ptrdiff_t>(i), c) ==
+              CalcList.begin() + static_cast<std::ptrdiff_t>(i) &&
+          c->Compform && c->Compform->Nr &&
+          c->Compform->Nr->RawValue() != static_cast<Extended>(i + 1))
+        SetCalcNr(c, static_cast<int32_t>(i) + 1);
+    }
+  } else if (!MakeCalculationCompList(Warnings)) {
+    return false;
+  }
   // Every component checks its inputs at every preparation: a value a host
   // or a person set since the last point may be refused.
   for (TZOLcomp* c : DiagramBlocks()) {
@@ -227,37 +260,11 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
       return false;
     }
   }
-  // (A diagram held as the last preparation left it passed the link check
-  // then and has the key it had.)
-  const bool held = FDiagramHeld && !kept.empty() && Warnings == FPreparedWarnings;
-  if (!held && !CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
-  // The list and the station check follow from the diagram's blocks, their
-  // neighbours, links, stations and inlet numbers alone: with all of these
-  // as they were at the last successful preparation the list in place is
-  // the one a new walk would make, and the stations passed their check.
-  std::vector<uint64_t> key;
-  if (held)
-    key.swap(kept);
-  else
-    key = PreparedKey(Warnings);
-  // (A list someone else put in place since, e.g. for a report, is made anew.)
-  if ((held || (!kept.empty() && key == kept)) && CalcList == FPreparedList &&
-      InletList == FPreparedInlets) {
-    for (size_t i = 0; i < CalcList.size(); ++i) {
-      // Each block's calculation number is its first place in the list.
-      TZOLcomp* c = CalcList[i];
-      if (std::find(CalcList.begin(), CalcList.begin() + static_cast<std::ptrdiff_t>(i), c) ==
-              CalcList.begin() + static_cast<std::ptrdiff_t>(i) &&
-          c->Compform && c->Compform->Nr &&
-          c->Compform->Nr->RawValue() != static_cast<Extended>(i + 1))
-        SetCalcNr(c, static_cast<int32_t>(i) + 1);
-    }
-    if (Mode <= cmInit) ResetMeasurementsAndConditions();
+  if (Mode <= cmInit) ResetMeasurementsAndConditions();
+  if (listStands) {
     FPreparedKey.swap(key);
     return true;
   }
-  if (!MakeCalculationCompList(Warnings)) return false;
-  if (Mode <= cmInit) ResetMeasurementsAndConditions();
   if (Warnings) {
     // A block listed twice (a heat exchanger) is checked once.
     std::vector<std::string> seenComps, stations;

@@ -38,6 +38,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/model/CfgTree.h"
 #include "source/model/Finally.h"
+#include "source/model/LoggedMessages.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
@@ -309,6 +310,7 @@ bool TModelform::CalcDesign(const std::string& CommentText, bool Do_Output, bool
 
 bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
                                  bool AlwaysErrorOutput, bool NoConfirmOutput, bool DoCalcInit) {
+  HostDesignStartValid = false;
   ResetIterationState(true);
   Jacinvpresent = false;
   UpdateModelProgressBox();
@@ -393,6 +395,10 @@ bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
 
   if (!CalcFinish(cmDesign)) return false;
   CalcMode = cmSteadyState;
+  Solver.KeepPointStart(HostDesignStart);
+  HostDesignStartValid = true;
+  HostDesignStartChoices = ChoiceChanges();
+  HostDesignStartCase = LastLoadedXmlNode;
   return true;
 }
 
@@ -406,7 +412,9 @@ bool TModelform::CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool
   if (Define_OD_States && !DefineModelStatesAndErrors(cmDesign, true)) return false;
   ResetDesign();
   DetailLevel = dlHigh;
+  const auto errorsBefore = static_cast<int32_t>(LoggedMessageCount());
   if (Calc(cmDesign)) return true;
+  ReportUnsolvedPoint(cmDesign, false, errorsBefore);
 
   const std::string errorText = SimulationErrorTexts[SimError()];
   if (Do_Output && AlwaysErrorOutput) {
@@ -496,6 +504,14 @@ bool HostJacobianKeyHolds(const TModelform& M) {
   }
   return true;
 }
+
+// Whether the design point's states are those of the current problem: the
+// same configuration choices, case and counts of states and errors.
+bool HostDesignStartHolds(const TModelform& M) {
+  return M.HostDesignStartValid && M.HostDesignStartChoices == ChoiceChanges() &&
+         M.HostDesignStartCase == M.LastLoadedXmlNode && M.HostDesignStart.Nstates == M.Nstates &&
+         M.HostDesignStart.Nerrors == M.Nerrors;
+}
 } // namespace
 
 bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
@@ -562,14 +578,31 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
   if (!HostPoint) {
     converged = SolveWithHostShortcuts(solve, [] {});
   } else {
+    // A point that fails from the last converged one is solved once more
+    // from the design point's states, as it is when asked straight after
+    // the design point: a host whose last point went where no point nearby
+    // converges is never held there. Only that last solve reports.
+    const bool fromDesign = HostDesignStartHolds(*this);
+    HostRefusedState.clear();
     // Quiet first: a point that an approach reaches reports no failure.
     {
       const bool kept = HostShortcutTrial;
       HostShortcutTrial = true;
       TFinally restore([this, kept] { HostShortcutTrial = kept; });
       converged = SolveWithHostShortcuts(solve, [] {});
+      if (fromDesign && !converged && SimError() != seAbort) converged = ApproachHostPoint(solve);
     }
-    if (!converged && SimError() != seAbort) converged = ApproachHostPoint(solve);
+    if (!fromDesign && !converged && SimError() != seAbort) converged = ApproachHostPoint(solve);
+    if (fromDesign && !converged && SimError() != seAbort) {
+      Solver.PutPointStart(HostDesignStart);
+      Jacinvpresent = false;
+      HostJacobianKey.Valid = false;
+      SetSimError(seNone);
+      converged = SolveWithHostShortcuts(solve, [] {});
+    }
+    // A state a trial found and refused is said with the failure.
+    if (!converged && !HostRefusedState.empty() && SimError() != seAbort)
+      ModelMessageDlg(HostRefusedState, mtError, TMsgDlgButtons{mbOK}, 0);
   }
   if (converged && HostPoint) {
     // The key kept is made again only when it is not the current problem's
@@ -710,12 +743,14 @@ bool TModelform::ApproachHostPoint(const std::function<bool()>& Solve) {
     put(1);
     ReuseHostJacobian = reuse;
     HostShortcutTrial = trial;
+    HostPartOfTheWay = false;
   });
   ReuseHostJacobian = false;
   HostJacobianKey.Valid = false;
   auto solveAt = [&](double t, bool Quiet) {
     put(t);
     HostShortcutTrial = Quiet;
+    HostPartOfTheWay = t < 1;
     Solver.Jacinvpresent = false;
     SetSimError(seNone);
     return Solve();

@@ -13,7 +13,9 @@
 #include "source/options/TransOptions.h"
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
+#include "source/maps/maphnd.h"
 #include "source/model/ConvergenceForm.h"
+#include "source/model/LoggedMessages.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
 #include "source/output/OutputOptions.h"
@@ -209,6 +211,7 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!hostSolve && Solver.RefinedMatrix) Jacinvpresent = false;
   ResetIterationState(true);
   const std::string comment = OPointComment;
+  const auto errorsBefore = static_cast<int32_t>(LoggedMessageCount());
   bool ok = false;
   int32_t recalcs = 0;
 
@@ -268,16 +271,20 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         else if (solved && HostPoint)
           solved = Solver.SettleStates(Solver.Options.Acrcy, 2);
         SettlePassOutputs();
-        if (!solved) return false;
+        if (!solved) {
+          ReportUnsolvedPoint(Mode, true, errorsBefore);
+          return false;
+        }
       }
       if (Mode != cmTransient) SetSteadyStateDynamics();
       // A converged point whose additional outputs fail (a nozzle flow that
       // failed on the way, say) is no result: the point fails with the error
       // the pass set. An error left over from an earlier pass is kept when
-      // this one succeeds.
+      // this one succeeds. Nor is a state whose last pass read a map far
+      // beyond its lines a result (TMapReadRecord).
       const TSimulationError errorBefore = SimError();
       SetSimError(seNone);
-      if (!CalcAdditionalOutputPass(Mode, true) || SimError() != seNone) {
+      if (!CalcAdditionalOutputPass(Mode, true) || SimError() != seNone || !StateWithinMaps()) {
         if (SimError() == seNone) SetSimError(seOutput);
         return false;
       }
@@ -314,6 +321,7 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   };
 
   ok = solve();
+  TMapReadRecord::End();
   PointSolved = ok;
   CalcNewStateEnd(Mode);
   PointSolved = true;
@@ -324,6 +332,33 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!IsSeriesMode(savedMode)) box->Hide();
   SetEnabled(wasEnabled);
   return ok;
+}
+
+bool TModelform::StateWithinMaps() {
+  // A point part of the way is no result: it only starts the next part,
+  // which may well lead back onto the maps.
+  if (HostPartOfTheWay) return true;
+  for (TMap* map : TMapReadRecord::Maps()) {
+    TMap::TReadBeyond b;
+    if (!map->ReadBeyond(b) || b.Widths <= TMapReadRecord::FarBeyondWidths) continue;
+    SetSimError(seCompCalc);
+    const std::string comp = map->CompForm ? map->CompForm->IDstr() : std::string();
+    std::string text =
+        Format("Converged state of %s reads map %s beyond its range:\r\n"
+               "%s %.4g is %.3g map widths %s its lines (%g to %g); a state more than %g widths "
+               "beyond a map is a root of its extended ends, not of its data: point refused",
+               {comp, map->MapFilename.empty() ? map->NameStr : map->MapFilename, b.Name, b.Value,
+                b.Widths, b.Value < b.Lo ? "below" : "above", b.Lo, b.Hi,
+                TMapReadRecord::FarBeyondWidths});
+    // A host's trial is solved again when it fails: said only when the
+    // point fails in the end.
+    if (HostShortcutTrial)
+      HostRefusedState = std::move(text);
+    else
+      ModelMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  return true;
 }
 
 // ---- the solver's steps on their own ----------------------------------------------------
@@ -374,7 +409,57 @@ TModalResult TModelform::ConfirmIterOptionsRetry(const std::string& Msg) {
 // ---- what the solver asks of the model ---------------------------------------------------
 
 bool TModelform::TSolverLink::Evaluate() {
-  return M.Calc(M.SolveMode);
+  if (!M.Calc(M.SolveMode)) return false;
+  M.Solver.NoteLargestError();
+  return true;
+}
+
+void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t ErrorsBefore) {
+  // A host's trial is solved again when it fails; a person who cancelled
+  // knows why.
+  if (HostShortcutTrial || SimError() == seAbort) return;
+  TCalcPass& pass = PassOverCalcList();
+  if (pass.ReportLimitedValuesMet()) return;
+  std::string why;
+  if (ICalcProtocol* failed = pass.FailedEntry()) {
+    // A component that said why it failed has said it.
+    if (static_cast<int32_t>(LoggedMessageCount()) != ErrorsBefore) return;
+    why = "the calculation failed in " + failed->IDstr();
+  } else if (!Iterated) {
+    why = std::string("the calculation failed: ") + SimulationErrorTexts[SimError()];
+  } else {
+    switch (Solver.Failure) {
+    case sfIter: {
+      const int32_t njac = static_cast<int32_t>(std::nearbyint(Solver.Options.Njacmax));
+      why = Solver.ijacobian > njac
+                ? "the number of Jacobians reached its limit of " + IntToStr(njac)
+                : "the number of steps reached its limit of " +
+                      IntToStr(static_cast<int32_t>(std::nearbyint(Solver.Options.Fnstepmax)) *
+                               Nstates);
+      break;
+    }
+    case sfJacInv:
+      why = "the Jacobian is singular (no inverse)";
+      break;
+    case sfBroyden:
+      why = "the Broyden update failed";
+      break;
+    default:
+      why = std::string("the calculation failed: ") + SimulationErrorTexts[SimError()];
+      break;
+    }
+  }
+  std::string text = (Mode == cmDesign ? "The design point was not found: "
+                                       : "The operating point was not found: ") +
+                     why;
+  // (A single pass after a converged iteration has no error of its own.)
+  const TSolver::TLargestError& e = Solver.LastLargestError;
+  if (Iterated && e.Index > 0 && e.Index <= TSolver::MaxStates)
+    text +=
+        Format("\r\nLargest error: %s of %s = %s",
+               {ErrorDescription[e.Index], ErrorCompID[e.Index],
+                std::isnan(e.Value) ? std::string("NaN") : FormatFloat("0.#####E+00", e.Value)});
+  ModelMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 bool TModelform::TSolverLink::Progress(TSolverBar Bar, double Percent) {

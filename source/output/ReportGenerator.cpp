@@ -1,6 +1,7 @@
 #include "source/output/ReportGenerator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/Dialogs.h"
@@ -139,12 +140,33 @@ std::string TOPReportGenerator::StationValueText(const std::string& Param,
   return FormatFloat(fmt, FArray[i].Value);
 }
 
+bool StationNumberLess(const std::string& A, const std::string& B) {
+  auto digits = [](const std::string& S) {
+    size_t n = 0;
+    while (n < S.size() && std::isdigit(static_cast<unsigned char>(S[n])))
+      ++n;
+    return n;
+  };
+  const size_t da = digits(A), db = digits(B);
+  if ((da > 0) != (db > 0)) return da > 0;
+  if (da > 0) {
+    // Leading zeros do not make a number larger.
+    const size_t za = std::min(A.find_first_not_of('0'), da);
+    const size_t zb = std::min(B.find_first_not_of('0'), db);
+    if (da - za != db - zb) return da - za < db - zb;
+    const int c = A.compare(za, da - za, B, zb, db - zb);
+    if (c != 0) return c < 0;
+  }
+  return CompareText(A, B) < 0;
+}
+
 void TOPReportGenerator::AddStationTables(const std::string& AmbientStation) {
   TStringList& lines = FFrame.Lines;
   const TUnitSystem us = FModel.ModelUnitSystem();
   std::vector<std::string> stations = FModel.StationNrs();
-  std::sort(stations.begin(), stations.end(),
-            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  // By station number (2 before 12, 25 before 3), as an engine's stations
+  // follow the gas path; labels without a number after them, as text.
+  std::sort(stations.begin(), stations.end(), StationNumberLess);
   stations.insert(stations.begin(), AmbientStation);
   FAmbientStation = AmbientStation;
   if (FOptions.AltStationOutput->Checked()) {

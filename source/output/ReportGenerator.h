@@ -66,6 +66,10 @@ inline constexpr const char* ReportValueNotOutput = "*********";
 inline constexpr const char* NoSteadyStateDataMsg = "No Steady-State Data calculated since reset!";
 inline constexpr int32_t NoSteadyStateDataHelpCtx = 81317;
 
+// The order of the station tables: by the number a station label starts
+// with ("2" before "12"), then as text; labels without a number last.
+bool StationNumberLess(const std::string& A, const std::string& B);
+
 class TOPReportGenerator {
 public:
   TOPReportGenerator(IOPReportModel& Model, TOutputParameterArray& Array, TOutputOptions& Options,

@@ -2,6 +2,7 @@
 #include "host_common.h"
 
 #include <dlfcn.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -148,4 +149,24 @@ int WriteVariant(const char* From, const char* To, const char* Old, const char* 
   free(text);
   free(out);
   return ok;
+}
+
+void ReadHostOutputs(HostOutputs* O) {
+  char* ptrs[HostMaxOutputs];
+  int32_t rows[HostMaxOutputs], count = 0, maxLen = 0, i;
+  O->Count = 0;
+  zol.GetOutputDataListSize(&count, &maxLen);
+  CHECK(count > 0 && count <= HostMaxOutputs && maxLen <= HostMaxName);
+  if (count <= 0 || count > HostMaxOutputs || maxLen > HostMaxName) return;
+  for (i = 0; i < count; ++i)
+    ptrs[i] = O->Names[i];
+  zol.GetOutputDataList(ptrs, O->Values, NULL, rows, count);
+  O->Count = count;
+}
+
+double HostOutput(const HostOutputs* O, const char* Name) {
+  int i;
+  for (i = 0; i < O->Count; ++i)
+    if (strcmp(O->Names[i], Name) == 0) return O->Values[i];
+  return NAN;
 }

@@ -88,6 +88,18 @@ int WriteTextFile(const char* To, const char* Text);
    by the next call). */
 const ZOL_CHAR16* Utf16(const char* Name);
 
+/* The selected output rows of the loaded model, names and values. */
+enum { HostMaxOutputs = 128, HostMaxName = 64 };
+typedef struct HostOutputs {
+  int Count;
+  char Names[HostMaxOutputs][HostMaxName];
+  double Values[HostMaxOutputs];
+} HostOutputs;
+/* Reads them (checked: at least one, all within the sizes above). */
+void ReadHostOutputs(HostOutputs* O);
+/* The value of the output Name; NaN when there is none. */
+double HostOutput(const HostOutputs* O, const char* Name);
+
 /* Forgets the messages so far: Said counts from here. */
 void Mark(void);
 /* How often Text occurs in the messages since the last Mark. */

@@ -20,7 +20,7 @@
 
 #include "host_common.h"
 
-enum { MaxPoints = 32, MaxRows = 8, MaxOutputs = 128, MaxName = 64 };
+enum { MaxPoints = 32, MaxRows = 8, MaxName = 64 };
 
 typedef struct Point {
   int Expect; /* 1 ok, 0 fail, -1 either */
@@ -29,12 +29,6 @@ typedef struct Point {
   char Check[MaxName];
   double CheckValue;
 } Point;
-
-typedef struct Outputs {
-  int Count;
-  char Names[MaxOutputs][MaxName];
-  double Values[MaxOutputs];
-} Outputs;
 
 static Point points[MaxPoints];
 static int npoints;
@@ -73,36 +67,16 @@ static int ParsePoint(const char* Text, Point* P) {
   return 1;
 }
 
-static void ReadOutputs(Outputs* O) {
-  char* ptrs[MaxOutputs];
-  int32_t rows[MaxOutputs], count = 0, maxLen = 0, i;
-  O->Count = 0;
-  zol.GetOutputDataListSize(&count, &maxLen);
-  CHECK(count > 0 && count <= MaxOutputs && maxLen <= MaxName);
-  if (count <= 0 || count > MaxOutputs || maxLen > MaxName) return;
-  for (i = 0; i < count; ++i)
-    ptrs[i] = O->Names[i];
-  zol.GetOutputDataList(ptrs, O->Values, NULL, rows, count);
-  O->Count = count;
-}
-
-static double Named(const Outputs* O, const char* Name) {
-  int i;
-  for (i = 0; i < O->Count; ++i)
-    if (strcmp(O->Names[i], Name) == 0) return O->Values[i];
-  return NAN;
-}
-
 /* Loads the project, calculates its design point and, for a transient,
    starts it; then asks each point (only the "ok" ones when OkOnly), keeping
    the outputs of the "ok" points in Out, in order. Design gets the design
    point's outputs. Returns how many were kept. */
-static int RunSequence(const char* Project, int OkOnly, Outputs* Design, Outputs* Out) {
+static int RunSequence(const char* Project, int OkOnly, HostOutputs* Design, HostOutputs* Out) {
   int i, j, kept = 0, step = 0;
   CHECK(zol.LoadModelAnsi(Project, 0, 0) == 1);
   CHECK(zol.ConfigureModel() == 1);
   CHECK(zol.CalculateDesignPoint(0, 0, 1) == 1);
-  ReadOutputs(Design);
+  ReadHostOutputs(Design);
   if (dt > 0) CHECK(zol.InitTransient(0, 0, 0, 0, dt) == 1);
   for (i = 0; i < npoints; ++i) {
     const Point* p = &points[i];
@@ -121,23 +95,23 @@ static int RunSequence(const char* Project, int OkOnly, Outputs* Design, Outputs
     }
     if (solved && dt > 0) ++step;
     if (solved && p->Check[0]) {
-      Outputs o;
+      HostOutputs o;
       double v;
-      ReadOutputs(&o);
-      v = Named(&o, p->Check);
+      ReadHostOutputs(&o);
+      v = HostOutput(&o, p->Check);
       if (!(fabs(v - p->CheckValue) <= 1e-3 * fabs(p->CheckValue))) {
         printf("FAILED: point %d gives %s = %.6g, not %.6g\n", i + 1, p->Check, v, p->CheckValue);
         ++failures;
       }
     }
-    if (p->Expect == 1) ReadOutputs(&Out[kept++]);
+    if (p->Expect == 1) ReadHostOutputs(&Out[kept++]);
   }
   CHECK(zol.CloseModel(1) == 1);
   return kept;
 }
 
 int main(int argc, char** argv) {
-  static Outputs design, whole[MaxPoints], alone[MaxPoints];
+  static HostOutputs design, whole[MaxPoints], alone[MaxPoints];
   int i, k, n1, n2;
   if (argc < 5) {
     fprintf(stderr, "usage: host_failed_point LIB PROJECT KIND POINT...\n");
@@ -164,7 +138,7 @@ int main(int argc, char** argv) {
     CHECK(whole[k].Count == alone[k].Count);
     for (i = 0; i < whole[k].Count && i < alone[k].Count; ++i) {
       const double a = whole[k].Values[i], b = alone[k].Values[i];
-      const double scale = fmax(fabs(Named(&design, whole[k].Names[i])), fabs(b));
+      const double scale = fmax(fabs(HostOutput(&design, whole[k].Names[i])), fabs(b));
       if (isnan(a) && isnan(b)) continue; /* an output the point does not give */
       if (strcmp(whole[k].Names[i], alone[k].Names[i]) != 0 || !(fabs(a - b) <= 3e-3 * scale)) {
         printf("FAILED: converged point %d: %s %.6g after the failed points, %.6g without them\n",

@@ -375,8 +375,8 @@ TEST(AFailedHostPoint, LeavesTheFieldsAHostSetItselfAsTheHostSetThem) {
 // burn (fuel-air ratio in the hundreds, exit temperature at the stoichiometric
 // flame's). That is no operating point: the point is reached as a walk in
 // small steps reaches it, or it fails and changes nothing, never converged
-// there, with the shortcuts on and off. (From these points it fails: see
-// below.)
+// there, with the shortcuts on and off. (From these points it is found
+// from the design point's states: see below.)
 TEST(HostApproach, NeverTakesAFalseRootFromNearIdle) {
   const TInputs Start = {0.9, 0, 0.2}, To = {0.8, 0, 0.2};
   DialogScope dialogs;
@@ -411,17 +411,15 @@ TEST(HostApproach, NeverTakesAFalseRootFromNearIdle) {
 }
 
 // From a point near idle (0.02 of the design fuel flow at Mach 0.2) back up
-// to a high fuel flow: the approach must reach the point as a walk in steps
-// of 0.02 of the design flow reaches it, with the shortcuts on and off.
-// Disabled while it fails. The false root an iteration toward a higher fuel
-// flow ended on is refused now (above), and the approach cuts its parts;
-// but just above this point (about 0.022 to 0.024 of the design flow, the
-// compressor at 30 % speed, below its map's lowest speed line and far
-// beyond its beta lines, the turbine below its map's) no point converges
-// from a point nearby, while a point beyond that band (0.025) converges
-// from 0.0215 at once. The approach's parts, cut ever shorter, end inside
-// the band; the walk's steps leap it.
-TEST(HostApproach, DISABLED_ReachesAHighPointFromNearIdle) {
+// to a high fuel flow: the point is reached as a walk in steps of 0.02 of
+// the design flow reaches it, with the shortcuts on and off. From the point
+// near idle no approach gets there: just above it (about 0.022 to 0.024 of
+// the design flow, the compressor at 30 % speed, below its map's lowest
+// speed line and far beyond its beta lines, the turbine below its map's)
+// no point converges from a point nearby, and the approach's parts, cut
+// ever shorter, end inside that band. The point failed from there is
+// solved once more from the design point's states, and found.
+TEST(HostApproach, ReachesAHighPointFromNearIdle) {
   struct TRow {
     const char* Sample;
     TInputs From, To;

@@ -187,10 +187,16 @@ TEST_F(GasioModel, EntropyHeatCapacityAndReynoldsIndexAreTheStationsOwnInThePass
     // capacity and entropy.
     EXPECT_GT(SI("Cp3") - SI("Cp2"), 5);
     EXPECT_GT(std::fabs(SI("S3") - SI("S2")), 5);
-    // A rebuild after the additional outputs posts the same, to the bit.
+    // A rebuild after the additional outputs posts the same, to the bit (a
+    // figure that is not there, as Re without static values, stays so).
     t.Model->UpdateOutputParameterArray();
-    for (size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(SI(names[i]), pass[i]) << names[i];
+    for (size_t i = 0; i < names.size(); ++i) {
+      const double after = SI(names[i]);
+      if (std::isnan(pass[i]))
+        EXPECT_TRUE(std::isnan(after)) << names[i];
+      else
+        EXPECT_EQ(after, pass[i]) << names[i];
+    }
   }
 }
 

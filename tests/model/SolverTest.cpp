@@ -195,11 +195,16 @@ TEST_F(SolverTest, ResidualsThatAreNoNumberNeverConverge) {
     zol::ClearDialogLog();
     EXPECT_FALSE(model.Solve());
     EXPECT_EQ(model.Model->SimError(), seJacInv);
-    // The Jacobian never reached the factorisation: only the question.
-    ASSERT_EQ(zol::DialogLog().size(), 1u);
+    // The Jacobian never reached the factorisation: only the question, then
+    // the point's report naming the equation that is no number.
+    ASSERT_EQ(zol::DialogLog().size(), 2u);
     EXPECT_EQ(zol::DialogLog()[0].Text,
               "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?");
     EXPECT_EQ(zol::DialogLog()[0].Result, mrNo);
+    EXPECT_EQ(zol::DialogLog()[1].Text,
+              "The operating point was not found: the Jacobian is singular (no inverse)\r\n"
+              "Largest error: e1 of Bad = " +
+                  std::string(std::isnan(bad) ? "NaN" : "INF"));
     EXPECT_EQ(model.Model->istep, 0);
   }
 }
@@ -270,9 +275,13 @@ TEST_F(SolverTest, ThePerturbationHalvesFromTheFifthJacobianUntilTheRelaxationIs
   // More than Njacmax Jacobians end the point.
   EXPECT_EQ(m->ijacobian, 13);
   EXPECT_EQ(m->SimError(), seIter);
-  ASSERT_FALSE(Messages().empty());
-  EXPECT_EQ(Messages().back(), "Max. nr. of 12\r\nJacobian calculations encountered");
-  EXPECT_EQ(zol::DialogLog().back().HelpContext, 81403);
+  // The solver's message, then the point's report with the largest error.
+  ASSERT_GE(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[Messages().size() - 2],
+            "Max. nr. of 12\r\nJacobian calculations encountered");
+  EXPECT_EQ(zol::DialogLog()[zol::DialogLog().size() - 2].HelpContext, 81403);
+  EXPECT_EQ(Messages().back(), "The operating point was not found: the number of Jacobians "
+                               "reached its limit of 12\r\nLargest error: e1 of NoRoot = 1.36E+00");
 }
 
 TEST_F(SolverTest, WithoutBroydenUpdatesEveryStepThatIsNotGoodTakesANewJacobian) {
@@ -332,9 +341,12 @@ TEST_F(SolverTest, ABroydenUpdateWithoutAChangeOfTheErrorsFails) {
   EXPECT_EQ(m->ibroyden, 0);
   EXPECT_FALSE(m->Jacinvpresent);
   EXPECT_EQ(m->State[1], 1.0);
-  ASSERT_EQ(zol::DialogLog().size(), 1u);
+  ASSERT_EQ(zol::DialogLog().size(), 2u);
   EXPECT_EQ(zol::DialogLog()[0].Text, "Error in Broyden update: Division by zero");
   EXPECT_EQ(zol::DialogLog()[0].HelpContext, 81404);
+  EXPECT_EQ(zol::DialogLog()[1].Text,
+            "The operating point was not found: the Broyden update failed\r\nLargest error: e1 "
+            "of Stuck = 1E+00");
 }
 
 // ---- oscillation control ----------------------------------------------------------------
@@ -476,7 +488,9 @@ TEST_F(SolverTest, ASingularJacobianAsksAndANewJacobianFollowsNewOptions) {
       "Singular MATRIX in LUDCMP",
       "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?",
       "Singular MATRIX in LUDCMP",
-      "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?"};
+      "Could not calculate inverse Jacobian\r\nTry again with modified iteration options?",
+      "The operating point was not found: the Jacobian is singular (no inverse)\r\nLargest "
+      "error: e1 of Flat = 1E+00"};
   std::vector<std::string> texts;
   for (const auto& d : zol::DialogLog()) {
     if (d.Kind == zol::dkMessage) texts.push_back(d.Text);
