@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -419,14 +420,14 @@ TPreparedDatabase& Prepared() {
   return *p;
 }
 
-// C attached to a new database at Temporary: a copy of the template when one
-// opens; else made by the engine with its schema and then kept as the
-// template, and left closed.
-void MakeNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Template,
+// C attached to a new database at Temporary, and True, when it is a copy of
+// the template that passed its check; else made by the engine with its
+// schema and then kept as the template, and left closed (False).
+bool MakeNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Template,
                      bool Durable) {
   ::unlink(Temporary.c_str());
   C.Database = Temporary;
-  if (AttachTemplateCopy(C, Template, Temporary, Durable)) return;
+  if (AttachTemplateCopy(C, Template, Temporary, Durable)) return true;
   // Without forced writes: durability is bought at the commits (see the
   // rows of a run).
   C.CreateDatabase(4096, false);
@@ -435,7 +436,20 @@ void MakeNewDatabase(TDBConnection& C, const std::string& Temporary, const std::
   C.Close(); // the template is copied from the closed file
   KeepAsTemplate(Temporary, Template);
   if (Durable) C.Sync(); // whole on the disk before it has its name
+  return false;
 }
+
+// The suffix of the temporary name of a new database made again in place of
+// a copy of the template that failed ("NAME.fdb.tmpPID.new").
+const char* const ReplacementSuffix = ".new";
+
+// A failure of a new database copied from the template that was made again
+// for it and failed once more: the message names the template, the one
+// thing the new database had from elsewhere.
+class ETemplateCopyFailure : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
 
 // The new database at Temporary linked into its place, never over a file
 // that another process put there meanwhile: that one is opened instead. C
@@ -536,6 +550,7 @@ void TOutputDataModule::WarnOnce(const std::string& Name) {
 
 bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileName) {
   if (ZOL_FDConnection.Connected()) return true;
+  FFreshCopyOf.clear();
   std::string path = ChangeFileExt(ProjectFileName, ".fdb");
   ZOL_FDConnection.Database = path;
   if (const std::string kind = NotARegularFile(path); !kind.empty()) {
@@ -550,8 +565,11 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   // is made leaves no half database that the engine could not open later.
   const std::string tmp = TemporaryNameFor(path);
   try {
-    // Those of runs killed while making it ("NAME.fdb.tmpPID").
+    // Those of runs killed while making it ("NAME.fdb.tmpPID") or making it
+    // again.
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
+    RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp",
+                           ReplacementSuffix);
     if (!FileExists(path)) {
       // A copy of the template when there is one that opens; else made by
       // the engine, and then kept as the template. The copy stays attached
@@ -561,20 +579,25 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       const std::string templ = DatabaseTemplateName();
       // Made ahead (a host's run: see PrepareNewDatabase), or made now.
       std::unique_ptr<TDBConnection> ahead = Prepared().Take(path, Durable);
+      bool copied = true; // of the template, which a database made ahead always is
       if (ahead)
         ZOL_FDConnection.TakeOver(*ahead);
       else
-        MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+        copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
       KillHereForTest("made");
       PlaceNewDatabase(ZOL_FDConnection, tmp, path);
       KillHereForTest("placed");
+      // Still attached: the copy took its place (a file that another
+      // process put there meanwhile is opened instead, and is not ours).
+      if (copied && ZOL_FDConnection.Connected()) FFreshCopyOf = templ;
     }
     ZOL_FDConnection.Open();
-    FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
+    UntilTheFirstTable([&] { FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection); });
     FDatabaseMessage.clear();
     FDatabaseReason.clear();
     return true;
   } catch (const std::exception& e) {
+    FFreshCopyOf.clear();
     ZOL_FDConnection.Close();
     ::unlink(tmp.c_str());
     ZOL_FDConnection.Database = path;
@@ -582,6 +605,68 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     CannotOpen(path, reason);
     return false;
   }
+}
+
+// A template can be damaged where its check does not look (a page that
+// only a table's making reads, the record of its size and hash written
+// after the damage): the copy opens and passes the check, and then fails
+// the first thing the run asks of it. Until the database has its first
+// table it holds nothing but that copy, so the template is made again and
+// the database replaced with the new one, once; what fails then names the
+// template.
+void TOutputDataModule::UntilTheFirstTable(const std::function<void()>& Step) {
+  if (FFreshCopyOf.empty()) {
+    Step();
+    return;
+  }
+  try {
+    Step();
+    return;
+  } catch (const std::exception&) {
+  }
+  const std::string templ = std::exchange(FFreshCopyOf, std::string());
+  try {
+    ReplaceWithNewTemplate(templ);
+    Step();
+  } catch (const std::exception& e) {
+    throw ETemplateCopyFailure(FailureReason(e) + " (in a new database copied from the template " +
+                               templ + ", which was made again for it)");
+  }
+}
+
+void TOutputDataModule::ReplaceWithNewTemplate(const std::string& Template) {
+  const std::string path = ZOL_FDConnection.Database;
+  // Not the temporary name of the copy: the engine knows the copy, still
+  // attached, by that name, and makes no other database under it.
+  const std::string tmp = TemporaryNameFor(path) + ReplacementSuffix;
+  qryCase.Close();
+  FocusedCaseTableFieldNamesFDquery.Close();
+  CaseTableFieldsFDquery.Close();
+  if (FRowBatch) {
+    FRowBatch = false;
+    ZOL_FDConnection.Rollback(); // no row of a run goes before its table
+  }
+  RemoveTemplate(Template);
+  TDBConnection fresh;
+  try {
+    // Made by the engine (there is no template now) and kept as the
+    // template; then in place of the failed copy, which this process alone
+    // has open: no other run can take the file between the two.
+    MakeNewDatabase(fresh, tmp, Template, Durable);
+    fresh.Open();
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+      throw Exception("Cannot move the new database " + tmp +
+                      " into place: " + std::strerror(errno));
+  } catch (...) {
+    fresh.Close();
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  ZOL_FDConnection.Close();
+  ZOL_FDConnection.TakeOver(fresh);
+  ZOL_FDConnection.Database = path;
+  if (Durable) SyncFolderOf(path);
+  FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
 }
 
 void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, bool Durable) {
@@ -651,6 +736,7 @@ void TOutputDataModule::CloseDatabase() {
   FocusedCaseTableFieldNamesFDquery.Close();
   CaseTableFieldsFDquery.Close();
   ZOL_FDConnection.Close();
+  FFreshCopyOf.clear();
 }
 
 bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) {
@@ -742,9 +828,12 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   // one of its limited formats per column.
   // Table and trigger in one transaction: one commit of the engine's
   // deferred work instead of two.
-  ChangeDatabase([&] {
-    ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, ColumnsFor(Outputs)));
+  const std::vector<std::string> columns = ColumnsFor(Outputs);
+  UntilTheFirstTable([&] {
+    ChangeDatabase(
+        [&] { ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, columns)); });
   });
+  FFreshCopyOf.clear();
   KillHereForTest("table");
 }
 
@@ -1367,6 +1456,7 @@ void TOutputDataModule::ChangeDatabase(const std::function<void()>& Change) {
 
 std::string TOutputDataModule::FailureReason(const std::exception& E) {
   const std::string what = E.what();
+  if (dynamic_cast<const ETemplateCopyFailure*>(&E)) return what; // said in full already
   const auto has = [&](const char* s) { return what.find(s) != std::string::npos; };
   if (has("too many versions"))
     return "its layout was changed more often than the database keeps versions of a table (255)";

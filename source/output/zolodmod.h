@@ -288,6 +288,16 @@ private:
   std::vector<std::string> FQueryTables;
   std::set<std::string> FWarnedNames;
   std::string FDatabaseMessage, FDatabaseReason;
+  // The template that the open database is a fresh copy of, until the
+  // database has its first table ("" for any other database).
+  std::string FFreshCopyOf;
+  // Runs Step; on a fresh copy of the template, a Step that fails has the
+  // template made again and the database replaced with its copy, and runs
+  // once more (a second failure names the template).
+  void UntilTheFirstTable(const std::function<void()>& Step);
+  // The template removed and made anew by the engine, and the open database
+  // (a copy of the old one that holds nothing else) replaced with it.
+  void ReplaceWithNewTemplate(const std::string& Template);
   // Records a failure to open or copy the database: its message, its
   // reason, and the warning or the host's report.
   void OpenFailed(const std::string& Message, const std::string& Reason);

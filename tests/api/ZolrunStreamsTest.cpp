@@ -950,6 +950,66 @@ TEST(ZolrunRuns, ADatabasePathThatIsNoRegularFileIsRefusedBeforeTheRun) {
   EXPECT_TRUE(fs::is_directory(dir.File("dir.fdb")));
 }
 
+// A template in the application data folder damaged where its check does
+// not look (the record of its size and hash matching the damage): the copy
+// passes the check and cannot take the run's table. The template is made
+// again and the run goes on, for --db into a new file and for --table alike,
+// and nothing is said; the database holds the run's rows.
+TEST(ZolrunRuns, ADamagedTemplateWhoseCopyPassesItsCheckIsMadeAgainAndTheRunGoesOn) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  TempDir dir;
+  const std::string project = SampleCopy(dir.Path(), "p.mxl");
+  fs::create_directories(dir.File("appdata"));
+  fs::create_directories(dir.File("tmp"));
+  const auto run = [&](const std::vector<std::string>& Args) {
+    TChild c;
+    c.Args = {project, "--case", "Part power"};
+    c.Args.insert(c.Args.end(), Args.begin(), Args.end());
+    c.Env = {"ZOL_APPDATA_DIR=" + dir.File("appdata"), "TMPDIR=" + dir.File("tmp")};
+    return RunChild(dir, c);
+  };
+  // The first run makes the template; its own database tells where the
+  // page of the columns' records is.
+  const TResult first = run({"--db", dir.File("first.fdb")});
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  std::string templ;
+  for (const auto& e : fs::directory_iterator(dir.File("appdata") + "/zol"))
+    if (e.path().extension() == ".fdb") templ = e.path().string();
+  ASSERT_FALSE(templ.empty());
+  const std::string made = ReadFileBytes(templ);
+  std::string output;
+  const auto page = Query(dir, dir.File("first.fdb"),
+                          "SELECT 'p=' || P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R "
+                          "ON R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = "
+                          "'RDB$RELATION_FIELDS' AND P.RDB$PAGE_TYPE = 4;\n",
+                          "p", output);
+  ASSERT_EQ(page.size(), 1u) << output;
+  const std::string damaged = WithPageDamaged(made, std::stoul(page[0]));
+  const auto rowsIn = [&](const std::string& Db) {
+    return Query(dir, Db, "SELECT 'n=' || COUNT(*) FROM T12_PARTPOWER;\n", "n", output);
+  };
+  const std::vector<std::string> rows = rowsIn(dir.File("first.fdb"));
+  ASSERT_EQ(rows.size(), 1u) << output;
+  for (const char* store : {"--db", "--table"}) {
+    SCOPED_TRACE(store);
+    WriteTemplateWithItsRecord(templ, damaged);
+    const std::string file =
+        dir.File(std::string(store == std::string("--db") ? "new.fdb" : "t.csv"));
+    const TResult r = run({store, file});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_TRUE(ReadFileBytes(templ) != damaged);
+    if (store == std::string("--db")) {
+      EXPECT_EQ(rowsIn(file), rows) << output;
+    } else {
+      EXPECT_EQ(CsvRows(file).size(), std::stoul(rows[0]) + 1) << ReadFileBytes(file);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+  }
+  for (const auto& e : fs::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 // A run killed after each step of making its new database and writing its
 // rows (the database made under its temporary name, put in place, its table
 // made, a row written, the rows committed): it leaves no database, or a

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "DeadProcess.h"
+#include "platform/Files.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -78,6 +79,23 @@ ProgramRun RunProgram(const std::string& CommandLine) {
   const int raw = ::pclose(p);
   run.Status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+void WriteTemplateWithItsRecord(const std::string& Template, const std::string& Bytes) {
+  WriteFileBytes(Template, Bytes);
+  uint64_t h = 1469598103934665603ull; // FNV-1a, as the copy takes it
+  for (const char ch : Bytes)
+    h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  char record[64];
+  std::snprintf(record, sizeof record, "%lld %016llx\n", static_cast<long long>(Bytes.size()),
+                static_cast<unsigned long long>(h));
+  WriteFileBytes(Template + ".check", record);
+}
+
+std::string WithPageDamaged(std::string Bytes, size_t Page) {
+  for (size_t i = Page * 4096; i < (Page + 1) * 4096 && i < Bytes.size(); ++i)
+    Bytes[i] = static_cast<char>(~Bytes[i]);
+  return Bytes;
 }
 
 std::string ShellWord(const std::string& Text) {

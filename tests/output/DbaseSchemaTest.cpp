@@ -121,6 +121,124 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+// The template file of this process's application data folder.
+std::string TheTemplate() {
+  std::vector<std::string> templates;
+  for (const auto& e : std::filesystem::directory_iterator(AppDataFolder() + "zol"))
+    if (e.path().extension() == ".fdb" &&
+        e.path().filename().string().rfind("output-database-", 0) == 0)
+      templates.push_back(e.path().string());
+  return templates.size() == 1 ? templates[0] : std::string();
+}
+
+// A template damaged where its check does not look, with a record of its
+// size and hash that matches the damage: the copy opens and passes the
+// check, and then fails at the first thing the run asks of it (the type of
+// its output columns, read as it opens, or its case table). The template is
+// made again, the new database replaced with its copy, and the run's table
+// made; nothing is said. A template that holds tables (its record matching)
+// is made again when it is copied, and a good one is copied as it is. The
+// new database is in place, holds the run's table alone, and nothing stays
+// under a temporary name.
+TEST_F(DbaseTest, ATemplateWhoseCopyCannotTakeTheTableIsMadeAgainOnce) {
+  const std::string templ = TheTemplate();
+  ASSERT_FALSE(templ.empty());
+  const std::string made = ReadFileBytes(templ);
+  // The pointer page of a system table in the empty database, which the
+  // template is a copy of.
+  const auto pointerPage = [&](const char* Table) {
+    return static_cast<size_t>(std::get<int64_t>(dm.ZOL_FDConnection.ExecSQLScalar(
+        "SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON R.RDB$RELATION_ID = "
+        "P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = ? AND P.RDB$PAGE_TYPE = 4",
+        {std::string(Table)})));
+  };
+  const std::string columnsDamaged = WithPageDamaged(made, pointerPage("RDB$RELATION_FIELDS"));
+  const std::string domainsDamaged = WithPageDamaged(made, pointerPage("RDB$FIELDS"));
+  dm.CreateCaseTable("T1_9", {"FN"});
+  dm.ZOL_FDConnection.ExecSQL("INSERT INTO T1_9 (POINTTYPE) VALUES (1)");
+  dm.CloseDatabase();
+  const std::string withTables = ReadFileBytes(DbFile());
+  const struct {
+    const char* Name;
+    const std::string& Template;
+    bool CopiedAsItIs; // the copy passes the check, and the template is there after the open
+    bool MadeAgain;
+  } cases[] = {
+      {"a page of the columns damaged", columnsDamaged, true, true},
+      {"a page of the domains damaged", domainsDamaged, false, true},
+      {"tables in it", withTables, false, true},
+      {"good", made, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteTemplateWithItsRecord(templ, c.Template);
+    TOutputDataModule store;
+    const std::string project = tmp.File(std::string(c.Name) + ".mxl");
+    ASSERT_TRUE(store.OpenOrCreateProjectDbase(project));
+    EXPECT_EQ(ReadFileBytes(templ) == c.Template, c.CopiedAsItIs);
+    store.CreateCaseTable("T1_2", {"FN"});
+    EXPECT_EQ(ReadFileBytes(templ) != c.Template, c.MadeAgain);
+    EXPECT_EQ(store.ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"T1_2"});
+    EXPECT_EQ(store.ZOL_FDConnection.Database, ChangeFileExt(project, ".fdb"));
+    store.ZOL_FDConnection.ExecSQL("INSERT INTO T1_2 (POINTTYPE, FN) VALUES (1, 2.5)");
+    store.CloseDatabase();
+    // The file in place is the one written, and opens for the next run.
+    TOutputDataModule next;
+    ASSERT_TRUE(next.OpenOrCreateProjectDbase(project));
+    EXPECT_EQ(std::get<double>(next.ZOL_FDConnection.ExecSQLScalar("SELECT FN FROM T1_2")), 2.5);
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    // The template made again is good: its copy passes the check as it is.
+    if (c.MadeAgain) {
+      const std::string remade = ReadFileBytes(templ);
+      TOutputDataModule copy;
+      ASSERT_TRUE(copy.OpenOrCreateProjectDbase(tmp.File(std::string(c.Name) + " copy.mxl")));
+      copy.CreateCaseTable("T1_2", {"FN"});
+      EXPECT_TRUE(ReadFileBytes(templ) == remade);
+    }
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A table that the copy of the template cannot take, made again or not (a
+// statement the engine refuses whatever the file): the template is made
+// again once, and the failure names it. A table that fails in a database
+// that is no new copy leaves the template alone.
+TEST_F(DbaseTest, ATableThatFailsInANewCopyOfTheTemplateNamesTheTemplate) {
+  const std::string templ = TheTemplate();
+  ASSERT_FALSE(templ.empty());
+  const std::string made = ReadFileBytes(templ);
+  std::vector<std::string> tooMany;
+  for (int i = 0; i < 9000; ++i)
+    tooMany.push_back("OUTPUT_NUMBER_" + std::to_string(i));
+  const auto failure = [&](TOutputDataModule& Store) {
+    try {
+      Store.CreateCaseTable("T1_2", tooMany);
+    } catch (const std::exception& e) {
+      return TOutputDataModule::FailureReason(e);
+    }
+    return std::string("no failure");
+  };
+  dm.CreateCaseTable("T1_1", {"FN"}); // a database that holds a table
+  const std::string old = failure(dm);
+  EXPECT_EQ(old.find(templ), std::string::npos) << old;
+  EXPECT_TRUE(ReadFileBytes(templ) == made);
+
+  TOutputDataModule store;
+  ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File("new.mxl")));
+  const std::string fresh = failure(store);
+  EXPECT_NE(fresh.find("the template " + templ + ", which was made again"), std::string::npos)
+      << fresh;
+  EXPECT_NE(fresh.find(old), std::string::npos) << fresh; // the engine's reason too
+  // Made once: the database goes on as any other (its tables, its next
+  // failures said as the engine's).
+  EXPECT_EQ(failure(store), old);
+  store.CreateCaseTable("T1_3", {"FN"});
+  EXPECT_TRUE(store.ZOLtableExists("T1_3"));
+  EXPECT_TRUE(std::filesystem::exists(templ + ".check"));
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
 // A copy of the template that the disk cannot take (a write that fails with
 // ENOSPC) fails the open with the reason, naming the file, and leaves no
 // file behind; a copy of a project's database to a new name alike. The
