@@ -9,7 +9,8 @@
 // counted by a small library that the run is started with (LD_PRELOAD).
 // The aim: with --db within twice the time of the run without it, by wall
 // and by processor time, under 20 syncs. ZOLRUN names another zolrun, to
-// compare two builds under the same load.
+// compare two builds under the same load; ZOLRUN_BEFORE names a second one
+// (an earlier build), measured in the same program as "zolrun:1".
 //
 // The same transient into a table that earlier runs filled: a copy of a
 // database whose "Fuel step" table holds 50,000 rows (made once by the
@@ -43,6 +44,15 @@ enum TRunKind { rkTransient, rkSeries };
 void BM_ThousandPoints(benchmark::State& state) {
   const auto kind = static_cast<TRunKind>(state.range(0));
   const auto store = static_cast<TStore>(state.range(1));
+  std::string zolrun = ZolrunPath();
+  if (state.range(2) != 0) {
+    const char* before = std::getenv("ZOLRUN_BEFORE");
+    if (!before || !*before) {
+      state.SkipWithError("ZOLRUN_BEFORE names no zolrun");
+      return;
+    }
+    zolrun = before;
+  }
   char pattern[] = "/tmp/zol-bench-db-XXXXXX";
   if (!::mkdtemp(pattern)) {
     state.SkipWithError("no temporary folder");
@@ -59,7 +69,7 @@ void BM_ThousandPoints(benchmark::State& state) {
   }
   std::ofstream(dir / "p.mxl", std::ios::binary) << xml;
   const std::string counts = (dir / "syncs").string(), db = (dir / "runs.fdb").string();
-  std::vector<std::string> args{ZolrunPath(), (dir / "p.mxl").string(), "--case"};
+  std::vector<std::string> args{zolrun, (dir / "p.mxl").string(), "--case"};
   if (kind == rkTransient)
     args.insert(args.end(), {"Fuel step", "--transient", "0", "0.01", "9.99"});
   else
@@ -178,7 +188,7 @@ BENCHMARK(BM_ThousandPointsIntoAFullTable)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ThousandPoints)
-    ->ArgNames({"series", "store"})
-    ->ArgsProduct({{rkTransient, rkSeries}, {stNone, stDb, stTable}})
+    ->ArgNames({"series", "store", "zolrun"})
+    ->ArgsProduct({{rkTransient, rkSeries}, {stNone, stDb, stTable}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // the types of the columns.
 #include "platform/Database.h"
 
+#include <atomic>
 #include <firebird/Interface.h>
 #include <dlfcn.h>
 #include <ibase.h>
@@ -378,6 +379,14 @@ struct TPreparedInsert {
   Prepared P;
   std::vector<TSlot> Slots;
   std::vector<unsigned> TextBytes; // of each text slot: the most it takes
+  // The engine keeps the format of a statement's input message from one
+  // execution to the next: given the message's metadata again, it reads
+  // every parameter's type, length, scale, subtype and character set anew,
+  // which for a row of a few hundred values cost as much as storing it.
+  // Once an execution took the format (InMeta, which never changes), the
+  // next are given none.
+  std::atomic<bool> FormatTaken{false};
+  IMessageMetadata* InFormat() const { return FormatTaken ? nullptr : P.InMeta.get(); }
 };
 
 namespace {
@@ -582,7 +591,8 @@ struct TDBConnection::Impl {
       try {
         Status st;
         const Prepared& q = row.Insert->P;
-        q.Stmt->execute(&st, tra, q.InMeta.get(), row.Message.data(), nullptr, nullptr);
+        q.Stmt->execute(&st, tra, row.Insert->InFormat(), row.Message.data(), nullptr, nullptr);
+        row.Insert->FormatTaken = true;
       } catch (const FbException& e) {
         failure = "Database statement failed: " + ShortSQL(row.Insert->Sql) + ":\n" +
                   StatusText(e.getStatus());
@@ -692,8 +702,9 @@ struct TDBConnection::Impl {
         if (!p) kept = p = KeptInsert(st, tra, sql);
         if (!FillColumnInput(*p, Buffer, Posted, p->P.InBuf.data())) return;
         Prepared& q = p->P;
-        q.Stmt->execute(&st, tra, q.InMeta.get(), q.InBuf.empty() ? nullptr : q.InBuf.data(),
+        q.Stmt->execute(&st, tra, p->InFormat(), q.InBuf.empty() ? nullptr : q.InBuf.data(),
                         q.OutMeta.get(), q.OutBuf.empty() ? nullptr : q.OutBuf.data());
+        p->FormatTaken = true;
         if (Returned && !q.Cols.empty()) *Returned = DecodeRow(q)[0];
         written = true;
       });
