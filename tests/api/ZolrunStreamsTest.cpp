@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "CaseTableFiles.h"
+#include "TemplateFiles.h"
 #include "TestSupport.h"
 #include "ZolrunChild.h"
 #include "platform/Files.h"

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "DeadProcess.h"
+#include "TemplateFiles.h"
 #include "platform/Files.h"
 
 #include <sys/stat.h>

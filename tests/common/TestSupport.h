@@ -73,13 +73,6 @@ ProgramRun RunProgram(const std::string& CommandLine);
 // Quotes a text for the shell, as one word.
 std::string ShellWord(const std::string& Text);
 
-// Bytes as the output database's template, with the record of their size
-// and hash beside it that the check takes for the one written when the
-// template was made: a template damaged where the check does not look.
-void WriteTemplateWithItsRecord(const std::string& Template, const std::string& Bytes);
-// Bytes with page Page (of 4096 bytes) turned to its complement.
-std::string WithPageDamaged(std::string Bytes, size_t Page);
-
 // Takes write access to a file and its folder away for its lifetime. Root
 // writes whatever the permissions say, so a process running as root acts as
 // an ordinary user meanwhile (real and effective user "nobody", root kept as

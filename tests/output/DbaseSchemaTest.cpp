@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "DbaseTestSupport.h"
+#include "TemplateFiles.h"
 #include "platform/Files.h"
 #include "platform/RawFiles.h"
 
