@@ -200,10 +200,12 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!IsSeriesMode(savedMode)) box->Init();
   TSolveModeScope scope(*this, Mode);
   SolveShowsProgress = ShowProgress;
-  // Any other point leaves a Jacobian that no host point may take over.
+  // Any other point leaves a Jacobian that no host point may take over, and
+  // fields that a host's next point or step does not move from (a host's
+  // step keeps the fields of its last converged point or step).
   if (!HostPoint) {
     HostJacobianKey.Valid = false;
-    HostConvergedFieldsValid = false;
+    if (!HostStep) HostConvergedFieldsValid = false;
   }
   // A matrix that a host's solve refined is not the one the other points'
   // method would hold: they start from a new one.
@@ -267,8 +269,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         // Elsewhere errors within the accuracy leave the states up to the
         // matrix's conditioning times the accuracy from the root: at low
         // power several times. A host's point, whose answer must not depend
-        // on where its iteration started, is taken to within the accuracy.
-        else if (solved && HostPoint)
+        // on where its iteration started, is taken to within the accuracy;
+        // so is a host's step, whose answer must not depend on the
+        // shortcuts either.
+        else if (solved && (HostPoint || HostStep))
           solved = Solver.SettleStates(Solver.Options.Acrcy, 2);
         SettlePassOutputs();
         if (!solved) {
@@ -586,7 +590,11 @@ void TModelform::TSolverLink::IterationReset() {
 }
 
 bool TModelform::TSolverLink::Transient() {
-  return M.SolveMode == cmTransient;
+  // A host's step is solved over the step the host gave, or fails: a halved
+  // step would answer for another time, over a step from which the host's
+  // next one does not start (the rotors' speed change would not match the
+  // time the host counts).
+  return M.SolveMode == cmTransient && !M.HostStep;
 }
 
 bool TModelform::TSolverLink::ReduceTimeStep(double NewStep) {

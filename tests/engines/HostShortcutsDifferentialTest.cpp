@@ -411,20 +411,32 @@ std::vector<TStepResult> RunRecorded(TRecordedHost& H, const std::vector<THostOp
 
 // Host transients after long sequences of steady points (recorded from a
 // host): a turbojet whose steps jump from an overspeed at 18.7 km to sea
-// level, a turbofan started at its design inputs after a point at 19 km:
-// stabilised starts far from the last steady point. Every step converges with and without the
-// shortcuts, with the same answers within the iteration's accuracy, and obeys each rotor's equation
-// of motion over the step the host gave.
+// level, a turbofan started at its design inputs after a point at 19 km.
+// Started stabilised, the first step is a steady point far from the last
+// steady point; started as they stand, the first step leaves that point
+// within one step of the host, with the rotors' speeds it had. Every step
+// converges with and without the shortcuts, with the same answers within
+// the iteration's accuracy, and obeys each rotor's equation of motion over
+// the step the host gave (once the step was halved into an answer for
+// another time, and once a step back took a rotor to the design speed that
+// the steady points had left behind).
 TEST(HostShortcutsDifferential, RecordedHostTransientsConvergeAndAgreeAndObeyTheRotorsMotion) {
   struct TRecorded {
     const char* Sample;
     const char* Sequence;
     bool Stabilise;
     size_t SkipSteps;
+    // The steps' allowance in multiples of the steady points': a transient
+    // started as it stands carries the difference of its last steady point
+    // (each setting's within the accuracy of the root) into its first steps,
+    // where the thrust moves about 2.5 times the speed's relative change.
+    double Allowance;
   };
   const TRecorded table[] = {
-      {"turbojet.mxl", "turbojet-after-18722m.seq", true, 0},
-      {"turbofan.mxl", "turbofan-after-19km.seq", true, 0},
+      {"turbojet.mxl", "turbojet-after-18722m.seq", true, 0, 1},
+      {"turbofan.mxl", "turbofan-after-19km.seq", true, 0, 1},
+      {"turbojet.mxl", "turbojet-after-18722m.seq", false, 0, 2},
+      {"turbofan.mxl", "turbofan-after-19km.seq", false, 0, 2},
   };
   DialogScope dialogs;
   for (const TRecorded& r : table) {
@@ -445,7 +457,7 @@ TEST(HostShortcutsDifferential, RecordedHostTransientsConvergeAndAgreeAndObeyThe
       EXPECT_TRUE(a[k].Converged) << at;
       ASSERT_EQ(a[k].Converged, b[k].Converged) << at;
       if (!a[k].Converged) continue;
-      const double tol = 3 * on.W.Model->Solver.Options.Acrcy;
+      const double tol = 3 * r.Allowance * on.W.Model->Solver.Options.Acrcy;
       for (size_t i = 0; i < HostCompared.size(); ++i) {
         // On the scale of the design value or of the value, the larger
         // (far above design a value's error is its own size's).
