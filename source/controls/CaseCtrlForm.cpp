@@ -625,11 +625,9 @@ bool TCaseCtrlForm::CalcStart(TCalcMode CalcMode) {
 }
 
 bool TCaseCtrlForm::CalcNewStateEnd(TCalcMode CalcMode) {
-  // A converged steady state or transient step is where the next point's
-  // approach starts.
-  const bool point =
-      CalcMode == cmSteadyState || CalcMode == cmTransient || CalcMode == cmTransInitStSt;
-  if (point && OwningModelForm && OwningModelForm->PointSolved) KeepConvergedInputs();
+  // A converged steady state is where the next point's approach starts.
+  if (CalcMode == cmSteadyState && OwningModelForm && OwningModelForm->PointSolved)
+    KeepConvergedInputs();
   return TCtrlForm::CalcNewStateEnd(CalcMode);
 }
 

@@ -1156,16 +1156,12 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
   const TCaseTypeHold caseType(*this);
   bool converged = false, accepted = false, advanced = false, started = false, keptKey = false;
   TStepStart& start = HostStart;
-  // A step that fails from the last converged point or step is approached as
-  // a host's steady point is: through the inputs the host changed since
-  // (read before a pass moves a field) put part of the way, at the step's
-  // own time and from its own history, each part a quiet trial that only
-  // starts the next. The step's answer is that of its inputs alone. (The
-  // stabilised start of the transient is a steady point, approached so too.
-  // A step is never solved from the design point's state: its state follows
-  // from the step before.)
+  // The stabilised start of the transient is a steady point, approached as
+  // a host's steady point is when it fails from the last converged point:
+  // the inputs the host changed since (read before a pass moves a field).
   const TCalcMode startMode = CalcMode;
-  FindHostMovedFields();
+  const bool stabilising = startMode == cmTransInitStSt;
+  if (stabilising) FindHostMovedFields();
   const bool keptFields = HostConvergedFieldsValid;
   HostStep = true;
   TFinally stepDone([this] { HostStep = false; });
@@ -1182,7 +1178,7 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
     started = true;
     auto solve = [&] { return CalcNewState(CalcMode, ProgrBox); };
     converged = SolveWithHostShortcuts(solve, [this] { start.Put(*this); });
-    if (!converged && SimError() != seAbort) {
+    if (!converged && stabilising && SimError() != seAbort) {
       start.Put(*this);
       converged = ApproachHostPoint(solve);
     }
@@ -1202,8 +1198,6 @@ bool TModelform::TransientStepCalc(TCalcMode TheMode, bool ProgrBox, double Tran
     }
     if (CalcMode == cmTransInitStSt) CalcMode = cmTransient;
     if (SimError() != seNone && On(TransOptions->ResetDesignOnerror)) ResetDesignState();
-    // Where the next step's approach starts.
-    if (converged) KeepHostConvergedFields();
   } else if (IterationFailure(SimError())) {
     // Headless answer No; Yes leaves the point for the host's next call.
     if (MessageDlg(ContinuedCalculationQuestion, mtConfirmation, mbYesNo, 0, mbNo) != mrYes &&

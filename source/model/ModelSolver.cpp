@@ -200,12 +200,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!IsSeriesMode(savedMode)) box->Init();
   TSolveModeScope scope(*this, Mode);
   SolveShowsProgress = ShowProgress;
-  // Any other point leaves a Jacobian that no host point may take over, and
-  // fields that a host's next point or step does not move from (a host's
-  // step keeps the fields of its last converged point or step).
+  // Any other point leaves a Jacobian that no host point may take over.
   if (!HostPoint) {
     HostJacobianKey.Valid = false;
-    if (!HostStep) HostConvergedFieldsValid = false;
+    HostConvergedFieldsValid = false;
   }
   // A matrix that a host's solve refined is not the one the other points'
   // method would hold: they start from a new one.
@@ -590,11 +588,7 @@ void TModelform::TSolverLink::IterationReset() {
 }
 
 bool TModelform::TSolverLink::Transient() {
-  // A host's step is solved over the step the host gave, or fails: a halved
-  // step would answer for another time, over a step from which the host's
-  // next one does not start (the rotors' speed change would not match the
-  // time the host counts).
-  return M.SolveMode == cmTransient && !M.HostStep;
+  return M.SolveMode == cmTransient;
 }
 
 bool TModelform::TSolverLink::ReduceTimeStep(double NewStep) {
