@@ -185,7 +185,10 @@ void TShaft::SetTQaccFP(double aTQ) {
 }
 
 void TShaft::SetSteadyState() {
-  Ntprev = Nt;
+  // The history two steps back too, as the dynamic elements' is: a step
+  // back from the first transient step after a steady point goes to that
+  // point, not to a speed from before it.
+  Ntprev = Ntprev2 = Nt;
   Ndot = 0;
   TQaccFP = 0;
 }

@@ -267,8 +267,10 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
         // Elsewhere errors within the accuracy leave the states up to the
         // matrix's conditioning times the accuracy from the root: at low
         // power several times. A host's point, whose answer must not depend
-        // on where its iteration started, is taken to within the accuracy.
-        else if (solved && HostPoint)
+        // on where its iteration started, is taken to within the accuracy;
+        // so is a host's step, whose answer must not depend on the
+        // shortcuts either.
+        else if (solved && (HostPoint || HostStep))
           solved = Solver.SettleStates(Solver.Options.Acrcy, 2);
         SettlePassOutputs();
         if (!solved) {

@@ -411,20 +411,35 @@ std::vector<TStepResult> RunRecorded(TRecordedHost& H, const std::vector<THostOp
 
 // Host transients after long sequences of steady points (recorded from a
 // host): a turbojet whose steps jump from an overspeed at 18.7 km to sea
-// level, a turbofan started at its design inputs after a point at 19 km:
-// stabilised starts far from the last steady point. Every step converges with and without the
-// shortcuts, with the same answers within the iteration's accuracy, and obeys each rotor's equation
-// of motion over the step the host gave.
+// level, a turbofan started at its design inputs after a point at 19 km.
+// Started stabilised, the first step is a steady point far from the last
+// steady point; started as they stand, the first step leaves that point
+// within one step of the host, with the rotors' speeds it had. Every step
+// converges with and without the shortcuts, with the same answers within
+// the iteration's accuracy, or fails in both (the turbojet's overspeed at
+// sea level, started as it stands), and every converged one obeys each
+// rotor's equation of motion over the step the host gave (a step back once
+// took the turbojet's rotor to the design speed that the steady points had
+// left behind: 8,070 rpm one step after 13,900).
 TEST(HostShortcutsDifferential, RecordedHostTransientsConvergeAndAgreeAndObeyTheRotorsMotion) {
   struct TRecorded {
     const char* Sample;
     const char* Sequence;
     bool Stabilise;
     size_t SkipSteps;
+    // The steps' allowance in multiples of the steady points': a transient
+    // started as it stands carries the difference of its last steady point
+    // (each setting's within the accuracy of the root) into its first steps,
+    // where the thrust moves about 2.5 times the speed's relative change.
+    double Allowance;
+    // Whether the steps converge (else every step fails in both settings).
+    bool Converges;
   };
   const TRecorded table[] = {
-      {"turbojet.mxl", "turbojet-after-18722m.seq", true, 0},
-      {"turbofan.mxl", "turbofan-after-19km.seq", true, 0},
+      {"turbojet.mxl", "turbojet-after-18722m.seq", true, 0, 1, true},
+      {"turbofan.mxl", "turbofan-after-19km.seq", true, 0, 1, true},
+      {"turbojet.mxl", "turbojet-after-18722m.seq", false, 0, 2, false},
+      {"turbofan.mxl", "turbofan-after-19km.seq", false, 0, 2, true},
   };
   DialogScope dialogs;
   for (const TRecorded& r : table) {
@@ -442,10 +457,10 @@ TEST(HostShortcutsDifferential, RecordedHostTransientsConvergeAndAgreeAndObeyThe
     ASSERT_FALSE(a.empty()) << where;
     for (size_t k = 0; k < a.size(); ++k) {
       const std::string at = where + " at step " + std::to_string(k);
-      EXPECT_TRUE(a[k].Converged) << at;
+      EXPECT_EQ(a[k].Converged, r.Converges) << at;
       ASSERT_EQ(a[k].Converged, b[k].Converged) << at;
       if (!a[k].Converged) continue;
-      const double tol = 3 * on.W.Model->Solver.Options.Acrcy;
+      const double tol = 3 * r.Allowance * on.W.Model->Solver.Options.Acrcy;
       for (size_t i = 0; i < HostCompared.size(); ++i) {
         // On the scale of the design value or of the value, the larger
         // (far above design a value's error is its own size's).
