@@ -323,6 +323,7 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
     if (!ReadEndCode(&R, ModelEndCode)) sectionError("Error Model");
     if (cancelled(5)) return false;
   } catch (const Exception&) {
+    held.Release(); // what the forms said comes before the end of the reading
     std::string msg = "Cannot complete reading ZOL model\r\nfrom file " + Filename;
     if (!formName.empty()) msg += "\r\nError reading component: " + formName;
     MessageDlg(msg, mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpIncomplete);
