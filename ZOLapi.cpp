@@ -360,7 +360,7 @@ void CheckFieldTexts(TModelform* m) {
   std::vector<std::pair<std::string, TFieldForm*>> forms;
   for (TZOLcomp* block : m->DiagramBlocks())
     if (auto* f = dynamic_cast<TFieldForm*>(block ? block->Compform : nullptr))
-      forms.emplace_back(block->ShortIDstr(), f);
+      forms.emplace_back(f->IDstr(), f); // numbered as its label and its run messages
   if (TFieldForm* fc = m->FlightConditionsForm()) forms.emplace_back("Ambient Conditions", fc);
   for (const auto& [component, form] : forms)
     for (TNumFld* f : form->OwnedNumFlds()) {

@@ -131,10 +131,15 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
   TModelform* m = AModelForm;
   if (!m) return false;
   const bool warn = WarnUpgradeOption();
+  // The forms' messages name each component by the number the calculation
+  // order gives it, set once the model is read and linked. (What they hold
+  // is told before a model given up is freed.)
+  TFormMessageHold held;
   bool changed = false;
   std::string formName; // the form being read, for the failure message
 
   auto discard = [&] {
+    held.Release();
     delete AModelForm;
     AModelForm = nullptr;
     m = nullptr;
@@ -159,7 +164,10 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
     if (F->ReadResultCode > rrcOk) changed = true;
     // A form whose stream broke off keeps what it had for the rest: told as
     // it was read; a host's load fails on it, as for a project document.
-    if (!F->StreamReadError.empty()) m->NoteUnreadFormPart(F->IDstr(), F->StreamReadError);
+    if (!F->StreamReadError.empty())
+      F->WhenNamed([m = m, what = F->StreamReadError](const std::string& ID) {
+        m->NoteUnreadFormPart(ID, what);
+      });
     formName.clear();
   };
 
@@ -315,6 +323,7 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
     if (!ReadEndCode(&R, ModelEndCode)) sectionError("Error Model");
     if (cancelled(5)) return false;
   } catch (const Exception&) {
+    held.Release(); // what the forms said comes before the end of the reading
     std::string msg = "Cannot complete reading ZOL model\r\nfrom file " + Filename;
     if (!formName.empty()) msg += "\r\nError reading component: " + formName;
     MessageDlg(msg, mtError, TMsgDlgButtons{mbOK, mbHelp}, HelpIncomplete);
@@ -324,6 +333,8 @@ bool TMainFrm::ReadModelFromFileStream(const std::string& Filename, bool& Aborte
 
   // Finish: linked, and every component told the model is complete.
   m->TryAlllinks();
+  m->NumberInCalcOrder();
+  held.Release();
   m->SetEnabled(true);
   if (auto* fc = dynamic_cast<TFormFlyCon*>(m->FlightConditions)) fc->AfterModelLoad();
   for (TZOLcomp* b : m->DiagramBlocks())

@@ -101,7 +101,96 @@ bool SkipToEndCode(TReader* Reader, const TStreamCode& Code, const std::string& 
   return false;
 }
 
+// ---- messages naming a form -------------------------------------------------------
+
+namespace {
+
+struct THeldAction {
+  TFieldForm* Form; // nullptr once the form is freed
+  std::string NameThen;
+  std::function<void(const std::string&)> Action;
+};
+
+struct TFormMessages {
+  int Holds = 0;
+  std::vector<THeldAction> Held;
+  TFieldForm* BeingRead = nullptr;
+};
+
+TFormMessages& FormMessages() {
+  thread_local TFormMessages m;
+  return m;
+}
+
+// While it stands, Form is the form being read.
+class TBeingRead {
+public:
+  explicit TBeingRead(TFieldForm* Form) : FBefore(FormMessages().BeingRead) {
+    FormMessages().BeingRead = Form;
+  }
+  ~TBeingRead() { FormMessages().BeingRead = FBefore; }
+  TBeingRead(const TBeingRead&) = delete;
+  TBeingRead& operator=(const TBeingRead&) = delete;
+
+private:
+  TFieldForm* FBefore;
+};
+
+} // namespace
+
+TFormMessageHold::TFormMessageHold() {
+  ++FormMessages().Holds;
+}
+
+TFormMessageHold::~TFormMessageHold() {
+  try {
+    Release();
+  } catch (...) {
+    // A message that could not be shown is not worth a terminated program.
+  }
+}
+
+void TFormMessageHold::Release() {
+  if (FReleased) return;
+  FReleased = true;
+  TFormMessages& m = FormMessages();
+  if (--m.Holds > 0) return;
+  // An action may give another (a message naming a form): it runs at once,
+  // as no hold stands any more.
+  std::vector<THeldAction> held;
+  held.swap(m.Held);
+  for (THeldAction& a : held)
+    a.Action(a.Form ? a.Form->IDstr() : a.NameThen);
+}
+
+void TFieldForm::WhenNamed(std::function<void(const std::string& ID)> Action) {
+  TFormMessages& m = FormMessages();
+  if (m.Holds == 0) {
+    Action(IDstr());
+    return;
+  }
+  m.Held.push_back({this, IDstr(), std::move(Action)});
+}
+
+void TFieldForm::SayNamed(TMsgDlgType Type,
+                          std::function<std::string(const std::string& ID)> Text) {
+  WhenNamed([Type, Text = std::move(Text)](const std::string& ID) {
+    MessageDlg(Text(ID), Type, TMsgDlgButtons{mbOK}, 0);
+  });
+}
+
+TFieldForm* TFieldForm::BeingRead() {
+  return FormMessages().BeingRead;
+}
+
 // ---- field form ---------------------------------------------------------------------
+
+TFieldForm::~TFieldForm() {
+  TFormMessages& m = FormMessages();
+  for (THeldAction& a : m.Held)
+    if (a.Form == this) a.Form = nullptr;
+  if (m.BeingRead == this) m.BeingRead = nullptr;
+}
 
 TFieldForm::TFieldForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("FieldForm");
@@ -438,18 +527,23 @@ bool TFieldForm::SkipWithTemporary(TReader* Reader, const std::string& ClassName
 }
 
 bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
+  const TBeingRead beingRead(this); // a field's refusal names the form
   ReadResultCode = rrcOk;
   StreamReadError.clear();
   Reader->ReadSignature();
   Reader->ReadListBegin();
   bool warned = false;
+  // The messages name the form between two texts.
+  auto say = [this](TMsgDlgType Type, const std::string& Before, const std::string& After) {
+    SayNamed(Type, [Before, After](const std::string& ID) { return Before + ID + After; });
+  };
   std::string lastField; // the last entry passed, to say where the stream broke off
   // A stream that can no longer be followed ends the reading at the form's
   // end code; the result then says whether that code was found. What was
   // lost is kept, so that a host's load can fail on it.
-  auto streamError = [&](const std::string& Message, const std::string& Lost,
-                         const std::exception& Error) {
-    ErrorBox(Message);
+  auto streamError = [&](const std::string& Before, const std::string& After,
+                         const std::string& Lost, const std::exception& Error) {
+    say(mtError, Before, After);
     ReadResultCode = rrcStreamError;
     const std::string why = OnOneLine(Error.what());
     StreamReadError = Lost + " could not be read" + (why.empty() ? "" : ": " + why);
@@ -466,25 +560,25 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       if (S != CustomMarker) N = Reader->ReadString();
     } catch (const std::exception& e) {
       return streamError(
-          "Error reading FieldForm " + IDstr(),
+          "Error reading FieldForm ", "",
           lastField.empty() ? "what it stores" : "what it stores after its field " + lastField, e);
     }
     if (S == CustomMarker) {
       try {
         CustomReadFromStream(Reader);
       } catch (const std::exception& e) {
-        return streamError("Error in CustomReadFromStream in\r\nFieldForm " + IDstr(),
+        return streamError("Error in CustomReadFromStream in\r\nFieldForm ", "",
                            "what it stores after its fields", e);
       }
       continue;
     }
     const std::string lost = "what it stores from its field " + N + " on";
     const std::string readError =
-        "Error reading Class " + S + " of Field " + N + "\r\n" + "from FieldForm " + IDstr();
+        "Error reading Class " + S + " of Field " + N + "\r\n" + "from FieldForm ";
     if (!GetClass(S)) {
       if (Warn)
-        Warning("Class " + S + " of Field " + N + "\r\n" + "not registered while reading" +
-                IDstr() + "\r\n" + "(probably old model version)");
+        say(mtWarning, "Class " + S + " of Field " + N + "\r\n" + "not registered while reading",
+            "\r\n(probably old model version)");
       ReadResultCode = rrcUnknownClass;
       return SkipToFormEndCode(Reader);
     }
@@ -493,30 +587,31 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       auto* f = dynamic_cast<INumFld*>(comp);
       if (!f) {
         if (Warn)
-          Warning("Class " + S + " of Field " + N + "\r\n" + "unknown to FieldForm " + IDstr() +
-                  "\r\n" + "(probably old model version)");
+          say(mtWarning, "Class " + S + " of Field " + N + "\r\n" + "unknown to FieldForm ",
+              "\r\n(probably old model version)");
         ReadResultCode = rrcUnknownClass;
         return SkipToFormEndCode(Reader);
       }
       try {
         f->ReadfromStream(Reader);
       } catch (const std::exception& e) {
-        return streamError(readError, lost, e);
+        return streamError(readError, "", lost, e);
       }
       lastField = N;
       continue;
     }
     if (comp) {
       if (Warn)
-        Warning("Classes " + S + " (read) and " + comp->ClassName() + " (assigned)" + "\r\n" +
-                "of Field " + N + " do not match while reading FieldForm " + IDstr() + "\r\n" +
-                "(probably old model version)");
+        say(mtWarning,
+            "Classes " + S + " (read) and " + comp->ClassName() + " (assigned)" + "\r\n" +
+                "of Field " + N + " do not match while reading FieldForm ",
+            "\r\n(probably old model version)");
       ReadResultCode = rrcClassMisMatch;
     } else {
       ReadResultCode = rrcUnknownComp;
       if (Warn && !warned) {
-        Warning("Some fields not found while reading " + IDstr() + "\r\n" +
-                "due to old model version, model is now upgraded");
+        say(mtWarning, "Some fields not found while reading ",
+            "\r\ndue to old model version, model is now upgraded");
         warned = true;
       }
     }
@@ -525,7 +620,7 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
     try {
       skipped = SkipWithTemporary(Reader, S);
     } catch (const std::exception& e) {
-      return streamError(readError, lost, e);
+      return streamError(readError, "", lost, e);
     }
     if (!skipped) {
       if (!comp) ReadResultCode = rrcUnknownClass;
@@ -587,15 +682,19 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   VersionUpdated = false;
   ReadResultCode = rrcOk;
   bool warned = false;
-  // Told when the form has been read, so that they name the component as the
-  // file does (its name and number may stand after the field).
+  const TBeingRead beingRead(this); // a field's refusal names the form
+  // Told when the form has been read, so that they name the component as
+  // its load numbers it (its name and number may stand after the field).
   std::vector<TRefusal> refusals;
   std::vector<TXmlNode> dropped;
   // Elements that the form cannot use: marked for deletion; the first one
-  // of a read is reported (when Warn).
-  auto drop = [&](const TXmlNode& el, TReadResultCode code, const std::string& message) {
+  // of a read is reported (when Warn). The message is the text before the
+  // form's name and the text after it.
+  auto drop = [&](const TXmlNode& el, TReadResultCode code, const std::string& before,
+                  const std::string& after) {
     ReadResultCode = code;
-    if (Warn && !warned) Warning(message);
+    if (Warn && !warned)
+      SayNamed(mtWarning, [before, after](const std::string& ID) { return before + ID + after; });
     warned = true;
     dropped.push_back(el);
   };
@@ -617,8 +716,8 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
 
     if (!GetClass(cls)) {
       drop(el, rrcUnknownClass,
-           "Class \"" + cls + "\" of Field " + name + "\r\n" + "not registered while reading" +
-               IDstr() + "\r\n" + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
+           "Class \"" + cls + "\" of Field " + name + "\r\n" + "not registered while reading",
+           std::string("\r\n") + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
     } else if (comp && SameClassName(comp->ClassName(), cls)) {
       if (auto* f = KindCast<INumFld>(comp)) {
         try {
@@ -631,19 +730,17 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
           refusals.push_back({name, el, e.what()});
         }
       } else {
-        drop(el, rrcUnknownClass,
-             "Class " + cls + " of Field " + name + "\r\n" + "unknown to " + IDstr() + "\r\n" +
-                 "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
+        drop(el, rrcUnknownClass, "Class " + cls + " of Field " + name + "\r\n" + "unknown to ",
+             std::string("\r\n") + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
       }
     } else if (comp) {
       drop(el, rrcClassMisMatch,
            "Classes \"" + cls + "\" (read) and " + comp->ClassName() + " (assigned)" + "\r\n" +
-               "of Field " + name + " do not match while reading " + IDstr() + "\r\n" +
-               "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
+               "of Field " + name + " do not match while reading ",
+           std::string("\r\n") + "(probably old model version)." + "\r\n\r\n" + XmlDropNote);
     } else {
-      drop(el, rrcUnknownComp,
-           "Field with name \"" + name + "\" not found while reading " + IDstr() +
-               "\r\ndue to old model version.\r\n\r\n" + XmlDropNote);
+      drop(el, rrcUnknownComp, "Field with name \"" + name + "\" not found while reading ",
+           std::string("\r\ndue to old model version.\r\n\r\n") + XmlDropNote);
     }
   }
   FUnreadParts.clear();
@@ -666,7 +763,9 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   for (const TRefusal& r : refusals)
     RefuseStoredValue(r.Name, r.El, r.Why);
   if (!CustomReadError.empty()) {
-    ErrorBox("Error in CustomReadFromXML in\r\nFieldForm " + IDstr() + "\r\n" + CustomReadError);
+    SayNamed(mtError, [what = CustomReadError](const std::string& ID) {
+      return "Error in CustomReadFromXML in\r\nFieldForm " + ID + "\r\n" + what;
+    });
     ReadResultCode = rrcStreamError;
     return false;
   }
@@ -697,8 +796,9 @@ void TFieldForm::RefuseStoredValue(const std::string& Name, TXmlNode El, std::st
     if (c == '\r' || c == '\n') c = ' ';
   while (!Why.empty() && Why.back() == ' ')
     Why.pop_back();
-  ErrorBox(Format("The field %s of %s holds \"%s\", which is refused: %s",
-                  {Name, IDstr(), stored, Why}));
+  SayNamed(mtError, [Name, stored, Why](const std::string& ID) {
+    return Format("The field %s of %s holds \"%s\", which is refused: %s", {Name, ID, stored, Why});
+  });
   zol::NoteRefusedValue();
 }
 

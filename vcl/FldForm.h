@@ -25,9 +25,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
@@ -70,6 +72,7 @@ class TFieldForm : public TForm {
 public:
   ZOL_CLASS(TFieldForm)
   explicit TFieldForm(TComponent* AOwner);
+  ~TFieldForm() override;
 
   // ---- controls of the form
   TPanel* BottomButtonsPanel = nullptr;
@@ -126,6 +129,17 @@ public:
   virtual void FormClose(TObject* Sender, TCloseAction& Action);
   virtual void OKbtnClick(TObject* Sender);
   virtual void HelpBtnClick(TObject* Sender);
+
+  // ---- messages naming the form
+  // Does Action with the form's IDstr: at once, or, while a TFormMessageHold
+  // stands, when the outermost hold ends, with the form named as it is then
+  // (a form freed meanwhile named as it was when the action was given).
+  void WhenNamed(std::function<void(const std::string& ID)> Action);
+  // Shows Text(IDstr()) as a message of Type with an OK button, when named.
+  void SayNamed(TMsgDlgType Type, std::function<std::string(const std::string& ID)> Text);
+  // The form whose fields ReadFromXML is reading now, or nullptr: a field
+  // that refuses its stored value names the form with it.
+  static TFieldForm* BeingRead();
 
   // ---- services
   // Snapshot of every field.
@@ -188,6 +202,26 @@ private:
   bool SkipWithTemporary(TReader* Reader, const std::string& ClassName);
 
   TStreamCode EndCode = FieldFormEndCode;
+};
+
+// While it stands, the messages that forms give through WhenNamed/SayNamed
+// are kept. A component's IDstr carries its calculation number, which a
+// model's load sets only when every block is read and linked: the messages
+// its forms give as they are read are held until then, so that they name
+// each component by the number its label shows and its run messages give.
+// Holds nest; the outermost one shows the messages, in the order given,
+// when it is released or ends.
+class TFormMessageHold {
+public:
+  TFormMessageHold();
+  ~TFormMessageHold();
+  TFormMessageHold(const TFormMessageHold&) = delete;
+  TFormMessageHold& operator=(const TFormMessageHold&) = delete;
+  // Ends the hold now (once).
+  void Release();
+
+private:
+  bool FReleased = false;
 };
 
 // Writes one field into its "INumFld" child of Node (ID = Prefix + the

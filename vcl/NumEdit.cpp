@@ -8,6 +8,7 @@
 
 #include "platform/Forms.h"
 #include "platform/MessageEcho.h"
+#include "vcl/FldForm.h"
 #include "vcl/Moneycnv.h"
 #include "vcl/QZUTIL32.h"
 
@@ -261,7 +262,13 @@ bool TCustomNumEdit::Valid(Extended AValue) {
                {Name(), GetValueString(AValue), owner, GetValueString(FMin), GetValueString(FMax)});
   }
   if (msg.empty()) return true;
-  MessageDlg(msg, mtError, TMsgDlgButtons{mbOK}, 0);
+  // The form named in the message is the owner's class-like name
+  // ("Comprform"): a stored value refused as the form reads adds the
+  // component it belongs to, as its load numbers it, on a line of its own.
+  if (TFieldForm* form = TFieldForm::BeingRead())
+    form->SayNamed(mtError, [msg](const std::string& ID) { return msg + "\r\nin " + ID; });
+  else
+    MessageDlg(msg, mtError, TMsgDlgButtons{mbOK}, 0);
   zol::NoteRefusedValue();
   if (!ComponentState().Contains(csDesigning)) {
     SelectAll();

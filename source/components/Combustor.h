@@ -219,6 +219,7 @@ public:
   virtual bool SingleReactorLoop(TCalcMode Mode);
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a combustor"; }
   void CustomReadFromXML(TXmlNode Node) override;
   void CustomWriteToXML(TXmlNode Node) override;
   void WriteToXML(TXmlNode Node) override;

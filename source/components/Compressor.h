@@ -41,6 +41,8 @@ public:
   virtual bool CalcSurgeMargin(bool ODmaps);
 
   // ---- overrides
+  // The calculation takes the bleeds of the grid.
+  std::string BleedlessKind() const override { return ""; }
   TColor DefaultCompColor() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;

@@ -154,6 +154,7 @@ public:
   virtual void GetExhInputConditions(TCalcMode Mode);
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "an exhaust nozzle"; }
   void InitializeControlStates() override;
   void AfterLoad() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;

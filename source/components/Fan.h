@@ -74,6 +74,8 @@ public:
                         double& APRmapduct);
 
   // ---- overrides
+  // The calculation takes the bleeds of the grid.
+  std::string BleedlessKind() const override { return ""; }
   TColor DefaultCompColor() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;

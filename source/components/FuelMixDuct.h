@@ -23,6 +23,7 @@ public:
   // The mixing, in place of the combustor's reactor.
   bool SingleReactorLoop(TCalcMode Mode) override;
   void InitializeControlStates() override;
+  std::string BleedlessKind() const override { return "a fuel mixer duct"; }
 
 private:
   // Hides what a mixer without combustion does not use.

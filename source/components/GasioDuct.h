@@ -108,6 +108,8 @@ public:
   double MapSF(TMap1in_1out* M, int32_t Index) const { return M ? M->SF[Index] : 1.0; }
 
   // ---- overrides
+  // The calculation takes the bleeds of the grid.
+  std::string BleedlessKind() const override { return ""; }
   bool UsesReynoldsIndex() override;
   bool Calc(TCalcMode Mode) override;
   bool CalcInit() override;

@@ -82,6 +82,7 @@ public:
   virtual bool GetRRfromMap(TCalcMode Mode, double MachNr, double Wcin, double& RRmap);
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "an inlet"; }
   void InitializeControlStates() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;

@@ -52,6 +52,7 @@ public:
   bool CalcStaticEntryProps();
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a mixer"; }
   void FormCreate(TObject* Sender) override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   void Set_Station_and_Par_NumberStrings(TOutputTarget OutputTarget) override;

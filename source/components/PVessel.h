@@ -29,6 +29,7 @@ public:
   TZOLcompform* PressTempControl() const;
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a pressure vessel"; }
   void InitializeControlStates() override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;

@@ -47,6 +47,7 @@ public:
   TPropellerMap* PropMap() const;
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a propeller"; }
   bool InitShaft() override;
   void GetInputConditionsFromLinkedComponents(TCalcMode Mode) override;
   bool Calc(TCalcMode Mode) override;

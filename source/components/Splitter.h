@@ -28,6 +28,7 @@ public:
   double SFrcalc = 0;
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a splitter"; }
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;
   bool Calc(TCalcMode Mode) override;

@@ -208,27 +208,6 @@ void TTurbin::MakeMap() {
       mtTurbine, this, std::vector<std::string>{"Mass Flow", "Efficiency"}, "", "ZOL Turbine Map"));
 }
 
-// The bleeds grid every gas-path form keeps is not the turbine's: it takes
-// no bleeds (its bleeds page is not shown) and a stored bleed row did
-// nothing, its bleed output reading 0, without a word. The row stays in the
-// project (a save keeps it); the node that stores it says once, as it is
-// read, that it is not used. No such warning was given before: it is ours.
-void TTurbin::CustomReadFromXML(TXmlNode Node) {
-  TTurbcompform::CustomReadFromXML(Node);
-  bool stored = false;
-  for (const TXmlNode& el : Node.ChildrenByName("INumFld"))
-    stored = stored || SameText(el.AttributeByName("ID", ""), BleedsGrid->Name());
-  for (int32_t r = 1; stored && r < BleedsGrid->RowCount(); ++r) {
-    const std::string type = Trim(BleedsGrid->Cells(bcType, r));
-    if (BleedTypeFromName(type) == btNone) continue;
-    MessageDlg(Format("The bleed \"%s\" (row %d of the field %s) of %s is not used: a turbine "
-                      "takes no bleeds, and its bleed outputs stay 0",
-                      {type, r, BleedsGrid->Name(), IDstr()}),
-               mtWarning, TMsgDlgButtons{mbOK}, 0);
-    return;
-  }
-}
-
 TColor TTurbin::DefaultCompColor() {
   return RGB(255, 176, 176);
 }

@@ -111,10 +111,9 @@ public:
   bool CalcCoolingFlows(TCalcMode Mode);
 
   // ---- overrides
+  std::string BleedlessKind() const override { return "a turbine"; }
   TColor DefaultCompColor() override;
   bool UseStdMap() override;
-  // Warns of a stored bleed row: a turbine takes no bleeds.
-  void CustomReadFromXML(TXmlNode Node) override;
   bool CalcInit() override;
   bool DefineStatesAndErrors(TCalcMode Mode) override;
   bool SetStateFromData() override;

@@ -1289,6 +1289,29 @@ void TGasiocompform::CustomReadFromXML(TXmlNode Node) {
     Map1ControlFrame->MapInterPolTypeComboBoxFld->SetItemIndex(MapInterpolType->ItemIndex());
   }
   if (Map1ControlFrame->IsLocal()) ReadLocalMapFromXml(Map.get(), Node, "Map");
+  WarnOfUnusedBleeds(Node);
+}
+
+// A bleed row of a component whose calculation takes no bleeds loaded and
+// did nothing, its bleed outputs reading 0, without a word. The row stays in
+// the project (a save keeps it); the node that stores it says once, as it is
+// read, that it is not used. No such warning was given before: it is ours.
+void TGasiocompform::WarnOfUnusedBleeds(TXmlNode Node) {
+  const std::string kind = BleedlessKind();
+  if (kind.empty()) return;
+  bool stored = false;
+  for (const TXmlNode& el : Node.ChildrenByName("INumFld"))
+    stored = stored || SameText(el.AttributeByName("ID", ""), BleedsGrid->Name());
+  for (int32_t r = 1; stored && r < BleedsGrid->RowCount(); ++r) {
+    const std::string type = Trim(BleedsGrid->Cells(bcType, r));
+    if (BleedTypeFromName(type) == btNone) continue;
+    SayNamed(mtWarning, [type, r, grid = BleedsGrid->Name(), kind](const std::string& ID) {
+      return Format("The bleed \"%s\" (row %d of the field %s) of %s is not used: %s "
+                    "takes no bleeds, and its bleed outputs stay 0",
+                    {type, r, grid, ID, kind});
+    });
+    return;
+  }
 }
 
 void TGasiocompform::CustomWriteToXML(TXmlNode Node) {

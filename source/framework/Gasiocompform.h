@@ -306,6 +306,11 @@ public:
   // index costs a viscosity per inlet state, so an inlet transfer off the
   // design point computes it only for a component that reads it or posts it.
   virtual bool UsesReynoldsIndex();
+  // The bleeds grid is every gas-path form's, but only some calculations
+  // take bleeds. Where none are taken, what the component is ("a turbine"),
+  // for the warning that a stored bleed row is not used; empty where the
+  // calculation takes the grid's bleeds.
+  virtual std::string BleedlessKind() const { return "this component"; }
   // Whether a Reynolds index output of the component is chosen: then every
   // state of it gets its index as where nothing is left out, so that what is
   // posted during a pass (and may be read by an equation control) is the same.
@@ -337,6 +342,9 @@ public:
   void FormDestroy(TObject* Sender) override;
 
   // ---- non-virtual operations
+  // Warns once when Node stores a bleed row that the calculation leaves
+  // unused (BleedlessKind).
+  void WarnOfUnusedBleeds(TXmlNode Node);
   // The component has a second flow path whose ratios get the suffix "2".
   bool UseSecondInOutPars();
   double GetStationGamma(const TGasconditions& State);

@@ -312,6 +312,9 @@ bool TModelform::LoadModelDataFromTreeNode(TXmlTreeNode* ATreeNode, bool& Aborte
     TModelform* m;
     ~TLoadingScope() { m->LoadingCfgCase = false; }
   } scope{this};
+  // What the forms say as they are read names each component by its
+  // number, which is set when the node is read and linked (below).
+  TFormMessageHold held;
 
   std::vector<TXmlNode> chain;
   for (TXmlNode n = node; n; n = n.Parent())
@@ -371,6 +374,8 @@ bool TModelform::LoadModelDataFromTreeNode(TXmlTreeNode* ATreeNode, bool& Aborte
   CalcMode = cmNone;
   LoadingCfgCase = false;
   TryAlllinks();
+  NumberInCalcOrder();
+  held.Release();
   return ok && !Aborted;
 }
 

@@ -111,6 +111,11 @@ public:
   bool Check_and_Prepare_Model(TCalcMode Mode, bool Warnings, bool ForceTableRedefine);
   bool PrepareModel(TCalcMode Mode, bool Warnings);
   bool MakeCalculationCompList(bool InletWarning);
+  // Numbers the blocks as the calculation list would, saying nothing and
+  // leaving the list alone: a loaded node's blocks are named in messages
+  // and on their labels by the number its first run gives them. A diagram
+  // that cannot be ordered keeps the numbers it has.
+  void NumberInCalcOrder();
   // Everything the calculation list and the station check were made from at
   // the last successful preparation; a preparation that finds it unchanged
   // keeps the list. Cleared by every failed preparation.
@@ -123,6 +128,10 @@ public:
   bool FDiagramHeld = false;
   std::vector<uint64_t> PreparedKey(bool Warnings) const;
   bool CheckModelLinks(bool WarnIfNotLinked);
+  // The calculation order of the linked diagram and its inlets; False with
+  // LoopBlock set when the gas path loops back on itself. Numbers nothing.
+  bool OrderForCalculation(std::vector<TZOLcomp*>& List, std::vector<TZOLcomp*>& Inlets,
+                           TZOLcomp*& LoopBlock);
   void ResetMeasurementsAndConditions();
   void ResetModel();
   bool ResetODinputtoDP(bool DoConfirm);

@@ -159,11 +159,7 @@ public:
   TZOLcomp* LoopBlock = nullptr;
 
 private:
-  // Lists b; its calculation number is its first position.
-  void Push(TZOLcomp* b) {
-    if (!Listed(FList, b)) SetCalcNr(b, static_cast<int32_t>(FList.size()) + 1);
-    FList.push_back(b);
-  }
+  void Push(TZOLcomp* b) { FList.push_back(b); }
 
   std::vector<TZOLcomp*>& FList;
   size_t FMaxLength;
@@ -340,12 +336,13 @@ bool TModelform::CheckModelLinks(bool WarnIfNotLinked) {
   return true;
 }
 
-bool TModelform::MakeCalculationCompList(bool InletWarning) {
-  if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
-  CalcList.clear();
-  InletList.clear();
+bool TModelform::OrderForCalculation(std::vector<TZOLcomp*>& List, std::vector<TZOLcomp*>& Inlets,
+                                     TZOLcomp*& LoopBlock) {
+  List.clear();
+  Inlets.clear();
+  LoopBlock = nullptr;
   const std::vector<TZOLcomp*> blocks = DiagramBlocks();
-  TCalcListBuilder list(CalcList, blocks.size());
+  TCalcListBuilder list(List, blocks.size());
 
   for (TZOLcomp* c : blocks)
     if (!c->Deleted && c->CalcOrderPriority() == copFirst && c->Compform) list.Append(c);
@@ -357,37 +354,70 @@ bool TModelform::MakeCalculationCompList(bool InletWarning) {
     if (c->Deleted || !FormIs(c, "TInlet")) continue;
     const int32_t nr = InletNrOf(c);
     const double station = c->LinkStationNr(ltOut1);
-    auto at = std::find_if(InletList.begin(), InletList.end(), [&](TZOLcomp* i) {
+    auto at = std::find_if(Inlets.begin(), Inlets.end(), [&](TZOLcomp* i) {
       const int32_t inr = InletNrOf(i);
       return inr > nr || (inr == nr && i->LinkStationNr(ltOut1) >= station);
     });
-    InletList.insert(at, c);
-  }
-  if (InletWarning && InletList.empty()) {
-    MessageDlg("No Inlet component found!", mtError, TMsgDlgButtons{mbOK, mbHelp}, 81325);
-    return false;
+    Inlets.insert(at, c);
   }
 
   bool ok = true;
-  for (TZOLcomp* inlet : InletList)
+  for (TZOLcomp* inlet : Inlets)
     if (ok) ok = list.Walk(inlet, true);
   // Whatever the inlets did not reach, from the outlets of what is listed.
-  const size_t listed = CalcList.size();
+  const size_t listed = List.size();
   for (size_t i = 0; ok && i < listed; ++i) {
-    TZOLcomp* e = CalcList[i];
+    TZOLcomp* e = List[i];
     for (TZOLcomp* next : {e->Cout1, e->Cout2})
-      if (ok && next && !Listed(CalcList, next)) ok = list.Walk(next, false);
+      if (ok && next && !Listed(List, next)) ok = list.Walk(next, false);
   }
-  if (!ok) {
+  LoopBlock = list.LoopBlock;
+  return ok;
+}
+
+namespace {
+// Each listed block's calculation number is its first place in the list.
+void NumberAsListed(const std::vector<TZOLcomp*>& List) {
+  std::vector<const TZOLcomp*> numbered;
+  numbered.reserve(List.size());
+  for (size_t i = 0; i < List.size(); ++i) {
+    if (std::find(numbered.begin(), numbered.end(), List[i]) != numbered.end()) continue;
+    numbered.push_back(List[i]);
+    SetCalcNr(List[i], static_cast<int32_t>(i) + 1);
+  }
+}
+} // namespace
+
+bool TModelform::MakeCalculationCompList(bool InletWarning) {
+  if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;
+  TZOLcomp* loop = nullptr;
+  const bool ordered = OrderForCalculation(CalcList, InletList, loop);
+  if (InletWarning && InletList.empty()) {
+    NumberAsListed(CalcList);
+    MessageDlg("No Inlet component found!", mtError, TMsgDlgButtons{mbOK, mbHelp}, 81325);
+    return false;
+  }
+  if (!ordered) {
     MessageDlg("The gas path could not be put in calculation order: it loops back on itself "
                "at\r\n" +
-                   list.LoopBlock->CompIDstr() + "\r\nPlease check the links of the model.",
+                   loop->CompIDstr() + "\r\nPlease check the links of the model.",
                mtError, TMsgDlgButtons{mbOK}, 0);
     CalcList.clear();
     InletList.clear();
     return false;
   }
+  NumberAsListed(CalcList);
   return true;
+}
+
+void TModelform::NumberInCalcOrder() {
+  // Unlinked points are told by the run; here they only end a walk.
+  if (!CheckModelLinks(false)) return;
+  std::vector<TZOLcomp*> list, inlets;
+  TZOLcomp* loop = nullptr;
+  if (!OrderForCalculation(list, inlets, loop)) return;
+  NumberAsListed(list);
+  RefreshCompLabs();
 }
 
 void TModelform::ResetMeasurementsAndConditions() {

@@ -707,8 +707,11 @@ namespace {
 // host's load, which has no one to tell, fails on it. (A refused field value
 // is counted where it is refused.)
 void ReadFormOfModel(TModelform* Model, TFieldForm* Form, TXmlNode El, bool Warn) {
+  // Named as the load numbers the component, like the message the form gave.
   if (!Form->ReadFromXML(El, Warn) && !Form->CustomReadError.empty())
-    Model->NoteUnreadFormPart(Form->IDstr(), Form->CustomReadError);
+    Form->WhenNamed([Model, what = Form->CustomReadError](const std::string& ID) {
+      Model->NoteUnreadFormPart(ID, what);
+    });
   if (Form->VersionUpdated) Model->VersionUpdated = true;
 }
 } // namespace
@@ -970,6 +973,9 @@ void TModelform::ReadConfigurationFromXml(TXmlNode ConfigNode, bool ReadingFromP
   if (!progress(5)) return;
 
   if (!ReadingFromParentNode) {
+    // What is said from here on names the components by the numbers their
+    // run gives them.
+    NumberInCalcOrder();
     for (TZOLcomp* b : DiagramBlocks())
       if (auto* f = dynamic_cast<TZOLmodelcompform*>(b->Compform)) f->AfterModelLoad();
     if (auto* fc = dynamic_cast<TFormFlyCon*>(FlightConditions)) fc->AfterModelLoad();

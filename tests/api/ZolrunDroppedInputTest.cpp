@@ -61,7 +61,7 @@ const std::string Bleed = "<Row1>5;Fraction constant;0.000;0.05;0.0000</Row1>";
 TEST(ZolrunDroppedInput, AStoredValueTheRunLeavesUnusedIsToldOnceAtLoad) {
   TempDir dir;
   const std::string turbineBleed =
-      "[Warning] The bleed \"Fraction constant\" (row 1 of the field BleedsGrid) of Nr. 5 "
+      "[Warning] The bleed \"Fraction constant\" (row 1 of the field BleedsGrid) of Nr. 6 "
       "Component: Turbine is not used: a turbine takes no bleeds, and its bleed outputs "
       "stay 0";
   const std::string isaDeviation =

@@ -1,6 +1,7 @@
 // A project file holding what its fields cannot take, opened by zolrun:
 // every such value is refused at load with its field, component (named and
-// numbered as the file holds it) and value (all of them, not the first
+// numbered as its label and its run messages number it, the host interface
+// of the case first) and value (all of them, not the first
 // alone), nothing runs, and the project is named as the user named it, with
 // the case it opened in, never by the temporary copy that opens another case.
 // Likewise a component whose own part (an embedded map) cannot be read.
@@ -49,9 +50,9 @@ size_t Count(const std::vector<std::string>& Lines, const std::string& Line) {
 TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAndValue) {
   TempDir dir;
   const std::string sample = ReadFileBytes(Sample);
-  const std::string compressor = "Nr. 2 Component: Compressor";
-  const std::string combustor = "Nr. 4 Component: Combustor";
-  const std::string turbine = "Nr. 5 Component: Turbine";
+  const std::string compressor = "Nr. 3 Component: Compressor";
+  const std::string combustor = "Nr. 5 Component: Combustor";
+  const std::string turbine = "Nr. 6 Component: Turbine";
   const struct {
     std::string Name;
     std::vector<TEdit> Edits;
@@ -83,11 +84,13 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
       // is kept as an expression, evaluated when the load's checks read it.
       {"infinite_speed",
        {{"Compressor", "Ndes", "<Value>inf</Value>"}},
-       {"[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
+       {"[Error] The field Ndes of " + compressor +
+        " holds \"inf\", which is no number: Error parsing "
         "expression: inf in Ndes"}},
       {"nan_speed",
        {{"Compressor", "Ndes", "<Value>nan</Value>"}},
-       {"[Error] The field Ndes of Compressor holds \"nan\", which is no number: Error parsing "
+       {"[Error] The field Ndes of " + compressor +
+        " holds \"nan\", which is no number: Error parsing "
         "expression: nan in Ndes"}},
       // Three at once, two of them in one form (the design speed stands
       // after the check field): each is told.
@@ -97,8 +100,9 @@ TEST(ZolrunLoadRefusal, EveryValueAFieldCannotTakeIsRefusedWithFieldComponentAnd
         {"Turbine", "ETAdes", "<Value/>"}},
        {"[Error] The field Voldyn of " + compressor +
             " holds \"Maybe\", which is refused: Cannot convert value to bool",
-        "[Error] The field Ndes of Compressor holds \"inf\", which is no number: Error parsing "
-        "expression: inf in Ndes",
+        "[Error] The field Ndes of " + compressor +
+            " holds \"inf\", which is no number: Error parsing "
+            "expression: inf in Ndes",
         "[Error] The field ETAdes of " + turbine +
             " holds \"\", which is refused: the field needs a number"}},
   };
@@ -134,7 +138,7 @@ TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
   xml.replace(row, xml.find("</Row2>", row) - row, "<Row2>2;;abc");
   const std::string file = ProjectBesideMaps(dir, "series.mxl", xml);
   const std::string cell =
-      "[Error] abc is no valid numeric input. in Nr. 0 Component: Host, table TransGrid, row 2";
+      "[Error] abc is no valid numeric input. in Nr. 1 Component: Host, table TransGrid, row 2";
   const TRun r = Zolrun(dir, {file, "--case", "Part power"});
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_EQ(r.Out, "");
@@ -164,10 +168,10 @@ TEST(ZolrunLoadRefusal, ASeriesCellThatIsNoNumberNamesProjectCaseTableAndRow) {
 TEST(ZolrunLoadRefusal, AComponentWhoseEmbeddedMapCannotBeReadIsNotLoaded) {
   TempDir dir;
   const std::string sample = ReadFileBytes(Sample);
-  const std::string inlet = "Nr. 1 Component: Inlet";
+  const std::string inlet = "Nr. 2 Component: Inlet";
   const std::string inletMap = "its ZOL Inlet Ram Recovery Map stored in the project as \"Map\" "
                                "could not be read";
-  const std::string fuel = "Nr. 3 Component: FuelControl";
+  const std::string fuel = "Nr. 4 Component: FuelControl";
   const std::string ctrlMap = "its Generic Schedule Map stored in the project as \"CtrlMap\" "
                               "could not be read";
   const std::string badCtrlMap = EmbeddedMap("CtrlMap", "MapCodeStr=\"98\"", "");
@@ -188,7 +192,7 @@ TEST(ZolrunLoadRefusal, AComponentWhoseEmbeddedMapCannotBeReadIsNotLoaded) {
   cases.push_back(
       {"host interface in the case",
        WithEmbeddedMap(sample, "Host", "CtrlMapControlFrame", badCtrlMap, "<Case ID=\"Design\""),
-       {{"Nr. 0 Component: Host", ctrlMap}}});
+       {{"Nr. 1 Component: Host", ctrlMap}}});
   // Two components: each is told, the other forms are read all the same.
   cases.push_back(
       {"two components",

@@ -286,7 +286,8 @@ TEST(Zolrun, ValuesTheRunWouldNotTakeAreRefusedBeforeItRuns) {
     })) << r.Err;
   }
   const TRun r = Zolrun(dir, {word});
-  EXPECT_NE(r.Err.find("of Compressor holds \"abc\", which is no number: Error parsing expression"),
+  EXPECT_NE(r.Err.find("of Nr. 3 Component: Compressor holds \"abc\", which is no number: Error "
+                       "parsing expression"),
             std::string::npos)
       << r.Err;
   const TRun list = Zolrun(dir, {Sample, "--list"});

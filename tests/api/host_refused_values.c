@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     CHECK(Said("was not loaded: 1 of its values was refused.\n") == 1);
   }
   /* Every map frame of the turbojet switched to an embedded map that cannot
-     be read (its map code is not 99): each component is named. */
+     be read (its map code is not 99): each component is named, numbered as
+     its run numbers it (the host interface first). */
   snprintf(file, sizeof file, "%s/unreadmaps.mxl", argv[4]);
   if (!WriteVariant(
           argv[3], file,
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
       else
         CHECK(zol.LoadModel(Utf16(file), 0) == 0);
       CHECK(zol.ModelLoaded(0, 0) == 0);
-      CHECK(Said(", case 'Design', was not loaded: Nr. 1 Component: Inlet could not be read in "
+      CHECK(Said(", case 'Design', was not loaded: Nr. 2 Component: Inlet could not be read in "
                  "full: its ZOL Inlet Ram Recovery Map stored in the project as \"Map\" could not "
                  "be read.\n") == 1);
-      CHECK(Said(", case 'Design', was not loaded: Nr. 2 Component: Compressor could not be read "
+      CHECK(Said(", case 'Design', was not loaded: Nr. 3 Component: Compressor could not be read "
                  "in full: its Compressor Map stored in the project as \"Map\" could not be "
                  "read.\n") == 1);
       CHECK(Said("of its values") == 0); /* nothing refused */

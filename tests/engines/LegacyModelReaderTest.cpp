@@ -946,6 +946,8 @@ size_t DamagedByte(TFieldForm& F, const std::string& Bytes, const TFormDamage& D
 // a project document whose own part cannot be read; a host's load through
 // the exported functions, and zolrun's, fails on it, naming the form and
 // where its stream broke off. The other forms are read as the file holds them.
+// The components are named by the numbers the calculation order gives them
+// (the host interface first), as their labels and run messages name them.
 TEST_F(LegacyModelReaderTest, AFormWhoseStreamBreaksOffFailsAHostsLoad) {
   TModelform* org = SampleDesign();
   ASSERT_NE(org, nullptr) << (Messages().empty() ? "" : Messages().front());
@@ -965,23 +967,23 @@ TEST_F(LegacyModelReaderTest, AFormWhoseStreamBreaksOffFailsAHostsLoad) {
   } cases[] = {
       {"a field's value",
        {{"Inlet", dmValue, "Wdes"}},
-       {{"Nr. 1 Component: Inlet",
-         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 1 Component: Inlet",
+       {{"Nr. 2 Component: Inlet",
+         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 2 Component: Inlet",
          "what it stores from its field Wdes on could not be read: " + bad}}},
       {"the entry after a field",
        {{"Compressor", dmNextEntry, "ETAdes"}},
-       {{"Nr. 2 Component: Compressor", "Error reading FieldForm Nr. 2 Component: Compressor",
+       {{"Nr. 3 Component: Compressor", "Error reading FieldForm Nr. 3 Component: Compressor",
          "what it stores after its field ETAdes could not be read: " + bad}}},
       {"the form's own part",
        {{"Turbine", dmCustomPart, ""}},
-       {{"Nr. 5 Component: Turbine",
-         "Error in CustomReadFromStream in\r\nFieldForm Nr. 5 Component: Turbine",
+       {{"Nr. 6 Component: Turbine",
+         "Error in CustomReadFromStream in\r\nFieldForm Nr. 6 Component: Turbine",
          "what it stores after its fields could not be read: " + bad}}},
       // An option form, and two forms at once: each is told.
       {"an option form and a component",
        {{"Inlet", dmValue, "Wdes"}, {"Iteroptions", dmValue, "Acrcy"}},
-       {{"Nr. 1 Component: Inlet",
-         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 1 Component: Inlet",
+       {{"Nr. 2 Component: Inlet",
+         "Error reading Class TNumFld of Field Wdes\r\nfrom FieldForm Nr. 2 Component: Inlet",
          "what it stores from its field Wdes on could not be read: " + bad},
         {"Iteration Control Options",
          "Error reading Class TNumFld of Field Acrcy\r\nfrom FieldForm Iteration Control Options",
