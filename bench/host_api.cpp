@@ -20,6 +20,7 @@
 // cover the same points: the host loop's fuel flows and the transient's
 // steps move on from iteration to iteration.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,13 +124,27 @@ void BM_HostLoopOffDesign(benchmark::State& state, const TSample& S, THost& h) {
   h.CloseModel(1);
 }
 
+// The process's minor page faults so far: memory the heap gave back to the
+// system and takes again is faulted in anew, page by page.
+double MinorFaults() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt);
+}
+
 // The design point and the two off-design points, each time in a project
-// just opened (the opening untimed).
+// just opened (the opening untimed). The page faults of the re-opening
+// ("reopen_faults") and of the points ("point_faults") are counted per
+// iteration.
 void BM_HostDesignAndTwoOffDesign(benchmark::State& state, const TSample& S, THost& h) {
   const std::string file = Project(state, S, SteadyCase);
+  double reopenFaults = 0, pointFaults = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const double f0 = MinorFaults();
     const bool opened = Open(state, file, h);
+    const double f1 = MinorFaults();
+    reopenFaults += f1 - f0;
     state.ResumeTiming();
     if (!opened) break;
     if (h.CalculateDesignPoint(0, 0, 1) != 1 ||
@@ -140,7 +155,14 @@ void BM_HostDesignAndTwoOffDesign(benchmark::State& state, const TSample& S, THo
       state.SkipWithError("a point failed");
       break;
     }
+    state.PauseTiming();
+    pointFaults += MinorFaults() - f1;
+    state.ResumeTiming();
   }
+  state.counters["reopen_faults"] =
+      benchmark::Counter(reopenFaults, benchmark::Counter::kAvgIterations);
+  state.counters["point_faults"] =
+      benchmark::Counter(pointFaults, benchmark::Counter::kAvgIterations);
   h.CloseModel(1);
 }
 

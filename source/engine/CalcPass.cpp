@@ -109,15 +109,19 @@ bool TCalcPass::Calc(TCalcMode Mode) {
       current = e;
       if (!e->CalcListBegin(Mode)) return FailPass(seCalcListBegin);
     }
+    // This thread's notes, reached once for the pass rather than after
+    // every component.
+    const TGasDataNotes& gasNotes = ThisThreadGasDataNotes();
+    const TPendingLimits& pending = PendingLimits;
     for (ICalcProtocol* e : List) {
       current = e;
       step = psCalc;
       if (!e->Calc(Mode)) return FailComponent(e, seCompCalc);
       step = psCalcEnd;
       if (!e->CalcEnd(Mode)) return FailComponent(e, seCalcEnd);
-      if (GasDataBreached()) [[unlikely]]
+      if (GasDataBreached(gasNotes)) [[unlikely]]
         NoteGasDataExcess(e);
-      if (PendingLimits.Count) [[unlikely]]
+      if (pending.Count) [[unlikely]]
         TakeLimitedValues(e);
     }
     step = psModel;

@@ -1,6 +1,7 @@
 #include "source/engine/OutputArray.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -548,12 +549,16 @@ void TOutputParameterArray::NoteOutputSet() {
   // The record of the last full rebuild stands until it is cleared, whatever
   // values-only rebuilds ran since; its entries keep their names, whose
   // hashes the index took when they were named.
+  // A posting's poster, entry and kind (the entry and kind turned into the
+  // bits a poster's address leaves empty) and its name's hash are one word,
+  // mixed once: this runs at every point's full rebuild.
   uint64_t h = 0;
-  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; };
+  const uint64_t* names = FNameHashes.data();
   for (const TPosting& p : FPostings) {
-    mix(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.Owner)));
-    mix((static_cast<uint64_t>(static_cast<uint32_t>(p.Entry)) << 8) | p.Kind);
-    if (p.Entry >= 0 && p.Appended) mix(FNameHashes[p.Entry]);
+    const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(p.Entry)) << 8) | p.Kind;
+    uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.Owner)) ^ std::rotr(at, 24);
+    if (p.Entry >= 0 && p.Appended) v ^= names[p.Entry];
+    h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
   }
   if (FOutputSetKnown && h != FOutputSet) {
     FWarnedNames.DropUnseen();

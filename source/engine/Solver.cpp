@@ -537,19 +537,30 @@ void TSolver::KeepPointStart(TPointStart& S) const {
   const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
   S.Nstates = Nstates;
   S.Nerrors = Nerrors;
-  CopyVector(S.ConvState, ConvState, N);
-  CopyVector(S.ConvError, ConvError, NE);
+  S.ConvState.resize(std::max(N, 0));
+  S.ConvError.resize(std::max(NE, 0));
+  for (int32_t i = 1; i <= N; ++i)
+    S.ConvState[i - 1] = ConvState[i];
+  for (int32_t i = 1; i <= NE; ++i)
+    S.ConvError[i - 1] = ConvError[i];
   S.JacinvExplicit = JacinvExplicit;
   S.Jacinvpresent = Jacinvpresent;
   S.RefinedMatrix = RefinedMatrix;
   if (!Jacinvpresent) return;
-  for (int32_t i = 1; i <= N; ++i)
+  const size_t NN = static_cast<size_t>(std::max(N, 0)) * std::max(N, 0);
+  S.Jac.resize(NN);
+  S.Jacinv.resize(NN);
+  S.JacLU.resize(NN);
+  S.Vind.resize(std::max(N, 0));
+  for (int32_t i = 1; i <= N; ++i) {
+    const size_t row = static_cast<size_t>(i - 1) * N;
     for (int32_t j = 1; j <= N; ++j) {
-      S.Jac[i][j] = Jac[i][j];
-      S.Jacinv[i][j] = Jacinv[i][j];
-      S.JacLU[i][j] = JacLU[i][j];
+      S.Jac[row + j - 1] = Jac[i][j];
+      S.Jacinv[row + j - 1] = Jacinv[i][j];
+      S.JacLU[row + j - 1] = JacLU[i][j];
     }
-  CopyVector(S.Vind, Vind, N);
+    S.Vind[i - 1] = Vind[i];
+  }
 }
 
 void TSolver::PutPointStart(const TPointStart& S) {
@@ -559,19 +570,23 @@ void TSolver::PutPointStart(const TPointStart& S) {
     return;
   }
   const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
-  CopyVector(ConvState, S.ConvState, N);
-  CopyVector(ConvError, S.ConvError, NE);
+  for (int32_t i = 1; i <= N; ++i)
+    ConvState[i] = S.ConvState[i - 1];
+  for (int32_t i = 1; i <= NE; ++i)
+    ConvError[i] = S.ConvError[i - 1];
   JacinvExplicit = S.JacinvExplicit;
   Jacinvpresent = S.Jacinvpresent;
   RefinedMatrix = S.RefinedMatrix;
   if (Jacinvpresent) {
-    for (int32_t i = 1; i <= N; ++i)
+    for (int32_t i = 1; i <= N; ++i) {
+      const size_t row = static_cast<size_t>(i - 1) * N;
       for (int32_t j = 1; j <= N; ++j) {
-        Jac[i][j] = S.Jac[i][j];
-        Jacinv[i][j] = S.Jacinv[i][j];
-        JacLU[i][j] = S.JacLU[i][j];
+        Jac[i][j] = S.Jac[row + j - 1];
+        Jacinv[i][j] = S.Jacinv[row + j - 1];
+        JacLU[i][j] = S.JacLU[row + j - 1];
       }
-    CopyVector(Vind, S.Vind, N);
+      Vind[i] = S.Vind[i - 1];
+    }
   }
   CalculatingJac = false;
   ResetIterationState(true);

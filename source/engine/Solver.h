@@ -52,6 +52,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vcl/LinAlg.h"
 
@@ -201,12 +202,16 @@ public:
   // puts it back when the point fails, so that its next point starts as if
   // the failed one had never been asked (the points on the way of an
   // approach move the last converged point, and a failed solve drops or
-  // updates the matrix). Fixed-size storage: keeping it allocates nothing.
+  // updates the matrix). Only the part in use is kept (0-based, the matrices
+  // row after row): a model holds two of these, and three full 50 x 50
+  // matrices each made every model object 120 kB larger, cleared at every
+  // opening. The storage grows to the model's counts at the first keep and
+  // is reused: keeping it again allocates nothing.
   struct TPointStart {
     int32_t Nstates = -1, Nerrors = -1;
-    Dvector ConvState, ConvError;
-    Dmatrix Jac, Jacinv, JacLU;
-    Ivector Vind;
+    std::vector<double> ConvState, ConvError;
+    std::vector<double> Jac, Jacinv, JacLU;
+    std::vector<int32_t> Vind;
     bool JacinvExplicit = false, Jacinvpresent = false, RefinedMatrix = false;
   };
   void KeepPointStart(TPointStart& S) const;

@@ -106,8 +106,7 @@ inline int SearchRangeOf(double T) {
   return T > kSplitT ? 1 : 0;
 }
 
-thread_local double GasDataExcessT = 0;
-thread_local double GasDataShortT = GasDataTmin;
+thread_local TGasDataNotes GasDataNotes;
 
 // 1 / molar mass of species i as the property routines count it.
 inline double InvMolemass(int i) {
@@ -490,28 +489,29 @@ ZOL_UNIT_INIT("GasProps", zol::uoGas, InitGasProps, nullptr)
 // ---- Temperatures beyond the data ----
 
 double GasDataExcess() {
-  return GasDataExcessT;
+  return GasDataNotes.ExcessT;
 }
 
 void ClearGasDataExcess() {
-  GasDataExcessT = 0;
-  GasDataShortT = GasDataTmin;
+  GasDataNotes = TGasDataNotes();
 }
 
 double GasDataShortfall() {
-  return GasDataShortT;
+  return GasDataNotes.ShortT;
 }
 
 void NoteGasDataShortfall(double T) {
-  if (T < GasDataShortT) GasDataShortT = T;
+  TGasDataNotes& n = GasDataNotes;
+  if (T < n.ShortT) n.ShortT = T;
 }
 
-bool GasDataBreached() {
-  return GasDataExcessT > 0 || GasDataShortT < GasDataTmin;
+const TGasDataNotes& ThisThreadGasDataNotes() {
+  return GasDataNotes;
 }
 
 void NoteGasDataExcess(double T) {
-  if (T > GasDataExcessT) GasDataExcessT = T;
+  TGasDataNotes& n = GasDataNotes;
+  if (T > n.ExcessT) n.ExcessT = T;
 }
 
 // ---- Species level ----

@@ -174,8 +174,22 @@ inline void CheckGasDataRange(double T) {
   CheckGasDataLowTemperature(T);
   CheckGasDataTemperature(T);
 }
+// The two notes, this thread's (each pass of a model runs on one thread).
+struct TGasDataNotes {
+  double ExcessT = 0;
+  double ShortT = GasDataTmin;
+};
+// A reference the caller may keep while on this thread: reaching a thread's
+// variable from the library is a call each time, and a pass compares after
+// every component.
+const TGasDataNotes& ThisThreadGasDataNotes();
 // Either note is held (a compare for the pass to make after each component).
-bool GasDataBreached();
+inline bool GasDataBreached(const TGasDataNotes& Notes) {
+  return Notes.ExcessT > 0 || Notes.ShortT < GasDataTmin;
+}
+inline bool GasDataBreached() {
+  return GasDataBreached(ThisThreadGasDataNotes());
+}
 
 // The arguments of GetT: the enthalpy sought (J/kg) and the accuracy.
 struct TGetTArgs {
