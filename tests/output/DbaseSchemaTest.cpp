@@ -91,10 +91,7 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
   checkNew("copied");
   const std::string made = ReadFileBytes(templ);
   // A database with a case table and a row, to copy over the template.
-  dm.CreateCaseTable("T1_9", {"FN"});
-  dm.ZOL_FDConnection.ExecSQL("INSERT INTO T1_9 (POINTTYPE) VALUES (1)");
-  dm.CloseDatabase();
-  const std::string withTables = ReadFileBytes(DbFile());
+  const std::string withTables = BytesWithACaseTable();
   const struct {
     const char* Name;
     std::function<void()> Spoil;
@@ -155,10 +152,7 @@ TEST_F(DbaseTest, ATemplateWhoseCopyCannotTakeTheTableIsMadeAgainOnce) {
   };
   const std::string columnsDamaged = WithPageDamaged(made, pointerPage("RDB$RELATION_FIELDS"));
   const std::string domainsDamaged = WithPageDamaged(made, pointerPage("RDB$FIELDS"));
-  dm.CreateCaseTable("T1_9", {"FN"});
-  dm.ZOL_FDConnection.ExecSQL("INSERT INTO T1_9 (POINTTYPE) VALUES (1)");
-  dm.CloseDatabase();
-  const std::string withTables = ReadFileBytes(DbFile());
+  const std::string withTables = BytesWithACaseTable();
   const struct {
     const char* Name;
     const std::string& Template;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Files.h"
 #include "source/output/zolodmod.h"
 
 namespace zol::test {
@@ -19,6 +20,15 @@ protected:
   void SetUp() override { ASSERT_TRUE(dm.OpenOrCreateProjectDbase(Project())); }
   std::string Project() const { return tmp.File("engine.mxl"); }
   std::string DbFile() const { return tmp.File("engine.fdb"); }
+
+  // The bytes of this database once it holds a case table with a row, as
+  // another run's database copied over a template would: closes it.
+  std::string BytesWithACaseTable() {
+    dm.CreateCaseTable("T1_9", {"FN"});
+    dm.ZOL_FDConnection.ExecSQL("INSERT INTO T1_9 (POINTTYPE) VALUES (1)");
+    dm.CloseDatabase();
+    return ReadFileBytes(DbFile());
+  }
 
   // Shows one table in the case query and opens it.
   void Show(const std::string& table, const std::vector<std::string>& more = {}) {
