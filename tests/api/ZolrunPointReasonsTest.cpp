@@ -27,11 +27,15 @@ namespace {
 const std::string Examples = ZOL_EXAMPLES_DIR;
 const std::string InletNozzle = std::string(ZOL_API_DATA_DIR) + "/InletNozzle.mxl";
 
-// Replaces the value of the first stored field ID (of class Class) in Xml.
+// Replaces the value of the first stored field ID (of class Class) in Xml,
+// or in component Component's form where one is named.
 void SetStored(std::string& Xml, const std::string& ID, const std::string& Value,
-               const std::string& Class = "TNumFld", const std::string& Tag = "Value") {
+               const std::string& Class = "TNumFld", const std::string& Tag = "Value",
+               const std::string& Component = "") {
   const std::string head = "<INumFld ID=\"" + ID + "\" ClassName=\"" + Class + "\"><" + Tag + ">";
-  const size_t at = Xml.find(head);
+  const size_t start = Component.empty() ? 0 : Xml.find("<TZOLcomp ID=\"" + Component + "\"");
+  ASSERT_NE(start, std::string::npos) << Component;
+  const size_t at = Xml.find(head, start);
   ASSERT_NE(at, std::string::npos) << ID;
   const size_t from = at + head.size();
   Xml.replace(from, Xml.find('<', from) - from, Value);
@@ -101,7 +105,8 @@ TEST(ZolrunPointReasons, AFailedDesignPointSaysWhy) {
   const std::string sample = ReadFileBytes(Examples + "/turbojet.mxl");
   const struct {
     std::string ID, Value, Class, Tag;
-    std::string Said; // a line of stderr starts so and names the component
+    std::string Said;           // a line of stderr starts so and names the component
+    std::string Component = ""; // whose field; none: the first stored
   } cases[] = {
       {"Machdes", "2.5", "TNumFld", "Value",
        "[Error] Design exit temperature (Texitdes) of 1316.67 K cannot be met: the inlet is at "
@@ -120,11 +125,16 @@ TEST(ZolrunPointReasons, AFailedDesignPointSaysWhy) {
       {"ETAdes", "0.3", "TNumFld", "Value",
        "[Error] The design point was not found: the calculation failed in Nr. 5 Component: "
        "Combustor"},
+      // The combustor's: no fuel flow gives the exit temperature.
+      {"ETAdes", "0", "TNumFld", "Value",
+       "[Error] Design exit temperature (Texitdes) of 1316.67 K cannot be met: the combustion "
+       "efficiency (ETAdes) is 0, no fuel burns in Nr. 5 Component: Combustor",
+       "Combustor"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ID + "=" + c.Value);
     std::string xml = sample;
-    SetStored(xml, c.ID, c.Value, c.Class, c.Tag);
+    SetStored(xml, c.ID, c.Value, c.Class, c.Tag, c.Component);
     const std::string project = ProjectCopy(dir, "", c.ID + "-" + c.Value + ".mxl", xml);
     const TRun r = Zolrun(dir, {project, "--design"});
     EXPECT_EQ(r.Status, 1) << r.Err;
