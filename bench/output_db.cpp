@@ -41,18 +41,24 @@ enum TStore { stNone, stDb, stTable };
 
 enum TRunKind { rkTransient, rkSeries };
 
+// The zolrun a run times: the build's, or with Before the earlier one that
+// ZOLRUN_BEFORE names, so that both are timed in one program at one load;
+// "" (and the benchmark skipped) when none is named.
+std::string ZolrunToTime(benchmark::State& state, bool Before) {
+  if (!Before) return ZolrunPath();
+  const char* before = std::getenv("ZOLRUN_BEFORE");
+  if (!before || !*before) {
+    state.SkipWithError("ZOLRUN_BEFORE names no zolrun");
+    return {};
+  }
+  return before;
+}
+
 void BM_ThousandPoints(benchmark::State& state) {
   const auto kind = static_cast<TRunKind>(state.range(0));
   const auto store = static_cast<TStore>(state.range(1));
-  std::string zolrun = ZolrunPath();
-  if (state.range(2) != 0) {
-    const char* before = std::getenv("ZOLRUN_BEFORE");
-    if (!before || !*before) {
-      state.SkipWithError("ZOLRUN_BEFORE names no zolrun");
-      return;
-    }
-    zolrun = before;
-  }
+  const std::string zolrun = ZolrunToTime(state, state.range(2) != 0);
+  if (zolrun.empty()) return;
   char pattern[] = "/tmp/zol-bench-db-XXXXXX";
   if (!::mkdtemp(pattern)) {
     state.SkipWithError("no temporary folder");
@@ -114,15 +120,8 @@ std::string FullDatabase(const fs::path& Dir) {
 
 void BM_ThousandPointsIntoAFullTable(benchmark::State& state) {
   const bool full = state.range(0) != 0;
-  std::string zolrun = ZolrunPath();
-  if (state.range(1) != 0) {
-    const char* before = std::getenv("ZOLRUN_BEFORE");
-    if (!before || !*before) {
-      state.SkipWithError("ZOLRUN_BEFORE names no zolrun");
-      return;
-    }
-    zolrun = before;
-  }
+  const std::string zolrun = ZolrunToTime(state, state.range(1) != 0);
+  if (zolrun.empty()) return;
   // One folder for the program, removed at its end: the full database is
   // made once.
   static const struct TFolder {
