@@ -49,6 +49,7 @@
 #include "platform/Database.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/RawFiles.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SanitizerDefaults.h"
@@ -646,15 +647,7 @@ const char* SignalName(int Signal) {
 // Writes all of Text to Fd; the error number of a failed write, 0 when done
 // (a write that takes nothing counts as a full device).
 int WriteAll(int Fd, const std::string& Text) {
-  size_t done = 0;
-  while (done < Text.size()) {
-    const ssize_t n = ::write(Fd, Text.data() + done, Text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  return WriteAllBytes(Fd, Text.data(), Text.size()) ? 0 : errno;
 }
 
 // Standard output whose reader went (zolrun ... | head): the run ends

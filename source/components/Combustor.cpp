@@ -935,9 +935,11 @@ bool TCombustor::Calc(TCalcMode Mode) {
       double prevTt = 0;
       bool prevUnburnt = false;
       std::string loc;
-      if (ETA <= 0) {
-        // Nothing burns at no efficiency: no fuel flow gives the temperature,
-        // and a search would only spend its steps and fail without a word.
+      // Nothing burns at no efficiency: no fuel flow gives the temperature,
+      // and a search would only spend its steps and fail without a word. The
+      // point goes on with no fuel, and fails on the note.
+      const bool noCombustion = ETA <= 0;
+      if (noCombustion) {
         NoteLimitedValue(true, "no combustion at zero efficiency",
                          design ? "Design exit temperature (Texitdes) of %s K cannot be met: the "
                                   "combustion efficiency (ETAdes) is %s, no fuel burns"
@@ -945,71 +947,67 @@ bool TCombustor::Calc(TCalcMode Mode) {
                                   "efficiency (ETA) is %s, no fuel burns",
                          {Ttexit, ETA});
         Wf = 0;
+      }
+      for (;;) {
+        if (Wf < 0) Wf = 0;
         MixWaterIntoFlow(Mode);
         if (!StaticsFromArea("\r")) return false;
         if (design) CombustionInDes = CombustionIn;
+        // The burnt fuel is that of this trial's reactor pass alone.
         Wfburnt = 0;
         if (!ReactorLoopCalc(Mode) || !CalcAllExtraEffects(Mode)) return false;
-      } else
-        for (;;) {
-          if (Wf < 0) Wf = 0;
-          MixWaterIntoFlow(Mode);
-          if (!StaticsFromArea("\r")) return false;
-          if (design) CombustionInDes = CombustionIn;
-          // The burnt fuel is that of this trial's reactor pass alone.
-          Wfburnt = 0;
-          if (!ReactorLoopCalc(Mode) || !CalcAllExtraEffects(Mode)) return false;
-          // Short of oxygen the temperature peaks: settle on the highest one.
-          // Beyond the burnable fuel the exit state repeats, up to the
-          // equilibrium solver's accuracy against earlier trials.
-          const double same = 1e-14 + 0.01 * Acrcy() * MaxTt;
-          const bool repeats = std::fabs(Out1.Tt - MaxTt) <= same ||
-                               (prevUnburnt && std::fabs(Out1.Tt - prevTt) <= same);
-          const bool unburnt = Wf_unburnt > 1e-14;
-          prevUnburnt = unburnt;
-          prevTt = Out1.Tt;
-          if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
-            // The fuel gives no more: the point goes on at the peak, which a
-            // design point does not ask for.
-            NoteLimitedValue(design, "exit temperature beyond the fuel's",
-                             design ? "Design exit temperature (Texitdes) of %s K cannot be met: "
-                                      "the fuel gives at most %s K, at the stoichiometric "
-                                      "fuel-air ratio %s"
-                                    : "Exit temperature asked (%s K) is beyond what the fuel "
-                                      "gives: %s K at most, at the stoichiometric fuel-air "
-                                      "ratio %s",
-                             {Ttexit, Out1.Tt, FARstoich});
-            Ttexit = Out1.Tt;
-            Wf = Wfburnt;
-            Wf_unburnt = 0;
-            Eta_unburnt = 1;
-          }
-          MaxTt = std::max(MaxTt, Out1.Tt);
-          Err = (Ttexit - Out1.Tt) / Ttexit;
-          dir = Err;
-          // The location names the values of the step: made only for the last
-          // steps, where a failure may show it, so that a pass builds no text.
-          if (iter.iter >= 38) {
-            loc = Format("Fuel Wf iteration in %s\r\n(Ttexit specified: %6.1f,\r\n Max Tt "
-                         "calculated: %6.1f)",
-                         {FIDstr, Ttexit, MaxTt});
-            if (Ttexit > MaxTt - 1e-14) loc += "\r\nTtexit too high?";
-          }
-          double Xnew = Wf;
-          AFQcode = iter.doAFQUIR(Wf, Err, 0, Acrcy(), dir, 40, loc, Xnew);
-          if (iter.iter > 10 && Wf < 1e-14 && Xnew < 1e-14 && std::fabs(Ttexit - Out1.Tt) < 4 &&
-              dTcombus < 4)
-            AFQcode = afqConverged;
-          else if (AFQcode == afqNewValue)
-            Wf = Xnew;
-          if (AFQcode == afqNewValue) continue;
-          if (AFQcode == afqFailed) {
-            if (GlobalAFQUIR) GlobalAFQUIR->ErrorStr = loc;
-            return false;
-          }
-          if ((Wf > 1e-14 && Xnew > 1e-14) || Out1.Tt <= Ttexit) Out1.Tt = Ttexit;
-          break;
+        if (noCombustion) break;
+        // Short of oxygen the temperature peaks: settle on the highest one.
+        // Beyond the burnable fuel the exit state repeats, up to the
+        // equilibrium solver's accuracy against earlier trials.
+        const double same = 1e-14 + 0.01 * Acrcy() * MaxTt;
+        const bool repeats = std::fabs(Out1.Tt - MaxTt) <= same ||
+                             (prevUnburnt && std::fabs(Out1.Tt - prevTt) <= same);
+        const bool unburnt = Wf_unburnt > 1e-14;
+        prevUnburnt = unburnt;
+        prevTt = Out1.Tt;
+        if (iter.iter > 4 && Ttexit > MaxTt && Ttexit > Out1.Tt && unburnt && repeats) {
+          // The fuel gives no more: the point goes on at the peak, which a
+          // design point does not ask for.
+          NoteLimitedValue(design, "exit temperature beyond the fuel's",
+                           design ? "Design exit temperature (Texitdes) of %s K cannot be met: "
+                                    "the fuel gives at most %s K, at the stoichiometric "
+                                    "fuel-air ratio %s"
+                                  : "Exit temperature asked (%s K) is beyond what the fuel "
+                                    "gives: %s K at most, at the stoichiometric fuel-air "
+                                    "ratio %s",
+                           {Ttexit, Out1.Tt, FARstoich});
+          Ttexit = Out1.Tt;
+          Wf = Wfburnt;
+          Wf_unburnt = 0;
+          Eta_unburnt = 1;
         }
+        MaxTt = std::max(MaxTt, Out1.Tt);
+        Err = (Ttexit - Out1.Tt) / Ttexit;
+        dir = Err;
+        // The location names the values of the step: made only for the last
+        // steps, where a failure may show it, so that a pass builds no text.
+        if (iter.iter >= 38) {
+          loc = Format("Fuel Wf iteration in %s\r\n(Ttexit specified: %6.1f,\r\n Max Tt "
+                       "calculated: %6.1f)",
+                       {FIDstr, Ttexit, MaxTt});
+          if (Ttexit > MaxTt - 1e-14) loc += "\r\nTtexit too high?";
+        }
+        double Xnew = Wf;
+        AFQcode = iter.doAFQUIR(Wf, Err, 0, Acrcy(), dir, 40, loc, Xnew);
+        if (iter.iter > 10 && Wf < 1e-14 && Xnew < 1e-14 && std::fabs(Ttexit - Out1.Tt) < 4 &&
+            dTcombus < 4)
+          AFQcode = afqConverged;
+        else if (AFQcode == afqNewValue)
+          Wf = Xnew;
+        if (AFQcode == afqNewValue) continue;
+        if (AFQcode == afqFailed) {
+          if (GlobalAFQUIR) GlobalAFQUIR->ErrorStr = loc;
+          return false;
+        }
+        if ((Wf > 1e-14 && Xnew > 1e-14) || Out1.Tt <= Ttexit) Out1.Tt = Ttexit;
+        break;
+      }
     }
   } else {
     MixWaterIntoFlow(Mode);

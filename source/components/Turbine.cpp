@@ -820,7 +820,7 @@ void TTurbin::OutputDataTo(TOutputTarget T) {
   // them in the pass, and the state holds what it was copied from.
   TGasconditions ngvOwn = NGVexit;
   if ((OHSNGVexit->Checked() || OCpGmRhoRngvexit->Checked()) && m->CalcMode >= cmDesign &&
-      !CompositionEmpty(ngvOwn.Composition) && ngvOwn.Tt > 0 && ngvOwn.Pt > 0)
+      HasGasState(ngvOwn))
     SetSCp(ngvOwn);
   if (OHSNGVexit->Checked()) {
     post(ngv[ngvH], NGVexit.H, ptH);

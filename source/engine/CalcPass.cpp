@@ -181,16 +181,15 @@ bool TCalcPass::ReportLimitedValuesMet() {
 }
 
 bool TCalcPass::ReportLimitedValues() {
-  const auto text = LimitedValueText;
   for (size_t k = 0; k < FLimitedCount; ++k)
     if (FLimited[k].FailsPoint) {
       C.SetSimError(seOutput);
-      C.ModelMessageDlg(text(FLimited[k]), mtError, TMsgDlgButtons{mbOK}, 0);
+      C.ModelMessageDlg(LimitedValueText(FLimited[k]), mtError, TMsgDlgButtons{mbOK}, 0);
       return false;
     }
   for (size_t k = 0; k < FLimitedCount; ++k)
     if (C.RepeatedWarnings.First(FLimited[k].Entry, FLimited[k].Key))
-      C.ModelMessageDlg(text(FLimited[k]), mtWarning, TMsgDlgButtons{mbOK}, 0);
+      C.ModelMessageDlg(LimitedValueText(FLimited[k]), mtWarning, TMsgDlgButtons{mbOK}, 0);
   return true;
 }
 

@@ -520,11 +520,8 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;
     // An end of the engine (an inlet's entry, a nozzle's exit) is a station
     // all the same, linked to nothing: its entropy is its own.
-    auto stated = [](const TGasconditions& S) {
-      return !CompositionEmpty(S.Composition) && S.Tt > 0 && S.Pt > 0;
-    };
-    if (!(b->Cin1 && b->Cout1) && HasLink(ltIn1) && HasLink(ltOut1) && stated(In1) &&
-        stated(Out1)) {
+    if (!(b->Cin1 && b->Cout1) && HasLink(ltIn1) && HasLink(ltOut1) && HasGasState(In1) &&
+        HasGasState(Out1)) {
       TGasconditions in = In1, out = Out1;
       SetSCp(in);
       SetSCp(out);
@@ -898,8 +895,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
     if (!ownProps) return p;
     // The stations the additional outputs set: those linked in the diagram.
     const TZOLcomp* linkedTo[4] = {block->Cin1, block->Cin2, block->Cout1, block->Cout2};
-    if (!linkedTo[i] || CompositionEmpty(s.S->Composition) || !(s.S->Tt > 0) || !(s.S->Pt > 0))
-      return p;
+    if (!linkedTo[i] || !HasGasState(*s.S)) return p;
     TGasconditions c = *s.S;
     withRNI ? SetSCpRNI(c) : SetSCp(c);
     p.S = c.S;

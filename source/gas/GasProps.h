@@ -124,6 +124,11 @@ double GetRNI(const TGasComposition& Composition, TStatePoint State);
 void SetSCpRNI(TGasconditions& State);
 // SetSCpRNI without the index: S and Cp only, RNI left as it is.
 void SetSCp(TGasconditions& State);
+// Whether State holds a gas at a temperature and pressure (above 0), so
+// that its own properties can be computed from them.
+inline bool HasGasState(const TGasconditions& State) {
+  return !CompositionEmpty(State.Composition) && State.Tt > 0 && State.Pt > 0;
+}
 
 // Water vapour saturation pressure, Pa.
 double SaturationPressure(double T);

@@ -147,7 +147,7 @@ bool TMap::ReadBeyond(TReadBeyond& B) const {
     double lo, hi;
     // A NaN extent (no second argument, or a lookup at no number) says
     // nothing: a lookup at no number fails on its own.
-    if (!ArgumentRange(arg, lo, hi) || !(FReadLo[arg] == FReadLo[arg])) continue;
+    if (!ArgumentRange(arg, lo, hi) || std::isnan(FReadLo[arg])) continue;
     const double width = hi - lo;
     const double below = (lo - FReadLo[arg]) / width, above = (FReadHi[arg] - hi) / width;
     const double widths = std::max(below, above);

@@ -72,8 +72,8 @@ bool TMap1in_1out::Out1(double Invalue, const std::string& IDstr, double& O1) {
 }
 
 bool TMap1in_1out::Outquad(double Invalue, const std::string& IDstr, double& O1) {
+  // (Out1, its only caller, has noted the read.)
   CheckandAbortIfNotLoaded();
-  NoteRead(Invalue, NAN);
   if (Nrows < 3) {
     // No three points for a parabola: the straight line.
     const TInterpolationType keep = InterpolationType;

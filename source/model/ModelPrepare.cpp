@@ -80,6 +80,18 @@ void SetCalcNr(TZOLcomp* c, int32_t Nr) {
   if (c->Compform && c->Compform->Nr) c->Compform->Nr->SetValue(Nr);
 }
 
+// Each listed block's calculation number is its first place in the list
+// (a number already right is left as it is).
+void NumberAsListed(const std::vector<TZOLcomp*>& List) {
+  for (size_t i = 0; i < List.size(); ++i) {
+    TZOLcomp* c = List[i];
+    const auto before = List.begin() + static_cast<std::ptrdiff_t>(i);
+    if (std::find(List.begin(), before, c) == before && c->Compform && c->Compform->Nr &&
+        c->Compform->Nr->RawValue() != static_cast<Extended>(i + 1))
+      SetCalcNr(c, static_cast<int32_t>(i) + 1);
+  }
+}
+
 // The station strings of the exit links that are visible and named, as a
 // gas-path component lists them.
 std::vector<std::string> ExitStationNames(const TZOLcomp* c) {
@@ -226,15 +238,7 @@ bool TModelform::PrepareModel(TCalcMode Mode, bool Warnings) {
   const bool listStands = (held || (!kept.empty() && key == kept)) && CalcList == FPreparedList &&
                           InletList == FPreparedInlets;
   if (listStands) {
-    for (size_t i = 0; i < CalcList.size(); ++i) {
-      // Each block's calculation number is its first place in the list.
-      TZOLcomp* c = CalcList[i];
-      if (std::find(CalcList.begin(), CalcList.begin() + static_cast<std::ptrdiff_t>(i), c) ==
-              CalcList.begin() + static_cast<std::ptrdiff_t>(i) &&
-          c->Compform && c->Compform->Nr &&
-          c->Compform->Nr->RawValue() != static_cast<Extended>(i + 1))
-        SetCalcNr(c, static_cast<int32_t>(i) + 1);
-    }
+    NumberAsListed(CalcList);
   } else if (!MakeCalculationCompList(Warnings)) {
     return false;
   }
@@ -374,19 +378,6 @@ bool TModelform::OrderForCalculation(std::vector<TZOLcomp*>& List, std::vector<T
   LoopBlock = list.LoopBlock;
   return ok;
 }
-
-namespace {
-// Each listed block's calculation number is its first place in the list.
-void NumberAsListed(const std::vector<TZOLcomp*>& List) {
-  std::vector<const TZOLcomp*> numbered;
-  numbered.reserve(List.size());
-  for (size_t i = 0; i < List.size(); ++i) {
-    if (std::find(numbered.begin(), numbered.end(), List[i]) != numbered.end()) continue;
-    numbered.push_back(List[i]);
-    SetCalcNr(List[i], static_cast<int32_t>(i) + 1);
-  }
-}
-} // namespace
 
 bool TModelform::MakeCalculationCompList(bool InletWarning) {
   if (!CheckModelLinks(GenOptions->WarnIfNotLinkedCheckFld->Checked())) return false;

@@ -808,14 +808,8 @@ bool TOutputDataModule::ZOLtableExists(const std::string& ATableName) {
 
 std::string TOutputDataModule::CaseTableScript(const std::string& aTableName,
                                                const std::vector<std::string>& Outputs) {
-  return CaseTableScriptOf(aTableName, Outputs, OutputColumnType());
-}
-
-std::string TOutputDataModule::CaseTableScriptOf(const std::string& aTableName,
-                                                 const std::vector<std::string>& Outputs,
-                                                 const std::string& ColumnType) {
   std::string s = CreateZOLtable;
-  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs, ColumnType));
+  s = TDBScripts::ReplaceMacro(s, "%COLUMNS%", OutputColumnsText(Outputs, OutputColumnType()));
   s = TDBScripts::ReplaceMacro(s, "%PKNAME%", QuotedIdent("PK_" + aTableName));
   s = TDBScripts::ReplaceMacro(s, "%TRIGGERNAME%", QuotedIdent("BI_" + aTableName + "_ID"));
   return TDBScripts::ReplaceMacro(s, "%TABLENAME%", QuotedIdent(aTableName));

@@ -231,8 +231,7 @@ public:
   // change, when the database is closed, or by the next row once the
   // transaction is MaxRowBatchSeconds old.
   void PostRow();
-  // Commits the run's rows (those the case query holds while a new database
-  // opens are written first); throws EDatabaseError when they could not be
+  // Commits the run's rows; throws EDatabaseError when they could not be
   // (they are then gone).
   void CommitRows();
   // Closes the case query.
@@ -259,9 +258,6 @@ private:
   // The script that creates a case table with these output columns.
   std::string CaseTableScript(const std::string& aTableName,
                               const std::vector<std::string>& Outputs);
-  static std::string CaseTableScriptOf(const std::string& aTableName,
-                                       const std::vector<std::string>& Outputs,
-                                       const std::string& ColumnType);
   // FOutputColumnType, asked of the database when not known yet.
   const std::string& OutputColumnType();
   // The names that get a column, once each, in their order: no fixed
