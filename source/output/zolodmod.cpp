@@ -206,13 +206,21 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() && ExpandFileName(a) == ExpandFileName(b);
 }
 
+// What a copy of a file took: its size, the hash of its bytes (started
+// from the template record's seed) and the source's permissions.
+struct TFileCopy {
+  int64_t Size = 0;
+  uint64_t Hash = zol::TemplateRecordHashSeed;
+  mode_t Mode = 0;
+};
+
 // What a copy of a file to a new file came to: 0 when every byte arrived
 // (flushed to the disk when Flush); the errno of what failed at the target
 // (its making, a write, the flush: a full disk says ENOSPC); -1 when the
-// source could not be read whole. Hash, when given, gets the FNV-1a hash of
-// the bytes read, taken on the way.
+// source could not be read whole. Copy, when given, gets what the copy took,
+// the hash taken on the way.
 int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush = true,
-                    uint64_t* Hash = nullptr) {
+                    TFileCopy* Copy = nullptr) {
   const int in = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return -1;
   struct stat sb {};
@@ -228,7 +236,7 @@ int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush =
   }
   int result = 0;
   off_t total = 0;
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = zol::TemplateRecordHashSeed;
   std::vector<char> buf(1 << 16);
   for (;;) {
     const ssize_t n = ::read(in, buf.data(), buf.size());
@@ -237,9 +245,7 @@ int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush =
       if (n < 0) result = -1;
       break;
     }
-    if (Hash)
-      for (ssize_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(buf[static_cast<size_t>(i)])) * 1099511628211ull;
+    if (Copy) h = zol::HashText(std::string_view(buf.data(), static_cast<size_t>(n)), false, h);
     if (!WriteAllBytes(out, buf.data(), static_cast<size_t>(n))) {
       result = errno != 0 ? errno : ENOSPC;
       break;
@@ -250,7 +256,7 @@ int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush =
   if (result == 0 && Flush && ::fsync(out) != 0) result = errno;
   if (::close(out) != 0 && result == 0) result = errno;
   ::close(in);
-  if (Hash) *Hash = h;
+  if (Copy) *Copy = {static_cast<int64_t>(total), h, sb.st_mode};
   return result;
 }
 
@@ -267,11 +273,9 @@ void SyncFolderOf(const std::string& FileName) {
 // engine's own for a file it made), flushed to the disk when Flush; what it
 // came to as CopyFileFlushed says.
 int CopyDatabaseFile(const std::string& Source, const std::string& Target, bool Flush,
-                     uint64_t* Hash = nullptr) {
-  struct stat sb {};
-  if (::stat(Source.c_str(), &sb) != 0) return -1;
-  if (const int r = CopyFileFlushed(Source, Target, Flush, Hash); r != 0) return r;
-  return ::chmod(Target.c_str(), sb.st_mode & 07777) == 0 ? 0 : errno;
+                     TFileCopy& Copy) {
+  if (const int r = CopyFileFlushed(Source, Target, Flush, &Copy); r != 0) return r;
+  return ::chmod(Target.c_str(), Copy.Mode & 07777) == 0 ? 0 : errno;
 }
 
 // A process killed here (SIGKILL, no handler runs) when ZOL_TEST_KILL_AT
@@ -325,11 +329,10 @@ void KeepAsTemplate(const std::string& File, const std::string& Template) {
   std::filesystem::create_directories(ExtractFilePath(Template), ec);
   RemoveStaleTemporaries(ExtractFilePath(Template), ExtractFileName(Template) + ".tmp");
   const std::string tmp = TemporaryNameFor(Template);
-  uint64_t hash = 0;
-  struct stat sb {};
-  bool kept = CopyDatabaseFile(File, tmp, true, &hash) == 0 && ::stat(tmp.c_str(), &sb) == 0;
+  TFileCopy copy;
+  bool kept = CopyDatabaseFile(File, tmp, true, copy) == 0;
   try {
-    if (kept) WriteFileAtomically(TemplateCheckName(Template), TemplateStamp(sb.st_size, hash));
+    if (kept) WriteFileAtomically(TemplateCheckName(Template), TemplateStamp(copy.Size, copy.Hash));
   } catch (const std::exception&) {
     kept = false;
   }
@@ -364,16 +367,14 @@ bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std
     recorded = ReadFileBytes(TemplateCheckName(Template));
   } catch (const std::exception&) {
   }
-  uint64_t hash = 0;
-  struct stat sb {};
-  const int copied = CopyDatabaseFile(Template, Temporary, Durable, &hash);
+  TFileCopy copy;
+  const int copied = CopyDatabaseFile(Template, Temporary, Durable, copy);
   if (copied > 0) {
     ::unlink(Temporary.c_str());
     throw Exception("Cannot write " + Temporary + " (a copy of the database template " + Template +
                     "): " + std::strerror(copied));
   }
-  if (copied == 0 && ::stat(Template.c_str(), &sb) == 0 &&
-      recorded == TemplateStamp(sb.st_size, hash)) {
+  if (copied == 0 && recorded == TemplateStamp(copy.Size, copy.Hash)) {
     C.Database = Temporary;
     try {
       C.Open();

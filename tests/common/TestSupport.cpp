@@ -2,6 +2,7 @@
 #include "DeadProcess.h"
 #include "TemplateFiles.h"
 #include "platform/Files.h"
+#include "platform/TextCase.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,9 +85,7 @@ ProgramRun RunProgram(const std::string& CommandLine) {
 
 void WriteTemplateWithItsRecord(const std::string& Template, const std::string& Bytes) {
   WriteFileBytes(Template, Bytes);
-  uint64_t h = 1469598103934665603ull; // FNV-1a, as the copy takes it
-  for (const char ch : Bytes)
-    h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  const uint64_t h = HashText(Bytes, false, TemplateRecordHashSeed); // as the copy takes it
   char record[64];
   std::snprintf(record, sizeof record, "%lld %016llx\n", static_cast<long long>(Bytes.size()),
                 static_cast<unsigned long long>(h));
