@@ -26,9 +26,6 @@ const char* const XmlDropNote =
 constexpr int SkipByteLimit = 100000;
 constexpr int SkipF4Limit = 1000;
 
-void Warning(const std::string& Text) {
-  MessageDlg(Text, mtWarning, TMsgDlgButtons{mbOK}, 0);
-}
 void ErrorBox(const std::string& Text) {
   MessageDlg(Text, mtError, TMsgDlgButtons{mbOK}, 0);
 }
@@ -176,6 +173,12 @@ void TFieldForm::SayNamed(TMsgDlgType Type,
                           std::function<std::string(const std::string& ID)> Text) {
   WhenNamed([Type, Text = std::move(Text)](const std::string& ID) {
     MessageDlg(Text(ID), Type, TMsgDlgButtons{mbOK}, 0);
+  });
+}
+
+void TFieldForm::SayNamedBetween(TMsgDlgType Type, std::string Before, std::string After) {
+  SayNamed(Type, [Before = std::move(Before), After = std::move(After)](const std::string& ID) {
+    return Before + ID + After;
   });
 }
 
@@ -533,17 +536,13 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
   Reader->ReadSignature();
   Reader->ReadListBegin();
   bool warned = false;
-  // The messages name the form between two texts.
-  auto say = [this](TMsgDlgType Type, const std::string& Before, const std::string& After) {
-    SayNamed(Type, [Before, After](const std::string& ID) { return Before + ID + After; });
-  };
   std::string lastField; // the last entry passed, to say where the stream broke off
   // A stream that can no longer be followed ends the reading at the form's
   // end code; the result then says whether that code was found. What was
   // lost is kept, so that a host's load can fail on it.
   auto streamError = [&](const std::string& Before, const std::string& After,
                          const std::string& Lost, const std::exception& Error) {
-    say(mtError, Before, After);
+    SayNamedBetween(mtError, Before, After);
     ReadResultCode = rrcStreamError;
     const std::string why = OnOneLine(Error.what());
     StreamReadError = Lost + " could not be read" + (why.empty() ? "" : ": " + why);
@@ -577,8 +576,9 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
         "Error reading Class " + S + " of Field " + N + "\r\n" + "from FieldForm ";
     if (!GetClass(S)) {
       if (Warn)
-        say(mtWarning, "Class " + S + " of Field " + N + "\r\n" + "not registered while reading",
-            "\r\n(probably old model version)");
+        SayNamedBetween(mtWarning,
+                        "Class " + S + " of Field " + N + "\r\n" + "not registered while reading",
+                        "\r\n(probably old model version)");
       ReadResultCode = rrcUnknownClass;
       return SkipToFormEndCode(Reader);
     }
@@ -587,8 +587,9 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
       auto* f = dynamic_cast<INumFld*>(comp);
       if (!f) {
         if (Warn)
-          say(mtWarning, "Class " + S + " of Field " + N + "\r\n" + "unknown to FieldForm ",
-              "\r\n(probably old model version)");
+          SayNamedBetween(mtWarning,
+                          "Class " + S + " of Field " + N + "\r\n" + "unknown to FieldForm ",
+                          "\r\n(probably old model version)");
         ReadResultCode = rrcUnknownClass;
         return SkipToFormEndCode(Reader);
       }
@@ -602,16 +603,16 @@ bool TFieldForm::ReadfromStream(TReader* Reader, bool Warn) {
     }
     if (comp) {
       if (Warn)
-        say(mtWarning,
-            "Classes " + S + " (read) and " + comp->ClassName() + " (assigned)" + "\r\n" +
-                "of Field " + N + " do not match while reading FieldForm ",
-            "\r\n(probably old model version)");
+        SayNamedBetween(mtWarning,
+                        "Classes " + S + " (read) and " + comp->ClassName() + " (assigned)" +
+                            "\r\n" + "of Field " + N + " do not match while reading FieldForm ",
+                        "\r\n(probably old model version)");
       ReadResultCode = rrcClassMisMatch;
     } else {
       ReadResultCode = rrcUnknownComp;
       if (Warn && !warned) {
-        say(mtWarning, "Some fields not found while reading ",
-            "\r\ndue to old model version, model is now upgraded");
+        SayNamedBetween(mtWarning, "Some fields not found while reading ",
+                        "\r\ndue to old model version, model is now upgraded");
         warned = true;
       }
     }
@@ -693,8 +694,7 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   auto drop = [&](const TXmlNode& el, TReadResultCode code, const std::string& before,
                   const std::string& after) {
     ReadResultCode = code;
-    if (Warn && !warned)
-      SayNamed(mtWarning, [before, after](const std::string& ID) { return before + ID + after; });
+    if (Warn && !warned) SayNamedBetween(mtWarning, before, after);
     warned = true;
     dropped.push_back(el);
   };
@@ -763,9 +763,8 @@ bool TFieldForm::ReadFromXML(TXmlNode Node, bool Warn) {
   for (const TRefusal& r : refusals)
     RefuseStoredValue(r.Name, r.El, r.Why);
   if (!CustomReadError.empty()) {
-    SayNamed(mtError, [what = CustomReadError](const std::string& ID) {
-      return "Error in CustomReadFromXML in\r\nFieldForm " + ID + "\r\n" + what;
-    });
+    SayNamedBetween(mtError, "Error in CustomReadFromXML in\r\nFieldForm ",
+                    "\r\n" + CustomReadError);
     ReadResultCode = rrcStreamError;
     return false;
   }

@@ -137,6 +137,9 @@ public:
   void WhenNamed(std::function<void(const std::string& ID)> Action);
   // Shows Text(IDstr()) as a message of Type with an OK button, when named.
   void SayNamed(TMsgDlgType Type, std::function<std::string(const std::string& ID)> Text);
+  // Shows Before + IDstr() + After, as SayNamed: most messages name the form
+  // between two texts.
+  void SayNamedBetween(TMsgDlgType Type, std::string Before, std::string After);
   // The form whose fields ReadFromXML is reading now, or nullptr: a field
   // that refuses its stored value names the form with it.
   static TFieldForm* BeingRead();

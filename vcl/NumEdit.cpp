@@ -266,7 +266,7 @@ bool TCustomNumEdit::Valid(Extended AValue) {
   // ("Comprform"): a stored value refused as the form reads adds the
   // component it belongs to, as its load numbers it, on a line of its own.
   if (TFieldForm* form = TFieldForm::BeingRead())
-    form->SayNamed(mtError, [msg](const std::string& ID) { return msg + "\r\nin " + ID; });
+    form->SayNamedBetween(mtError, msg + "\r\nin ", "");
   else
     MessageDlg(msg, mtError, TMsgDlgButtons{mbOK}, 0);
   zol::NoteRefusedValue();

@@ -200,8 +200,7 @@ void TNumGrid::ReportRefusedCell(int32_t ACol, int32_t ARow, TRefusedCheck Check
   // A form's grid names the form as it is named when the message is shown
   // (a cell refused as a model loads: once its components are numbered).
   if (auto* form = dynamic_cast<TFieldForm*>(Owner()))
-    form->SayNamed(Type, [Reason, Tail, place = ", table " + Name() + ", row " + IntToStr(ARow)](
-                             const std::string& ID) { return Reason + ID + place + Tail; });
+    form->SayNamedBetween(Type, Reason, ", table " + Name() + ", row " + IntToStr(ARow) + Tail);
   else
     MessageDlg(Reason + CellPlace(ARow) + Tail, Type, {mbOK}, 0);
   zol::NoteRefusedValue();

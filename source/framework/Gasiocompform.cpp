@@ -1301,11 +1301,10 @@ void TGasiocompform::WarnOfUnusedBleeds(TXmlNode Node) {
   for (int32_t r = 1; stored && r < BleedsGrid->RowCount(); ++r) {
     const std::string type = Trim(BleedsGrid->Cells(bcType, r));
     if (BleedTypeFromName(type) == btNone) continue;
-    SayNamed(mtWarning, [type, r, grid = BleedsGrid->Name(), kind](const std::string& ID) {
-      return Format("The bleed \"%s\" (row %d of the field %s) of %s is not used: %s "
-                    "takes no bleeds, and its bleed outputs stay 0",
-                    {type, r, grid, ID, kind});
-    });
+    SayNamedBetween(
+        mtWarning,
+        Format("The bleed \"%s\" (row %d of the field %s) of ", {type, r, BleedsGrid->Name()}),
+        Format(" is not used: %s takes no bleeds, and its bleed outputs stay 0", {kind}));
     return;
   }
 }
