@@ -271,7 +271,7 @@ void SyncFolderOf(const std::string& FileName) {
 
 // A copy of Source at Target (a new file) with Source's permissions (the
 // engine's own for a file it made), flushed to the disk when Flush; what it
-// came to as CopyFileFlushed says.
+// came to as CopyFileFlushed says, with what the copy took in Copy.
 int CopyDatabaseFile(const std::string& Source, const std::string& Target, bool Flush,
                      TFileCopy& Copy) {
   if (const int r = CopyFileFlushed(Source, Target, Flush, &Copy); r != 0) return r;
