@@ -307,9 +307,8 @@ TEST_F(Runs, DesignSeriesNeedsAnActiveCaseControlAndStopsOnAbort) {
   for (int answer : {mrOk, mrAbort}) {
     SCOPED_TRACE(answer);
     ClearLogs();
-    // The solver's own error message takes an OK first, the point's report
-    // of its largest error another.
-    zol::QueueDialogAnswer(mrOk);
+    // The point's report (the Jacobian limit and its largest error) takes
+    // an OK first.
     zol::QueueDialogAnswer(mrOk);
     zol::QueueDialogAnswer(answer);
     Run();
