@@ -307,8 +307,9 @@ TEST_F(Runs, DesignSeriesNeedsAnActiveCaseControlAndStopsOnAbort) {
   for (int answer : {mrOk, mrAbort}) {
     SCOPED_TRACE(answer);
     ClearLogs();
-    // The point's report (the Jacobian limit and its largest error) takes
-    // an OK first.
+    // The solver's own error message takes an OK first, the point's report
+    // of its largest error another.
+    zol::QueueDialogAnswer(mrOk);
     zol::QueueDialogAnswer(mrOk);
     zol::QueueDialogAnswer(answer);
     Run();
