@@ -31,11 +31,6 @@ void TSolver::Fail(TSolverFailure F) {
   FClient.Failed(F);
 }
 
-void TSolver::FailAtLimit(TSolverBar Count, int32_t Limit) {
-  LimitReached = {Count, Limit};
-  Fail(sfIter);
-}
-
 // ---- the registry -----------------------------------------------------------------------
 
 void TSolver::AddState(int32_t& CompStateNr, const std::string& ACompID,
@@ -72,7 +67,6 @@ void TSolver::ClearStatesAndErrors() {
 
 bool TSolver::SolvePoint(int32_t Levels, int32_t FirstLevel) {
   Failure = sfNone;
-  LimitReached = {};
   int32_t halving = 1;
   const int32_t first = std::max(0, FirstLevel);
   for (int32_t level = first; level < Levels; ++level) {
@@ -116,7 +110,7 @@ bool TSolver::Iterate(int32_t& Halving) {
       } else {
         const int32_t njacmax = rnd(Options.Njacmax);
         if (ijacobian > njacmax) {
-          FailAtLimit(sbJacobians, njacmax);
+          Fail(sfIter);
           FClient.JacobianLimitReached(njacmax);
           return false;
         }
@@ -344,7 +338,7 @@ bool TSolver::EvaluateStep(bool& Abort) {
   if (good) return true;
   if (istep <= limit) return false;
 
-  FailAtLimit(sbSteps, limit);
+  Fail(sfIter);
   if (Options.ContinueOnError) {
     Abort = true;
   } else {

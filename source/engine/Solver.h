@@ -262,13 +262,6 @@ public:
   // The last failure reported to the client (sfNone from the start of a
   // point until one).
   TSolverFailure Failure = sfNone;
-  // With Failure sfIter: the count that reached its limit (the Jacobians or
-  // the steps of the point) and that limit, as the iteration counted it.
-  struct TCountLimit {
-    TSolverBar Count = sbSteps;
-    int32_t Limit = 0;
-  };
-  TCountLimit LimitReached;
 
 private:
   static Dvector Filled(double v) {
@@ -277,7 +270,6 @@ private:
     return d;
   }
   void Fail(TSolverFailure F);
-  void FailAtLimit(TSolverBar Count, int32_t Limit);
   // Back to SavedState, evaluated; False (as when a step's pass fails) when
   // that pass failed.
   bool BackToSavedState();

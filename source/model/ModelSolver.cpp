@@ -211,7 +211,7 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!hostSolve && Solver.RefinedMatrix) Jacinvpresent = false;
   ResetIterationState(true);
   const std::string comment = OPointComment;
-  const int64_t errorsBefore = LoggedMessageCount();
+  const auto errorsBefore = static_cast<int32_t>(LoggedMessageCount());
   bool ok = false;
   int32_t recalcs = 0;
 
@@ -416,30 +416,28 @@ bool TModelform::TSolverLink::Evaluate() {
   return true;
 }
 
-void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int64_t ErrorsBefore) {
+void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t ErrorsBefore) {
   // A host's trial is solved again when it fails; a person who cancelled
   // knows why.
   if (HostShortcutTrial || SimError() == seAbort) return;
   TCalcPass& pass = PassOverCalcList();
   if (pass.ReportLimitedValuesMet()) return;
   std::string why;
-  int32_t helpCtx = 0;
   if (ICalcProtocol* failed = pass.FailedEntry()) {
     // A component that said why it failed has said it.
-    if (LoggedMessageCount() != ErrorsBefore) return;
+    if (static_cast<int32_t>(LoggedMessageCount()) != ErrorsBefore) return;
     why = "the calculation failed in " + failed->IDstr();
   } else if (!Iterated) {
     why = std::string("the calculation failed: ") + SimulationErrorTexts[SimError()];
   } else {
     switch (Solver.Failure) {
     case sfIter: {
-      // The limit as the solver counted it when it gave up (the options may
-      // have changed since a retry was asked).
-      const TSolver::TCountLimit& hit = Solver.LimitReached;
-      const bool jacobians = hit.Count == sbJacobians;
-      why = std::string(jacobians ? "the number of Jacobians" : "the number of steps") +
-            " reached its limit of " + IntToStr(hit.Limit);
-      if (jacobians) helpCtx = JacobianLimitHelpCtx;
+      const int32_t njac = static_cast<int32_t>(std::nearbyint(Solver.Options.Njacmax));
+      why = Solver.ijacobian > njac
+                ? "the number of Jacobians reached its limit of " + IntToStr(njac)
+                : "the number of steps reached its limit of " +
+                      IntToStr(static_cast<int32_t>(std::nearbyint(Solver.Options.Fnstepmax)) *
+                               Nstates);
       break;
     }
     case sfJacInv:
@@ -463,8 +461,7 @@ void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int64_t Erro
         Format("\r\nLargest error: %s of %s = %s",
                {ErrorDescription[e.Index], ErrorCompID[e.Index],
                 std::isnan(e.Value) ? std::string("NaN") : FormatFloat("0.#####E+00", e.Value)});
-  ModelMessageDlg(text, mtError, helpCtx ? TMsgDlgButtons{mbOK, mbHelp} : TMsgDlgButtons{mbOK},
-                  helpCtx);
+  ModelMessageDlg(text, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 bool TModelform::TSolverLink::Progress(TSolverBar Bar, double Percent) {
@@ -571,6 +568,13 @@ void TModelform::TSolverLink::Aborted(bool Cancelled) {
   // question); in batch mode the step limit alone ends the point.
   const bool byUser = Cancelled || !M.ContinueOnError();
   M.OPointComment = (byUser ? "Aborted by user! " : "Step limit reached! ") + M.OPointComment;
+}
+
+void TModelform::TSolverLink::JacobianLimitReached(int32_t Njacmax) {
+  if (M.HostShortcutTrial) return;
+  M.ModelMessageDlg("Max. nr. of " + IntToStr(Njacmax) + "\r\n" +
+                        "Jacobian calculations encountered",
+                    mtError, TMsgDlgButtons{mbOK, mbHelp}, JacobianLimitHelpCtx);
 }
 
 void TModelform::TSolverLink::BroydenFailed() {

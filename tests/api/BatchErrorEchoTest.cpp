@@ -68,9 +68,9 @@ TEST(BatchErrorEcho, ALoggedFailureIsPrintedOnceWhenMessagesAreEchoed) {
   EXPECT_EQ(Count(person, "[Error] Pass failed in the test component\n"), 1) << person;
 }
 
-// The report of a point that used up its Jacobians has a line break of its
-// own (before the largest error); it is printed once, as one line, in batch
-// mode (from the error log) and outside it (from the dialog service) alike.
+// The solver's message of a point that used up its Jacobians has a line
+// break of its own; it is printed as one line in batch mode (from the error
+// log) and outside it (from the dialog service) alike.
 TEST(BatchErrorEcho, AMessageWithALineBreakIsPrintedOnOneLine) {
   for (const bool batch : {true, false}) {
     SCOPED_TRACE(batch ? "batch" : "dialogs");
@@ -85,12 +85,8 @@ TEST(BatchErrorEcho, AMessageWithALineBreakIsPrintedOnOneLine) {
     EXPECT_FALSE(m.Solve());
     const std::string err = ::testing::internal::GetCapturedStderr();
     unsetenv("ZOL_ECHO_DIALOGS");
-    EXPECT_EQ(Count(err, "[Error] The operating point was not found: the number of Jacobians "
-                         "reached its limit of 3 Largest error: e1 of NoRoot = "),
-              1)
-        << err;
-    EXPECT_EQ(Count(err, "Jacobian"), 1) << err;
-    EXPECT_EQ(Count(err, "\nLargest"), 0) << err;
+    EXPECT_EQ(Count(err, "[Error] Max. nr. of 3 Jacobian calculations encountered\n"), 1) << err;
+    EXPECT_EQ(Count(err, "\nJacobian"), 0) << err;
     // Every line is a message with its kind.
     for (size_t p = 0; p < err.size(); p = err.find('\n', p) + 1)
       EXPECT_EQ(err[p], '[') << err.substr(p, 60);

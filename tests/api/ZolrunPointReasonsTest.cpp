@@ -156,32 +156,23 @@ TEST(ZolrunPointReasons, AFailedDesignPointSaysWhy) {
 }
 
 // An off-design point the iteration cannot find gives the solver's reason
-// and the equation whose error was largest, with the component and value;
-// the reason is said once.
+// and the equation whose error was largest, with the component and value.
 TEST(ZolrunPointReasons, AFailedSteadyStateSaysTheSolversReason) {
   TempDir dir;
   // Far too much fuel: the limit the iteration met is the reason.
   const struct {
     const char *Wf, *Said, *Naming;
-    const char* Once; // one line alone holds it
-  } cases[] = {
-      {"0.05",
-       "[Error] The operating point was not found: the number of Jacobians reached its "
-       "limit of 50 Largest error: Preq-Pdeliv of Turbine = ",
-       "", "Jacobian"},
-      {"5", "[Error] Exit fuel-air ratio of ", "is beyond the stoichiometric", "stoichiometric"}};
+  } cases[] = {{"0.05",
+                "[Error] The operating point was not found: the number of Jacobians reached its "
+                "limit of 50 Largest error: Preq-Pdeliv of Turbine = ",
+                ""},
+               {"5", "[Error] Exit fuel-air ratio of ", "is beyond the stoichiometric"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Wf);
     const TRun r = Zolrun(dir, {Examples + "/turbojet.mxl", "--case", "Steady state", "--steady",
                                 "--set", std::string("FuelControl.Wf=") + c.Wf});
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_TRUE(HasLine(r.Err, c.Said, c.Naming)) << r.Err;
-    const auto lines = Lines(r.Err);
-    EXPECT_EQ(
-        std::count_if(lines.begin(), lines.end(),
-                      [&](const std::string& l) { return l.find(c.Once) != std::string::npos; }),
-        1)
-        << r.Err;
   }
 }
 

@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,18 +228,15 @@ TEST(ZolrunRuns, EachFailureExitsNonZeroWithItsOwnLineLast) {
   const struct {
     std::vector<std::string> Args;
     int Status;
-    std::string FirstOut;      // the first printed line ("" when nothing is printed)
-    std::string LastErr;       // zolrun's own line
-    bool EndsInFigure = false; // LastErr is followed by a figure
+    std::string FirstOut; // the first printed line ("" when nothing is printed)
+    std::string LastErr;  // zolrun's own line
   } cases[] = {
-      // The rows it has are printed; the failed point and case are named,
-      // with the point's report.
+      // The rows it has are printed; the failed point and case are named.
       {{failing, "--case", "Part power"},
        1,
        "flight condition: Zp 0 [m], Macha 0 [-], dTsa 0 [K]",
-       "zolrun: point 2.000 of the case 'Part power' failed: The operating point was not found: "
-       "the number of Jacobians reached its limit of 50 Largest error: Preq-Pdeliv of Turbine = ",
-       true},
+       "zolrun: point 2.000 of the case 'Part power' failed: Max. nr. of 50 Jacobian "
+       "calculations encountered"},
       // The same series without the failing point runs to its end.
       {{Sample, "--case", "Part power"},
        0,
@@ -267,11 +263,7 @@ TEST(ZolrunRuns, EachFailureExitsNonZeroWithItsOwnLineLast) {
     if (c.Status == 0) {
       EXPECT_EQ(r.Err.find("zolrun:"), std::string::npos) << r.Err;
     } else {
-      const std::string last = LastLine(r.Err);
-      EXPECT_EQ(last.substr(0, c.LastErr.size()), c.LastErr) << r.Err;
-      EXPECT_TRUE(std::regex_match(last.substr(std::min(last.size(), c.LastErr.size())),
-                                   std::regex(c.EndsInFigure ? "-?[.0-9]+E[-+][0-9]+" : "")))
-          << r.Err;
+      EXPECT_EQ(LastLine(r.Err), c.LastErr) << r.Err;
       // One line of zolrun's own.
       EXPECT_EQ(r.Err.find("zolrun:"), r.Err.rfind("zolrun:")) << r.Err;
     }

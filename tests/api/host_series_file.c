@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
   CHECK(WriteTextFile(input, "1.2\n0\n1.0\n0.9\n"));
   Mark();
   zol.RunModel(0, 0, 0, 0);
-  CHECK(Said("[Error] The operating point was not found: the number of Jacobians reached its "
-             "limit of 50 Largest error: ") >= 1);
-  CHECK(Said("\nLargest error") == 0);
+  CHECK(Said("[Error] Max. nr. of 50 Jacobian calculations encountered\n") >= 1);
+  CHECK(Said("\nJacobian calculations") == 0);
 
   CHECK(zol.CloseModel(1) == 1);
   CHECK(zol.FreeAll() == 1);

@@ -326,7 +326,7 @@ TEST(HostApproach, MovesTheFieldsAHostSetItself) {
       // Each field the jump moves was read part of the way there.
       EXPECT_TRUE(from.Zp == to.Zp || ReadPartOfTheWay(zp, from.Zp, to.Zp)) << at;
       EXPECT_TRUE(from.Mach == to.Mach || ReadPartOfTheWay(mach, from.Mach, to.Mach)) << at;
-      EXPECT_FALSE(AnyMessageContains("Jacobians reached its limit")) << at;
+      EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << at;
       ExpectAgree(jump.Outputs(), walked[k - 1], design, jump.Accuracy(), at);
       EXPECT_EQ(static_cast<double>(jump.FlyCon->Zp->Value()), to.Zp) << at;
       EXPECT_EQ(static_cast<double>(jump.FlyCon->Mach->Value()), to.Mach) << at;

@@ -147,7 +147,7 @@ TEST(HostShortcutsDifferential, SteadyPointsConvergeAndAgreeWithAndWithoutTheSho
       zol::ClearDialogLog();
       ASSERT_TRUE(on.Point(s.Points[k])) << where << AllMessages();
       // A point that converged reports no failure of a trial before.
-      EXPECT_FALSE(AnyMessageContains("Jacobians reached its limit")) << where;
+      EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << where;
       ASSERT_TRUE(off.Point(s.Points[k])) << where << AllMessages();
       ExpectAgree(on, off, design, where, true);
     }
@@ -226,7 +226,7 @@ TEST(HostShortcutsDifferential, BigJumpsConvergeWithAndWithoutTheShortcuts) {
     zol::ClearDialogLog();
     ASSERT_TRUE(off->Point(j.To)) << where << AllMessages();
     ASSERT_TRUE(on->Point(j.To)) << where << AllMessages();
-    EXPECT_FALSE(AnyMessageContains("Jacobians reached its limit")) << where;
+    EXPECT_FALSE(AnyMessageContains("Jacobian calculations encountered")) << where;
     ExpectAgree(*on, *off, design, where, true);
     // An engine running at all moves air.
     EXPECT_GT(off->Outputs()[3], 0.05 * design[3]) << where;

@@ -2,7 +2,6 @@
 // errors, the Newton iteration with its Jacobians, step limiting and
 // relaxation, the iteration limits and their messages, transient step
 // halving, recalculation requests and Cancel.
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -276,17 +275,13 @@ TEST_F(SolverTest, ThePerturbationHalvesFromTheFifthJacobianUntilTheRelaxationIs
   // More than Njacmax Jacobians end the point.
   EXPECT_EQ(m->ijacobian, 13);
   EXPECT_EQ(m->SimError(), seIter);
-  // The point's report says the limit, once, with the largest error and the
-  // limit's help.
-  const std::vector<std::string> said = Messages();
-  ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said.back(), "The operating point was not found: the number of Jacobians "
-                         "reached its limit of 12\r\nLargest error: e1 of NoRoot = 1.36E+00");
-  EXPECT_EQ(zol::DialogLog().back().HelpContext, 81403);
-  EXPECT_EQ(
-      std::count_if(said.begin(), said.end(),
-                    [](const std::string& m) { return m.find("Jacobian") != std::string::npos; }),
-      1);
+  // The solver's message, then the point's report with the largest error.
+  ASSERT_GE(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[Messages().size() - 2],
+            "Max. nr. of 12\r\nJacobian calculations encountered");
+  EXPECT_EQ(zol::DialogLog()[zol::DialogLog().size() - 2].HelpContext, 81403);
+  EXPECT_EQ(Messages().back(), "The operating point was not found: the number of Jacobians "
+                               "reached its limit of 12\r\nLargest error: e1 of NoRoot = 1.36E+00");
 }
 
 TEST_F(SolverTest, WithoutBroydenUpdatesEveryStepThatIsNotGoodTakesANewJacobian) {
