@@ -815,7 +815,7 @@ public:
   // logged since ErrorsBefore, the count of logged messages when the
   // point began), else (Iterated: the solve failed) the solver's reason; with the
   // equation whose error was largest when it iterated.
-  void ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t ErrorsBefore);
+  void ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int64_t ErrorsBefore);
   // Whether the converged pass just recorded (TMapReadRecord) read every
   // map within the margin beyond its lines; else the point's error, with a
   // message naming the component, the map and the argument (in a host's

@@ -412,7 +412,7 @@ bool TModelform::CalcDesign_ODinit_NoDPiter(const std::string& CommentText, bool
   if (Define_OD_States && !DefineModelStatesAndErrors(cmDesign, true)) return false;
   ResetDesign();
   DetailLevel = dlHigh;
-  const auto errorsBefore = static_cast<int32_t>(LoggedMessageCount());
+  const int64_t errorsBefore = LoggedMessageCount();
   if (Calc(cmDesign)) return true;
   ReportUnsolvedPoint(cmDesign, false, errorsBefore);
 

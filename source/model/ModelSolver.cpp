@@ -211,7 +211,7 @@ bool TModelform::CalcNewState(TCalcMode Mode, bool ShowProgress) {
   if (!hostSolve && Solver.RefinedMatrix) Jacinvpresent = false;
   ResetIterationState(true);
   const std::string comment = OPointComment;
-  const auto errorsBefore = static_cast<int32_t>(LoggedMessageCount());
+  const int64_t errorsBefore = LoggedMessageCount();
   bool ok = false;
   int32_t recalcs = 0;
 
@@ -416,7 +416,7 @@ bool TModelform::TSolverLink::Evaluate() {
   return true;
 }
 
-void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t ErrorsBefore) {
+void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int64_t ErrorsBefore) {
   // A host's trial is solved again when it fails; a person who cancelled
   // knows why.
   if (HostShortcutTrial || SimError() == seAbort) return;
@@ -425,19 +425,19 @@ void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t Erro
   std::string why;
   if (ICalcProtocol* failed = pass.FailedEntry()) {
     // A component that said why it failed has said it.
-    if (static_cast<int32_t>(LoggedMessageCount()) != ErrorsBefore) return;
+    if (LoggedMessageCount() != ErrorsBefore) return;
     why = "the calculation failed in " + failed->IDstr();
   } else if (!Iterated) {
     why = std::string("the calculation failed: ") + SimulationErrorTexts[SimError()];
   } else {
     switch (Solver.Failure) {
     case sfIter: {
+      // The solver's own message has said that the Jacobians ran out; the
+      // report adds only the largest error.
       const int32_t njac = static_cast<int32_t>(std::nearbyint(Solver.Options.Njacmax));
-      why = Solver.ijacobian > njac
-                ? "the number of Jacobians reached its limit of " + IntToStr(njac)
-                : "the number of steps reached its limit of " +
-                      IntToStr(static_cast<int32_t>(std::nearbyint(Solver.Options.Fnstepmax)) *
-                               Nstates);
+      if (Solver.ijacobian <= njac)
+        why = "the number of steps reached its limit of " +
+              IntToStr(static_cast<int32_t>(std::nearbyint(Solver.Options.Fnstepmax)) * Nstates);
       break;
     }
     case sfJacInv:
@@ -451,9 +451,9 @@ void TModelform::ReportUnsolvedPoint(TCalcMode Mode, bool Iterated, int32_t Erro
       break;
     }
   }
-  std::string text = (Mode == cmDesign ? "The design point was not found: "
-                                       : "The operating point was not found: ") +
-                     why;
+  std::string text =
+      (Mode == cmDesign ? "The design point was not found" : "The operating point was not found") +
+      (why.empty() ? why : ": " + why);
   // (A single pass after a converged iteration has no error of its own.)
   const TSolver::TLargestError& e = Solver.LastLargestError;
   if (Iterated && e.Index > 0 && e.Index <= TSolver::MaxStates)

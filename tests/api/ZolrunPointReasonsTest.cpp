@@ -156,23 +156,32 @@ TEST(ZolrunPointReasons, AFailedDesignPointSaysWhy) {
 }
 
 // An off-design point the iteration cannot find gives the solver's reason
-// and the equation whose error was largest, with the component and value.
+// and the equation whose error was largest, with the component and value;
+// the reason is said once (the solver's own message names the Jacobian
+// limit, the report adds the largest error without repeating it).
 TEST(ZolrunPointReasons, AFailedSteadyStateSaysTheSolversReason) {
   TempDir dir;
   // Far too much fuel: the limit the iteration met is the reason.
   const struct {
     const char *Wf, *Said, *Naming;
-  } cases[] = {{"0.05",
-                "[Error] The operating point was not found: the number of Jacobians reached its "
-                "limit of 50 Largest error: Preq-Pdeliv of Turbine = ",
-                ""},
-               {"5", "[Error] Exit fuel-air ratio of ", "is beyond the stoichiometric"}};
+    const char* Once; // one line alone holds it
+  } cases[] = {
+      {"0.05", "[Error] Max. nr. of 50 Jacobian calculations encountered", "", "Jacobian"},
+      {"0.05", "[Error] The operating point was not found Largest error: Preq-Pdeliv of Turbine = ",
+       "", "Largest error"},
+      {"5", "[Error] Exit fuel-air ratio of ", "is beyond the stoichiometric", "stoichiometric"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Wf);
     const TRun r = Zolrun(dir, {Examples + "/turbojet.mxl", "--case", "Steady state", "--steady",
                                 "--set", std::string("FuelControl.Wf=") + c.Wf});
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_TRUE(HasLine(r.Err, c.Said, c.Naming)) << r.Err;
+    const auto lines = Lines(r.Err);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(c.Once) != std::string::npos; }),
+        1)
+        << r.Err;
   }
 }
 

@@ -280,8 +280,9 @@ TEST_F(SolverTest, ThePerturbationHalvesFromTheFifthJacobianUntilTheRelaxationIs
   EXPECT_EQ(Messages()[Messages().size() - 2],
             "Max. nr. of 12\r\nJacobian calculations encountered");
   EXPECT_EQ(zol::DialogLog()[zol::DialogLog().size() - 2].HelpContext, 81403);
-  EXPECT_EQ(Messages().back(), "The operating point was not found: the number of Jacobians "
-                               "reached its limit of 12\r\nLargest error: e1 of NoRoot = 1.36E+00");
+  // The report does not say the limit again.
+  EXPECT_EQ(Messages().back(),
+            "The operating point was not found\r\nLargest error: e1 of NoRoot = 1.36E+00");
 }
 
 TEST_F(SolverTest, WithoutBroydenUpdatesEveryStepThatIsNotGoodTakesANewJacobian) {
