@@ -692,6 +692,15 @@ void TModelform::KeepHostConvergedFields() {
   }
   to.clear();
   HostFieldForms.clear();
+  // Room for them all at once: a model just opened reads every form here,
+  // and growing the lists field by field costs more than reading them.
+  size_t fields = 0, forms = 0;
+  ForHostFieldForms(*this, [&](const void*, const TFieldForm* F) {
+    fields += F->OwnedNumFlds().size();
+    ++forms;
+  });
+  to.reserve(fields);
+  HostFieldForms.reserve(forms);
   ForHostFieldForms(*this, [&](const void* Source, const TFieldForm* F) {
     const size_t begin = to.size();
     for (TNumFld* n : F->OwnedNumFlds())
