@@ -621,7 +621,8 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
 namespace {
 // Whether a field is an input a host may have set: one a person could edit.
 bool HostField(const TNumFld* F) {
-  return !F->ReadOnly() && F->Enabled();
+  // (The plain flag first: ReadOnly is a virtual call.)
+  return F->Enabled() && !F->ReadOnly();
 }
 
 // The forms whose fields a host point keeps, in order: the calculation
@@ -678,23 +679,25 @@ void TModelform::KeepHostConvergedFields() {
     }
     if (fits) return;
   }
-  to.clear();
+  // The forms first (finding the flight conditions' form is a cast), then
+  // room for all their fields at once: a model just opened reads every form
+  // here, and growing the list field by field costs more than reading them.
   HostFieldForms.clear();
-  // Room for them all at once: a model just opened reads every form here,
-  // and growing the lists field by field costs more than reading them.
-  size_t fields = 0, forms = 0;
-  ForHostFieldForms(*this, [&](const void*, const TFieldForm* F) {
-    fields += F->OwnedNumFlds().size();
-    ++forms;
-  });
-  to.reserve(fields);
-  HostFieldForms.reserve(forms);
+  HostFieldForms.reserve(CalcList.size() + 1);
+  size_t fields = 0;
   ForHostFieldForms(*this, [&](const void* Source, const TFieldForm* F) {
-    const size_t begin = to.size();
-    for (TNumFld* n : F->OwnedNumFlds())
-      if (HostField(n)) to.push_back({n, n->RawValue()});
-    HostFieldForms.push_back({Source, F, F->OwnedChanges(), begin, to.size()});
+    HostFieldForms.push_back({Source, F, 0, 0, 0});
+    fields += F->OwnedNumFlds().size();
   });
+  to.clear();
+  to.reserve(fields);
+  for (THostFieldForm& f : HostFieldForms) {
+    f.Begin = to.size();
+    for (TNumFld* n : f.Form->OwnedNumFlds())
+      if (HostField(n)) to.push_back({n, n->RawValue()});
+    f.End = to.size();
+    f.Changes = f.Form->OwnedChanges();
+  }
   HostConvergedFieldsValid = true;
 }
 
