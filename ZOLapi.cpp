@@ -769,7 +769,9 @@ void RefuseInactiveRow(TAPIInterfaceCompForm* Api, int32_t Row) {
 // host's points included: a value a host gives such a row would be held
 // and read back, but drive nothing. It is refused as an inactive row is.
 bool RowSetByPointTable(TAPIInterfaceCompForm* Api, int32_t Row) {
-  return InputRowActive(Api, Row) && Api->FocusedSeriesCase();
+  // (The case first: a host's point is mostly not a series', and the
+  // row's check cell is text to compare.)
+  return Api->FocusedSeriesCase() && InputRowActive(Api, Row);
 }
 void RefusePointTableRow(TAPIInterfaceCompForm* Api, int32_t Row) {
   TModelform* m = LoadedModel(false);

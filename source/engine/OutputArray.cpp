@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/Dialogs.h"
 #include "platform/StdCtrls.h"
@@ -296,11 +297,16 @@ TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
 
 void TOutputParameterArray::Record(int32_t Entry, TObject* Owner, TPostingKind Kind,
                                    bool Appended) {
-  FPostings.push_back({Entry, Owner, Kind, Appended});
+  FPostings.push_back({Owner, Entry, Kind, Appended});
 }
 
 void TOutputParameterArray::NoteNameHash(int32_t i, uint64_t Hash) {
   if (FNameHashes.size() <= static_cast<size_t>(i)) FNameHashes.resize(FEntries.size());
+  if (FNameHashes[i] != Hash) {
+    // The noted set's hash, if not taken yet, is taken with the names it had.
+    HashNotedSet();
+    FNamesMoved = true;
+  }
   FNameHashes[i] = Hash;
 }
 
@@ -544,30 +550,63 @@ void TOutputParameterArray::FillOutpParComboBoxFld(TCustomComboBox* AComboBox) c
   items->EndUpdate();
 }
 
-void TOutputParameterArray::NoteOutputSet() {
-  if (FPostingsMode <= cmInit || FPostings.empty()) return;
-  // The record of the last full rebuild stands until it is cleared, whatever
-  // values-only rebuilds ran since; its entries keep their names, whose
-  // hashes the index took when they were named.
+uint64_t TOutputParameterArray::HashPostings(const std::vector<TPosting>& Postings) const {
   // A posting's poster, entry and kind (the entry and kind turned into the
   // bits a poster's address leaves empty) and its name's hash are one word,
-  // mixed once: this runs at every point's full rebuild.
+  // mixed once.
   uint64_t h = 0;
   const uint64_t* names = FNameHashes.data();
-  for (const TPosting& p : FPostings) {
+  for (const TPosting& p : Postings) {
     const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(p.Entry)) << 8) | p.Kind;
     uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p.Owner)) ^ std::rotr(at, 24);
     if (p.Entry >= 0 && p.Appended) v ^= names[p.Entry];
     h = (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
   }
-  if (FOutputSetKnown && h != FOutputSet) {
-    FWarnedNames.DropUnseen();
-    FSharedNames.DropUnseen();
-    ++FOutputSetChanges;
-    if (OnOutputSetChanged) OnOutputSetChanged();
+  return h;
+}
+
+void TOutputParameterArray::HashNotedSet() {
+  if (FOutputSetKnown && !FOutputSetHashed) {
+    FOutputSet = HashPostings(FNotedPostings);
+    FOutputSetHashed = true;
   }
-  FOutputSet = h;
-  FOutputSetKnown = true;
+}
+
+void TOutputParameterArray::NoteOutputSet() {
+  if (FPostingsMode <= cmInit || FPostings.empty()) return;
+  // The record of the last full rebuild stands until it is cleared, whatever
+  // values-only rebuilds ran since; its entries keep their names, whose
+  // hashes the index took when they were named.
+  // A record that repeats the noted one posting for posting, its entries'
+  // names unchanged, is the same set: a point's rebuild mostly is, and then
+  // nothing is hashed. (Bytes that differ only in a posting's Told fall
+  // through to the hashes, which give the same answer.)
+  static_assert(sizeof(TPosting) == sizeof(TObject*) + sizeof(int32_t) + 4 &&
+                    std::is_trivially_copyable_v<TPosting>,
+                "TPosting compares as bytes: no padding");
+  if (!FOutputSetKnown) {
+    // The first set noted is compared with none: its hash waits until a
+    // record differs (or a name it holds is about to change).
+    FOutputSetKnown = true;
+    FOutputSetHashed = false;
+  } else if (FNamesMoved || FPostings.size() != FNotedPostings.size() ||
+             std::memcmp(FPostings.data(), FNotedPostings.data(),
+                         FPostings.size() * sizeof(TPosting)) != 0) {
+    HashNotedSet();
+    const uint64_t h = HashPostings(FPostings);
+    if (h != FOutputSet) {
+      FWarnedNames.DropUnseen();
+      FSharedNames.DropUnseen();
+      ++FOutputSetChanges;
+      if (OnOutputSetChanged) OnOutputSetChanged();
+    }
+    FOutputSet = h;
+  }
+  FNamesMoved = false;
+  FNotedPostings.swap(FPostings);
+  FPostings.clear();
+  // (The first record noted leaves no storage behind for the next.)
+  FPostings.reserve(FNotedPostings.size());
 }
 
 void TOutputParameterArray::ClearOutputDataArrays() {

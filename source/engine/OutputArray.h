@@ -294,9 +294,10 @@ private:
 
   // One posting of a full rebuild, in order.
   enum TPostingKind : uint8_t { pkByType, pkFormatted, pkRefused, pkUnnamed };
+  // (Laid out without padding, so that two records compare as bytes.)
   struct TPosting {
-    int32_t Entry;  // the entry that took the value (-1 refused)
     TObject* Owner; // the poster
+    int32_t Entry;  // the entry that took the value (-1 refused)
     TPostingKind Kind;
     bool Appended; // the posting added the entry
     // The entry was another poster's: a name given twice. A rebuild that
@@ -392,7 +393,18 @@ private:
   uint64_t FOutputSet = 0;
   bool FOutputSetKnown = false;
   uint64_t FOutputSetChanges = 0;
+  // Notes the output set of the record of postings and takes the record
+  // into FNotedPostings (FPostings is left empty).
   void NoteOutputSet();
+  // The record whose set FOutputSet is: a point's rebuild mostly repeats it,
+  // which a comparison of the two records shows without hashing the names.
+  std::vector<TPosting> FNotedPostings;
+  // An entry's name hash changed since the output set was last noted.
+  bool FNamesMoved = false;
+  // FOutputSet is the hash of FNotedPostings (else it is taken when needed).
+  bool FOutputSetHashed = false;
+  uint64_t HashPostings(const std::vector<TPosting>& Postings) const;
+  void HashNotedSet();
   // HashName of each entry's name, taken when the index took the name.
   std::vector<uint64_t> FNameHashes;
   void NoteNameHash(int32_t i, uint64_t Hash);

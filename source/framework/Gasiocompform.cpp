@@ -522,10 +522,8 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     // all the same, linked to nothing: its entropy is its own.
     if (!(b->Cin1 && b->Cout1) && HasLink(ltIn1) && HasLink(ltOut1) && HasGasState(In1) &&
         HasGasState(Out1)) {
-      TGasconditions in = In1, out = Out1;
-      SetSCp(in);
-      SetSCp(out);
-      dS = out.S - in.S;
+      const double in = TotalEntropy(In1);
+      dS = TotalEntropy(Out1) - in;
     }
   }
   DHWin = (Out1.H - In1.H) * In1.W;

@@ -10,6 +10,7 @@
 #include "source/gas/GasProps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -906,7 +907,8 @@ namespace {
 // S and Cp of a state's total conditions, and with WithRNI its Reynolds
 // index, kept per mixture, temperature and pressure in Memo.
 template <bool WithRNI, class TMemo>
-void SetTotalProps(TGasconditions& State, TGasCache& cache, TMemo& Memo) {
+std::array<double, WithRNI ? 3 : 2> TotalProps(const TGasconditions& State, TGasCache& cache,
+                                               TMemo& Memo) {
   TMixture& mix = MixtureOf(cache.Mixtures, State.Composition);
   typename TMemo::TKey key;
   key.Args[0] = State.Tt;
@@ -914,20 +916,30 @@ void SetTotalProps(TGasconditions& State, TGasCache& cache, TMemo& Memo) {
   key.Mixture = mix.Serial;
   if (const double* r = Memo.Find(key)) {
     CheckGasDataTemperature(State.Tt);
-    State.S = r[0];
-    State.Cp = r[1];
-    if constexpr (WithRNI) State.RNI = r[2];
-    return;
+    if constexpr (WithRNI)
+      return {r[0], r[1], r[2]};
+    else
+      return {r[0], r[1]};
   }
   const TStatePoint total{.T = State.Tt, .P = State.Pt};
-  State.S = SOf(cache, mix, State.Composition, total);
-  State.Cp = CpOf(mix, State.Composition, State.Tt);
+  const double S = SOf(cache, mix, State.Composition, total);
+  const double Cp = CpOf(mix, State.Composition, State.Tt);
   if constexpr (WithRNI) {
-    State.RNI = RNIOf(cache, mix, State.Composition, total);
-    Memo.Store(key, {State.S, State.Cp, State.RNI});
+    const double RNI = RNIOf(cache, mix, State.Composition, total);
+    Memo.Store(key, {S, Cp, RNI});
+    return {S, Cp, RNI};
   } else {
-    Memo.Store(key, {State.S, State.Cp});
+    Memo.Store(key, {S, Cp});
+    return {S, Cp};
   }
+}
+
+template <bool WithRNI, class TMemo>
+void SetTotalProps(TGasconditions& State, TGasCache& cache, TMemo& Memo) {
+  const auto p = TotalProps<WithRNI>(State, cache, Memo);
+  State.S = p[0];
+  State.Cp = p[1];
+  if constexpr (WithRNI) State.RNI = p[2];
 }
 } // namespace
 
@@ -939,6 +951,11 @@ void SetSCpRNI(TGasconditions& State) {
 void SetSCp(TGasconditions& State) {
   TGasCache& cache = GasCache();
   SetTotalProps<false>(State, cache, cache.SCp);
+}
+
+double TotalEntropy(const TGasconditions& State) {
+  TGasCache& cache = GasCache();
+  return TotalProps<false>(State, cache, cache.SCp)[0];
 }
 
 double SaturationPressure(double T) {

@@ -124,6 +124,8 @@ double GetRNI(const TGasComposition& Composition, TStatePoint State);
 void SetSCpRNI(TGasconditions& State);
 // SetSCpRNI without the index: S and Cp only, RNI left as it is.
 void SetSCp(TGasconditions& State);
+// The S that SetSCp would set, State left as it is (no copy of it made).
+double TotalEntropy(const TGasconditions& State);
 // Whether State holds a gas at a temperature and pressure (above 0), so
 // that its own properties can be computed from them.
 inline bool HasGasState(const TGasconditions& State) {

@@ -37,6 +37,7 @@
 #include "source/framework/ZOLcomp.h"
 #include "source/framework/ZOLcompform.h"
 #include "source/model/CfgTree.h"
+#include "source/model/CountsText.h"
 #include "source/model/Finally.h"
 #include "source/model/LoggedMessages.h"
 #include "source/model/ModelForm.h"
@@ -78,19 +79,6 @@ int32_t rnd(double x) {
 
 bool IterationFailure(TSimulationError e) {
   return e == seIter || e == seJacInv || e == seBroyden;
-}
-
-std::string CountsText(const char* Intro, int32_t Steps, int32_t Broyden, int32_t Jacobians) {
-  // Written at every point: put together directly, as "%s%d steps;  %d
-  // Broyden;  %d Jac.Inv." formats it.
-  std::string s(Intro);
-  s.append(std::to_string(Steps))
-      .append(" steps;  ")
-      .append(std::to_string(Broyden))
-      .append(" Broyden;  ")
-      .append(std::to_string(Jacobians))
-      .append(" Jac.Inv.");
-  return s;
 }
 
 // The model window disabled with the hourglass cursor while a run is in
@@ -347,7 +335,7 @@ bool TModelform::CalcDesignPoint(const std::string& CommentText, bool Do_Output,
       DPiterState = dpInit;
       return false;
     }
-    statusText = CountsText("Design point found after: ", istep, ibroyden, ijacobian);
+    PutCountsText(statusText, "Design point found after: ", istep, ibroyden, ijacobian);
     StatusBar->Panels(1)->Text = statusText;
   }
   DPiterState = dpDPfound;
@@ -611,7 +599,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
     if (!HostJacobianKeyHolds(*this)) HostJacobianKey = CurrentHostJacobianKey();
   }
   if (converged) {
-    StatusBar->Panels(1)->Text = CountsText("Steady State after: ", istep, ibroyden, ijacobian);
+    PutCountsText(StatusBar->Panels(1)->Text, "Steady State after: ", istep, ibroyden, ijacobian);
     if (TableOutput && On(OutpOptions->StStOutput))
       SaveOperatingPointResults(*this, true, OPointCommentString(*this, OPointComment),
                                 cmSteadyState);
@@ -633,7 +621,8 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
 namespace {
 // Whether a field is an input a host may have set: one a person could edit.
 bool HostField(const TNumFld* F) {
-  return !F->ReadOnly() && F->Enabled();
+  // (The plain flag first: ReadOnly is a virtual call.)
+  return F->Enabled() && !F->ReadOnly();
 }
 
 // The forms whose fields a host point keeps, in order: the calculation
@@ -690,14 +679,25 @@ void TModelform::KeepHostConvergedFields() {
     }
     if (fits) return;
   }
-  to.clear();
+  // The forms first (finding the flight conditions' form is a cast), then
+  // room for all their fields at once: a model just opened reads every form
+  // here, and growing the list field by field costs more than reading them.
   HostFieldForms.clear();
+  HostFieldForms.reserve(CalcList.size() + 1);
+  size_t fields = 0;
   ForHostFieldForms(*this, [&](const void* Source, const TFieldForm* F) {
-    const size_t begin = to.size();
-    for (TNumFld* n : F->OwnedNumFlds())
-      if (HostField(n)) to.push_back({n, n->RawValue()});
-    HostFieldForms.push_back({Source, F, F->OwnedChanges(), begin, to.size()});
+    HostFieldForms.push_back({Source, F, 0, 0, 0});
+    fields += F->OwnedNumFlds().size();
   });
+  to.clear();
+  to.reserve(fields);
+  for (THostFieldForm& f : HostFieldForms) {
+    f.Begin = to.size();
+    for (TNumFld* n : f.Form->OwnedNumFlds())
+      if (HostField(n)) to.push_back({n, n->RawValue()});
+    f.End = to.size();
+    f.Changes = f.Form->OwnedChanges();
+  }
   HostConvergedFieldsValid = true;
 }
 

@@ -15,6 +15,7 @@
 #include "source/framework/ZOLcompform.h"
 #include "source/maps/maphnd.h"
 #include "source/model/ConvergenceForm.h"
+#include "source/model/CountsText.h"
 #include "source/model/LoggedMessages.h"
 #include "source/model/ModelForm.h"
 #include "source/model/ProgressBox.h"
@@ -44,23 +45,6 @@ std::string TwoDigits(int32_t i) {
 bool IsSeriesMode(TCalcMode Mode) {
   return Mode == cmDesSeries || Mode == cmStStSeries || Mode == cmTransient ||
          Mode == cmTransInitStSt;
-}
-
-// The iteration status text, built in one buffer that keeps its capacity.
-const std::string& IterationStatusText(const char* Intro, int32_t Steps, int32_t Broyden,
-                                       int32_t Jacobians) {
-  static std::string text;
-  text.assign(Intro);
-  char buf[16];
-  auto add = [&](int32_t v, const char* after) {
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    text.append(buf, r.ptr);
-    text.append(after);
-  };
-  add(Steps, " steps;  ");
-  add(Broyden, " Broyden;  ");
-  add(Jacobians, " Jac.Inv.");
-  return text;
 }
 
 // The solver's steps called on their own run in the given mode, and the
@@ -509,8 +493,7 @@ void TModelform::TSolverLink::Failed(TSolverFailure F) {
 
 void TModelform::TSolverLink::StepStarted() {
   if (M.StatusBar && M.StatusBar->PanelCount() > 1)
-    M.StatusBar->Panels(1)->Text =
-        IterationStatusText("Iteration: ", M.istep, M.ibroyden, M.ijacobian);
+    PutCountsText(M.StatusBar->Panels(1)->Text, "Iteration: ", M.istep, M.ibroyden, M.ijacobian);
 }
 
 void TModelform::TSolverLink::ConvergenceTested(bool Conv) {

@@ -477,4 +477,51 @@ TEST_F(OutputArray, ANameGivenTwiceIsWarnedAboutOncePerOutputSet) {
   }
 }
 
+// The output set changes exactly when a point's full rebuild posts other
+// names (without regard to case), other posters or another order than the
+// point before; the first point's set is compared with the second's however
+// its names were spelt when it was posted, even when the second renames an
+// entry in place before the sets are compared.
+TEST_F(OutputArray, TheOutputSetChangesWhenNamesPostersOrOrderChange) {
+  struct TPost {
+    bool B; // posted by formB, else formA
+    const char* Name;
+  };
+  using TPoint = std::vector<TPost>;
+  const TPoint ab{{false, "A"}, {false, "B"}}, ac{{false, "A"}, {false, "C"}},
+      aLowB{{false, "a"}, {false, "b"}}, ba{{false, "B"}, {false, "A"}},
+      abByB{{false, "A"}, {true, "B"}}, abc{{false, "A"}, {false, "B"}, {false, "C"}};
+  struct TCase {
+    const char* What;
+    std::vector<TPoint> Points;
+    int Changes;
+  };
+  const TCase cases[] = {
+      {"one set again and again", {ab, ab, ab, ab}, 0},
+      {"only the case of the names changes", {ab, aLowB, ab, aLowB}, 0},
+      {"an entry renamed in place after the first point", {ab, ac}, 1},
+      {"renamed and renamed back", {ab, ac, ab}, 2},
+      {"renamed later on", {ab, ab, ab, ac, ac}, 1},
+      {"the order changes", {ab, ba, ba}, 1},
+      {"another poster of the same name", {ab, abByB, abByB, ab}, 2},
+      {"a name more, then less", {ab, abc, abc, ab}, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TOutputParameterArray arr;
+    arr.CalcMode = cmSteadyState;
+    int changes = 0;
+    arr.OnOutputSetChanged = [&] { ++changes; };
+    double v = 1;
+    for (const TPoint& point : c.Points) {
+      arr.ClearOutputDataArrays();
+      for (const TPost& p : point)
+        arr.AddToOutputDataArrays(p.B ? &formB : &formA, p.Name, v++, ptNone, usSI);
+    }
+    arr.ClearOutputDataArrays(); // the last point's set is compared when the next starts
+    EXPECT_EQ(changes, c.Changes);
+    EXPECT_EQ(arr.OutputSetChanges(), static_cast<uint64_t>(c.Changes));
+  }
+}
+
 } // namespace
