@@ -237,9 +237,7 @@ int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush =
       if (n < 0) result = -1;
       break;
     }
-    if (Hash)
-      for (ssize_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(buf[static_cast<size_t>(i)])) * 1099511628211ull;
+    if (Hash) h = zol::HashBytesOn(h, buf.data(), static_cast<size_t>(n));
     if (!WriteAllBytes(out, buf.data(), static_cast<size_t>(n))) {
       result = errno != 0 ? errno : ENOSPC;
       break;
