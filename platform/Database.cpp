@@ -665,7 +665,9 @@ struct TDBConnection::Impl {
         FreeMessages.pop_back();
       }
     }
-    message.assign(p->P.InBuf.size(), 0);
+    // A message taken back from the writer keeps its old bytes: every slot
+    // gets its value or its NULL flag, and the engine reads no other.
+    message.resize(p->P.InBuf.size());
     Taken = FillColumnInput(*p, Buffer, Posted, message.data());
     {
       std::lock_guard<std::mutex> lock(WriterMutex);

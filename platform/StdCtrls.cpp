@@ -947,9 +947,14 @@ void TListItems::Clear() {
 int TListItems::Add(const std::string& S) {
   int i = Count();
   if (Sorted) {
-    i = 0;
-    while (i < Count() && CompareStrings(FItems[i].S, S) <= 0)
-      ++i;
+    // After the last item that does not sort behind S (equal ones keep the
+    // order they were added in): a list of a few hundred output names is
+    // filled at every rebuild of a view, and a scan from the start made
+    // that quadratic.
+    const auto at = std::upper_bound(
+        FItems.begin(), FItems.end(), S,
+        [this](const std::string& s, const TItem& item) { return CompareStrings(item.S, s) > 0; });
+    i = static_cast<int>(at - FItems.begin());
   }
   Insert(i, S);
   return i;

@@ -245,7 +245,7 @@ int CopyFileFlushed(const std::string& From, const std::string& To, bool Flush =
       if (n < 0) result = -1;
       break;
     }
-    if (Copy) h = zol::HashText(std::string_view(buf.data(), static_cast<size_t>(n)), false, h);
+    if (Copy) h = zol::HashBytesOn(h, buf.data(), static_cast<size_t>(n));
     if (!WriteAllBytes(out, buf.data(), static_cast<size_t>(n))) {
       result = errno != 0 ? errno : ENOSPC;
       break;
@@ -1104,18 +1104,26 @@ bool TOutputDataModule::DefineOutputQuery(const std::vector<std::string>& Select
   PrimaryOutputTableName.clear();
   CreateCaseTable(first, Outputs);
 
-  FocusedCaseTableFieldNamesFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
-  FocusedCaseTableFieldNamesFDquery.Params = {first};
-  FocusedCaseTableFieldNamesFDquery.Open();
+  // The first table's columns, in their order, are read only for the other
+  // tables shown with it: a query of the system tables costs about as much
+  // as preparing the table's own.
   std::vector<std::string> firstFields;
-  for (int i = 0; i < FocusedCaseTableFieldNamesFDquery.RecordCount(); ++i)
-    firstFields.push_back(std::get<std::string>(FocusedCaseTableFieldNamesFDquery.Row(i)[1]));
-  const size_t m = firstFields.size();
+  bool firstFieldsRead = false;
+  auto readFirstFields = [&] {
+    if (std::exchange(firstFieldsRead, true)) return;
+    FocusedCaseTableFieldNamesFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
+    FocusedCaseTableFieldNamesFDquery.Params = {first};
+    FocusedCaseTableFieldNamesFDquery.Open();
+    for (int i = 0; i < FocusedCaseTableFieldNamesFDquery.RecordCount(); ++i)
+      firstFields.push_back(std::get<std::string>(FocusedCaseTableFieldNamesFDquery.Row(i)[1]));
+  };
 
   std::string sql = CaseQueryOf(first);
   std::vector<std::string> shown{first};
   for (size_t i = 1; i < SelectedTablenamesList.size(); ++i) {
     const std::string& tk = SelectedTablenamesList[i];
+    readFirstFields();
+    const size_t m = firstFields.size();
     CaseTableFieldsFDquery.SQL = ZOL_FDScripts.Text("TableFieldnamesSQL");
     CaseTableFieldsFDquery.Params = {tk};
     CaseTableFieldsFDquery.Open();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SysUtils.h"
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -662,6 +663,47 @@ TEST(CharacterSets, ASequenceIsJudgedWhereverItStands) {
       }
   EXPECT_TRUE(IsValidUtf8(std::string(1000, 'x')));
   EXPECT_FALSE(IsValidUtf8(std::string(1000, 'x') + "\xFF"));
+}
+
+// The hash of a file's bytes, kept beside a file to check it later, is FNV-1a
+// byte by byte whichever way it is taken: runs of zeros at any offset, tails
+// shorter than a word, and a file read in pieces.
+TEST(HashBytes, IsByteWiseFnv1aForZeroRunsTailsAndPieces) {
+  auto byteWise = [](uint64_t h, const std::string& s) {
+    for (unsigned char c : s)
+      h = (h ^ c) * 1099511628211ull;
+    return h;
+  };
+  std::string mixed;
+  for (int i = 0; i < 300; ++i)
+    mixed += (i / 17) % 3 == 0 ? std::string(static_cast<size_t>(i % 23), '\0')
+                               : std::string(1, static_cast<char>(i * 37));
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"one zero", std::string(1, '\0')},
+      {"seven zeros", std::string(7, '\0')},
+      {"a word of zeros", std::string(8, '\0')},
+      {"a page of zeros", std::string(4096, '\0')},
+      {"zeros then a byte", std::string(15, '\0') + "x"},
+      {"a byte then zeros", "x" + std::string(16, '\0')},
+      {"high bytes", "\xff\x80\x01\x00\x00\x00\x00\x00\x00\x00\x00\xfe"},
+      {"text", "the rows of a run"},
+      {"mixed runs", mixed},
+  };
+  for (const uint64_t start : {14695981039346656037ull, 1469598103934665603ull}) {
+    for (const auto& [name, bytes] : cases) {
+      EXPECT_EQ(zol::HashBytesOn(start, bytes.data(), bytes.size()), byteWise(start, bytes))
+          << name;
+      // Carried on over pieces cut anywhere (a word split between reads).
+      for (size_t cut : {size_t{1}, size_t{3}, size_t{8}, size_t{13}}) {
+        if (cut > bytes.size()) continue;
+        const uint64_t first = zol::HashBytesOn(start, bytes.data(), cut);
+        EXPECT_EQ(zol::HashBytesOn(first, bytes.data() + cut, bytes.size() - cut),
+                  byteWise(start, bytes))
+            << name << " cut at " << cut;
+      }
+    }
+  }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // date-time pickers; timers, actions, menus and the clipboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -301,6 +302,51 @@ TEST(ComboBox, TypingInADropDownEditsTheTextAndFindsTheItem) {
   EXPECT_EQ(changes, 4);
   zol::PressKey(nullptr, VK_UP);
   EXPECT_EQ(c->Text(), "alpha");
+}
+
+// A sorted list puts each added text after every item that does not sort
+// behind it (case aside), so equal texts stay in the order they came; the
+// selection moves with the items put before it.
+TEST(ComboBox, SortedItemsGoInOrderAndEqualTextsKeepTheirOrder) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"empty then one", {"only"}},
+      {"ascending", {"a", "b", "c", "d"}},
+      {"descending", {"d", "c", "b", "a"}},
+      {"case and duplicates",
+       {"Mass flow", "mass flow", "N1", "alpha", "MASS FLOW", "n1", "Alpha", "beta", "N1"}},
+      {"prefixes", {"T45", "T4", "T", "T451", "t4", "T45", "", "t"}},
+      {"many outputs", {}},
+  };
+  for (const auto& [name, given] : cases) {
+    std::vector<std::string> texts = given;
+    if (texts.empty()) // a few hundred output names in no order, some twice
+      for (int i = 0; i < 400; ++i)
+        texts.push_back((i % 3 ? "W" : "w") + std::to_string((i * 7919) % 263));
+    TForm f(nullptr);
+    auto* c = new TComboBox(&f);
+    c->SetParent(&f);
+    c->SetSorted(true);
+    c->Items()->Add("zzz"); // sorts behind every text here: the selection
+    c->SetItemIndex(0);
+    std::vector<std::string> expected;
+    for (const std::string& t : texts) {
+      const int at = c->Items()->Add(t);
+      ASSERT_GE(at, 0) << name;
+      EXPECT_EQ(c->Items()->Get(at), t) << name;
+      // Where a stable sort by text (case aside) puts it: behind its equals.
+      const auto place = std::upper_bound(
+          expected.begin(), expected.end(), t,
+          [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+      EXPECT_EQ(at, place - expected.begin()) << name << ": " << t;
+      expected.insert(place, t);
+    }
+    expected.push_back("zzz");
+    std::vector<std::string> got;
+    for (int i = 0; i < c->Items()->Count(); ++i)
+      got.push_back(c->Items()->Get(i));
+    EXPECT_EQ(got, expected) << name;
+    EXPECT_EQ(c->ItemIndex(), c->Items()->Count() - 1) << name;
+  }
 }
 
 TEST(ListBoxes, SelectionFollowsItemsAndCheckStatesMoveWithThem) {
