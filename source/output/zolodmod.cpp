@@ -852,7 +852,10 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
 }
 
 bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
-  if (!FNewAndEmpty || !Connected() || FRowBatch || ZOL_FDConnection.InTransaction()) return false;
+  // A database that no one keeps (a command's temporary one) is left to
+  // the cheaper way.
+  if (!FNewAndEmpty || !Durable || !Connected() || FRowBatch || ZOL_FDConnection.InTransaction())
+    return false;
   const std::string path = ZOL_FDConnection.Database;
   for (TOutputDataModule* m : Modules())
     if (m != this && m->Connected() && SamePath(m->ZOL_FDConnection.Database, path)) return false;
@@ -865,12 +868,21 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
   FocusedCaseTableFieldNamesFDquery.Close();
   CaseTableFieldsFDquery.Close();
   TDBConnection fresh;
-  // The new file with the table, flushed: a copy of the template, or made
-  // by the engine when there is none that passes its check.
+  const auto discard = [&] {
+    fresh.Close();
+    ::unlink(tmp.c_str());
+  };
+  // The new file: a copy of the template, or made by the engine when there
+  // is none that passes its check. One that cannot be made (a full disk
+  // takes the copy) leaves the table to be made in place, as in any
+  // database, where the engine says what it finds.
   bool copied = false;
-  const auto make = [&] {
+  const auto makeFile = [&] {
     copied = MakeNewDatabase(fresh, tmp, templ, Durable);
     if (!copied) fresh.Open();
+  };
+  // The table in it, flushed.
+  const auto makeTable = [&] {
     ExecuteLayoutScript(fresh, Script);
     // The record versions that the table's making left behind (and those
     // of the template's) are collected by the engine on a thread of its
@@ -883,20 +895,25 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     fresh.Open();
     if (Durable) fresh.Sync();
   };
-  const auto discard = [&] {
-    fresh.Close();
-    ::unlink(tmp.c_str());
-  };
+  try {
+    makeFile();
+  } catch (const std::exception&) {
+    discard();
+    return false;
+  }
   try {
     try {
-      make();
+      makeTable();
     } catch (const std::exception&) {
-      // A template damaged where its check does not look: made again, once.
-      if (!copied) throw;
+      // A template damaged where its check does not look: made again, once
+      // for a database that is a copy of it.
+      if (!copied || FFreshCopyOf.empty()) throw;
+      FFreshCopyOf.clear();
       discard();
       RemoveTemplate(templ);
       try {
-        make();
+        makeFile();
+        makeTable();
       } catch (const std::exception& again) {
         throw ETemplateCopyFailure(FailureReason(again) +
                                    " (in a new database copied from the template " + templ +
@@ -1432,6 +1449,11 @@ void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std
 // - A process killed (kill -9): the rows of its open transaction, at most
 //   that run's (the last MaxRowBatchSeconds of a long one), are lost;
 //   whatever was committed is in the system's cache and reaches the disk.
+//   A new database gets its first table in a file of its own that takes the
+//   database's name once the table is whole and the engine has collected
+//   what its making left behind (MakeFirstTableInANewFile): the engine's
+//   commit of a new table, and that collection, leave index pages half
+//   written when the process is killed in their middle.
 // - A machine stopped mid-run: the pages written since the last flush reach
 //   the disk in no set order. They are the pages of that run's rows (its
 //   table's data, pointer and key pages) and the engine's counters and page

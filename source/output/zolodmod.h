@@ -304,7 +304,8 @@ private:
   // so a file with a name holds the table whole or not at all. Made from the
   // template as the database itself is (made again when its copy cannot
   // take the table). False, with nothing changed, when the open database is
-  // not new and empty or another store of the process has it open.
+  // not new and empty, is not Durable (no one keeps it), or another store of
+  // the process has it open, or when the new file cannot be made.
   bool MakeFirstTableInANewFile(const std::string& Script);
   // Records a failure to open or copy the database: its message, its
   // reason, and the warning or the host's report.
