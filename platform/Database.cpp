@@ -1448,7 +1448,7 @@ void EnsureEmbeddedEngineEnvironment() {
 
 namespace {
 std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, int pageSize,
-                                           bool forcedWrites = true) {
+                                           bool forcedWrites = true, bool sweep = false) {
   IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
   try {
     dpb->insertString(&st, isc_dpb_user_name, user.c_str());
@@ -1463,6 +1463,7 @@ std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, 
       dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
       dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
     }
+    if (sweep) dpb->insertInt(&st, isc_dpb_sweep, isc_dpb_records);
     const unsigned char* b = dpb->getBuffer(&st);
     std::vector<unsigned char> r(b, b + dpb->getBufferLength(&st));
     dpb->dispose();
@@ -1601,6 +1602,23 @@ void TDBConnection::Open() {
     FImpl->Att = Provider()->attachDatabase(&st, Database.c_str(),
                                             static_cast<unsigned>(dpb.size()), dpb.data());
     PinEnginePlugins();
+  });
+}
+
+void TDBConnection::Sweep() {
+  if (Connected()) throw EDatabaseError("Close the connection before sweeping the database");
+  TKeepSignalHandlers signals;
+  TAfterEngineCall after;
+  EnsureEmbeddedEngineEnvironment();
+  CheckSharedLockFolder();
+  Guard("Cannot sweep the database " + Database, [&] {
+    Status st;
+    auto dpb = ConnectionBlock(st, UserName, 0, true, true);
+    TUtf8FileNames utf8;
+    IAttachment* att = Provider()->attachDatabase(&st, Database.c_str(),
+                                                  static_cast<unsigned>(dpb.size()), dpb.data());
+    PinEnginePlugins();
+    att->detach(&st);
   });
 }
 

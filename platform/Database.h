@@ -297,6 +297,13 @@ public:
   void Open();
   void Close();
   bool Connected() const;
+  // Collects the garbage of the closed database (the record versions that
+  // committed changes left behind), in an attachment of its own that ends
+  // when it is done; when no other attachment of the process has the file,
+  // what the collection changed is written to the file when it returns.
+  // Otherwise the engine collects them on a thread of its own whenever it
+  // gets to them, and writes them out later still.
+  void Sweep();
   // Takes Other's attachment, and its database's name, into this closed
   // connection; Other is left closed. An attachment made on another thread
   // (opening ahead while the host does something else) is used from here on.

@@ -1,6 +1,7 @@
 // The output store's project database (see zolodmod.h).
 #include "source/output/zolodmod.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -280,10 +281,17 @@ int CopyDatabaseFile(const std::string& Source, const std::string& Target, bool 
 
 // A process killed here (SIGKILL, no handler runs) when ZOL_TEST_KILL_AT
 // names Step: how the tests stop a writer after each step of making a
-// database and writing a run's rows, and then check what it left.
+// database and writing a run's rows, and then check what it left. The
+// engine's own writes inside a commit pass through no code of ours: a test
+// that kills the process at one of them preloads a library that counts them
+// from a step on, and that library (when it is there) is told each step.
 void KillHereForTest(const char* Step) {
   static const char* const at = std::getenv("ZOL_TEST_KILL_AT");
   if (at && std::strcmp(at, Step) == 0) ::raise(SIGKILL);
+  using TStepReached = void (*)(const char*);
+  static const auto reached =
+      reinterpret_cast<TStepReached>(::dlsym(RTLD_DEFAULT, "zol_test_step"));
+  if (reached) reached(Step);
 }
 
 // The empty output database of this schema as the engine makes it, kept in
@@ -444,6 +452,11 @@ bool MakeNewDatabase(TDBConnection& C, const std::string& Temporary, const std::
 // a copy of the template that failed ("NAME.fdb.tmpPID.new").
 const char* const ReplacementSuffix = ".new";
 
+// The suffix of the temporary name of the new database that a new database
+// gets its first table in ("NAME.fdb.tmpPID.table"): not that of the file
+// it replaces, which the engine may know by its name still.
+const char* const FirstTableSuffix = ".table";
+
 // A failure of a new database copied from the template that was made again
 // for it and failed once more: the message names the template, the one
 // thing the new database had from elsewhere.
@@ -454,8 +467,9 @@ public:
 
 // The new database at Temporary linked into its place, never over a file
 // that another process put there meanwhile: that one is opened instead. C
-// is left on the file at Path (attached when it was).
-void PlaceNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Path) {
+// is left on the file at Path (attached when it was). Whether it was ours
+// that took the place.
+bool PlaceNewDatabase(TDBConnection& C, const std::string& Temporary, const std::string& Path) {
   bool placed = ::link(Temporary.c_str(), Path.c_str()) == 0;
   if (!placed && errno != EEXIST) {
     if (::rename(Temporary.c_str(), Path.c_str()) != 0)
@@ -467,6 +481,7 @@ void PlaceNewDatabase(TDBConnection& C, const std::string& Temporary, const std:
   ::unlink(Temporary.c_str());
   SyncFolderOf(Path);
   C.Database = Path;
+  return placed;
 }
 
 // The type that output columns are made with in the database: the schema's
@@ -571,6 +586,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp");
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp",
                            ReplacementSuffix);
+    RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp", FirstTableSuffix);
     if (!FileExists(path)) {
       // A copy of the template when there is one that opens; else made by
       // the engine, and then kept as the template. The copy stays attached
@@ -586,7 +602,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       else
         copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
       KillHereForTest("made");
-      PlaceNewDatabase(ZOL_FDConnection, tmp, path);
+      FNewAndEmpty = PlaceNewDatabase(ZOL_FDConnection, tmp, path);
       KillHereForTest("placed");
       // Still attached: the copy took its place (a file that another
       // process put there meanwhile is opened instead, and is not ours).
@@ -599,6 +615,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     return true;
   } catch (const std::exception& e) {
     FFreshCopyOf.clear();
+    FNewAndEmpty = false;
     ZOL_FDConnection.Close();
     ::unlink(tmp.c_str());
     ZOL_FDConnection.Database = path;
@@ -738,6 +755,7 @@ void TOutputDataModule::CloseDatabase() {
   CaseTableFieldsFDquery.Close();
   ZOL_FDConnection.Close();
   FFreshCopyOf.clear();
+  FNewAndEmpty = false;
 }
 
 bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) {
@@ -824,12 +842,100 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
   // Table and trigger in one transaction: one commit of the engine's
   // deferred work instead of two.
   const std::vector<std::string> columns = ColumnsFor(Outputs);
-  UntilTheFirstTable([&] {
-    ChangeDatabase(
-        [&] { ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, columns)); });
-  });
+  if (!MakeFirstTableInANewFile(CaseTableScript(aTableName, columns)))
+    UntilTheFirstTable([&] {
+      ChangeDatabase(
+          [&] { ExecuteLayoutScript(ZOL_FDConnection, CaseTableScript(aTableName, columns)); });
+    });
   FFreshCopyOf.clear();
+  FNewAndEmpty = false;
   KillHereForTest("table");
+}
+
+bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
+  // A database that no one keeps (a command's temporary one) is left to
+  // the cheaper way.
+  if (!FNewAndEmpty || !Durable || !Connected() || FRowBatch || ZOL_FDConnection.InTransaction())
+    return false;
+  const std::string path = ZOL_FDConnection.Database;
+  for (TOutputDataModule* m : Modules())
+    if (m != this && m->Connected() && SamePath(m->ZOL_FDConnection.Database, path)) return false;
+  if (std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
+          "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) != 0)
+    return false;
+  const std::string tmp = TemporaryNameFor(path) + FirstTableSuffix;
+  const std::string templ = DatabaseTemplateName();
+  qryCase.Close();
+  FocusedCaseTableFieldNamesFDquery.Close();
+  CaseTableFieldsFDquery.Close();
+  TDBConnection fresh;
+  const auto discard = [&] {
+    fresh.Close();
+    ::unlink(tmp.c_str());
+  };
+  // The new file: a copy of the template, or made by the engine when there
+  // is none that passes its check. One that cannot be made (a full disk
+  // takes the copy) leaves the table to be made in place, as in any
+  // database, where the engine says what it finds.
+  bool copied = false;
+  const auto makeFile = [&] {
+    copied = MakeNewDatabase(fresh, tmp, templ, Durable);
+    if (!copied) fresh.Open();
+  };
+  // The table in it, flushed.
+  const auto makeTable = [&] {
+    ExecuteLayoutScript(fresh, Script);
+    // The record versions that the table's making left behind (and those
+    // of the template's) are collected by the engine on a thread of its
+    // own whenever it gets to them: in the file with the name, half
+    // collected when the process is killed in the middle, and the engine's
+    // validation then finds index entries missing. Collected and written
+    // out here, before the file has the name.
+    fresh.Close();
+    fresh.Sweep();
+    fresh.Open();
+    if (Durable) fresh.Sync();
+  };
+  try {
+    makeFile();
+  } catch (const std::exception&) {
+    discard();
+    return false;
+  }
+  try {
+    try {
+      makeTable();
+    } catch (const std::exception&) {
+      // A template damaged where its check does not look: made again, once
+      // for a database that is a copy of it.
+      if (!copied || FFreshCopyOf.empty()) throw;
+      FFreshCopyOf.clear();
+      discard();
+      RemoveTemplate(templ);
+      try {
+        makeFile();
+        makeTable();
+      } catch (const std::exception& again) {
+        throw ETemplateCopyFailure(FailureReason(again) +
+                                   " (in a new database copied from the template " + templ +
+                                   ", which was made again for it)");
+      }
+    }
+    KillHereForTest("table made");
+    // This process alone has the open file: no other run takes the place
+    // between the two.
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+      throw Exception("Cannot move the new database " + tmp +
+                      " into place: " + std::strerror(errno));
+  } catch (...) {
+    discard();
+    throw;
+  }
+  ZOL_FDConnection.Close();
+  ZOL_FDConnection.TakeOver(fresh);
+  ZOL_FDConnection.Database = path;
+  if (Durable) SyncFolderOf(path);
+  return true;
 }
 
 const std::string& TOutputDataModule::OutputColumnType() {
@@ -1352,6 +1458,11 @@ void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std
 // - A process killed (kill -9): the rows of its open transaction, at most
 //   that run's (the last MaxRowBatchSeconds of a long one), are lost;
 //   whatever was committed is in the system's cache and reaches the disk.
+//   A new database gets its first table in a file of its own that takes the
+//   database's name once the table is whole and the engine has collected
+//   what its making left behind (MakeFirstTableInANewFile): the engine's
+//   commit of a new table, and that collection, leave index pages half
+//   written when the process is killed in their middle.
 // - A machine stopped mid-run: the pages written since the last flush reach
 //   the disk in no set order. They are the pages of that run's rows (its
 //   table's data, pointer and key pages) and the engine's counters and page

@@ -294,6 +294,19 @@ private:
   // The template removed and made anew by the engine, and the open database
   // (a copy of the old one that holds nothing else) replaced with it.
   void ReplaceWithNewTemplate(const std::string& Template);
+  // Whether the open database is one that this store made and put in place
+  // and that holds no table yet: its first table is made in a new file that
+  // then takes its place (MakeFirstTableInANewFile).
+  bool FNewAndEmpty = false;
+  // The case table that Script makes, made in a new database beside the
+  // open one, flushed, and then renamed over it: the engine's commit of a
+  // new table is not one that a process killed in its middle leaves whole,
+  // so a file with a name holds the table whole or not at all. Made from the
+  // template as the database itself is (made again when its copy cannot
+  // take the table). False, with nothing changed, when the open database is
+  // not new and empty, is not Durable (no one keeps it), or another store of
+  // the process has it open, or when the new file cannot be made.
+  bool MakeFirstTableInANewFile(const std::string& Script);
   // Records a failure to open or copy the database: its message, its
   // reason, and the warning or the host's report.
   void OpenFailed(const std::string& Message, const std::string& Reason);

@@ -50,14 +50,31 @@ std::string LastLine(const std::string& Text) {
 
 // The engine's full validation of Db (when its tool is there) finds nothing
 // but orphan pages: pages a lost transaction had taken, which cost space only.
+// The tool counts them among the "database page warnings" and names them only
+// in the engine's log; a validation that may change the file releases them,
+// and so warnings that a validation after that no longer finds were orphans.
 void ExpectValidates(const std::string& Db) {
   if (!HaveProgram("gfix")) return;
-  const ProgramRun check = RunProgram("gfix -v -full -user SYSDBA " + ShellWord(Db));
+  const auto validate = [&](bool Release) {
+    return RunProgram(std::string("gfix -v -full ") + (Release ? "" : "-n ") + "-user SYSDBA " +
+                      ShellWord(Db));
+  };
+  const ProgramRun check = validate(false);
   EXPECT_EQ(check.Status, 0) << check.Output;
-  for (const std::string& line : Lines(check.Output))
+  bool pageWarnings = false;
+  for (const std::string& line : Lines(check.Output)) {
+    const bool warns = line.find("Number of database page warnings") != std::string::npos;
+    pageWarnings = pageWarnings || warns;
     EXPECT_TRUE(line.empty() || line.find("Summary of validation errors") == 0 ||
-                line.find("orphan page") != std::string::npos)
+                line.find("orphan page") != std::string::npos || warns)
         << check.Output;
+  }
+  if (!pageWarnings) return;
+  const ProgramRun release = validate(true);
+  EXPECT_EQ(release.Status, 0) << release.Output;
+  const ProgramRun after = validate(false);
+  EXPECT_EQ(after.Status, 0) << after.Output;
+  EXPECT_EQ(after.Output, "") << "not orphans: " << check.Output;
 }
 
 // A printed row as the CSV holds it: the CSV adds the flight condition that
@@ -1013,7 +1030,8 @@ TEST(ZolrunRuns, ADamagedTemplateWhoseCopyPassesItsCheckIsMadeAgainAndTheRunGoes
 
 // A run killed after each step of making its new database and writing its
 // rows (the database made under its temporary name, put in place, its table
-// made, a row written, the rows committed): it leaves no database, or a
+// made in a new file beside it, that file in its place, a row written, the
+// rows committed): it leaves no database, or a
 // whole one that holds none of its rows or all of them, that the engine's
 // validation passes (orphan pages aside) and that the next run writes to.
 TEST(ZolrunRuns, ARunKilledAfterEachStepOfItsNewDatabaseLeavesNoneOrAllOfItsRows) {
@@ -1023,8 +1041,8 @@ TEST(ZolrunRuns, ARunKilledAfterEachStepOfItsNewDatabaseLeavesNoneOrAllOfItsRows
     bool File, Table;
     int Rows;
   } steps[] = {
-      {"made", false, false, 0}, {"placed", true, false, 0},   {"table", true, true, 0},
-      {"row", true, true, 0},    {"committed", true, true, 5},
+      {"made", false, false, 0}, {"placed", true, false, 0}, {"table made", true, false, 0},
+      {"table", true, true, 0},  {"row", true, true, 0},     {"committed", true, true, 5},
   };
   for (const auto& c : steps) {
     SCOPED_TRACE(c.Step);
@@ -1061,6 +1079,128 @@ TEST(ZolrunRuns, ARunKilledAfterEachStepOfItsNewDatabaseLeavesNoneOrAllOfItsRows
     for (const auto& e : fs::directory_iterator(dir.Path()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     EXPECT_FALSE(fs::exists(dir.File("p.fdb")));
+  }
+}
+
+// A run of a new database killed just before one of the database engine's
+// writes, inside a commit, where the engine leaves its pages half written:
+// - at each write to the file that has the database's name, from the moment
+//   it has it: the commit of the run's rows, and the engine's own writes
+//   when it starts a transaction and when it lets the file go;
+// - at the first, a middle and the last write to the new file that the
+//   run's table is made in beside it (the template's copy, the engine's
+//   commit of the table), which takes the name only once it is whole: a
+//   kill there leaves that file alone, which the next run removes, and so
+//   a few of them show what all of them do.
+// These are the writes of a run to a new database once the file has a name
+// (before that, a kill leaves only a temporary file: the step "made" of the
+// test above). Each kill leaves a whole database that the engine's
+// validation passes (orphan pages aside), with the run's table or without
+// it, holding none of its rows or all of them, that the next run writes to.
+// The writes must be seen: a kill that never came would leave the table of
+// cases empty, not the promise kept.
+TEST(ZolrunRuns, ARunKilledAtAWriteInsideTheEnginesCommitsLeavesNoneOrAllOfItsRows) {
+  if (!HaveProgram("isql-fb")) GTEST_SKIP() << MissingProgram("isql-fb", "firebird3.0-utils");
+  const std::string preload = [] {
+    const char* old = std::getenv("LD_PRELOAD");
+    return "LD_PRELOAD=" + std::string(ZOL_TEST_KILL_AT_WRITE_LIBRARY) +
+           (old && *old ? ":" + std::string(old) : "");
+  }();
+  // The sanitizers' runtime wants to come first among the libraries; the
+  // library preloaded here takes nothing from it.
+  const std::string asan = [] {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(old && *old ? std::string(old) + ":" : "") +
+           "verify_asan_link_order=0";
+  }();
+  // A run whose writes of kind Which (TO: the named file; BESIDE: the
+  // temporaries) are counted from the file's placing on, killed before
+  // write KillAt (0: never); its status, and the count when it ended.
+  struct TKilledRun {
+    int Status = -1;
+    long Count = -1;
+  };
+  const auto run = [&](const TempDir& Dir, const std::string& Project, const std::string& Db,
+                       const char* Which, long KillAt) {
+    TChild child;
+    child.Args = {Project, "--case", "Part power", "--db", Db};
+    child.Env = {preload,
+                 asan,
+                 std::string("ZOL_TEST_WRITES_") + Which + "=" + Db,
+                 "ZOL_TEST_WRITES_FROM=placed",
+                 "ZOL_TEST_KILL_AT_WRITE=" + std::to_string(KillAt),
+                 "ZOL_TEST_WRITES_COUNT=" + Dir.File("count")};
+    const TResult r = RunChild(Dir, child);
+    TKilledRun k;
+    k.Status = r.Status;
+    if (r.Status == 0) k.Count = std::stol(ReadFileBytes(Dir.File("count")));
+    if (r.Status != 0 && r.Status != 1000 + SIGKILL) ADD_FAILURE() << r.Err;
+    return k;
+  };
+  // The checks after a kill; the rows the database holds.
+  const auto check = [&](const TempDir& Dir, const std::string& Project, const std::string& Db,
+                         bool TableAllowed) {
+    const auto rowsOf = [&](std::string& Output) {
+      return Query(Dir, Db, "SELECT 'n=' || COUNT(*) FROM T12_PARTPOWER;\n", "n", Output);
+    };
+    std::string output;
+    EXPECT_TRUE(fs::exists(Db));
+    const auto tables = Query(Dir, Db,
+                              "SELECT 't=' || COUNT(*) FROM RDB$RELATIONS WHERE "
+                              "RDB$RELATION_NAME = 'T12_PARTPOWER';\n",
+                              "t", output);
+    ASSERT_EQ(tables.size(), 1u) << output;
+    int rows = 0;
+    if (tables[0] == "1") {
+      EXPECT_TRUE(TableAllowed);
+      const auto stored = rowsOf(output);
+      ASSERT_EQ(stored.size(), 1u) << output;
+      EXPECT_TRUE(stored[0] == "0" || stored[0] == "5") << stored[0];
+      rows = std::stoi(stored[0]);
+    } else {
+      EXPECT_EQ(tables[0], "0");
+    }
+    ExpectValidates(Db);
+    const TResult again = RunZolrun(Dir, {Project, "--case", "Part power", "--db", Db});
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(rowsOf(output), std::vector<std::string>{std::to_string(rows + 5)}) << output;
+    for (const auto& e : fs::directory_iterator(Dir.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  };
+
+  // Every write to the named file, until the run gets past its last one.
+  long killed = 0;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE("killed before write " + std::to_string(n) + " to the named file");
+    ASSERT_LT(n, 500) << "the run was killed at every write";
+    TempDir dir;
+    const std::string project = SampleCopy(dir.Path(), "p.mxl");
+    const std::string db = dir.File("k.fdb");
+    const TKilledRun k = run(dir, project, db, "TO", n);
+    if (k.Status == 0) {
+      EXPECT_EQ(k.Count, n - 1);
+      break;
+    }
+    ASSERT_EQ(k.Status, 1000 + SIGKILL);
+    ++killed;
+    check(dir, project, db, true);
+  }
+  EXPECT_GT(killed, 0) << "no write to the named file was seen";
+
+  // The file the table is made in: its writes counted first.
+  TempDir counted;
+  const TKilledRun all =
+      run(counted, SampleCopy(counted.Path(), "p.mxl"), counted.File("k.fdb"), "BESIDE", 0);
+  ASSERT_EQ(all.Status, 0);
+  ASSERT_GT(all.Count, 0) << "no write to the table's new file was seen";
+  for (const long n : {1L, (all.Count + 1) / 2, all.Count}) {
+    SCOPED_TRACE("killed before write " + std::to_string(n) + " of " + std::to_string(all.Count) +
+                 " to the table's new file");
+    TempDir dir;
+    const std::string project = SampleCopy(dir.Path(), "p.mxl");
+    const std::string db = dir.File("k.fdb");
+    ASSERT_EQ(run(dir, project, db, "BESIDE", n).Status, 1000 + SIGKILL);
+    check(dir, project, db, false);
   }
 }
 
