@@ -1557,6 +1557,28 @@ private:
   struct sigaction FOld[std::size(Signals)]{};
   bool FKept[std::size(Signals)] = {};
 };
+
+// A call that connects to a database (making, opening or sweeping it): the
+// engine's environment set up and the shared lock folder checked first, the
+// process's signal handlers kept, a failure said with What.
+template <typename F> void ConnectingCall(const std::string& What, F&& Body) {
+  TKeepSignalHandlers signals;
+  TAfterEngineCall after;
+  EnsureEmbeddedEngineEnvironment();
+  CheckSharedLockFolder();
+  Guard(What, std::forward<F>(Body));
+}
+
+// An attachment to Database, swept on the way when Swept.
+IAttachment* AttachDatabase(const std::string& Database, const std::string& User, bool Swept) {
+  Status st;
+  auto dpb = ConnectionBlock(st, User, 0, true, Swept);
+  TUtf8FileNames utf8;
+  IAttachment* att = Provider()->attachDatabase(&st, Database.c_str(),
+                                                static_cast<unsigned>(dpb.size()), dpb.data());
+  PinEnginePlugins();
+  return att;
+}
 } // namespace
 
 TDBConnection::TDBConnection() : FImpl(std::make_unique<Impl>()) {}
@@ -1574,11 +1596,7 @@ bool TDBConnection::Connected() const {
 
 void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
   if (Connected()) throw EDatabaseError("Close the connection before creating a database");
-  TKeepSignalHandlers signals;
-  TAfterEngineCall after;
-  EnsureEmbeddedEngineEnvironment();
-  CheckSharedLockFolder();
-  Guard("Cannot create the database " + Database, [&] {
+  ConnectingCall("Cannot create the database " + Database, [&] {
     Status st;
     auto dpb = ConnectionBlock(st, UserName, PageSize, ForcedWrites);
     TUtf8FileNames utf8;
@@ -1591,34 +1609,15 @@ void TDBConnection::CreateDatabase(int PageSize, bool ForcedWrites) {
 
 void TDBConnection::Open() {
   if (Connected()) return;
-  TKeepSignalHandlers signals;
-  TAfterEngineCall after;
-  EnsureEmbeddedEngineEnvironment();
-  CheckSharedLockFolder();
-  Guard("Cannot open the database " + Database, [&] {
-    Status st;
-    auto dpb = ConnectionBlock(st, UserName, 0);
-    TUtf8FileNames utf8;
-    FImpl->Att = Provider()->attachDatabase(&st, Database.c_str(),
-                                            static_cast<unsigned>(dpb.size()), dpb.data());
-    PinEnginePlugins();
-  });
+  ConnectingCall("Cannot open the database " + Database,
+                 [&] { FImpl->Att = AttachDatabase(Database, UserName, false); });
 }
 
 void TDBConnection::Sweep() {
   if (Connected()) throw EDatabaseError("Close the connection before sweeping the database");
-  TKeepSignalHandlers signals;
-  TAfterEngineCall after;
-  EnsureEmbeddedEngineEnvironment();
-  CheckSharedLockFolder();
-  Guard("Cannot sweep the database " + Database, [&] {
+  ConnectingCall("Cannot sweep the database " + Database, [&] {
     Status st;
-    auto dpb = ConnectionBlock(st, UserName, 0, true, true);
-    TUtf8FileNames utf8;
-    IAttachment* att = Provider()->attachDatabase(&st, Database.c_str(),
-                                                  static_cast<unsigned>(dpb.size()), dpb.data());
-    PinEnginePlugins();
-    att->detach(&st);
+    AttachDatabase(Database, UserName, true)->detach(&st);
   });
 }
 
