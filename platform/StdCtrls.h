@@ -103,7 +103,9 @@ public:
   int32_t CaretPos() const { return FCaret; }
   bool Modified() const { return FModified; }
   void SetModified(bool v) { FModified = v; }
-  bool ReadOnly() const override { return FReadOnly; }
+  // Final: a test of many fields through a derived type reads the flag
+  // without a virtual call.
+  bool ReadOnly() const final { return FReadOnly; }
   void SetReadOnly(bool v);
   bool AutoSelect = true;
   bool HideSelection = true;

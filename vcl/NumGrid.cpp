@@ -387,12 +387,6 @@ bool TNumColReading::Current(const TNumColumn& Col) const {
          Col.AutoReformat() == AutoReformat;
 }
 
-bool TNumGrid::KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
-  if (Kept.Reading < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
-    return false;
-  return FKeptReadings[static_cast<size_t>(Kept.Reading)].Current(*Col);
-}
-
 bool TNumGrid::ColumnKeepsValues(const TNumColumn* Col) {
   return !Col->HasExprHook() && !Col->OnSetNumValue && !Col->OnGetNumtext &&
          Col->NumericType() != ntCurrency;

@@ -771,7 +771,12 @@ private:
     std::unique_ptr<TKeptCell[]> Cells;
   };
   // The column can keep values, and what they were read with is Kept.
-  bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const;
+  // (Inline: a kept cell's every read asks it.)
+  bool KeptColumnCurrent(TNumColumn* Col, const TKeptColumn& Kept) const {
+    if (Kept.Reading < 0 || Col->HasExprHook() || Col->OnSetNumValue || Col->OnGetNumtext)
+      return false;
+    return FKeptReadings[static_cast<size_t>(Kept.Reading)].Current(*Col);
+  }
   bool KeptCellValue(int32_t ACol, int32_t ARow, Extended& Value) const;
   void KeepCellValue(int32_t ACol, int32_t ARow, Extended Value, const std::string& Text);
   // A column can keep what it reads (no formula, no value or text event,

@@ -309,6 +309,8 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
   // in the pass. The first entry that asked for one, kept with what it made.
   TGasDataExcess excess;
   ClearGasDataExcess();
+  // This thread's notes, reached once for the pass (as in Calc).
+  const TGasDataNotes& gasNotes = ThisThreadGasDataNotes();
   for (size_t k = 0; k < List.size(); ++k) {
     ICalcProtocol* e = List[k];
     TAdditionalMade& made = FAdditionalMade[k];
@@ -322,7 +324,8 @@ bool TCalcPass::CalcAdditionalOutputPass(TCalcMode Mode, bool Converged) {
     made = {};
     try {
       const bool ok = e->CalcAdditionalOutput(Mode, Converged);
-      const TGasDataExcess own = TakeGasDataExcess(e);
+      const TGasDataExcess own =
+          GasDataBreached(gasNotes) ? TakeGasDataExcess(e) : TGasDataExcess{};
       if (!excess.Entry) excess = own;
       if (ok) {
         if (!Converged) made = {e, FPassSerial, e->InputChanges(), Mode, own};

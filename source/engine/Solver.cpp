@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/SysUtils.h"
 
@@ -489,17 +490,21 @@ bool TSolver::SettleStates(double Limit, int32_t MaxSteps) {
 }
 
 void TSolver::NoteLargestError() {
-  TLargestError l;
+  // One compare per error: the first error always beats -1, a larger one
+  // replaces it (a tie keeps the first), and a NaN, which compares false,
+  // is taken and ends the search.
+  int32_t index = 0;
+  double largest = -1;
   const int32_t n = std::min(Nerrors, MaxStates);
   for (int32_t i = 1; i <= n; ++i) {
-    const double e = Error[i];
-    if (std::isnan(e)) {
-      l = {i, e};
-      break;
+    const double a = std::fabs(Error[i]);
+    if (!(a <= largest)) {
+      index = i;
+      largest = a;
+      if (std::isnan(a)) break;
     }
-    if (l.Index == 0 || std::fabs(e) > std::fabs(l.Value)) l = {i, e};
   }
-  LastLargestError = l;
+  LastLargestError = {index, index > 0 ? Error[index] : 0.0};
 }
 
 bool TSolver::StatesConverged() {
@@ -535,31 +540,29 @@ void TSolver::AcceptPoint() {
 
 void TSolver::KeepPointStart(TPointStart& S) const {
   const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
+  const size_t n = static_cast<size_t>(std::max(N, 0)), ne = static_cast<size_t>(std::max(NE, 0));
   S.Nstates = Nstates;
   S.Nerrors = Nerrors;
-  S.ConvState.resize(std::max(N, 0));
-  S.ConvError.resize(std::max(NE, 0));
-  for (int32_t i = 1; i <= N; ++i)
-    S.ConvState[i - 1] = ConvState[i];
-  for (int32_t i = 1; i <= NE; ++i)
-    S.ConvError[i - 1] = ConvError[i];
+  // (At least one value: a model without states still gets a block.)
+  const size_t need = std::max<size_t>(n + ne + 3 * n * n + n, 1);
+  if (S.Values.size() < need) S.Values.resize(need);
+  double* v = S.Values.data();
+  std::memcpy(v, &ConvState[1], n * sizeof(double));
+  std::memcpy(v + n, &ConvError[1], ne * sizeof(double));
   S.JacinvExplicit = JacinvExplicit;
   S.Jacinvpresent = Jacinvpresent;
   S.RefinedMatrix = RefinedMatrix;
   if (!Jacinvpresent) return;
-  const size_t NN = static_cast<size_t>(std::max(N, 0)) * std::max(N, 0);
-  S.Jac.resize(NN);
-  S.Jacinv.resize(NN);
-  S.JacLU.resize(NN);
-  S.Vind.resize(std::max(N, 0));
+  double* jac = v + n + ne;
+  double* jacinv = jac + n * n;
+  double* jaclu = jacinv + n * n;
+  double* vind = jaclu + n * n;
   for (int32_t i = 1; i <= N; ++i) {
-    const size_t row = static_cast<size_t>(i - 1) * N;
-    for (int32_t j = 1; j <= N; ++j) {
-      S.Jac[row + j - 1] = Jac[i][j];
-      S.Jacinv[row + j - 1] = Jacinv[i][j];
-      S.JacLU[row + j - 1] = JacLU[i][j];
-    }
-    S.Vind[i - 1] = Vind[i];
+    const size_t row = static_cast<size_t>(i - 1) * n;
+    std::memcpy(jac + row, &Jac[i][1], n * sizeof(double));
+    std::memcpy(jacinv + row, &Jacinv[i][1], n * sizeof(double));
+    std::memcpy(jaclu + row, &JacLU[i][1], n * sizeof(double));
+    vind[i - 1] = Vind[i];
   }
 }
 
@@ -570,22 +573,24 @@ void TSolver::PutPointStart(const TPointStart& S) {
     return;
   }
   const int32_t N = std::min(Nstates, MaxStates), NE = std::min(Nerrors, MaxStates);
-  for (int32_t i = 1; i <= N; ++i)
-    ConvState[i] = S.ConvState[i - 1];
-  for (int32_t i = 1; i <= NE; ++i)
-    ConvError[i] = S.ConvError[i - 1];
+  const size_t n = static_cast<size_t>(std::max(N, 0)), ne = static_cast<size_t>(std::max(NE, 0));
+  const double* v = S.Values.data();
+  std::memcpy(&ConvState[1], v, n * sizeof(double));
+  std::memcpy(&ConvError[1], v + n, ne * sizeof(double));
   JacinvExplicit = S.JacinvExplicit;
   Jacinvpresent = S.Jacinvpresent;
   RefinedMatrix = S.RefinedMatrix;
   if (Jacinvpresent) {
+    const double* jac = v + n + ne;
+    const double* jacinv = jac + n * n;
+    const double* jaclu = jacinv + n * n;
+    const double* vind = jaclu + n * n;
     for (int32_t i = 1; i <= N; ++i) {
-      const size_t row = static_cast<size_t>(i - 1) * N;
-      for (int32_t j = 1; j <= N; ++j) {
-        Jac[i][j] = S.Jac[row + j - 1];
-        Jacinv[i][j] = S.Jacinv[row + j - 1];
-        JacLU[i][j] = S.JacLU[row + j - 1];
-      }
-      Vind[i] = S.Vind[i - 1];
+      const size_t row = static_cast<size_t>(i - 1) * n;
+      std::memcpy(&Jac[i][1], jac + row, n * sizeof(double));
+      std::memcpy(&Jacinv[i][1], jacinv + row, n * sizeof(double));
+      std::memcpy(&JacLU[i][1], jaclu + row, n * sizeof(double));
+      Vind[i] = static_cast<int32_t>(vind[i - 1]);
     }
   }
   CalculatingJac = false;

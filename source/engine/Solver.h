@@ -205,13 +205,15 @@ public:
   // updates the matrix). Only the part in use is kept (0-based, the matrices
   // row after row): a model holds two of these, and three full 50 x 50
   // matrices each made every model object 120 kB larger, cleared at every
-  // opening. The storage grows to the model's counts at the first keep and
-  // is reused: keeping it again allocates nothing.
+  // opening. The storage is one block, made at the first keep with room
+  // for the matrix whether or not one is kept then, and reused: keeping it
+  // again allocates nothing.
   struct TPointStart {
     int32_t Nstates = -1, Nerrors = -1;
-    std::vector<double> ConvState, ConvError;
-    std::vector<double> Jac, Jacinv, JacLU;
-    std::vector<int32_t> Vind;
+    // In this order: the states (N), the errors (NE), then with a matrix
+    // Jac, Jacinv and JacLU (N x N each) and the pivots Vind (N, integers
+    // held exactly as doubles).
+    std::vector<double> Values;
     bool JacinvExplicit = false, Jacinvpresent = false, RefinedMatrix = false;
   };
   void KeepPointStart(TPointStart& S) const;

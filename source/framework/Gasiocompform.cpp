@@ -520,10 +520,12 @@ bool TGasiocompform::CalcAdditionalOutput(TCalcMode Mode, bool Converged) {
     if (b->Cin2 && b->Cout2) dS2 = Out2.S - In2.S;
     // An end of the engine (an inlet's entry, a nozzle's exit) is a station
     // all the same, linked to nothing: its entropy is its own.
+    // The linked end's entropy is the one just set (the same memo's value):
+    // only the free end's is looked up.
     if (!(b->Cin1 && b->Cout1) && HasLink(ltIn1) && HasLink(ltOut1) && HasGasState(In1) &&
         HasGasState(Out1)) {
-      const double in = TotalEntropy(In1);
-      dS = TotalEntropy(Out1) - in;
+      const double in = b->Cin1 ? In1.S : TotalEntropy(In1);
+      dS = (b->Cout1 ? Out1.S : TotalEntropy(Out1)) - in;
     }
   }
   DHWin = (Out1.H - In1.H) * In1.W;
@@ -787,22 +789,10 @@ double TGasiocompform::GetStationMu(const TGasconditions& S) {
   return GetViscosity(S.Composition, S.Ts);
 }
 
-double TGasiocompform::StationStaticValue(double Value, const TGasconditions& S) {
-  return Value == 0 && !(S.Ts > 0) ? std::numeric_limits<double>::quiet_NaN() : Value;
-}
-
 double TGasiocompform::GetStationRe(const TGasconditions& S) {
   const TCalcMode m = OwningModelForm ? OwningModelForm->CalcMode : cmNone;
   if (m < cmDesign) return 0;
   return StdP0 / StdT0 / StdAirR / 1.7977237926e-5 * S.RNI * S.V;
-}
-
-void TGasiocompform::SetFlow1Ratios() {
-  PR = In1.Pt > 0 ? Out1.Pt / In1.Pt : 0;
-  TR = In1.Tt > 0 ? Out1.Tt / In1.Tt : 0;
-  dPt = Out1.Pt - In1.Pt;
-  dTt = Out1.Tt - In1.Tt;
-  dH = Out1.H - In1.H;
 }
 
 // ---- outputs --------------------------------------------------------------------------------

@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -352,14 +353,23 @@ public:
   double GetStationMu(const TGasconditions& State);
   double GetStationRe(const TGasconditions& State);
   // Flow 1's ratios and rises from its own inlet and exit: PR and TR exit
-  // over inlet, dPt, dTt and dH exit minus inlet.
-  void SetFlow1Ratios();
+  // over inlet, dPt, dTt and dH exit minus inlet. (Inline: every pass
+  // sets them for each such component.)
+  void SetFlow1Ratios() {
+    PR = In1.Pt > 0 ? Out1.Pt / In1.Pt : 0;
+    TR = In1.Tt > 0 ? Out1.Tt / In1.Tt : 0;
+    dPt = Out1.Pt - In1.Pt;
+    dTt = Out1.Tt - In1.Tt;
+    dH = Out1.H - In1.H;
+  }
   // A static value of a station (Ts, Ps, Rho, Mu, V, A, Mach) as it is
   // output: NaN, a value that is not there, when the station has no static
   // state (no static temperature) and the value was left 0. The tables store
   // NaN as an empty cell (NULL), the report shows it as a value not output;
   // a 0 there read as a figure the model never calculated.
-  static double StationStaticValue(double Value, const TGasconditions& State);
+  static double StationStaticValue(double Value, const TGasconditions& State) {
+    return Value == 0 && !(State.Ts > 0) ? std::numeric_limits<double>::quiet_NaN() : Value;
+  }
   // Applies the "field=True/False" lines to the visible output check fields
   // (the one-argument form applies the model's central list through this).
   virtual void SetOutputOptionsFromList(TStrings* List, bool DoSetMapParms);

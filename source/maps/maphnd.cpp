@@ -102,18 +102,11 @@ void TMapReadRecord::End() {
   FMaps.clear();
 }
 
-void TMap::RecordRead(double X, double Y) {
-  if (FReadEpoch != TMapReadRecord::FEpoch) {
-    FReadEpoch = TMapReadRecord::FEpoch;
-    FReadLo = {0, X, Y};
-    FReadHi = FReadLo;
-    TMapReadRecord::FMaps.push_back(this);
-    return;
-  }
-  FReadLo[1] = std::min(FReadLo[1], X);
-  FReadHi[1] = std::max(FReadHi[1], X);
-  FReadLo[2] = std::min(FReadLo[2], Y);
-  FReadHi[2] = std::max(FReadHi[2], Y);
+void TMap::StartRecordedReads(double X, double Y) {
+  FReadEpoch = TMapReadRecord::FEpoch;
+  FReadLo = {0, X, Y};
+  FReadHi = FReadLo;
+  TMapReadRecord::FMaps.push_back(this);
 }
 
 bool TMap::ArgumentRange(int32_t, double&, double&) const {
@@ -148,6 +141,8 @@ bool TMap::ReadBeyond(TReadBeyond& B) const {
     // A NaN extent (no second argument, or a lookup at no number) says
     // nothing: a lookup at no number fails on its own.
     if (!ArgumentRange(arg, lo, hi) || std::isnan(FReadLo[arg])) continue;
+    // Read within the lines (the usual case): no distance to work out.
+    if (FReadLo[arg] >= lo && FReadHi[arg] <= hi) continue;
     const double width = hi - lo;
     const double below = (lo - FReadLo[arg]) / width, above = (FReadHi[arg] - hi) / width;
     const double widths = std::max(below, above);

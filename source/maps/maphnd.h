@@ -30,6 +30,7 @@
 // that row r and column c of a table are Ctable1[r][c].
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -517,8 +518,18 @@ public:
   // vanish).
   bool HoldsTheState = true;
   // A lookup at (X, Y) (Y NaN for a table of one argument).
+  // (Inline: the maps are read several times a pass; only the first read
+  // of a record, which enters the map in it, is a call.)
   void NoteRead(double X, double Y) {
-    if (TMapReadRecord::FRecording && HoldsTheState) RecordRead(X, Y);
+    if (!TMapReadRecord::FRecording || !HoldsTheState) return;
+    if (FReadEpoch != TMapReadRecord::FEpoch) [[unlikely]] {
+      StartRecordedReads(X, Y);
+      return;
+    }
+    FReadLo[1] = std::min(FReadLo[1], X);
+    FReadHi[1] = std::max(FReadHi[1], X);
+    FReadLo[2] = std::min(FReadLo[2], Y);
+    FReadHi[2] = std::max(FReadHi[2], Y);
   }
   // The farthest the record read the map beyond its table: the argument (1
   // the column or only argument, 2 the row), its name, the value read, the
@@ -563,7 +574,8 @@ protected:
   bool FTextReadStampTrusted = false;
 
 private:
-  void RecordRead(double X, double Y);
+  // The first read of the record: the map enters it with this read's extent.
+  void StartRecordedReads(double X, double Y);
   uint32_t FReadEpoch = 0;
   // The extent of the arguments read in the record of FReadEpoch ([1] X, [2] Y).
   std::array<double, 3> FReadLo{}, FReadHi{};

@@ -621,7 +621,7 @@ bool TModelform::CalcSteadyState(bool ProgrBox, bool TableOutput) {
 namespace {
 // Whether a field is an input a host may have set: one a person could edit.
 bool HostField(const TNumFld* F) {
-  // (The plain flag first: ReadOnly is a virtual call.)
+  // (The plain flag first; ReadOnly is final in the edit, a plain read.)
   return F->Enabled() && !F->ReadOnly();
 }
 

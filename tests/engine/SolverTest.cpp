@@ -646,3 +646,124 @@ TEST(EngineSolver, SettlingTakesAConvergedPointWithinTheLimitOfItsRoot) {
   EXPECT_EQ(f.S.State[1], f.S.ConvState[1]);
   EXPECT_FALSE(f.S.Jacinvpresent);
 }
+
+// ---- what a point leaves for the next ---------------------------------------------------
+
+TEST(EngineSolver, TheLargestErrorIsTheFirstOfTheLargestMagnitudesOrTheFirstNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* Name;
+    std::vector<double> Errors;
+    int32_t Index;
+    double Value;
+  };
+  const TCase cases[] = {
+      {"a negative error is largest by magnitude, its sign kept", {0.1, -0.5, 0.3}, 2, -0.5},
+      {"a tie keeps the first", {0.5, -0.5, 0.2}, 1, 0.5},
+      {"all zero: the first", {0.0, 0.0}, 1, 0.0},
+      {"a NaN counts as largest and ends the search", {0.1, nan, 5.0, nan}, 2, nan},
+      {"a NaN first", {nan, 1e300}, 1, nan},
+      {"an infinity beats every finite error", {-1e300, -HUGE_VAL, 1.0}, 2, -HUGE_VAL},
+      {"the largest last", {1e-9, 2e-9, -3e-9}, 3, -3e-9},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TResidualModel m(static_cast<int32_t>(c.Errors.size()), nullptr);
+    for (size_t i = 0; i < c.Errors.size(); ++i)
+      m.S.Error[static_cast<int32_t>(i) + 1] = c.Errors[i];
+    m.S.NoteLargestError();
+    EXPECT_EQ(m.S.LastLargestError.Index, c.Index);
+    if (std::isnan(c.Value))
+      EXPECT_TRUE(std::isnan(m.S.LastLargestError.Value));
+    else
+      EXPECT_EQ(m.S.LastLargestError.Value, c.Value);
+  }
+  // Without errors there is none.
+  TResidualModel none(0, nullptr);
+  none.S.NoteLargestError();
+  EXPECT_EQ(none.S.LastLargestError.Index, 0);
+  EXPECT_EQ(none.S.LastLargestError.Value, 0.0);
+}
+
+// A kept point start puts back the converged states and errors and the
+// whole iteration matrix (values, factors, pivots and flags) after other
+// points moved them, and keeping it again reuses its storage.
+TEST(EngineSolver, AKeptPointStartPutsBackStatesErrorsAndMatrixAndKeepsItsStorage) {
+  auto snapshot = [](const TSolver& S) {
+    std::vector<double> v;
+    for (int32_t i = 1; i <= S.Nstates; ++i) {
+      v.push_back(S.ConvState[i]);
+      v.push_back(S.ConvError[i]);
+      v.push_back(S.Vind[i]);
+      for (int32_t j = 1; j <= S.Nstates; ++j) {
+        v.push_back(S.Jac[i][j]);
+        v.push_back(S.Jacinv[i][j]);
+        v.push_back(S.JacLU[i][j]);
+      }
+    }
+    v.push_back(S.JacinvExplicit);
+    v.push_back(S.Jacinvpresent);
+    v.push_back(S.RefinedMatrix);
+    return v;
+  };
+  for (const bool broyden : {false, true}) {
+    SCOPED_TRACE(broyden ? "explicit inverse" : "LU factors");
+    TResidualModel m(2, Curved);
+    if (broyden) {
+      m.S.Options.NBroydenmax = 3;
+      m.S.Options.Fconvtest = 0;
+    }
+    ASSERT_TRUE(m.Solve());
+    ASSERT_TRUE(m.S.Jacinvpresent);
+    const std::vector<double> kept = snapshot(m.S);
+    TSolver::TPointStart start;
+    m.S.KeepPointStart(start);
+    const double* storage = start.Values.data();
+
+    // Another point, elsewhere, with a matrix of its own.
+    m.F = [](const double* x, double* e) {
+      e[0] = x[0] * x[0] * x[0] + x[1] - 4;
+      e[1] = 2 * x[0] - x[1] * x[1] - 0.3;
+    };
+    m.S.Jacinvpresent = false;
+    ASSERT_TRUE(m.Solve());
+    ASSERT_NE(snapshot(m.S), kept);
+
+    m.S.PutPointStart(start);
+    EXPECT_EQ(snapshot(m.S), kept);
+    EXPECT_EQ(m.S.State[1], m.S.ConvState[1]);
+    EXPECT_EQ(m.S.State[2], m.S.ConvState[2]);
+
+    // Kept again (now without a matrix, then with one): the same storage.
+    m.S.Jacinvpresent = false;
+    m.S.KeepPointStart(start);
+    m.S.Jacinvpresent = true;
+    m.S.KeepPointStart(start);
+    EXPECT_EQ(start.Values.data(), storage);
+    m.S.PutPointStart(start);
+    EXPECT_EQ(snapshot(m.S), kept);
+  }
+
+  // Kept without a matrix: put back, none is present, the states are.
+  TResidualModel n(1, Square);
+  TSolver::TPointStart bare;
+  n.S.ConvState[1] = 1.05;
+  n.S.KeepPointStart(bare);
+  ASSERT_TRUE(n.Solve());
+  ASSERT_TRUE(n.S.Jacinvpresent);
+  n.S.PutPointStart(bare);
+  EXPECT_FALSE(n.S.Jacinvpresent);
+  EXPECT_EQ(n.S.ConvState[1], 1.05);
+  EXPECT_EQ(n.S.State[1], 1.05);
+
+  // Kept for other counts of states and errors: only the matrix goes.
+  TResidualModel two(2, Curved), one(1, Square);
+  ASSERT_TRUE(two.Solve());
+  TSolver::TPointStart other;
+  two.S.KeepPointStart(other);
+  ASSERT_TRUE(one.Solve());
+  const double state = one.S.ConvState[1];
+  one.S.PutPointStart(other);
+  EXPECT_FALSE(one.S.Jacinvpresent);
+  EXPECT_EQ(one.S.ConvState[1], state);
+}
