@@ -41,6 +41,7 @@ void TSolver::AddState(int32_t& CompStateNr, const std::string& ACompID,
   if (Nstates <= MaxStates) {
     StateCompID[Nstates] = ACompID;
     StateDescription[Nstates] = ADescription;
+    FNamedStates = std::max(FNamedStates, Nstates);
   }
 }
 
@@ -51,16 +52,22 @@ void TSolver::AddError(int32_t& CompErrorNr, const std::string& ACompID,
   if (Nerrors <= MaxStates) {
     ErrorCompID[Nerrors] = ACompID;
     ErrorDescription[Nerrors] = ADescription;
+    FNamedErrors = std::max(FNamedErrors, Nerrors);
   }
 }
 
 void TSolver::ClearStatesAndErrors() {
   Nstates = 0;
   Nerrors = 0;
-  StateCompID.Fill("");
-  StateDescription.Fill("");
-  ErrorCompID.Fill("");
-  ErrorDescription.Fill("");
+  for (int32_t i = 1; i <= FNamedStates; ++i) {
+    StateCompID[i].clear();
+    StateDescription[i].clear();
+  }
+  for (int32_t i = 1; i <= FNamedErrors; ++i) {
+    ErrorCompID[i].clear();
+    ErrorDescription[i].clear();
+  }
+  FNamedStates = FNamedErrors = 0;
   Jacinvpresent = false;
 }
 

@@ -248,6 +248,8 @@ public:
   bool RefinedMatrix = false;
   bool CalculatingJac = false;
   int32_t Nstates = 0, Nerrors = 0;
+  // Written by AddState and AddError alone (ClearStatesAndErrors empties
+  // what they wrote).
   TVector50<std::string> StateCompID, StateDescription, ErrorCompID, ErrorDescription;
 
   // ---- counters and step control
@@ -272,6 +274,11 @@ private:
     return d;
   }
   void Fail(TSolverFailure F);
+  // The highest entries of the name tables that AddState and AddError
+  // wrote since the last clear: a clear empties only those (a model
+  // defines its states and errors at every design point and opening, and
+  // four tables of fifty names each cost more than the few in use).
+  int32_t FNamedStates = 0, FNamedErrors = 0;
   // Back to SavedState, evaluated; False (as when a step's pass fails) when
   // that pass failed.
   bool BackToSavedState();

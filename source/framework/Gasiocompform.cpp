@@ -810,6 +810,18 @@ bool TGasiocompform::HasLink(TLinktype ALinkType) {
   return TZOLmodelcompform::HasLink(ALinkType);
 }
 
+namespace {
+// The names of a station's outputs, made once: a post takes its name by
+// reference, and a string made from the literal at each post (a few
+// hundred a point) cost more than many a post whose name is not needed.
+struct TStationOutputNames {
+  const std::string Tt{"Tt"}, Ts{"Ts"}, H{"H"}, S{"S"}, Cp{"Cp"}, Gamma{"Gamma"}, Rho{"Rho"},
+      R{"R"}, Mu{"Mu"}, RNI{"RNI"}, Re{"Re"}, Pt{"Pt"}, Ps{"Ps"}, W{"W"}, Wc{"Wc"}, M{"M"}, V{"V"},
+      A{"A"};
+};
+const TStationOutputNames StationNames;
+} // namespace
+
 void TGasiocompform::OutputDataTo(TOutputTarget T) {
   // The outputs ask for the link points dozens of times per pass.
   // One walk over the block's controls; the last link point of a type counts.
@@ -855,7 +867,7 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
                          std::string_view C = {}) -> const std::string& {
     return OutputName(T, A, B, C);
   };
-  auto post = [&](const char* Name, const std::string& Stat, double V, TParType Pt) {
+  auto post = [&](const std::string& Name, const std::string& Stat, double V, TParType Pt) {
     m->AddToOutput(this, T, Name, Stat, V, Pt, us);
   };
   auto statik = [](double V, const TStation& s) { return StationStaticValue(V, *s.S); };
@@ -907,11 +919,12 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
       for (const TStation& s : Stations)
         if (CheckLinkForOutput(s.Link, Group)) Fn(s);
     };
-    each(tt, glpTt, [&](const TStation& s) { post("Tt", *s.ID, s.S->Tt, ptTemp); });
-    each(ts, glpTs, [&](const TStation& s) { post("Ts", *s.ID, statik(s.S->Ts, s), ptTemp); });
+    each(tt, glpTt, [&](const TStation& s) { post(StationNames.Tt, *s.ID, s.S->Tt, ptTemp); });
+    each(ts, glpTs,
+         [&](const TStation& s) { post(StationNames.Ts, *s.ID, statik(s.S->Ts, s), ptTemp); });
     each(hs, glpHS, [&](const TStation& s) {
-      post("H", *s.ID, s.S->H, ptH);
-      post("S", *s.ID, props(s).S, ptCpS);
+      post(StationNames.H, *s.ID, s.S->H, ptH);
+      post(StationNames.S, *s.ID, props(s).S, ptCpS);
     });
     if (In && ORH->Checked()) {
       for (const TStation* list : {ins, outs})
@@ -921,27 +934,28 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
                            CompositionDeltaH298(list[i].S->Composition, list[i].S->Tt), ptH, us);
     }
     each(cp, glpCpGmRhoR, [&](const TStation& s) {
-      post("Cp", *s.ID, props(s).Cp, ptCpS);
-      post("Gamma", *s.ID, GetStationGamma(*s.S), ptRatio);
-      post("Rho", *s.ID, statik(GetStationRho(*s.S), s), ptRho);
-      post("R", *s.ID, GetR(s.S->Composition), ptCpS);
-      post("Mu", *s.ID, statik(GetStationMu(*s.S), s), ptMu);
+      post(StationNames.Cp, *s.ID, props(s).Cp, ptCpS);
+      post(StationNames.Gamma, *s.ID, GetStationGamma(*s.S), ptRatio);
+      post(StationNames.Rho, *s.ID, statik(GetStationRho(*s.S), s), ptRho);
+      post(StationNames.R, *s.ID, GetR(s.S->Composition), ptCpS);
+      post(StationNames.Mu, *s.ID, statik(GetStationMu(*s.S), s), ptMu);
     });
     each(rni, glpRNIRe, [&](const TStation& s) {
       const TOwnProps& p = props(s);
-      post("RNI", *s.ID, p.RNI, ptRatio);
+      post(StationNames.RNI, *s.ID, p.RNI, ptRatio);
       // (Its index as posted: a copy of the state with it, for the formula.)
       TGasconditions c = *s.S;
       c.RNI = p.RNI;
       // Re is made from V: no static values, no number either.
-      post("Re", *s.ID, statik(GetStationRe(c), s), ptNone);
+      post(StationNames.Re, *s.ID, statik(GetStationRe(c), s), ptNone);
     });
-    each(pt, glpPt, [&](const TStation& s) { post("Pt", *s.ID, s.S->Pt, ptPress); });
-    each(ps, glpPs, [&](const TStation& s) { post("Ps", *s.ID, statik(s.S->Ps, s), ptPress); });
-    each(w, glpW, [&](const TStation& s) { post("W", *s.ID, s.S->W, ptMassflow); });
+    each(pt, glpPt, [&](const TStation& s) { post(StationNames.Pt, *s.ID, s.S->Pt, ptPress); });
+    each(ps, glpPs,
+         [&](const TStation& s) { post(StationNames.Ps, *s.ID, statik(s.S->Ps, s), ptPress); });
+    each(w, glpW, [&](const TStation& s) { post(StationNames.W, *s.ID, s.S->W, ptMassflow); });
     if (In && Owcin->Checked())
       for (const TStation& s : Stations)
-        if (s.Linked) post("Wc", *s.ID, s.S->Wc, ptMassflow);
+        if (s.Linked) post(StationNames.Wc, *s.ID, s.S->Wc, ptMassflow);
     each(gc, glpGC, [&](const TStation& s) { PostComposition(T, *s.S, *s.GCID); });
   };
   side(ins, true);
@@ -949,12 +963,12 @@ void TGasiocompform::OutputDataTo(TOutputTarget T) {
 
   for (const TStation& s : outs) {
     if (!s.Linked) continue;
-    if (Omach->Checked()) post("M", *s.ID, statik(s.S->Mach, s), ptRatio);
+    if (Omach->Checked()) post(StationNames.M, *s.ID, statik(s.S->Mach, s), ptRatio);
   }
   for (const TStation& s : outs)
-    if (s.Linked && Ov->Checked()) post("V", *s.ID, statik(s.S->V, s), ptVelocity);
+    if (s.Linked && Ov->Checked()) post(StationNames.V, *s.ID, statik(s.S->V, s), ptVelocity);
   for (const TStation& s : outs)
-    if (s.Linked && Oa->Checked()) post("A", *s.ID, statik(s.S->A, s), ptArea);
+    if (s.Linked && Oa->Checked()) post(StationNames.A, *s.ID, statik(s.S->A, s), ptArea);
 
   // Ratios and rises, with the component name as object.
   const bool flow1 = linked[2] && linked[0];

@@ -170,6 +170,40 @@ TEST(EngineSolver, TheRegistryCountsBeyondItsTablesButStoresOnlyFifty) {
   EXPECT_FALSE(m.S.Jacinvpresent);
 }
 
+// Registries of different sizes one after another, each cleared: every
+// name any of them wrote is gone after its clear, whatever came before.
+TEST(EngineSolver, AClearEmptiesEveryNameWrittenSinceTheLastClear) {
+  auto allEmpty = [](const TSolver& S) {
+    for (int32_t i = 1; i <= TSolver::MaxStates; ++i)
+      if (!S.StateCompID[i].empty() || !S.StateDescription[i].empty() ||
+          !S.ErrorCompID[i].empty() || !S.ErrorDescription[i].empty())
+        return false;
+    return true;
+  };
+  struct TRegistry {
+    int32_t States, Errors;
+  };
+  // Growing, shrinking, unequal, beyond the tables, none.
+  const TRegistry sequence[] = {{3, 3}, {8, 5}, {2, 9}, {0, 0}, {52, 51}, {1, 0}, {50, 50}};
+  TResidualModel m(0, nullptr);
+  for (const TRegistry& r : sequence) {
+    SCOPED_TRACE(std::to_string(r.States) + " states, " + std::to_string(r.Errors) + " errors");
+    int32_t nr = 0;
+    for (int32_t i = 1; i <= r.States; ++i)
+      m.S.AddState(nr, "C", "x" + std::to_string(i));
+    for (int32_t i = 1; i <= r.Errors; ++i)
+      m.S.AddError(nr, "C", "e" + std::to_string(i));
+    const int32_t s = std::min(r.States, TSolver::MaxStates);
+    const int32_t e = std::min(r.Errors, TSolver::MaxStates);
+    if (s > 0) EXPECT_EQ(m.S.StateDescription[s], "x" + std::to_string(s));
+    if (e > 0) EXPECT_EQ(m.S.ErrorDescription[e], "e" + std::to_string(e));
+    m.S.ClearStatesAndErrors();
+    EXPECT_EQ(m.S.Nstates, 0);
+    EXPECT_EQ(m.S.Nerrors, 0);
+    EXPECT_TRUE(allEmpty(m.S));
+  }
+}
+
 TEST(EngineSolver, ResidualsThatAreNoNumberNeverReachAStep) {
   for (double bad :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
