@@ -89,6 +89,18 @@ TEST_F(DatabaseTest, ParametersAndColumnsOfEveryKindRoundTrip) {
   EXPECT_TRUE(q.Eof());
 }
 
+// The engine's page cache of a database is small (each database opened
+// allocates and clears it), and the size is the connection's alone: the file
+// keeps none, and whatever opens it later gets the engine's own default.
+TEST_F(DatabaseTest, ThePageCacheIsSmallAndTheFileKeepsNoSizeOfIt) {
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 256);
+  db.Close();
+  if (!HaveProgram("fbstat")) GTEST_SKIP() << MissingProgram("fbstat", "firebird3.0-utils");
+  const ProgramRun header = RunProgram("fbstat -h -user SYSDBA " + ShellWord(db.Database));
+  ASSERT_EQ(header.Status, 0) << header.Output;
+  EXPECT_NE(header.Output.find("Page buffers\t\t0\n"), std::string::npos) << header.Output;
+}
+
 TEST_F(DatabaseTest, AnExplicitTransactionCommitsOrRollsBackAsOne) {
   db.StartTransaction();
   db.ExecSQL("INSERT INTO T (I) VALUES (1)");
