@@ -1618,6 +1618,12 @@ void TDBConnection::Open() {
                  [&] { FImpl->Att = AttachDatabase(Database, UserName, false); });
 }
 
+void TDBConnection::OpenSwept() {
+  if (Connected()) return;
+  ConnectingCall("Cannot open the database " + Database,
+                 [&] { FImpl->Att = AttachDatabase(Database, UserName, true); });
+}
+
 void TDBConnection::Sweep() {
   if (Connected()) throw EDatabaseError("Close the connection before sweeping the database");
   ConnectingCall("Cannot sweep the database " + Database, [&] {

@@ -892,8 +892,7 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     // validation then finds index entries missing. Collected and written
     // out here, before the file has the name.
     fresh.Close();
-    fresh.Sweep();
-    fresh.Open();
+    fresh.OpenSwept();
     if (Durable) fresh.Sync();
   };
   try {
