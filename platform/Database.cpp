@@ -1456,8 +1456,13 @@ std::vector<unsigned char> ConnectionBlock(Status& st, const std::string& user, 
     // File names are UTF-8 here; without this tag the client takes them in
     // the process's locale, and a name that is not ASCII fails under "C".
     dpb->insertTag(&st, isc_dpb_utf8_filename);
-    // The embedded engine only: a plain path never reaches a server.
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    // The embedded engine only: a plain path never reaches a server. Its
+    // page cache (set for the database's first attachment in the process,
+    // never stored in the file): 1 MB, not the 8 MB that every such
+    // attachment would allocate and clear; a run appends its rows to the
+    // end of a table, and what the cache misses the system's file cache
+    // holds.
+    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12\nDefaultDbCachePages=256");
     if (pageSize > 0) {
       dpb->insertInt(&st, isc_dpb_page_size, pageSize);
       dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -1611,6 +1616,12 @@ void TDBConnection::Open() {
   if (Connected()) return;
   ConnectingCall("Cannot open the database " + Database,
                  [&] { FImpl->Att = AttachDatabase(Database, UserName, false); });
+}
+
+void TDBConnection::OpenSwept() {
+  if (Connected()) return;
+  ConnectingCall("Cannot open the database " + Database,
+                 [&] { FImpl->Att = AttachDatabase(Database, UserName, true); });
 }
 
 void TDBConnection::Sweep() {

@@ -304,6 +304,9 @@ public:
   // Otherwise the engine collects them on a thread of its own whenever it
   // gets to them, and writes them out later still.
   void Sweep();
+  // Opens the closed database as Open does, swept on the way as Sweep
+  // sweeps it: one attachment instead of two.
+  void OpenSwept();
   // Takes Other's attachment, and its database's name, into this closed
   // connection; Other is left closed. An attachment made on another thread
   // (opening ahead while the host does something else) is used from here on.

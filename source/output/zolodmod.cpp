@@ -876,10 +876,12 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
   // The new file: a copy of the template, or made by the engine when there
   // is none that passes its check. One that cannot be made (a full disk
   // takes the copy) leaves the table to be made in place, as in any
-  // database, where the engine says what it finds.
+  // database, where the engine says what it finds. The copy is not
+  // flushed on its own: the file is flushed whole, table and all, before it
+  // takes the name.
   bool copied = false;
   const auto makeFile = [&] {
-    copied = MakeNewDatabase(fresh, tmp, templ, Durable);
+    copied = MakeNewDatabase(fresh, tmp, templ, false);
     if (!copied) fresh.Open();
   };
   // The table in it, flushed.
@@ -890,10 +892,10 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     // own whenever it gets to them: in the file with the name, half
     // collected when the process is killed in the middle, and the engine's
     // validation then finds index entries missing. Collected and written
-    // out here, before the file has the name.
+    // out here, before the file has the name, by the attachment that is
+    // then kept.
     fresh.Close();
-    fresh.Sweep();
-    fresh.Open();
+    fresh.OpenSwept();
     if (Durable) fresh.Sync();
   };
   try {

@@ -89,6 +89,45 @@ TEST_F(DatabaseTest, ParametersAndColumnsOfEveryKindRoundTrip) {
   EXPECT_TRUE(q.Eof());
 }
 
+// The engine's page cache of a database is small (each database opened
+// allocates and clears it), and the size is the connection's alone: the file
+// keeps none, and whatever opens it later gets the engine's own default.
+TEST_F(DatabaseTest, ThePageCacheIsSmallAndTheFileKeepsNoSizeOfIt) {
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 256);
+  db.Close();
+  if (!HaveProgram("fbstat")) GTEST_SKIP() << MissingProgram("fbstat", "firebird3.0-utils");
+  const ProgramRun header = RunProgram("fbstat -h -user SYSDBA " + ShellWord(db.Database));
+  ASSERT_EQ(header.Status, 0) << header.Output;
+  EXPECT_NE(header.Output.find("Page buffers\t\t0\n"), std::string::npos) << header.Output;
+}
+
+// Opened swept, the database is rid of the record versions that committed
+// changes left behind before the attachment is used: the sweep's work is
+// counted in the attachment's own statistics. Opened plainly, nothing is
+// collected on the way.
+TEST_F(DatabaseTest, AnAttachmentOpenedSweptHasCollectedTheGarbageOnItsWay) {
+  for (int i = 0; i < 50; ++i)
+    db.ExecSQL("INSERT INTO T (I) VALUES (?)", {int64_t(i)});
+  for (const bool swept : {false, true}) {
+    SCOPED_TRACE(swept ? "opened swept" : "opened");
+    db.ExecSQL("UPDATE T SET S = COALESCE(S, 0) + 1");
+    db.Close();
+    if (swept)
+      db.OpenSwept();
+    else
+      db.Open();
+    const int64_t collected = std::get<int64_t>(db.ExecSQLScalar(
+        "SELECT COALESCE(SUM(R.MON$RECORD_PURGES + R.MON$RECORD_EXPUNGES), 0) FROM "
+        "MON$ATTACHMENTS A JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID WHERE "
+        "A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    if (swept)
+      EXPECT_GE(collected, 50);
+    else
+      EXPECT_EQ(collected, 0);
+    EXPECT_EQ(Count(), 50);
+  }
+}
+
 TEST_F(DatabaseTest, AnExplicitTransactionCommitsOrRollsBackAsOne) {
   db.StartTransaction();
   db.ExecSQL("INSERT INTO T (I) VALUES (1)");
