@@ -567,6 +567,11 @@ struct TDBConnection::Impl {
     std::vector<unsigned char> Message;
   };
   static constexpr size_t MaxQueued = 64;
+  // The writer is woken when this many rows wait (or when someone waits for
+  // them: Drain), not at every row: a run computes a point in less time than
+  // a sleeping thread takes to be woken and put to sleep again, and waking
+  // it for each row cost the process more than a tenth of the rows' insert.
+  static constexpr size_t WakeAt = 8;
   std::mutex WriterMutex;
   std::condition_variable WriterWake, WriterDone;
   std::deque<TQueuedRow> Queued;
@@ -612,6 +617,7 @@ struct TDBConnection::Impl {
   void Drain() {
     if (!Writer.joinable()) return;
     std::unique_lock<std::mutex> lock(WriterMutex);
+    if (!Queued.empty()) WriterWake.notify_one();
     WriterDone.wait(lock, [&] { return Queued.empty() && !WriterBusy; });
   }
 
@@ -657,8 +663,10 @@ struct TDBConnection::Impl {
   void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
                 const std::vector<bool>& Posted, bool& Taken) {
     std::vector<unsigned char> message;
+    bool wake = false;
     {
       std::unique_lock<std::mutex> lock(WriterMutex);
+      if (Queued.size() >= MaxQueued) WriterWake.notify_one();
       WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
       if (!FreeMessages.empty()) {
         message = std::move(FreeMessages.back());
@@ -676,9 +684,10 @@ struct TDBConnection::Impl {
         return;
       }
       Queued.push_back({p, std::move(message)});
+      wake = Queued.size() >= WakeAt;
     }
     if (!Writer.joinable()) StartWriter();
-    WriterWake.notify_one();
+    if (wake) WriterWake.notify_one();
   }
 
   // Inserts a row of a dataset: the values of the fields posted, in the
