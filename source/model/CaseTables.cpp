@@ -447,8 +447,10 @@ void TModelform::TCaseTables::FillPointRow(int PointType, const std::string& Com
                       ParTypeFormatString(ptTime, M.ModelUnitSystem(), ""));
   const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
-  for (int32_t i = 0; i < n; ++i)
-    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), a[i].S_name, a[i].Value, a[i].S_format);
+  for (int32_t i = 0; i < n; ++i) {
+    const TOutputParameter& e = a[i];
+    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), e.S_name, e.Value, e.S_format);
+  }
 }
 
 void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Comment) {
