@@ -371,6 +371,12 @@ std::vector<TDBValue> DecodeRow(const Prepared& p) {
 
 } // namespace
 
+// The table and the columns (in the order of its parameters) of an insert.
+struct TInsertColumns {
+  std::string Table;
+  std::vector<std::string> Names;
+};
+
 // An insert of a dataset's rows, its input message in the types of the
 // columns it fills, so that a row's values go in as they are held.
 struct TPreparedInsert {
@@ -387,6 +393,13 @@ struct TPreparedInsert {
   // next are given none.
   std::atomic<bool> FormatTaken{false};
   IMessageMetadata* InFormat() const { return FormatTaken ? nullptr : P.InMeta.get(); }
+  // The same insert as a request in the engine's own language (BLR), which
+  // takes the same message as it is: the statement's execution maps every
+  // parameter (a look-up of its description, a conversion) into a message
+  // of its own first, a third of what a row of a few hundred values cost
+  // the engine. Null when it was not made (the statement serves then).
+  Ref<IRequest> Request;
+  unsigned RequestMessageLength = 0;
 };
 
 namespace {
@@ -434,6 +447,79 @@ void DescribeColumnInput(Status& st, TPreparedInsert& r) {
     p.InOffsets[i] = {p.InMeta->getOffset(&st, i), p.InMeta->getNullOffset(&st, i)};
 }
 
+// The insert of Columns into Table as BLR over the message that
+// DescribeColumnInput laid out: "receive the message, store its values"
+// (each value with its NULL flag). Names go in as the length-prefixed bytes
+// the engine stores them as, never as text to parse. Empty when the message
+// holds a slot of another kind, or when the layout the engine derives from
+// the BLR would differ from the statement's (Length: the message's length).
+std::vector<unsigned char> InsertBlr(const TPreparedInsert& r, const std::string& Table,
+                                     const std::vector<std::string>& Columns, unsigned& Length) {
+  const std::vector<std::pair<unsigned, unsigned>>& offsets = r.P.InOffsets;
+  const size_t n = r.Slots.size();
+  if (n == 0 || n != Columns.size() || offsets.size() != n || n * 2 > 0xFFFF || Table.empty() ||
+      Table.size() > DBMaxIdentifierBytes)
+    return {};
+  std::vector<unsigned char> blr{blr_version5,
+                                 blr_begin,
+                                 blr_message,
+                                 0,
+                                 static_cast<unsigned char>((2 * n) & 0xFF),
+                                 static_cast<unsigned char>((2 * n) >> 8)};
+  unsigned at = 0;
+  auto place = [&](unsigned Align, unsigned Size) {
+    at = (at + Align - 1) / Align * Align;
+    const unsigned here = at;
+    at += Size;
+    return here;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    unsigned value = 0;
+    switch (r.Slots[k]) {
+    case TPreparedInsert::sInteger:
+      blr.insert(blr.end(), {blr_int64, 0});
+      value = place(8, 8);
+      break;
+    case TPreparedInsert::sFloat:
+      blr.push_back(blr_double);
+      value = place(8, 8);
+      break;
+    case TPreparedInsert::sText: {
+      const unsigned bytes = r.TextBytes[k];
+      blr.insert(blr.end(), {blr_varying2, static_cast<unsigned char>(CS_UTF8), 0,
+                             static_cast<unsigned char>(bytes & 0xFF),
+                             static_cast<unsigned char>(bytes >> 8)});
+      value = place(2, bytes + 2);
+      break;
+    }
+    default:
+      return {};
+    }
+    blr.insert(blr.end(), {blr_short, 0});
+    const unsigned null = place(2, 2);
+    if (offsets[k].first != value || offsets[k].second != null) return {};
+  }
+  if (at > r.P.InBuf.size()) return {};
+  blr.insert(blr.end(),
+             {blr_receive, 0, blr_store, blr_relation, static_cast<unsigned char>(Table.size())});
+  blr.insert(blr.end(), Table.begin(), Table.end());
+  blr.insert(blr.end(), {0, blr_begin});
+  for (size_t k = 0; k < n; ++k) {
+    const std::string& c = Columns[k];
+    if (c.empty() || c.size() > DBMaxIdentifierBytes) return {};
+    blr.insert(blr.end(),
+               {blr_assignment, blr_parameter2, 0, static_cast<unsigned char>((2 * k) & 0xFF),
+                static_cast<unsigned char>((2 * k) >> 8),
+                static_cast<unsigned char>((2 * k + 1) & 0xFF),
+                static_cast<unsigned char>((2 * k + 1) >> 8), blr_field, 0,
+                static_cast<unsigned char>(c.size())});
+    blr.insert(blr.end(), c.begin(), c.end());
+  }
+  blr.insert(blr.end(), {blr_end, blr_end, blr_eoc});
+  Length = at;
+  return blr;
+}
+
 // The posted values into a message of the insert (buf, as long as its own);
 // false when one of them does not go in as it is.
 bool FillColumnInput(const TPreparedInsert& r, const std::vector<TDBValue>& Buffer,
@@ -447,16 +533,16 @@ bool FillColumnInput(const TPreparedInsert& r, const std::vector<TDBValue>& Buff
     const auto [off, nullOff] = p.InOffsets[k];
     const TPreparedInsert::TSlot slot = r.Slots[k];
     short nul = 0;
-    if (slot == TPreparedInsert::sOther)
-      return false;
+    if (slot == TPreparedInsert::sOther) return false;
+    // A row is mostly numbers for number columns: those first.
+    if (const double* dv = std::get_if<double>(&v); dv && slot == TPreparedInsert::sFloat)
+      nul = PutDouble(buf + off, *dv) ? 0 : -1;
     else if (std::holds_alternative<std::monostate>(v))
       nul = -1;
     else if (auto iv = std::get_if<int64_t>(&v); iv && slot == TPreparedInsert::sInteger)
       std::memcpy(buf + off, iv, sizeof *iv);
     else if (iv && slot == TPreparedInsert::sFloat)
       PutDouble(buf + off, static_cast<double>(*iv));
-    else if (auto dv = std::get_if<double>(&v); dv && slot == TPreparedInsert::sFloat)
-      nul = PutDouble(buf + off, *dv) ? 0 : -1;
     else if (auto sv = std::get_if<std::string>(&v);
              sv && slot == TPreparedInsert::sText && sv->size() <= r.TextBytes[k])
       PutText(buf + off, *sv);
@@ -543,8 +629,8 @@ struct TDBConnection::Impl {
   };
   std::map<std::string, TReserved> Reserved;
 
-  std::shared_ptr<TPreparedInsert> KeptInsert(Status& st, ITransaction* tra,
-                                              const std::string& sql) {
+  std::shared_ptr<TPreparedInsert> KeptInsert(Status& st, ITransaction* tra, const std::string& sql,
+                                              const TInsertColumns* Columns) {
     auto p = std::make_shared<TPreparedInsert>();
     p->Sql = sql;
     p->P.Stmt.p =
@@ -552,6 +638,20 @@ struct TDBConnection::Impl {
     p->P.StmtType = p->P.Stmt->getType(&st);
     DescribeColumnInput(st, *p);
     DescribeOutput(st, p->P);
+    if (Columns && p->P.Cols.empty() && p->P.StmtType == isc_info_sql_stmt_insert) {
+      unsigned length = 0;
+      const std::vector<unsigned char> blr = InsertBlr(*p, Columns->Table, Columns->Names, length);
+      if (!blr.empty()) {
+        // The statement serves when the engine refuses the request.
+        try {
+          Status st2;
+          p->Request.p = Att->compileRequest(&st2, static_cast<unsigned>(blr.size()), blr.data());
+          p->RequestMessageLength = length;
+        } catch (const FbException&) {
+          p->Request.p = nullptr;
+        }
+      }
+    }
     if (Kept.size() >= MaxKept) Kept.erase(Kept.begin());
     Kept.push_back(p);
     return p;
@@ -567,6 +667,11 @@ struct TDBConnection::Impl {
     std::vector<unsigned char> Message;
   };
   static constexpr size_t MaxQueued = 64;
+  // The writer is woken when this many rows wait (or when someone waits for
+  // them: Drain), not at every row: a run computes a point in less time than
+  // a sleeping thread takes to be woken and put to sleep again, and waking
+  // it for each row cost the process more than a tenth of the rows' insert.
+  static constexpr size_t WakeAt = 8;
   std::mutex WriterMutex;
   std::condition_variable WriterWake, WriterDone;
   std::deque<TQueuedRow> Queued;
@@ -590,9 +695,13 @@ struct TDBConnection::Impl {
       std::string failure;
       try {
         Status st;
-        const Prepared& q = row.Insert->P;
-        q.Stmt->execute(&st, tra, row.Insert->InFormat(), row.Message.data(), nullptr, nullptr);
-        row.Insert->FormatTaken = true;
+        const TPreparedInsert& in = *row.Insert;
+        if (in.Request.get()) {
+          in.Request->startAndSend(&st, tra, 0, 0, in.RequestMessageLength, row.Message.data());
+        } else {
+          in.P.Stmt->execute(&st, tra, in.InFormat(), row.Message.data(), nullptr, nullptr);
+          row.Insert->FormatTaken = true;
+        }
       } catch (const FbException& e) {
         failure = "Database statement failed: " + ShortSQL(row.Insert->Sql) + ":\n" +
                   StatusText(e.getStatus());
@@ -612,6 +721,7 @@ struct TDBConnection::Impl {
   void Drain() {
     if (!Writer.joinable()) return;
     std::unique_lock<std::mutex> lock(WriterMutex);
+    if (!Queued.empty()) WriterWake.notify_one();
     WriterDone.wait(lock, [&] { return Queued.empty() && !WriterBusy; });
   }
 
@@ -657,8 +767,10 @@ struct TDBConnection::Impl {
   void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
                 const std::vector<bool>& Posted, bool& Taken) {
     std::vector<unsigned char> message;
+    bool wake = false;
     {
       std::unique_lock<std::mutex> lock(WriterMutex);
+      if (Queued.size() >= MaxQueued) WriterWake.notify_one();
       WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
       if (!FreeMessages.empty()) {
         message = std::move(FreeMessages.back());
@@ -676,9 +788,10 @@ struct TDBConnection::Impl {
         return;
       }
       Queued.push_back({p, std::move(message)});
+      wake = Queued.size() >= WakeAt;
     }
     if (!Writer.joinable()) StartWriter();
-    WriterWake.notify_one();
+    if (wake) WriterWake.notify_one();
   }
 
   // Inserts a row of a dataset: the values of the fields posted, in the
@@ -689,7 +802,7 @@ struct TDBConnection::Impl {
   // is then told later (TakeWriteFailure).
   void InsertRow(const std::string& sql, std::weak_ptr<TPreparedInsert>& kept,
                  const std::vector<TDBValue>& Buffer, const std::vector<bool>& Posted,
-                 TDBValue* Returned, bool Background) {
+                 TDBValue* Returned, bool Background, const TInsertColumns* Columns) {
     std::shared_ptr<TPreparedInsert> p = kept.lock();
     if (p && p->Sql != sql) p.reset();
     bool written = false;
@@ -701,7 +814,7 @@ struct TDBConnection::Impl {
     try {
       Status st;
       WithTransaction(st, [&](ITransaction* tra) {
-        if (!p) kept = p = KeptInsert(st, tra, sql);
+        if (!p) kept = p = KeptInsert(st, tra, sql, Background && !Returned ? Columns : nullptr);
         if (!FillColumnInput(*p, Buffer, Posted, p->P.InBuf.data())) return;
         Prepared& q = p->P;
         q.Stmt->execute(&st, tra, p->InFormat(), q.InBuf.empty() ? nullptr : q.InBuf.data(),
@@ -847,10 +960,13 @@ void TField::SetAsFloat(double V) {
     SetValue(V);
     return;
   }
-  if (std::isfinite(V))
-    d.FBuffer[Index] = V;
+  TDBValue& slot = d.FBuffer[Index];
+  if (!std::isfinite(V))
+    slot = TDBValue{};
+  else if (double* held = std::get_if<double>(&slot))
+    *held = V;
   else
-    d.FBuffer[Index] = TDBValue{};
+    slot.emplace<double>(V);
   d.FAssigned[Index] = true;
 }
 
@@ -914,8 +1030,13 @@ void TDataSet::Append() {
 void TDataSet::Post() {
   if (FState != dsInsert) return;
   DoPost(FBuffer, FAssigned);
-  if (!KeepsPostedRows()) FRows.clear();
-  FRows.push_back(std::move(FBuffer));
+  if (!KeepsPostedRows() && FRows.size() == 1) {
+    // The record posted before gives its storage to the next one.
+    FRows.front().swap(FBuffer);
+  } else {
+    if (!KeepsPostedRows()) FRows.clear();
+    FRows.push_back(std::move(FBuffer));
+  }
   FBuffer.clear();
   FAssigned.clear();
   FState = dsBrowse;
@@ -1109,10 +1230,13 @@ void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
   }
   if (!same) {
     std::string names, marks;
+    FPost.Columns = std::make_shared<TInsertColumns>();
+    FPost.Columns->Table = UpdateTableName;
     for (size_t i = 0; i < FFields.size(); ++i) {
       if (!FPost.Fields[i]) continue;
       names += (names.empty() ? "" : ", ") + QuotedIdent(FFields[i]->FieldName);
       marks += marks.empty() ? "?" : ", ?";
+      FPost.Columns->Names.push_back(FFields[i]->FieldName);
     }
     std::string sql = "INSERT INTO " + QuotedIdent(UpdateTableName);
     sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
@@ -1124,7 +1248,8 @@ void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& As
     FPost.Kept.reset();
   }
   Connection->Internal().InsertRow(FPost.Sql, FPost.Kept, Buffer, FPost.Fields,
-                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground);
+                                   readId ? &Buffer[id->Index] : nullptr, PostInBackground,
+                                   FPost.Columns.get());
 }
 
 // ---------------------------------------------------------------------------

@@ -214,6 +214,7 @@ public:
 
 class TDBConnection;
 struct TPreparedInsert;
+struct TInsertColumns;
 
 // A column of a dataset as the database describes it.
 struct TDBColumn {
@@ -269,7 +270,8 @@ private:
     uint64_t FieldsVersion = 0;
     std::vector<bool> Fields; // posted, by position
     bool ReadsId = false;
-    std::weak_ptr<TPreparedInsert> Kept; // prepared, while the connection keeps it
+    std::weak_ptr<TPreparedInsert> Kept;     // prepared, while the connection keeps it
+    std::shared_ptr<TInsertColumns> Columns; // the table and the fields posted, in order
   } FPost;
   void Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned);
   void OpenOver(const std::vector<TDBColumn>& Columns, std::vector<std::vector<TDBValue>> Rows);

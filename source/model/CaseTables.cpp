@@ -109,6 +109,7 @@ TModelform::TCaseTables::CaseTableNamesByNode() const {
 
 bool TModelform::TCaseTables::FollowCaseTableNames(
     const std::vector<std::pair<TXmlNode, std::string>>& Before) {
+  FCollision.Known = false; // the tree changed
   struct TMove {
     std::string From, To, Source;
   };
@@ -226,6 +227,9 @@ bool TModelform::TCaseTables::NameCollidesUnder(const TXmlTreeNode* Node,
 bool TModelform::TCaseTables::TableNameCollides() {
   TProjectTree* tree = M.XmlTree();
   TXmlTreeNode* focused = tree->FocusedNode;
+  TCollisionVerdict& v = FCollision;
+  if (v.Known && v.Focused == focused && v.TreeBuild == tree->Builds()) return v.Collides;
+  v = {focused, tree->Builds(), true, false};
   const std::string mine = CaseTableNameOfNode(focused);
   // The first other case in tree order with the same name.
   const TXmlTreeNode* n = nullptr;
@@ -233,6 +237,7 @@ bool TModelform::TCaseTables::TableNameCollides() {
     FReportedCollision.clear();
     return false;
   }
+  v.Collides = true;
   // Two cases sharing one table would mix their rows: neither is written.
   const std::string key = CaseNameOfNode(focused) + "|" + CaseNameOfNode(n);
   if (FReportedCollision != key) {
@@ -277,10 +282,9 @@ void TModelform::TCaseTables::ReportDatabaseFailure(const std::exception& E) {
   // Said with the case and the table, and why in words for a user: the
   // engine's own text names statements and internals.
   const std::string table = GetFocusedCaseOutputTableName();
-  const std::string why =
-      Format("the table %s of the case \"%s\" cannot be written: %s",
-             {table.empty() ? std::string("?") : table, CaseName(),
-              TOutputDataModule::FailureReason(E)});
+  const std::string why = Format(
+      "the table %s of the case \"%s\" cannot be written: %s",
+      {table.empty() ? std::string("?") : table, CaseName(), TOutputDataModule::FailureReason(E)});
   // A host that answers for the database hears of every failed write.
   if (M.Dmod && M.Dmod->HostTakesFailure(why)) return;
   if (FFailureReported) return;
@@ -304,6 +308,7 @@ void TModelform::TCaseTables::CommitRows() {
 
 void TModelform::TCaseTables::SetupCaseTable(bool ForceRedefine) {
   FFailureReported = false;
+  FCollision.Known = false;
   if (!TablesUsable()) return;
   try {
     if (M.Dmod->qryCase.Active() && !ForceRedefine) {
@@ -442,8 +447,10 @@ void TModelform::TCaseTables::FillPointRow(int PointType, const std::string& Com
                       ParTypeFormatString(ptTime, M.ModelUnitSystem(), ""));
   const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
-  for (int32_t i = 0; i < n; ++i)
-    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), a[i].S_name, a[i].Value, a[i].S_format);
+  for (int32_t i = 0; i < n; ++i) {
+    const TOutputParameter& e = a[i];
+    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), e.S_name, e.Value, e.S_format);
+  }
 }
 
 void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Comment) {

@@ -83,6 +83,7 @@ void TProjectTree::Clear() {
   EditColumn = -1;
   FocusedNode = nullptr;
   FTop.reset();
+  ++FBuilds;
 }
 
 std::vector<TXmlTreeNode*> TProjectTree::AllNodes() const {

@@ -82,6 +82,9 @@ public:
   void Rebuild(TModelform* Model);
   void Clear();
   TXmlTreeNode* Top() const { return FTop.get(); }
+  // Counts the times the nodes were let go (Clear, Rebuild): a node pointer
+  // kept from an earlier count may now be another node.
+  uint64_t Builds() const { return FBuilds; }
   TXmlTreeNode* FocusedNode = nullptr;
   // Every node in tree order.
   std::vector<TXmlTreeNode*> AllNodes() const;
@@ -109,6 +112,7 @@ public:
 
 private:
   std::unique_ptr<TXmlTreeNode> FTop;
+  uint64_t FBuilds = 0;
   // A link whose own key handler moved the edit: freed at the next edit.
   std::unique_ptr<class TGridEditLink> FRetiredLink;
 };

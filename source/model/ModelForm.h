@@ -1462,6 +1462,16 @@ public:
     std::vector<TRowForm> FRowForms;
     std::string FNameBuf;
     std::string FReportedCollision;
+    // The verdict of TableNameCollides, for the focused node of one build of
+    // the tree: the names of every case are compared once, not at every row.
+    // The tree's own operations (renames, moves, additions, removals) pass
+    // through FollowCaseTableNames, and a run's set-up through
+    // SetupCaseTable: both forget it.
+    struct TCollisionVerdict {
+      const TXmlTreeNode* Focused = nullptr;
+      uint64_t TreeBuild = 0;
+      bool Known = false, Collides = false;
+    } FCollision;
     std::string FDbaseFailedFor;
     bool FFailureReported = false;
     bool FRedefining = false;

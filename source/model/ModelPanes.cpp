@@ -367,7 +367,11 @@ void TModelform::ShowPaneActionExecute(TDockPane* Pane) {
 }
 
 void TModelform::ShowOutputTable(bool UpdateTablesCaptionsAndFormats) {
-  OutputTable();
+  // A run's table pop-up in a window that no one has shown yet only marks
+  // the pane to be shown: the views are made when the window is (with the
+  // case table's columns as they are then), and a host's window that is
+  // never shown makes none.
+  if (Visible()) OutputTable();
   ShowPaneActionExecute(OutputTableDockingControl);
   if (Dmod) Dmod->ShowTable(UpdateTablesCaptionsAndFormats);
 }

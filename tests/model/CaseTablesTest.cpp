@@ -203,6 +203,21 @@ TEST_F(CaseTables, CasesWhoseTableNamesCollideWriteNothingAndSaySo) {
   ASSERT_FALSE(texts.empty());
   EXPECT_NE(texts.back().find("would share the output table T111_X"), std::string::npos)
       << texts.back();
+
+  // The verdict holds for the tree as it was: a row asked for after the
+  // other case's rename (no run's set-up between), or after the tree was
+  // built again with the names colliding, finds what the tree says now.
+  const size_t said = texts.size();
+  ASSERT_TRUE(m->RenameTreeNode(b, "Z"));
+  ASSERT_TRUE(m->RunOutput.WriteCaseTablePoint("", cmDesign, true));
+  EXPECT_EQ(dm.ZOL_FDConnection.GetTableNames(), std::vector<std::string>{"T111_X"});
+  EXPECT_EQ(Rows("T111_X").size(), 1u);
+  ASSERT_TRUE(m->RenameTreeNode(b, "X"));
+  m->RegenerateXmlTree();
+  tree->FocusedNode = tree->NodeOf(base.NodeByName("Config").NodeByName("Case"));
+  ASSERT_TRUE(m->RunOutput.WriteCaseTablePoint("", cmDesign, true));
+  EXPECT_EQ(Rows("T111_X").size(), 1u);
+  EXPECT_EQ(MessageTexts().size(), said + 1);
 }
 
 // ---- rows of the runs --------------------------------------------------------------------

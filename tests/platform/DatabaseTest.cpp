@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 #include "TestSupport.h"
@@ -321,6 +323,94 @@ TEST_F(DatabaseTest, RowsPostedInTheBackgroundAreWrittenInOrderWithTheGenerators
   post(3000, 4); // outside a transaction: written at once
   EXPECT_GT(q.FieldByName("ID").AsInteger(), before);
   EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X = 3000")), 1);
+}
+
+// A row written in the background keeps each value exactly as one written
+// at once does, in the column of its name, whatever the names hold (quotes,
+// letters beyond ASCII, the longest name) and with the trigger that the
+// case tables keep firing as it does for any insert.
+TEST_F(DatabaseTest, RowsPostedInTheBackgroundKeepEveryValueInTheColumnOfItsName) {
+  const std::string longest(31, 'L');
+  db.ExecuteScript("CREATE SEQUENCE G;\n"
+                   "CREATE TABLE \"Tä\"\"b\" (ID BIGINT NOT NULL PRIMARY KEY, \"a\"\"b\" DOUBLE "
+                   "PRECISION, \"Ä°\" DOUBLE PRECISION, \"" +
+                   longest +
+                   "\" BIGINT, S SMALLINT, F FLOAT, V VARCHAR(5), MARK INTEGER);\n"
+                   "SET TERM ^ ;\n"
+                   "CREATE TRIGGER BI FOR \"Tä\"\"b\" ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+                   "NEW.MARK = COALESCE(NEW.MARK, 0) + 1; END^\n"
+                   "SET TERM ; ^\n");
+  const struct {
+    double A, B;
+    int64_t L;
+    int64_t S;
+    double F;
+    std::string V;
+  } rows[] = {
+      {0.1, -0.0, std::numeric_limits<int64_t>::max(), -32768, 0.1, "äöüßé"},
+      {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+       std::numeric_limits<int64_t>::min(), 32767, 3.4e38, ""},
+      {-1.0 / 3.0, 6.02214076e23, 0, 0, -1e-30, "x'\"y"},
+  };
+  // Each row once at once (no transaction) and once in the background.
+  auto post = [&](TDBQuery& q, const auto& r) {
+    q.Append();
+    q.FieldByName("a\"b").SetAsFloat(r.A);
+    q.FieldByName("Ä°").SetAsFloat(r.B);
+    q.FieldByName(longest).SetAsInteger(r.L);
+    q.FieldByName("S").SetAsInteger(r.S);
+    q.FieldByName("F").SetAsFloat(r.F);
+    q.FieldByName("V").SetAsString(r.V);
+    q.Post();
+  };
+  TDBQuery q(&db);
+  q.SQL = "SELECT * FROM \"Tä\"\"b\"";
+  q.UpdateTableName = "Tä\"b";
+  q.IdGenerator = "G";
+  q.PostInBackground = true;
+  q.Open();
+  for (const auto& r : rows)
+    post(q, r);
+  db.StartTransaction();
+  for (const auto& r : rows)
+    post(q, r);
+  db.Commit();
+  TDBQuery read(&db);
+  read.SQL =
+      "SELECT \"a\"\"b\", \"Ä°\", \"" + longest + "\", S, F, V, MARK FROM \"Tä\"\"b\" ORDER BY ID";
+  read.Open();
+  const size_t n = std::size(rows);
+  ASSERT_EQ(read.RecordCount(), static_cast<int>(2 * n));
+  for (size_t i = 0; i < 2 * n; ++i) {
+    SCOPED_TRACE(i);
+    const auto& r = rows[i % n];
+    const std::vector<TDBValue>& row = read.Row(static_cast<int>(i));
+    ASSERT_TRUE(std::holds_alternative<double>(row[0]) && std::holds_alternative<double>(row[1]));
+    EXPECT_EQ(std::get<double>(row[0]), r.A);
+    EXPECT_EQ(std::get<double>(row[1]), r.B);
+    // The same bits as the row written at once.
+    const std::vector<TDBValue>& once = read.Row(static_cast<int>(i % n));
+    for (int c : {0, 1, 4})
+      EXPECT_EQ(std::memcmp(&std::get<double>(row[c]), &std::get<double>(once[c]), sizeof(double)),
+                0)
+          << c;
+    EXPECT_EQ(row[2], TDBValue(r.L));
+    EXPECT_EQ(row[3], TDBValue(r.S));
+    EXPECT_EQ(std::get<double>(row[4]), static_cast<double>(static_cast<float>(r.F)));
+    EXPECT_EQ(row[5], TDBValue(r.V));
+    EXPECT_EQ(row[6], TDBValue(int64_t{1}));
+  }
+  // A value that a column refuses (beyond a SMALLINT) fails its row alone;
+  // the rows around it are written.
+  auto refused = rows[0];
+  refused.S = 40000;
+  db.StartTransaction();
+  post(q, rows[0]);
+  post(q, refused);
+  post(q, rows[1]);
+  EXPECT_THROW(db.Commit(), EDatabaseError);
+  EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM \"Tä\"\"b\"")),
+            static_cast<int64_t>(2 * n + 2));
 }
 
 // Computed fields come after the stored ones at every opening, get their

@@ -644,6 +644,15 @@ TEST_F(ModelPanes, TheOutputViewsAreBuiltWhenFirstUsedOrShownAsIfMadeWithTheWind
   } ways[] = {
       {"first use", [](TModelform* m) { EXPECT_NE(m->OutputTable(), nullptr); }},
       {"shown", [](TModelform* m) { m->Show(); }},
+      // A run's table pop-up in the window no one has shown yet marks the
+      // pane only; the views come with the window.
+      {"popped up hidden, then shown",
+       [](TModelform* m) {
+         m->ShowOutputTable(true);
+         EXPECT_EQ(m->OutpTableFrame, nullptr);
+         EXPECT_TRUE(m->OutputTableDockingControl->Visible);
+         m->Show();
+       }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.Name);
