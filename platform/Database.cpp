@@ -1688,7 +1688,7 @@ private:
   bool FKept[std::size(Signals)] = {};
 };
 
-// A call that connects to a database (making, opening or sweeping it): the
+// A call that connects to a database (making or opening it): the
 // engine's environment set up and the shared lock folder checked first, the
 // process's signal handlers kept, a failure said with What.
 template <typename F> void ConnectingCall(const std::string& What, F&& Body) {
@@ -1747,14 +1747,6 @@ void TDBConnection::OpenSwept() {
   if (Connected()) return;
   ConnectingCall("Cannot open the database " + Database,
                  [&] { FImpl->Att = AttachDatabase(Database, UserName, true); });
-}
-
-void TDBConnection::Sweep() {
-  if (Connected()) throw EDatabaseError("Close the connection before sweeping the database");
-  ConnectingCall("Cannot sweep the database " + Database, [&] {
-    Status st;
-    AttachDatabase(Database, UserName, true)->detach(&st);
-  });
 }
 
 void TDBConnection::Close() {

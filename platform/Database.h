@@ -299,15 +299,12 @@ public:
   void Open();
   void Close();
   bool Connected() const;
-  // Collects the garbage of the closed database (the record versions that
-  // committed changes left behind), in an attachment of its own that ends
-  // when it is done; when no other attachment of the process has the file,
-  // what the collection changed is written to the file when it returns.
-  // Otherwise the engine collects them on a thread of its own whenever it
-  // gets to them, and writes them out later still.
-  void Sweep();
-  // Opens the closed database as Open does, swept on the way as Sweep
-  // sweeps it: one attachment instead of two.
+  // Opens the closed database as Open does, and collects its garbage (the
+  // record versions that committed changes left behind) on the way: when no
+  // other attachment of the process has the file, what the collection
+  // changed is in the file when it returns. Otherwise the engine collects
+  // them on a thread of its own whenever it gets to them, and writes them
+  // out later still.
   void OpenSwept();
   // Takes Other's attachment, and its database's name, into this closed
   // connection; Other is left closed. An attachment made on another thread

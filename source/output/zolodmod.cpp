@@ -896,7 +896,7 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     // then kept.
     fresh.Close();
     fresh.OpenSwept();
-    if (Durable) fresh.Sync();
+    fresh.Sync();
   };
   try {
     makeFile();
@@ -936,7 +936,7 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
   ZOL_FDConnection.Close();
   ZOL_FDConnection.TakeOver(fresh);
   ZOL_FDConnection.Database = path;
-  if (Durable) SyncFolderOf(path);
+  SyncFolderOf(path);
   return true;
 }
 
