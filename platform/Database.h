@@ -307,8 +307,7 @@ public:
   // out later still.
   void OpenSwept();
   // Takes Other's attachment, and its database's name, into this closed
-  // connection; Other is left closed. An attachment made on another thread
-  // (opening ahead while the host does something else) is used from here on.
+  // connection; Other is left closed.
   void TakeOver(TDBConnection& Other);
   // Flushes what the engine has written to the database file to the disk
   // (fdatasync): the durability of a database made without forced writes,

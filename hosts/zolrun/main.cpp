@@ -1679,13 +1679,8 @@ struct TStoppableLoop {
 void Run(TLibrary& L, const TOptions& o) {
   if (::access(o.Project.c_str(), R_OK) != 0)
     throw TFailure{"cannot read the project " + o.Project + ": " + std::strerror(errno), 1};
-  // A new output database is made while the project loads (see the open
-  // below, which takes it over).
   std::string tablesDb; // the temporary one of --table and --graph
-  if (!o.Db.empty())
-    TOutputDataModule::PrepareNewDatabase(AbsoluteFile(o.Db), true);
-  else if (o.CaseTables())
-    TOutputDataModule::PrepareNewDatabase(tablesDb = TemporaryDatabase(), false);
+  if (o.Db.empty() && o.CaseTables()) tablesDb = TemporaryDatabase();
   // The case the project opens in decides what the host inputs drive.
   // The text goes before the library reads the project: it is not needed
   // beyond this.
@@ -2137,7 +2132,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   lib.Close();
-  TOutputDataModule::DiscardPreparedDatabase(); // one that a failed run did not open
   // The library's units stop here, as an unloaded libzol.so stops them:
   // before the exit handlers destroy the objects that zolrun's drawing made
   // (the printer of a PDF graph) and that the units' shut-down still uses.

@@ -15,10 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -400,35 +398,6 @@ bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std
   return false;
 }
 
-// A new database made ahead on a thread of its own
-// (TOutputDataModule::PrepareNewDatabase): the template's copy, attached and
-// checked under the temporary name, for the open of its path to take over.
-// Made once and never freed: a process may end with one still pending.
-struct TPreparedDatabase {
-  std::mutex Lock;
-  std::string Path;
-  bool Durable = true;
-  std::future<std::unique_ptr<TDBConnection>> Ready;
-
-  // The connection made for Path (Durable alike), once it is made; null
-  // when none is (the one made for another path is let go).
-  std::unique_ptr<TDBConnection> Take(const std::string& ForPath, bool ForDurable) {
-    std::lock_guard<std::mutex> lock(Lock);
-    if (!Ready.valid()) return nullptr;
-    std::unique_ptr<TDBConnection> c = Ready.get();
-    if (c && SamePath(Path, ForPath) && Durable == ForDurable) return c;
-    if (c) {
-      c->Close();
-      ::unlink(TemporaryNameFor(Path).c_str());
-    }
-    return nullptr;
-  }
-};
-TPreparedDatabase& Prepared() {
-  static TPreparedDatabase* p = new TPreparedDatabase;
-  return *p;
-}
-
 // C attached to a new database at Temporary, and True, when it is a copy of
 // the template that passed its check; else made by the engine with its
 // schema and then kept as the template, and left closed (False).
@@ -594,13 +563,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
       // name, so the attachment is the one of the file at its place once it
       // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
-      // Made ahead (a host's run: see PrepareNewDatabase), or made now.
-      std::unique_ptr<TDBConnection> ahead = Prepared().Take(path, Durable);
-      bool copied = true; // of the template, which a database made ahead always is
-      if (ahead)
-        ZOL_FDConnection.TakeOver(*ahead);
-      else
-        copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+      const bool copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
       KillHereForTest("made");
       FNewAndEmpty = PlaceNewDatabase(ZOL_FDConnection, tmp, path);
       KillHereForTest("placed");
@@ -685,43 +648,6 @@ void TOutputDataModule::ReplaceWithNewTemplate(const std::string& Template) {
   ZOL_FDConnection.Database = path;
   if (Durable) SyncFolderOf(path);
   FOutputColumnType = OutputColumnTypeIn(ZOL_FDConnection);
-}
-
-void TOutputDataModule::PrepareNewDatabase(const std::string& ProjectFileName, bool Durable) {
-  const std::string path = ChangeFileExt(ProjectFileName, ".fdb");
-  if (FileExists(path) || !NotARegularFile(path).empty()) return;
-  const std::string templ = DatabaseTemplateName();
-  if (templ.empty() || !FileExists(templ)) return; // made once, by the open itself
-  DiscardPreparedDatabase();
-  // The engine's environment is set here: setenv is no call for a second
-  // thread while this one may read the environment.
-  EnsureEmbeddedEngineEnvironment();
-  TPreparedDatabase& p = Prepared();
-  std::lock_guard<std::mutex> lock(p.Lock);
-  p.Path = path;
-  p.Durable = Durable;
-  try {
-    WithSignalsBlocked([&] {
-      p.Ready = std::async(std::launch::async, [path, templ, Durable] {
-        auto c = std::make_unique<TDBConnection>();
-        const std::string tmp = TemporaryNameFor(path);
-        try {
-          ::unlink(tmp.c_str());
-          if (AttachTemplateCopy(*c, templ, tmp, Durable)) return c;
-        } catch (const std::exception&) {
-          c->Close();
-          ::unlink(tmp.c_str());
-        }
-        return std::unique_ptr<TDBConnection>();
-      });
-    });
-  } catch (const std::exception&) {
-    // No thread: the open makes the database itself.
-  }
-}
-
-void TOutputDataModule::DiscardPreparedDatabase() {
-  Prepared().Take(std::string(), true);
 }
 
 void TOutputDataModule::CannotOpen(const std::string& Path, const std::string& Reason) {

@@ -99,15 +99,6 @@ public:
   // (warning dialog, saying that the run goes on without table output) and
   // gives False; it never throws.
   bool OpenOrCreateProjectDbase(const std::string& ProjectFileName);
-  // Starts making the project's new database on a thread of its own while
-  // the host does something else (loads the project): the next
-  // OpenOrCreateProjectDbase of that path (Durable alike) takes it over
-  // instead of making it. Nothing is done when the file is there already or
-  // there is no template to copy; nothing is reported, the open reports.
-  static void PrepareNewDatabase(const std::string& ProjectFileName, bool Durable);
-  // Lets go of a database made ahead that no open took (before the engine
-  // is shut down); its temporary file is removed.
-  static void DiscardPreparedDatabase();
   // Whether what is written is flushed to the disk at each commit of a
   // run's rows and after each layout change (see the rows of a run in
   // zolodmod.cpp); false for a temporary database that no one keeps.

@@ -262,73 +262,14 @@ TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
   EXPECT_TRUE(again.OpenOrCreateProjectDbase(project));
 }
 
-// A new database made ahead while the host loads its project is taken over
-// by the open of its path; one made for another path, or for a store of the
-// other durability, is let go and the open makes its own; one that no open
-// takes is removed. None leaves a temporary file behind.
-TEST_F(DbaseTest, ANewDatabaseMadeAheadIsTakenOverByTheOpenOfItsPath) {
-  const auto entries = [&] { return Entries(tmp.Path()); };
-  const std::vector<std::string> before = entries(); // engine.fdb
-  struct TCase {
-    const char* Name;
-    const char* Prepared; // the project the database is made ahead for
-    bool PreparedDurable;
-  };
-  for (const TCase& c :
-       {TCase{"ahead", "ahead", true}, TCase{"ahead temporary", "ahead temporary", false},
-        TCase{"other path", "elsewhere", true},
-        TCase{"other durability", "other durability", false}}) {
-    SCOPED_TRACE(c.Name);
-    TOutputDataModule::PrepareNewDatabase(tmp.File(std::string(c.Prepared) + ".mxl"),
-                                          c.PreparedDurable);
-    // The file being made ahead, once its thread has made it.
-    const std::string made = TemporaryNameFor(tmp.File(std::string(c.Prepared) + ".fdb"));
-    // Held open, so that no file made later can get its number.
-    int held = -1;
-    for (int i = 0; i < 500 && (held = ::open(made.c_str(), O_RDONLY | O_CLOEXEC)) < 0; ++i)
-      ::usleep(10000);
-    struct stat ahead {};
-    ASSERT_EQ(::fstat(held, &ahead), 0);
-    TOutputDataModule store;
-    store.Durable = std::string(c.Name) != "ahead temporary";
-    ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File(std::string(c.Name) + ".mxl")));
-    struct stat opened {};
-    ASSERT_EQ(::stat(tmp.File(std::string(c.Name) + ".fdb").c_str(), &opened), 0);
-    // Taken over: the very file made ahead is the one in place.
-    EXPECT_EQ(opened.st_ino == ahead.st_ino,
-              std::string(c.Name) == c.Prepared && store.Durable == c.PreparedDurable);
-    ::close(held);
-    store.CreateCaseTable("T1_2", {"FN"});
-    EXPECT_TRUE(store.ZOLtableExists("T1_2"));
-    store.CloseDatabase();
-    std::vector<std::string> want = before;
-    want.push_back(std::string(c.Name) + ".fdb");
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(entries(), want);
-    std::filesystem::remove(tmp.File(std::string(c.Name) + ".fdb"));
-  }
-  // Made ahead and never opened: nothing stays.
-  TOutputDataModule::PrepareNewDatabase(tmp.File("never.mxl"), true);
-  TOutputDataModule::DiscardPreparedDatabase();
-  EXPECT_EQ(entries(), before);
-  // A file that is there already is opened, not made ahead.
-  TOutputDataModule::PrepareNewDatabase(Project(), true);
-  TOutputDataModule::DiscardPreparedDatabase();
-  EXPECT_EQ(entries(), before);
-  EXPECT_TRUE(dialogs.Log().empty());
-}
-
-// Where no file can be made, the open of a database made ahead says so at
-// once, naming the file.
+// Where no file can be made, the open says so at once, naming the file.
 TEST_F(DbaseTest, ANewDatabaseThatCannotBeMadeIsSaidAtOnce) {
   const std::string nowhere = tmp.File("missing/run.mxl"); // no such folder
-  TOutputDataModule::PrepareNewDatabase(nowhere, true);
   TOutputDataModule other;
   EXPECT_FALSE(other.OpenOrCreateProjectDbase(nowhere));
   ASSERT_EQ(dialogs.Log().size(), 1u);
   EXPECT_NE(dialogs.Log()[0].Text.find(tmp.File("missing/run.fdb")), std::string::npos)
       << dialogs.Log()[0].Text;
-  TOutputDataModule::DiscardPreparedDatabase();
 }
 
 TEST_F(DbaseTest, OpeningAgainKeepsTheDatabaseAndItsTables) {
