@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -358,15 +359,11 @@ std::string OpenFailureReason(const std::exception& E) {
   return SaysInUseByAnotherRun(what) ? InUseByAnotherRun : what;
 }
 
-// Attaches C to Temporary, a copy of the template Template made there, when
-// the copy is the template as it was made (its size and hash) and a
-// database of this schema without a case table; False (nothing attached,
-// nothing left at Temporary) when it is not, and such a template is removed
-// so that it is made again. The check costs no read of its own: the hash is
-// taken while the copy is made. A copy that cannot be written (a full disk)
-// throws, naming the file and why.
-bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std::string& Temporary,
-                        bool Durable) {
+// A copy of the template Template at Temporary that is the template as it
+// was made (its size and hash, taken while it is copied); False, with
+// nothing left at Temporary, when it is not (or there is no template). A
+// copy that cannot be written (a full disk) throws, naming the file and why.
+bool CopyCheckedTemplate(const std::string& Template, const std::string& Temporary, bool Durable) {
   if (Template.empty() || !FileExists(Template)) return false;
   std::string recorded;
   try {
@@ -380,7 +377,19 @@ bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std
     throw Exception("Cannot write " + Temporary + " (a copy of the database template " + Template +
                     "): " + std::strerror(copied));
   }
-  if (copied == 0 && recorded == TemplateStamp(copy.Size, copy.Hash)) {
+  if (copied == 0 && recorded == TemplateStamp(copy.Size, copy.Hash)) return true;
+  ::unlink(Temporary.c_str());
+  return false;
+}
+
+// Attaches C to Temporary, a checked copy of the template Template made
+// there (CopyCheckedTemplate) that is a database of this schema without a
+// case table; False (nothing attached, nothing left at Temporary) when it is
+// not, and such a template is removed so that it is made again.
+bool AttachTemplateCopy(TDBConnection& C, const std::string& Template, const std::string& Temporary,
+                        bool Durable) {
+  if (Template.empty() || !FileExists(Template)) return false;
+  if (CopyCheckedTemplate(Template, Temporary, Durable)) {
     C.Database = Temporary;
     try {
       C.Open();
@@ -556,19 +565,27 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp",
                            ReplacementSuffix);
     RemoveStaleTemporaries(ExtractFilePath(path), ExtractFileName(path) + ".tmp", FirstTableSuffix);
+    PlaceStandInsFor(path);
     if (!FileExists(path)) {
-      // A copy of the template when there is one that opens; else made by
-      // the engine, and then kept as the template. The copy stays attached
-      // from its check on: the engine knows a database by its file, not its
-      // name, so the attachment is the one of the file at its place once it
-      // is linked there, and a second run still finds it in use.
       const std::string templ = DatabaseTemplateName();
-      const bool copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
-      KillHereForTest("made");
-      FNewAndEmpty = PlaceNewDatabase(ZOL_FDConnection, tmp, path);
-      KillHereForTest("placed");
-      // Still attached: the copy took its place (a file that another
-      // process put there meanwhile is opened instead, and is not ours).
+      bool copied = false, taken = false;
+      if (Durable && OpenStandIn(path, templ, copied, taken)) {
+        FNewAndEmpty = true;
+      } else if (!taken) {
+        // A copy of the template when there is one that opens; else made
+        // by the engine, and then kept as the template. The copy stays
+        // attached from its check on: the engine knows a database by its
+        // file, not its name, so the attachment is the one of the file at
+        // its place once it is linked there, and a second run still finds
+        // it in use.
+        copied = MakeNewDatabase(ZOL_FDConnection, tmp, templ, Durable);
+        KillHereForTest("made");
+        FNewAndEmpty = PlaceNewDatabase(ZOL_FDConnection, tmp, path);
+        KillHereForTest("placed");
+      }
+      // Still attached: the copy took its place or stands in for it (a file
+      // that another process put there meanwhile is opened instead, and is
+      // not ours).
       if (copied && ZOL_FDConnection.Connected()) FFreshCopyOf = templ;
     }
     ZOL_FDConnection.Open();
@@ -579,6 +596,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
   } catch (const std::exception& e) {
     FFreshCopyOf.clear();
     FNewAndEmpty = false;
+    DropStandIn();
     ZOL_FDConnection.Close();
     ::unlink(tmp.c_str());
     ZOL_FDConnection.Database = path;
@@ -586,6 +604,94 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
     CannotOpen(path, reason);
     return false;
   }
+}
+
+bool TOutputDataModule::OpenStandIn(const std::string& Path, const std::string& Template,
+                                    bool& Copied, bool& Taken) {
+  const std::string placeholder = TemporaryNameFor(Path);
+  const std::string standIn = placeholder + FirstTableSuffix;
+  int lock = -1;
+  const auto discard = [&] {
+    if (lock >= 0) ::close(lock);
+    ::unlink(placeholder.c_str());
+    ZOL_FDConnection.Close();
+    ::unlink(standIn.c_str());
+    ZOL_FDConnection.Database = Path;
+  };
+  // Two files where the other way has one: whatever fails here (a disk
+  // without room for both) leaves the database to the other way, which
+  // says what it finds.
+  try {
+    // Not flushed on its own: it is flushed whole, table and all, before it
+    // takes the place.
+    Copied = MakeNewDatabase(ZOL_FDConnection, standIn, Template, false);
+    if (!Copied) ZOL_FDConnection.Open();
+    // The placeholder: the template as it was made (made now, when the
+    // stand-in was), whole on the disk before it has the name, and locked
+    // as the engine locks a database file that it has open, before anyone
+    // can find it there.
+    if (!CopyCheckedTemplate(Template, placeholder, true)) {
+      discard();
+      return false;
+    }
+    lock = ::open(placeholder.c_str(), O_RDWR | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      discard();
+      return false;
+    }
+  } catch (const std::exception&) {
+    discard();
+    return false;
+  }
+  KillHereForTest("made");
+  if (::link(placeholder.c_str(), Path.c_str()) != 0) {
+    Taken = errno == EEXIST; // another process's file: opened instead
+    discard();
+    return false;
+  }
+  ::unlink(placeholder.c_str());
+  SyncFolderOf(Path);
+  FStandInFor = Path;
+  FPlaceholderLock = lock;
+  KillHereForTest("placed");
+  return true;
+}
+
+void TOutputDataModule::PlaceStandIn() {
+  if (FStandInFor.empty()) return;
+  if (!ZOL_FDConnection.Connected()) {
+    DropStandIn();
+    return;
+  }
+  const std::string place = FStandInFor;
+  // Whole on the disk before it has the name.
+  ZOL_FDConnection.Sync();
+  if (::rename(ZOL_FDConnection.Database.c_str(), place.c_str()) != 0)
+    throw Exception("Cannot move the new database " + ZOL_FDConnection.Database +
+                    " into place: " + std::strerror(errno));
+  ZOL_FDConnection.Database = place;
+  FStandInFor.clear();
+  ::close(std::exchange(FPlaceholderLock, -1));
+  SyncFolderOf(place);
+}
+
+void TOutputDataModule::DropStandIn() {
+  if (FStandInFor.empty()) return;
+  ZOL_FDConnection.Close();
+  ::unlink(ZOL_FDConnection.Database.c_str());
+  ZOL_FDConnection.Database = std::exchange(FStandInFor, std::string());
+  if (FPlaceholderLock >= 0) ::close(std::exchange(FPlaceholderLock, -1));
+}
+
+void TOutputDataModule::PlaceStandInsFor(const std::string& Path) {
+  for (TOutputDataModule* m : Modules())
+    if (m != this && SamePath(m->FStandInFor, Path)) {
+      try {
+        m->PlaceStandIn();
+      } catch (const std::exception&) {
+        // That store has its file still; this one finds the place taken.
+      }
+    }
 }
 
 // A template can be damaged where its check does not look (a page that
@@ -679,13 +785,14 @@ void TOutputDataModule::CloseDatabase() {
   qryCase.Close();
   FocusedCaseTableFieldNamesFDquery.Close();
   CaseTableFieldsFDquery.Close();
+  DropStandIn();
   ZOL_FDConnection.Close();
   FFreshCopyOf.clear();
   FNewAndEmpty = false;
 }
 
 bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) {
-  const std::string oldPath = ZOL_FDConnection.Database;
+  const std::string oldPath = DatabasePath();
   const std::string newPath = ChangeFileExt(NewProjectFileName, ".fdb");
   CloseDatabase();
   if (!oldPath.empty() && FileExists(oldPath) && !SamePath(oldPath, newPath)) {
@@ -696,8 +803,7 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
     std::vector<TOutputDataModule*> closed;
     for (TOutputDataModule* m : Modules())
       if (m != this && m->Connected() &&
-          (SamePath(m->ZOL_FDConnection.Database, oldPath) ||
-           SamePath(m->ZOL_FDConnection.Database, newPath))) {
+          (SamePath(m->DatabasePath(), oldPath) || SamePath(m->DatabasePath(), newPath))) {
         m->CloseDatabase();
         closed.push_back(m);
       }
@@ -729,6 +835,7 @@ bool TOutputDataModule::CopyProjectDbase(const std::string& NewProjectFileName) 
 
 void TOutputDataModule::Reopen() {
   if (Connected() || ZOL_FDConnection.Database.empty()) return;
+  PlaceStandInsFor(ZOL_FDConnection.Database);
   try {
     ZOL_FDConnection.Open();
   } catch (const std::exception& e) {
@@ -779,27 +886,35 @@ void TOutputDataModule::CreateCaseTable(const std::string& aTableName,
 }
 
 bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
+  // The table made in place, in the database at its place (a stand-in
+  // takes it first, as it is).
+  const auto inPlace = [&] {
+    PlaceStandIn();
+    return false;
+  };
   // A database that no one keeps (a command's temporary one) is left to
   // the cheaper way.
   if (!FNewAndEmpty || !Durable || !Connected() || FRowBatch || ZOL_FDConnection.InTransaction())
-    return false;
-  const std::string path = ZOL_FDConnection.Database;
+    return inPlace();
+  const std::string path = DatabasePath();
   for (TOutputDataModule* m : Modules())
-    if (m != this && m->Connected() && SamePath(m->ZOL_FDConnection.Database, path)) return false;
+    if (m != this && m->Connected() && SamePath(m->DatabasePath(), path)) return inPlace();
   if (std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
           "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) != 0)
-    return false;
+    return inPlace();
   const std::string tmp = TemporaryNameFor(path) + FirstTableSuffix;
   const std::string templ = DatabaseTemplateName();
   qryCase.Close();
   FocusedCaseTableFieldNamesFDquery.Close();
   CaseTableFieldsFDquery.Close();
   TDBConnection fresh;
+  const bool standIn = !FStandInFor.empty();
   const auto discard = [&] {
     fresh.Close();
     ::unlink(tmp.c_str());
   };
-  // The new file: a copy of the template, or made by the engine when there
+  // The new file: the stand-in (at tmp); else a copy of the template, or
+  // made by the engine when there
   // is none that passes its check. One that cannot be made (a full disk
   // takes the copy) leaves the table to be made in place, as in any
   // database, where the engine says what it finds. The copy is not
@@ -824,11 +939,16 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     fresh.OpenSwept();
     fresh.Sync();
   };
-  try {
-    makeFile();
-  } catch (const std::exception&) {
-    discard();
-    return false;
+  if (standIn) {
+    copied = !FFreshCopyOf.empty();
+    fresh.TakeOver(ZOL_FDConnection);
+  } else {
+    try {
+      makeFile();
+    } catch (const std::exception&) {
+      discard();
+      return false;
+    }
   }
   try {
     try {
@@ -857,11 +977,23 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
                       " into place: " + std::strerror(errno));
   } catch (...) {
     discard();
+    if (standIn) {
+      // The placeholder, the database that the stand-in was made as, is
+      // the database from here on.
+      DropStandIn();
+      try {
+        ZOL_FDConnection.Open();
+      } catch (const std::exception&) {
+      }
+    }
     throw;
   }
   ZOL_FDConnection.Close();
   ZOL_FDConnection.TakeOver(fresh);
   ZOL_FDConnection.Database = path;
+  // The engine has the file at the place open now, and locks it.
+  FStandInFor.clear();
+  if (FPlaceholderLock >= 0) ::close(std::exchange(FPlaceholderLock, -1));
   SyncFolderOf(path);
   return true;
 }
@@ -1491,6 +1623,7 @@ void TOutputDataModule::SyncIfDurable() {
 }
 
 void TOutputDataModule::ChangeDatabase(const std::function<void()>& Change) {
+  PlaceStandIn(); // nothing but its first table goes into a stand-in
   CommitRows();
   Change();
   SyncIfDurable();

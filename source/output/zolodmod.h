@@ -289,6 +289,33 @@ private:
   // and that holds no table yet: its first table is made in a new file that
   // then takes its place (MakeFirstTableInANewFile).
   bool FNewAndEmpty = false;
+  // A new database whose place holds a placeholder until its first table is
+  // made: the place, and the descriptor of the placeholder, whose lock
+  // keeps other runs' engines out of it as an attachment would. The
+  // connection is meanwhile on a copy of the template of its own beside the
+  // place (its stand-in), which takes the place when its first table is
+  // made there (MakeFirstTableInANewFile): the stand-in spares the run the
+  // attachment to a second copy. Empty, and -1, for any other database.
+  std::string FStandInFor;
+  int FPlaceholderLock = -1;
+  // The new database at Path made as a placeholder and a stand-in (see
+  // FStandInFor); False, with the connection closed and nothing left, when
+  // the placeholder cannot be had (the caller then makes the database
+  // another way) or another process put a file at Path first (Taken).
+  bool OpenStandIn(const std::string& Path, const std::string& Template, bool& Copied, bool& Taken);
+  // The stand-in in its place at once, as it is (a whole empty database),
+  // for whatever is written to it other than its first table.
+  void PlaceStandIn();
+  // The stand-in let go (closed and removed) and the placeholder left in
+  // its place, unlocked: the connection closed, its name that of the place.
+  void DropStandIn();
+  // The database's path: the place of a stand-in, else the connection's.
+  const std::string& DatabasePath() const {
+    return FStandInFor.empty() ? ZOL_FDConnection.Database : FStandInFor;
+  }
+  // Another store of this process that has Path's stand-in places it, so
+  // that Path can be opened here.
+  void PlaceStandInsFor(const std::string& Path);
   // The case table that Script makes, made in a new database beside the
   // open one, flushed, and then renamed over it: the engine's commit of a
   // new table is not one that a process killed in its middle leaves whole,

@@ -9,6 +9,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,7 +87,8 @@ TEST_F(DbaseTest, ANewDatabaseIsACopyOfTheTemplateThatTheFirstLeft) {
     second.CreateCaseTable("T1_3", {"FN"});
     EXPECT_TRUE(other.ZOLtableExists("T1_3"));
     for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+      if (e.path().filename().string().rfind(Name + ".", 0) == 0)
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   };
   checkNew("copied");
   const std::string made = ReadFileBytes(templ);
@@ -242,11 +244,11 @@ TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
   const std::string project = tmp.File("full.mxl");
   const std::string file = tmp.File("full.fdb");
   const auto entries = [&] { return Entries(tmp.Path()); };
+  dm.CreateCaseTable("T1_2", {"FN"}); // the database that is copied below
   const std::vector<std::string> before = entries();
   InjectWriteFailure(ENOSPC);
   TOutputDataModule store;
   EXPECT_FALSE(store.OpenOrCreateProjectDbase(project));
-  dm.CreateCaseTable("T1_2", {"FN"});
   EXPECT_FALSE(dm.CopyProjectDbase(tmp.File("copy.mxl")));
   InjectWriteFailure(0);
   EXPECT_EQ(entries(), before);
@@ -260,6 +262,70 @@ TEST_F(DbaseTest, AFullDiskWhileADatabaseIsMadeIsSaidWithItsReason) {
       << dialogs.Log()[1].Text;
   TOutputDataModule again;
   EXPECT_TRUE(again.OpenOrCreateProjectDbase(project));
+}
+
+// A new database stands in beside its place until its first table: the place
+// holds a whole empty database, locked as the engine locks a database that
+// it has open, so that another run is kept out from the start. The first
+// table is made in the stand-in, which then takes the place (still locked:
+// the engine has it open). Another store of the process that opens the path
+// before has the stand-in put in place first, and both see one database. A
+// store closed before its first table leaves the empty database in place,
+// unlocked, for the next open. No temporary file stays.
+TEST_F(DbaseTest, ANewDatabaseStandsInBesideItsPlaceUntilItsFirstTable) {
+  const auto lockedOut = [](const std::string& File) {
+    const int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool out = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return out;
+  };
+  const auto temporaries = [&](const std::string& Name) {
+    int n = 0;
+    for (const std::string& e : Entries(tmp.Path()))
+      n += e.rfind(Name + ".fdb.tmp", 0) == 0;
+    return n;
+  };
+  {
+    SCOPED_TRACE("its first table");
+    TOutputDataModule store;
+    ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File("made.mxl")));
+    EXPECT_TRUE(lockedOut(tmp.File("made.fdb")));
+    EXPECT_EQ(temporaries("made"), 1); // the stand-in
+    store.CreateCaseTable("T1_2", {"FN"});
+    EXPECT_TRUE(store.ZOLtableExists("T1_2"));
+    EXPECT_TRUE(lockedOut(tmp.File("made.fdb")));
+    EXPECT_EQ(temporaries("made"), 0);
+    store.CloseDatabase();
+    TOutputDataModule again;
+    ASSERT_TRUE(again.OpenOrCreateProjectDbase(tmp.File("made.mxl")));
+    EXPECT_TRUE(again.ZOLtableExists("T1_2"));
+  }
+  {
+    SCOPED_TRACE("another store of the process");
+    TOutputDataModule first, second;
+    ASSERT_TRUE(first.OpenOrCreateProjectDbase(tmp.File("shared.mxl")));
+    ASSERT_TRUE(second.OpenOrCreateProjectDbase(tmp.File("shared.mxl")));
+    EXPECT_EQ(temporaries("shared"), 0);
+    first.CreateCaseTable("T1_2", {"FN"});
+    EXPECT_TRUE(second.ZOLtableExists("T1_2"));
+    second.CreateCaseTable("T1_3", {"FN"});
+    EXPECT_TRUE(first.ZOLtableExists("T1_3"));
+  }
+  {
+    SCOPED_TRACE("closed before its first table");
+    TOutputDataModule store;
+    ASSERT_TRUE(store.OpenOrCreateProjectDbase(tmp.File("closed.mxl")));
+    store.CloseDatabase();
+    EXPECT_FALSE(lockedOut(tmp.File("closed.fdb")));
+    EXPECT_EQ(temporaries("closed"), 0);
+    TOutputDataModule again;
+    ASSERT_TRUE(again.OpenOrCreateProjectDbase(tmp.File("closed.mxl")));
+    EXPECT_TRUE(again.ZOL_FDConnection.GetTableNames().empty());
+    again.CreateCaseTable("T1_2", {"FN"});
+    EXPECT_TRUE(again.ZOLtableExists("T1_2"));
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
 }
 
 // Where no file can be made, the open says so at once, naming the file.
