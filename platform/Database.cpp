@@ -1012,6 +1012,16 @@ void TField::SetValue(const TDBValue& V) {
   d.FAssigned.at(Index) = true;
 }
 
+void TField::SetAsFloatElsewise(double V) {
+  TDataSet& d = *DataSet;
+  if (d.FState != dsInsert || static_cast<size_t>(Index) >= d.FBuffer.size()) {
+    SetValue(V);
+    return;
+  }
+  d.FBuffer[Index] = std::isfinite(V) ? TDBValue(V) : TDBValue();
+  d.FAssigned[Index] = true;
+}
+
 uint64_t TDataSet::NextFieldsVersion() {
   static std::atomic<uint64_t> versions{0};
   return ++versions;

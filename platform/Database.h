@@ -79,7 +79,8 @@ public:
   // NaN and infinite values become NULL. A row's numbers are set a hundred
   // times per row: straight into the record being appended, without the
   // general path's copy of the value.
-  inline void SetAsFloat(double V);
+  [[gnu::always_inline]] inline void SetAsFloat(double V);
+  void SetAsFloatElsewise(double V); // SetAsFloat's other cases
   void SetAsInteger(int64_t V) { SetValue(V); }
   void SetAsString(const std::string& V) { SetValue(V); }
   void Clear() { SetValue(TDBValue{}); }
@@ -216,26 +217,22 @@ private:
 void TField::SetAsFloat(double V) {
   TDataSet& d = *DataSet;
   const size_t i = static_cast<size_t>(Index);
-  if (d.FState != dsInsert || i >= d.FBuffer.size()) {
-    SetValue(V);
-    return;
-  }
-  TDBValue& slot = d.FBuffer[i];
-  if (slot.index() == 2 && std::isfinite(V)) {
-    *std::get_if<double>(&slot) = V;
-  } else if (slot.index() < 2) {
-    static_assert(std::is_trivially_destructible_v<std::variant_alternative_t<0, TDBValue>> &&
-                  std::is_trivially_destructible_v<std::variant_alternative_t<1, TDBValue>>);
-    // NULL or an integer: nothing to destroy, the value is made in place
-    // (a variant's own emplace visits the held alternative to destroy it).
+  // The usual case inline: a value into a field of the record being
+  // appended that holds NULL or a number (nothing to destroy: the value is
+  // made in place, where a variant's own emplace visits the alternative it
+  // holds to destroy it).
+  static_assert(std::is_trivially_destructible_v<std::variant_alternative_t<0, TDBValue>> &&
+                std::is_trivially_destructible_v<std::variant_alternative_t<1, TDBValue>> &&
+                std::is_trivially_destructible_v<std::variant_alternative_t<2, TDBValue>>);
+  if (d.FState == dsInsert && i < d.FBuffer.size() && d.FBuffer[i].index() <= 2) {
     if (std::isfinite(V))
-      ::new (static_cast<void*>(&slot)) TDBValue(std::in_place_index<2>, V);
+      ::new (static_cast<void*>(&d.FBuffer[i])) TDBValue(std::in_place_index<2>, V);
     else
-      ::new (static_cast<void*>(&slot)) TDBValue();
+      ::new (static_cast<void*>(&d.FBuffer[i])) TDBValue();
+    d.FAssigned[i] = true;
   } else {
-    slot = std::isfinite(V) ? TDBValue(V) : TDBValue();
+    SetAsFloatElsewise(V);
   }
-  d.FAssigned[i] = true;
 }
 
 // A table kept in memory only: define its fields, then append rows, or copy
