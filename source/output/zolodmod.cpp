@@ -1447,12 +1447,13 @@ void TOutputDataModule::WriteOutputs(TDataSet& T, const TOutputParameter* First,
     }
   } else {
     FPlaces.clear();
-    FPlacesMark = 0;
   }
   if (i == Count) return;
   // New places (the first row of a layout, or more outputs than before):
-  // each field found by name. Written in order, a field that two places
-  // (or a writer before them) set ends with the format of the last.
+  // each field found by name, and none trusted until all are. Written in
+  // order, a field that two places (or a writer before them) set ends with
+  // the format of the last.
+  FPlacesMark = 0;
   const std::vector<const TField*> before = FRowFloatFields;
   for (; i < Count; ++i) {
     const TOutputParameter& e = First[i];
