@@ -524,30 +524,42 @@ std::vector<unsigned char> InsertBlr(const TPreparedInsert& r, const std::string
 // false when one of them does not go in as it is.
 bool FillColumnInput(const TPreparedInsert& r, const std::vector<TDBValue>& Buffer,
                      const std::vector<bool>& Posted, unsigned char* buf) {
-  const Prepared& p = r.P;
+  const std::pair<unsigned, unsigned>* at = r.P.InOffsets.data();
+  const TPreparedInsert::TSlot* slots = r.Slots.data();
+  const size_t nSlots = std::min(r.Slots.size(), r.P.InOffsets.size());
+  const size_t n = std::min(Posted.size(), Buffer.size());
   size_t k = 0;
-  for (size_t i = 0; i < Posted.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (!Posted[i]) continue;
-    if (k >= r.Slots.size()) return false;
+    if (k >= nSlots) return false;
     const TDBValue& v = Buffer[i];
-    const auto [off, nullOff] = p.InOffsets[k];
-    const TPreparedInsert::TSlot slot = r.Slots[k];
+    const auto [off, nullOff] = at[k];
+    const TPreparedInsert::TSlot slot = slots[k];
     short nul = 0;
-    if (slot == TPreparedInsert::sOther) return false;
     // A row is mostly numbers for number columns: those first.
-    if (const double* dv = std::get_if<double>(&v); dv && slot == TPreparedInsert::sFloat)
-      nul = PutDouble(buf + off, *dv) ? 0 : -1;
-    else if (std::holds_alternative<std::monostate>(v))
+    switch (v.index()) {
+    case 2: // double
+      if (slot != TPreparedInsert::sFloat) return false;
+      nul = PutDouble(buf + off, *std::get_if<double>(&v)) ? 0 : -1;
+      break;
+    case 0: // NULL
+      if (slot == TPreparedInsert::sOther) return false;
       nul = -1;
-    else if (auto iv = std::get_if<int64_t>(&v); iv && slot == TPreparedInsert::sInteger)
-      std::memcpy(buf + off, iv, sizeof *iv);
-    else if (iv && slot == TPreparedInsert::sFloat)
-      PutDouble(buf + off, static_cast<double>(*iv));
-    else if (auto sv = std::get_if<std::string>(&v);
-             sv && slot == TPreparedInsert::sText && sv->size() <= r.TextBytes[k])
-      PutText(buf + off, *sv);
-    else
-      return false;
+      break;
+    case 1: // integer
+      if (slot == TPreparedInsert::sInteger)
+        std::memcpy(buf + off, std::get_if<int64_t>(&v), sizeof(int64_t));
+      else if (slot == TPreparedInsert::sFloat)
+        PutDouble(buf + off, static_cast<double>(*std::get_if<int64_t>(&v)));
+      else
+        return false;
+      break;
+    default: { // text
+      const std::string& sv = *std::get_if<std::string>(&v);
+      if (slot != TPreparedInsert::sText || sv.size() > r.TextBytes[k]) return false;
+      PutText(buf + off, sv);
+    }
+    }
     std::memcpy(buf + nullOff, &nul, sizeof nul);
     ++k;
   }
@@ -620,7 +632,14 @@ struct TDBConnection::Impl {
   // first, and their posters prepare them again.
   static constexpr size_t MaxKept = 4;
   std::vector<std::shared_ptr<TPreparedInsert>> Kept;
-  void ReleaseKept() { Kept.clear(); }
+  // The block reservation of each generator (NextGeneratorValue), prepared
+  // once with the block's size as its parameter: let go with the inserts,
+  // as it holds its generator.
+  std::map<std::string, std::unique_ptr<Prepared>> GeneratorBlocks;
+  void ReleaseKept() {
+    Kept.clear();
+    GeneratorBlocks.clear();
+  }
 
   // Generator values taken ahead (NextGeneratorValue): the next to give,
   // the last taken, and how many the next block takes.
@@ -677,6 +696,12 @@ struct TDBConnection::Impl {
   std::deque<TQueuedRow> Queued;
   std::vector<std::vector<unsigned char>> FreeMessages;
   std::deque<std::string> WriteFailures; // of rows handed over, not yet told
+  // Set with every failure added: a row's check for one takes no lock while
+  // there is none (one added meanwhile is told at the next check, or by
+  // the commit, which waits for the writer first).
+  std::atomic<bool> MayHaveWriteFailures{false};
+  // The message that the caller fills next (HandOver).
+  std::vector<unsigned char> Spare;
   bool WriterBusy = false, WriterStop = false;
   std::thread Writer;
 
@@ -710,7 +735,10 @@ struct TDBConnection::Impl {
       }
       row.Insert.reset(); // released by this thread while it has the engine
       lock.lock();
-      if (!failure.empty()) WriteFailures.push_back(std::move(failure));
+      if (!failure.empty()) {
+        WriteFailures.push_back(std::move(failure));
+        MayHaveWriteFailures = true;
+      }
       FreeMessages.push_back(std::move(row.Message));
       WriterBusy = false;
       WriterDone.notify_all();
@@ -755,39 +783,37 @@ struct TDBConnection::Impl {
 
   // The oldest failure of a row written in the background, told once.
   std::string TakeWriteFailure() {
+    if (!MayHaveWriteFailures) return std::string();
     std::lock_guard<std::mutex> lock(WriterMutex);
     if (WriteFailures.empty()) return std::string();
     std::string f = std::move(WriteFailures.front());
     WriteFailures.pop_front();
+    MayHaveWriteFailures = !WriteFailures.empty();
     return f;
   }
 
   // Hands a row over to the writer; Taken is false when a value of it does
-  // not go in as it is.
+  // not go in as it is. The row is filled into the caller's spare message
+  // first, then queued in one turn of the lock, which gives the caller a
+  // message back from the writer for the next row.
   void HandOver(const std::shared_ptr<TPreparedInsert>& p, const std::vector<TDBValue>& Buffer,
                 const std::vector<bool>& Posted, bool& Taken) {
-    std::vector<unsigned char> message;
+    // A message taken back from the writer keeps its old bytes: every slot
+    // gets its value or its NULL flag, and the engine reads no other.
+    Spare.resize(p->P.InBuf.size());
+    Taken = FillColumnInput(*p, Buffer, Posted, Spare.data());
+    if (!Taken) return;
     bool wake = false;
     {
       std::unique_lock<std::mutex> lock(WriterMutex);
       if (Queued.size() >= MaxQueued) WriterWake.notify_one();
       WriterDone.wait(lock, [&] { return Queued.size() < MaxQueued; });
+      Queued.push_back({p, std::move(Spare)});
+      Spare.clear();
       if (!FreeMessages.empty()) {
-        message = std::move(FreeMessages.back());
+        Spare = std::move(FreeMessages.back());
         FreeMessages.pop_back();
       }
-    }
-    // A message taken back from the writer keeps its old bytes: every slot
-    // gets its value or its NULL flag, and the engine reads no other.
-    message.resize(p->P.InBuf.size());
-    Taken = FillColumnInput(*p, Buffer, Posted, message.data());
-    {
-      std::lock_guard<std::mutex> lock(WriterMutex);
-      if (!Taken) {
-        FreeMessages.push_back(std::move(message));
-        return;
-      }
-      Queued.push_back({p, std::move(message)});
       wake = Queued.size() >= WakeAt;
     }
     if (!Writer.joinable()) StartWriter();
@@ -836,6 +862,40 @@ struct TDBConnection::Impl {
     std::vector<std::vector<TDBValue>> rows;
     Run(sql, params, Returned ? &rows : nullptr, nullptr);
     if (Returned && !rows.empty() && !rows[0].empty()) *Returned = rows[0][0];
+  }
+
+  // Reserves Amount more values of a generator: its value after them.
+  TDBValue ReserveGeneratorValues(const std::string& Generator, int64_t Amount) {
+    Drain();
+    const std::string sql =
+        "SELECT GEN_ID(" + QuotedIdent(Generator) + ", CAST(? AS BIGINT)) FROM RDB$DATABASE";
+    return Guard("Database statement failed: " + sql, [&]() -> TDBValue {
+      const TDBParams params{Amount};
+      try {
+        Status st;
+        return WithTransaction(st, [&](ITransaction* tra) -> TDBValue {
+          std::unique_ptr<Prepared>& kept = GeneratorBlocks[Generator];
+          if (!kept) {
+            auto p = std::make_unique<Prepared>();
+            Prepare(st, tra, sql, params, *p);
+            kept = std::move(p);
+          }
+          Prepared& p = *kept;
+          FillInput(p, params);
+          Ref<IResultSet> rs(
+              p.Stmt->openCursor(&st, tra, p.InMeta.get(), p.InBuf.data(), p.OutMeta.get(), 0));
+          TDBValue v;
+          if (rs->fetchNext(&st, p.OutBuf.data()) == IStatus::RESULT_OK) v = DecodeRow(p)[0];
+          rs->close(&st);
+          rs.p = nullptr;
+          return v;
+        });
+      } catch (...) {
+        // Prepared again next time: the failure may have been the statement's.
+        GeneratorBlocks.erase(Generator);
+        throw;
+      }
+    });
   }
 
   // Runs a statement; fills rows (all of them, or the one that an executed
@@ -952,22 +1012,19 @@ void TField::SetValue(const TDBValue& V) {
   d.FAssigned.at(Index) = true;
 }
 
-// A row's numbers are set a hundred times per row: straight into the record
-// being appended, without the general path's copy of the value.
-void TField::SetAsFloat(double V) {
+void TField::SetAsFloatElsewise(double V) {
   TDataSet& d = *DataSet;
   if (d.FState != dsInsert || static_cast<size_t>(Index) >= d.FBuffer.size()) {
     SetValue(V);
     return;
   }
-  TDBValue& slot = d.FBuffer[Index];
-  if (!std::isfinite(V))
-    slot = TDBValue{};
-  else if (double* held = std::get_if<double>(&slot))
-    *held = V;
-  else
-    slot.emplace<double>(V);
+  d.FBuffer[Index] = std::isfinite(V) ? TDBValue(V) : TDBValue();
   d.FAssigned[Index] = true;
+}
+
+uint64_t TDataSet::NextFieldsVersion() {
+  static std::atomic<uint64_t> versions{0};
+  return ++versions;
 }
 
 void TDataSet::Close() {
@@ -1087,10 +1144,14 @@ bool TDataSet::HasCalcFieldDef(const std::string& Name) const {
 
 void TDataSet::CalcRow(int Row) {
   if (!OnCalcFields || FState != dsBrowse || Row < 0 || Row >= RecordCount()) return;
-  bool any = false;
-  for (const auto& f : FFields)
-    any = any || f->FieldKind != fkData;
-  if (!any) return;
+  if (FCalcKnownOf != FFieldsVersion || FFieldsVersion == 0) {
+    bool any = false;
+    for (const auto& f : FFields)
+      any = any || f->FieldKind != fkData;
+    FHasCalcFields = any;
+    FCalcKnownOf = FFieldsVersion;
+  }
+  if (!FHasCalcFields) return;
   const int cur = FCur;
   const bool eof = FEof;
   FCur = Row;
@@ -1210,22 +1271,36 @@ void TDBQuery::OpenOver(const std::vector<TDBColumn>& Columns,
 }
 
 void TDBQuery::Insert(std::vector<TDBValue>& Buffer, const std::vector<bool>& Assigned) {
-  TField* id = FindField("ID");
+  // The ID field, found once per set of fields.
+  if (FPost.IdOf != FFieldsVersion) {
+    const TField* f = FindField("ID");
+    FPost.IdIndex = f ? f->Index : -1;
+    FPost.IdOf = FFieldsVersion;
+  }
+  TField* id = FPost.IdIndex >= 0 ? FFields[FPost.IdIndex].get() : nullptr;
   const bool setsId = id && !Assigned[id->Index];
   if (setsId && !IdGenerator.empty())
     Buffer[id->Index] = Connection->NextGeneratorValue(IdGenerator, IdStep);
   const bool readId = setsId && IdGenerator.empty();
   // The fields posted: the statement is made again only when they change.
+  // They follow from the fields set (and the ID given), field kinds staying
+  // with the set of fields: a record that sets the same fields as the one
+  // before posts the same.
   bool same = !FPost.Sql.empty() && FPost.Table == UpdateTableName &&
               FPost.FieldsVersion == FFieldsVersion && FPost.ReadsId == readId &&
               FPost.Fields.size() == FFields.size();
-  FPost.Fields.resize(FFields.size());
-  for (size_t i = 0; i < FFields.size(); ++i) {
-    const bool posted = (Assigned[i] || (setsId && !readId && id->Index == static_cast<int>(i))) &&
-                        FFields[i]->FieldKind == fkData;
-    if (FPost.Fields[i] != posted) {
-      same = false;
-      FPost.Fields[i] = posted;
+  if (!same || FPost.SetsId != setsId || FPost.Assigned != Assigned) {
+    FPost.Assigned = Assigned;
+    FPost.SetsId = setsId;
+    FPost.Fields.resize(FFields.size());
+    for (size_t i = 0; i < FFields.size(); ++i) {
+      const bool posted =
+          (Assigned[i] || (setsId && !readId && id->Index == static_cast<int>(i))) &&
+          FFields[i]->FieldKind == fkData;
+      if (FPost.Fields[i] != posted) {
+        same = false;
+        FPost.Fields[i] = posted;
+      }
     }
   }
   if (!same) {
@@ -1753,6 +1828,7 @@ void TDBConnection::Close() {
   if (!FImpl->Att) return;
   FImpl->StopWriter(); // after the rows handed over; they go with the transaction
   FImpl->WriteFailures.clear();
+  FImpl->MayHaveWriteFailures = false;
   FImpl->ReleaseKept();
   FImpl->Reserved.clear();
   Status st;
@@ -1828,6 +1904,7 @@ void TDBConnection::Rollback() {
   if (!FImpl->Tra) return;
   FImpl->Drain();
   FImpl->WriteFailures.clear(); // their rows go with the others
+  FImpl->MayHaveWriteFailures = false;
   ITransaction* tra = FImpl->Tra;
   FImpl->Tra = nullptr;
   Guard("Cannot roll the transaction back", [&] {
@@ -1859,8 +1936,7 @@ int64_t TDBConnection::NextGeneratorValue(const std::string& Generator, int64_t 
 }
 
 void TDBConnection::TakeGeneratorBlock(const std::string& Generator, int64_t Step, int64_t Block) {
-  const TDBValue v = ExecSQLScalar("SELECT GEN_ID(" + QuotedIdent(Generator) + ", " +
-                                   std::to_string(Step * Block) + ") FROM RDB$DATABASE");
+  const TDBValue v = FImpl->ReserveGeneratorValues(Generator, Step * Block);
   const int64_t* last = std::get_if<int64_t>(&v);
   if (!last) throw EDatabaseError("The generator " + Generator + " gave no value");
   Impl::TReserved& r = FImpl->Reserved[Generator];

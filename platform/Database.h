@@ -9,12 +9,15 @@
 // is committed at once, so whatever a call reported written is on disk.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <unordered_map>
 #include <vector>
@@ -73,7 +76,11 @@ public:
   int64_t AsInteger() const; // 0 when NULL
   std::string AsString() const;
   void SetValue(const TDBValue& V);
-  void SetAsFloat(double V); // NaN and infinite values become NULL
+  // NaN and infinite values become NULL. A row's numbers are set a hundred
+  // times per row: straight into the record being appended, without the
+  // general path's copy of the value.
+  [[gnu::always_inline]] inline void SetAsFloat(double V);
+  void SetAsFloatElsewise(double V); // SetAsFloat's other cases
   void SetAsInteger(int64_t V) { SetValue(V); }
   void SetAsString(const std::string& V) { SetValue(V); }
   void Clear() { SetValue(TDBValue{}); }
@@ -173,9 +180,15 @@ protected:
   // next asked.
   void FieldsChanged() {
     FFieldIndex.clear();
-    ++FFieldsVersion;
+    FFieldsVersion = NextFieldsVersion();
   }
+  // Unique in the process: a dataset made where another one was does not
+  // take up its versions.
+  static uint64_t NextFieldsVersion();
   uint64_t FFieldsVersion = 0;
+  // Whether a computed field is among the fields of version FCalcKnownOf.
+  mutable bool FHasCalcFields = false;
+  mutable uint64_t FCalcKnownOf = 0;
   std::vector<std::pair<std::string, TFieldKind>> FCalcFieldDefs;
   std::vector<std::vector<TDBValue>> FRows;
   std::vector<TDBValue> FBuffer; // the record being inserted
@@ -200,6 +213,27 @@ private:
   // few hundred fields by name, which a scan would make quadratic.
   mutable std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> FFieldIndex;
 };
+
+void TField::SetAsFloat(double V) {
+  TDataSet& d = *DataSet;
+  const size_t i = static_cast<size_t>(Index);
+  // The usual case inline: a value into a field of the record being
+  // appended that holds NULL or a number (nothing to destroy: the value is
+  // made in place, where a variant's own emplace visits the alternative it
+  // holds to destroy it).
+  static_assert(std::is_trivially_destructible_v<std::variant_alternative_t<0, TDBValue>> &&
+                std::is_trivially_destructible_v<std::variant_alternative_t<1, TDBValue>> &&
+                std::is_trivially_destructible_v<std::variant_alternative_t<2, TDBValue>>);
+  if (d.FState == dsInsert && i < d.FBuffer.size() && d.FBuffer[i].index() <= 2) {
+    if (std::isfinite(V))
+      ::new (static_cast<void*>(&d.FBuffer[i])) TDBValue(std::in_place_index<2>, V);
+    else
+      ::new (static_cast<void*>(&d.FBuffer[i])) TDBValue();
+    d.FAssigned[i] = true;
+  } else {
+    SetAsFloatElsewise(V);
+  }
+}
 
 // A table kept in memory only: define its fields, then append rows, or copy
 // another dataset's fields and rows with CopyDataSet.
@@ -270,6 +304,12 @@ private:
     uint64_t FieldsVersion = 0;
     std::vector<bool> Fields; // posted, by position
     bool ReadsId = false;
+    // What they were made from: the fields set, and whether the ID was given.
+    std::vector<bool> Assigned;
+    bool SetsId = false;
+    // The ID field's position (-1: none) in the fields of version IdOf.
+    int IdIndex = -1;
+    uint64_t IdOf = 0;
     std::weak_ptr<TPreparedInsert> Kept;     // prepared, while the connection keeps it
     std::shared_ptr<TInsertColumns> Columns; // the table and the fields posted, in order
   } FPost;

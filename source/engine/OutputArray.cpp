@@ -1,6 +1,7 @@
 #include "source/engine/OutputArray.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -279,16 +280,16 @@ TOutputParameter& TOutputParameterArray::AppendEntry(std::string_view Name) {
     const bool sameName = zol::SameTextAscii(e.S_name, Name);
     if (sameName && i < FIndexed) {
       // The previous rebuild posted this name here: keep the entry and its slot.
-      if (e.S_name != Name) e.S_name.assign(Name.data(), Name.size());
+      SetText(e.S_name, Name);
     } else {
       // The names part from here on: the index keeps only the entries before.
       if (i < FIndexed) RebuildIndex(i, FEntries.size());
-      e.S_name.assign(Name.data(), Name.size());
+      SetText(e.S_name, Name);
       IndexInsert(i);
     }
   } else {
     FEntries.emplace_back();
-    FEntries.back().S_name.assign(Name.data(), Name.size());
+    SetText(FEntries.back().S_name, Name);
     IndexInsert(i);
   }
   ++FCount;
@@ -362,7 +363,7 @@ void TOutputParameterArray::IncOutputDataArrays() {
   }
   Record(FCount, nullptr, pkUnnamed, true);
   TOutputParameter& e = AppendEntry(std::string_view());
-  e.S_format.clear();
+  SetText(e.S_format, {});
   e.S_unit.clear();
   e.Value = 0;
   e.Scale = 1;
@@ -383,7 +384,7 @@ TOutputParameter* TOutputParameterArray::RepeatedEntry(std::string_view Name) {
     if (!zol::SameTextAscii(e.S_name, Name)) return nullptr;
     // The same name in another case: the entry and its slot stay, the text
     // is the new poster's.
-    e.S_name.assign(Name.data(), Name.size());
+    SetText(e.S_name, Name);
   }
   ++FCount;
   return &e;
@@ -418,7 +419,7 @@ void TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   const bool appended = i < 0;
   if (i < 0) {
     TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
-    e.S_format = ParTypeFormats[AParType][AUnitSystem];
+    SetText(e.S_format, ParTypeFormats[AParType][AUnitSystem]);
     e.S_unit = ParTypeUnits[AParType][AUnitSystem];
     e.Scale = TableFactor(AParType, AUnitSystem);
     e.OwningForm = aOwningForm;
@@ -473,7 +474,7 @@ bool TOutputParameterArray::AddToOutputDataArrays(TObject* aOwningForm, std::str
   TOutputParameter& e = repeated ? *repeated : AppendEntry(ANameStr);
   Record(static_cast<int32_t>(&e - FEntries.data()), aOwningForm, pkFormatted, true);
   e.Value = CalcMode > cmInit ? AValue : 0;
-  e.S_format = AFormat;
+  SetText(e.S_format, AFormat);
   e.S_unit = AUnitstr;
   e.Scale = 1;
   e.OwningForm = aOwningForm;
@@ -629,4 +630,14 @@ void TOutputParameterArray::ClearOutputDataArrays() {
   FPostingsMode = CalcMode;
   ForgetPosterRuns();
   ++FLayoutMark;
+}
+
+uint64_t TOutputParameterArray::NamesMark() const {
+  Fresh();
+  if (FNamesChanged) {
+    static std::atomic<uint64_t> marks{0};
+    FNamesMark = ++marks;
+    FNamesChanged = false;
+  }
+  return FNamesMark;
 }

@@ -200,6 +200,14 @@ public:
   // The number of changes found so far.
   uint64_t OutputSetChanges() const { return FOutputSetChanges; }
 
+  // A mark of the entries' names and formats, unique in the process: it
+  // stays while no entry takes another name or format (a rebuild that
+  // posts the same ones keeps it, whatever the values), so that a reader who
+  // matched the names of a mark (the writer of a table's rows, to its
+  // columns) need not compare them again. The names and formats are the
+  // postings' to set: through operator[] they are read, never written.
+  uint64_t NamesMark() const;
+
   // ---- values-only rebuilds
   // Starts a rebuild that repeats the postings of the last full rebuild
   // (made in the same calculation mode) with new values: the array counts
@@ -360,6 +368,15 @@ private:
   // Counts the full rebuilds (ClearOutputDataArrays): an entry number is an
   // entry's only while it stays.
   uint64_t FLayoutMark = 0;
+  // NamesMark, taken anew when asked after a name or format changed.
+  mutable uint64_t FNamesMark = 0;
+  mutable bool FNamesChanged = true;
+  // Sets an entry's name or format, noting a change.
+  void SetText(std::string& Text, std::string_view Value) {
+    if (Text.size() == Value.size() && Text.compare(0, Text.size(), Value) == 0) return;
+    Text.assign(Value.data(), Value.size());
+    FNamesChanged = true;
+  }
 
   // The entry at the end of the array when the previous rebuild posted this
   // name (without regard to case) there, kept in place, renamed to Name's

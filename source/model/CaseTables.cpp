@@ -447,10 +447,7 @@ void TModelform::TCaseTables::FillPointRow(int PointType, const std::string& Com
                       ParTypeFormatString(ptTime, M.ModelUnitSystem(), ""));
   const TOutputParameterArray& a = M.OutputParameterArray;
   const int32_t n = std::min(a.CalcOutputDataArrayFirst, a.Length());
-  for (int32_t i = 0; i < n; ++i) {
-    const TOutputParameter& e = a[i];
-    d.WriteToFloatFieldAt(q, static_cast<size_t>(i), e.S_name, e.Value, e.S_format);
-  }
+  if (n > 0) d.WriteOutputs(q, a.begin(), static_cast<size_t>(n), a.NamesMark());
 }
 
 void TModelform::TCaseTables::WritePointRow(int PointType, const std::string& Comment) {

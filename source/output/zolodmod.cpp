@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Dialogs.h"
@@ -26,6 +27,7 @@
 #include "platform/RawFiles.h"
 #include "platform/SysUtils.h"
 #include "platform/TextCase.h"
+#include "source/engine/OutputArray.h"
 #include "source/output/CalcColumns.h"
 
 namespace {
@@ -1451,6 +1453,7 @@ int TOutputDataModule::GetNCurves() {
 
 void TOutputDataModule::InitTableWrite() {
   FieldsNotFound.Clear();
+  FRowFloatFields.clear();
 }
 
 namespace {
@@ -1466,6 +1469,7 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
                                           const std::string& AFormat) {
   if (TField* f = T.FindField(Fname)) {
     SetFloatField(*f, Fvalue, AFormat);
+    if (f->IsNumeric()) FRowFloatFields.push_back(f);
     return;
   }
   if (Fname.size() > DBMaxIdentifierBytes) {
@@ -1480,23 +1484,60 @@ void TOutputDataModule::WriteToFloatField(TDataSet& T, const std::string& Fname,
     FieldsNotFound.Add("and more...");
 }
 
-void TOutputDataModule::WriteToFloatFieldAt(TDataSet& T, size_t Place, const std::string& Fname,
-                                            double Fvalue, const std::string& AFormat) {
-  if (FPlacesOf != &T || FPlacesVersion != T.FieldsVersion()) {
-    FPlacesOf = &T;
-    FPlacesVersion = T.FieldsVersion();
-    FPlaceFields.clear();
+void TOutputDataModule::WriteOutputs(TDataSet& T, const TOutputParameter* First, size_t Count,
+                                     uint64_t NamesMark) {
+  const bool known = NamesMark != 0 && FPlacesMark == NamesMark && FPlacesOf == &T &&
+                     FPlacesVersion == T.FieldsVersion() && FPlacesAfter == FRowFloatFields;
+  size_t i = 0;
+  if (known) {
+    // The row of a run: the places found at the row before.
+    const size_t n = std::min(Count, FPlaces.size());
+    for (; i < n; ++i) {
+      const TOutputPlace& p = FPlaces[i];
+      const TOutputParameter& e = First[i];
+      if (!p.Field) {
+        WriteToFloatField(T, e.S_name, e.Value, e.S_format); // noted not found again
+        continue;
+      }
+      p.Field->SetAsFloat(e.Value);
+      if (p.CheckFormat && p.Field->DisplayFormat != e.S_format)
+        p.Field->DisplayFormat = e.S_format;
+    }
+  } else {
+    FPlaces.clear();
   }
-  if (Place < FPlaceFields.size()) {
-    TField* f = FPlaceFields[Place];
-    if (f && (f->FieldName == Fname || SameText(f->FieldName, Fname))) {
-      SetFloatField(*f, Fvalue, AFormat);
-      return;
+  if (i == Count) return;
+  // New places (the first row of a layout, or more outputs than before):
+  // each field found by name, and none trusted until all are. Written in
+  // order, a field that two places (or a writer before them) set ends with
+  // the format of the last.
+  FPlacesMark = 0;
+  const std::vector<const TField*> before = FRowFloatFields;
+  for (; i < Count; ++i) {
+    const TOutputParameter& e = First[i];
+    TField* f = T.FindField(e.S_name);
+    if (f && f->IsNumeric()) {
+      SetFloatField(*f, e.Value, e.S_format);
+      FPlaces.push_back({f, false});
+    } else {
+      WriteToFloatField(T, e.S_name, e.Value, e.S_format);
+      FPlaces.push_back({nullptr, false});
     }
   }
-  WriteToFloatField(T, Fname, Fvalue, AFormat);
-  if (Place >= FPlaceFields.size()) FPlaceFields.resize(Place + 1, nullptr);
-  FPlaceFields[Place] = T.FindField(Fname);
+  // A field set at more than one place, or set before the outputs too, has
+  // its format compared at every row: the last writer's stays.
+  std::unordered_map<const TField*, size_t> seen;
+  for (const TField* f : before)
+    seen[f] = 2;
+  for (const TOutputPlace& p : FPlaces)
+    if (p.Field) ++seen[p.Field];
+  for (TOutputPlace& p : FPlaces)
+    if (p.Field) p.CheckFormat = seen[p.Field] > 1;
+  FPlacesOf = &T;
+  FPlacesVersion = T.FieldsVersion();
+  FPlacesMark = NamesMark;
+  FPlacesAfter = before;
+  FRowFloatFields = before;
 }
 
 // ---------------------------------------------------------------------------

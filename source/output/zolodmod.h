@@ -23,6 +23,8 @@
 #include "platform/Database.h"
 #include "platform/StringList.h"
 
+struct TOutputParameter;
+
 // Kinds of case-table rows (column POINTTYPE): 0 to 2 are data rows, the
 // others break rows; ptCaseBreak only appears in a multi-case query.
 enum TPointType : int {
@@ -210,11 +212,14 @@ public:
   void InitTableWrite();
   void WriteToFloatField(TDataSet& T, const std::string& Fname, double Fvalue,
                          const std::string& AFormat);
-  // As WriteToFloatField, for the outputs of a row that come in the order of
-  // the row before (Place counts them): the field of each place is looked
-  // up by name once, not at every row of a run.
-  void WriteToFloatFieldAt(TDataSet& T, size_t Place, const std::string& Fname, double Fvalue,
-                           const std::string& AFormat);
+  // As WriteToFloatField for each of Count outputs from First (name, value,
+  // format), the outputs of a row. NamesMark is their array's
+  // (TOutputParameterArray::NamesMark): while it, T's fields and the fields
+  // that WriteToFloatField set earlier in the row stay, each output goes
+  // into the field found for its place at the row before, neither its name
+  // nor its format compared again (a field that the row sets twice has its
+  // format compared still). 0 vouches for nothing.
+  void WriteOutputs(TDataSet& T, const TOutputParameter* First, size_t Count, uint64_t NamesMark);
   // A text field, cut to the width of its column.
   static void WriteTextField(TDataSet& T, const std::string& Fname, const std::string& Text);
   // Posts qryCase's new record as a row of the current run: the run's rows
@@ -255,10 +260,18 @@ private:
   // field, none over the identifier limit (reported once).
   std::vector<std::string> ColumnsFor(const std::vector<std::string>& Names);
   // The run's rows are in a transaction of their own (see PostRow).
-  // The fields of WriteToFloatFieldAt's places, while T's fields stay.
+  // The fields of WriteOutputs' places, while T's fields, the names and the
+  // fields set before them stay (FPlacesMark 0: none known).
+  struct TOutputPlace {
+    TField* Field;    // nullptr: no field of that name (or not a number)
+    bool CheckFormat; // another writer of the row sets the field too
+  };
   const TDataSet* FPlacesOf = nullptr;
-  uint64_t FPlacesVersion = 0;
-  std::vector<TField*> FPlaceFields;
+  uint64_t FPlacesVersion = 0, FPlacesMark = 0;
+  std::vector<TOutputPlace> FPlaces;
+  std::vector<const TField*> FPlacesAfter; // FRowFloatFields when they were found
+  // The fields that WriteToFloatField set since InitTableWrite.
+  std::vector<const TField*> FRowFloatFields;
   // The type that output columns are made with in the open database.
   std::string FOutputColumnType = "DOUBLE PRECISION";
   bool FRowBatch = false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "TemplateFiles.h"
 #include "platform/Files.h"
 #include "platform/RawFiles.h"
+#include "source/engine/OutputArray.h"
 
 namespace zol::test {
 namespace {
@@ -498,6 +500,116 @@ TEST_F(DbaseTest, NonFiniteValuesAreNullAndTextsAreCutToTheirColumns) {
   EXPECT_EQ(dm.qryCase.FieldByName("POINTTIME").AsFloat(), 2.5);
   EXPECT_EQ(dm.qryCase.FieldByName("COMMENT").AsString(), std::string(99, 'c') + "\xC3\xA9");
   EXPECT_EQ(dm.qryCase.FieldByName("CASENAME").AsString(), std::string(50, 'k'));
+}
+
+// The outputs of a run's rows go into the columns of their names whatever
+// changes between two rows: the names at their places, a format, the
+// query's columns (another order, a column added), an output that has no
+// column (noted at every row), one that a fixed column also takes.
+TEST_F(DbaseTest, TheOutputsOfARowGoIntoTheColumnsOfTheirNamesWhateverChangesBetweenRows) {
+  for (std::string t : {"T1_2", "T1_3"})
+    dm.CreateCaseTable(t);
+  for (std::string n : {"A", "B", "C"})
+    dm.AddOutputColumn("T1_2", n);
+  for (std::string n : {"C", "Z", "B", "A"})
+    dm.AddOutputColumn("T1_3", n);
+  TOutputParameterArray a;
+  a.CalcMode = cmDesign;
+  TObject form;
+  using TOutputs = std::vector<std::pair<std::string, std::string>>; // name, format
+  const TOutputs abc{{"A", "0.0"}, {"B", "0.0"}, {"C", "0.0"}};
+  struct TRow {
+    const char* What;
+    const char* Table;
+    TOutputs Outputs;
+    std::vector<double> Values;
+    std::vector<std::string> NotFound;
+  } rows[] = {
+      {"the first row", "T1_2", abc, {10, 11, 12}, {}},
+      {"the same names", "T1_2", abc, {20, std::nan(""), 22}, {}},
+      {"places swapped", "T1_2", {{"C", "0.0"}, {"A", "0.0"}, {"B", "0.0"}}, {31, 32, 33}, {}},
+      {"a format changed", "T1_2", {{"C", "0.000"}, {"A", "0.0"}, {"B", "0.0"}}, {41, 42, 43}, {}},
+      {"one more output",
+       "T1_2",
+       {{"C", "0.0"}, {"A", "0.0"}, {"B", "0.0"}, {"Z", "0.0"}},
+       {51, 52, 53, 54},
+       {"Z"}},
+      {"again",
+       "T1_2",
+       {{"C", "0.0"}, {"A", "0.0"}, {"B", "0.0"}, {"Z", "0.0"}},
+       {61, 62, 63, 64},
+       {"Z"}},
+      {"other columns",
+       "T1_3",
+       {{"C", "0.0"}, {"A", "0.0"}, {"B", "0.0"}, {"Z", "0.0"}},
+       {71, 72, 73, 74},
+       {}},
+      {"a fixed column's name", "T1_3", {{"A", "0.0"}, {"POINTTIME", "0.00"}}, {81, 82}, {}},
+      {"once more", "T1_3", {{"A", "0.0"}, {"POINTTIME", "0.00"}}, {91, 92}, {}},
+  };
+  // Two rows set no POINTTIME: nothing but the columns then tells them apart.
+  auto Timed = [](const TRow& r) {
+    return std::string(r.What) != "other columns" && std::string(r.What) != "again";
+  };
+  std::string shown;
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.What);
+    a.ClearOutputDataArrays();
+    for (size_t i = 0; i < r.Outputs.size(); ++i)
+      ASSERT_TRUE(
+          a.AddToOutputDataArrays(&form, r.Outputs[i].first, r.Values[i], r.Outputs[i].second, ""));
+    if (shown != r.Table) Show(shown = r.Table);
+    dm.InitTableWrite();
+    dm.qryCase.Append();
+    dm.qryCase.FieldByName("POINTTYPE").SetAsInteger(ptTransient);
+    if (Timed(r)) dm.WriteToFloatField(dm.qryCase, "POINTTIME", 1, "0.####");
+    dm.WriteOutputs(dm.qryCase, a.begin(), static_cast<size_t>(a.Length()), a.NamesMark());
+    std::vector<std::string> notFound;
+    for (int i = 0; i < dm.FieldsNotFound.Count(); ++i)
+      notFound.push_back(dm.FieldsNotFound.Strings(i));
+    EXPECT_EQ(notFound, r.NotFound);
+    dm.qryCase.Post();
+    // What the row holds, and the formats the last writer of each column gave.
+    for (size_t i = 0; i < r.Outputs.size(); ++i) {
+      const auto& [name, format] = r.Outputs[i];
+      const TField* f = dm.qryCase.FindField(name);
+      if (!f) continue;
+      SCOPED_TRACE(name);
+      EXPECT_EQ(f->DisplayFormat, format);
+      if (std::isnan(r.Values[i]))
+        EXPECT_TRUE(f->IsNull());
+      else
+        EXPECT_EQ(f->AsFloat(), r.Values[i]);
+    }
+  }
+  // And what the tables hold, row by row.
+  auto stored = [&](const std::string& table) {
+    TDBQuery q(&dm.ZOL_FDConnection);
+    q.SQL = "SELECT * FROM " + QuotedIdent(table) + " ORDER BY ID";
+    q.Open();
+    std::vector<std::map<std::string, TDBValue>> r;
+    for (q.First(); !q.Eof(); q.Next()) {
+      r.emplace_back();
+      for (std::string n : {"A", "B", "C", "Z", "POINTTIME"})
+        if (const TField* f = q.FindField(n)) r.back()[n] = f->Value();
+    }
+    return r;
+  };
+  const auto t2 = stored("T1_2"), t3 = stored("T1_3");
+  ASSERT_EQ(t2.size(), 6u);
+  ASSERT_EQ(t3.size(), 3u);
+  size_t k2 = 0, k3 = 0;
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.What);
+    const auto& row = std::string(r.Table) == "T1_2" ? t2[k2++] : t3[k3++];
+    std::map<std::string, TDBValue> want;
+    for (const auto& [name, value] : row)
+      want[name] = name == "POINTTIME" && Timed(r) ? TDBValue(1.0) : TDBValue{};
+    for (size_t i = 0; i < r.Outputs.size(); ++i)
+      if (row.count(r.Outputs[i].first))
+        want[r.Outputs[i].first] = std::isnan(r.Values[i]) ? TDBValue{} : TDBValue(r.Values[i]);
+    EXPECT_EQ(row, want);
+  }
 }
 
 TEST_F(DbaseTest, PointTypeTexts) {

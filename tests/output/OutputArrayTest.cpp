@@ -525,3 +525,78 @@ TEST_F(OutputArray, TheOutputSetChangesWhenNamesPostersOrOrderChange) {
 }
 
 } // namespace
+
+namespace {
+
+// The mark that lets the writer of a table's rows skip comparing names:
+// it stays while a point's rebuilds repeat the names and formats (full or
+// values-only) and changes with any name or format at any place, in
+// another case included; two arrays never share a mark.
+TEST_F(OutputArray, TheNamesMarkStaysWhileNamesAndFormatsStayAndChangesWithAny) {
+  InitParTypeTables();
+  struct TPosting {
+    const char* Name;
+    const char* Format; // nullptr: posted by type
+  };
+  auto post = [&](const std::vector<TPosting>& ps, double v) {
+    a.ClearOutputDataArrays();
+    for (const TPosting& p : ps)
+      if (p.Format)
+        a.AddToOutputDataArrays(&formA, p.Name, v, p.Format, "[-]");
+      else
+        a.AddToOutputDataArrays(&formA, p.Name, v, ptTemp, usSI);
+  };
+  const std::vector<TPosting> base{{"Tt3", nullptr}, {"EI", "0.00"}, {"N1", "0.0"}};
+  post(base, 1);
+  const uint64_t mark = a.NamesMark();
+  EXPECT_NE(mark, 0u);
+  // The same names and formats again, with other values.
+  post(base, 2);
+  EXPECT_EQ(a.NamesMark(), mark);
+  EXPECT_EQ(a[1].Value, 2);
+  ASSERT_TRUE(a.BeginValuesRebuild());
+  a.AddToOutputDataArrays(&formA, "Tt3", 3, ptTemp, usSI);
+  a.AddToOutputDataArrays(&formA, "EI", 3, "0.00", "[-]");
+  a.AddToOutputDataArrays(&formA, "N1", 3, "0.0", "[-]");
+  ASSERT_TRUE(a.EndValuesRebuild());
+  EXPECT_EQ(a.NamesMark(), mark);
+  EXPECT_EQ(a[2].Value, 3);
+  // A point that adds an output keeps the places before it.
+  post({{"Tt3", nullptr}, {"EI", "0.00"}, {"N1", "0.0"}, {"N2", "0.0"}}, 4);
+  const uint64_t grown = a.NamesMark();
+  post(base, 5);
+  const uint64_t back = a.NamesMark();
+  struct TCase {
+    const char* What;
+    std::vector<TPosting> Postings;
+  } cases[] = {
+      {"a name at a place", {{"Tt3", nullptr}, {"EI", "0.00"}, {"N2", "0.0"}}},
+      {"a name in another case", {{"Tt3", nullptr}, {"ei", "0.00"}, {"N1", "0.0"}}},
+      {"a format", {{"Tt3", nullptr}, {"EI", "0.000"}, {"N1", "0.0"}}},
+      {"two places swapped", {{"Tt3", nullptr}, {"N1", "0.0"}, {"EI", "0.00"}}},
+  };
+  std::vector<uint64_t> marks{mark, grown, back};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    post(base, 6);
+    const uint64_t before = a.NamesMark();
+    post(c.Postings, 7);
+    const uint64_t after = a.NamesMark();
+    EXPECT_NE(after, before);
+    for (uint64_t m : marks)
+      EXPECT_NE(after, m);
+    marks.push_back(after);
+  }
+  // A format of the unit table that changed between two points.
+  post(base, 8);
+  const uint64_t tableBefore = a.NamesMark();
+  ParTypeFormats[ptTemp][usSI] = "0.0000";
+  post(base, 8);
+  EXPECT_NE(a.NamesMark(), tableBefore);
+  EXPECT_EQ(a[0].S_format, "0.0000");
+  TOutputParameterArray other;
+  for (uint64_t m : marks)
+    EXPECT_NE(other.NamesMark(), m);
+}
+
+} // namespace

@@ -325,6 +325,70 @@ TEST_F(DatabaseTest, RowsPostedInTheBackgroundAreWrittenInOrderWithTheGenerators
   EXPECT_EQ(std::get<int64_t>(db.ExecSQLScalar("SELECT COUNT(*) FROM K WHERE X = 3000")), 1);
 }
 
+// IDs come from blocks of the generator reserved ahead, by a statement kept
+// prepared: across blocks of every size, a change of the table's layout
+// (which lets kept statements go), a dropped generator of the same
+// connection and rows that set other fields than the row before, every row
+// gets a greater ID than the one before and keeps its own values.
+TEST_F(DatabaseTest, IdsFromReservedBlocksIncreaseAcrossBlocksAndLayoutChanges) {
+  db.ExecuteScript("CREATE SEQUENCE G;\n"
+                   "CREATE SEQUENCE H;\n"
+                   "CREATE TABLE K (ID BIGINT NOT NULL PRIMARY KEY, X DOUBLE PRECISION, "
+                   "Y DOUBLE PRECISION);");
+  TDBQuery q(&db);
+  q.SQL = "SELECT * FROM K";
+  q.UpdateTableName = "K";
+  q.IdGenerator = "G";
+  q.IdStep = 10;
+  q.PostInBackground = true;
+  q.RowsUnread = true;
+  q.Open();
+  int x = 0;
+  auto post = [&](int rows) {
+    for (int i = 0; i < rows; ++i, ++x) {
+      q.Append();
+      q.FieldByName("X").SetAsFloat(x);
+      if (x % 3 == 0) q.FieldByName("Y").SetAsFloat(-x); // others leave it unset
+      if (x % 5 == 0 && q.FindField("Z")) q.FieldByName("Z").SetAsFloat(2 * x);
+      q.Post();
+    }
+  };
+  db.StartTransaction();
+  post(100); // blocks of 16, 32 and 64
+  EXPECT_EQ(db.NextGeneratorValue("H", 1), 1);
+  db.Commit();
+  db.ExecSQL("ALTER TABLE K ADD Z DOUBLE PRECISION");
+  // A generator made again under its name: the next block is reserved from
+  // the new one (the statement kept for the old one went with the layout
+  // change), after the values the old one gave ahead.
+  db.ExecuteScript("DROP SEQUENCE H;\nCREATE SEQUENCE H;\nALTER SEQUENCE H RESTART WITH 1000000;");
+  for (int64_t v = 2; v <= 16; ++v)
+    EXPECT_EQ(db.NextGeneratorValue("H", 1), v);
+  EXPECT_GT(db.NextGeneratorValue("H", 1), 1000000);
+  q.Open();
+  db.StartTransaction();
+  post(1000); // the rest of the block, and the larger ones
+  db.Commit();
+  db.ExecSQL("ALTER TABLE K ADD W DOUBLE PRECISION");
+  post(3); // outside a transaction: written at once
+  TDBQuery r(&db);
+  r.SQL = "SELECT ID, X, Y, Z FROM K ORDER BY X";
+  r.Open();
+  ASSERT_EQ(r.RecordCount(), x);
+  int64_t last = 0;
+  for (int i = 0; i < x; ++i) {
+    SCOPED_TRACE(i);
+    const auto& row = r.Row(i);
+    const int64_t id = std::get<int64_t>(row[0]);
+    EXPECT_GT(id, last);
+    EXPECT_EQ(id % 10, last % 10); // Step apart within a block and across
+    last = id;
+    EXPECT_EQ(row[1], TDBValue(double(i)));
+    EXPECT_EQ(row[2], i % 3 == 0 ? TDBValue(double(-i)) : TDBValue{});
+    EXPECT_EQ(row[3], i % 5 == 0 && i >= 100 ? TDBValue(double(2 * i)) : TDBValue{});
+  }
+}
+
 // A row written in the background keeps each value exactly as one written
 // at once does, in the column of its name, whatever the names hold (quotes,
 // letters beyond ASCII, the longest name) and with the trigger that the
