@@ -1824,16 +1824,6 @@ void TDBConnection::OpenSwept() {
                  [&] { FImpl->Att = AttachDatabase(Database, UserName, true); });
 }
 
-void TDBConnection::SweepBeside() {
-  if (InTransaction())
-    throw EDatabaseError("A database is swept beside a connection outside its transactions");
-  TDBConnection sweeper;
-  sweeper.Database = Database;
-  sweeper.UserName = UserName;
-  sweeper.OpenSwept();
-  sweeper.Close();
-}
-
 void TDBConnection::Close() {
   if (!FImpl->Att) return;
   FImpl->StopWriter(); // after the rows handed over; they go with the transaction

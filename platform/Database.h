@@ -346,12 +346,6 @@ public:
   // them on a thread of its own whenever it gets to them, and writes them
   // out later still.
   void OpenSwept();
-  // Collects the open database's garbage through an attachment of its own
-  // (opened swept, then closed) beside this one, which stays open and must
-  // not be in a transaction: the engine writes out what a sweep collected
-  // when the sweep ends, so it is in the file when this returns, and the
-  // database is not let go and taken up again in between.
-  void SweepBeside();
   // Takes Other's attachment, and its database's name, into this closed
   // connection; Other is left closed.
   void TakeOver(TDBConnection& Other);

@@ -935,9 +935,10 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     // own whenever it gets to them: in the file with the name, half
     // collected when the process is killed in the middle, and the engine's
     // validation then finds index entries missing. Collected and written
-    // out here, before the file has the name, by a sweep beside the
-    // attachment that is kept.
-    fresh.SweepBeside();
+    // out here, before the file has the name, by the attachment that is
+    // then kept.
+    fresh.Close();
+    fresh.OpenSwept();
     fresh.Sync();
   };
   if (standIn) {

@@ -130,36 +130,6 @@ TEST_F(DatabaseTest, AnAttachmentOpenedSweptHasCollectedTheGarbageOnItsWay) {
   }
 }
 
-// Swept beside an open attachment, which stays open: the record versions
-// that committed changes left behind are collected and written to the file
-// (the engine's statistics of the file, read once it is closed, count none
-// left), and the kept attachment goes on. Without the sweep they stay.
-// Refused inside a transaction.
-TEST_F(DatabaseTest, ASweepBesideAnOpenAttachmentCollectsTheGarbageAndKeepsItOpen) {
-  if (!HaveProgram("fbstat")) GTEST_SKIP() << MissingProgram("fbstat", "firebird3.0-utils");
-  for (int i = 0; i < 50; ++i)
-    db.ExecSQL("INSERT INTO T (I) VALUES (?)", {int64_t(i)});
-  for (const bool swept : {false, true}) {
-    SCOPED_TRACE(swept ? "swept beside" : "not swept");
-    db.Open();
-    db.ExecSQL("UPDATE T SET S = COALESCE(S, 0) + 1");
-    if (swept) {
-      db.SweepBeside();
-      ASSERT_TRUE(db.Connected());
-      EXPECT_EQ(Count(), 50);
-      db.StartTransaction();
-      EXPECT_THROW(db.SweepBeside(), EDatabaseError);
-      db.Rollback();
-    }
-    db.Close();
-    const ProgramRun stats = RunProgram("fbstat -r -t T -user SYSDBA " + ShellWord(db.Database));
-    ASSERT_EQ(stats.Status, 0) << stats.Output;
-    EXPECT_NE(stats.Output.find(swept ? "total versions: 0," : "total versions: 50,"),
-              std::string::npos)
-        << stats.Output;
-  }
-}
-
 TEST_F(DatabaseTest, AnExplicitTransactionCommitsOrRollsBackAsOne) {
   db.StartTransaction();
   db.ExecSQL("INSERT INTO T (I) VALUES (1)");
