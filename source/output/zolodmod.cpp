@@ -436,6 +436,9 @@ const char* const ReplacementSuffix = ".new";
 // gets its first table in ("NAME.fdb.tmpPID.table"): not that of the file
 // it replaces, which the engine may know by its name still.
 const char* const FirstTableSuffix = ".table";
+std::string FirstTableFileFor(const std::string& Path) {
+  return TemporaryNameFor(Path) + FirstTableSuffix;
+}
 
 // A failure of a new database copied from the template that was made again
 // for it and failed once more: the message names the template, the one
@@ -611,7 +614,7 @@ bool TOutputDataModule::OpenOrCreateProjectDbase(const std::string& ProjectFileN
 bool TOutputDataModule::OpenStandIn(const std::string& Path, const std::string& Template,
                                     bool& Copied, bool& Taken) {
   const std::string placeholder = TemporaryNameFor(Path);
-  const std::string standIn = placeholder + FirstTableSuffix;
+  const std::string standIn = FirstTableFileFor(Path);
   int lock = -1;
   const auto discard = [&] {
     if (lock >= 0) ::close(lock);
@@ -672,8 +675,7 @@ void TOutputDataModule::PlaceStandIn() {
     throw Exception("Cannot move the new database " + ZOL_FDConnection.Database +
                     " into place: " + std::strerror(errno));
   ZOL_FDConnection.Database = place;
-  FStandInFor.clear();
-  ::close(std::exchange(FPlaceholderLock, -1));
+  ReleasePlaceholder();
   SyncFolderOf(place);
 }
 
@@ -681,7 +683,12 @@ void TOutputDataModule::DropStandIn() {
   if (FStandInFor.empty()) return;
   ZOL_FDConnection.Close();
   ::unlink(ZOL_FDConnection.Database.c_str());
-  ZOL_FDConnection.Database = std::exchange(FStandInFor, std::string());
+  ZOL_FDConnection.Database = FStandInFor;
+  ReleasePlaceholder();
+}
+
+void TOutputDataModule::ReleasePlaceholder() {
+  FStandInFor.clear();
   if (FPlaceholderLock >= 0) ::close(std::exchange(FPlaceholderLock, -1));
 }
 
@@ -904,7 +911,7 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
   if (std::get<int64_t>(ZOL_FDConnection.ExecSQLScalar(
           "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) != 0)
     return inPlace();
-  const std::string tmp = TemporaryNameFor(path) + FirstTableSuffix;
+  const std::string tmp = FirstTableFileFor(path);
   const std::string templ = DatabaseTemplateName();
   qryCase.Close();
   FocusedCaseTableFieldNamesFDquery.Close();
@@ -916,12 +923,10 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
     ::unlink(tmp.c_str());
   };
   // The new file: the stand-in (at tmp); else a copy of the template, or
-  // made by the engine when there
-  // is none that passes its check. One that cannot be made (a full disk
-  // takes the copy) leaves the table to be made in place, as in any
-  // database, where the engine says what it finds. The copy is not
-  // flushed on its own: the file is flushed whole, table and all, before it
-  // takes the name.
+  // made by the engine when there is none that passes its check. One that cannot be made (a full
+  // disk takes the copy) leaves the table to be made in place, as in any database, where the engine
+  // says what it finds. The copy is not flushed on its own: the file is flushed whole, table and
+  // all, before it takes the name.
   bool copied = false;
   const auto makeFile = [&] {
     copied = MakeNewDatabase(fresh, tmp, templ, false);
@@ -993,9 +998,7 @@ bool TOutputDataModule::MakeFirstTableInANewFile(const std::string& Script) {
   ZOL_FDConnection.Close();
   ZOL_FDConnection.TakeOver(fresh);
   ZOL_FDConnection.Database = path;
-  // The engine has the file at the place open now, and locks it.
-  FStandInFor.clear();
-  if (FPlaceholderLock >= 0) ::close(std::exchange(FPlaceholderLock, -1));
+  ReleasePlaceholder(); // the engine has the file at the place open now, and locks it
   SyncFolderOf(path);
   return true;
 }

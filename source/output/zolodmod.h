@@ -322,6 +322,8 @@ private:
   // The stand-in let go (closed and removed) and the placeholder left in
   // its place, unlocked: the connection closed, its name that of the place.
   void DropStandIn();
+  // The placeholder's lock let go, and the stand-in's place forgotten.
+  void ReleasePlaceholder();
   // The database's path: the place of a stand-in, else the connection's.
   const std::string& DatabasePath() const {
     return FStandInFor.empty() ? ZOL_FDConnection.Database : FStandInFor;
